@@ -1,0 +1,55 @@
+// hex2rgb and rgb: colour texts "#rrggbb" to channel values and back.
+#include "shared.h"
+
+namespace vx {
+
+py::object hex2rgb(py::handle txt) {
+    py::object s = py::reinterpret_borrow<py::object>(txt);
+    py::object toInt = builtin("int");
+    auto pair = [&](int a) {
+        PyObject* sl = PySlice_New(py::int_(a).ptr(), py::int_(a + 2).ptr(), nullptr);
+        if (!sl) throw py::error_already_set();
+        py::object part = s[py::reinterpret_steal<py::object>(sl)];
+        return toInt(part, 16);
+    };
+    return py::make_tuple(pair(1), pair(3), pair(5));
+}
+
+py::object rgb(py::handle r, py::handle g, py::handle b) {
+    py::object hex = builtin("hex");
+    auto channel = [&](py::handle c) {
+        std::string t = py::str(hex(c));
+        t = t.substr(2);
+        while (t.size() < 2) t = "0" + t;
+        return t;
+    };
+    std::string a = channel(r), bb = channel(g), c = channel(b);
+    return py::str("#" + a + bb + c);
+}
+
+void defHex2rgb(Module& m) {
+    m.def("hex2rgb", [](Args& a) { return hex2rgb(a[0]); }, {"rgb"});
+}
+
+void defRgb(Module& m) {
+    m.def("rgb", [](Args& a) { return rgb(a[0], a[1], a[2]); }, {"r", "g", "b"});
+}
+
+void defIsNumber(Module& m) {
+    m.def("isNumber",
+          [](Args& a) -> py::object {
+              PyObject* r = PyObject_CallOneArg(reinterpret_cast<PyObject*>(&PyComplex_Type), a[0].ptr());
+              if (r) {
+                  Py_DECREF(r);
+                  return py::bool_(true);
+              }
+              if (PyErr_ExceptionMatches(PyExc_ValueError)) {
+                  PyErr_Clear();
+                  return py::bool_(false);
+              }
+              throw py::error_already_set();
+          },
+          {"txt"});
+}
+
+}  // namespace vx

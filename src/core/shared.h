@@ -1,0 +1,18 @@
+// Helpers several modules expose under the same name.  Each module calls the
+// definer at the position its own table of definitions gives.
+#pragma once
+#include "vexa.h"
+
+namespace vx {
+
+const char* banner();  // the module __doc__ banner
+
+void defHex2rgb(Module& m);    // hex2rgb(rgb)
+void defRgb(Module& m);        // rgb(r, g, b)
+void defIsNumber(Module& m);   // isNumber(txt)
+void defQvResize(Module& m);   // class QvResize
+
+py::object hex2rgb(py::handle txt);
+py::object rgb(py::handle r, py::handle g, py::handle b);
+
+}  // namespace vx

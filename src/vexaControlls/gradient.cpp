@@ -1,0 +1,136 @@
+// Gradient colour lists and the gradient painters on a Tk canvas.
+#include "../core/shared.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace pybind11::literals;
+
+namespace {
+
+using vx::add;
+using vx::div;
+using vx::sub;
+
+// Entry i lies i/N of the way from C1 to C2; C2 itself is never reached.
+py::list gradientColors(py::handle c1, py::handle c2, py::handle n) {
+    py::tuple a = vx::hex2rgb(c1), b = vx::hex2rgb(c2);
+    double step[3], start[3];
+    for (int k = 0; k < 3; ++k) {
+        step[k] = py::cast<double>(div(sub(b[k], a[k]), n));
+        start[k] = py::cast<double>(a[k]);
+    }
+    Py_ssize_t count = py::len(vx::builtin("range")(n));
+    py::list out;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        long ch[3];
+        for (int k = 0; k < 3; ++k) ch[k] = static_cast<long>(start[k] + step[k] * static_cast<double>(i));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "#%02lx%02lx%02lx", ch[0], ch[1], ch[2]);
+        out.append(py::str(buf));
+    }
+    return out;
+}
+
+py::object stroke(py::handle createLine, py::handle x1, py::handle y1, py::handle x2, py::handle y2,
+                  py::handle colour) {
+    return createLine(x1, y1, x2, y2, "width"_a = 1, "fill"_a = colour);
+}
+
+py::object drawGradientRect(vx::Args& a) {
+    py::handle ax = a[0], x0 = a[1], y0 = a[2], w = a[3], h = a[4], c1 = a[5], c2 = a[6], st = a[7];
+    py::list ids;
+    py::object line = ax.attr("create_line");
+    if (vx::eq(st, py::int_(0))) {
+        py::list cols = gradientColors(c1, c2, w);
+        Py_ssize_t n = py::len(cols);
+        py::object y1 = add(y0, h);
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            py::object x = add(x0, py::int_(i));
+            ids.append(stroke(line, x, y0, x, y1, cols[i]));
+        }
+    }
+    if (vx::eq(st, py::int_(1))) {
+        py::list cols = gradientColors(c1, c2, h);
+        Py_ssize_t n = py::len(cols);
+        py::object x1 = add(x0, w);
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            py::object y = add(y0, py::int_(i));
+            ids.append(stroke(line, x0, y, x1, y, cols[i]));
+        }
+    }
+    return ids;
+}
+
+// Every stroke's id is returned, also the second stroke of a step where the
+// top and bottom zones overlap (R > h/2), so a caller can delete them all.
+py::object drawGradientRoundRect(vx::Args& a) {
+    py::handle ax = a[0], x0 = a[1], y0 = a[2], w = a[3], h = a[4], c1 = a[5], c2 = a[6], r = a[7], st = a[8];
+    py::list ids;
+    if (!vx::eq(st, py::int_(1))) return ids;
+    py::list cols = gradientColors(c1, c2, h);
+    py::object line = ax.attr("create_line");
+    py::object R = py::reinterpret_borrow<py::object>(r);
+    py::object hR = sub(h, R);
+    py::object xw = add(x0, w);
+    Py_ssize_t n = py::len(vx::builtin("range")(h));
+    for (Py_ssize_t k = 0; k < n; ++k) {
+        py::int_ i(k);
+        if (i < R) {
+            py::object colour = cols[sub(R, i)];
+            double rd = py::cast<double>(R);
+            py::float_ d(rd - std::sqrt(rd * rd - double(k) * double(k)));
+            py::object y = add(y0, sub(R, i));
+            ids.append(stroke(line, add(x0, d), y, sub(xw, d), y, colour));
+        }
+        if (i >= R && i <= hR) {
+            py::object y = add(y0, i);
+            ids.append(stroke(line, x0, y, xw, y, cols[i]));
+        }
+        if (i > hR) {
+            double rd = py::cast<double>(R);
+            double kk = py::cast<double>(sub(i, hR));
+            py::float_ d(rd - std::sqrt(rd * rd - kk * kk));
+            py::object y = add(y0, i);
+            ids.append(stroke(line, add(x0, d), y, sub(xw, d), y, cols[i]));
+        }
+    }
+    return ids;
+}
+
+py::object drawGradientoval(vx::Args& a) {
+    py::handle ax = a[0], x0 = a[1], y0 = a[2], w = a[3], h = a[4], c1 = a[5], c2 = a[6];
+    py::list ids;
+    py::int_ two(2);
+    py::object xc = add(x0, div(w, two));
+    py::object yc = add(y0, div(h, two));
+    py::list cols = gradientColors(c1, c2, h);
+    long A = py::cast<long>(vx::pyInt(div(sub(w, two), two)));
+    long B = py::cast<long>(vx::pyInt(div(sub(h, two), two)));
+    py::object line = ax.attr("create_line");
+    for (long i = 0; i < B; ++i) {
+        double q = double(i) * i * A * A / (double(B) * B);
+        py::float_ d(std::sqrt(double(A) * A - q));
+        py::int_ pi(i);
+        py::object yUp = sub(yc, pi), yDown = add(yc, pi);
+        ids.append(stroke(line, sub(xc, d), yUp, add(xc, d), yUp, cols[py::int_(B - i)]));
+        ids.append(stroke(line, sub(xc, d), yDown, add(xc, d), yDown, cols[py::int_(B + i)]));
+    }
+    return ids;
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, 5, getGradientColor) {
+    m.def("getGradientColor", [](vx::Args& a) -> py::object { return gradientColors(a[0], a[1], a[2]); },
+          {"C1", "C2", "N"});
+}
+VX_DEFINE(vexaControlls, 6, drawGradientRect) {
+    m.def("drawGradientRect", drawGradientRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"});
+}
+VX_DEFINE(vexaControlls, 7, drawGradientRoundRect) {
+    m.def("drawGradientRoundRect", drawGradientRoundRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"});
+}
+VX_DEFINE(vexaControlls, 8, drawGradientoval) {
+    m.def("drawGradientoval", drawGradientoval, {"ax", "x0", "y0", "w", "h", "C1", "C2"});
+}

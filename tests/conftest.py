@@ -1,0 +1,100 @@
+"""Shared fixtures: one Tk root and one QApplication per session, a pump for
+Tk timers, pop-ups that never block, and a subprocess runner."""
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+if ROOT not in sys.path:
+    sys.path.insert(0, ROOT)
+
+os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+
+os.environ.setdefault("MPLBACKEND", "Agg")  # pyplot pop-ups render off screen
+
+import matplotlib.pyplot as plt  # noqa: E402
+
+plt.show = lambda *a, **k: None  # pop-up windows never block a test
+
+
+@pytest.fixture(scope="session")
+def tk_root():
+    """The application's default root window, created once per session."""
+    import tkinter as tk
+
+    root = tk.Tk()
+    root.geometry("1000x700+0+0")
+    root.update()
+    yield root
+    try:
+        root.destroy()
+    except tk.TclError:
+        pass
+
+
+@pytest.fixture
+def win(tk_root):
+    """A fresh toplevel-sized frame on the root; destroyed after the test."""
+    import tkinter as tk
+
+    f = tk.Frame(tk_root, width=1000, height=700)
+    f.place(x=0, y=0, width=1000, height=700)
+    tk_root.update()
+    yield f
+    f.destroy()
+    tk_root.update()
+
+
+def pump(root, ms=50):
+    """Runs the real Tk main loop for ms milliseconds (after timers, idle
+    callbacks and calls handed over from other threads all run)."""
+    root.after(int(ms), root.quit)
+    root.mainloop()
+
+
+@pytest.fixture
+def tkpump(tk_root):
+    return lambda ms=50: pump(tk_root, ms)
+
+
+@pytest.fixture(scope="session")
+def qapp():
+    from PyQt5.QtWidgets import QApplication
+
+    app = QApplication.instance() or QApplication([sys.argv[0]])
+    yield app
+
+
+def qpump(app, ms=50):
+    """Runs the Qt event loop for ms milliseconds."""
+    from PyQt5.QtCore import QEventLoop, QTimer
+
+    loop = QEventLoop()
+    QTimer.singleShot(int(ms), loop.quit)
+    loop.exec_()
+
+
+def run_snippet(code, timeout=60, env=None):
+    """Runs code in a fresh interpreter; returns (exit code, stdout, stderr)."""
+    e = dict(os.environ)
+    e["PYTHONPATH"] = ROOT + os.pathsep + e.get("PYTHONPATH", "")
+    e.setdefault("QT_QPA_PLATFORM", "offscreen")
+    if env:
+        e.update(env)
+    p = subprocess.run(
+        ["/usr/bin/python3", "-c", textwrap.dedent(code)],
+        capture_output=True,
+        text=True,
+        timeout=timeout,
+        env=e,
+        cwd=ROOT,
+    )
+    return p.returncode, p.stdout, p.stderr
+
+
+@pytest.fixture
+def snippet():
+    return run_snippet
