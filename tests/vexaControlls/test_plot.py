@@ -9,6 +9,8 @@ import pytest
 
 import vexa.vexaControlls as qv
 
+from .placelog import record_places
+
 
 @pytest.fixture
 def chart(win, tkpump):
@@ -25,20 +27,6 @@ def chart(win, tkpump):
 def press(widget, tkpump, pattern="<ButtonPress-1>", **kw):
     widget.event_generate(pattern, x=5, y=5, **kw)
     tkpump(10)
-
-
-def recorded_places(p, names):
-    """Replaces the place method of the named labels with a recorder."""
-    log = {}
-    for n in names:
-        lab = getattr(p, n)
-
-        def rec(_lab=lab, _n=n, **kw):
-            log[_n] = kw
-            type(_lab).place(_lab, **kw)
-
-        lab.place = rec
-    return log
 
 
 STRIP = ["ax1", "ax2", "ax3", "ax4", "ax5", "ax0", "ax6", "ax7", "ax8", "ax9", "ax10"]
@@ -76,7 +64,7 @@ def test_construction_geometry_strip_and_margins(chart):
 
 def test_fractional_strip_positions_go_to_place_unrounded(win, tkpump):
     p = qv.QvPlot(win, 0, 0, 400, 301)
-    log = recorded_places(p, STRIP)
+    log = record_places(p, STRIP)
     p.resize(1, 1)
     assert log["ax1"]["y"] == 80.5
     assert log["ax0"]["x"] == pytest.approx(200 - 400 / 6.6) and log["ax0"]["width"] == pytest.approx(400 / 3.3)
@@ -226,7 +214,7 @@ def drag(p, tkpump, x, y_mpl):
 
 def test_crosshair_fixed_pairs_part_example(chart, tkpump):
     p = chart(xlow=0, xhigh=10, ylow=-1, yhigh=1)
-    log = recorded_places(p, ["txt0"])
+    log = record_places(p, ["txt0"])
     drag(p, tkpump, 123, 160)
     assert p.txt0["text"] == "2.000000 , 0.000000"
     assert list(p.line3[0].get_xdata()) == [2.0, 2.0] and list(p.line2[0].get_ydata()) == [0.0, 0.0]

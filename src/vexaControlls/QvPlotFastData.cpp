@@ -1,0 +1,210 @@
+// QvPlotFast: the data setters.  Window, clamp and vertices run in one native
+// pass over the samples; the chart keeps its own clamped copy and never writes
+// into the caller's arrays.
+#include "../kernels/decimate.h"
+#include "QvPlotFast.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace pybind11::literals;
+
+namespace qvfast {
+
+namespace {
+
+// A 1-D float64 view of an array-like: its own buffer when it already is
+// float64, otherwise a converted copy.
+class F64 {
+  public:
+    F64(py::handle np, py::handle obj) {
+        if (take(obj)) return;
+        owner_ = np.attr("ascontiguousarray")(obj, "dtype"_a = np.attr("float64")).attr("ravel")();
+        if (!take(owner_)) throw py::error_already_set();
+    }
+    ~F64() { PyBuffer_Release(&view_); }
+    F64(const F64&) = delete;
+    F64& operator=(const F64&) = delete;
+    std::size_t size() const { return std::size_t(view_.shape[0]); }
+    vx::kern::Samples samples() const { return {static_cast<const char*>(view_.buf), view_.strides[0]}; }
+
+  private:
+    bool take(py::handle obj) {
+        if (PyObject_GetBuffer(obj.ptr(), &view_, PyBUF_STRIDES | PyBUF_FORMAT) != 0) return false;
+        if (view_.ndim == 1 && view_.itemsize == 8 && view_.format && std::strcmp(view_.format, "d") == 0) return true;
+        PyBuffer_Release(&view_);
+        return false;
+    }
+    py::object owner_;
+    Py_buffer view_{};
+};
+
+double dbl(py::handle o) { return py::cast<double>(vx::pyFloat(o)); }
+
+// What a drawing needs to know of the chart's present geometry and limits.
+struct Frame {
+    double left, W, lo, hi;
+    vx::kern::YMap y;
+    bool drawable;  // no zero span, nothing non-finite
+};
+
+Frame frame(py::handle self) {
+    Frame f{};
+    long left = py::cast<long>(self.attr("left")), top = py::cast<long>(self.attr("top"));
+    f.left = double(left);
+    f.W = dbl(vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left")));
+    double H = dbl(vx::sub(vx::sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
+    py::object ymin = self.attr("ymin"), ymax = self.attr("ymax");
+    f.lo = dbl(ymin);
+    f.hi = dbl(ymax);
+    f.y = {double(top) + H, H, f.lo, dbl(vx::sub(ymax, ymin))};
+    bool spans = !vx::eq(self.attr("xmax"), self.attr("xmin")) && !vx::eq(ymax, ymin) &&
+                 vx::add(self.attr("fLeft"), self.attr("fRight")) < py::int_(1);
+    f.drawable = spans && std::isfinite(f.lo) && std::isfinite(f.hi) && std::isfinite(f.y.span) && f.y.span != 0 &&
+                 std::isfinite(H) && std::isfinite(f.W);
+    return f;
+}
+
+// Flat coordinate list; with intColumns every even entry is an int column.
+py::list coordinates(const std::vector<double>& xy, bool intColumns) {
+    PyObject* l = PyList_New(Py_ssize_t(xy.size()));
+    if (!l) throw py::error_already_set();
+    py::list out = py::reinterpret_steal<py::list>(l);
+    for (std::size_t i = 0; i < xy.size(); ++i) {
+        PyObject* o = (intColumns && i % 2 == 0) ? PyLong_FromDouble(xy[i]) : PyFloat_FromDouble(xy[i]);
+        if (!o) throw py::error_already_set();
+        PyList_SET_ITEM(l, Py_ssize_t(i), o);
+    }
+    return out;
+}
+
+// Replaces the curve item by a line through xy (no line for fewer than two points).
+void swapCurve(py::handle self, const py::list& xy) {
+    py::object ax = self.attr("ax");
+    py::object old = self.attr("L");
+    if (!vx::eq(old, py::int_(0))) ax.attr("delete")(old);
+    if (py::len(xy) < 4) {
+        self.attr("L") = 0;
+        return;
+    }
+    self.attr("L") = ax.attr("create_line")(xy, "width"_a = self.attr("LineWidth"), "fill"_a = self.attr("cf3"));
+}
+
+bool handedOver(vx::Args& a, const char* method) {
+    if (vx::onMainThread()) return false;
+    return vx::tkHandOver(a[0].attr("ax"), a[0], method, a);
+}
+
+// The first column of a 2-D array, else the array itself.
+py::object firstColumn(py::handle x) {
+    py::object v = py::reinterpret_borrow<py::object>(x);
+    if (vx::eq(v.attr("ndim"), py::int_(2))) return v[py::make_tuple(py::slice(py::none(), py::none(), py::none()), 0)];
+    return v;
+}
+
+double* writable(py::handle arr, Py_buffer& view) {
+    if (PyObject_GetBuffer(arr.ptr(), &view, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+    return static_cast<double*>(view.buf);
+}
+
+}  // namespace
+
+py::object setValue2DX(vx::Args& a) {
+    if (vx::isInt(a[2])) return vx::none();
+    if (handedOver(a, "setValue2DX")) return vx::none();
+    py::handle self = a[0], dx = a[1];
+    py::object x = firstColumn(a[2]);
+    py::object np = a.g("np");
+    py::int_ n(py::len(x));
+    py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));
+    if (start < py::int_(0)) start = py::int_(0);
+    py::object stop = vx::pyInt(vx::div(self.attr("xmax"), dx));
+    if (stop > n) stop = n;
+    py::object window = x[py::reinterpret_steal<py::object>(PySlice_New(start.ptr(), stop.ptr(), nullptr))];
+    Py_ssize_t N = py::len(window);
+    // A float step gets its abscissas from the native pass; any other keeps numpy's types.
+    bool floatStep = PyFloat_Check(dx.ptr());
+    py::object t = floatStep ? np.attr("empty")(N)
+                             : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
+
+    Frame f = frame(self);
+    double k = 0;
+    if (f.drawable) {
+        py::object W = vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left"));
+        k = dbl(vx::div(vx::mul(dx, W), vx::sub(self.attr("xmax"), self.attr("xmin"))));
+        f.drawable = std::isfinite(k);
+    }
+    bool decimate = f.drawable && double(N) >= 4 * f.W;
+
+    F64 in(np, window);
+    py::object out = np.attr("empty")(N);
+    Py_buffer ov{}, tb{};
+    double* o = writable(out, ov);
+    double* tp = floatStep ? writable(t, tb) : nullptr;
+    long long first = N ? py::cast<long long>(start) : 0;
+    double step = dbl(dx);
+    std::vector<double> xy;
+    {
+        vx::NoGIL nogil;
+        if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
+        if (!f.drawable)
+            vx::kern::clampCopy(in.samples(), std::size_t(N), o, f.lo, f.hi);
+        else if (decimate)
+            vx::kern::columnStrokes(in.samples(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
+        else
+            vx::kern::sampleVertices(in.samples(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
+    }
+    PyBuffer_Release(&ov);
+    if (tp) PyBuffer_Release(&tb);
+    py::list coords = coordinates(xy, true);
+
+    swapCurve(self, coords);
+    self.attr("N") = N;
+    self.attr("x") = out;
+    self.attr("t") = t;
+    self.attr("dx") = dx;
+    if (decimate) self.attr("pos") = coords;
+    return vx::none();
+}
+
+py::object setValue2D(vx::Args& a) {
+    if (vx::isInt(a[2])) return vx::none();
+    if (handedOver(a, "setValue2D")) return vx::none();
+    py::handle self = a[0], t = a[1];
+    py::object x = firstColumn(a[2]);
+    py::object np = a.g("np");
+    Py_ssize_t N = py::len(x);
+    F64 tv(np, t);
+    if (tv.size() < std::size_t(N)) {
+        std::string m = "index " + std::to_string(tv.size()) + " is out of bounds for axis 0 with size " +
+                        std::to_string(tv.size());
+        vx::raise(PyExc_IndexError, m);
+    }
+    Frame f = frame(self);
+    double t0 = dbl(self.attr("xmin")), tspan = dbl(vx::sub(self.attr("xmax"), self.attr("xmin")));
+    f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
+
+    F64 in(np, x);
+    py::object out = np.attr("empty")(N);
+    Py_buffer ov{};
+    double* o = writable(out, ov);
+    std::vector<double> xy;
+    {
+        vx::NoGIL nogil;
+        if (f.drawable)
+            vx::kern::abscissaVertices(in.samples(), tv.samples(), std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
+                                       tspan, f.y, xy);
+        else
+            vx::kern::clampCopy(in.samples(), std::size_t(N), o, f.lo, f.hi);
+    }
+    PyBuffer_Release(&ov);
+    py::list coords = coordinates(xy, false);
+
+    swapCurve(self, coords);
+    self.attr("N") = N;
+    self.attr("x") = out;
+    self.attr("t") = t;
+    return vx::none();
+}
+
+}  // namespace qvfast
