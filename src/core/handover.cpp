@@ -55,16 +55,21 @@ py::object& qtCarrier() {
     py::dict ns;
     ns["__module__"] = py::str("vexa");
     ns["carry"] = core.attr("pyqtSignal")(builtin("object"));
+    py::object drain = makeFunction(
+        "drain", "drain", [](Args& a) -> py::object {
+            Args key(&a.v(1), 1, a.globals().ptr());
+            return runPending(key);
+        },
+        {"self", "key"}, GUARD, PyEval_GetBuiltins(), py::str("vexa"));
+    ns["drain"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(drain.ptr()));
     py::object qobject = core.attr("QObject");
     py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
     py::object cls = meta(py::str("HandOver"), py::make_tuple(qobject), ns);
     py::object o = cls();
     py::object app = core.attr("QCoreApplication").attr("instance")();
     if (!app.is_none()) o.attr("moveToThread")(app.attr("thread")());
-    py::object guarded = makeFunction("runPending", "runPending", runPending, {"key"}, GUARD, PyEval_GetBuiltins(),
-                                      py::str("vexa"));
-    // The receiver context is the carrier itself, so delivery happens in its (GUI) thread.
-    o.attr("carry").attr("connect")(guarded, core.attr("Qt").attr("QueuedConnection"));
+    // A bound method of the carrier: delivery happens in the carrier's (GUI) thread.
+    o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
     obj = new py::object(o);
     return *obj;
 }

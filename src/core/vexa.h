@@ -56,6 +56,7 @@ class Args {
   public:
     Args(PyObject* const* v, size_t n, PyObject* globals) : v_(v), n_(n), globals_(globals) {}
     py::handle operator[](size_t i) const { return v_[i]; }
+    PyObject* const& v(size_t i) const { return v_[i]; }
     size_t size() const { return n_; }
     py::object g(const char* name) const;
     py::handle globals() const { return globals_; }
