@@ -41,4 +41,10 @@ void checkIndex(py::handle i, py::handle n, const char* who) {
 
 py::object at(py::handle self, const char* list, py::handle i) { return self.attr(list)[i]; }
 
+py::object asPicture(vx::Args& a, py::handle data) {
+    if (Py_TYPE(data.ptr()) == reinterpret_cast<PyTypeObject*>(a.g("np").attr("ndarray").ptr()))
+        return a.g("Image").attr("fromarray")(data);
+    return py::reinterpret_borrow<py::object>(data);
+}
+
 }  // namespace vxc

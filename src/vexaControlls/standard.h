@@ -20,4 +20,8 @@ bool inRange(py::handle i, py::handle n);
 // i-th entry of a list attribute
 py::object at(py::handle self, const char* list, py::handle i);
 
+// An exact numpy ndarray becomes a PIL image (Image.fromarray); anything else
+// is taken as a picture as it is.
+py::object asPicture(vx::Args& a, py::handle data);
+
 }  // namespace vxc
