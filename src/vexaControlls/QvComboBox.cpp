@@ -52,6 +52,7 @@ py::object setInner(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
+    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     vxc::checkIndex(a[1], a[0].attr("M"), "QvComboBox.setValueSingle");
     a[0].attr("ax").attr("current")(a[1]);
     a[0].attr("v") = a[1];

@@ -84,6 +84,7 @@ VX_DEFINE(vexaControlls, 18, QvEntry) {
         .def("isNumber", [](vx::Args& a) -> py::object { return py::bool_(parsesComplex(a[1])); }, {"self", "s"})
         .def("setValueString",
              [](vx::Args& a) {
+                 if (vxc::handOver(a, "setValueString")) return vx::none();
                  a[0].attr("data") = a[1];
                  show(a[0], a[1]);
                  return vx::none();
@@ -93,6 +94,7 @@ VX_DEFINE(vexaControlls, 18, QvEntry) {
         .def("addCallBackString", vxc::addCallBack1, {"self", "fun"})
         .def("setValueSingle",
              [](vx::Args& a) {
+                 if (vxc::handOver(a, "setValueSingle")) return vx::none();
                  py::object text = vx::pyFormat("{:.6g}", a[1]);
                  a[0].attr("data") = text;
                  show(a[0], text);

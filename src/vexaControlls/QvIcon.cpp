@@ -63,6 +63,7 @@ py::object photoInit(vx::Args& a) {
 
 // The file is opened and decoded before anything is stored.
 py::object setFile(vx::Args& a) {
+    if (vxc::handOver(a, "setFile")) return vx::none();
     py::handle self = a[0];
     py::object pic = a.g("Image").attr("open")(a[1]);
     py::object scaled = pic.attr("resize")(py::make_tuple(self.attr("ww"), self.attr("hh")));

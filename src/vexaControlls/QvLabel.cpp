@@ -50,6 +50,7 @@ py::object init(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
+    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     py::handle self = a[0];
     self.attr("v") = a[1];
     self.attr("data") = vx::pyStr(a[1]);
@@ -70,6 +71,7 @@ py::object getValueSingle(vx::Args& a) {
 }
 
 py::object setValueString(vx::Args& a) {
+    if (vxc::handOver(a, "setValueString")) return vx::none();
     a[0].attr("data") = a[1];
     show(a[0], a[1], a[1]);
     return vx::none();

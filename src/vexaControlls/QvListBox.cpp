@@ -49,6 +49,7 @@ py::object setInner(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
+    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     py::handle self = a[0];
     vxc::checkIndex(a[1], self.attr("M"), "QvListBox.setValueSingle");
     self.attr("v") = a[1];

@@ -71,6 +71,7 @@ VX_DEFINE(vexaControlls, 20, QvProgress) {
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
         .def("setVSPosition",
              [](vx::Args& a) {
+                 if (vxc::handOver(a, "setVSPosition")) return vx::none();
                  a[0].attr("v") = a[1];
                  a[0].attr("ax").attr("configure")("value"_a = a[1]);
                  return vx::none();

@@ -50,6 +50,7 @@ VX_DEFINE(vexaControlls, 22, QvSpinBox) {
         .def("getValueSingle", [](vx::Args& a) { return vx::pyFloat(a[0].attr("ax").attr("get")()); }, {"self"})
         .def("setValueSingle",
              [](vx::Args& a) {
+                 if (vxc::handOver(a, "setValueSingle")) return vx::none();
                  a[0].attr("v").attr("set")(a[1]);
                  return vx::none();
              },

@@ -22,6 +22,7 @@ py::object init(vx::Args& a) {
 }
 
 py::object setValueString(vx::Args& a) {
+    if (vxc::handOver(a, "setValueString")) return vx::none();
     a[0].attr("data") = a[1];
     py::object ax = a[0].attr("ax");
     ax.attr("delete")("1.0", "end");

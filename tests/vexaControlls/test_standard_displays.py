@@ -1,4 +1,5 @@
 """Label, progress bar, stopwatch and colour bar."""
+import threading
 from tkinter import ttk
 
 import matplotlib
@@ -216,3 +217,26 @@ def test_colorbar_redraw_changemap_and_unknown_map(win, tk_root):
     assert cb.axx == []
     with pytest.raises(KeyError):
         qv.QvColorBar(win, 10, 10, 20, 100, "no-such-map")
+
+
+def test_setters_called_from_a_worker_run_on_the_gui_thread(win, tkpump):
+    lb = qv.QvLabel(win, 10, 10, 100, 30)
+    turned = qv.QvLabel(win, 120, 10, 40, 200, d=1)
+    e = qv.QvEntry(win, 10, 50, 100, 30)
+    p = qv.QvProgress(win, 10, 90, 200, 20)
+
+    def worker():
+        for i in range(50):
+            lb.setValueSingle(i)
+            turned.setValueString(str(i))
+            e.setValueSingle(i / 4)
+            p.setVSPosition(i)
+
+    t = threading.Thread(target=worker)
+    t.start()
+    while t.is_alive():
+        tkpump(10)
+    tkpump(50)
+    assert lb.ax.cget("text") == "49" and lb.getValueSingle() == 49.0
+    assert turned.canvas.itemcget("all", "text") == "49"
+    assert e.ax.get() == "12.25" and p.getVSPosition() == 49

@@ -120,3 +120,17 @@ def test_firing_rule_length_taken_once_and_raising_entry_ends_pass(win, tk_root)
     finally:
         del tk_root.report_callback_exception
     assert calls == [] and len(errors) == 2 and isinstance(errors[0], ZeroDivisionError)
+
+
+def test_layout_driver_rescales_registered_controls(win, tk_root):
+    rs = qv.QvResize(1000, 700)
+    b = qv.QvButton(win, 10, 20, 80, 30)
+    g = qv.QvHButtonGroup(win, 100, 20, 300, 30)
+    lb = qv.QvLabel(win, 10, 60, 40, 200, d=1)
+    for c in (b, g, lb):
+        rs.addQvWidget(c)
+    rs.resize(1500, 1050)
+    tk_root.update()
+    assert place_of(b.ax) == (15, 30, 120, 45)
+    assert [x.winfo_x() for x in g.ax] == [150, 300, 450]
+    assert place_of(lb.canvas) == (15, 90, 60, 300)
