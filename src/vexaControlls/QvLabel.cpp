@@ -52,9 +52,9 @@ py::object init(vx::Args& a) {
 py::object setValueSingle(vx::Args& a) {
     if (vxc::handOver(a, "setValueSingle")) return vx::none();
     py::handle self = a[0];
+    py::object shown = vx::pyFormat("{:.6g}", a[1]);  // a value it refuses changes nothing
     self.attr("v") = a[1];
     self.attr("data") = vx::pyStr(a[1]);
-    py::object shown = vx::pyFormat("{:.6g}", a[1]);
     show(self, shown, self.attr("data"));
     return vx::none();
 }

@@ -72,8 +72,8 @@ VX_DEFINE(vexaControlls, 20, QvProgress) {
         .def("setVSPosition",
              [](vx::Args& a) {
                  if (vxc::handOver(a, "setVSPosition")) return vx::none();
-                 a[0].attr("v") = a[1];
                  a[0].attr("ax").attr("configure")("value"_a = a[1]);
+                 a[0].attr("v") = a[1];
                  return vx::none();
              },
              {"self", "v"})

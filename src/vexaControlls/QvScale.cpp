@@ -38,8 +38,8 @@ py::object setInner(vx::Args& a) {
 
 py::object setValueSingle(vx::Args& a) {
     if (vxc::handOver(a, "setValueSingle")) return vx::none();
-    a[0].attr("v") = a[1];
     a[0].attr("ax").attr("set")(a[1]);
+    a[0].attr("v") = a[1];
     return vx::none();
 }
 

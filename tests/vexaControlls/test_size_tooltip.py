@@ -29,6 +29,8 @@ def test_construction_scales_and_draws(win, tk_root):
     assert (s.ax.winfo_x(), s.ax.winfo_y()) == (16, 10)
     assert s.ax.cget("cursor") == "fleur" and s.ax.cget("highlightbackground") == "#ff0000"
     assert s.ax.itemcget(s.ax0, "text") == "Cap" and s.ax.itemcget(s.ax0, "fill") == "#ff0000"
+    flat = qv.QvSize(win, 8, 0, 0, 0.5, -3, "#ffffff", "#000000", "t")
+    assert (flat.w, flat.h) == (1, 1)
 
 
 @pytest.mark.parametrize("w,h,xs,ys,caption", [

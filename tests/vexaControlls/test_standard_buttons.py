@@ -87,6 +87,17 @@ def test_button_group_reports_pressed_index_plus_offset(win, txt, val, pressed, 
     assert g.vv == report - val and g.getValueSingle() == report
 
 
+def test_button_group_relabelled_button_falls_back_to_caption(win):
+    g = qv.QvHButtonGroup(win, 10, 10, 300, 40)
+    g.ax[2].configure(text="Start")
+    got = []
+    g.addCallBackSingle(got.append)
+    release(g.ax[2])
+    g.ax[1].configure(text="Other")
+    release(g.ax[1])
+    assert got == [0, 0]
+
+
 def test_button_group_captions_and_layout(win, tk_root):
     g = qv.QvHButtonGroup(win, 10, 10, 200, 40, txt="Start, Stop")
     assert [b.cget("text") for b in g.ax] == ["Start", " Stop"]

@@ -44,7 +44,7 @@ def test_label_bad_number_keeps_shown_text(win):
     lb = qv.QvLabel(win, 10, 10, 100, 30)
     with pytest.raises(ValueError):
         lb.setValueSingle("x")
-    assert lb.ax.cget("text") == "Label" and lb.data == "x"
+    assert lb.ax.cget("text") == "Label" and lb.data == "Label" and not hasattr(lb, "v")
 
 
 def test_turned_label_draws_one_item_and_setters_redraw(win):
