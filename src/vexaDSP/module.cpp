@@ -1,6 +1,7 @@
 // vexaDSP: the signal module.  Aliases first, in order, then every function and
 // class at its registered position.
 #include "../core/shared.h"
+#include "../core/soundout.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void body(vx::Module& m) {
     m.from("scipy.interpolate", "splrep");
     m.importAs("scipy.linalg", "la");
     m.importAs("time", "time");
-    // sd: sounddevice where installed, else the package's own stand-in (bound by the sound output code).
+    vx::bindSoundDevice(m, "sd");  // sounddevice where installed, else the package's own stand-in
     m.importAs("matplotlib.pyplot", "plt");
     m.importAs("matplotlib.cm", "cm");
     // ct: python-control where installed, else the package's own stand-in (bound with the vibration model).

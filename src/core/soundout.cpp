@@ -1,0 +1,170 @@
+// The stand-in for sounddevice: play(data, samplerate) starts playback on the
+// default output device through PyAudio and returns at once, wait() blocks
+// until it has ended, stop() ends it.  One playback per process: a new play
+// ends the one still running.  The stand-in is one module object per process
+// (sys.modules["vexa._sounddevice"]); its state lives in its own namespace.
+#include "soundout.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace pybind11::literals;
+
+namespace vx {
+
+namespace {
+
+const char* kName = "vexa._sounddevice";
+
+py::object importModule(const char* name) {
+    PyObject* r = PyImport_ImportModule(name);
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+// Closes the stream and PyAudio instance of the current playback, if any.
+void closePlayback(Args& a, bool abort) {
+    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
+    py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
+    py::object pa = g.contains("_pa") ? py::object(g["_pa"]) : py::object(py::none());
+    g["_stream"] = py::none();
+    g["_pa"] = py::none();
+    if (!stream.is_none()) {
+        if (abort) stream.attr("stop_stream")();
+        stream.attr("close")();
+    }
+    if (!pa.is_none()) pa.attr("terminate")();
+}
+
+// PyAudio's stream callback: hands out the next frames of the buffer.
+py::object feed(Args& a) {
+    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
+    py::bytes buf = py::reinterpret_borrow<py::bytes>(g["_buf"]);
+    Py_ssize_t pos = py::cast<Py_ssize_t>(g["_pos"]);
+    Py_ssize_t frame = py::cast<Py_ssize_t>(g["_frame"]);
+    Py_ssize_t want = py::cast<Py_ssize_t>(a[1]) * frame;
+    Py_ssize_t total = PyBytes_GET_SIZE(buf.ptr());
+    Py_ssize_t end = pos + want < total ? pos + want : total;
+    py::object pyaudio = a.g("pyaudio");
+    std::string chunk(PyBytes_AS_STRING(buf.ptr()) + pos, static_cast<size_t>(end - pos));
+    g["_pos"] = py::int_(end);
+    if (end - pos < want) {
+        chunk.append(static_cast<size_t>(want - (end - pos)), '\0');
+        return py::make_tuple(py::bytes(chunk), pyaudio.attr("paComplete"));
+    }
+    return py::make_tuple(py::bytes(chunk), end >= total ? pyaudio.attr("paComplete") : pyaudio.attr("paContinue"));
+}
+
+py::object play(Args& a) {
+    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
+    py::object err = a.g("PortAudioError");
+    closePlayback(a, true);
+    py::object np = a.g("np");
+    py::object pyaudio = a.g("pyaudio");
+    py::object data = np.attr("ascontiguousarray")(a[0]);
+    long ndim = py::cast<long>(data.attr("ndim"));
+    if (ndim < 1 || ndim > 2) raise(PyExc_ValueError, "audio data must be one- or two-dimensional");
+    py::object shape = data.attr("shape");
+    py::object channels = ndim == 1 ? py::object(py::int_(1)) : py::object(shape[py::int_(1)]);
+    std::string kind = py::str(data.attr("dtype").attr("kind"));
+    long itemsize = py::cast<long>(data.attr("dtype").attr("itemsize"));
+    py::object fmt;
+    if (kind == "f") {
+        data = data.attr("astype")(np.attr("float32"));
+        fmt = pyaudio.attr("paFloat32");
+    } else if (kind == "i" && itemsize == 2) {
+        fmt = pyaudio.attr("paInt16");
+    } else if (kind == "i" && itemsize == 4) {
+        fmt = pyaudio.attr("paInt32");
+    } else if (kind == "i" && itemsize == 1) {
+        fmt = pyaudio.attr("paInt8");
+    } else if (kind == "u" && itemsize == 1) {
+        fmt = pyaudio.attr("paUInt8");
+    } else {
+        raise(PyExc_TypeError, "Unsupported data type: " + std::string(py::str(data.attr("dtype"))));
+    }
+    if (a[1].is_none()) {
+        PyErr_SetString(err.ptr(), "Error opening OutputStream: Invalid sample rate [PaErrorCode -9997]");
+        throw py::error_already_set();
+    }
+    py::object pa = pyaudio.attr("PyAudio")();
+    try {
+        pa.attr("get_default_output_device_info")();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OSError)) throw;
+        pa.attr("terminate")();
+        PyErr_SetString(err.ptr(), "Error querying device -1");
+        throw py::error_already_set();
+    }
+    g["_buf"] = data.attr("tobytes")();
+    g["_pos"] = py::int_(0);
+    g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
+    py::object stream;
+    try {
+        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(a[1]), "output"_a = true,
+                                 "frames_per_buffer"_a = 1024, "stream_callback"_a = a.g("_feed"));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OSError)) throw;
+        std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
+        pa.attr("terminate")();
+        PyErr_SetString(err.ptr(), msg.c_str());
+        throw py::error_already_set();
+    }
+    g["_pa"] = pa;
+    g["_stream"] = stream;
+    return none();
+}
+
+py::object wait(Args& a) {
+    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
+    while (true) {
+        py::object stream = g["_stream"];
+        if (stream.is_none()) return none();
+        if (!truthy(stream.attr("is_active")())) break;
+        NoGIL nogil;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    closePlayback(a, false);
+    return none();
+}
+
+py::object stop(Args& a) {
+    closePlayback(a, true);
+    return none();
+}
+
+py::object standIn() {
+    py::object modules = importModule("sys").attr("modules");
+    if (modules.contains(kName)) return modules[kName];
+    py::object mod = importModule("types").attr("ModuleType")(kName);
+    py::dict g = py::reinterpret_borrow<py::dict>(mod.attr("__dict__"));
+    Module m(mod);
+    m.importAs("numpy", "np");
+    m.importAs("pyaudio", "pyaudio");
+    py::object builtins = importModule("builtins");
+    g["PortAudioError"] = builtins.attr("type")("PortAudioError", py::make_tuple(builtins.attr("Exception")),
+                                                py::dict("__module__"_a = kName));
+    g["_stream"] = py::none();
+    g["_pa"] = py::none();
+    m.def("_feed", feed, {"in_data", "frame_count", "time_info", "status"});
+    m.def("play", play, {"data", {"samplerate", nullptr}});
+    m.def("wait", wait, {});
+    m.def("stop", stop, {});
+    modules[kName] = mod;
+    return mod;
+}
+
+}  // namespace
+
+void bindSoundDevice(Module& m, const char* alias) {
+    try {
+        m.importAs("sounddevice", alias);
+        return;
+    } catch (py::error_already_set& e) {
+        // Not installed, or installed without its PortAudio library.
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_OSError)) throw;
+    }
+    m.bind(alias, standIn());
+}
+
+}  // namespace vx

@@ -1,0 +1,16 @@
+// Thread classes several modules expose under the same name.  Each module calls
+// the definer at the position its own table of definitions gives.
+#pragma once
+#include "vexa.h"
+
+namespace vx {
+
+// class timeIntervalThread(threading.Thread): calls fun() every msec ms until st != 0.
+// Reads the module globals threading and time.
+void defTimeIntervalThread(Module& m);
+
+// class runCMD(threading.Thread): runs one command line through the shell.
+// Reads the module globals threading and subprocess.
+void defRunCMD(Module& m);
+
+}  // namespace vx

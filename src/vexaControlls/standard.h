@@ -1,0 +1,31 @@
+// Operations that many Tk controls share word for word.
+#pragma once
+#include "../core/shared.h"
+
+namespace vxc {
+
+// resize(self, rx, ry): places ax at the stored geometry times the factors.
+py::object resizeAx(vx::Args& a);
+// addCallBackSingle / addCallBackString: append to callBack / callBack1.
+py::object addCallBack(vx::Args& a);
+py::object addCallBack1(vx::Args& a);
+// ("Arial", size) or another family.
+py::object font(py::handle size, const char* family = "Arial");
+// txt.split(",")
+py::list items(py::handle txt);
+// Raises IndexError unless 0 <= i < n (Python comparisons).
+void checkIndex(py::handle i, py::handle n, const char* who);
+// 0 <= i < n
+bool inRange(py::handle i, py::handle n);
+// i-th entry of a list attribute
+py::object at(py::handle self, const char* list, py::handle i);
+
+// An exact numpy ndarray becomes a PIL image (Image.fromarray); anything else
+// is taken as a picture as it is.
+py::object asPicture(vx::Args& a, py::handle data);
+
+// Off the GUI thread: schedules self.<method>(*args) on the GUI thread through
+// the control's widget (ax, else canvas) and returns true.
+bool handOver(vx::Args& a, const char* method);
+
+}  // namespace vxc

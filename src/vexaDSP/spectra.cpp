@@ -1,0 +1,96 @@
+// AmpSpetrum, AmpSpetrumX and findPeriod: block spectra and the period estimate.
+#include "../core/ndbuf.h"
+#include "../core/shared.h"
+#include "../kernels/spectra.h"
+#include "spectra.h"
+
+#include <cmath>
+
+using namespace pybind11::literals;
+
+namespace vxdsp {
+
+py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
+    PyObject* idx = PyNumber_Index(N.ptr());  // range(N - 2) needs an integer
+    if (!idx) throw py::error_already_set();
+    long n = py::cast<long>(py::reinterpret_steal<py::object>(idx));
+    long pairs = n - 2 > 0 ? n - 2 : 0;
+    if (pairs == 0) return py::int_(0);
+    py::object ndim = py::getattr(x, "ndim", py::none());
+    if (!ndim.is_none() && py::cast<long>(ndim) > 1) {
+        py::object shape = x.attr("shape");
+        if (py::cast<long>(x.attr("size")) != py::cast<long>(shape[py::int_(0)]))
+            vx::raise(PyExc_ValueError,
+                      "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
+    }
+    vx::DoubleView v(x);
+    const long len = static_cast<long>(v.size());
+    // Indexing past the end fails as it would sample by sample (x[i+1] is read only after x[i] <= 0).
+    bool beyond = pairs > len || (pairs == len && v[len - 1] <= 0);
+    if (beyond) {
+        if (PyList_Check(x.ptr()) || PyTuple_Check(x.ptr())) vx::raise(PyExc_IndexError, "list index out of range");
+        vx::raise(PyExc_IndexError,
+                  "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
+    }
+    vxk::Crossings c;
+    if (const double* p = v.contiguous()) {
+        c = vxk::risingCrossings(p, pairs);
+    } else {
+        std::vector<double> tmp(static_cast<size_t>(pairs + 1), 0.0);
+        v.copyTo(tmp.data(), pairs + 1 < len ? pairs + 1 : len);
+        c = vxk::risingCrossings(tmp.data(), pairs);
+    }
+    if (c.count < 2) return py::int_(0);
+    double spacing = static_cast<double>(c.last - c.first) / static_cast<double>(c.count - 1);
+    return vx::div(py::float_(spacing), Fs);
+}
+
+// (y, mAmp, f): |rfft(x, n=N)|, 2*y[0:K]/N and arange(K)*Fs/N.
+static py::tuple spectrum(vx::Args& a, py::handle N, py::handle Fs, py::handle x) {
+    py::object np = a.g("np");
+    py::object y = np.attr("abs")(np.attr("fft").attr("rfft")(x, "n"_a = N));
+    py::object K = vx::pyInt(vx::div(N, py::int_(2)));
+    py::object head = y[py::slice(py::int_(0), K, py::none())];
+    py::object amp = vx::div(vx::mul(py::int_(2), head), N);
+    py::object f = vx::div(vx::mul(np.attr("arange")(K), Fs), N);
+    return py::make_tuple(f, amp);
+}
+
+}  // namespace vxdsp
+
+namespace {
+
+py::object AmpSpetrum(vx::Args& a) { return vxdsp::spectrum(a, a[0], a[1], a[2]); }
+
+py::object AmpSpetrumX(vx::Args& a) {
+    py::handle N = a[0], Fs = a[1];
+    py::tuple fa = vxdsp::spectrum(a, N, Fs, a[2]);
+    py::object np = a.g("np");
+    py::object f = fa[0], amp = fa[1];
+    if (py::len(amp) == 0) np.attr("max")(amp);  // raises numpy's error for an empty spectrum
+    double f0 = py::cast<double>(vx::pyFloat(vx::div(vx::mul(py::float_(1.0), Fs), N)));
+    double n = py::cast<double>(vx::pyFloat(N));
+    f = np.attr("ascontiguousarray")(f, "dtype"_a = np.attr("float64"));
+    amp = np.attr("ascontiguousarray")(amp, "dtype"_a = np.attr("float64"));
+    {
+        vx::DoubleArray fv(f), av(amp);
+        long K = static_cast<long>(av.size());
+        double* pa = av.data();
+        double* pf = fv.data();
+        if (K > 4096) {
+            vx::NoGIL nogil;
+            vxk::correctPeaks(pa, pf, K, n, f0);
+        } else {
+            vxk::correctPeaks(pa, pf, K, n, f0);
+        }
+    }
+    return py::make_tuple(f, amp);
+}
+
+py::object findPeriodFn(vx::Args& a) { return vxdsp::findPeriod(a[0], a[1], a[2]); }
+
+}  // namespace
+
+VX_DEFINE(vexaDSP, 4300, AmpSpetrum) { m.def("AmpSpetrum", AmpSpetrum, {"N", "Fs", "x"}); }
+VX_DEFINE(vexaDSP, 4301, AmpSpetrumX) { m.def("AmpSpetrumX", AmpSpetrumX, {"N", "Fs", "x"}); }
+VX_DEFINE(vexaDSP, 4302, findPeriod) { m.def("findPeriod", findPeriodFn, {"Fs", "N", "x"}); }

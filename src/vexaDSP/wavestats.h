@@ -1,0 +1,15 @@
+// The seven waveform parameters, shared by getWavPar and QvWavePar.
+#pragma once
+#include "../core/vexa.h"
+
+namespace vxdsp {
+
+struct WavePar {
+    py::object T, F, PP, R, std, M, kk;
+};
+
+// Statistics of data[:N] (N the given block length, also the RMS divisor) and
+// the period from the module's findPeriod(Fs, N, data), looked up when called.
+WavePar wavePar(vx::Args& a, py::handle Fs, py::handle N, py::handle data);
+
+}  // namespace vxdsp

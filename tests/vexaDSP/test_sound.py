@@ -1,0 +1,125 @@
+"""playSound: scaling to 16 bits, the wait flag, and real output through a
+PulseAudio null sink (skipped when no sound server can be started)."""
+import os
+import shutil
+import subprocess
+import time
+
+import numpy as np
+import pytest
+
+import vexa.vexaDSP as dsp
+
+
+class RecordingSd:
+    def __init__(self):
+        self.calls = []
+
+    def play(self, data, fs):
+        self.calls.append(("play", data, fs))
+
+    def wait(self):
+        self.calls.append(("wait",))
+
+
+@pytest.fixture
+def fake_sd(monkeypatch):
+    sd = RecordingSd()
+    monkeypatch.setattr(dsp, "sd", sd)  # looked up when called
+    return sd
+
+
+def test_scaling_and_wait_flag(fake_sd):
+    x = 0.5 * np.sin(2 * np.pi * 5 * np.arange(1000) / 1000)
+    assert dsp.playSound(7, 1000, x, 1) == 0
+    (_, data, fs), wait = fake_sd.calls
+    assert wait == ("wait",) and fs == 1000
+    assert data.dtype == np.int16 and data.shape == x.shape
+    assert np.max(np.abs(data)) in (32766, 32767)
+    assert np.array_equal(data, ((x * 32767) / np.max(np.abs(x))).astype(np.int16))
+    fake_sd.calls.clear()
+    dsp.playSound(1, 1000, x, 0)
+    assert [c[0] for c in fake_sd.calls] == ["play"]
+
+
+def test_stereo_and_silence(fake_sd):
+    x = np.stack([np.linspace(-2, 1, 50), np.zeros(50)], axis=1)
+    dsp.playSound(2, 8000, x, 2)
+    data = fake_sd.calls[0][1]
+    assert data.shape == (50, 2) and data[0, 0] == -32767
+    fake_sd.calls.clear()
+    with np.errstate(all="raise"):
+        dsp.playSound(1, 8000, np.zeros(100), 1)  # silence, no division by zero
+    data = fake_sd.calls[0][1]
+    assert data.dtype == np.int16 and not data.any() and fake_sd.calls[1] == ("wait",)
+
+
+def test_no_output_device_raises(snippet):
+    rc, out, err = snippet("""
+        import numpy as np, vexa.vexaDSP as dsp
+        if dsp.sd.__name__ != "vexa._sounddevice":
+            print("real sounddevice"); raise SystemExit
+        try:
+            dsp.playSound(1, 8000, np.ones(100), 1)
+        except dsp.sd.PortAudioError as e:
+            print("raised:", e)
+    """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"})
+    assert rc == 0, err
+    assert "raised: Error querying device -1" in out or "real sounddevice" in out
+
+
+@pytest.fixture(scope="module")
+def null_sink(tmp_path_factory):
+    """A private PulseAudio server whose only sink is a null sink."""
+    if not shutil.which("pulseaudio") or not shutil.which("pactl"):
+        pytest.skip("pulseaudio is not installed")
+    rt = tmp_path_factory.mktemp("pulse")
+    sock = rt / "native"
+    env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
+    proc = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
+         "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
+         "--load=module-native-protocol-unix socket=%s" % sock],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ok = False
+    for _ in range(50):
+        if proc.poll() is not None:
+            break
+        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+            ok = True
+            break
+        time.sleep(0.1)
+    if not ok:
+        proc.kill()
+        proc.wait()
+        pytest.skip("no sound server could be started")
+    yield env
+    proc.terminate()
+    proc.wait(10)
+
+
+def test_plays_on_a_real_output(null_sink, snippet):
+    rc, out, err = snippet("""
+        import subprocess, time
+        import numpy as np, vexa.vexaDSP as dsp
+        x = 0.5 * np.sin(2 * np.pi * 440 * np.arange(8000) / 8000)   # one second
+        t = time.time()
+        r = dsp.playSound(1, 8000, x, 0)
+        print("async", r, round(time.time() - t, 3))
+        inputs = subprocess.run(["pactl", "list", "sink-inputs", "short"], capture_output=True, text=True).stdout
+        print("inputs", inputs.strip().replace("\\t", " "))
+        dsp.sd.wait()
+        t = time.time()
+        r = dsp.playSound(1, 8000, x, 1)
+        print("blocking", r, round(time.time() - t, 3))
+        print("silence", dsp.playSound(1, 8000, np.zeros(800), 1))
+    """, env=null_sink, timeout=60)
+    assert rc == 0, err
+    lines = dict(line.split(" ", 1) for line in out.splitlines())
+    r, dt = lines["async"].split()
+    assert r == "0" and float(dt) < 0.5  # v = 0 returns while the sound plays
+    assert "s16le 1ch 8000Hz" in lines["inputs"]  # the 16-bit stream reached the sound server
+    r, dt = lines["blocking"].split()
+    # v = 1 blocks until the one second has played (the null sink adds up to ~2 s of latency).
+    assert r == "0" and 0.95 <= float(dt) < 6
+    assert lines["silence"] == "0"
