@@ -6,7 +6,7 @@
 
 namespace vx::kern {
 
-void sampleVertices(Samples in, std::size_t n, double* out, double lo, double hi, double k, double left,
+void sampleVertices(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left,
                     const YMap& y, std::vector<double>& xy) {
     xy.reserve(xy.size() + 2 * n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -79,8 +79,7 @@ void clampRange(const double* in, std::size_t i0, std::size_t i1, double* out, d
     clampRange(Ptr{in}, i, i1, out, lo, hi, mn, mx);
 }
 
-template <class In>
-void strokes(In in, std::size_t n, double* out, double lo, double hi, double k, double left, const YMap& y,
+void strokes(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left, const YMap& y,
              std::vector<double>& xy) {
     const double inf = std::numeric_limits<double>::infinity();
     auto colOf = [&](std::size_t i) { return std::trunc(double(i) * k + left); };
@@ -127,24 +126,18 @@ void abscissas(double* t, std::size_t n, long long start, double dx) {
     for (; i < n; ++i) t[i] = double(start + static_cast<long long>(i)) * dx;
 }
 
-void clampCopy(Samples in, std::size_t n, double* out, double lo, double hi) {
+void clampCopy(const double* in, std::size_t n, double* out, double lo, double hi) {
     const double inf = std::numeric_limits<double>::infinity();
     double mn = inf, mx = -inf;
-    if (in.stride == std::ptrdiff_t(sizeof(double)))
-        clampRange(reinterpret_cast<const double*>(in.p), 0, n, out, lo, hi, mn, mx);
-    else
-        clampRange(in, 0, n, out, lo, hi, mn, mx);
+    clampRange(in, 0, n, out, lo, hi, mn, mx);
 }
 
-void columnStrokes(Samples in, std::size_t n, double* out, double lo, double hi, double k, double left,
+void columnStrokes(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left,
                    const YMap& y, std::vector<double>& xy) {
-    if (in.stride == std::ptrdiff_t(sizeof(double)))
-        strokes(reinterpret_cast<const double*>(in.p), n, out, lo, hi, k, left, y, xy);
-    else
-        strokes(in, n, out, lo, hi, k, left, y, xy);
+    strokes(in, n, out, lo, hi, k, left, y, xy);
 }
 
-void abscissaVertices(Samples in, Samples t, std::size_t n, double* out, double lo, double hi, double left, double w,
+void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left, double w,
                       double t0, double tspan, const YMap& y, std::vector<double>& xy) {
     for (std::size_t i = 0; i < n; ++i) {
         double v = clampY(in[i], lo, hi);

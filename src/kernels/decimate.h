@@ -6,13 +6,6 @@
 
 namespace vx::kern {
 
-// Samples read through a byte stride (a numpy view of any step).
-struct Samples {
-    const char* p;
-    std::ptrdiff_t stride;
-    double operator[](std::size_t i) const { return *reinterpret_cast<const double*>(p + std::ptrdiff_t(i) * stride); }
-};
-
 // Ordinate of a sample: base - h * (v - lo) / span, evaluated in that order.
 struct YMap {
     double base, h, lo, span;
@@ -30,25 +23,25 @@ inline double clampY(double v, double lo, double hi) {
 void abscissas(double* t, std::size_t n, long long start, double dx);
 
 // Writes the clamped samples to out[0..n).
-void clampCopy(Samples in, std::size_t n, double* out, double lo, double hi);
+void clampCopy(const double* in, std::size_t n, double* out, double lo, double hi);
 
 // One vertex per sample at column trunc(i * k + left).  Writes the clamped
 // samples to out[0..n) and appends (column, ordinate) pairs to xy; NaN samples
 // get no vertex, nor do
 // vertices whose column is not finite.
-void sampleVertices(Samples in, std::size_t n, double* out, double lo, double hi, double k, double left,
+void sampleVertices(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left,
                     const YMap& y, std::vector<double>& xy);
 
 // One stroke per pixel column: every sample of a column counts towards its
 // smallest and largest ordinate, drawn at the column's own x.  Writes the
 // clamped samples to out and appends (column, top, column, bottom) to xy.
 // A column holding only NaN gets no stroke.
-void columnStrokes(Samples in, std::size_t n, double* out, double lo, double hi, double k, double left,
+void columnStrokes(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left,
                    const YMap& y, std::vector<double>& xy);
 
 // Vertices at given abscissas: xs = left + w * (t - t0) / tspan, kept when
 // left < xs < left + w (strict); appends (xs, ordinate) pairs.
-void abscissaVertices(Samples in, Samples t, std::size_t n, double* out, double lo, double hi, double left, double w,
+void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left, double w,
                       double t0, double tspan, const YMap& y, std::vector<double>& xy);
 
 }  // namespace vx::kern

@@ -1,11 +1,12 @@
 // QvPlotFast: the data setters.  Window, clamp and vertices run in one native
 // pass over the samples; the chart keeps its own clamped copy and never writes
 // into the caller's arrays.
+#include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
 #include "QvPlotFast.h"
 
 #include <cmath>
-#include <cstring>
+#include <memory>
 
 using namespace pybind11::literals;
 
@@ -13,30 +14,16 @@ namespace qvfast {
 
 namespace {
 
-// A 1-D float64 view of an array-like: its own buffer when it already is
-// float64, otherwise a converted copy.
-class F64 {
-  public:
-    F64(py::handle np, py::handle obj) {
-        if (take(obj)) return;
-        owner_ = np.attr("ascontiguousarray")(obj, "dtype"_a = np.attr("float64")).attr("ravel")();
-        if (!take(owner_)) throw py::error_already_set();
+// Samples as contiguous doubles: float64 arrays are read in place, strided
+// views and other types are copied once.
+struct Contiguous {
+    py::object keep;
+    vx::DoubleView view;
+    Contiguous(py::handle np, py::handle x) : keep(contiguous(np, x)), view(keep) {}
+    const double* data() const { return view.contiguous(); }
+    static py::object contiguous(py::handle np, py::handle x) {
+        return np.attr("ascontiguousarray")(x, "dtype"_a = np.attr("float64")).attr("ravel")();
     }
-    ~F64() { PyBuffer_Release(&view_); }
-    F64(const F64&) = delete;
-    F64& operator=(const F64&) = delete;
-    std::size_t size() const { return std::size_t(view_.shape[0]); }
-    vx::kern::Samples samples() const { return {static_cast<const char*>(view_.buf), view_.strides[0]}; }
-
-  private:
-    bool take(py::handle obj) {
-        if (PyObject_GetBuffer(obj.ptr(), &view_, PyBUF_STRIDES | PyBUF_FORMAT) != 0) return false;
-        if (view_.ndim == 1 && view_.itemsize == 8 && view_.format && std::strcmp(view_.format, "d") == 0) return true;
-        PyBuffer_Release(&view_);
-        return false;
-    }
-    py::object owner_;
-    Py_buffer view_{};
 };
 
 double dbl(py::handle o) { return py::cast<double>(vx::pyFloat(o)); }
@@ -102,11 +89,6 @@ py::object firstColumn(py::handle x) {
     return v;
 }
 
-double* writable(py::handle arr, Py_buffer& view) {
-    if (PyObject_GetBuffer(arr.ptr(), &view, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
-    return static_cast<double*>(view.buf);
-}
-
 }  // namespace
 
 py::object setValue2DX(vx::Args& a) {
@@ -136,11 +118,12 @@ py::object setValue2DX(vx::Args& a) {
     }
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
-    F64 in(np, window);
+    Contiguous in(np, window);
     py::object out = np.attr("empty")(N);
-    Py_buffer ov{}, tb{};
-    double* o = writable(out, ov);
-    double* tp = floatStep ? writable(t, tb) : nullptr;
+    vx::DoubleArray ob(out);
+    std::unique_ptr<vx::DoubleArray> tb(floatStep ? new vx::DoubleArray(t) : nullptr);
+    double* o = ob.data();
+    double* tp = tb ? tb->data() : nullptr;
     long long first = N ? py::cast<long long>(start) : 0;
     double step = dbl(dx);
     std::vector<double> xy;
@@ -148,14 +131,12 @@ py::object setValue2DX(vx::Args& a) {
         vx::NoGIL nogil;
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
         if (!f.drawable)
-            vx::kern::clampCopy(in.samples(), std::size_t(N), o, f.lo, f.hi);
+            vx::kern::clampCopy(in.data(), std::size_t(N), o, f.lo, f.hi);
         else if (decimate)
-            vx::kern::columnStrokes(in.samples(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
+            vx::kern::columnStrokes(in.data(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
         else
-            vx::kern::sampleVertices(in.samples(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
+            vx::kern::sampleVertices(in.data(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
     }
-    PyBuffer_Release(&ov);
-    if (tp) PyBuffer_Release(&tb);
     py::list coords = coordinates(xy, true);
 
     swapCurve(self, coords);
@@ -174,30 +155,29 @@ py::object setValue2D(vx::Args& a) {
     py::object x = firstColumn(a[2]);
     py::object np = a.g("np");
     Py_ssize_t N = py::len(x);
-    F64 tv(np, t);
-    if (tv.size() < std::size_t(N)) {
-        std::string m = "index " + std::to_string(tv.size()) + " is out of bounds for axis 0 with size " +
-                        std::to_string(tv.size());
+    Contiguous tv(np, t);
+    if (std::size_t(tv.view.size()) < std::size_t(N)) {
+        std::string m = "index " + std::to_string(tv.view.size()) + " is out of bounds for axis 0 with size " +
+                        std::to_string(tv.view.size());
         vx::raise(PyExc_IndexError, m);
     }
     Frame f = frame(self);
     double t0 = dbl(self.attr("xmin")), tspan = dbl(vx::sub(self.attr("xmax"), self.attr("xmin")));
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
-    F64 in(np, x);
+    Contiguous in(np, x);
     py::object out = np.attr("empty")(N);
-    Py_buffer ov{};
-    double* o = writable(out, ov);
+    vx::DoubleArray ob(out);
+    double* o = ob.data();
     std::vector<double> xy;
     {
         vx::NoGIL nogil;
         if (f.drawable)
-            vx::kern::abscissaVertices(in.samples(), tv.samples(), std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
+            vx::kern::abscissaVertices(in.data(), tv.data(), std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
                                        tspan, f.y, xy);
         else
-            vx::kern::clampCopy(in.samples(), std::size_t(N), o, f.lo, f.hi);
+            vx::kern::clampCopy(in.data(), std::size_t(N), o, f.lo, f.hi);
     }
-    PyBuffer_Release(&ov);
     py::list coords = coordinates(xy, false);
 
     swapCurve(self, coords);
