@@ -1,0 +1,78 @@
+"""The example instrument runs for real: main loop patched to drive it, resize
+the window once and close it; no Tk callback may fail."""
+import os
+
+import pytest
+
+import vexa.vexaControlls as qv
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXAMPLE = os.path.join(ROOT, "vexa", "main", "VEXAExample_Spectrum.py")
+
+
+def missing_names():
+    try:
+        import vexa.vexaDSP as dsp
+    except ImportError:
+        return ["vexa.vexaDSP"]
+    need = [(qv, n) for n in ("QvPlot", "QvPlotFast", "QvHScale", "QvLabel", "QvButton", "QvResize")]
+    need += [(dsp, n) for n in ("QvGenerator", "QvSpectrum", "QvWavePar")]
+    return [n for m, n in need if not hasattr(m, n)]
+
+
+pytestmark = pytest.mark.skipif(bool(missing_names()),
+                                reason="the example needs classes not built yet: %s" % ", ".join(missing_names()))
+
+DRIVE = """
+import runpy, sys, tkinter as tk
+real = tk.Misc.mainloop
+seen = []
+
+def patched(self, n=0):
+    g = sys.modules["__main__"].__dict__
+    def turn():
+        g["mHScale1"].ax.set(500)
+        g["mHScale1"].ax.event_generate("<ButtonRelease-1>", x=5, y=5)
+    def square():
+        seen.append(g["mPlot1"].chart.get_tk_widget().winfo_width())
+        g["mButton2"].ax.event_generate("<ButtonPress-1>", x=5, y=5)
+        g["mButton2"].ax.event_generate("<ButtonRelease-1>", x=5, y=5)
+    self.after(400, turn)
+    self.after(700, lambda: self.geometry("1000x760"))
+    self.after(1300, square)
+    self.after(2000, g["winClose"])
+    real(self, n)
+
+tk.Misc.mainloop = patched
+g = runpy.run_path(%r, run_name="__main__")
+print("F", g["mGenerator1"].F, "type", g["mGenerator1"].mtype)
+print("size", g["mWidSize"].wNew, g["mWidSize"].hNew, seen[0])
+print("wave", len(g["mPlot1"].x), "curve", g["mPlotFast1"].L != 0)
+print("measured", g["mLabel3"].data)
+"""
+
+
+def test_example_runs_resizes_and_closes(snippet):
+    rc, out, err = snippet(DRIVE % EXAMPLE, timeout=90)
+    assert rc == 0, err
+    assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
+    lines = dict(line.split(" ", 1) for line in out.splitlines())
+    f, _, kind = lines["F"].split()
+    assert float(f) == 500 and kind == "1"
+    size = lines["size"].split()
+    assert size[:2] == ["1000", "760"] and int(size[2]) > 580
+    assert lines["wave"] == "4096 curve True"
+    assert abs(float(lines["measured"]) - 500) < 5
+
+
+def test_example_without_display_writes_a_screenshot(snippet, tmp_path):
+    shot = tmp_path / "shot.png"
+    rc, out, err = snippet("import runpy; runpy.run_path(%r, run_name='__main__')" % EXAMPLE, timeout=90,
+                           env={"VEXA_DEMO_SECONDS": "1.5", "VEXA_DEMO_SHOT": str(shot)})
+    assert rc == 0, err
+    assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
+    from PIL import Image
+
+    im = Image.open(shot)
+    assert im.size == (860, 660)
+    assert len(set(im.convert("RGB").getdata())) > 20  # charts, not a blank window
