@@ -80,6 +80,7 @@ def main():
             numpy_reference(warm, dx, rng.standard_normal(n))
     print("samples     native ms   numpy ms   ratio   (coordinate list, canvas stubbed)")
     rows = []
+    results = {}
     for n in (100_000, 1_000_000):
         x = rng.standard_normal(n) * 0.6
         p = qv.QvPlotFast(root, 0, 0, WIDTH, 300, xlow=0, xhigh=n * dx)
@@ -96,6 +97,7 @@ def main():
         print("%9d   %9.3f   %8.3f   %5.1fx" % (n, nat * 1e3, ref_t * 1e3, ref_t / nat))
         p.ax = real
         rows.append((n, p, x, reps))
+        results[n] = (nat, ref_t / nat)
     print("samples     native ms   numpy ms   ratio   (with the Tk create_line call)")
     for n, p, x, reps in rows:
         def ref_full():
@@ -106,6 +108,8 @@ def main():
         nat = best(lambda: p.setValue2DX(dx, x), reps)
         ref_t = best(ref_full, reps)
         print("%9d   %9.3f   %8.3f   %5.1fx" % (n, nat * 1e3, ref_t * 1e3, ref_t / nat))
+    ok = all(r >= 5 for _, r in results.values()) and results[100_000][0] < 5e-3
+    print("target (>= 5x numpy, < 5 ms native at 100,000 samples): %s" % ("met" if ok else "NOT met"))
     root.destroy()
 
 
