@@ -37,14 +37,14 @@ struct Frame {
 
 Frame frame(py::handle self) {
     Frame f{};
-    long left = py::cast<long>(self.attr("left")), top = py::cast<long>(self.attr("top"));
-    f.left = double(left);
+    f.left = dbl(self.attr("left"));
+    double top = dbl(self.attr("top"));
     f.W = dbl(vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left")));
     double H = dbl(vx::sub(vx::sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
     py::object ymin = self.attr("ymin"), ymax = self.attr("ymax");
     f.lo = dbl(ymin);
     f.hi = dbl(ymax);
-    f.y = {double(top) + H, H, f.lo, dbl(vx::sub(ymax, ymin))};
+    f.y = {top + H, H, f.lo, dbl(vx::sub(ymax, ymin))};
     bool spans = !vx::eq(self.attr("xmax"), self.attr("xmin")) && !vx::eq(ymax, ymin) &&
                  vx::add(self.attr("fLeft"), self.attr("fRight")) < py::int_(1);
     f.drawable = spans && std::isfinite(f.lo) && std::isfinite(f.hi) && std::isfinite(f.y.span) && f.y.span != 0 &&
