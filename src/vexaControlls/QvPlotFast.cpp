@@ -88,8 +88,8 @@ py::object getStr(vx::Args& a) {
     } else {
         for (int k = 1; k <= 9; ++k) {
             if (!vx::eq(dec, n(k))) continue;
-            std::string spec = "{:." + std::to_string(k) + "f}";
-            text = vx::pyFormat(spec.c_str(), v);
+            std::string fmt = "{:." + std::to_string(k) + "f}";
+            text = vx::pyFormat(fmt.c_str(), v);
             break;
         }
     }
