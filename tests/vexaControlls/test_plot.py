@@ -24,8 +24,8 @@ def chart(win, tkpump):
     return make
 
 
-def press(widget, tkpump, pattern="<ButtonPress-1>", **kw):
-    widget.event_generate(pattern, x=5, y=5, **kw)
+def press(widget, tkpump):
+    widget.event_generate("<ButtonPress-1>", x=5, y=5)
     tkpump(10)
 
 
