@@ -106,9 +106,7 @@ py::object wTagsApplyAll(vx::Args& a) {
     for (auto item : tags.attr("items")()) {
         py::object name = item[py::int_(0)], rec = item[py::int_(1)];
         w.attr("tag_add")(name, rec["start_index"], rec["end_index"]);
-        py::dict options(rec["config"]);
-        options["font"] = Font(**rec["font"]);
-        w.attr("tag_config")(name, **options);
+        w.attr("tag_config")(name, "font"_a = Font(**rec["font"]), **rec["config"]);
         py::object link = rec["bind"]["link"];
         if (vx::truthy(link)) {
             py::object slot = HLinkSlot(w, name, link);
