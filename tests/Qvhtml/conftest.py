@@ -58,7 +58,7 @@ def fmt(w, index):
         "foreground": w.tag_cget(tag, "foreground"),
         "background": w.tag_cget(tag, "background"),
         "justify": w.tag_cget(tag, "justify"),
-        "tabs": w.tag_cget(tag, "tabs"),
+        "tabs": tuple(str(t) for t in w.tag_cget(tag, "tabs")),
     }
 
 
