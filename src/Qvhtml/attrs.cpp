@@ -41,17 +41,29 @@ py::object parseSize(vx::Args& a, py::handle value) {
     return base;
 }
 
-// A colour Tk can show, or a null object (dropped).
+// A colour Tk can show, or a null object (dropped).  Answers are kept for the
+// document, since asking Tk costs a round trip to the display.
 py::object knownColour(py::handle self, vx::Args& a, py::handle value) {
-    py::object w = py::hasattr(self, "_w") ? py::object(self.attr("_w"))
-                                           : a.g("tk").attr("_get_default_root")("check a colour");
-    try {
-        w.attr("winfo_rgb")(value);
-    } catch (py::error_already_set& e) {
-        if (!catchable(e)) throw;
-        return py::object();
+    py::object known;
+    if (py::hasattr(self, "_known_colours")) known = self.attr("_known_colours");
+    if (!known || known.is_none()) {
+        known = py::dict();
+        self.attr("_known_colours") = known;
     }
-    return py::reinterpret_borrow<py::object>(value);
+    py::object ok = known.attr("get")(value);
+    if (ok.is_none()) {
+        py::object w = py::hasattr(self, "_w") ? py::object(self.attr("_w"))
+                                               : a.g("tk").attr("_get_default_root")("check a colour");
+        try {
+            w.attr("winfo_rgb")(value);
+            ok = py::bool_(true);
+        } catch (py::error_already_set& e) {
+            if (!catchable(e)) throw;
+            ok = py::bool_(false);
+        }
+        known[value] = ok;
+    }
+    return vx::truthy(ok) ? py::reinterpret_borrow<py::object>(value) : py::object();
 }
 
 }  // namespace

@@ -7,12 +7,22 @@
 
 namespace qvh {
 
+namespace {
+bool dunder(PyObject* k) {
+    if (!PyUnicode_Check(k)) return false;
+    Py_ssize_t n = PyUnicode_GET_LENGTH(k);
+    return n > 4 && PyUnicode_Tailmatch(k, py::str("__").ptr(), 0, 2, -1) == 1 &&
+           PyUnicode_Tailmatch(k, py::str("__").ptr(), n - 2, n, 1) == 1;
+}
+}  // namespace
+
 bool inConst(py::handle cls, py::handle value) {
-    py::dict ns = cls.attr("__dict__");
-    for (auto item : ns) {
-        std::string k = text(item.first);
-        if (k.size() > 4 && k.compare(0, 2, "__") == 0 && k.compare(k.size() - 2, 2, "__") == 0) continue;
-        if (vx::eq(item.second, value)) return true;
+    PyObject* ns = reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_dict;
+    if (!PyType_Check(cls.ptr()) || !ns) return false;
+    Py_ssize_t pos = 0;
+    PyObject *k, *v;
+    while (PyDict_Next(ns, &pos, &k, &v)) {
+        if (vx::eq(v, value) && !dunder(k)) return true;
     }
     return false;
 }

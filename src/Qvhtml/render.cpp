@@ -103,10 +103,20 @@ py::object wTagsApplyAll(vx::Args& a) {
     py::object HLinkSlot = a.g("HLinkSlot");
     py::object folder = self.attr("doc_folder");
     if (folder.is_none()) folder = a.g("os").attr("getcwd")();
+    // Runs with equal font fields share one font: Tk loads each new font anew.
+    py::dict fonts;
     for (auto item : tags.attr("items")()) {
         py::object name = item[py::int_(0)], rec = item[py::int_(1)];
+        py::object fields = rec["font"];
+        py::object key = py::tuple(fields.attr("values")());
+        py::object f = fonts.attr("get")(key);
+        if (f.is_none()) {
+            f = Font(**fields);
+            fonts[key] = f;
+        }
+        // Configured before it covers any text, a tag costs Tk no redisplay search.
+        w.attr("tag_config")(name, "font"_a = f, **rec["config"]);
         w.attr("tag_add")(name, rec["start_index"], rec["end_index"]);
-        w.attr("tag_config")(name, "font"_a = Font(**rec["font"]), **rec["config"]);
         py::object link = rec["bind"]["link"];
         if (vx::truthy(link)) {
             py::object slot = HLinkSlot(w, name, link);
@@ -136,6 +146,7 @@ py::object wSetHtml(vx::Args& a) {
     self.attr("list_tags") = py::list();
     self.attr("strip") = a[3];
     self.attr("_font_families") = py::none();
+    self.attr("_known_colours") = py::none();
     call(self, "_w_tags_add");
     call(self, "reset");
     call(self, "feed", a[2]);

@@ -72,7 +72,8 @@ py::object setHtml(vx::Args& a) {
     py::object state = self.attr("cget")("state");
     self.attr("config")("state"_a = tk.attr("NORMAL"));
     self.attr("delete")("1.0", tk.attr("END"));
-    py::tuple tags = self.attr("tag_names")();
+    // Newest first: Tk then never renumbers the priorities of the remaining tags.
+    py::list tags = vx::builtin("list")(vx::builtin("reversed")(self.attr("tag_names")()));
     if (py::len(tags)) self.attr("tag_delete")(*tags);
     self.attr("html_parser").attr("w_set_html")(self, a[1], "strip"_a = a[2]);
     self.attr("config")("state"_a = state);
