@@ -28,6 +28,13 @@ py::object call(py::handle self, const char* name, A&&... args) {
     return self.attr(name)(std::forward<A>(args)...);
 }
 
+// The end of the Text being filled, through Tk directly (the hot calls of a
+// rendering): the index of "end-1c", the text from an index to "end-1c", and
+// an insertion at the insert mark.
+py::str endIndex(py::handle w);
+std::string tail(py::handle w, const char* from);
+void put(py::handle w, py::handle s);
+
 // Parser method bodies.
 py::object parseAttrs(vx::Args& a);        // _parse_attrs(attrs)
 py::object parseStyles(vx::Args& a);       // _parse_styles(tag, attrs)

@@ -32,21 +32,21 @@ py::object handleData(vx::Args& a) {
     py::object w = self.attr("_w");
     std::string inner = innermost(self);
     if (!vx::truthy(self.attr("strip")) || inner == "pre" || inner == "code") {
-        w.attr("insert")("insert", data);
+        put(w, data);
         return vx::none();
     }
     if (!vx::truthy(data.attr("strip")())) return vx::none();
-    std::string end = text(w.attr("index")("end-1c"));
-    if ((end.size() >= 2 && end.compare(end.size() - 2, 2, ".0") == 0) || text(w.attr("get")("end-2c", "end-1c")) == " ")
+    std::string end = text(endIndex(w));
+    if ((end.size() >= 2 && end.compare(end.size() - 2, 2, ".0") == 0) || tail(w, "end-2c") == " ")
         data = data.attr("lstrip")();
     data = data.attr("replace")("\n", " ").attr("replace")("\t", " ");
     data = call(self, "_remove_multi_spaces", vx::add(data, py::str(" ")));
     if (inner == "ul" || inner == "ol") {
         std::string tabs;
         for (Py_ssize_t i = py::len(self.attr("list_tags")); i > 0; --i) tabs += "\t\t";
-        w.attr("insert")("insert", tabs);
+        put(w, py::str(tabs));
     }
-    w.attr("insert")("insert", data);
+    put(w, data);
     return vx::none();
 }
 

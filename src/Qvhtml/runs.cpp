@@ -2,14 +2,15 @@
 // _remove_last_space, _text_rstrip and _remove_multi_spaces.
 #include "qvhtml.h"
 
-namespace {
-
-// The widget's text between two index expressions.
-std::string tail(py::handle w, const char* from) { return qvh::text(w.attr("get")(from, "end-1c")); }
-
-}  // namespace
-
 namespace qvh {
+
+py::str endIndex(py::handle w) { return vx::pyStr(w.attr("tk").attr("call")(w.attr("_w"), "index", "end-1c")); }
+
+std::string tail(py::handle w, const char* from) {
+    return text(vx::pyStr(w.attr("tk").attr("call")(w.attr("_w"), "get", from, "end-1c")));
+}
+
+void put(py::handle w, py::handle s) { w.attr("tk").attr("call")(w.attr("_w"), "insert", "insert", s); }
 
 py::object wTagsAdd(vx::Args& a) {
     py::handle self = a[0];
@@ -22,7 +23,7 @@ py::object wTagsAdd(vx::Args& a) {
         for (auto key : tmpl[group]) values[key] = lists[key][py::int_(-1)][py::int_(1)];
         record[group] = values;
     }
-    self.attr("_w_tags")[self.attr("_w").attr("index")("end-1c")] = record;
+    self.attr("_w_tags")[endIndex(self.attr("_w"))] = record;
     return vx::none();
 }
 
@@ -33,9 +34,9 @@ py::object insertNewLine(vx::Args& a) {
     py::object w = self.attr("_w");
     if (tail(w, "end-3c") == "\n\n") return vx::none();
     if (tail(w, "end-2c") == "\n") {
-        if (twice) w.attr("insert")("insert", "\n");
+        if (twice) put(w, py::str("\n"));
     } else {
-        w.attr("insert")("insert", twice ? "\n\n" : "\n");
+        put(w, py::str(twice ? "\n\n" : "\n"));
     }
     return vx::none();
 }

@@ -117,7 +117,7 @@ py::object handleStartTag(vx::Args& a) {
     if (vx::truthy(self.attr("strip"))) {
         if (tag == "br") call(self, "_insert_new_line");
         else self.attr("html_tags").attr("append")(tagObj);
-        if (isNewLineTag(tag) && !vx::eq(self.attr("_w").attr("index")("end-1c"), py::str("1.0"))) {
+        if (isNewLineTag(tag) && text(endIndex(self.attr("_w"))) != "1.0") {
             if (tag == "div") call(self, "_insert_new_line");
             else if (tag == "ul" || tag == "ol")
                 call(self, "_insert_new_line", py::len(self.attr("list_tags")) == 1);
