@@ -172,10 +172,12 @@ def test_image_width_and_cache(Q, htext, png, monkeypatch):
     assert opened == [png] and htext.html_parser.cached_images[png].size == (80, 30)
 
 
-@pytest.mark.parametrize("kind", ["text", "folder", "missing", "empty", "zero"])
-def test_unusable_images_are_skipped(htext, tmp_path, png, kind):
+@pytest.mark.parametrize("kind", ["text", "folder", "missing", "empty", "zero", "bomb"])
+def test_unusable_images_are_skipped(htext, tmp_path, png, kind, monkeypatch):
+    if kind == "bomb":  # Pillow's decompression-bomb guard stays on
+        monkeypatch.setattr(Image, "MAX_IMAGE_PIXELS", 100)
     src = {"text": tmp_path / "fake.png", "folder": tmp_path, "missing": tmp_path / "nope.png",
-           "empty": "", "zero": png}[kind]
+           "empty": "", "zero": png, "bomb": png}[kind]
     (tmp_path / "fake.png").write_text("not an image")
     width = ' width="0"' if kind == "zero" else ""
     htext.set_html('<b>a</b><img src="%s"%s><i>b</i>' % (src, width))
