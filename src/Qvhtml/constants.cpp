@@ -27,7 +27,17 @@ bool inConst(py::handle cls, py::handle value) {
     return false;
 }
 
-std::string text(py::handle s) { return py::cast<std::string>(s); }
+std::string text(py::handle s) {
+    Py_ssize_t n = 0;
+    const char* p = PyUnicode_Check(s.ptr()) ? PyUnicode_AsUTF8AndSize(s.ptr(), &n) : nullptr;
+    if (p) return std::string(p, static_cast<size_t>(n));
+    PyErr_Clear();
+    // Lone surrogates (or no str at all): compared, never shown.
+    py::object b = py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(vx::pyStr(s).ptr(), "utf-8", "surrogatepass"));
+    if (!b) throw py::error_already_set();
+    return std::string(PyBytes_AS_STRING(b.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(b.ptr())));
+}
 
 bool oneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)

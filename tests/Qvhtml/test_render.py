@@ -91,6 +91,7 @@ def test_list_item_marker_not_underlined(htext):
     ("<ul>a<li>b</ul>", False, "a\t\u2022\tb"),
     ("a&nbsp;&nbsp;b &#65;&amp;", True, "a\u00a0\u00a0b A&"),
     ("x <zz>y</zz> z", True, "x y z"),
+    ("<b\ud800>x</b\ud800> <span style='color: red\ud800'>y</span>", True, "x y"),
     ("<ul>x<li>y</ul>", True, "\t\tx\n\t\u2022\ty"),
 ])
 def test_text_cases(htext, doc, strip, text):
