@@ -72,3 +72,45 @@ class F64Out {
 };
 
 }  // namespace vx::dsp
+
+namespace vx::dsp {
+
+// Calls every entry of self.<list> with the arguments: the length is taken
+// once, each entry read from the list when it is called; a raising entry ends
+// the push.
+inline void push(py::handle self, const char* list, const py::tuple& args) {
+    Py_ssize_t n = py::len(self.attr(list));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        py::object entry = self.attr(list)[py::int_(i)];
+        entry(*args);
+    }
+}
+
+// x[:, 0] when x.ndim equals 2, else x itself.
+inline py::object firstColumn(py::handle x) {
+    if (eq(x.attr("ndim"), py::int_(2)))
+        return x[py::make_tuple(py::slice(py::none(), py::none(), py::none()), py::int_(0))];
+    return py::reinterpret_borrow<py::object>(x);
+}
+
+}  // namespace vx::dsp
+
+namespace vx::dsp {
+
+// Method bodies of the blocks: append a[1] to self.<list>; store a[1], a[2],
+// ... as the named attributes of self.
+inline py::object appendTo(Args& a, const char* list) {
+    a[0].attr(list).attr("append")(a[1]);
+    return none();
+}
+inline py::object storeArgs(Args& a, std::initializer_list<const char*> names) {
+    size_t i = 1;
+    for (const char* n : names) a[0].attr(n) = a[i++];
+    return none();
+}
+inline py::object runWorking(py::handle self) {
+    self.attr("working")();
+    return none();
+}
+
+}  // namespace vx::dsp
