@@ -81,6 +81,32 @@ def np_ilt97(d1, s1):
     return r
 
 
+def loop_haar(x):
+    # the step table as written: numpy arrays filled one element at a time
+    n = len(x) // 2
+    diff, ave = np.zeros(n), np.zeros(n)
+    for i in range(n):
+        diff[i] = x[2 * i] - x[2 * i + 1]
+        ave[i] = 0.5 * diff[i] + x[2 * i + 1]
+    return diff, ave
+
+
+def loop_lt97(x):
+    n = len(x) // 2
+    s, d, d1, s1 = np.zeros(n), np.zeros(n), np.zeros(n), np.zeros(n)
+    for i in range(n):
+        s[i], d[i] = x[2 * i], x[2 * i + 1]
+    for i in range(1, n - 2):
+        d1[i] = d[i] - (9 * (s[i] + s[i + 1]) / 16 - (s[i - 1] + s[i + 2]) / 16)
+    d1[0] = d[0] - (9 * (s[0] + s[1]) / 16 - s[2] / 16)
+    d1[n - 2] = d[n - 2] - (9 * (s[n - 2] + s[n - 1]) / 16 - s[n - 3] / 16)
+    d1[n - 1] = d[n - 1] - (9 * s[n - 1] / 16 - s[n - 2] / 16)
+    for i in range(1, n):
+        s1[i] = s[i] + (d1[i - 1] + d1[i]) / 4
+    s1[0] = s[0] + d1[0] / 4
+    return d1, s1
+
+
 def np_dft(N, x):
     a, b = np.zeros(N), np.zeros(N)
     for kk in range(N):
@@ -112,7 +138,12 @@ def main():
     rng = np.random.default_rng(0)
     x = rng.standard_normal(4096)
 
-    print("lifting steps and transforms, 4096 samples")
+    print("lifting steps, 4096 samples, against the step tables run element by element on numpy arrays")
+    for name, ref in [("LTHaar", loop_haar), ("LT97", loop_lt97)]:
+        np.testing.assert_array_equal(getattr(dsp, name)(x)[0], ref(x)[0])
+        row(name, best(getattr(dsp, name), x, number=200), best(ref, x, repeat=3), "5x")
+
+    print("lifting steps and transforms, 4096 samples, against vectorised numpy versions")
     pairs = [("LTHaar", np_haar), ("LT53", np_lt53), ("LT97", np_lt97)]
     for name, ref in pairs:
         np.testing.assert_allclose(getattr(dsp, name)(x)[1], ref(x)[1], atol=1e-12)

@@ -104,3 +104,76 @@ def test_arguments_by_keyword_and_errors():
         dsp.LTHaar([1, 2], y=3)
     with pytest.raises(TypeError):
         dsp.ILTHaar(None, None)
+
+
+# ---------------------------------------------------------------- the step tables, one element at a time
+
+def ref_forward(name, x):
+    n = len(x) // 2
+    s, o = [float(v) for v in x[0:2 * n:2]], [float(v) for v in x[1:2 * n:2]]
+    det, app = np.zeros(n), np.zeros(n)
+    if name == "LTHaar":
+        for i in range(n):
+            det[i] = s[i] - o[i]
+            app[i] = 0.5 * det[i] + o[i]
+    elif name == "LT53":
+        for i in range(n - 1):
+            det[i] = o[i] - (s[i] + s[i + 1]) / 2
+        det[n - 1] = o[n - 1] - s[n - 1] / 2
+        for i in range(1, n - 1):
+            app[i] = s[i] + (det[i - 1] + det[i + 1]) / 4
+        app[0] = s[0] + det[1] / 4
+        app[n - 1] = s[n - 1] + det[n - 2] / 4
+    else:
+        for i in range(n):
+            det[i] = o[i] - ref_predict(s, i)
+        for i in range(n):
+            app[i] = s[i] + ((det[i - 1] if i else 0) + det[i]) / 4
+    return det, app
+
+
+def ref_predict(s, i):
+    n = len(s)
+    at = lambda j: s[j] if 0 <= j < n else 0.0  # noqa: E731
+    if i == 0:
+        return 9 * (s[0] + s[1]) / 16 - s[2] / 16
+    if i == n - 2:
+        return 9 * (s[n - 2] + s[n - 1]) / 16 - s[n - 3] / 16
+    if i == n - 1:
+        return 9 * s[n - 1] / 16 - s[n - 2] / 16
+    return 9 * (at(i) + at(i + 1)) / 16 - (at(i - 1) + at(i + 2)) / 16
+
+
+def ref_inverse(name, det, app):
+    n = len(app)
+    out = np.zeros(2 * n)
+    if name == "ILTHaar":
+        for i in range(n):
+            o = app[i] - 0.5 * det[i]
+            out[2 * i], out[2 * i + 1] = o + det[i], o
+    elif name == "ILT53":
+        e = [0.0] * n
+        for i in range(1, n - 1):
+            e[i] = app[i] - (det[i - 1] + det[i + 1]) / 4
+        e[0] = app[0] - det[1] / 4
+        e[n - 1] = app[n - 1] - det[n - 2] / 4
+        for i in range(n):
+            out[2 * i] = e[i]
+            out[2 * i + 1] = det[i] + (e[i] + (e[i + 1] if i + 1 < n else 0)) / 2
+    else:
+        s = [app[i] - ((det[i - 1] if i else 0) + det[i]) / 4 for i in range(n)]
+        for i in range(n):
+            out[2 * i], out[2 * i + 1] = s[i], det[i] + ref_predict(s, i)
+    return out
+
+
+@pytest.mark.parametrize("fwd, inv, minlen", [("LTHaar", "ILTHaar", 0), ("LT53", "ILT53", 4), ("LT97", "ILT97", 6)])
+def test_bit_exact_against_the_tables(fwd, inv, minlen):
+    rng = np.random.default_rng(7)
+    for n in range(minlen, 300, 7):
+        x = rng.standard_normal(n) * 1e3
+        d, a = getattr(dsp, fwd)(x)
+        rd, ra = ref_forward(fwd, x)
+        assert np.array_equal(d, rd) and np.array_equal(a, ra), n
+        d2, a2 = rng.standard_normal(n // 2), rng.standard_normal(n // 2)
+        assert np.array_equal(getattr(dsp, inv)(d2, a2), ref_inverse(inv, d2, a2)), n
