@@ -2,6 +2,7 @@
 #pragma once
 #include "../core/vexa.h"
 
+#include <string>
 #include <vector>
 
 namespace vx::dsp {
@@ -30,7 +31,13 @@ class F64In {
             PyBuffer_Release(&view_);
         }
         PyErr_Clear();
-        arr_ = a.g("np").attr("ascontiguousarray")(obj, "dtype"_a = "float64");
+        try {
+            arr_ = a.g("np").attr("ascontiguousarray")(obj, "dtype"_a = "float64");
+        } catch (py::error_already_set& e) {
+            // elements without arithmetic (text) fail as the arithmetic would
+            if (!e.matches(PyExc_ValueError)) throw;
+            raise(PyExc_TypeError, std::string(py::str(e.value())));
+        }
         if (PyObject_GetBuffer(arr_.ptr(), &view_, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
         p = static_cast<const double*>(view_.buf);
         n = static_cast<size_t>(view_.len) / sizeof(double);

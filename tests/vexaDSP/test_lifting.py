@@ -104,6 +104,8 @@ def test_arguments_by_keyword_and_errors():
         dsp.LTHaar([1, 2], y=3)
     with pytest.raises(TypeError):
         dsp.ILTHaar(None, None)
+    with pytest.raises(TypeError):
+        dsp.LT53(["a", "b", "c", "d"])
 
 
 # ---------------------------------------------------------------- the step tables, one element at a time
