@@ -32,12 +32,13 @@ py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
         vx::raise(PyExc_IndexError,
                   "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
     }
+    if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
     vxk::Crossings c;
     if (const double* p = v.contiguous()) {
         c = vxk::risingCrossings(p, pairs);
     } else {
-        std::vector<double> tmp(static_cast<size_t>(pairs + 1), 0.0);
-        v.copyTo(tmp.data(), pairs + 1 < len ? pairs + 1 : len);
+        std::vector<double> tmp(static_cast<size_t>(pairs + 1));
+        v.copyTo(tmp.data(), pairs + 1);
         c = vxk::risingCrossings(tmp.data(), pairs);
     }
     if (c.count < 2) return py::int_(0);
@@ -70,18 +71,20 @@ py::object AmpSpetrumX(vx::Args& a) {
     if (py::len(amp) == 0) np.attr("max")(amp);  // raises numpy's error for an empty spectrum
     double f0 = py::cast<double>(vx::pyFloat(vx::div(vx::mul(py::float_(1.0), Fs), N)));
     double n = py::cast<double>(vx::pyFloat(N));
-    f = np.attr("ascontiguousarray")(f, "dtype"_a = np.attr("float64"));
-    amp = np.attr("ascontiguousarray")(amp, "dtype"_a = np.attr("float64"));
+    // Both are fresh float64 arrays; anything else (an exotic Fs) is converted once.
+    auto writable = [&](py::object& arr) {
+        if (!vx::DoubleArray(arr, false).ok()) arr = np.attr("array")(arr, "dtype"_a = np.attr("float64"));
+    };
+    writable(f);
+    writable(amp);
     {
         vx::DoubleArray fv(f), av(amp);
         long K = static_cast<long>(av.size());
-        double* pa = av.data();
-        double* pf = fv.data();
         if (K > 4096) {
             vx::NoGIL nogil;
-            vxk::correctPeaks(pa, pf, K, n, f0);
+            vxk::correctPeaks(av.data(), fv.data(), K, n, f0);
         } else {
-            vxk::correctPeaks(pa, pf, K, n, f0);
+            vxk::correctPeaks(av.data(), fv.data(), K, n, f0);
         }
     }
     return py::make_tuple(f, amp);
