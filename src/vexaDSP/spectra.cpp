@@ -79,13 +79,8 @@ py::object AmpSpetrumX(vx::Args& a) {
     writable(amp);
     {
         vx::DoubleArray fv(f), av(amp);
-        long K = static_cast<long>(av.size());
-        if (K > 4096) {
-            vx::NoGIL nogil;
-            vxk::correctPeaks(av.data(), fv.data(), K, n, f0);
-        } else {
-            vxk::correctPeaks(av.data(), fv.data(), K, n, f0);
-        }
+        // Microseconds even for long blocks: the GIL stays held.
+        vxk::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0);
     }
     return py::make_tuple(f, amp);
 }
