@@ -66,7 +66,7 @@ def test_timer_ticks_and_stop():
 
 
 def test_timer_start_stop_rules():
-    tm = dsp.VEXATimer(30)
+    tm = dsp.VEXATimer(200)
     for v in (1, -3, None):
         tm.setValueSingle(v)  # never started: nothing happens
     assert tm.st == 0 and not hasattr(tm, "Rec")
@@ -78,7 +78,7 @@ def test_timer_start_stop_rules():
     assert tm.Rec is first and tm.TT >= tt
     tm.setValueSingle("stop")
     tm.setValueSingle(0)
-    assert tm.Rec is not first and tm.TT in (0, 0.03)  # the old worker may still deliver its last tick
+    assert tm.Rec is not first and tm.TT in (0, 0.2)  # the old worker may still deliver its last tick
     tm.setValueSingle(1)
 
 
