@@ -157,7 +157,10 @@ py::object standIn() {
     m.def("_feed", feed, {"in_data", "frame_count", "time_info", "status"});
     m.def("play", play, {"data", {"samplerate", nullptr}});
     m.def("wait", wait, {});
-    m.def("stop", stop, {});
+    py::object stopFn = m.def("stop", stop, {});
+    // Like sounddevice: playback still running at interpreter exit is ended first,
+    // so PyAudio's callback never runs during shutdown.
+    importModule("atexit").attr("register")(stopFn);
     modules[kName] = mod;
     return mod;
 }

@@ -113,6 +113,7 @@ def test_plays_on_a_real_output(null_sink, snippet):
         r = dsp.playSound(1, 8000, x, 1)
         print("blocking", r, round(time.time() - t, 3))
         print("silence", dsp.playSound(1, 8000, np.zeros(800), 1))
+        dsp.playSound(1, 8000, np.tile(x, 10), 0)  # still playing when the interpreter exits
     """, env=null_sink, timeout=60)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
