@@ -66,6 +66,16 @@ class CachedFFT:
         return getattr(np, name)
 
 
+def stage(with_stage, without, number, repeat=15):
+    """Median over paired runs of (time with the stage - time without), per call."""
+    diffs = []
+    for _ in range(repeat):
+        a = timeit.timeit(with_stage, number=number)
+        b = timeit.timeit(without, number=number)
+        diffs.append((a - b) / number)
+    return float(np.median(diffs))
+
+
 def per_call(fn, number):
     return min(timeit.repeat(fn, number=number, repeat=7)) / number
 
@@ -98,15 +108,12 @@ def main():
         real_np, dsp.np = dsp.np, cached
         try:
             assert np.array_equal(dsp.AmpSpetrumX(n, fs, x)[1], ax)
-            t_cx = per_call(lambda: dsp.AmpSpetrumX(n, fs, x), number)
-            t_ca = per_call(lambda: dsp.AmpSpetrum(n, fs, x), number)
+            peak = stage(lambda: dsp.AmpSpetrumX(n, fs, x), lambda: dsp.AmpSpetrum(n, fs, x), number)
         finally:
             dsp.np = real_np
-        t_cx_np = per_call(lambda: amp_spectrum_x_np(n, fs, x, cached), number)
-        t_ca_np = per_call(lambda: amp_spectrum_np(n, fs, x, cached), number)
+        peak_np = stage(lambda: amp_spectrum_x_np(n, fs, x, cached), lambda: amp_spectrum_np(n, fs, x, cached), number)
         t_w = per_call(lambda: dsp.getWavPar(fs, n, x), number)
         t_w_np = per_call(lambda: get_wav_par_np(fs, n, x), number)
-        peak, peak_np = max(t_cx - t_ca, 1e-9), t_cx_np - t_ca_np
         rows += [
             (n, "findPeriod", t_fp, t_fp_np),
             (n, "AmpSpetrumX peak search+correction", peak, peak_np),

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,12 +68,22 @@ Crossings risingCrossings(const double* x, long pairs) {
 
 long correctPeaks(double* amp, double* f, long K, double N, double f0) {
     // Threshold: 0.4 of the maximum (NaN propagates, as numpy's max does).
-    double mx = K > 0 ? amp[0] : 0;
-    bool nan = false;
-    for (long i = 0; i < K; ++i) {
-        const double v = amp[i];
-        nan |= v != v;
-        mx = v > mx ? v : mx;
+    const __m128d first = _mm_set1_pd(K > 0 ? amp[0] : 0);
+    __m128d m0 = first, m1 = first, bad = _mm_setzero_pd();
+    long i = 0;
+    for (; i + 4 <= K; i += 4) {
+        const __m128d a = _mm_loadu_pd(amp + i), b = _mm_loadu_pd(amp + i + 2);
+        bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+        m0 = _mm_max_pd(m0, a);
+        m1 = _mm_max_pd(m1, b);
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, _mm_max_pd(m0, m1));
+    double mx = std::max(lanes[0], lanes[1]);
+    bool nan = _mm_movemask_pd(bad) != 0;
+    for (; i < K; ++i) {
+        nan |= amp[i] != amp[i];
+        mx = amp[i] > mx ? amp[i] : mx;
     }
     if (nan) mx = NAN;
     const double aa = 0.4 * mx;
@@ -81,9 +92,22 @@ long correctPeaks(double* amp, double* f, long K, double N, double f0) {
     long hi = upper < 3 ? 3 : static_cast<long>(upper);
     if (hi > K - 2) hi = K - 2;  // never reached for a real spectrum: int(N/4 - 3) + 1 < K
     std::vector<long> peaks;
-    for (long i = 3; i < hi; ++i) {
-        const double v = amp[i];
-        if (v > aa && v > amp[i - 1] && v > amp[i - 2] && v > amp[i + 1] && v > amp[i + 2]) peaks.push_back(i);
+    // Bins above the threshold are rare: skip four at a time until one is found.
+    const __m128d thr = _mm_set1_pd(aa);
+    i = 3;
+    while (i < hi) {
+        if (i + 4 <= hi) {
+            const __m128d a = _mm_loadu_pd(amp + i), b = _mm_loadu_pd(amp + i + 2);
+            if (!_mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(a, thr), _mm_cmpgt_pd(b, thr)))) {
+                i += 4;
+                continue;
+            }
+        }
+        const long e = i + 4 < hi ? i + 4 : hi;
+        for (; i < e; ++i) {
+            const double v = amp[i];
+            if (v > aa && v > amp[i - 1] && v > amp[i - 2] && v > amp[i + 1] && v > amp[i + 2]) peaks.push_back(i);
+        }
     }
     for (long k : peaks) {
         const double P = amp[k], L = amp[k - 1], R = amp[k + 1];
