@@ -2,7 +2,6 @@
 #include "../core/ndbuf.h"
 #include "../core/shared.h"
 #include "../kernels/spectra.h"
-#include "spectra.h"
 
 #include <cmath>
 
@@ -10,7 +9,8 @@ using namespace pybind11::literals;
 
 namespace vxdsp {
 
-py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
+// findPeriod(Fs, N, x): mean spacing of rising zero crossings / Fs, or the int 0.
+static py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
     PyObject* idx = PyNumber_Index(N.ptr());  // range(N - 2) needs an integer
     if (!idx) throw py::error_already_set();
     long n = py::cast<long>(py::reinterpret_steal<py::object>(idx));
