@@ -61,10 +61,13 @@ def test_no_output_device_raises(snippet):
             print("real sounddevice"); raise SystemExit
         try:
             dsp.playSound(1, 8000, np.ones(100), 1)
+            print("played")
         except dsp.sd.PortAudioError as e:
             print("raised:", e)
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"})
     assert rc == 0, err
+    if "played" in out:
+        pytest.skip("this machine has a sound card")
     assert "raised: Error querying device -1" in out or "real sounddevice" in out
 
 
