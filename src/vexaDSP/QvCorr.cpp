@@ -23,8 +23,8 @@ py::object working(Args& a) {
     py::object t = mul(self.attr("dt"), np.attr("arange")(sub(py::int_(1), L), L));
     self.attr("y1") = y1;
     self.attr("t") = t;
-    push(self, "callBack", py::make_tuple(t, y));
-    push(self, "callBack1", py::make_tuple(t, y1));
+    vx::fireArgs(self, "callBack", py::make_tuple(t, y));
+    vx::fireArgs(self, "callBack1", py::make_tuple(t, y1));
     return none();
 }
 

@@ -19,7 +19,7 @@ py::object working(Args& a) {
                                   self.attr("iirrs"));
     if (!x1) return none();  // an unknown kind filters and pushes nothing
     self.attr("x1") = x1;
-    push(self, "callBack", py::make_tuple(div(py::int_(1), Fs), x1));
+    vx::fireArgs(self, "callBack", py::make_tuple(div(py::int_(1), Fs), x1));
     return none();
 }
 

@@ -24,8 +24,8 @@ py::object working(Args& a) {
     self.attr("mPdf") = mPdf;
     self.attr("mCdf") = mCdf;
     self.attr("abin") = abin;
-    push(self, "callBackpdf", py::make_tuple(abin, mPdf));
-    push(self, "callBackcdf", py::make_tuple(abin, mCdf));
+    vx::fireArgs(self, "callBackpdf", py::make_tuple(abin, mPdf));
+    vx::fireArgs(self, "callBackcdf", py::make_tuple(abin, mCdf));
     return none();
 }
 

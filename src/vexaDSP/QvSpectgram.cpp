@@ -29,7 +29,7 @@ py::object working(Args& a) {
     self.attr("ff") = r[0];
     self.attr("tt") = r[1];
     self.attr("Sxx") = Sxx;
-    push(self, "callBack", py::make_tuple(r[1], r[0], Sxx));
+    vx::fireArgs(self, "callBack", py::make_tuple(r[1], r[0], Sxx));
     return none();
 }
 

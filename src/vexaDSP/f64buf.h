@@ -82,17 +82,6 @@ class F64Out {
 
 namespace vx::dsp {
 
-// Calls every entry of self.<list> with the arguments: the length is taken
-// once, each entry read from the list when it is called; a raising entry ends
-// the push.
-inline void push(py::handle self, const char* list, const py::tuple& args) {
-    Py_ssize_t n = py::len(self.attr(list));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        py::object entry = self.attr(list)[py::int_(i)];
-        entry(*args);
-    }
-}
-
 // x[:, 0] when x.ndim equals 2, else x itself.
 inline py::object firstColumn(py::handle x) {
     if (eq(x.attr("ndim"), py::int_(2)))
