@@ -47,17 +47,23 @@ void DoubleView::copyTo(double* out, Py_ssize_t n) const {
     for (Py_ssize_t i = 0; i < n; ++i) out[i] = (*this)[i];
 }
 
-DoubleArray::DoubleArray(py::handle x) {
-    if (PyObject_GetBuffer(x.ptr(), &buf_, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0)
-        throw py::error_already_set();
+DoubleArray::DoubleArray(py::handle x, bool require) {
+    if (PyObject_GetBuffer(x.ptr(), &buf_, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
+        if (require) throw py::error_already_set();
+        PyErr_Clear();
+        return;
+    }
     if (!isDouble1D(buf_)) {
         PyBuffer_Release(&buf_);
-        raise(PyExc_TypeError, "expected a 1-D float64 array");
+        if (require) raise(PyExc_TypeError, "expected a 1-D float64 array");
+        return;
     }
     p_ = static_cast<double*>(buf_.buf);
     n_ = buf_.shape[0];
 }
 
-DoubleArray::~DoubleArray() { PyBuffer_Release(&buf_); }
+DoubleArray::~DoubleArray() {
+    if (p_) PyBuffer_Release(&buf_);
+}
 
 }  // namespace vx

@@ -32,10 +32,12 @@ class DoubleView {
 };
 
 // A writable, C-contiguous float64 array (the caller made it, e.g. a fresh
-// numpy result); raises TypeError when the array is not of that kind.
+// numpy result).  With require, raises TypeError when the array is not of that
+// kind; without, ok() tells.
 class DoubleArray {
   public:
-    explicit DoubleArray(py::handle x);
+    explicit DoubleArray(py::handle x, bool require = true);
+    bool ok() const { return p_ != nullptr; }
     ~DoubleArray();
     DoubleArray(const DoubleArray&) = delete;
     DoubleArray& operator=(const DoubleArray&) = delete;

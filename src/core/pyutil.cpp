@@ -77,6 +77,21 @@ void fire(py::handle self, const char* list, py::handle value) {
     fire(self, list, [&] { return py::reinterpret_borrow<py::object>(value); });
 }
 
+void fireArgs(py::handle self, const char* list, const std::function<py::tuple()>& args) {
+    Py_ssize_t n = py::len(self.attr(list));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        py::object entry = self.attr(list)[py::int_(i)];
+        py::tuple t = args();
+        PyObject* r = PyObject_Call(entry.ptr(), t.ptr(), nullptr);
+        if (!r) throw py::error_already_set();
+        Py_DECREF(r);
+    }
+}
+
+void fireArgs(py::handle self, const char* list, const py::tuple& args) {
+    fireArgs(self, list, [&] { return args; });
+}
+
 Geom storeGeometry(py::handle self, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle rx,
                    py::handle ry) {
     Geom g{pyInt(mul(x0, rx)), pyInt(mul(y0, ry)), pyInt(mul(w, rx)), pyInt(mul(h, ry))};

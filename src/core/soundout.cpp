@@ -116,13 +116,21 @@ py::object play(Args& a) {
 }
 
 py::object wait(Args& a) {
-    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
-    while (true) {
-        py::object stream = g["_stream"];
-        if (stream.is_none()) return none();
-        if (!truthy(stream.attr("is_active")())) break;
-        NoGIL nogil;
+    // Bare C API in the loop: no C++ object is alive while the GIL is released
+    // (a daemon thread ended at interpreter exit unwinds this frame).
+    PyObject* g = a.globals().ptr();
+    for (;;) {
+        PyObject* stream = PyDict_GetItemString(g, "_stream");  // borrowed
+        if (!stream || stream == Py_None) return none();
+        PyObject* r = PyObject_CallMethod(stream, "is_active", nullptr);
+        if (!r) throw py::error_already_set();
+        int active = PyObject_IsTrue(r);
+        Py_DECREF(r);
+        if (active < 0) throw py::error_already_set();
+        if (!active) break;
+        PyThreadState* ts = PyEval_SaveThread();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        PyEval_RestoreThread(ts);
     }
     closePlayback(a, false);
     return none();
@@ -149,7 +157,10 @@ py::object standIn() {
     m.def("_feed", feed, {"in_data", "frame_count", "time_info", "status"});
     m.def("play", play, {"data", {"samplerate", nullptr}});
     m.def("wait", wait, {});
-    m.def("stop", stop, {});
+    py::object stopFn = m.def("stop", stop, {});
+    // Like sounddevice: playback still running at interpreter exit is ended first,
+    // so PyAudio's callback never runs during shutdown.
+    importModule("atexit").attr("register")(stopFn);
     modules[kName] = mod;
     return mod;
 }

@@ -5,6 +5,82 @@ using namespace pybind11::literals;
 
 namespace vx {
 
+namespace {
+
+PyObject* global(PyObject* globals, const char* name) {  // borrowed
+    PyObject* o = PyDict_GetItemString(globals, name);
+    if (!o) o = PyDict_GetItemString(PyEval_GetBuiltins(), name);
+    if (!o) PyErr_Format(PyExc_NameError, "name '%s' is not defined", name);
+    return o;
+}
+
+// The worker loop.  Written on the bare C API with no C++ object alive across
+// the sleep or the call of fun: a daemon thread that wakes while the
+// interpreter shuts down is ended from inside the GIL acquisition, and the
+// unwinding of its stack must not run destructors that touch Python objects.
+py::object timeIntervalRun(Args& a) {
+    PyObject* self = a[0].ptr();
+    PyObject* zero = PyLong_FromLong(0);
+    PyObject* thousand = PyLong_FromLong(1000);
+    bool ok = zero && thousand;
+    while (ok) {
+        // The flag is tested before each sleep: a stop during a sleep is followed by one more call.
+        PyObject* st = PyObject_GetAttrString(self, "st");
+        if (!st) { ok = false; break; }
+        int running = PyObject_RichCompareBool(st, zero, Py_EQ);
+        Py_DECREF(st);
+        if (running <= 0) { ok = running == 0; break; }
+        PyObject* msec = PyObject_GetAttrString(self, "msec");
+        PyObject* secs = msec ? PyNumber_TrueDivide(msec, thousand) : nullptr;
+        Py_XDECREF(msec);
+        PyObject* time = secs ? global(a.globals().ptr(), "time") : nullptr;
+        PyObject* sleep = time ? PyObject_GetAttrString(time, "sleep") : nullptr;
+        PyObject* r = sleep ? PyObject_CallOneArg(sleep, secs) : nullptr;
+        Py_XDECREF(sleep);
+        Py_XDECREF(secs);
+        if (!r) { ok = false; break; }
+        Py_DECREF(r);
+        // Stopped by the exit hook below: no last call.
+        int exiting = PyObject_HasAttrString(self, "_atExit");
+        if (exiting) break;
+        PyObject* fun = PyObject_GetAttrString(self, "fun");
+        r = fun ? PyObject_CallNoArgs(fun) : nullptr;
+        Py_XDECREF(fun);
+        if (!r) { ok = false; break; }
+        Py_DECREF(r);
+    }
+    Py_XDECREF(zero);
+    Py_XDECREF(thousand);
+    if (!ok) throw py::error_already_set();
+    return none();
+}
+
+// Registered with atexit: running workers are told to stop without a last call
+// and given a moment to leave a call in progress, so none is still inside a
+// C++ method when the interpreter shuts down.
+py::object stopWorkersAtExit(Args& a) {
+    py::object threading = a.g("threading");
+    py::object cls = a.g("timeIntervalThread");
+    py::list workers;
+    for (py::handle t : threading.attr("enumerate")()) {
+        int isWorker = PyObject_IsInstance(t.ptr(), cls.ptr());
+        if (isWorker < 0) throw py::error_already_set();
+        if (!isWorker || t.ptr() == threading.attr("current_thread")().ptr()) continue;
+        t.attr("_atExit") = true;
+        t.attr("st") = 1;
+        workers.append(t);
+    }
+    double deadline = py::cast<double>(a.g("time").attr("monotonic")()) + 0.5;
+    for (py::handle t : workers) {
+        double left = deadline - py::cast<double>(a.g("time").attr("monotonic")());
+        if (left <= 0) break;
+        t.attr("join")(left);
+    }
+    return none();
+}
+
+}  // namespace
+
 void defTimeIntervalThread(Module& m) {
     py::object thread = m.dict["threading"].attr("Thread");
     m.cls("timeIntervalThread", py::make_tuple(thread))
@@ -19,19 +95,11 @@ void defTimeIntervalThread(Module& m) {
                  return none();
              },
              {"self", "msec", "fun"})
-        .def("run",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 py::int_ zero(0), thousand(1000);
-                 // The flag is tested before each sleep: a stop during a sleep is followed by one more call.
-                 while (eq(self.attr("st"), zero)) {
-                     a.g("time").attr("sleep")(div(self.attr("msec"), thousand));
-                     self.attr("fun")();
-                 }
-                 return none();
-             },
-             {"self"})
+        .def("run", timeIntervalRun, {"self"})
         .make();
+    py::object hook = makeFunction("stopWorkersAtExit", "stopWorkersAtExit", stopWorkersAtExit, {}, NONE, m.dict,
+                                   py::str(m.name));
+    m.import("atexit").attr("register")(hook);
 }
 
 void defRunCMD(Module& m) {

@@ -193,6 +193,10 @@ void setLinked(py::handle self, py::handle value, const char* var = "var");
 void fire(py::handle self, const char* list, const std::function<py::object()>& value);
 // Same, with one value computed once.
 void fire(py::handle self, const char* list, py::handle value);
+// The same rule for entries that take several arguments (time array and
+// samples, frequencies and values ...): args() is called again for each entry.
+void fireArgs(py::handle self, const char* list, const std::function<py::tuple()>& args);
+void fireArgs(py::handle self, const char* list, const py::tuple& args);
 
 // Scales the design geometry (int(x0*rx), ...), stores x0, y0, w, h on self
 // and returns the four scaled values.

@@ -1,7 +1,6 @@
 // QvGenerator: sine, square, triangle or noise blocks, pushed on every setter
 // call and, while its timer runs, on every tick with the phase advanced 10 degrees.
 #include "../core/shared.h"
-#include "pushpair.h"
 #include "timerstate.h"
 
 namespace {
@@ -29,8 +28,8 @@ void genData(vx::Args& a, py::handle self) {
     if (vx::eq(mtype, three))
         self.attr("data") = mul(mul(py::float_(0.3333), self.attr("A")),
                                 a.g("np").attr("random").attr("randn")(self.attr("N")));
-    vxdsp::pushPair(self, "callBack", [&] { return py::make_tuple(self.attr("t"), self.attr("data")); });
-    vxdsp::pushPair(self, "callBack1",
+    vx::fireArgs(self, "callBack", [&] { return py::make_tuple(self.attr("t"), self.attr("data")); });
+    vx::fireArgs(self, "callBack1",
                     [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs")), self.attr("data")); });
 }
 

@@ -1,7 +1,6 @@
 // QvSpectrum: amplitude, peak-corrected amplitude and power spectra of each input block.
 #include "../core/shared.h"
 #include "analysisinput.h"
-#include "pushpair.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ py::object working(vx::Args& a) {
     if (py::len(self.attr("callBackAmpA")) > 0) {
         py::object fa = spectrum(a, "AmpSpetrumX");
         py::object f = fa[py::int_(0)], A = fa[py::int_(1)];
-        vxdsp::pushPair(self, "callBackAmpA", [&] { return py::make_tuple(f, A); });
+        vx::fireArgs(self, "callBackAmpA", [&] { return py::make_tuple(f, A); });
     }
     Py_ssize_t n2 = py::len(self.attr("callBackAmp"));
     Py_ssize_t n3 = py::len(self.attr("callBackPower"));

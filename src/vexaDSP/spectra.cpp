@@ -2,7 +2,6 @@
 #include "../core/ndbuf.h"
 #include "../core/shared.h"
 #include "../kernels/spectra.h"
-#include "spectra.h"
 
 #include <cmath>
 
@@ -10,7 +9,8 @@ using namespace pybind11::literals;
 
 namespace vxdsp {
 
-py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
+// findPeriod(Fs, N, x): mean spacing of rising zero crossings / Fs, or the int 0.
+static py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
     PyObject* idx = PyNumber_Index(N.ptr());  // range(N - 2) needs an integer
     if (!idx) throw py::error_already_set();
     long n = py::cast<long>(py::reinterpret_steal<py::object>(idx));
@@ -32,12 +32,13 @@ py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
         vx::raise(PyExc_IndexError,
                   "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
     }
+    if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
     vxk::Crossings c;
     if (const double* p = v.contiguous()) {
         c = vxk::risingCrossings(p, pairs);
     } else {
-        std::vector<double> tmp(static_cast<size_t>(pairs + 1), 0.0);
-        v.copyTo(tmp.data(), pairs + 1 < len ? pairs + 1 : len);
+        std::vector<double> tmp(static_cast<size_t>(pairs + 1));
+        v.copyTo(tmp.data(), pairs + 1);
         c = vxk::risingCrossings(tmp.data(), pairs);
     }
     if (c.count < 2) return py::int_(0);
@@ -70,19 +71,16 @@ py::object AmpSpetrumX(vx::Args& a) {
     if (py::len(amp) == 0) np.attr("max")(amp);  // raises numpy's error for an empty spectrum
     double f0 = py::cast<double>(vx::pyFloat(vx::div(vx::mul(py::float_(1.0), Fs), N)));
     double n = py::cast<double>(vx::pyFloat(N));
-    f = np.attr("ascontiguousarray")(f, "dtype"_a = np.attr("float64"));
-    amp = np.attr("ascontiguousarray")(amp, "dtype"_a = np.attr("float64"));
+    // Both are fresh float64 arrays; anything else (an exotic Fs) is converted once.
+    auto writable = [&](py::object& arr) {
+        if (!vx::DoubleArray(arr, false).ok()) arr = np.attr("array")(arr, "dtype"_a = np.attr("float64"));
+    };
+    writable(f);
+    writable(amp);
     {
         vx::DoubleArray fv(f), av(amp);
-        long K = static_cast<long>(av.size());
-        double* pa = av.data();
-        double* pf = fv.data();
-        if (K > 4096) {
-            vx::NoGIL nogil;
-            vxk::correctPeaks(pa, pf, K, n, f0);
-        } else {
-            vxk::correctPeaks(pa, pf, K, n, f0);
-        }
+        // Microseconds even for long blocks: the GIL stays held.
+        vxk::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0);
     }
     return py::make_tuple(f, amp);
 }

@@ -37,12 +37,9 @@ WavePar wavePar(vx::Args& a, py::handle Fs, py::handle N, py::handle data) {
         v.copyTo(copy.data(), n);
         p = copy.data();
     }
-    if (n > 65536) {
-        vx::NoGIL nogil;
-        s = vxk::waveStats(p, n, 0);
-    } else {
-        s = vxk::waveStats(p, n, 0);
-    }
+    // One pass, well under a millisecond for instrument blocks: the GIL stays
+    // held (these run on daemon worker threads, see threads.cpp).
+    s = vxk::waveStats(p, n, 0);
     py::object f64 = np.attr("float64");
     const double R = std::sqrt(s.sum2 / nDiv);
     const double r4 = R * R * R * R;  // R ** 4

@@ -66,7 +66,7 @@ def test_timer_ticks_and_stop():
 
 
 def test_timer_start_stop_rules():
-    tm = dsp.VEXATimer(30)
+    tm = dsp.VEXATimer(200)
     for v in (1, -3, None):
         tm.setValueSingle(v)  # never started: nothing happens
     assert tm.st == 0 and not hasattr(tm, "Rec")
@@ -78,7 +78,7 @@ def test_timer_start_stop_rules():
     assert tm.Rec is first and tm.TT >= tt
     tm.setValueSingle("stop")
     tm.setValueSingle(0)
-    assert tm.Rec is not first and tm.TT in (0, 0.03)  # the old worker may still deliver its last tick
+    assert tm.Rec is not first and tm.TT in (0, 0.2)  # the old worker may still deliver its last tick
     tm.setValueSingle(1)
 
 
@@ -107,19 +107,41 @@ def check_raising_subscriber(thread_errors):
     tm.setValueSingle(1)
 
 
-def test_interpreter_exits_while_timer_runs(snippet):
+@pytest.mark.parametrize("run", range(3))
+def test_interpreter_exits_while_timers_run(snippet, run):
+    # Busy workers (msec 0) inside C++ block methods and Python subscribers, and a
+    # slow one asleep: the interpreter exits at once and cleanly, every time.
+    rc, out, err = snippet("""
+        import time, numpy as np, vexa.vexaDSP as dsp
+        for i in range(6):
+            tm = dsp.VEXATimer(0)
+            tm.addCallBackSingle(lambda tt: np.sin(np.arange(200)).sum())
+            tm.setValueSingle(0)
+        slow = dsp.VEXATimer(10000)
+        slow.setValueSingle(0)
+        g = dsp.QvGenerator(0, 8000, 512, 1, 10, 0, 0)
+        sp = dsp.QvSpectrum()
+        g.addCallBack2D(sp.setValue2D)
+        sp.addCallBack2DAmpA(lambda f, a: a.max())
+        g.setValueSingle(0)
+        time.sleep(0.2)
+        print("end", g.dP > 0, flush=True)
+    """, timeout=30)
+    assert rc == 0, err
+    assert out.split() == ["end", "True"]
+    assert "Traceback" not in err
+
+
+def test_exit_is_not_held_up_by_a_sleeping_worker(snippet):
     rc, out, err = snippet("""
         import time, vexa.vexaDSP as dsp
-        tm = dsp.VEXATimer(50)
-        tm.addCallBackSingle(lambda tt: print("tick", flush=True))
+        tm = dsp.VEXATimer(20000)
+        tm.addCallBackSingle(print)
         tm.setValueSingle(0)
-        g = dsp.QvGenerator(T=50)
-        g.setValueSingle(0)
-        time.sleep(0.3)
-        print("end", flush=True)
-    """, timeout=20)
+        print(time.monotonic(), flush=True)
+    """, timeout=30)
     assert rc == 0, err
-    assert "tick" in out and "end" in out
+    assert time.monotonic() - float(out) < 2  # the 20 s sleep is not waited for, and no last tick
 
 
 # ---------------------------------------------------------------- QvGenerator

@@ -90,3 +90,22 @@ def test_rebinding_module_alias_changes_behaviour(monkeypatch):
     monkeypatch.setattr(dsp, "np", FakeNp())
     dsp.AmpSpetrum(8, 8, np.ones(8))
     assert "fft" in calls and "abs" in calls
+
+
+def test_sd_is_sounddevice_when_importable_else_stand_in(snippet):
+    rc, out, err = snippet("""
+        import sys, types
+        fake = types.ModuleType("sounddevice")
+        sys.modules["sounddevice"] = fake
+        import vexa.vexaDSP as dsp
+        print(dsp.sd is fake)
+    """)
+    assert rc == 0 and out.split() == ["True"], err
+    rc, out, err = snippet("""
+        import sys
+        sys.modules["sounddevice"] = None      # not importable
+        import vexa.vexaDSP as dsp
+        print(dsp.sd.__name__, sorted(n for n in vars(dsp.sd) if not n.startswith("_")))
+    """)
+    assert rc == 0, err
+    assert out.splitlines()[0] == "vexa._sounddevice ['PortAudioError', 'np', 'play', 'pyaudio', 'stop', 'wait']"

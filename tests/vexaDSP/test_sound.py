@@ -61,10 +61,13 @@ def test_no_output_device_raises(snippet):
             print("real sounddevice"); raise SystemExit
         try:
             dsp.playSound(1, 8000, np.ones(100), 1)
+            print("played")
         except dsp.sd.PortAudioError as e:
             print("raised:", e)
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"})
     assert rc == 0, err
+    if "played" in out:
+        pytest.skip("this machine has a sound card")
     assert "raised: Error querying device -1" in out or "real sounddevice" in out
 
 
@@ -113,6 +116,7 @@ def test_plays_on_a_real_output(null_sink, snippet):
         r = dsp.playSound(1, 8000, x, 1)
         print("blocking", r, round(time.time() - t, 3))
         print("silence", dsp.playSound(1, 8000, np.zeros(800), 1))
+        dsp.playSound(1, 8000, np.tile(x, 10), 0)  # still playing when the interpreter exits
     """, env=null_sink, timeout=60)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())

@@ -102,3 +102,23 @@ def test_find_period_inputs():
     with pytest.raises(IndexError):
         dsp.findPeriod(100, 90, x)  # N larger than the samples plus one
     assert dsp.findPeriod(100, 81, x) == pytest.approx(0.04)  # N - 1 samples are enough
+
+
+def find_period_reference(fs, n, x):
+    pp = [i for i in range(n - 2) if x[i] <= 0 and x[i + 1] > 0]
+    return 0 if len(pp) < 2 else (pp[-1] - pp[0]) / (len(pp) - 1) / fs
+
+
+def test_find_period_matches_sample_loop_on_random_blocks():
+    rng = np.random.default_rng(7)
+    for n in list(range(3, 40)) + [257, 1000, 4099]:
+        x = rng.choice([-1.0, 0.0, 1.0, np.nan], size=n + rng.integers(0, 3))
+        assert dsp.findPeriod(50, n, x) == find_period_reference(50, n, x), n
+
+
+def test_nan_samples_give_nan_spectra_without_correction():
+    x = np.sin(np.arange(256) * 0.7)
+    x[17] = np.nan
+    f1, a1 = dsp.AmpSpetrum(256, 256, x)
+    f2, a2 = dsp.AmpSpetrumX(256, 256, x)
+    assert np.array_equal(f1, f2) and np.isnan(a2).all()

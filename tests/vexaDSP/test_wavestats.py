@@ -48,10 +48,13 @@ def test_get_wav_par_examples():
     (5, SQUARE12),  # shorter block: statistics over the first N samples
     (13, SQUARE12),  # longer than the data: all samples, sums still divided by N
     (300, np.sin(np.arange(600) * 0.3)[::2]),  # strided view
+    (600, 1e6 + np.sin(np.arange(600) * 0.3)),  # large offset: the deviation stays exact
+    (50, np.where(np.arange(60) == 20, np.nan, np.cos(np.arange(60.0)))),
 ])
 def test_get_wav_par_matches_numpy(n, data):
     got = dsp.getWavPar(1000, n, data)
-    assert got == pytest.approx(reference(1000, n, data), rel=1e-9, abs=1e-12)
+    with np.errstate(invalid="ignore"):
+        assert got == pytest.approx(reference(1000, n, data), rel=1e-9, abs=1e-12, nan_ok=True)
 
 
 def test_get_wav_par_failures():

@@ -1,0 +1,192 @@
+// The constant classes of the renderer's vocabulary and the template of the
+// attribute stack.
+#include "qvhtml.h"
+
+#include <utility>
+#include <vector>
+
+namespace qvh {
+
+namespace {
+bool dunder(PyObject* k) {
+    if (!PyUnicode_Check(k)) return false;
+    Py_ssize_t n = PyUnicode_GET_LENGTH(k);
+    return n > 4 && PyUnicode_Tailmatch(k, py::str("__").ptr(), 0, 2, -1) == 1 &&
+           PyUnicode_Tailmatch(k, py::str("__").ptr(), n - 2, n, 1) == 1;
+}
+}  // namespace
+
+bool inConst(py::handle cls, py::handle value) {
+    PyObject* ns = reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_dict;
+    if (!PyType_Check(cls.ptr()) || !ns) return false;
+    Py_ssize_t pos = 0;
+    PyObject *k, *v;
+    while (PyDict_Next(ns, &pos, &k, &v)) {
+        if (vx::eq(v, value) && !dunder(k)) return true;
+    }
+    return false;
+}
+
+std::string text(py::handle s) {
+    Py_ssize_t n = 0;
+    const char* p = PyUnicode_Check(s.ptr()) ? PyUnicode_AsUTF8AndSize(s.ptr(), &n) : nullptr;
+    if (p) return std::string(p, static_cast<size_t>(n));
+    PyErr_Clear();
+    // Lone surrogates (or no str at all): compared, never shown.
+    py::object b = py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(vx::pyStr(s).ptr(), "utf-8", "surrogatepass"));
+    if (!b) throw py::error_already_set();
+    return std::string(PyBytes_AS_STRING(b.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(b.ptr())));
+}
+
+bool oneOf(const std::string& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+
+bool isHeading(const std::string& t) { return t.size() == 2 && t[0] == 'h' && t[1] >= '1' && t[1] <= '6'; }
+
+bool isNewLineTag(const std::string& t) {
+    return isHeading(t) || oneOf(t, {"ul", "ol", "div", "p", "pre", "code"});
+}
+
+bool isTextAlignTag(const std::string& t) { return isNewLineTag(t) || t == "li"; }
+
+bool isStyleTag(const std::string& t) {
+    return isTextAlignTag(t) || oneOf(t, {"a", "b", "strong", "i", "em", "u", "mark", "span"});
+}
+
+}  // namespace qvh
+
+namespace {
+
+using Members = std::vector<std::pair<const char*, py::object>>;
+
+// A plain class without bases holding constants; qual is its qualified name.
+py::object constClass(vx::Module& m, const char* name, const char* qual, const Members& members) {
+    py::dict ns;
+    ns["__module__"] = py::str(m.name);
+    ns["__qualname__"] = py::str(qual);
+    for (const auto& mb : members) ns[mb.first] = mb.second;
+    return vx::builtin("type")(py::str(name), py::tuple(), ns);
+}
+
+py::object strs(std::initializer_list<const char*> v) {
+    py::list l;
+    for (const char* s : v) l.append(py::str(s));
+    return py::tuple(l);
+}
+
+py::object entry(const char* owner, py::object v) { return py::make_tuple(py::str(owner), std::move(v)); }
+
+}  // namespace
+
+VX_DEFINE(Qvhtml, 1, Defs) {
+    py::dict heads;
+    const char* h[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
+    const int sizes[] = {32, 24, 18, 16, 13, 10};
+    for (int i = 0; i < 6; ++i) heads[h[i]] = py::int_(sizes[i]);
+    m.bind("Defs", constClass(m, "Defs", "Defs",
+                              {{"DEFAULT_TEXT_FONT_FAMILY", strs({"Segoe ui", "Calibri", "Helvetica", "TkTextFont"})},
+                               {"FONT_SIZE", py::int_(14)},
+                               {"PREFORMATTED_FONT_FAMILY", strs({"Courier", "DejaVu Sans Mono", "TkFixedFont"})},
+                               {"HEADINGS_FONT_SIZE", heads}}));
+}
+
+VX_DEFINE(Qvhtml, 2, HTML) {
+    auto s = [](const char* v) -> py::object { return py::str(v); };
+    py::object tag = constClass(m, "Tag", "HTML.Tag",
+                                {{"BR", s("br")},     {"UL", s("ul")},   {"OL", s("ol")},       {"LI", s("li")},
+                                 {"IMG", s("img")},   {"A", s("a")},     {"B", s("b")},         {"STRONG", s("strong")},
+                                 {"I", s("i")},       {"EM", s("em")},   {"U", s("u")},         {"MARK", s("mark")},
+                                 {"SPAN", s("span")}, {"DIV", s("div")}, {"P", s("p")},         {"PRE", s("pre")},
+                                 {"CODE", s("code")}, {"H1", s("h1")},   {"H2", s("h2")},       {"H3", s("h3")},
+                                 {"H4", s("h4")},     {"H5", s("h5")},   {"H6", s("h6")}});
+    py::object attrs = constClass(m, "Attrs", "HTML.Attrs",
+                                  {{"STYLE", s("style")},
+                                   {"HREF", s("href")},
+                                   {"SRC", s("src")},
+                                   {"WIDTH", s("width")},
+                                   {"HEIGHT", s("height")},
+                                   {"TYPE", s("type")}});
+    py::object olTypes = constClass(m, "TypeOrderedList", "HTML.TypeOrderedList",
+                                    {{"_1", s("1")}, {"a", s("a")}, {"A", s("A")}});
+    py::object style = constClass(m, "Style", "HTML.Style",
+                                  {{"COLOR", s("color")},
+                                   {"BACKGROUND_COLOR", s("background-color")},
+                                   {"FONT_FAMILY", s("font-family")},
+                                   {"FONT_SIZE", s("font-size")},
+                                   {"TEXT_ALIGN", s("text-align")},
+                                   {"TEXT_DECORATION", s("text-decoration")}});
+    py::object deco = constClass(m, "StyleTextDecoration", "HTML.StyleTextDecoration",
+                                 {{"UNDERLINE", s("underline")}, {"LINE_THROUGH", s("line-through")}});
+    py::object heading = strs({"h1", "h2", "h3", "h4", "h5", "h6"});
+    py::object textAlign = vx::add(heading, strs({"ul", "ol", "li", "div", "p", "pre", "code"}));
+    py::object newLine = vx::add(heading, strs({"ul", "ol", "div", "p", "pre", "code"}));
+    py::object styleTags = vx::add(textAlign, strs({"a", "b", "strong", "i", "em", "u", "mark", "span"}));
+    m.bind("HTML", constClass(m, "HTML", "HTML",
+                              {{"Tag", tag},
+                               {"Attrs", attrs},
+                               {"TypeOrderedList", olTypes},
+                               {"Style", style},
+                               {"StyleTextDecoration", deco},
+                               {"HEADING_TAGS", heading},
+                               {"TEXT_ALIGN_TAGS", textAlign},
+                               {"NEW_LINE_TAGS", newLine},
+                               {"STYLE_TAGS", styleTags}}));
+}
+
+VX_DEFINE(Qvhtml, 3, WCfg) {
+    m.bind("WCfg", constClass(m, "WCfg", "WCfg",
+                              {{"KEY", py::str("config")},
+                               {"BACKGROUND", py::str("background")},
+                               {"FOREGROUND", py::str("foreground")},
+                               {"JUSTIFY", py::str("justify")},
+                               {"TABS", py::str("tabs")}}));
+}
+
+VX_DEFINE(Qvhtml, 4, Fnt) {
+    m.bind("Fnt", constClass(m, "Fnt", "Fnt",
+                             {{"KEY", py::str("font")},
+                              {"FAMILY", py::str("family")},
+                              {"SIZE", py::str("size")},
+                              {"WEIGHT", py::str("weight")},
+                              {"SLANT", py::str("slant")},
+                              {"UNDERLINE", py::str("underline")},
+                              {"OVERSTRIKE", py::str("overstrike")}}));
+}
+
+VX_DEFINE(Qvhtml, 5, Bind) {
+    m.bind("Bind", constClass(m, "Bind", "Bind",
+                              {{"KEY", py::str("bind")}, {"LINK", py::str("link")}, {"IMAGE", py::str("image")}}));
+}
+
+VX_DEFINE(Qvhtml, 6, WTag) {
+    m.bind("WTag", constClass(m, "WTag", "WTag",
+                              {{"START_INDEX", py::str("start_index")}, {"END_INDEX", py::str("end_index")}}));
+}
+
+VX_DEFINE(Qvhtml, 7, DEFAULT_STACK) {
+    py::dict config, fnt, bind, stack;
+    auto one = [](py::object v) -> py::object {
+        py::list l;
+        l.append(entry("__DEFAULT__", std::move(v)));
+        return l;
+    };
+    config["background"] = py::list();
+    config["foreground"] = one(py::str("black"));
+    config["justify"] = one(py::str("left"));
+    config["tabs"] = one(py::tuple());
+    fnt["family"] = py::list();
+    fnt["size"] = one(m.dict["Defs"].attr("FONT_SIZE"));
+    fnt["weight"] = one(py::str("normal"));
+    fnt["slant"] = one(py::str("roman"));
+    fnt["underline"] = one(py::bool_(false));
+    fnt["overstrike"] = one(py::bool_(false));
+    bind["link"] = one(py::none());
+    stack["config"] = config;
+    stack["font"] = fnt;
+    stack["bind"] = bind;
+    m.bind("DEFAULT_STACK", stack);
+}

@@ -1,0 +1,28 @@
+// get_existing_font: the first candidate family that Tk has installed.
+#include "qvhtml.h"
+
+namespace {
+
+py::object getExistingFont(vx::Args& a) {
+    try {
+        py::object families = a.g("font").attr("families");
+        for (auto cand : a[0]) {
+            py::object lowered = cand.attr("lower")();
+            bool found = false;
+            for (auto fam : families()) {
+                if (vx::eq(fam.attr("lower")(), lowered)) {
+                    found = true;
+                    break;
+                }
+            }
+            if (found) return py::reinterpret_borrow<py::object>(cand);
+        }
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+    }
+    return py::str("TkTextFont");
+}
+
+}  // namespace
+
+VX_DEFINE(Qvhtml, 8, get_existing_font) { m.def("get_existing_font", getExistingFont, {"font_families"}); }

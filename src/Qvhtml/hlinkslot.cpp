@@ -1,0 +1,89 @@
+// HLinkSlot: the click, enter and leave handlers of one linked run.
+//
+// A click opens only http, https and mailto addresses, and a relative or file:
+// link to an existing .htm/.html page inside the document's folder; anything
+// else is ignored.
+#include "qvhtml.h"
+
+using namespace pybind11::literals;
+
+namespace {
+
+py::object importModule(const char* name) {
+    py::object m = py::reinterpret_steal<py::object>(PyImport_ImportModule(name));
+    if (!m) throw py::error_already_set();
+    return m;
+}
+
+// What to hand to the browser for url, or None when the link is not allowed.
+py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
+    if (!PyUnicode_Check(url.ptr())) return vx::none();
+    py::object parse = importModule("urllib.parse");
+    py::object parts;
+    try {
+        parts = parse.attr("urlsplit")(url.attr("strip")());
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        return vx::none();
+    }
+    std::string scheme = qvh::text(parts.attr("scheme"));
+    if (scheme == "http" || scheme == "https")
+        return vx::truthy(parts.attr("netloc")) ? py::reinterpret_borrow<py::object>(url) : vx::none();
+    if (scheme == "mailto")
+        return vx::truthy(parts.attr("path")) ? py::reinterpret_borrow<py::object>(url) : vx::none();
+    if (scheme != "" && scheme != "file") return vx::none();
+    std::string host = qvh::text(parts.attr("netloc"));
+    if (host != "" && host != "localhost") return vx::none();
+    py::object path = parse.attr("unquote")(parts.attr("path"));
+    if (!vx::truthy(path)) return vx::none();
+
+    py::object ospath = a.g("os").attr("path");
+    py::object base = ospath.attr("realpath")(folder.is_none() ? a.g("os").attr("getcwd")() : folder);
+    py::object full = ospath.attr("realpath")(ospath.attr("join")(base, path));
+    std::string ext = qvh::text(ospath.attr("splitext")(full)[py::int_(1)].attr("lower")());
+    if (ext != ".htm" && ext != ".html") return vx::none();
+    if (!vx::truthy(ospath.attr("isfile")(full))) return vx::none();
+    if (!vx::eq(ospath.attr("commonpath")(py::make_tuple(base, full)), base)) return vx::none();
+    py::object uri = importModule("pathlib").attr("Path")(full).attr("as_uri")();
+    if (vx::truthy(parts.attr("fragment"))) uri = vx::add(vx::add(uri, py::str("#")), parts.attr("fragment"));
+    return uri;
+}
+
+}  // namespace
+
+VX_DEFINE(Qvhtml, 9, HLinkSlot) {
+    m.cls("HLinkSlot")
+        .def("__init__",
+             [](vx::Args& a) {
+                 py::handle self = a[0];
+                 self.attr("_w") = a[1];
+                 self.attr("tag_name") = a[2];
+                 self.attr("URL") = a[3];
+                 self.attr("folder") = py::none();
+                 return vx::none();
+             },
+             {"self", "w", "tag_name", "url"})
+        .def("call",
+             [](vx::Args& a) {
+                 py::handle self = a[0];
+                 py::object target = linkTarget(a, self.attr("URL"), self.attr("folder"));
+                 if (target.is_none()) return vx::none();
+                 a.g("webbrowser").attr("open")(target);
+                 self.attr("_w").attr("tag_config")(self.attr("tag_name"), "foreground"_a = "purple");
+                 return vx::none();
+             },
+             {"self", "event"})
+        .def("enter",
+             [](vx::Args& a) {
+                 a[0].attr("_w").attr("config")("cursor"_a = "hand2");
+                 return vx::none();
+             },
+             {"self", "event"})
+        .def("leave",
+             [](vx::Args& a) {
+                 a[0].attr("_w").attr("config")("cursor"_a = "");
+                 return vx::none();
+             },
+             {"self", "event"})
+        .make();
+}

@@ -1,0 +1,56 @@
+// ListTag: the numbering state of one open ol or ul list.
+#include "qvhtml.h"
+
+namespace {
+
+py::object lettersOf(long n) {
+    if (n <= 26) return vx::builtin("chr")(96 + n);
+    std::string s;
+    while (n > 26) {
+        long r = (n - 1) % 26;
+        s.insert(s.begin(), static_cast<char>('a' + r));
+        n = (n - 1) / 26;
+    }
+    s.insert(s.begin(), static_cast<char>(96 + n));
+    return py::str(s);
+}
+
+}  // namespace
+
+VX_DEFINE(Qvhtml, 10, ListTag) {
+    m.cls("ListTag")
+        .def("__init__",
+             [](vx::Args& a) {
+                 py::handle self = a[0];
+                 self.attr("ordered") = py::bool_(vx::truthy(a[1]));
+                 self.attr("type") = a[2];
+                 self.attr("index") = py::int_(0);
+                 return vx::none();
+             },
+             {"self", "ordered", {"list_type", nullptr}})
+        .def("add",
+             [](vx::Args& a) {
+                 py::handle self = a[0];
+                 if (vx::truthy(self.attr("ordered"))) self.attr("index") = vx::add(self.attr("index"), py::int_(1));
+                 return vx::none();
+             },
+             {"self"})
+        .def("line_index",
+             [](vx::Args& a) -> py::object {
+                 py::handle self = a[0];
+                 if (!vx::truthy(self.attr("ordered"))) return py::str("\u2022");
+                 py::object type = self.attr("type");
+                 py::object index = self.attr("index");
+                 if (vx::eq(type, py::str("1"))) return vx::pyStr(index);
+                 if (vx::eq(type, py::str("a"))) return qvh::call(self, "_index_to_str", index);
+                 if (vx::eq(type, py::str("A"))) return qvh::call(self, "_index_to_str", index).attr("upper")();
+                 return vx::none();
+             },
+             {"self"})
+        .def("_index_to_str",
+             [](vx::Args& a) -> py::object {
+                 return lettersOf(py::cast<long>(a[1]));
+             },
+             {"self", "index"})
+        .make();
+}

@@ -1,0 +1,30 @@
+// Qvhtml: renders a subset of HTML into Tk text widgets.  Imports first, in
+// order, then every constant class, function and class at its position.
+#include "../core/shared.h"
+
+namespace {
+
+void body(vx::Module& m) {
+    m.importAs("sys", "sys");
+    m.importAs("tkinter", "tk");
+    m.importAs("os", "os");
+    m.importAs("webbrowser", "webbrowser");
+    m.from("tkinter", "font");
+    m.from("copy", "deepcopy");
+    m.from("PIL", "Image");
+    m.from("PIL", "ImageTk");
+    m.from("html.parser", "HTMLParser");
+    m.from("collections", "OrderedDict");
+    m.from("io", "BytesIO");
+    m.defineRegistered();
+}
+
+PyModuleDef def = {PyModuleDef_HEAD_INIT, "Qvhtml", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+extern "C" PYBIND11_EXPORT PyObject* PyInit_Qvhtml() { return vx::initModule(&def, vx::banner(), body); }
+
+// Positions: 1-7 constants and DEFAULT_STACK, 8 get_existing_font, 9 HLinkSlot,
+// 10 ListTag, 11 HTMLTextParser, 12-15 the text widgets, 16-18 the windows.
+VX_DEFINE(Qvhtml, 19, __test__) { m.bind("__test__", py::dict()); }

@@ -1,0 +1,84 @@
+// HTMLTextParser: the class, its construction and the attribute stack.  The
+// other method bodies are in attrs.cpp, starttag.cpp, runs.cpp and render.cpp.
+#include "qvhtml.h"
+
+namespace {
+
+py::object mainKey(vx::Args& a, py::handle key) {
+    if (qvh::inConst(a.g("WCfg"), key)) return py::str("config");
+    if (qvh::inConst(a.g("Fnt"), key)) return py::str("font");
+    if (qvh::inConst(a.g("Bind"), key)) return py::str("bind");
+    py::object msg = py::str("key %s doesn't exists").attr("__mod__")(py::make_tuple(key));
+    PyErr_SetObject(PyExc_ValueError, msg.ptr());
+    throw py::error_already_set();
+}
+
+py::object attrList(py::handle self, py::handle key) {
+    py::object main = qvh::call(self, "_stack_get_main_key", key);
+    return self.attr("stack")[main][key];
+}
+
+py::object init(vx::Args& a) {
+    py::handle self = a[0];
+    a.g("HTMLParser").attr("__init__")(self);
+    self.attr("cached_images") = py::dict();
+    py::object defs = a.g("Defs");
+    py::object get = a.g("get_existing_font");
+    self.attr("DEFAULT_TEXT_FONT_FAMILY") = get(defs.attr("DEFAULT_TEXT_FONT_FAMILY"));
+    self.attr("PREFORMATTED_FONT_FAMILY") = get(defs.attr("PREFORMATTED_FONT_FAMILY"));
+    // Folder that relative links resolve in; None: the working folder.
+    self.attr("doc_folder") = py::none();
+    return vx::none();
+}
+
+py::object stackAdd(vx::Args& a) {
+    py::object lst = attrList(a[0], a[2]);
+    py::object value = py::reinterpret_borrow<py::object>(a[3]);
+    if (value.is_none()) value = lst[py::int_(-1)][py::int_(1)];
+    lst.attr("append")(py::make_tuple(a[1], value));
+    return vx::none();
+}
+
+py::object stackIndex(vx::Args& a) {
+    py::object lst = attrList(a[0], a[2]);
+    py::object found = py::none();
+    Py_ssize_t n = py::len(lst);
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (vx::eq(lst[py::int_(i)][py::int_(0)], a[1])) found = py::int_(i);
+    return found;
+}
+
+py::object stackPop(vx::Args& a) {
+    py::handle self = a[0];
+    py::object lst = attrList(self, a[2]);
+    py::object index = py::none();
+    if (py::len(lst) > 1) index = qvh::call(self, "_stack_index", a[1], a[2]);
+    if (index.is_none()) return vx::none();
+    return lst.attr("pop")(index)[py::int_(1)];
+}
+
+}  // namespace
+
+VX_DEFINE(Qvhtml, 11, HTMLTextParser) {
+    using namespace qvh;
+    m.cls("HTMLTextParser", py::make_tuple(m.dict["HTMLParser"]))
+        .def("__init__", init, {"self"})
+        .def("_parse_attrs", parseAttrs, {"self", "attrs"})
+        .def("_w_tags_add", wTagsAdd, {"self"})
+        .def("_stack_get_main_key", [](vx::Args& a) { return mainKey(a, a[1]); }, {"self", "key"})
+        .def("_stack_add", stackAdd, {"self", "tag", "key", {"value", nullptr}})
+        .def("_stack_index", stackIndex, {"self", "tag", "key"})
+        .def("_stack_pop", stackPop, {"self", "tag", "key"})
+        .def("_parse_styles", parseStyles, {"self", "tag", "attrs"})
+        .def("handle_starttag", handleStartTag, {"self", "tag", "attrs"})
+        .def("handle_charref", handleCharref, {"self", "data"})
+        .def("_insert_new_line", insertNewLine, {"self", {"double", false}})
+        .def("_text_rstrip", textRstrip, {"self"})
+        .def("_remove_last_space", removeLastSpace, {"self"})
+        .def("_remove_multi_spaces", removeMultiSpaces, {"self", "data"})
+        .def("handle_data", handleData, {"self", "data"})
+        .def("handle_endtag", handleEndTag, {"self", "tag"})
+        .def("_w_tags_apply_all", wTagsApplyAll, {"self"})
+        .def("w_set_html", wSetHtml, {"self", "w", "html", "strip"})
+        .make();
+}

@@ -1,0 +1,53 @@
+// Shared pieces of the HTML renderer: helpers and the parser's method bodies,
+// which live in several files but make one class (parser.cpp).
+#pragma once
+#include "../core/vexa.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace qvh {
+
+// True when value equals one of the member values (non-dunder class
+// attributes) of the constant class cls.
+bool inConst(py::handle cls, py::handle value);
+
+// Text of a str object (tags, keys).
+std::string text(py::handle s);
+bool oneOf(const std::string& s, std::initializer_list<const char*> names);
+
+// Tag groups of the vocabulary.
+bool isHeading(const std::string& t);
+bool isTextAlignTag(const std::string& t);
+bool isNewLineTag(const std::string& t);
+bool isStyleTag(const std::string& t);
+
+// Calls self.<name>(args...), so a subclass can override the step.
+template <typename... A>
+py::object call(py::handle self, const char* name, A&&... args) {
+    return self.attr(name)(std::forward<A>(args)...);
+}
+
+// The end of the Text being filled, through Tk directly (the hot calls of a
+// rendering): the index of "end-1c", the text from an index to "end-1c", and
+// an insertion at the insert mark.
+py::str endIndex(py::handle w);
+std::string tail(py::handle w, const char* from);
+void put(py::handle w, py::handle s);
+
+// Parser method bodies.
+py::object parseAttrs(vx::Args& a);        // _parse_attrs(attrs)
+py::object parseStyles(vx::Args& a);       // _parse_styles(tag, attrs)
+py::object handleStartTag(vx::Args& a);    // handle_starttag(tag, attrs)
+py::object handleCharref(vx::Args& a);     // handle_charref(data)
+py::object wTagsAdd(vx::Args& a);          // _w_tags_add()
+py::object insertNewLine(vx::Args& a);     // _insert_new_line(double=False)
+py::object textRstrip(vx::Args& a);        // _text_rstrip()
+py::object removeLastSpace(vx::Args& a);   // _remove_last_space()
+py::object removeMultiSpaces(vx::Args& a); // _remove_multi_spaces(data)
+py::object handleData(vx::Args& a);        // handle_data(data)
+py::object handleEndTag(vx::Args& a);      // handle_endtag(tag)
+py::object wTagsApplyAll(vx::Args& a);     // _w_tags_apply_all()
+py::object wSetHtml(vx::Args& a);          // w_set_html(w, html, strip)
+
+}  // namespace qvh

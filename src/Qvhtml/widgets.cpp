@@ -1,0 +1,147 @@
+// The HTML text widgets: _ScrolledText (a Text inside a Frame that stands in
+// for it towards the geometry managers), HTMLScrolledText, HTMLText, HTMLLabel.
+#include "qvhtml.h"
+
+using namespace pybind11::literals;
+
+namespace {
+
+py::object names(py::handle cls) { return py::set(vx::builtin("vars")(cls)); }
+
+py::object scrolledInit(vx::Args& a) {
+    py::handle self = a[0];
+    py::object tk = a.g("tk");
+    py::object frame = tk.attr("Frame")(a[1]);
+    self.attr("frame") = frame;
+    tk.attr("Text").attr("__init__")(self, frame, **py::reinterpret_borrow<py::dict>(a[2]));
+    self.attr("pack")("fill"_a = tk.attr("BOTH"), "expand"_a = true);
+    py::object geometry = names(tk.attr("Pack"));
+    geometry.attr("update")(names(tk.attr("Grid")), names(tk.attr("Place")));
+    py::object own = names(tk.attr("Text"));
+    for (auto n : geometry.attr("difference")(own)) {
+        std::string s = qvh::text(n);
+        if (s.empty() || s[0] == '_' || s == "config" || s == "configure") continue;
+        py::setattr(self, n, frame.attr(n));
+    }
+    return vx::none();
+}
+
+bool onWindows(vx::Args& a) { return vx::truthy(a.g("sys").attr("platform").attr("startswith")("win")); }
+
+// Sets option to value unless the constructor's keywords hold that very key.
+void optionDefault(py::handle self, py::handle kwargs, const char* option, py::object value) {
+    if (py::reinterpret_borrow<py::dict>(kwargs).contains(option)) return;
+    py::dict kw;
+    kw[option] = value;
+    self.attr("config")(**kw);
+}
+
+py::object scrolledHtmlInit(vx::Args& a) {
+    py::handle self = a[0];
+    py::dict kwargs = py::reinterpret_borrow<py::dict>(a[2]);
+    py::object html = py::none();
+    if (kwargs.contains("html")) html = kwargs.attr("pop")("html");
+    a.g("_ScrolledText").attr("__init__")(self, *py::reinterpret_borrow<py::tuple>(a[1]), **kwargs);
+    qvh::call(self, "_w_init", kwargs);
+    self.attr("html_parser") = a.g("HTMLTextParser")();
+    if (PyUnicode_Check(html.ptr())) qvh::call(self, "set_html", html);
+    return vx::none();
+}
+
+py::object scrolledHtmlWInit(vx::Args& a) {
+    optionDefault(a[0], a[1], "wrap", py::str("word"));
+    optionDefault(a[0], a[1], "background", py::str(onWindows(a) ? "SystemWindow" : "white"));
+    return vx::none();
+}
+
+py::object fitHeight(vx::Args& a) {
+    py::handle self = a[0];
+    for (int h = 1; h <= 3; ++h) {
+        self.attr("config")("height"_a = h);
+        self.attr("master").attr("update")();
+        if (py::cast<double>(self.attr("yview")()[py::int_(1)]) >= 1.0) return vx::none();
+    }
+    py::object f = self.attr("yview")()[py::int_(1)];
+    self.attr("config")("height"_a = vx::pyInt(vx::add(py::float_(0.5), vx::div(py::int_(3), f))));
+    return vx::none();
+}
+
+py::object setHtml(vx::Args& a) {
+    py::handle self = a[0];
+    py::object tk = a.g("tk");
+    py::object state = self.attr("cget")("state");
+    self.attr("config")("state"_a = tk.attr("NORMAL"));
+    self.attr("delete")("1.0", tk.attr("END"));
+    // Newest first: Tk then never renumbers the priorities of the remaining tags.
+    py::list tags = vx::builtin("list")(vx::builtin("reversed")(self.attr("tag_names")()));
+    if (py::len(tags)) self.attr("tag_delete")(*tags);
+    self.attr("html_parser").attr("w_set_html")(self, a[1], "strip"_a = a[2]);
+    self.attr("config")("state"_a = state);
+    return vx::none();
+}
+
+// The label is read-only after every rendering, also one that failed.
+py::object labelSetHtml(vx::Args& a) {
+    py::handle self = a[0];
+    py::object disabled = a.g("tk").attr("DISABLED");
+    try {
+        a.g("HTMLText").attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(a[1]),
+                                         **py::reinterpret_borrow<py::dict>(a[2]));
+    } catch (py::error_already_set& e) {
+        self.attr("config")("state"_a = disabled);
+        throw;
+    }
+    self.attr("config")("state"_a = disabled);
+    return vx::none();
+}
+
+}  // namespace
+
+VX_DEFINE(Qvhtml, 12, _ScrolledText) {
+    m.cls("_ScrolledText", py::make_tuple(m.dict["tk"].attr("Text")))
+        .def("__init__", scrolledInit, {"self", {"master", nullptr}, "**kw"})
+        .def("__str__", [](vx::Args& a) -> py::object { return vx::pyStr(a[0].attr("frame")); }, {"self"})
+        .make();
+}
+
+VX_DEFINE(Qvhtml, 13, HTMLScrolledText) {
+    m.cls("HTMLScrolledText", py::make_tuple(m.dict["_ScrolledText"]))
+        .def("__init__", scrolledHtmlInit, {"self", "*args", "**kwargs"})
+        .def("_w_init", scrolledHtmlWInit, {"self", "kwargs"})
+        .def("fit_height", fitHeight, {"self"})
+        .def("set_html", setHtml, {"self", "html", {"strip", true}})
+        .make();
+}
+
+VX_DEFINE(Qvhtml, 14, HTMLText) {
+    m.cls("HTMLText", py::make_tuple(m.dict["HTMLScrolledText"]))
+        .def("_w_init",
+             [](vx::Args& a) {
+                 a.g("HTMLScrolledText").attr("_w_init")(a[0], a[1]);
+                 return vx::none();
+             },
+             {"self", "kwargs"})
+        .def("fit_height",
+             [](vx::Args& a) {
+                 a.g("HTMLScrolledText").attr("fit_height")(a[0]);
+                 return vx::none();
+             },
+             {"self"})
+        .make();
+}
+
+VX_DEFINE(Qvhtml, 15, HTMLLabel) {
+    m.cls("HTMLLabel", py::make_tuple(m.dict["HTMLText"]))
+        .def("_w_init",
+             [](vx::Args& a) {
+                 py::handle self = a[0];
+                 a.g("HTMLText").attr("_w_init")(self, a[1]);
+                 optionDefault(self, a[1], "background", py::str(onWindows(a) ? "SystemButtonFace" : "#d9d9d9"));
+                 optionDefault(self, a[1], "borderwidth", py::int_(0));
+                 optionDefault(self, a[1], "padx", py::int_(3));
+                 return vx::none();
+             },
+             {"self", "kwargs"})
+        .def("set_html", labelSetHtml, {"self", "*args", "**kwargs"})
+        .make();
+}

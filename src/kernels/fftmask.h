@@ -1,0 +1,14 @@
+// Gain masks of the FFT band filters.
+#pragma once
+#include <cstddef>
+
+namespace vx::kern {
+
+// H[kl .. kh-1] = 1 in an array of zeros (0 <= kl < kh <= len).
+void rfftMask(double* H, size_t len, size_t kl, size_t kh);
+
+// An array of N ones with bins 0 .. kl-1, their mirrors N-kl+1 .. N-1 and the
+// high bins kh .. N-kh set to 0 (0 <= kl <= N, 1 <= kh).
+void fftMask(double* H, size_t N, size_t kl, size_t kh);
+
+}  // namespace vx::kern

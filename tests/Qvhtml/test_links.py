@@ -1,0 +1,107 @@
+"""Link handlers: which targets reach the browser, the purple visited run and
+the hand cursor, through real pointer events."""
+import os
+import pathlib
+import types
+
+import pytest
+
+from .conftest import find, run_tag
+
+
+@pytest.fixture
+def browser(Q, monkeypatch):
+    opened = []
+    monkeypatch.setattr(Q, "webbrowser", types.SimpleNamespace(open=opened.append))
+    return opened
+
+
+@pytest.fixture
+def site(tmp_path):
+    doc = tmp_path / "doc"
+    (doc / "sub").mkdir(parents=True)
+    for name in ("page.html", "sub/inner.htm", "other.txt", "UPPER.HTML"):
+        (doc / name).write_text("<p>x</p>")
+    (tmp_path / "outside.html").write_text("<p>x</p>")
+    os.symlink(tmp_path / "outside.html", doc / "escape.html")
+    return doc
+
+
+def uri(p):
+    return pathlib.Path(os.path.realpath(p)).as_uri()
+
+
+@pytest.mark.parametrize("url, target", [
+    ("http://x.org/a?b=1", "same"),
+    ("https://x.org", "same"),
+    ("HTTPS://X.ORG/", "same"),
+    ("mailto:someone@x.org", "same"),
+    ("page.html", "page.html"),
+    ("page.html#part", "page.html#part"),
+    ("sub/inner.htm", "sub/inner.htm"),
+    ("UPPER.HTML", "UPPER.HTML"),
+    ("file:page.html", "page.html"),
+    ("FILE_ABS", "page.html"),
+    ("../outside.html", None),
+    ("escape.html", None),
+    ("other.txt", None),
+    ("missing.html", None),
+    ("sub", None),
+    ("javascript:alert(1)", None),
+    ("ftp://x.org/f.html", None),
+    ("http:///nohost", None),
+    ("mailto:", None),
+    ("#top", None),
+    ("file://remote/page.html", None),
+    ("C:\\doc\\page.html", None),
+])
+def test_allowed_targets(Q, htext, browser, site, url, target):
+    if url == "FILE_ABS":
+        url = "file://" + str(site / "page.html")
+    htext.html_parser.doc_folder = str(site)
+    htext.set_html('<a href="%s">go</a>' % url.replace('"', "&quot;"))
+    slot = htext.html_parser.hlink_slots[0]
+    assert (slot.URL, slot.tag_name) == (url, "1.0")
+    slot.call(None)
+    if target is None:
+        assert browser == []
+        assert htext.tag_cget("1.0", "foreground") == "blue"
+    else:
+        if target == "same":
+            want = url
+        else:
+            path, _, frag = target.partition("#")
+            want = uri(site / path) + ("#" + frag if frag else "")
+        assert browser == [want]
+        assert htext.tag_cget("1.0", "foreground") == "purple"
+
+
+def test_relative_links_default_to_working_folder(Q, htext, browser, site, monkeypatch):
+    monkeypatch.chdir(site)
+    htext.set_html('<a href="page.html">go</a>')
+    htext.html_parser.hlink_slots[0].call(None)
+    assert browser == [uri(site / "page.html")]
+
+
+def test_click_and_cursor_by_pointer(Q, htext, browser, tk_root):
+    htext.set_html('plain <a href="http://x.org">go <b>here</b> now</a> end')
+    tk_root.update()
+
+    def at(index):
+        x, y, w, h = htext.bbox(index)
+        return x + w // 2, y + h // 2
+
+    px, py = at(find(htext, "here"))
+    htext.event_generate("<Motion>", x=px, y=py)
+    assert htext.cget("cursor") == "hand2"
+    htext.event_generate("<ButtonPress-1>", x=px, y=py)
+    htext.event_generate("<ButtonRelease-1>", x=px, y=py)
+    assert browser == ["http://x.org"]
+    here = run_tag(htext, find(htext, "here"))
+    assert htext.tag_cget(here, "foreground") == "purple"
+    assert htext.tag_cget(run_tag(htext, find(htext, "go")), "foreground") == "blue"
+    qx, qy = at(find(htext, "plain"))
+    htext.event_generate("<Motion>", x=qx, y=qy)
+    assert htext.cget("cursor") == ""
+    htext.event_generate("<ButtonPress-1>", x=qx, y=qy)
+    assert browser == ["http://x.org"]

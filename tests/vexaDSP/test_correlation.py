@@ -1,0 +1,66 @@
+"""Correlation with a lag axis, transfer-function estimate, cepstrum, windows."""
+import numpy as np
+import pytest
+from scipy import signal
+
+import vexa.vexaDSP as dsp
+
+LAGS = [-0.003, -0.002, -0.001, 0, 0.001, 0.002, 0.003]
+
+
+def test_docorr_ones_zero_lag_at_zero():
+    for x in (np.ones(4), np.ones(9), [1, 1, 1, 1]):
+        tt, cc = dsp.doCorr(1000, 4, x, x, 0)
+        np.testing.assert_allclose(tt, LAGS, atol=1e-15)
+        assert cc.tolist() == [1, 2, 3, 4, 3, 2, 1]
+        tt, cc1 = dsp.doCorr(1000, 4, x, x)
+        np.testing.assert_allclose(tt, LAGS, atol=1e-15)
+        np.testing.assert_allclose(cc1, 1)
+
+
+def test_docorr_weights_and_signed_maximum():
+    x = np.array([1.0, 2.0, 3.0])
+    tt, cc1 = dsp.doCorr(2, 10, x, x, st=1)  # N beyond the data: the whole signals
+    np.testing.assert_allclose(tt, [-1, -0.5, 0, 0.5, 1])
+    raw = np.array([3, 8, 14, 8, 3]) / np.array([1, 2, 3, 2, 1])
+    np.testing.assert_allclose(cc1, raw / raw.max())
+    tt, cc1 = dsp.doCorr(1, 3, x, -x)
+    # all negative: divided by the least negative value, the signs flip
+    np.testing.assert_allclose(cc1, -raw / -3)
+
+
+def test_docorr_unequal_lengths():
+    a, b = np.array([0, 0, 0, 1.0, 0]), np.array([1.0, 0])
+    tt, cc = dsp.doCorr(1, 10, a, b, 0)
+    assert tt[np.argmax(cc)] == 3  # a is b delayed by 3 samples
+    with pytest.raises(ValueError):
+        dsp.doCorr(1, 10, a, b)
+
+
+def test_tfestimate():
+    x = np.random.default_rng(0).standard_normal(4096)
+    f, A, P = dsp.tfEstimate(1000, x, 2 * x, 256)
+    assert f[0] == 0 and f[-1] == 500 and len(f) == 129
+    np.testing.assert_allclose(A[1:], 2)
+    np.testing.assert_allclose(P[1:], 0, atol=1e-9)
+    f, A, P = dsp.tfEstimate(1000, x, -x, 256)
+    np.testing.assert_allclose(np.abs(P[1:]), 180)
+
+
+def test_ceps_length_and_value():
+    y = np.array([1.0, 2.0, 3.0, 4.0, 5.0, 6.0])
+    for N in (4, 6, 16):
+        c = dsp.ceps(N, y)
+        assert c.dtype == np.float64 and len(c) == N
+        np.testing.assert_allclose(c, np.fft.ifft(np.log(np.abs(np.fft.fft(y, N)))).real)
+
+
+def test_winfunction_table():
+    np.testing.assert_array_equal(dsp.winFunction(0, 8), np.ones(8))
+    assert dsp.winFunction(2, 9)[4] == 2
+    w = dsp.winFunction(3.0, 16)
+    assert w[0] == pytest.approx(0.08 * 1.852) and w[-1] == pytest.approx(0.08 * 1.852)
+    for code, name, k in [(1, "bartlett", 2), (4, "blackman", 2.381), (5, "flattop", 4.545)]:
+        np.testing.assert_allclose(dsp.winFunction(code, 33), getattr(signal.windows, name)(33) * k)
+    with pytest.raises(UnboundLocalError, match="'w'"):
+        dsp.winFunction(6, 8)

@@ -1,0 +1,111 @@
+"""Band filters: IIR in second-order sections, windowed FIR, FFT bin masks."""
+import numpy as np
+import pytest
+
+import vexa.vexaDSP as dsp
+
+FS = 44100
+
+
+def tone(f, n=FS):
+    return np.sin(2 * np.pi * f * np.arange(n) / FS)
+
+
+def gain(y, skip=FS // 2):
+    return np.abs(y[skip:]).max()
+
+
+@pytest.mark.parametrize("mt", [0, 1, 2, 3, 1.0])
+def test_iir_order8_bandpass_is_stable(mt):
+    pas = dsp.iirBandFilter(FS, 900, 1000, tone(950), mt)
+    stop = dsp.iirBandFilter(FS, 900, 1000, tone(5000), mt)
+    assert not np.isnan(pas).any() and not np.isnan(stop).any()
+    if mt in (0, 1):
+        assert gain(pas) == pytest.approx(1, abs=0.15)
+        assert 20 * np.log10(gain(stop) / gain(pas)) < -40
+    else:  # the type II and elliptic designs stop at rs = 40 dB below their own ripple
+        assert 20 * np.log10(gain(stop)) < -35
+
+
+def test_iir_band_kinds():
+    low = dsp.iirBandFilter(FS, -5, 2000, tone(500) + tone(10000), P=4)
+    assert gain(low) == pytest.approx(1, abs=0.05)
+    high = dsp.iirBandFilter(FS, 5000, 30000, tone(500) + tone(10000), P=4)
+    assert gain(high) == pytest.approx(1, abs=0.05)
+    # an inverted band becomes 0.9*f2 .. f2
+    inv = dsp.iirBandFilter(FS, 5000, 1000, tone(950))
+    ref = dsp.iirBandFilter(FS, 900, 1000, tone(950))
+    np.testing.assert_allclose(inv, ref)
+
+
+def test_whole_band_passes_a_copy():
+    x = tone(100, 1000)
+    for y in (dsp.iirBandFilter(FS, 0, FS / 2, x), dsp.iirBandFilter(FS, -1, FS, x),
+              dsp.firBandFilter(FS, 0, 22050, x)):
+        assert y is not x and np.array_equal(y, x)
+    y = dsp.iirBandFilter(FS, 0, FS, [1, 2, 3])
+    assert y.dtype == np.float64 and y.tolist() == [1.0, 2.0, 3.0]
+
+
+def test_iir_errors():
+    with pytest.raises(UnboundLocalError, match="'b'"):
+        dsp.iirBandFilter(FS, 900, 1000, tone(950, 100), 4)
+    with pytest.raises(ValueError):
+        dsp.iirBandFilter(FS, 0, 0, tone(950, 100))
+
+
+def test_fir_prints_one_and_filters(capfd):
+    x = tone(500) + tone(10000)
+    y = dsp.firBandFilter(FS, 0, 2000, x)
+    assert capfd.readouterr().out == "1\n"
+    assert y.shape == x.shape and gain(y) == pytest.approx(1, abs=0.05)
+    y = dsp.firBandFilter(FS, 5000, 30000, x, 101, "hann")
+    assert gain(y) == pytest.approx(1, abs=0.05)
+    dsp.firBandFilter(FS, 900, 1000, x, M=100)  # band-pass with an even length
+    with pytest.raises(ValueError):
+        dsp.firBandFilter(FS, 5000, 30000, x, M=100)  # high-pass needs an odd length
+    assert capfd.readouterr().out == "1\n1\n1\n"
+
+
+def test_rfft_mask_of_the_example():
+    x = np.random.default_rng(0).standard_normal(1024)
+    y = dsp.rfftBandFilter(1024, 100.9, 200.9, x)
+    Y = np.fft.rfft(y)
+    kept = np.nonzero(np.abs(Y) > 1e-9)[0]
+    assert kept.tolist() == list(range(100, 200))
+    np.testing.assert_allclose(Y[kept], np.fft.rfft(x)[kept])
+
+
+def test_rfft_edges_and_lengths():
+    x = np.random.default_rng(1).standard_normal(1024)
+    Y = np.fft.rfft(dsp.rfftBandFilter(1024, 0, 5000, x))
+    assert np.abs(Y[:511]).min() > 0 and np.abs(Y[511:]).max() < 1e-9  # bins 511, 512 never pass
+    assert len(dsp.rfftBandFilter(1025, 0, 100, np.ones(1025))) == 1025  # odd N: N samples
+    assert dsp.rfftBandFilter(1024, 100.1, 100.9, x) is x
+    assert dsp.fftBandFilter(1024, 100.1, 100.9, x) is x
+    # a negative edge counts as 0: no wrapped top bins
+    np.testing.assert_allclose(dsp.rfftBandFilter(1024, -300, 50, x), dsp.rfftBandFilter(1024, 0, 50, x))
+    assert dsp.rfftBandFilter(1024, -300, -10, x) is x
+    with pytest.raises(ZeroDivisionError):
+        dsp.rfftBandFilter(1000, 0, 10, [])
+
+
+def fft_gains(N, f1, f2):
+    x = np.random.default_rng(2).standard_normal(N)
+    y = dsp.fftBandFilter(N, f1, f2, x)  # Fs = N, so df = 1
+    assert y.dtype == np.float64 and len(y) == N
+    return np.round(np.abs(np.fft.fft(y) / np.fft.fft(x)), 9)
+
+
+def test_fft_mask():
+    g = fft_gains(64, 3, 10)
+    assert g[[0, 1, 2, 62, 63]].tolist() == [0, 0, 0, 0, 0]
+    assert g[[3, 9, 61, 55]].tolist() == [1, 1, 1, 1]
+    assert g[10:55].max() == 0
+    assert fft_gains(64, 0, 5)[0] == 1  # DC kept
+    g = fft_gains(64, 3, 32)  # kh = N/2: only the Nyquist bin goes at the top
+    assert g[32] == 0 and g[31] == 1 and g[33] == 1
+    g = fft_gains(64, 3, 40)  # 2*kh > N: a high-pass from 3 up
+    assert g[3:62].min() == 1
+    with pytest.raises(IndexError):
+        dsp.fftBandFilter(64, 70, 80, np.ones(64))
