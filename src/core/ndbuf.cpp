@@ -7,44 +7,46 @@ using namespace pybind11::literals;
 namespace vx {
 
 namespace {
-bool isDouble1D(const Py_buffer& b) {
-    return b.ndim == 1 && b.itemsize == 8 && b.format && (std::strcmp(b.format, "d") == 0 || std::strcmp(b.format, "<d") == 0 ||
-                                                          std::strcmp(b.format, "=d") == 0);
+bool isDouble(const char* f, Py_ssize_t itemsize) {
+    if (!f || itemsize != 8) return false;
+    if (f[0] == '<' || f[0] == '=' || f[0] == '@') ++f;
+    return std::strcmp(f, "d") == 0;
 }
 }  // namespace
 
-DoubleView::DoubleView(py::handle x) {
-    if (PyObject_CheckBuffer(x.ptr()) && PyObject_GetBuffer(x.ptr(), &buf_, PyBUF_STRIDES | PyBUF_FORMAT) == 0) {
-        if (isDouble1D(buf_)) {
-            hasBuf_ = true;
-            base_ = static_cast<const char*>(buf_.buf);
-            n_ = buf_.shape[0];
-            stride_ = buf_.strides ? buf_.strides[0] : 8;
+F64In::F64In(py::handle x, py::handle np) {
+    if (PyObject_CheckBuffer(x.ptr()) &&
+        PyObject_GetBuffer(x.ptr(), &view_, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) == 0) {
+        if (isDouble(view_.format, view_.itemsize)) {
+            arr_ = py::reinterpret_borrow<py::object>(x);
+            p = static_cast<const double*>(view_.buf);
+            n = static_cast<size_t>(view_.len) / sizeof(double);
             return;
         }
-        PyBuffer_Release(&buf_);
+        PyBuffer_Release(&view_);
     }
     PyErr_Clear();
-    py::object np = py::reinterpret_steal<py::object>(PyImport_ImportModule("numpy"));
-    if (!np) throw py::error_already_set();
-    keep_ = np.attr("ascontiguousarray")(x, "dtype"_a = np.attr("float64")).attr("ravel")();
-    if (PyObject_GetBuffer(keep_.ptr(), &buf_, PyBUF_STRIDES | PyBUF_FORMAT) != 0) throw py::error_already_set();
-    hasBuf_ = true;
-    base_ = static_cast<const char*>(buf_.buf);
-    n_ = buf_.shape[0];
-    stride_ = buf_.strides ? buf_.strides[0] : 8;
-}
-
-DoubleView::~DoubleView() {
-    if (hasBuf_) PyBuffer_Release(&buf_);
-}
-
-void DoubleView::copyTo(double* out, Py_ssize_t n) const {
-    if (stride_ == 8) {
-        std::memcpy(out, base_, static_cast<size_t>(n) * sizeof(double));
-        return;
+    py::object numpy = np ? py::reinterpret_borrow<py::object>(np)
+                          : py::reinterpret_steal<py::object>(PyImport_ImportModule("numpy"));
+    if (!numpy) throw py::error_already_set();
+    try {
+        arr_ = numpy.attr("ascontiguousarray")(x, "dtype"_a = "float64");
+    } catch (py::error_already_set& e) {
+        // elements without arithmetic (text) fail as the arithmetic on them would
+        if (!e.matches(PyExc_ValueError)) throw;
+        raise(PyExc_TypeError, std::string(py::str(e.value())));
     }
-    for (Py_ssize_t i = 0; i < n; ++i) out[i] = (*this)[i];
+    if (PyObject_GetBuffer(arr_.ptr(), &view_, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+    p = static_cast<const double*>(view_.buf);
+    n = static_cast<size_t>(view_.len) / sizeof(double);
+}
+
+F64Out::F64Out(Args& a, py::handle shape, const char* maker) {
+    arr_ = a.g("np").attr(maker)(shape);  // float64 by default
+    if (PyObject_GetBuffer(arr_.ptr(), &view_, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE) != 0)
+        throw py::error_already_set();
+    p = static_cast<double*>(view_.buf);
+    n = static_cast<size_t>(view_.len) / sizeof(double);
 }
 
 DoubleArray::DoubleArray(py::handle x, bool require) {
@@ -53,7 +55,7 @@ DoubleArray::DoubleArray(py::handle x, bool require) {
         PyErr_Clear();
         return;
     }
-    if (!isDouble1D(buf_)) {
+    if (buf_.ndim != 1 || !isDouble(buf_.format, buf_.itemsize)) {
         PyBuffer_Release(&buf_);
         if (require) raise(PyExc_TypeError, "expected a 1-D float64 array");
         return;
@@ -64,6 +66,12 @@ DoubleArray::DoubleArray(py::handle x, bool require) {
 
 DoubleArray::~DoubleArray() {
     if (p_) PyBuffer_Release(&buf_);
+}
+
+py::object firstColumn(py::handle x) {
+    if (eq(x.attr("ndim"), py::int_(2)))
+        return x[py::make_tuple(py::slice(py::none(), py::none(), py::none()), py::int_(0))];
+    return py::reinterpret_borrow<py::object>(x);
 }
 
 }  // namespace vx

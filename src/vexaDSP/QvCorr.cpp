@@ -1,10 +1,11 @@
 // QvCorr: correlation block, pushes (lags, scaled correlation) and
 // (lags, correlation per overlapping sample count).
-#include "f64buf.h"
+#include "blocks.h"
 
 namespace {
 
 using namespace vx;
+using namespace pybind11::literals;
 using namespace vx::dsp;
 
 py::object working(Args& a) {

@@ -1,10 +1,11 @@
 // QvFilter: filter block over the band filters of the module, pushes
 // (step, filtered samples).
-#include "f64buf.h"
+#include "blocks.h"
 
 namespace {
 
 using namespace vx;
+using namespace pybind11::literals;
 using namespace vx::dsp;
 
 py::object working(Args& a) {

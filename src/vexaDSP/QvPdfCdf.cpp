@@ -1,12 +1,12 @@
 // QvPdfCdf: histogram block, pushes (left bin edges, fractions) and
 // (left bin edges, running sums).
-#include "f64buf.h"
+#include "blocks.h"
 
 namespace {
 
 using namespace vx;
-using namespace vx::dsp;
 using namespace pybind11::literals;
+using namespace vx::dsp;
 
 py::object working(Args& a) {
     py::handle self = a[0];

@@ -1,11 +1,11 @@
 // QvSpectgram: spectrogram block, pushes (times, frequencies, map).
-#include "f64buf.h"
+#include "blocks.h"
 
 namespace {
 
 using namespace vx;
-using namespace vx::dsp;
 using namespace pybind11::literals;
+using namespace vx::dsp;
 
 py::object working(Args& a) {
     py::handle self = a[0];

@@ -3,7 +3,7 @@
 // Everything is computed before anything is stored, so a failed input leaves
 // the block as it was.
 #pragma once
-#include "../core/vexa.h"
+#include "../core/ndbuf.h"
 
 namespace vxdsp {
 
@@ -14,9 +14,7 @@ struct BlockInput {
 // rate: the time array t (Fs = 1 / (t[2] - t[1])) when fromTime, else the step dx (Fs = 1 / dx).
 inline BlockInput analysisInput(py::handle self, py::handle rate, py::handle x, bool fromTime) {
     BlockInput in;
-    in.x = py::reinterpret_borrow<py::object>(x);
-    if (vx::eq(in.x.attr("ndim"), py::int_(2)))
-        in.x = in.x[py::make_tuple(py::slice(py::none(), py::none(), py::none()), py::int_(0))];
+    in.x = vx::firstColumn(x);
     in.N = py::int_(py::len(in.x));
     if (fromTime)
         in.Fs = vx::div(py::int_(1), vx::sub(rate[py::int_(2)], rate[py::int_(1)]));

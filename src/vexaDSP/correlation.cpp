@@ -1,6 +1,6 @@
 // Correlation, transfer-function estimate, cepstrum and windows: doCorr,
 // tfEstimate, ceps, winFunction.
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "../kernels/fftmask.h"
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 
 using namespace vx;
-using namespace vx::dsp;
 using namespace pybind11::literals;
 
 bool cmp(py::handle a, py::handle b, int op) {

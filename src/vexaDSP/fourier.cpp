@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 
 using namespace vx;
-using namespace vx::dsp;
+using namespace pybind11::literals;
 
 // (y[:N2], N2) with y = numpy's rfft of data[:N], zero-padded to N samples
 // when pad is set.

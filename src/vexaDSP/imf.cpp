@@ -1,5 +1,5 @@
 // One sifting step of empirical mode decomposition: findIMF.
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 
 using namespace vx;
-using namespace vx::dsp;
+using namespace pybind11::literals;
 
 using Fwd = void (*)(const double*, size_t, double*, double*);
 using Inv = void (*)(const double*, const double*, size_t, double*);

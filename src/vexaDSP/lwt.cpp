@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 

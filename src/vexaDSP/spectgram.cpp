@@ -1,5 +1,5 @@
 // Spectrogram and waterfall plot: spectgram, plotWaterfall.
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 

@@ -23,24 +23,17 @@ static py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
             vx::raise(PyExc_ValueError,
                       "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
     }
-    vx::DoubleView v(x);
-    const long len = static_cast<long>(v.size());
+    vx::F64In v(x);
+    const long len = static_cast<long>(v.n);
     // Indexing past the end fails as it would sample by sample (x[i+1] is read only after x[i] <= 0).
-    bool beyond = pairs > len || (pairs == len && v[len - 1] <= 0);
+    bool beyond = pairs > len || (pairs == len && v.p[len - 1] <= 0);
     if (beyond) {
         if (PyList_Check(x.ptr()) || PyTuple_Check(x.ptr())) vx::raise(PyExc_IndexError, "list index out of range");
         vx::raise(PyExc_IndexError,
                   "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
     }
     if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
-    vxk::Crossings c;
-    if (const double* p = v.contiguous()) {
-        c = vxk::risingCrossings(p, pairs);
-    } else {
-        std::vector<double> tmp(static_cast<size_t>(pairs + 1));
-        v.copyTo(tmp.data(), pairs + 1);
-        c = vxk::risingCrossings(tmp.data(), pairs);
-    }
+    vxk::Crossings c = vxk::risingCrossings(v.p, pairs);
     if (c.count < 2) return py::int_(0);
     double spacing = static_cast<double>(c.last - c.first) / static_cast<double>(c.count - 1);
     return vx::div(py::float_(spacing), Fs);

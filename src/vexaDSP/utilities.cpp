@@ -2,7 +2,7 @@
 // path set-up and sample scripts.
 #include <string>
 
-#include "f64buf.h"
+#include "../core/ndbuf.h"
 
 namespace {
 

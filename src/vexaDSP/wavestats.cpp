@@ -25,18 +25,12 @@ WavePar wavePar(vx::Args& a, py::handle Fs, py::handle N, py::handle data) {
                                        std::string(py::str(data.get_type().attr("__name__"))) + "' and 'int'");
     // B = data[:N]
     py::object B = data[py::slice(py::none(), N, py::none())];
-    vx::DoubleView v(B);
-    const long n = static_cast<long>(v.size());
+    vx::F64In v(B);
+    const long n = static_cast<long>(v.n);
     if (n == 0) vx::raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
     const double nDiv = py::cast<double>(vx::pyFloat(N));
     vxk::WaveStats s;
-    std::vector<double> copy;
-    const double* p = v.contiguous();
-    if (!p) {
-        copy.resize(static_cast<size_t>(n));
-        v.copyTo(copy.data(), n);
-        p = copy.data();
-    }
+    const double* p = v.p;
     // One pass, well under a millisecond for instrument blocks: the GIL stays
     // held (these run on daemon worker threads, see threads.cpp).
     s = vxk::waveStats(p, n, 0);
