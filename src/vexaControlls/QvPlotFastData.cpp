@@ -14,18 +14,6 @@ namespace qvfast {
 
 namespace {
 
-// Samples as contiguous doubles: float64 arrays are read in place, strided
-// views and other types are copied once.
-struct Contiguous {
-    py::object keep;
-    vx::DoubleView view;
-    Contiguous(py::handle np, py::handle x) : keep(contiguous(np, x)), view(keep) {}
-    const double* data() const { return view.contiguous(); }
-    static py::object contiguous(py::handle np, py::handle x) {
-        return np.attr("ascontiguousarray")(x, "dtype"_a = np.attr("float64")).attr("ravel")();
-    }
-};
-
 double dbl(py::handle o) { return py::cast<double>(vx::pyFloat(o)); }
 
 // What a drawing needs to know of the chart's present geometry and limits.
@@ -82,20 +70,13 @@ bool handedOver(vx::Args& a, const char* method) {
     return vx::tkHandOver(a[0].attr("ax"), a[0], method, a);
 }
 
-// The first column of a 2-D array, else the array itself.
-py::object firstColumn(py::handle x) {
-    py::object v = py::reinterpret_borrow<py::object>(x);
-    if (vx::eq(v.attr("ndim"), py::int_(2))) return v[py::make_tuple(py::slice(py::none(), py::none(), py::none()), 0)];
-    return v;
-}
-
 }  // namespace
 
 py::object setValue2DX(vx::Args& a) {
     if (vx::isInt(a[2])) return vx::none();
     if (handedOver(a, "setValue2DX")) return vx::none();
     py::handle self = a[0], dx = a[1];
-    py::object x = firstColumn(a[2]);
+    py::object x = vx::firstColumn(a[2]);
     py::object np = a.g("np");
     py::int_ n(py::len(x));
     py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));
@@ -106,8 +87,8 @@ py::object setValue2DX(vx::Args& a) {
     Py_ssize_t N = py::len(window);
     // A float step gets its abscissas from the native pass; any other keeps numpy's types.
     bool floatStep = PyFloat_Check(dx.ptr());
-    py::object t = floatStep ? np.attr("empty")(N)
-                             : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
+    std::unique_ptr<vx::F64Out> tf(floatStep ? new vx::F64Out(a, size_t(N), "empty") : nullptr);
+    py::object t = tf ? tf->array() : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
     double k = 0;
@@ -118,12 +99,10 @@ py::object setValue2DX(vx::Args& a) {
     }
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
-    Contiguous in(np, window);
-    py::object out = np.attr("empty")(N);
-    vx::DoubleArray ob(out);
-    std::unique_ptr<vx::DoubleArray> tb(floatStep ? new vx::DoubleArray(t) : nullptr);
-    double* o = ob.data();
-    double* tp = tb ? tb->data() : nullptr;
+    vx::F64In in(window, np);
+    vx::F64Out out(a, size_t(N), "empty");
+    double* o = out.p;
+    double* tp = tf ? tf->p : nullptr;
     long long first = N ? py::cast<long long>(start) : 0;
     double step = dbl(dx);
     std::vector<double> xy;
@@ -131,17 +110,17 @@ py::object setValue2DX(vx::Args& a) {
         vx::NoGIL nogil;
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
         if (!f.drawable)
-            vx::kern::clampCopy(in.data(), std::size_t(N), o, f.lo, f.hi);
+            vx::kern::clampCopy(in.p, std::size_t(N), o, f.lo, f.hi);
         else if (decimate)
-            vx::kern::columnStrokes(in.data(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
+            vx::kern::columnStrokes(in.p, std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
         else
-            vx::kern::sampleVertices(in.data(), std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
+            vx::kern::sampleVertices(in.p, std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
     }
     py::list coords = coordinates(xy, true);
 
     swapCurve(self, coords);
     self.attr("N") = N;
-    self.attr("x") = out;
+    self.attr("x") = out.array();
     self.attr("t") = t;
     self.attr("dx") = dx;
     if (decimate) self.attr("pos") = coords;
@@ -152,37 +131,36 @@ py::object setValue2D(vx::Args& a) {
     if (vx::isInt(a[2])) return vx::none();
     if (handedOver(a, "setValue2D")) return vx::none();
     py::handle self = a[0], t = a[1];
-    py::object x = firstColumn(a[2]);
+    py::object x = vx::firstColumn(a[2]);
     py::object np = a.g("np");
     Py_ssize_t N = py::len(x);
-    Contiguous tv(np, t);
-    if (std::size_t(tv.view.size()) < std::size_t(N)) {
-        std::string m = "index " + std::to_string(tv.view.size()) + " is out of bounds for axis 0 with size " +
-                        std::to_string(tv.view.size());
+    vx::F64In tv(t, np);
+    if (tv.n < std::size_t(N)) {
+        std::string m = "index " + std::to_string(tv.n) + " is out of bounds for axis 0 with size " +
+                        std::to_string(tv.n);
         vx::raise(PyExc_IndexError, m);
     }
     Frame f = frame(self);
     double t0 = dbl(self.attr("xmin")), tspan = dbl(vx::sub(self.attr("xmax"), self.attr("xmin")));
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
-    Contiguous in(np, x);
-    py::object out = np.attr("empty")(N);
-    vx::DoubleArray ob(out);
-    double* o = ob.data();
+    vx::F64In in(x, np);
+    vx::F64Out out(a, size_t(N), "empty");
+    double* o = out.p;
     std::vector<double> xy;
     {
         vx::NoGIL nogil;
         if (f.drawable)
-            vx::kern::abscissaVertices(in.data(), tv.data(), std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
+            vx::kern::abscissaVertices(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
                                        tspan, f.y, xy);
         else
-            vx::kern::clampCopy(in.data(), std::size_t(N), o, f.lo, f.hi);
+            vx::kern::clampCopy(in.p, std::size_t(N), o, f.lo, f.hi);
     }
     py::list coords = coordinates(xy, false);
 
     swapCurve(self, coords);
     self.attr("N") = N;
-    self.attr("x") = out;
+    self.attr("x") = out.array();
     self.attr("t") = t;
     return vx::none();
 }
