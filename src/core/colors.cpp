@@ -35,21 +35,21 @@ void defRgb(Module& m) {
     m.def("rgb", [](Args& a) { return rgb(a[0], a[1], a[2]); }, {"r", "g", "b"});
 }
 
+bool isNumber(py::handle txt) {
+    PyObject* r = PyObject_CallOneArg(reinterpret_cast<PyObject*>(&PyComplex_Type), txt.ptr());
+    if (r) {
+        Py_DECREF(r);
+        return true;
+    }
+    if (PyErr_ExceptionMatches(PyExc_ValueError)) {
+        PyErr_Clear();
+        return false;
+    }
+    throw py::error_already_set();
+}
+
 void defIsNumber(Module& m) {
-    m.def("isNumber",
-          [](Args& a) -> py::object {
-              PyObject* r = PyObject_CallOneArg(reinterpret_cast<PyObject*>(&PyComplex_Type), a[0].ptr());
-              if (r) {
-                  Py_DECREF(r);
-                  return py::bool_(true);
-              }
-              if (PyErr_ExceptionMatches(PyExc_ValueError)) {
-                  PyErr_Clear();
-                  return py::bool_(false);
-              }
-              throw py::error_already_set();
-          },
-          {"txt"});
+    m.def("isNumber", [](Args& a) -> py::object { return py::bool_(isNumber(a[0])); }, {"txt"});
 }
 
 }  // namespace vx

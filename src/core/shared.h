@@ -13,6 +13,8 @@ void defIsNumber(Module& m);   // isNumber(txt)
 void defQvResize(Module& m);   // class QvResize
 
 py::object hex2rgb(py::handle txt);
+// complex(txt) succeeds; only its ValueError means false, other errors propagate.
+bool isNumber(py::handle txt);
 py::object rgb(py::handle r, py::handle g, py::handle b);
 
 }  // namespace vx

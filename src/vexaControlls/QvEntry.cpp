@@ -5,24 +5,10 @@ using namespace pybind11::literals;
 
 namespace {
 
-// isNumber: complex() accepts the text; only its ValueError means False.
-bool parsesComplex(py::handle s) {
-    PyObject* r = PyObject_CallOneArg(reinterpret_cast<PyObject*>(&PyComplex_Type), s.ptr());
-    if (r) {
-        Py_DECREF(r);
-        return true;
-    }
-    if (PyErr_ExceptionMatches(PyExc_ValueError)) {
-        PyErr_Clear();
-        return false;
-    }
-    throw py::error_already_set();
-}
-
 // A number to the entry: isNumber accepts it and float() converts it.
 // Returns the float, or a null object.
 py::object number(py::handle t) {
-    if (!parsesComplex(t)) return py::object();
+    if (!vx::isNumber(t)) return py::object();
     PyObject* f = PyNumber_Float(t.ptr());
     if (f) return py::reinterpret_steal<py::object>(f);
     if (PyErr_ExceptionMatches(PyExc_ValueError) || PyErr_ExceptionMatches(PyExc_TypeError)) {
@@ -81,7 +67,7 @@ VX_DEFINE(vexaControlls, 18, QvEntry) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12},
               {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("isNumber", [](vx::Args& a) -> py::object { return py::bool_(parsesComplex(a[1])); }, {"self", "s"})
+        .def("isNumber", [](vx::Args& a) -> py::object { return py::bool_(vx::isNumber(a[1])); }, {"self", "s"})
         .def("setValueString",
              [](vx::Args& a) {
                  if (vxc::handOver(a, "setValueString")) return vx::none();
