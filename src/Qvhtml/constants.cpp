@@ -82,7 +82,7 @@ py::object entry(const char* owner, py::object v) { return py::make_tuple(py::st
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 1, Defs) {
+VX_DEFINE(Qvhtml, Defs) {
     py::dict heads;
     const char* h[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
     const int sizes[] = {32, 24, 18, 16, 13, 10};
@@ -94,7 +94,7 @@ VX_DEFINE(Qvhtml, 1, Defs) {
                                {"HEADINGS_FONT_SIZE", heads}}));
 }
 
-VX_DEFINE(Qvhtml, 2, HTML) {
+VX_DEFINE(Qvhtml, HTML) {
     auto s = [](const char* v) -> py::object { return py::str(v); };
     py::object tag = constClass(m, "Tag", "HTML.Tag",
                                 {{"BR", s("br")},     {"UL", s("ul")},   {"OL", s("ol")},       {"LI", s("li")},
@@ -137,7 +137,7 @@ VX_DEFINE(Qvhtml, 2, HTML) {
                                {"STYLE_TAGS", styleTags}}));
 }
 
-VX_DEFINE(Qvhtml, 3, WCfg) {
+VX_DEFINE(Qvhtml, WCfg) {
     m.bind("WCfg", constClass(m, "WCfg", "WCfg",
                               {{"KEY", py::str("config")},
                                {"BACKGROUND", py::str("background")},
@@ -146,7 +146,7 @@ VX_DEFINE(Qvhtml, 3, WCfg) {
                                {"TABS", py::str("tabs")}}));
 }
 
-VX_DEFINE(Qvhtml, 4, Fnt) {
+VX_DEFINE(Qvhtml, Fnt) {
     m.bind("Fnt", constClass(m, "Fnt", "Fnt",
                              {{"KEY", py::str("font")},
                               {"FAMILY", py::str("family")},
@@ -157,17 +157,17 @@ VX_DEFINE(Qvhtml, 4, Fnt) {
                               {"OVERSTRIKE", py::str("overstrike")}}));
 }
 
-VX_DEFINE(Qvhtml, 5, Bind) {
+VX_DEFINE(Qvhtml, Bind) {
     m.bind("Bind", constClass(m, "Bind", "Bind",
                               {{"KEY", py::str("bind")}, {"LINK", py::str("link")}, {"IMAGE", py::str("image")}}));
 }
 
-VX_DEFINE(Qvhtml, 6, WTag) {
+VX_DEFINE(Qvhtml, WTag) {
     m.bind("WTag", constClass(m, "WTag", "WTag",
                               {{"START_INDEX", py::str("start_index")}, {"END_INDEX", py::str("end_index")}}));
 }
 
-VX_DEFINE(Qvhtml, 7, DEFAULT_STACK) {
+VX_DEFINE(Qvhtml, DEFAULT_STACK) {
     py::dict config, fnt, bind, stack;
     auto one = [](py::object v) -> py::object {
         py::list l;

@@ -25,4 +25,4 @@ py::object getExistingFont(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 8, get_existing_font) { m.def("get_existing_font", getExistingFont, {"font_families"}); }
+VX_DEFINE(Qvhtml, get_existing_font) { m.def("get_existing_font", getExistingFont, {"font_families"}); }

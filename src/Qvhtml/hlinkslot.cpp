@@ -51,7 +51,7 @@ py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 9, HLinkSlot) {
+VX_DEFINE(Qvhtml, HLinkSlot) {
     m.cls("HLinkSlot")
         .def("__init__",
              [](vx::Args& a) {

@@ -17,7 +17,7 @@ py::object lettersOf(long n) {
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 10, ListTag) {
+VX_DEFINE(Qvhtml, ListTag) {
     m.cls("ListTag")
         .def("__init__",
              [](vx::Args& a) {

@@ -16,7 +16,27 @@ void body(vx::Module& m) {
     m.from("html.parser", "HTMLParser");
     m.from("collections", "OrderedDict");
     m.from("io", "BytesIO");
-    m.defineRegistered();
+    m.defineTable({
+        "Defs",
+        "HTML",
+        "WCfg",
+        "Fnt",
+        "Bind",
+        "WTag",
+        "DEFAULT_STACK",
+        "get_existing_font",
+        "HLinkSlot",
+        "ListTag",
+        "HTMLTextParser",
+        "_ScrolledText",
+        "HTMLScrolledText",
+        "HTMLText",
+        "HTMLLabel",
+        "htmlTopWindow",
+        "htmlFrame",
+        "htmlBrowser",
+        "__test__",
+    });
 }
 
 PyModuleDef def = {PyModuleDef_HEAD_INIT, "Qvhtml", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -27,4 +47,4 @@ extern "C" PYBIND11_EXPORT PyObject* PyInit_Qvhtml() { return vx::initModule(&de
 
 // Positions: 1-7 constants and DEFAULT_STACK, 8 get_existing_font, 9 HLinkSlot,
 // 10 ListTag, 11 HTMLTextParser, 12-15 the text widgets, 16-18 the windows.
-VX_DEFINE(Qvhtml, 19, __test__) { m.bind("__test__", py::dict()); }
+VX_DEFINE(Qvhtml, __test__) { m.bind("__test__", py::dict()); }

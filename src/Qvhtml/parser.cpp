@@ -59,7 +59,7 @@ py::object stackPop(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 11, HTMLTextParser) {
+VX_DEFINE(Qvhtml, HTMLTextParser) {
     using namespace qvh;
     m.cls("HTMLTextParser", py::make_tuple(m.dict["HTMLParser"]))
         .def("__init__", init, {"self"})

@@ -97,14 +97,14 @@ py::object labelSetHtml(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 12, _ScrolledText) {
+VX_DEFINE(Qvhtml, _ScrolledText) {
     m.cls("_ScrolledText", py::make_tuple(m.dict["tk"].attr("Text")))
         .def("__init__", scrolledInit, {"self", {"master", nullptr}, "**kw"})
         .def("__str__", [](vx::Args& a) -> py::object { return vx::pyStr(a[0].attr("frame")); }, {"self"})
         .make();
 }
 
-VX_DEFINE(Qvhtml, 13, HTMLScrolledText) {
+VX_DEFINE(Qvhtml, HTMLScrolledText) {
     m.cls("HTMLScrolledText", py::make_tuple(m.dict["_ScrolledText"]))
         .def("__init__", scrolledHtmlInit, {"self", "*args", "**kwargs"})
         .def("_w_init", scrolledHtmlWInit, {"self", "kwargs"})
@@ -113,7 +113,7 @@ VX_DEFINE(Qvhtml, 13, HTMLScrolledText) {
         .make();
 }
 
-VX_DEFINE(Qvhtml, 14, HTMLText) {
+VX_DEFINE(Qvhtml, HTMLText) {
     m.cls("HTMLText", py::make_tuple(m.dict["HTMLScrolledText"]))
         .def("_w_init",
              [](vx::Args& a) {
@@ -130,7 +130,7 @@ VX_DEFINE(Qvhtml, 14, HTMLText) {
         .make();
 }
 
-VX_DEFINE(Qvhtml, 15, HTMLLabel) {
+VX_DEFINE(Qvhtml, HTMLLabel) {
     m.cls("HTMLLabel", py::make_tuple(m.dict["HTMLText"]))
         .def("_w_init",
              [](vx::Args& a) {

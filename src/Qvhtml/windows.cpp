@@ -26,7 +26,7 @@ py::object quitOnDestroy(vx::Args& a) {
 // Runs the event loop until it is quit or the window closes.
 void runLoop(vx::Args& a, py::handle top) {
     // One handler for every window; it refers to nothing but its event.
-    static PyObject* handler = vx::makeFunction("quit_on_destroy", "quit_on_destroy", quitOnDestroy, {"event"},
+    static PyObject* handler = vx::makeFunction("quit_on_destroy", "quit_on_destroy", vx::body(quitOnDestroy), {"event"},
                                                 vx::NONE, a.globals(), py::str("Qvhtml"))
                                    .release()
                                    .ptr();
@@ -84,6 +84,6 @@ py::object htmlBrowser(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(Qvhtml, 16, htmlTopWindow) { m.def("htmlTopWindow", htmlTopWindow, {"title", "w", "h", "txt"}); }
-VX_DEFINE(Qvhtml, 17, htmlFrame) { m.def("htmlFrame", htmlFrame, {"win", "txt"}); }
-VX_DEFINE(Qvhtml, 18, htmlBrowser) { m.def("htmlBrowser", htmlBrowser, {"w", "h", "path", "name"}); }
+VX_DEFINE(Qvhtml, htmlTopWindow) { m.def("htmlTopWindow", htmlTopWindow, {"title", "w", "h", "txt"}); }
+VX_DEFINE(Qvhtml, htmlFrame) { m.def("htmlFrame", htmlFrame, {"win", "txt"}); }
+VX_DEFINE(Qvhtml, htmlBrowser) { m.def("htmlBrowser", htmlBrowser, {"w", "h", "path", "name"}); }

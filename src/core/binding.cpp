@@ -1,11 +1,16 @@
 // Functions, classes and modules made from C++ bodies (see vexa.h).
-#include "vexa.h"
+#include "record.h"
 
 // The one translation unit with pybind11's full runtime (vtables of its exception types).
 #include <pybind11/pybind11.h>
 
+#include <cxxabi.h>
+#include <structmember.h>
+
 #include <algorithm>
 #include <map>
+#include <new>
+#include <set>
 
 namespace vx {
 
@@ -19,8 +24,10 @@ P::P(const char* n, const char* v) : name(n), def(py::str(v)), hasDef(true) {}
 P::P(const char* n, std::nullptr_t) : name(n), def(py::none()), hasDef(true) {}
 P::P(const char* n, py::object v) : name(n), def(std::move(v)), hasDef(true) {}
 
-py::object Args::g(const char* name) const {
-    PyObject* o = PyDict_GetItemString(globals_, name);  // borrowed
+// ---------------------------------------------------------------- Call
+
+py::object Call::g(const char* name) const {
+    PyObject* o = PyDict_GetItemString(r_->globals.ptr(), name);  // borrowed
     if (!o) {
         o = PyDict_GetItemString(PyEval_GetBuiltins(), name);
         if (!o) raise(PyExc_NameError, std::string("name '") + name + "' is not defined");
@@ -28,21 +35,40 @@ py::object Args::g(const char* name) const {
     return py::reinterpret_borrow<py::object>(o);
 }
 
-// ---------------------------------------------------------------- dispatcher
+py::handle Call::globals() const { return r_->globals; }
+const std::string& Call::qualname() const { return r_->qualname; }
+size_t Call::nogilAt() const { return r_->pol.nogilAt; }
+
+void translateException() {
+    try {
+        throw;
+    } catch (abi::__forced_unwind&) {
+        throw;  // the interpreter is ending this thread: let it unwind
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::cast_error& e) {
+        PyErr_SetString(PyExc_TypeError, "an argument has the wrong type");
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (std::length_error&) {
+        PyErr_NoMemory();
+    } catch (std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_SystemError, "unknown error in a native function");
+    }
+}
+
+// ---------------------------------------------------------------- the function type
 
 namespace {
 
-struct Record {
-    PyMethodDef def{};
-    std::string name, doc;
-    std::vector<std::string> names;  // regular parameters
-    std::vector<py::object> defaults;
-    std::vector<bool> hasDef;
-    bool varPos = false, varKw = false;
-    std::string varPosName, varKwName;
-    Fn fn = nullptr;
-    unsigned flags = NONE;
-    py::object globals;
+struct FuncObject {
+    PyObject_HEAD
+    vectorcallfunc vectorcall;
+    Record* rec;
 };
 
 std::string plural(size_t n, const char* word) {
@@ -54,34 +80,46 @@ PyObject* typeError(const std::string& msg) {
     return nullptr;
 }
 
-PyObject* trampoline(PyObject* capsule, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
-    auto* r = static_cast<Record*>(PyCapsule_GetPointer(capsule, "vexa.function"));
-    if (!r) return nullptr;
+// Binds the arguments as CPython binds a def's, then runs the body under its policy.
+PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
+    const Record* r = reinterpret_cast<FuncObject*>(callable)->rec;
     const size_t nargs = PyVectorcall_NARGS(nargsf);
     const size_t np = r->names.size();
-    const std::string fname = r->name + "()";
-    std::vector<PyObject*> slots(np + (r->varPos ? 1 : 0) + (r->varKw ? 1 : 0), nullptr);
+    PyObject* small[16];
+    std::vector<PyObject*> big;
+    const size_t nslots = np + (r->varPos ? 1 : 0) + (r->varKw ? 1 : 0);
+    PyObject** slots = small;
+    if (nslots > 16) {
+        big.assign(nslots, nullptr);
+        slots = big.data();
+    } else {
+        std::fill(small, small + nslots, nullptr);
+    }
     py::object extraPos, extraKw;
 
     if (nargs > np && !r->varPos) {
         size_t req = std::count(r->hasDef.begin(), r->hasDef.end(), false);
         std::string takes = req == np ? std::to_string(np) : "from " + std::to_string(req) + " to " + std::to_string(np);
-        return typeError(fname + " takes " + takes + " positional argument" + (np == 1 && req == np ? "" : "s") +
+        return typeError(r->name + "() takes " + takes + " positional argument" + (np == 1 && req == np ? "" : "s") +
                          " but " + std::to_string(nargs) + (nargs == 1 ? " was" : " were") + " given");
     }
     for (size_t i = 0; i < std::min(nargs, np); ++i) slots[i] = args[i];
     if (r->varPos) {
         size_t extra = nargs > np ? nargs - np : 0;
-        extraPos = py::reinterpret_steal<py::object>(PyTuple_New(static_cast<Py_ssize_t>(extra)));
+        PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(extra));
+        if (!t) return nullptr;
+        extraPos = py::reinterpret_steal<py::object>(t);
         for (size_t i = 0; i < extra; ++i) {
             Py_INCREF(args[np + i]);
-            PyTuple_SET_ITEM(extraPos.ptr(), static_cast<Py_ssize_t>(i), args[np + i]);
+            PyTuple_SET_ITEM(t, static_cast<Py_ssize_t>(i), args[np + i]);
         }
-        slots[np] = extraPos.ptr();
+        slots[np] = t;
     }
     if (r->varKw) {
-        extraKw = py::dict();
-        slots[np + (r->varPos ? 1 : 0)] = extraKw.ptr();
+        PyObject* d = PyDict_New();
+        if (!d) return nullptr;
+        extraKw = py::reinterpret_steal<py::object>(d);
+        slots[np + (r->varPos ? 1 : 0)] = d;
     }
     if (kwnames) {
         Py_ssize_t nk = PyTuple_GET_SIZE(kwnames);
@@ -93,47 +131,152 @@ PyObject* trampoline(PyObject* capsule, PyObject* const* args, size_t nargsf, Py
             for (size_t i = 0; i < np; ++i)
                 if (r->names[i] == k) { idx = i; break; }
             if (idx < np) {
-                if (slots[idx]) return typeError(fname + " got multiple values for argument '" + k + "'");
+                if (slots[idx]) return typeError(r->name + "() got multiple values for argument '" + k + "'");
                 slots[idx] = args[nargs + j];
             } else if (r->varKw) {
                 if (PyDict_SetItem(extraKw.ptr(), key, args[nargs + j]) < 0) return nullptr;
             } else {
-                return typeError(fname + " got an unexpected keyword argument '" + k + "'");
+                return typeError(r->name + "() got an unexpected keyword argument '" + k + "'");
             }
         }
     }
-    std::vector<std::string> missing;
+    size_t nmissing = 0;
     for (size_t i = 0; i < np; ++i) {
         if (slots[i]) continue;
         if (r->hasDef[i]) slots[i] = r->defaults[i].ptr();
-        else missing.push_back("'" + r->names[i] + "'");
+        else ++nmissing;
     }
-    if (!missing.empty()) {
+    if (nmissing) {
         std::string list;
-        for (size_t i = 0; i < missing.size(); ++i) {
-            if (i) list += (i + 1 == missing.size()) ? (missing.size() > 2 ? ", and " : " and ") : ", ";
-            list += missing[i];
+        size_t k = 0;
+        for (size_t i = 0; i < np; ++i) {
+            if (slots[i]) continue;
+            if (k) list += (k + 1 == nmissing) ? (nmissing > 2 ? ", and " : " and ") : ", ";
+            list += "'" + r->names[i] + "'";
+            ++k;
         }
-        return typeError(fname + " missing " + plural(missing.size(), "required positional argument") + ": " + list);
+        return typeError(r->name + "() missing " + plural(nmissing, "required positional argument") + ": " + list);
     }
 
     try {
-        Args a(slots.data(), slots.size(), r->globals.ptr());
-        py::object res = r->fn(a);
+        if ((r->pol.flags & (SHOW | ADD)) && r->tk != NO_TOOLKIT && np > 0 && !onMainThread()) {
+            handOver(*r, slots);
+            Py_RETURN_NONE;
+        }
+        Call c(r);
+        py::object res = r->body.thunk(r->body.fn, c, slots, nslots);
         if (!res) Py_RETURN_NONE;
         return res.release().ptr();
-    } catch (py::error_already_set& e) {
-        e.restore();
-    } catch (py::builtin_exception& e) {
-        e.set_error();
-    } catch (std::exception& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (...) {
+        translateException();
     }
-    if (r->flags & GUARD) {
+    if (r->pol.flags & GUARD) {
         printException();
         Py_RETURN_NONE;
     }
     return nullptr;
+}
+
+PyObject* func_descr_get(PyObject* self, PyObject* obj, PyObject*) {
+    if (obj == nullptr || obj == Py_None) {
+        Py_INCREF(self);
+        return self;
+    }
+    return PyMethod_New(self, obj);
+}
+
+PyObject* func_repr(PyObject* self) {
+    const Record* r = reinterpret_cast<FuncObject*>(self)->rec;
+    return PyUnicode_FromFormat("<function %s at %p>", r->qualname.c_str(), self);
+}
+
+PyObject* get_name(PyObject* self, void*) {
+    return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->rec->name.c_str());
+}
+PyObject* get_qualname(PyObject* self, void*) {
+    return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->rec->qualname.c_str());
+}
+PyObject* get_module(PyObject* self, void*) {
+    PyObject* m = reinterpret_cast<FuncObject*>(self)->rec->module.ptr();
+    Py_INCREF(m);
+    return m;
+}
+PyObject* get_doc(PyObject*, void*) { Py_RETURN_NONE; }
+PyObject* get_text_signature(PyObject* self, void*) {
+    const Record* r = reinterpret_cast<FuncObject*>(self)->rec;
+    if (r->textSig.empty()) Py_RETURN_NONE;
+    return PyUnicode_FromString(r->textSig.c_str());
+}
+
+// inspect.Signature with the real default objects.
+PyObject* get_signature(PyObject* self, void*) {
+    Record* r = reinterpret_cast<FuncObject*>(self)->rec;
+    try {
+        if (!r->signature) {
+            py::object inspect = import("inspect");
+            py::object Param = inspect.attr("Parameter");
+            py::list params;
+            for (size_t i = 0; i < r->names.size(); ++i) {
+                py::object kind = Param.attr("POSITIONAL_OR_KEYWORD");
+                if (r->hasDef[i])
+                    params.append(Param(r->names[i], kind, py::arg("default") = r->defaults[i]));
+                else
+                    params.append(Param(r->names[i], kind));
+            }
+            if (r->varPos) params.append(Param(r->varPosName, Param.attr("VAR_POSITIONAL")));
+            if (r->varKw) params.append(Param(r->varKwName, Param.attr("VAR_KEYWORD")));
+            r->signature = inspect.attr("Signature")(params);
+        }
+        return r->signature.inc_ref().ptr();
+    } catch (...) {
+        translateException();
+        return nullptr;
+    }
+}
+
+// Pickled by reference: the module and the qualified name.
+PyObject* func_reduce(PyObject* self, PyObject*) { return get_qualname(self, nullptr); }
+
+PyGetSetDef func_getset[] = {
+    {"__name__", get_name, nullptr, nullptr, nullptr},
+    {"__qualname__", get_qualname, nullptr, nullptr, nullptr},
+    {"__module__", get_module, nullptr, nullptr, nullptr},
+    {"__doc__", get_doc, nullptr, nullptr, nullptr},
+    {"__text_signature__", get_text_signature, nullptr, nullptr, nullptr},
+    {"__signature__", get_signature, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyMethodDef func_methods[] = {
+    {"__reduce__", func_reduce, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyMemberDef func_members[] = {
+    {"__vectorcalloffset__", T_PYSSIZET, offsetof(FuncObject, vectorcall), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyTypeObject* functionType() {
+    static PyTypeObject* t = [] {
+        static PyType_Slot slots[] = {
+            {Py_tp_call, reinterpret_cast<void*>(PyVectorcall_Call)},
+            {Py_tp_descr_get, reinterpret_cast<void*>(func_descr_get)},
+            {Py_tp_repr, reinterpret_cast<void*>(func_repr)},
+            {Py_tp_getset, func_getset},
+            {Py_tp_methods, func_methods},
+            {Py_tp_members, func_members},
+            {0, nullptr},
+        };
+        static PyType_Spec spec = {"vexa.function", sizeof(FuncObject), 0,
+                                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_VECTORCALL | Py_TPFLAGS_METHOD_DESCRIPTOR |
+                                       Py_TPFLAGS_IMMUTABLETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+                                   slots};
+        PyObject* type = PyType_FromSpec(&spec);
+        if (!type) throw py::error_already_set();
+        return reinterpret_cast<PyTypeObject*>(type);
+    }();
+    return t;
 }
 
 bool simpleDefault(py::handle o) {
@@ -143,52 +286,52 @@ bool simpleDefault(py::handle o) {
 
 }  // namespace
 
-py::object makeFunction(const char* name, const char* qualname, Fn f, Params params, unsigned flags,
-                        py::handle globals, py::handle module_name) {
+py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol,
+                        py::handle globals, py::handle module_name, Toolkit tk) {
     auto* r = new Record();  // lives as long as the function: for good, like a module's functions
     r->name = name;
-    r->fn = f;
-    r->flags = flags;
+    r->qualname = qualname;
+    r->body = b;
+    r->pol = pol;
+    r->tk = tk;
     r->globals = py::reinterpret_borrow<py::object>(globals);
+    r->module = py::reinterpret_borrow<py::object>(module_name);
     bool textSig = true;
     std::string sig = std::string(name) + "(";
     bool first = true;
     for (const P& p : params) {
         if (!first) sig += ", ";
         first = false;
+        sig += p.name;
         if (p.name.rfind("**", 0) == 0) {
             r->varKw = true;
             r->varKwName = p.name.substr(2);
-            sig += p.name;
             continue;
         }
         if (p.name.rfind("*", 0) == 0) {
             r->varPos = true;
             r->varPosName = p.name.substr(1);
-            sig += p.name;
             continue;
         }
         r->names.push_back(p.name);
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
-        sig += p.name;
         if (p.hasDef) {
             if (!simpleDefault(p.def)) textSig = false;
             else sig += "=" + std::string(py::repr(p.def));
         }
     }
-    sig += ")\n--\n\n";
-    r->doc = textSig ? sig : std::string();
-    r->def.ml_name = r->name.c_str();
-    r->def.ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&trampoline));
-    r->def.ml_flags = METH_FASTCALL | METH_KEYWORDS;
-    r->def.ml_doc = r->doc.empty() ? nullptr : r->doc.c_str();
-    py::object cap = py::reinterpret_steal<py::object>(PyCapsule_New(r, "vexa.function", nullptr));
-    if (!cap) throw py::error_already_set();
-    py::object fn = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&r->def, cap.ptr(), module_name.ptr()));
-    if (!fn) throw py::error_already_set();
-    (void)qualname;
-    return fn;
+    sig += ")";
+    r->textSig = textSig ? sig.substr(sig.find('(')) : std::string();
+    size_t declared = r->names.size() + (r->varPos ? 1 : 0) + (r->varKw ? 1 : 0);
+    if (b.arity != static_cast<size_t>(-1) && b.arity != declared)
+        raise(PyExc_ImportError, std::string(qualname) + ": the body takes " + std::to_string(b.arity) +
+                                     " arguments, " + std::to_string(declared) + " are declared");
+    auto* f = PyObject_New(FuncObject, functionType());
+    if (!f) throw py::error_already_set();
+    f->vectorcall = dispatch;
+    f->rec = r;
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(f));
 }
 
 // ---------------------------------------------------------------- classes
@@ -198,12 +341,9 @@ ClassDef::ClassDef(Module& m, const char* name, py::tuple bases) : m_(m), name_(
     ns_["__qualname__"] = py::str(name);
 }
 
-ClassDef& ClassDef::def(const char* name, Fn f, Params params, unsigned flags) {
+ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol) {
     std::string q = name_ + "." + name;
-    py::object fn = makeFunction(name, q.c_str(), f, params, flags, m_.dict, py::str(m_.name));
-    py::object meth = py::reinterpret_steal<py::object>(PyInstanceMethod_New(fn.ptr()));
-    if (!meth) throw py::error_already_set();
-    ns_[name] = meth;
+    ns_[name] = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
     return *this;
 }
 
@@ -224,7 +364,6 @@ py::object ClassDef::make() {
 
 namespace {
 struct Entry {
-    int order;
     std::string what;
     void (*fn)(Module&);
 };
@@ -234,8 +373,8 @@ std::map<std::string, std::vector<Entry>>& registry() {
 }
 }  // namespace
 
-Registrar::Registrar(const char* module, int order, const char* what, void (*fn)(Module&)) {
-    registry()[module].push_back({order, what, fn});
+Registrar::Registrar(const char* module, const char* what, void (*fn)(Module&)) {
+    registry()[module].push_back({what, fn});
 }
 
 Module::Module(py::object m) : mod(std::move(m)) {
@@ -243,19 +382,13 @@ Module::Module(py::object m) : mod(std::move(m)) {
     name = py::str(mod.attr("__name__"));
 }
 
-py::object Module::import(const char* module) {
-    py::object m = py::reinterpret_steal<py::object>(PyImport_ImportModule(module));
-    if (!m) throw py::error_already_set();
-    return m;
-}
+py::object Module::import(const char* module) { return vx::import(module); }
 
 void Module::importAs(const char* module, const char* alias) { dict[alias] = import(module); }
 
 void Module::from(const char* module, const char* name, const char* alias) {
     py::object fromlist = py::make_tuple(py::str(name));
-    py::object m = py::reinterpret_steal<py::object>(
-        PyImport_ImportModuleLevel(module, dict.ptr(), nullptr, fromlist.ptr(), 0));
-    if (!m) throw py::error_already_set();
+    py::object m = check(PyImport_ImportModuleLevel(module, dict.ptr(), nullptr, fromlist.ptr(), 0));
     dict[alias ? alias : name] = m.attr(name);
 }
 
@@ -275,19 +408,30 @@ void Module::star(const char* module) {
     for (auto k : names) dict[k] = m.attr(k);
 }
 
-py::object Module::def(const char* name, Fn f, Params params, unsigned flags) {
-    py::object fn = makeFunction(name, name, f, params, flags, dict, py::str(this->name));
+py::object Module::defBody(const char* name, Body b, Params params, Policy pol) {
+    py::object fn = makeFunction(name, name, b, params, pol, dict, py::str(this->name), toolkit);
     dict[name] = fn;
     return fn;
 }
 
-void Module::defineRegistered() {
+void Module::defineTable(const std::vector<std::string>& table) {
     std::string shortName = name.substr(name.rfind('.') + 1);
+    std::map<std::string, void (*)(Module&)> defs;
     auto it = registry().find(shortName);
-    if (it == registry().end()) return;
-    std::vector<Entry> v = it->second;
-    std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    for (const Entry& e : v) e.fn(*this);
+    if (it != registry().end()) {
+        for (const Entry& e : it->second) {
+            if (!defs.emplace(e.what, e.fn).second)
+                raise(PyExc_ImportError, name + ": " + e.what + " is defined twice");
+        }
+    }
+    std::set<std::string> listed;
+    for (const std::string& t : table) {
+        if (!listed.insert(t).second) raise(PyExc_ImportError, name + ": " + t + " is listed twice in the table");
+        if (!defs.count(t)) raise(PyExc_ImportError, name + ": " + t + " is listed but not defined");
+    }
+    for (const auto& d : defs)
+        if (!listed.count(d.first)) raise(PyExc_ImportError, name + ": " + d.first + " is defined but not listed");
+    for (const std::string& t : table) defs[t](*this);
 }
 
 PyObject* initModule(PyModuleDef* def, const char* doc, void (*body)(Module&)) {
@@ -296,14 +440,11 @@ PyObject* initModule(PyModuleDef* def, const char* doc, void (*body)(Module&)) {
     if (!raw) return nullptr;
     try {
         Module m(py::reinterpret_steal<py::object>(raw));
+        installExitHook(m);
         body(m);
         return m.mod.release().ptr();
-    } catch (py::error_already_set& e) {
-        e.restore();
-    } catch (py::builtin_exception& e) {
-        e.set_error();
-    } catch (std::exception& e) {
-        PyErr_SetString(PyExc_ImportError, e.what());
+    } catch (...) {
+        translateException();
     }
     return nullptr;
 }

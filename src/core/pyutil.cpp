@@ -29,8 +29,8 @@ py::object pyFormat(const char* spec, py::handle o) { return py::str(spec).attr(
 
 bool isInt(py::handle o) { return PyLong_Check(o.ptr()); }
 
-bool eq(py::handle a, py::handle b) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+bool cmp(py::handle a, py::handle b, int op) {
+    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
     if (r < 0) throw py::error_already_set();
     return r == 1;
 }
@@ -41,17 +41,17 @@ bool truthy(py::handle o) {
     return r == 1;
 }
 
-namespace {
-py::object checked(PyObject* r) {
+py::object check(PyObject* r) {
     if (!r) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(r);
 }
-}  // namespace
 
-py::object add(py::handle a, py::handle b) { return checked(PyNumber_Add(a.ptr(), b.ptr())); }
-py::object sub(py::handle a, py::handle b) { return checked(PyNumber_Subtract(a.ptr(), b.ptr())); }
-py::object mul(py::handle a, py::handle b) { return checked(PyNumber_Multiply(a.ptr(), b.ptr())); }
-py::object div(py::handle a, py::handle b) { return checked(PyNumber_TrueDivide(a.ptr(), b.ptr())); }
+py::object import(const char* module) { return check(PyImport_ImportModule(module)); }
+
+py::object add(py::handle a, py::handle b) { return check(PyNumber_Add(a.ptr(), b.ptr())); }
+py::object sub(py::handle a, py::handle b) { return check(PyNumber_Subtract(a.ptr(), b.ptr())); }
+py::object mul(py::handle a, py::handle b) { return check(PyNumber_Multiply(a.ptr(), b.ptr())); }
+py::object div(py::handle a, py::handle b) { return check(PyNumber_TrueDivide(a.ptr(), b.ptr())); }
 
 void raise(PyObject* type, const std::string& msg) {
     PyErr_SetString(type, msg.c_str());
@@ -72,6 +72,8 @@ void fire(py::handle self, const char* list, const std::function<py::object()>& 
         entry(value());
     }
 }
+
+void appendTo(py::handle self, const char* list, py::handle fun) { self.attr(list).attr("append")(fun); }
 
 void fire(py::handle self, const char* list, py::handle value) {
     fire(self, list, [&] { return py::reinterpret_borrow<py::object>(value); });
@@ -112,12 +114,6 @@ void place(py::handle widget, const Geom& g) {
 }
 
 // ---------------------------------------------------------------- threads and errors
-
-bool onMainThread() {
-    py::object threading = py::reinterpret_steal<py::object>(PyImport_ImportModule("threading"));
-    if (!threading) throw py::error_already_set();
-    return threading.attr("current_thread")().is(threading.attr("main_thread")());
-}
 
 void printException() {
     // sys.excepthook prints it; a SystemExit ends the process as it would anywhere.

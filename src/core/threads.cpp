@@ -97,7 +97,7 @@ void defTimeIntervalThread(Module& m) {
              {"self", "msec", "fun"})
         .def("run", timeIntervalRun, {"self"})
         .make();
-    py::object hook = makeFunction("stopWorkersAtExit", "stopWorkersAtExit", stopWorkersAtExit, {}, NONE, m.dict,
+    py::object hook = makeFunction("stopWorkersAtExit", "stopWorkersAtExit", body(stopWorkersAtExit), {}, NONE, m.dict,
                                    py::str(m.name));
     m.import("atexit").attr("register")(hook);
 }

@@ -3,17 +3,21 @@
 // A vexa module is a set of plain Python functions and classes whose bodies are
 // C++.  Read this header top to bottom once; it is all a module needs:
 //
-//   * Params / Args   - how a C++ body declares its parameters and reads its
-//                       arguments (CPython argument rules, defaults fixed once).
+//   * bodies          - ordinary C++ functions whose parameters are the declared
+//                       Python parameters, by name and in order:
+//                         py::object setInner(vx::Call& c, py::handle self, py::handle event)
+//                       (the leading Call& is optional; it gives module globals
+//                       read at call time and the no-GIL kernel runner).
+//   * P / Params      - the declared parameters with constant defaults.
+//   * Policy          - what the dispatcher does around a body, declared at the
+//                       definition: GUARD, SHOW / ADD (GUI setters), nogil(n).
 //   * Module          - module initialisation: imports under their aliases, then
-//                       functions and classes created in a fixed order.
-//   * ClassDef        - a class made with the interpreter's own metaclass of its
-//                       bases (type, threading.Thread, QWidget, HTMLParser, ...).
-//   * VX_DEFINE       - lets each .cpp file register "create me at position N"
-//                       so module.cpp never has to list the files.
-//   * helpers         - Python semantics (int(), str(), format), GIL guards,
-//                       the firing rule of callback lists, scaled geometry,
-//                       hand-over of setter calls made off the GUI thread.
+//                       the module's table of definitions, in order.
+//   * ClassDef        - a class made with the metaclass of its bases (type,
+//                       threading.Thread, QWidget, HTMLParser, tkinter.Text ...).
+//   * VX_DEFINE       - registers one named definition of a module's table.
+//   * helpers         - Python semantics (int(), str(), ==), imports, the firing
+//                       rule of callback lists, scaled geometry.
 //
 // Only pybind11's light headers are used: py::object, attribute access, calls
 // and arithmetic through the interpreter.
@@ -21,9 +25,13 @@
 
 #include <pybind11/cast.h>
 
+#include <cstddef>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -32,8 +40,8 @@ namespace vx {
 
 // ---------------------------------------------------------------- parameters
 
-// One declared parameter: a name and, optionally, a constant default.
-// "*args" and "**kw" declare the variadic forms.
+// One declared parameter: a name and, optionally, a constant default made once.
+// "*args" and "**kw" declare the variadic forms (a tuple and a dict).
 struct P {
     std::string name;
     py::object def;
@@ -49,34 +57,163 @@ struct P {
 };
 using Params = std::initializer_list<P>;
 
-// The arguments of one call, in declared order, defaults filled in.
-// For methods a[0] is self.  g("np") reads a global of the defining module at
-// call time, so a script or test that rebinds it is seen.
-class Args {
-  public:
-    Args(PyObject* const* v, size_t n, PyObject* globals) : v_(v), n_(n), globals_(globals) {}
-    py::handle operator[](size_t i) const { return v_[i]; }
-    PyObject* const& v(size_t i) const { return v_[i]; }
-    size_t size() const { return n_; }
-    py::object g(const char* name) const;
-    py::handle globals() const { return globals_; }
-
-  private:
-    PyObject* const* v_;
-    size_t n_;
-    PyObject* globals_;
-};
-
-// A body: a capture-less lambda or function.  It returns a py::object (write
-// "-> py::object" on a lambda that returns a py::tuple, a list or an accessor).
-using Fn = py::object (*)(Args&);
+// ---------------------------------------------------------------- policies
 
 enum Flags : unsigned {
     NONE = 0,
     // Called by Qt (slots, overridden virtuals, timers): an exception is printed
     // as sys.excepthook would and the call returns None, so Qt never aborts.
     GUARD = 1,
+    // GUI setters.  Called off the GUI thread, the call is handed to the GUI
+    // thread and returns None at once.  SHOW replaces what is shown: only its
+    // latest pending call is kept, in the place of its first.  ADD adds (a
+    // curve, a frame, a column): every call is queued.
+    SHOW = 2,
+    ADD = 4,
 };
+
+struct Policy {
+    unsigned flags = NONE;
+    size_t nogilAt = static_cast<size_t>(-1);  // Call::kernel releases the GIL from this size on
+    Policy(unsigned f = NONE) : flags(f) {}
+    Policy(unsigned f, size_t n) : flags(f), nogilAt(n) {}
+};
+inline Policy nogil(size_t n, unsigned f = NONE) { return Policy(f, n); }
+
+// ---------------------------------------------------------------- calls
+
+struct Record;
+
+// What a body gets besides its arguments.
+class Call {
+  public:
+    explicit Call(const Record* r) : r_(r) {}
+    // A global of the defining module (then a builtin), read at call time, so a
+    // script or test that rebinds it is seen.
+    py::object g(const char* name) const;
+    py::handle globals() const;
+    const std::string& qualname() const;
+
+    // Runs f() -- which must touch no Python object -- without the GIL when n
+    // reaches the threshold declared with nogil(n).  An exception of f is
+    // rethrown with the GIL held.  At interpreter exit a thread never takes the
+    // GIL back (it waits for the process to end instead).
+    template <class F>
+    void kernel(size_t n, F&& f) const {
+        if (n < nogilAt()) {
+            f();
+            return;
+        }
+        void* s = releaseGIL();
+        std::exception_ptr ep;
+        try {
+            f();
+        } catch (...) {
+            ep = std::current_exception();
+        }
+        reacquireGIL(s);
+        if (ep) std::rethrow_exception(ep);
+    }
+
+  private:
+    size_t nogilAt() const;
+    static void* releaseGIL();
+    static void reacquireGIL(void* s);
+    const Record* r_;
+};
+
+// The old positional form of a body: a[0] is self for methods.  Kept for
+// bodies with *args/**kw handling that index by position.
+class Args {
+  public:
+    Args(PyObject* const* v, size_t n, const Call& c) : v_(v), n_(n), c_(c) {}
+    py::handle operator[](size_t i) const { return v_[i]; }
+    PyObject* const& v(size_t i) const { return v_[i]; }
+    size_t size() const { return n_; }
+    py::object g(const char* name) const { return c_.g(name); }
+    py::handle globals() const { return c_.globals(); }
+    const Call& call() const { return c_; }
+
+  private:
+    PyObject* const* v_;
+    size_t n_;
+    const Call& c_;
+};
+
+// The positional form as a function pointer type.
+using Fn = py::object (*)(Args&);
+
+// ---------------------------------------------------------------- bodies
+
+// A body with its arity, type-erased for the dispatcher.
+struct Body {
+    using Thunk = py::object (*)(void (*)(), Call&, PyObject* const*, size_t);
+    void (*fn)() = nullptr;
+    Thunk thunk = nullptr;
+    size_t arity = 0;  // (size_t)-1: positional Args form, any arity
+};
+
+namespace detail {
+template <class R>
+py::object result(R&& r) {
+    return py::object(std::forward<R>(r));
+}
+template <class R, class... H, size_t... I>
+py::object callC(void (*g)(), Call& c, PyObject* const* v, std::index_sequence<I...>) {
+    auto f = reinterpret_cast<R (*)(Call&, H...)>(g);
+    if constexpr (std::is_void_v<R>) {
+        f(c, py::handle(v[I])...);
+        return py::none();
+    } else {
+        return result(f(c, py::handle(v[I])...));
+    }
+}
+template <class R, class... H, size_t... I>
+py::object callP(void (*g)(), PyObject* const* v, std::index_sequence<I...>) {
+    auto f = reinterpret_cast<R (*)(H...)>(g);
+    if constexpr (std::is_void_v<R>) {
+        f(py::handle(v[I])...);
+        return py::none();
+    } else {
+        return result(f(py::handle(v[I])...));
+    }
+}
+template <class... H>
+constexpr bool allHandles = (std::is_same_v<H, py::handle> && ...);
+}  // namespace detail
+
+template <class R, class... H>
+Body body(R (*f)(Call&, H...)) {
+    static_assert(detail::allHandles<H...>, "body parameters are py::handle");
+    return {reinterpret_cast<void (*)()>(f),
+            [](void (*g)(), Call& c, PyObject* const* v, size_t) -> py::object {
+                return detail::callC<R, H...>(g, c, v, std::index_sequence_for<H...>{});
+            },
+            sizeof...(H)};
+}
+template <class R, class... H>
+Body body(R (*f)(H...)) {
+    static_assert(detail::allHandles<H...>, "body parameters are py::handle");
+    return {reinterpret_cast<void (*)()>(f),
+            [](void (*g)(), Call&, PyObject* const* v, size_t) -> py::object {
+                return detail::callP<R, H...>(g, v, std::index_sequence_for<H...>{});
+            },
+            sizeof...(H)};
+}
+inline Body body(py::object (*f)(Args&)) {
+    return {reinterpret_cast<void (*)()>(f),
+            [](void (*g)(), Call& c, PyObject* const* v, size_t n) -> py::object {
+                Args a(v, n, c);
+                return reinterpret_cast<py::object (*)(Args&)>(g)(a);
+            },
+            static_cast<size_t>(-1)};
+}
+inline Body body(Body b) { return b; }
+// Capture-less lambdas.
+template <class F, class = decltype(+std::declval<F>())>
+Body body(F f) {
+    return body(+f);
+}
 
 // ---------------------------------------------------------------- modules
 
@@ -86,7 +223,11 @@ class Module;
 class ClassDef {
   public:
     ClassDef(Module& m, const char* name, py::tuple bases = py::tuple());
-    ClassDef& def(const char* name, Fn f, Params params, unsigned flags = NONE);
+    template <class F>
+    ClassDef& def(const char* name, F f, Params params, Policy pol = Policy()) {
+        return defBody(name, body(f), params, pol);
+    }
+    ClassDef& defBody(const char* name, Body b, Params params, Policy pol);
     // Any other namespace entry (e.g. a Qt signal of an internal helper class).
     ClassDef& set(const char* name, py::object value);
     py::object make();  // builds the class with the bases' metaclass and binds it
@@ -98,90 +239,77 @@ class ClassDef {
     py::dict ns_;
 };
 
+enum Toolkit { NO_TOOLKIT = 0, TK = 1, QT = 2 };
+
 class Module {
   public:
     Module(py::object mod);
     py::object mod;
     py::dict dict;
-    std::string name;  // the module's __name__
+    std::string name;             // the module's __name__
+    Toolkit toolkit = NO_TOOLKIT; // where SHOW / ADD setters hand their calls over
 
     py::object import(const char* module);                              // import a.b (returns a.b)
     void importAs(const char* module, const char* alias);                // import a.b as alias
     void from(const char* module, const char* name, const char* alias = nullptr);  // from a import name [as alias]
     void star(const char* module);                                       // from a import *
     void bind(const char* name, py::object value) { dict[name] = std::move(value); }
-    py::object def(const char* name, Fn f, Params params, unsigned flags = NONE);
+    template <class F>
+    py::object def(const char* name, F f, Params params, Policy pol = Policy()) {
+        return defBody(name, body(f), params, pol);
+    }
+    py::object defBody(const char* name, Body b, Params params, Policy pol);
     ClassDef cls(const char* name, py::tuple bases = py::tuple()) { return ClassDef(*this, name, bases); }
-    // Runs every VX_DEFINE of this module in ascending order.
-    void defineRegistered();
+    // Runs the registered definitions named in table, in its order.  A name
+    // without a definition, a definition named twice or one missing from the
+    // table fails the import.
+    void defineTable(const std::vector<std::string>& table);
 };
 
-// Makes a builtin function object with the given parameters (also used for
-// callables handed to toolkits that must not capture anything).
-py::object makeFunction(const char* name, const char* qualname, Fn f, Params params, unsigned flags,
-                        py::handle globals, py::handle module_name);
+// Makes a vexa function object (also for callables handed to toolkits).
+py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol,
+                        py::handle globals, py::handle module_name, Toolkit tk = NO_TOOLKIT);
 
 // Module initialisation entry: creates the module object, sets __doc__, runs
 // body(m) and returns the module, or nullptr with the exception set.
 PyObject* initModule(PyModuleDef* def, const char* doc, void (*body)(Module&));
 
-// Registration of definitions by position.  In a module's .cpp file:
-//   VX_DEFINE(vexaControlls, 62, QvResize) { vx::defQvResize(m); }
+// Registration of a named definition of a module's table.  In a .cpp file:
+//   VX_DEFINE(vexaControlls, QvButton) { m.cls("QvButton")...; }
 struct Registrar {
-    Registrar(const char* module, int order, const char* what, void (*fn)(Module&));
+    Registrar(const char* module, const char* what, void (*fn)(Module&));
 };
-#define VX_DEFINE(module, order, ident)                                                        \
-    static void vx_define_##ident(::vx::Module& m);                                             \
-    static ::vx::Registrar vx_registrar_##ident(#module, order, #ident, &vx_define_##ident);    \
+#define VX_DEFINE(module, ident)                                                         \
+    static void vx_define_##ident(::vx::Module& m);                                      \
+    static ::vx::Registrar vx_registrar_##ident(#module, #ident, &vx_define_##ident);    \
     static void vx_define_##ident([[maybe_unused]] ::vx::Module& m)
 
 // ---------------------------------------------------------------- Python semantics
 
 py::object builtin(const char* name);          // builtins.<name>
+py::object import(const char* module);         // import a.b (returns a.b)
 py::object pyInt(py::handle o);                // int(o): truncates toward zero
 py::object pyFloat(py::handle o);              // float(o)
 py::str pyStr(py::handle o);                   // str(o)
 py::object pyFormat(const char* spec, py::handle o);  // spec.format(o), e.g. "{:.6g}"
 bool isInt(py::handle o);                      // int or a subclass (bool included)
-bool eq(py::handle a, py::handle b);           // a == b, Python rules
+// Comparisons with Python's rules (numpy scalars, mixed int/float ...).
+bool cmp(py::handle a, py::handle b, int op);  // op: Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE
+inline bool eq(py::handle a, py::handle b) { return cmp(a, b, Py_EQ); }
+inline bool lt(py::handle a, py::handle b) { return cmp(a, b, Py_LT); }
+inline bool le(py::handle a, py::handle b) { return cmp(a, b, Py_LE); }
+inline bool gt(py::handle a, py::handle b) { return cmp(a, b, Py_GT); }
+inline bool ge(py::handle a, py::handle b) { return cmp(a, b, Py_GE); }
 bool truthy(py::handle o);
 [[noreturn]] void raise(PyObject* type, const std::string& msg);  // raises a Python exception
+// A new reference from the C API, or the pending exception thrown.
+py::object check(PyObject* r);
 // Arithmetic on any two handles (attribute accessors included), Python rules.
 py::object add(py::handle a, py::handle b);
 py::object sub(py::handle a, py::handle b);
 py::object mul(py::handle a, py::handle b);
 py::object div(py::handle a, py::handle b);  // true division
 inline py::object none() { return py::none(); }
-inline py::object num(double d) { return py::float_(d); }
-inline py::object num(long v) { return py::int_(v); }
-inline py::object num(int v) { return py::int_(v); }
-// obj.attr(name)(args...) shorthand is plain pybind11: o.attr("place")("x"_a = 1)
-
-// ---------------------------------------------------------------- GIL
-
-// Releases the GIL for its scope: only for code that touches no Python object.
-class NoGIL {
-  public:
-    NoGIL() : s_(PyEval_SaveThread()) {}
-    ~NoGIL() { PyEval_RestoreThread(s_); }
-    NoGIL(const NoGIL&) = delete;
-    NoGIL& operator=(const NoGIL&) = delete;
-
-  private:
-    PyThreadState* s_;
-};
-
-// Takes the GIL for its scope, from any thread.
-class WithGIL {
-  public:
-    WithGIL() : s_(PyGILState_Ensure()) {}
-    ~WithGIL() { PyGILState_Release(s_); }
-    WithGIL(const WithGIL&) = delete;
-    WithGIL& operator=(const WithGIL&) = delete;
-
-  private:
-    PyGILState_STATE s_;
-};
 
 // ---------------------------------------------------------------- control protocol
 
@@ -197,6 +325,8 @@ void fire(py::handle self, const char* list, py::handle value);
 // samples, frequencies and values ...): args() is called again for each entry.
 void fireArgs(py::handle self, const char* list, const std::function<py::tuple()>& args);
 void fireArgs(py::handle self, const char* list, const py::tuple& args);
+// self.<list>.append(fun): the body of every addCallBack... operation.
+void appendTo(py::handle self, const char* list, py::handle fun);
 
 // Scales the design geometry (int(x0*rx), ...), stores x0, y0, w, h on self
 // and returns the four scaled values.
@@ -214,12 +344,21 @@ void place(py::handle widget, const Geom& g);
 
 bool onMainThread();
 
-// A setter called off the GUI thread hands itself over: it returns true after
-// scheduling self.<method>(*args) on the GUI thread (only the latest pending
-// call per control and method is kept); it returns false on the GUI thread,
-// where the setter simply goes on.
-bool tkHandOver(py::handle widget, py::handle self, const char* method, Args& a);
-bool qtHandOver(py::handle self, const char* method, Args& a);
+// True once the interpreter has begun to exit (the module's exit hook ran).
+bool exiting();
+
+// Sleeps ms milliseconds without the GIL (a worker at interpreter exit never
+// takes it back).
+void waitWithoutGIL(int ms);
+
+// Hand-over of GUI setters (see SHOW, ADD).  Tk: the GUI thread polls the
+// pending calls from the root of widget (the Tk scaffold starts it).  Qt: the
+// hand-over object is made in the GUI thread (the Qt scaffold does it); with
+// no QApplication, RuntimeError.
+void tkStartPump(py::handle widget);
+void qtPrepare();
+// Calls pending for self (all controls when self is null).
+size_t pendingCalls(py::handle self = py::handle());
 
 // Prints the pending Python exception as sys.excepthook would and clears it.
 void printException();

@@ -29,7 +29,7 @@ py::object setInner(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 15, QvButton) {
+VX_DEFINE(vexaControlls, QvButton) {
     m.cls("QvButton")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Button"},

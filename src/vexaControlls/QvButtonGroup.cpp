@@ -89,7 +89,7 @@ void defGroup(vx::Module& m, const char* name, vx::Fn init, vx::Fn resize) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 16, QvHButtonGroup) {
+VX_DEFINE(vexaControlls, QvHButtonGroup) {
     defGroup(
         m, "QvHButtonGroup", [](vx::Args& a) { return initGroup(a, true); },
         [](vx::Args& a) {
@@ -97,7 +97,7 @@ VX_DEFINE(vexaControlls, 16, QvHButtonGroup) {
             return vx::none();
         });
 }
-VX_DEFINE(vexaControlls, 17, QvVButtonGroup) {
+VX_DEFINE(vexaControlls, QvVButtonGroup) {
     defGroup(
         m, "QvVButtonGroup", [](vx::Args& a) { return initGroup(a, false); },
         [](vx::Args& a) {

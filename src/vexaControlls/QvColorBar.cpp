@@ -81,7 +81,7 @@ py::object changeMap(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 12, QvColorBar) {
+VX_DEFINE(vexaControlls, QvColorBar) {
     m.cls("QvColorBar")
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", "cc", {"rx", 1}, {"ry", 1}})
         .def("rgb", [](vx::Args& a) { return vx::rgb(a[1], a[2], a[3]); }, {"self", "r", "g", "b"})

@@ -52,7 +52,6 @@ py::object setInner(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
-    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     vxc::checkIndex(a[1], a[0].attr("M"), "QvComboBox.setValueSingle");
     a[0].attr("ax").attr("current")(a[1]);
     a[0].attr("v") = a[1];
@@ -73,14 +72,14 @@ py::object updateItems(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 23, QvComboBox) {
+VX_DEFINE(vexaControlls, QvComboBox) {
     m.cls("QvComboBox")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#0099aa"}, {"cf", "#ffffff"},
               {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", [](vx::Args& a) -> py::object { return a[0].attr("v"); }, {"self"})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
         .def("getValueString", [](vx::Args& a) { return vxc::at(a[0], "l1", a[0].attr("v")); }, {"self"})
         .def("updateItems", updateItems, {"self", "txt"})

@@ -61,7 +61,7 @@ py::object setInner(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 18, QvEntry) {
+VX_DEFINE(vexaControlls, QvEntry) {
     m.cls("QvEntry")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12},
@@ -70,23 +70,21 @@ VX_DEFINE(vexaControlls, 18, QvEntry) {
         .def("isNumber", [](vx::Args& a) -> py::object { return py::bool_(vx::isNumber(a[1])); }, {"self", "s"})
         .def("setValueString",
              [](vx::Args& a) {
-                 if (vxc::handOver(a, "setValueString")) return vx::none();
                  a[0].attr("data") = a[1];
                  show(a[0], a[1]);
                  return vx::none();
              },
-             {"self", "v"})
+             {"self", "v"}, vx::SHOW)
         .def("getValueString", [](vx::Args& a) { return readText(a[0]); }, {"self"})
         .def("addCallBackString", vxc::addCallBack1, {"self", "fun"})
         .def("setValueSingle",
              [](vx::Args& a) {
-                 if (vxc::handOver(a, "setValueSingle")) return vx::none();
                  py::object text = vx::pyFormat("{:.6g}", a[1]);
                  a[0].attr("data") = text;
                  show(a[0], text);
                  return vx::none();
              },
-             {"self", "v"})
+             {"self", "v"}, vx::SHOW)
         .def("getValueSingle",
              [](vx::Args& a) -> py::object {
                  py::object n = number(readText(a[0]));

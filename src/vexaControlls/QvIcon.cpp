@@ -63,7 +63,6 @@ py::object photoInit(vx::Args& a) {
 
 // The file is opened and decoded before anything is stored.
 py::object setFile(vx::Args& a) {
-    if (vxc::handOver(a, "setFile")) return vx::none();
     py::handle self = a[0];
     py::object pic = a.g("Image").attr("open")(a[1]);
     py::object scaled = pic.attr("resize")(py::make_tuple(self.attr("ww"), self.attr("hh")));
@@ -95,7 +94,7 @@ py::object photoResize(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 26, QvIcon) {
+VX_DEFINE(vexaControlls, QvIcon) {
     m.cls("QvIcon")
         .def("__init__", iconInit,
              {"self", "win", "x0", "y0", "w", "h", {"filename", "imgs/a1.png"}, {"val", 103}, {"rx", 1}, {"ry", 1}})
@@ -105,10 +104,10 @@ VX_DEFINE(vexaControlls, 26, QvIcon) {
         .make();
 }
 
-VX_DEFINE(vexaControlls, 65, QvPhoto) {
+VX_DEFINE(vexaControlls, QvPhoto) {
     m.cls("QvPhoto")
         .def("__init__", photoInit, {"self", "win", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
-        .def("setFile", setFile, {"self", "mfile"})
+        .def("setFile", setFile, {"self", "mfile"}, vx::SHOW)
         .def("delFile", delFile, {"self"})
         .def("resize", photoResize, {"self", "rx", "ry"})
         .make();

@@ -25,7 +25,6 @@ py::object init(vx::Args& a) {
 
 py::object setValueImage(vx::Args& a) {
     py::handle self = a[0];
-    if (vx::tkHandOver(self.attr("ax"), self, "setValueImage", a)) return vx::none();
     py::object pic = vxc::asPicture(a, a[1]);
     py::object ww = self.attr("ww"), hh = self.attr("hh");
     py::object scaled =
@@ -44,13 +43,11 @@ py::object setValueImage(vx::Args& a) {
 }
 
 py::object setValueString(vx::Args& a) {
-    if (vx::tkHandOver(a[0].attr("ax"), a[0], "setValueString", a)) return vx::none();
     a[0].attr("setValueImage")(a.g("Image").attr("open")(a[1]));
     return vx::none();
 }
 
 py::object setValueImgArray(vx::Args& a) {
-    if (vx::tkHandOver(a[0].attr("ax"), a[0], "setValueImgArray", a)) return vx::none();
     a[0].attr("setValueImage")(a.g("Image").attr("fromarray")(a[1]));
     return vx::none();
 }
@@ -78,13 +75,13 @@ py::object resize(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 66, QvImage) {
+VX_DEFINE(vexaControlls, QvImage) {
     m.cls("QvImage")
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("setValueString", setValueString, {"self", "fname"})
-        .def("setValueImgArray", setValueImgArray, {"self", "data"})
-        .def("setValueImage", setValueImage, {"self", "data"})
+        .def("setValueString", setValueString, {"self", "fname"}, vx::SHOW)
+        .def("setValueImgArray", setValueImgArray, {"self", "data"}, vx::SHOW)
+        .def("setValueImage", setValueImage, {"self", "data"}, vx::SHOW)
         .def("getValueImage", [](vx::Args& a) -> py::object { return a[0].attr("pilImage"); }, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -50,7 +50,6 @@ py::object init(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
-    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     py::handle self = a[0];
     py::object shown = vx::pyFormat("{:.6g}", a[1]);  // a value it refuses changes nothing
     self.attr("v") = a[1];
@@ -71,7 +70,6 @@ py::object getValueSingle(vx::Args& a) {
 }
 
 py::object setValueString(vx::Args& a) {
-    if (vxc::handOver(a, "setValueString")) return vx::none();
     a[0].attr("data") = a[1];
     show(a[0], a[1], a[1]);
     return vx::none();
@@ -93,14 +91,14 @@ py::object resize(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 19, QvLabel) {
+VX_DEFINE(vexaControlls, QvLabel) {
     m.cls("QvLabel")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"},
               {"fsize", 12}, {"d", 0}, {"rx", 1}, {"ry", 1}})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("setValueString", setValueString, {"self", "v"})
+        .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)
         .def("getValueString", [](vx::Args& a) -> py::object { return a[0].attr("data"); }, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -49,7 +49,6 @@ py::object setInner(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
-    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     py::handle self = a[0];
     vxc::checkIndex(a[1], self.attr("M"), "QvListBox.setValueSingle");
     self.attr("v") = a[1];
@@ -77,14 +76,14 @@ py::object updateItems(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 24, QvListBox) {
+VX_DEFINE(vexaControlls, QvListBox) {
     m.cls("QvListBox")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#ddffdd"}, {"cf", "#000000"},
               {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", [](vx::Args& a) -> py::object { return a[0].attr("v"); }, {"self"})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueString", [](vx::Args& a) { return vxc::at(a[0], "l1", a[0].attr("v")); }, {"self"})
         .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
         .def("addCallBackString", vxc::addCallBack1, {"self", "fun"})

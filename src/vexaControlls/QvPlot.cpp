@@ -255,7 +255,7 @@ py::object delCursor(vx::Args& a) {
 }  // namespace
 }  // namespace qvplot
 
-VX_DEFINE(vexaControlls, 27, QvPlot) {
+VX_DEFINE(vexaControlls, QvPlot) {
     using namespace qvplot;
     m.cls("QvPlot")
         .def("__init__", init,
@@ -276,17 +276,17 @@ VX_DEFINE(vexaControlls, 27, QvPlot) {
         .def("delCursor", delCursor, {"self"})
         .def("setInner1", setInner1, {"self", "event"})
         .def("setInner", setInner, {"self", "event"})
-        .def("setValue2D_old", setValue2D_old, {"self", "t", "x"})
-        .def("setValue2D", setValue2D, {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}})
-        .def("addValue2D", addValue2D, {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}})
+        .def("setValue2D_old", setValue2D_old, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2D", setValue2D, {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}}, vx::SHOW)
+        .def("addValue2D", addValue2D, {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}}, vx::ADD)
         .def("setValue2DX", setValue2DX, {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}})
         .def("addValue2DX", addValue2DX, {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}})
-        .def("setXlim", setXlim, {"self", "tt1", "tt2"})
-        .def("setYlim", setYlim, {"self", "xx1", "xx2"})
+        .def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def("setValue2DFast", setValue2DFast, {"self", "t", "x"})
         .def("setValue2DXFast", setValue2DXFast, {"self", "dx", "x"})
         .def("resize", resize, {"self", "rx", "ry"})
-        .def("addValue2D1", addValue2D1, {"self", "t", "x", "c"})
+        .def("addValue2D1", addValue2D1, {"self", "t", "x", "c"}, vx::ADD)
         .def("addValue2DX1", addValue2DX1, {"self", "dx", "x", "c"})
         .make();
 }

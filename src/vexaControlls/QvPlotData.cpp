@@ -11,11 +11,6 @@ using vx::add;
 using vx::mul;
 using vx::sub;
 
-// A setter called off the Tk thread runs later on it, with the latest data.
-bool handedOver(vx::Args& a, const char* method) {
-    if (vx::onMainThread()) return false;
-    return vx::tkHandOver(a[0].attr("chart").attr("get_tk_widget")(), a[0], method, a);
-}
 
 // (min, max) of the finite elements of v, or None when it has none.  An empty
 // v raises numpy's error, as the plain minimum would.
@@ -57,7 +52,6 @@ py::object abscissa(vx::Args& a, py::handle dx, py::handle x) {
 }  // namespace
 
 py::object setValue2D(vx::Args& a) {
-    if (handedOver(a, "setValue2D")) return vx::none();
     py::handle self = a[0], t = a[1], x = a[2], c = a[3], lw = a[4];
     self.attr("t") = t;
     self.attr("x") = x;
@@ -98,7 +92,6 @@ py::object setValue2D(vx::Args& a) {
 }
 
 py::object setValue2D_old(vx::Args& a) {
-    if (handedOver(a, "setValue2D_old")) return vx::none();
     py::handle self = a[0], t = a[1], x = a[2];
     self.attr("t") = t;
     self.attr("x") = x;
@@ -117,7 +110,6 @@ py::object setValue2D_old(vx::Args& a) {
 }
 
 py::object addValue2D(vx::Args& a) {
-    if (handedOver(a, "addValue2D")) return vx::none();
     py::handle self = a[0], t = a[1], x = a[2];
     plotCurve(self, t, x, a[3], a[4]);
     self.attr("chart").attr("draw")();
@@ -128,7 +120,6 @@ py::object addValue2D(vx::Args& a) {
 }
 
 py::object addValue2D1(vx::Args& a) {
-    if (handedOver(a, "addValue2D1")) return vx::none();
     py::handle self = a[0], t = a[1], x = a[2];
     self.attr("ax").attr("plot")(t, x, a[3]);
     self.attr("chart").attr("draw")();
@@ -167,7 +158,6 @@ py::object setValue2DXFast(vx::Args& a) {
 }
 
 py::object setXlim(vx::Args& a) {
-    if (handedOver(a, "setXlim")) return vx::none();
     py::handle self = a[0];
     self.attr("t1") = a[1];
     self.attr("t2") = a[2];
@@ -177,7 +167,6 @@ py::object setXlim(vx::Args& a) {
 }
 
 py::object setYlim(vx::Args& a) {
-    if (handedOver(a, "setYlim")) return vx::none();
     py::handle self = a[0];
     self.attr("x1") = a[1];
     self.attr("x2") = a[2];

@@ -1,5 +1,6 @@
 // QvPlotFast: canvas, background items, tick texts, navigation and resize.
 #include "QvPlotFast.h"
+#include "../core/ndbuf.h"
 
 using namespace pybind11::literals;
 
@@ -250,7 +251,7 @@ py::object resize(vx::Args& a) {
 }  // namespace
 }  // namespace qvfast
 
-VX_DEFINE(vexaControlls, 58, QvPlotFast) {
+VX_DEFINE(vexaControlls, QvPlotFast) {
     using namespace qvfast;
     m.cls("QvPlotFast")
         .def("__init__", init,
@@ -268,8 +269,8 @@ VX_DEFINE(vexaControlls, 58, QvPlotFast) {
         .def("rightDown1", rightDown1, {"self", "event"})
         .def("leftDown2", leftDown2, {"self", "event"})
         .def("rightDown2", rightDown2, {"self", "event"})
-        .def("setValue2DX", setValue2DX, {"self", "dx", "x"})
-        .def("setValue2D", setValue2D, {"self", "t", "x"})
+        .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

@@ -65,16 +65,11 @@ void swapCurve(py::handle self, const py::list& xy) {
     self.attr("L") = ax.attr("create_line")(xy, "width"_a = self.attr("LineWidth"), "fill"_a = self.attr("cf3"));
 }
 
-bool handedOver(vx::Args& a, const char* method) {
-    if (vx::onMainThread()) return false;
-    return vx::tkHandOver(a[0].attr("ax"), a[0], method, a);
-}
 
 }  // namespace
 
 py::object setValue2DX(vx::Args& a) {
     if (vx::isInt(a[2])) return vx::none();
-    if (handedOver(a, "setValue2DX")) return vx::none();
     py::handle self = a[0], dx = a[1];
     py::object x = vx::firstColumn(a[2]);
     py::object np = a.g("np");
@@ -106,8 +101,7 @@ py::object setValue2DX(vx::Args& a) {
     long long first = N ? py::cast<long long>(start) : 0;
     double step = dbl(dx);
     std::vector<double> xy;
-    {
-        vx::NoGIL nogil;
+    a.call().kernel(std::size_t(N), [&] {
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
         if (!f.drawable)
             vx::kern::clampCopy(in.p, std::size_t(N), o, f.lo, f.hi);
@@ -115,7 +109,7 @@ py::object setValue2DX(vx::Args& a) {
             vx::kern::columnStrokes(in.p, std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
         else
             vx::kern::sampleVertices(in.p, std::size_t(N), o, f.lo, f.hi, k, f.left, f.y, xy);
-    }
+    });
     py::list coords = coordinates(xy, true);
 
     swapCurve(self, coords);
@@ -129,7 +123,6 @@ py::object setValue2DX(vx::Args& a) {
 
 py::object setValue2D(vx::Args& a) {
     if (vx::isInt(a[2])) return vx::none();
-    if (handedOver(a, "setValue2D")) return vx::none();
     py::handle self = a[0], t = a[1];
     py::object x = vx::firstColumn(a[2]);
     py::object np = a.g("np");
@@ -148,14 +141,13 @@ py::object setValue2D(vx::Args& a) {
     vx::F64Out out(a, size_t(N), "empty");
     double* o = out.p;
     std::vector<double> xy;
-    {
-        vx::NoGIL nogil;
+    a.call().kernel(std::size_t(N), [&] {
         if (f.drawable)
             vx::kern::abscissaVertices(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
                                        tspan, f.y, xy);
         else
             vx::kern::clampCopy(in.p, std::size_t(N), o, f.lo, f.hi);
-    }
+    });
     py::list coords = coordinates(xy, false);
 
     swapCurve(self, coords);

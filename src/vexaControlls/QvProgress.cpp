@@ -56,7 +56,7 @@ py::object setVSOnOff(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 20, QvProgress) {
+VX_DEFINE(vexaControlls, QvProgress) {
     m.cls("QvProgress")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#00dd00"}, {"cf", "#003355"}, {"d", 0}, {"dt", 50},
@@ -71,12 +71,11 @@ VX_DEFINE(vexaControlls, 20, QvProgress) {
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
         .def("setVSPosition",
              [](vx::Args& a) {
-                 if (vxc::handOver(a, "setVSPosition")) return vx::none();
                  a[0].attr("ax").attr("configure")("value"_a = a[1]);
                  a[0].attr("v") = a[1];
                  return vx::none();
              },
-             {"self", "v"})
+             {"self", "v"}, vx::SHOW)
         .def("getVSPosition", [](vx::Args& a) -> py::object { return a[0].attr("ax").attr("cget")("value"); },
              {"self"})
         .def("resize", vxc::resizeAx, {"self", "rx", "ry"})

@@ -37,7 +37,6 @@ py::object setInner(vx::Args& a) {
 }
 
 py::object setValueSingle(vx::Args& a) {
-    if (vxc::handOver(a, "setValueSingle")) return vx::none();
     a[0].attr("ax").attr("set")(a[1]);
     a[0].attr("v") = a[1];
     return vx::none();
@@ -51,7 +50,7 @@ void defScale(vx::Module& m, const char* name, vx::Fn init) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#002266"}, {"cf", "#000000"}, {"mlow", 0}, {"mhigh", 100},
               {"val", 10}, {"fsize", 12}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
         .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
@@ -60,9 +59,9 @@ void defScale(vx::Module& m, const char* name, vx::Fn init) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 13, QvHScale) {
+VX_DEFINE(vexaControlls, QvHScale) {
     defScale(m, "QvHScale", [](vx::Args& a) { return initScale(a, "HORIZONTAL"); });
 }
-VX_DEFINE(vexaControlls, 14, QvVScale) {
+VX_DEFINE(vexaControlls, QvVScale) {
     defScale(m, "QvVScale", [](vx::Args& a) { return initScale(a, "VERTICAL"); });
 }

@@ -190,7 +190,7 @@ py::object middlebottomUp(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 57, QvSize) {
+VX_DEFINE(vexaControlls, QvSize) {
     vx::Params ev = {"self", "event"};
     m.cls("QvSize")
         .def("__init__", init, {"self", "win", "ID", "x0", "y0", "w", "h", "cb", "cf", "txt", {"rx", 1}, {"ry", 1}})

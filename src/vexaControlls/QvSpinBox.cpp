@@ -41,7 +41,7 @@ py::object setInner(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 22, QvSpinBox) {
+VX_DEFINE(vexaControlls, QvSpinBox) {
     m.cls("QvSpinBox")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#ccffcc"}, {"cf", "#000000"}, {"val", 2}, {"step", 0.5},
@@ -50,11 +50,10 @@ VX_DEFINE(vexaControlls, 22, QvSpinBox) {
         .def("getValueSingle", [](vx::Args& a) { return vx::pyFloat(a[0].attr("ax").attr("get")()); }, {"self"})
         .def("setValueSingle",
              [](vx::Args& a) {
-                 if (vxc::handOver(a, "setValueSingle")) return vx::none();
                  a[0].attr("v").attr("set")(a[1]);
                  return vx::none();
              },
-             {"self", "v"})
+             {"self", "v"}, vx::SHOW)
         .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
         .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
         .make();

@@ -78,8 +78,6 @@ py::object setValueImgArrayK(vx::Args& a) {
 
 template <int K>
 py::object setTile(vx::Args& a) {
-    static const char* names[] = {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"};
-    if (vx::tkHandOver(a[0].attr("win"), a[0], names[K], a)) return vx::none();
     show(a, py::int_(K), vxc::asPicture(a, a[1]));
     return vx::none();
 }
@@ -98,16 +96,16 @@ py::object resize(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 72, QvSubImages) {
+VX_DEFINE(vexaControlls, QvSubImages) {
     m.cls("QvSubImages")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"N", 2}, {"M", 3}, {"rx", 1}, {"ry", 1}})
         .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", "data"})
         .def("setValueImageK", setValueImageK, {"self", "k", "data"})
-        .def("setValueImage", setTile<0>, {"self", "data"})
-        .def("setValueImage1", setTile<1>, {"self", "data"})
-        .def("setValueImage2", setTile<2>, {"self", "data"})
-        .def("setValueImage3", setTile<3>, {"self", "data"})
+        .def("setValueImage", setTile<0>, {"self", "data"}, vx::SHOW)
+        .def("setValueImage1", setTile<1>, {"self", "data"}, vx::SHOW)
+        .def("setValueImage2", setTile<2>, {"self", "data"}, vx::SHOW)
+        .def("setValueImage3", setTile<3>, {"self", "data"}, vx::SHOW)
         .def("getValueImageK", [](vx::Args& a) { return vxc::at(a[0], "pilImage", a[1]); }, {"self", "k"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -22,7 +22,6 @@ py::object init(vx::Args& a) {
 }
 
 py::object setValueString(vx::Args& a) {
-    if (vxc::handOver(a, "setValueString")) return vx::none();
     a[0].attr("data") = a[1];
     py::object ax = a[0].attr("ax");
     ax.attr("delete")("1.0", "end");
@@ -32,12 +31,12 @@ py::object setValueString(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 25, QvText) {
+VX_DEFINE(vexaControlls, QvText) {
     m.cls("QvText")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", ""}, {"fsize", 11},
               {"rx", 1}, {"ry", 1}})
-        .def("setValueString", setValueString, {"self", "data"})
+        .def("setValueString", setValueString, {"self", "data"}, vx::SHOW)
         .def("getValueString", [](vx::Args& a) -> py::object { return a[0].attr("data"); }, {"self"})
         .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
         .make();

@@ -59,7 +59,7 @@ py::object eTimer(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 21, QvTimer) {
+VX_DEFINE(vexaControlls, QvTimer) {
     m.cls("QvTimer")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"dt", 125}, {"fsize", 11},

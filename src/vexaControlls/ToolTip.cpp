@@ -49,18 +49,18 @@ py::object enter(vx::Args& a) {
     return vx::none();
 }
 
-py::object close(vx::Args& a) {
+py::object closeTip(vx::Args& a) {
     if (py::hasattr(a[0], "tw")) a[0].attr("tw").attr("destroy")();
     return vx::none();
 }
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 59, ToolTip) {
+VX_DEFINE(vexaControlls, ToolTip) {
     m.cls("ToolTip", py::make_tuple(vx::builtin("object")))
         .def("__init__", init, {"self", "widget", {"text", "widget info"}})
         .def("enter", enter, {"self", {"event", nullptr}})
-        .def("close", close, {"self", {"event", nullptr}})
-        .def("eTimer", close, {"self"})
+        .def("close", closeTip, {"self", {"event", nullptr}})
+        .def("eTimer", closeTip, {"self"})
         .make();
 }

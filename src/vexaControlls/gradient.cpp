@@ -121,16 +121,16 @@ py::object drawGradientoval(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 5, getGradientColor) {
+VX_DEFINE(vexaControlls, getGradientColor) {
     m.def("getGradientColor", [](vx::Args& a) -> py::object { return gradientColors(a[0], a[1], a[2]); },
           {"C1", "C2", "N"});
 }
-VX_DEFINE(vexaControlls, 6, drawGradientRect) {
+VX_DEFINE(vexaControlls, drawGradientRect) {
     m.def("drawGradientRect", drawGradientRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"});
 }
-VX_DEFINE(vexaControlls, 7, drawGradientRoundRect) {
+VX_DEFINE(vexaControlls, drawGradientRoundRect) {
     m.def("drawGradientRoundRect", drawGradientRoundRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"});
 }
-VX_DEFINE(vexaControlls, 8, drawGradientoval) {
+VX_DEFINE(vexaControlls, drawGradientoval) {
     m.def("drawGradientoval", drawGradientoval, {"ax", "x0", "y0", "w", "h", "C1", "C2"});
 }

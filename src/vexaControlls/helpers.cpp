@@ -49,9 +49,9 @@ py::object insertButton(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, 1, fig2Image) { m.def("fig2Image", fig2Image, {"fig"}); }
-VX_DEFINE(vexaControlls, 2, floatCut) { m.def("floatCut", floatCut, {"x", {"n", 2}}); }
-VX_DEFINE(vexaControlls, 10, textWindow) { m.def("textWindow", textWindow, {"t", "w", "h", "d"}); }
-VX_DEFINE(vexaControlls, 11, insertButton) {
+VX_DEFINE(vexaControlls, fig2Image) { m.def("fig2Image", fig2Image, {"fig"}); }
+VX_DEFINE(vexaControlls, floatCut) { m.def("floatCut", floatCut, {"x", {"n", 2}}); }
+VX_DEFINE(vexaControlls, textWindow) { m.def("textWindow", textWindow, {"t", "w", "h", "d"}); }
+VX_DEFINE(vexaControlls, insertButton) {
     m.def("insertButton", insertButton, {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"});
 }

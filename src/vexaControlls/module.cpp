@@ -5,6 +5,7 @@
 namespace {
 
 void body(vx::Module& m) {
+    m.toolkit = vx::TK;
     m.importAs("tkinter", "tk");
     m.importAs("tkinter.ttk", "ttk");
     m.star("tkinter");
@@ -26,7 +27,42 @@ void body(vx::Module& m) {
     m.from("PIL", "Image");
     m.from("PIL", "ImageTk");
     m.importAs("io", "io");
-    m.defineRegistered();
+    m.defineTable({
+        "fig2Image",
+        "floatCut",
+        "hex2rgb",
+        "rgb",
+        "getGradientColor",
+        "drawGradientRect",
+        "drawGradientRoundRect",
+        "drawGradientoval",
+        "isNumber",
+        "textWindow",
+        "insertButton",
+        "QvColorBar",
+        "QvHScale",
+        "QvVScale",
+        "QvButton",
+        "QvHButtonGroup",
+        "QvVButtonGroup",
+        "QvEntry",
+        "QvLabel",
+        "QvProgress",
+        "QvTimer",
+        "QvSpinBox",
+        "QvComboBox",
+        "QvListBox",
+        "QvText",
+        "QvIcon",
+        "QvPlot",
+        "QvSize",
+        "QvPlotFast",
+        "ToolTip",
+        "QvResize",
+        "QvPhoto",
+        "QvImage",
+        "QvSubImages",
+    });
 }
 
 PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaControlls", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -35,7 +71,7 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaControlls", nullptr, -1, nullptr,
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaControlls() { return vx::initModule(&def, vx::banner(), body); }
 
-VX_DEFINE(vexaControlls, 3, hex2rgb) { vx::defHex2rgb(m); }
-VX_DEFINE(vexaControlls, 4, rgb) { vx::defRgb(m); }
-VX_DEFINE(vexaControlls, 9, isNumber) { vx::defIsNumber(m); }
-VX_DEFINE(vexaControlls, 62, QvResize) { vx::defQvResize(m); }
+VX_DEFINE(vexaControlls, hex2rgb) { vx::defHex2rgb(m); }
+VX_DEFINE(vexaControlls, rgb) { vx::defRgb(m); }
+VX_DEFINE(vexaControlls, isNumber) { vx::defIsNumber(m); }
+VX_DEFINE(vexaControlls, QvResize) { vx::defQvResize(m); }

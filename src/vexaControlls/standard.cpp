@@ -47,14 +47,5 @@ py::object asPicture(vx::Args& a, py::handle data) {
     return py::reinterpret_borrow<py::object>(data);
 }
 
-bool handOver(vx::Args& a, const char* method) {
-    if (vx::onMainThread()) return false;
-    py::handle self = a[0];
-    for (const char* k : {"ax", "canvas"}) {
-        py::object w = py::getattr(self, k, py::none());
-        if (py::hasattr(w, "after_idle")) return vx::tkHandOver(w, self, method, a);
-    }
-    return false;
-}
 
 }  // namespace vxc

@@ -24,8 +24,5 @@ py::object at(py::handle self, const char* list, py::handle i);
 // is taken as a picture as it is.
 py::object asPicture(vx::Args& a, py::handle data);
 
-// Off the GUI thread: schedules self.<method>(*args) on the GUI thread through
-// the control's widget (ax, else canvas) and returns true.
-bool handOver(vx::Args& a, const char* method);
 
 }  // namespace vxc

@@ -45,7 +45,7 @@ py::object oneChannel(Args& a, const char* flag, const char* name, const char* o
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4602, QvCorr) {
+VX_DEFINE(vexaDSP, QvCorr) {
     m.cls("QvCorr")
         .def("__init__",
              [](Args& a) {

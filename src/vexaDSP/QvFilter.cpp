@@ -26,7 +26,7 @@ py::object working(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4603, QvFilter) {
+VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__",
              [](Args& a) {

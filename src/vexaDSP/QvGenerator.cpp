@@ -120,7 +120,7 @@ py::object timeIntervalEvent(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 3400, QvGenerator) {
+VX_DEFINE(vexaDSP, QvGenerator) {
     m.cls("QvGenerator")
         .def("__init__", init,
              {"self", {"stype", 0}, {"Fs", 44100}, {"N", 4096}, {"A", 0.6}, {"F", 100}, {"P", 0}, {"T", 250}})

@@ -31,7 +31,7 @@ py::object working(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4601, QvPdfCdf) {
+VX_DEFINE(vexaDSP, QvPdfCdf) {
     m.cls("QvPdfCdf")
         .def("__init__",
              [](Args& a) {

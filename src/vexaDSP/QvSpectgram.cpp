@@ -35,7 +35,7 @@ py::object working(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4600, QvSpectgram) {
+VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
         .def("__init__",
              [](Args& a) {

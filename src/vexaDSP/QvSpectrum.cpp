@@ -66,7 +66,7 @@ py::object working(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4400, QvSpectrum) {
+VX_DEFINE(vexaDSP, QvSpectrum) {
     m.cls("QvSpectrum")
         .def("__init__", init, {"self", {"N", 0}})
         .def("setValue2D", setValue2D, {"self", "t", "x"})

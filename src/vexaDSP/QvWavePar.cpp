@@ -53,7 +53,7 @@ py::object addTo(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4500, QvWavePar) {
+VX_DEFINE(vexaDSP, QvWavePar) {
     m.cls("QvWavePar")
         .def("__init__", init, {"self", {"N", 0}})
         .def("setValue2D", setValue2D, {"self", "t", "x"})

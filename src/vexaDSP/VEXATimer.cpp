@@ -39,7 +39,7 @@ py::object addCallBackSingle(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 3300, VEXATimer) {
+VX_DEFINE(vexaDSP, VEXATimer) {
     m.cls("VEXATimer")
         .def("__init__", init, {"self", "msec"})
         .def("setValueSingle", setValueSingle, {"self", "v"})

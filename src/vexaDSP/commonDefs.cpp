@@ -2,7 +2,7 @@
 #include "../core/pypath.h"
 #include "../core/threads.h"
 
-VX_DEFINE(vexaDSP, 2200, runCMD) { vx::defRunCMD(m); }
-VX_DEFINE(vexaDSP, 3200, timeIntervalThread) { vx::defTimeIntervalThread(m); }
-VX_DEFINE(vexaDSP, 3900, getPythonPath) { vx::defGetPythonPath(m); }
-VX_DEFINE(vexaDSP, 3901, getIDLEPath) { vx::defGetIDLEPath(m); }
+VX_DEFINE(vexaDSP, runCMD) { vx::defRunCMD(m); }
+VX_DEFINE(vexaDSP, timeIntervalThread) { vx::defTimeIntervalThread(m); }
+VX_DEFINE(vexaDSP, getPythonPath) { vx::defGetPythonPath(m); }
+VX_DEFINE(vexaDSP, getIDLEPath) { vx::defGetIDLEPath(m); }

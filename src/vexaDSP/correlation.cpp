@@ -66,7 +66,7 @@ py::object winFunction(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2800, doCorr) { m.def("doCorr", doCorr, {"Fs", "N", "x1", "y1", {"st", 1}}); }
-VX_DEFINE(vexaDSP, 2801, tfEstimate) { m.def("tfEstimate", tfEstimate, {"Fs", "x", "y", "nfft"}); }
-VX_DEFINE(vexaDSP, 2802, ceps) { m.def("ceps", ceps, {"N", "y"}); }
-VX_DEFINE(vexaDSP, 2803, winFunction) { m.def("winFunction", winFunction, {"winT", "N"}); }
+VX_DEFINE(vexaDSP, doCorr) { m.def("doCorr", doCorr, {"Fs", "N", "x1", "y1", {"st", 1}}); }
+VX_DEFINE(vexaDSP, tfEstimate) { m.def("tfEstimate", tfEstimate, {"Fs", "x", "y", "nfft"}); }
+VX_DEFINE(vexaDSP, ceps) { m.def("ceps", ceps, {"N", "y"}); }
+VX_DEFINE(vexaDSP, winFunction) { m.def("winFunction", winFunction, {"winT", "N"}); }

@@ -126,11 +126,11 @@ py::object fftBandFilter(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2600, iirBandFilter) {
+VX_DEFINE(vexaDSP, iirBandFilter) {
     m.def("iirBandFilter", iirBandFilter, {"Fs", "f1", "f2", "x", {"mt", 0}, {"P", 8}, {"rp", 1}, {"rs", 40}});
 }
-VX_DEFINE(vexaDSP, 2601, firBandFilter) {
+VX_DEFINE(vexaDSP, firBandFilter) {
     m.def("firBandFilter", firBandFilter, {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}});
 }
-VX_DEFINE(vexaDSP, 2602, rfftBandFilter) { m.def("rfftBandFilter", rfftBandFilter, {"Fs", "f1", "f2", "x"}); }
-VX_DEFINE(vexaDSP, 2603, fftBandFilter) { m.def("fftBandFilter", fftBandFilter, {"Fs", "f1", "f2", "x"}); }
+VX_DEFINE(vexaDSP, rfftBandFilter) { m.def("rfftBandFilter", rfftBandFilter, {"Fs", "f1", "f2", "x"}); }
+VX_DEFINE(vexaDSP, fftBandFilter) { m.def("fftBandFilter", fftBandFilter, {"Fs", "f1", "f2", "x"}); }

@@ -78,13 +78,12 @@ py::object CFT(Args& a) {
     F64In x(a, xs);
     double fs = rate(Fs), f1 = pyFloat(F1).cast<double>();
     if (f.n > 0) checkLength(x, n);
-    {
-        NoGIL nogil;
+    a.call().kernel(f.n * x.n, [&] {
         for (size_t k = 0; k < f.n; ++k) {
             f.p[k] = f1 + static_cast<double>(k) * f0;
             kern::cftPoint(x.p, x.n, n, f.p[k], fs, re.p[k], im.p[k]);
         }
-    }
+    });
     py::object c = add(re.array(), mul(im.array(), py::reinterpret_steal<py::object>(PyComplex_FromDoubles(0, 1))));
     return py::make_tuple(f.array(), mul(c, div(py::int_(2), N)));
 }
@@ -95,19 +94,16 @@ py::object DFT(Args& a) {
     if (N == 0) return py::make_tuple(re.array(), im.array());
     F64In x(a, a[1]);
     checkLength(x, N);
-    {
-        NoGIL nogil;
-        kern::dft(x.p, x.n, N, re.p, im.p);
-    }
+    a.call().kernel(N * x.n, [&] { kern::dft(x.p, x.n, N, re.p, im.p); });
     return py::make_tuple(re.array(), im.array());
 }
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2900, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", amplitudeSpetrum, {"N", "Fs", "data"}); }
-VX_DEFINE(vexaDSP, 2901, AmplitudePhaseSpetrum) {
+VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", amplitudeSpetrum, {"N", "Fs", "data"}); }
+VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
     m.def("AmplitudePhaseSpetrum", amplitudePhaseSpetrum, {"N", "Fs", "data"});
 }
-VX_DEFINE(vexaDSP, 2902, CFTPoint) { m.def("CFTPoint", CFTPoint, {"Fs", "N", "x", "f"}); }
-VX_DEFINE(vexaDSP, 2903, CFT) { m.def("CFT", CFT, {"Fs", "M", "F1", "F2", "N", "data"}); }
-VX_DEFINE(vexaDSP, 2904, DFT) { m.def("DFT", DFT, {"N", "x"}); }
+VX_DEFINE(vexaDSP, CFTPoint) { m.def("CFTPoint", CFTPoint, {"Fs", "N", "x", "f"}); }
+VX_DEFINE(vexaDSP, CFT) { m.def("CFT", CFT, {"Fs", "M", "F1", "F2", "N", "data"}, vx::nogil(1 << 16)); }
+VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {"N", "x"}, vx::nogil(1 << 16)); }

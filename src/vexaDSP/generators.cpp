@@ -130,18 +130,18 @@ py::object lorenzAttractor(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 3100, ADSREnvelop) {
+VX_DEFINE(vexaDSP, ADSREnvelop) {
     m.def("ADSREnvelop", ADSREnvelop, {"N", {"A", 20}, {"D", 5}, {"S", 40}, {"R", 35}});
 }
-VX_DEFINE(vexaDSP, 3101, chirpGenerator) { m.def("chirpGenerator", chirpGenerator, {"Fs", "N", "A", "f1", "f2", "k"}); }
-VX_DEFINE(vexaDSP, 3102, noiseGenerator) { m.def("noiseGenerator", noiseGenerator, {"Fs", "N", "A"}); }
-VX_DEFINE(vexaDSP, 3103, sawtoothGenerator) {
+VX_DEFINE(vexaDSP, chirpGenerator) { m.def("chirpGenerator", chirpGenerator, {"Fs", "N", "A", "f1", "f2", "k"}); }
+VX_DEFINE(vexaDSP, noiseGenerator) { m.def("noiseGenerator", noiseGenerator, {"Fs", "N", "A"}); }
+VX_DEFINE(vexaDSP, sawtoothGenerator) {
     m.def("sawtoothGenerator", sawtoothGenerator, {"Fs", "N", "A", "F", "P", "d"});
 }
-VX_DEFINE(vexaDSP, 3104, squareGenerator) { m.def("squareGenerator", squareGenerator, {"Fs", "N", "A", "F", "P", "duty"}); }
-VX_DEFINE(vexaDSP, 3105, sinGenerator) { m.def("sinGenerator", sinGenerator, {"Fs", "N", "A", "F", "P"}); }
-VX_DEFINE(vexaDSP, 3700, lorenzAttractor) { m.def("lorenzAttractor", lorenzAttractor, {}); }
-VX_DEFINE(vexaDSP, 4200, sinWave) { m.def("sinWave", sinWave, {"N", "Fs", "F", "A", "P"}); }
-VX_DEFINE(vexaDSP, 4201, signalGenerator) {
+VX_DEFINE(vexaDSP, squareGenerator) { m.def("squareGenerator", squareGenerator, {"Fs", "N", "A", "F", "P", "duty"}); }
+VX_DEFINE(vexaDSP, sinGenerator) { m.def("sinGenerator", sinGenerator, {"Fs", "N", "A", "F", "P"}); }
+VX_DEFINE(vexaDSP, lorenzAttractor) { m.def("lorenzAttractor", lorenzAttractor, {}); }
+VX_DEFINE(vexaDSP, sinWave) { m.def("sinWave", sinWave, {"N", "Fs", "F", "A", "P"}); }
+VX_DEFINE(vexaDSP, signalGenerator) {
     m.def("signalGenerator", signalGenerator, {"mtype", "Fs", "N", "mAmp", "mFre", "mPha"});
 }

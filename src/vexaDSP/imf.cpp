@@ -26,4 +26,4 @@ py::object findIMF(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2300, findIMF) { m.def("findIMF", findIMF, {"x"}); }
+VX_DEFINE(vexaDSP, findIMF) { m.def("findIMF", findIMF, {"x"}); }

@@ -25,12 +25,7 @@ py::object forward(Args& a, Fwd kernel, size_t minHalf) {
     if (x.n < 2 * n) raise(PyExc_ValueError, "the signal must be one-dimensional");
     if (n < minHalf) outOfBounds(n, n);
     F64Out det(a, n), app(a, n);
-    if (n >= kNoGilSize) {
-        NoGIL nogil;
-        kernel(x.p, n, det.p, app.p);
-    } else {
-        kernel(x.p, n, det.p, app.p);
-    }
+    a.call().kernel(n, [&] { kernel(x.p, n, det.p, app.p); });
     return py::make_tuple(det.array(), app.array());
 }
 
@@ -43,32 +38,27 @@ py::object inverse(Args& a, Inv kernel, bool lengthFromDetail, size_t minHalf) {
     if (other < n) outOfBounds(other, other);
     if (d.n < n || s.n < n) raise(PyExc_ValueError, "the bands must be one-dimensional");
     F64Out out(a, 2 * n);
-    if (n >= kNoGilSize) {
-        NoGIL nogil;
-        kernel(d.p, s.p, n, out.p);
-    } else {
-        kernel(d.p, s.p, n, out.p);
-    }
+    a.call().kernel(n, [&] { kernel(d.p, s.p, n, out.p); });
     return out.array();
 }
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2400, LTHaar) {
-    m.def("LTHaar", [](Args& a) { return forward(a, kern::haarForward, 0); }, {"x"});
+VX_DEFINE(vexaDSP, LTHaar) {
+    m.def("LTHaar", [](Args& a) { return forward(a, kern::haarForward, 0); }, {"x"}, vx::nogil(kNoGilSize));
 }
-VX_DEFINE(vexaDSP, 2401, ILTHaar) {
-    m.def("ILTHaar", [](Args& a) { return inverse(a, kern::haarInverse, true, 0); }, {"d", "a"});
+VX_DEFINE(vexaDSP, ILTHaar) {
+    m.def("ILTHaar", [](Args& a) { return inverse(a, kern::haarInverse, true, 0); }, {"d", "a"}, vx::nogil(kNoGilSize));
 }
-VX_DEFINE(vexaDSP, 2402, LT97) {
-    m.def("LT97", [](Args& a) { return forward(a, kern::lt97Forward, 3); }, {"x"});
+VX_DEFINE(vexaDSP, LT97) {
+    m.def("LT97", [](Args& a) { return forward(a, kern::lt97Forward, 3); }, {"x"}, vx::nogil(kNoGilSize));
 }
-VX_DEFINE(vexaDSP, 2403, ILT97) {
-    m.def("ILT97", [](Args& a) { return inverse(a, kern::lt97Inverse, false, 3); }, {"d1", "s1"});
+VX_DEFINE(vexaDSP, ILT97) {
+    m.def("ILT97", [](Args& a) { return inverse(a, kern::lt97Inverse, false, 3); }, {"d1", "s1"}, vx::nogil(kNoGilSize));
 }
-VX_DEFINE(vexaDSP, 2404, LT53) {
-    m.def("LT53", [](Args& a) { return forward(a, kern::lt53Forward, 2); }, {"x"});
+VX_DEFINE(vexaDSP, LT53) {
+    m.def("LT53", [](Args& a) { return forward(a, kern::lt53Forward, 2); }, {"x"}, vx::nogil(kNoGilSize));
 }
-VX_DEFINE(vexaDSP, 2405, ILT53) {
-    m.def("ILT53", [](Args& a) { return inverse(a, kern::lt53Inverse, false, 2); }, {"c", "d"});
+VX_DEFINE(vexaDSP, ILT53) {
+    m.def("ILT53", [](Args& a) { return inverse(a, kern::lt53Inverse, false, 2); }, {"c", "d"}, vx::nogil(kNoGilSize));
 }

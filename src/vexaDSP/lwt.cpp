@@ -110,13 +110,13 @@ py::object ILWTPacket(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2500, LWT) {
+VX_DEFINE(vexaDSP, LWT) {
     m.def("LWT", [](Args& a) { return lwt(a, a[0], a[1]); }, {"k", "x"});
 }
-VX_DEFINE(vexaDSP, 2501, ILWT) {
+VX_DEFINE(vexaDSP, ILWT) {
     m.def("ILWT", [](Args& a) { return ilwt(a, a[0], a[1], a[2]); }, {"k", "d", "a"});
 }
-VX_DEFINE(vexaDSP, 2502, decLWT) { m.def("decLWT", decLWT, {"k", "x", "L"}); }
-VX_DEFINE(vexaDSP, 2503, recLWT) { m.def("recLWT", recLWT, {"k", "wt", "L"}); }
-VX_DEFINE(vexaDSP, 2504, LWTPacket) { m.def("LWTPacket", LWTPacket, {"k", "x", "L"}); }
-VX_DEFINE(vexaDSP, 2505, ILWTPacket) { m.def("ILWTPacket", ILWTPacket, {"k", "wt", "L"}); }
+VX_DEFINE(vexaDSP, decLWT) { m.def("decLWT", decLWT, {"k", "x", "L"}); }
+VX_DEFINE(vexaDSP, recLWT) { m.def("recLWT", recLWT, {"k", "wt", "L"}); }
+VX_DEFINE(vexaDSP, LWTPacket) { m.def("LWTPacket", LWTPacket, {"k", "x", "L"}); }
+VX_DEFINE(vexaDSP, ILWTPacket) { m.def("ILWTPacket", ILWTPacket, {"k", "wt", "L"}); }

@@ -31,7 +31,75 @@ void body(vx::Module& m) {
     m.importAs("matplotlib.pyplot", "plt");
     m.importAs("matplotlib.cm", "cm");
     // ct: python-control where installed, else the package's own stand-in (bound with the vibration model).
-    m.defineRegistered();
+    m.defineTable({
+        "runCMD",
+        "findIMF",
+        "LTHaar",
+        "ILTHaar",
+        "LT97",
+        "ILT97",
+        "LT53",
+        "ILT53",
+        "LWT",
+        "ILWT",
+        "decLWT",
+        "recLWT",
+        "LWTPacket",
+        "ILWTPacket",
+        "iirBandFilter",
+        "firBandFilter",
+        "rfftBandFilter",
+        "fftBandFilter",
+        "spectgram",
+        "plotWaterfall",
+        "doCorr",
+        "tfEstimate",
+        "ceps",
+        "winFunction",
+        "AmplitudeSpetrum",
+        "AmplitudePhaseSpetrum",
+        "CFTPoint",
+        "CFT",
+        "DFT",
+        "integral",
+        "differential",
+        "getWavPar",
+        "ADSREnvelop",
+        "chirpGenerator",
+        "noiseGenerator",
+        "sawtoothGenerator",
+        "squareGenerator",
+        "sinGenerator",
+        "playSound",
+        "timeIntervalThread",
+        "VEXATimer",
+        "QvGenerator",
+        "Kurtosis",
+        "getPYFileList",
+        "getPYFileListX",
+        "txtTob64",
+        "b64Totxt",
+        "txtTob85",
+        "b85Totxt",
+        "lorenzAttractor",
+        "readWavFile",
+        "setPythonPath",
+        "getPythonPath",
+        "getIDLEPath",
+        "tyicalScript",
+        "isNumber",
+        "sinWave",
+        "signalGenerator",
+        "AmpSpetrum",
+        "AmpSpetrumX",
+        "findPeriod",
+        "QvSpectrum",
+        "QvWavePar",
+        "QvSpectgram",
+        "QvPdfCdf",
+        "QvCorr",
+        "QvFilter",
+    });
 }
 
 PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaDSP", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -41,4 +109,4 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaDSP", nullptr, -1, nullptr, nullp
 extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaDSP() { return vx::initModule(&def, vx::banner(), body); }
 
 // Positions are step * 100 + place within the step's row.
-VX_DEFINE(vexaDSP, 4100, isNumber) { vx::defIsNumber(m); }
+VX_DEFINE(vexaDSP, isNumber) { vx::defIsNumber(m); }

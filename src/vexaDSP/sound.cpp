@@ -25,4 +25,4 @@ py::object playSound(vx::Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 3106, playSound) { m.def("playSound", playSound, {"ch", "fs", "x", "v"}); }
+VX_DEFINE(vexaDSP, playSound) { m.def("playSound", playSound, {"ch", "fs", "x", "v"}); }

@@ -53,10 +53,10 @@ py::object plotWaterfall(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 2700, spectgram) {
+VX_DEFINE(vexaDSP, spectgram) {
     m.def("spectgram", spectgram, {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}});
 }
-VX_DEFINE(vexaDSP, 2701, plotWaterfall) {
+VX_DEFINE(vexaDSP, plotWaterfall) {
     // The default drawing target is the pyplot module bound at this point.
     m.def("plotWaterfall", plotWaterfall,
           {"f", "t", "Amp", {"ax", py::object(m.dict["plt"])}, {"flow", 0}, {"fhigh", 0}, {"xDist", 0.1},

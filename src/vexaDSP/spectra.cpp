@@ -82,6 +82,6 @@ py::object findPeriodFn(vx::Args& a) { return vxdsp::findPeriod(a[0], a[1], a[2]
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 4300, AmpSpetrum) { m.def("AmpSpetrum", AmpSpetrum, {"N", "Fs", "x"}); }
-VX_DEFINE(vexaDSP, 4301, AmpSpetrumX) { m.def("AmpSpetrumX", AmpSpetrumX, {"N", "Fs", "x"}); }
-VX_DEFINE(vexaDSP, 4302, findPeriod) { m.def("findPeriod", findPeriodFn, {"Fs", "N", "x"}); }
+VX_DEFINE(vexaDSP, AmpSpetrum) { m.def("AmpSpetrum", AmpSpetrum, {"N", "Fs", "x"}); }
+VX_DEFINE(vexaDSP, AmpSpetrumX) { m.def("AmpSpetrumX", AmpSpetrumX, {"N", "Fs", "x"}); }
+VX_DEFINE(vexaDSP, findPeriod) { m.def("findPeriod", findPeriodFn, {"Fs", "N", "x"}); }

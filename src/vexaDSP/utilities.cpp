@@ -84,20 +84,20 @@ py::object tyicalScript(Args& a) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 3600, getPYFileList) { m.def("getPYFileList", getPYFileList, {"path"}); }
-VX_DEFINE(vexaDSP, 3601, getPYFileListX) { m.def("getPYFileListX", getPYFileListX, {"path"}); }
-VX_DEFINE(vexaDSP, 3602, txtTob64) {
+VX_DEFINE(vexaDSP, getPYFileList) { m.def("getPYFileList", getPYFileList, {"path"}); }
+VX_DEFINE(vexaDSP, getPYFileListX) { m.def("getPYFileListX", getPYFileListX, {"path"}); }
+VX_DEFINE(vexaDSP, txtTob64) {
     m.def("txtTob64", [](Args& a) { return encode(a, "b64encode"); }, {"txt"});
 }
-VX_DEFINE(vexaDSP, 3603, b64Totxt) {
+VX_DEFINE(vexaDSP, b64Totxt) {
     m.def("b64Totxt", [](Args& a) { return decode(a, "b64decode"); }, {"b64"});
 }
-VX_DEFINE(vexaDSP, 3604, txtTob85) {
+VX_DEFINE(vexaDSP, txtTob85) {
     m.def("txtTob85", [](Args& a) { return encode(a, "b85encode"); }, {"txt"});
 }
-VX_DEFINE(vexaDSP, 3605, b85Totxt) {
+VX_DEFINE(vexaDSP, b85Totxt) {
     m.def("b85Totxt", [](Args& a) { return decode(a, "b85decode"); }, {"b85"});
 }
-VX_DEFINE(vexaDSP, 3800, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
-VX_DEFINE(vexaDSP, 3801, setPythonPath) { m.def("setPythonPath", setPythonPath, {"winDir"}); }
-VX_DEFINE(vexaDSP, 4000, tyicalScript) { m.def("tyicalScript", tyicalScript, {"k"}); }
+VX_DEFINE(vexaDSP, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
+VX_DEFINE(vexaDSP, setPythonPath) { m.def("setPythonPath", setPythonPath, {"winDir"}); }
+VX_DEFINE(vexaDSP, tyicalScript) { m.def("tyicalScript", tyicalScript, {"k"}); }

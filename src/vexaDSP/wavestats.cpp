@@ -80,7 +80,7 @@ py::object Kurtosis(vx::Args& a) { return a.g("kurtosis")(a[0]); }
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, 3000, integral) { m.def("integral", integral, {"st", "Fs", "x"}); }
-VX_DEFINE(vexaDSP, 3001, differential) { m.def("differential", differential, {"Fs", "x"}); }
-VX_DEFINE(vexaDSP, 3002, getWavPar) { m.def("getWavPar", getWavPar, {"Fs", "N", "data"}); }
-VX_DEFINE(vexaDSP, 3500, Kurtosis) { m.def("Kurtosis", Kurtosis, {"x"}); }
+VX_DEFINE(vexaDSP, integral) { m.def("integral", integral, {"st", "Fs", "x"}); }
+VX_DEFINE(vexaDSP, differential) { m.def("differential", differential, {"Fs", "x"}); }
+VX_DEFINE(vexaDSP, getWavPar) { m.def("getWavPar", getWavPar, {"Fs", "N", "data"}); }
+VX_DEFINE(vexaDSP, Kurtosis) { m.def("Kurtosis", Kurtosis, {"x"}); }

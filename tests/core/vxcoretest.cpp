@@ -5,66 +5,58 @@
 #include <thread>
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object sig(vx::Args& a) {
-    return py::make_tuple(a[0], a[1], a[2], a[3], a[4]);
+py::object sig(handle a, handle b, handle c, handle d, handle e) { return py::make_tuple(a, b, c, d, e); }
+
+py::object varargs(handle a, handle rest, handle kw) { return py::make_tuple(a, rest, kw); }
+
+py::object thingInit(handle self, handle x0, handle y0, handle w, handle h, handle rx, handle ry) {
+    vx::storeGeometry(self, x0, y0, w, h, rx, ry);
+    self.attr("v") = 0;
+    self.attr("var") = 0;
+    self.attr("callBack") = py::list();
+    return vx::none();
+}
+
+py::object thingScaled(handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    return py::make_tuple(g.x0, g.y0, g.w, g.h);
+}
+
+py::object thingAction(handle self, handle v) {
+    self.attr("v") = v;
+    vx::setLinked(self, self.attr("v"));
+    vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
+    return vx::none();
 }
 
 void defThing(vx::Module& m) {
     m.cls("Thing")
-        .def("__init__",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 vx::storeGeometry(self, a[1], a[2], a[3], a[4], a[5], a[6]);
-                 self.attr("v") = 0;
-                 self.attr("var") = 0;
-                 self.attr("callBack") = py::list();
-                 return vx::none();
-             },
-             {"self", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
-        .def("scaled",
-             [](vx::Args& a) -> py::object {
-                 vx::Geom g = vx::scaledGeometry(a[0], a[1], a[2]);
-                 return py::make_tuple(g.x0, g.y0, g.w, g.h);
-             },
-             {"self", "rx", "ry"})
-        .def("userAction",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 self.attr("v") = a[1];
-                 vx::setLinked(self, self.attr("v"));
-                 vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
-                 return vx::none();
-             },
-             {"self", "v"})
-        .def("useGlobal", [](vx::Args& a) -> py::object { return a.g("np").attr("pi"); }, {"self"})
+        .def("__init__", thingInit, {"self", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
+        .def("scaled", thingScaled, {"self", "rx", "ry"})
+        .def("userAction", thingAction, {"self", "v"})
+        .def("useGlobal", [](vx::Call& c, handle) -> py::object { return c.g("np").attr("pi"); }, {"self"})
         .make();
 }
 
 void defWorker(vx::Module& m) {
     m.cls("Worker", py::make_tuple(m.import("threading").attr("Thread")))
         .def("__init__",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 a.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
+             [](vx::Call& c, handle self) {
+                 c.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
                  self.attr("st") = 0;
                  self.attr("ticks") = 0;
-                 return vx::none();
              },
              {"self"})
         .def("run",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
+             [](handle self) {
                  while (py::cast<long>(self.attr("st")) == 0) {
-                     {
-                         vx::NoGIL nogil;
-                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                     }
+                     vx::waitWithoutGIL(5);
                      self.attr("ticks") = vx::add(self.attr("ticks"), py::int_(1));
                  }
-                 return vx::none();
              },
              {"self"})
         .make();
@@ -74,39 +66,27 @@ void defPainter(vx::Module& m) {
     py::object qw = m.import("PyQt5.QtWidgets");
     m.cls("Painter", py::make_tuple(qw.attr("QWidget")))
         .def("paintEvent",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
+             [](vx::Call& c, handle self, handle) {
                  self.attr("painted") = true;
-                 py::object qg = a.g("QtGui");
+                 py::object qg = c.g("QtGui");
                  py::object p = qg.attr("QPainter")(self);
                  p.attr("fillRect")(self.attr("rect")(), qg.attr("QColor")("#ff0000"));
                  p.attr("end")();
-                 return vx::none();
              },
              {"self", "event"}, vx::GUARD)
         .def("mousePressEvent",
-             [](vx::Args& a) {
-                 a[0].attr("clicks") = vx::add(a[0].attr("clicks"), py::int_(1));
-                 return vx::none();
-             },
+             [](handle self, handle) { self.attr("clicks") = vx::add(self.attr("clicks"), py::int_(1)); },
              {"self", "event"}, vx::GUARD)
-        .def("slot",
-             [](vx::Args& a) {
-                 a[0].attr("cb")();
-                 return vx::none();
-             },
-             {"self", {"x", nullptr}}, vx::GUARD)
+        .def("slot", [](handle self, handle) { self.attr("cb")(); }, {"self", {"x", nullptr}}, vx::GUARD)
         .make();
 }
 
 void defParser(vx::Module& m) {
     m.cls("Parser", py::make_tuple(m.import("html.parser").attr("HTMLParser")))
         .def("handle_starttag",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
+             [](handle self, handle tag, handle) {
                  if (!py::hasattr(self, "tags")) self.attr("tags") = py::list();
-                 self.attr("tags").attr("append")(a[1]);
-                 return vx::none();
+                 self.attr("tags").attr("append")(tag);
              },
              {"self", "tag", "attrs"})
         .make();
@@ -114,35 +94,54 @@ void defParser(vx::Module& m) {
 
 void defTextBox(vx::Module& m) {
     m.cls("TextBox", py::make_tuple(m.import("tkinter").attr("Text")))
-        .def("words", [](vx::Args& a) -> py::object { return a[0].attr("get")("1.0", "end-1c").attr("split")(); }, {"self"})
+        .def("words", [](handle self) -> py::object { return self.attr("get")("1.0", "end-1c").attr("split")(); },
+             {"self"})
         .make();
 }
 
-// A chart-like setter that may be called from a worker thread.
-void defSink(vx::Module& m) {
-    m.cls("Sink")
+// Chart-like setters that may be called from a worker thread: show replaces,
+// add appends.  The Tk sink starts the GUI thread's poll as a control does.
+py::object record(vx::Call& c, handle self, handle v) {
+    self.attr("got").attr("append")(py::make_tuple(v, c.g("threading").attr("current_thread")().attr("name")));
+    return vx::none();
+}
+
+void defSink(vx::Module& m, const char* name, vx::Toolkit tk) {
+    m.toolkit = tk;
+    m.cls(name)
         .def("__init__",
-             [](vx::Args& a) {
-                 a[0].attr("widget") = a[1];
-                 a[0].attr("got") = py::list();
-                 return vx::none();
+             [](handle self, handle widget) {
+                 self.attr("ax") = widget;
+                 self.attr("got") = py::list();
+                 if (py::hasattr(widget, "after")) vx::tkStartPump(widget);
              },
              {"self", {"widget", nullptr}})
-        .def("setTk",
-             [](vx::Args& a) {
-                 if (vx::tkHandOver(a[0].attr("widget"), a[0], "setTk", a)) return vx::none();
-                 a[0].attr("got").attr("append")(py::make_tuple(a[1], a.g("threading").attr("current_thread")().attr("name")));
-                 return vx::none();
-             },
-             {"self", "v"})
-        .def("setQt",
-             [](vx::Args& a) {
-                 if (vx::qtHandOver(a[0], "setQt", a)) return vx::none();
-                 a[0].attr("got").attr("append")(py::make_tuple(a[1], a.g("threading").attr("current_thread")().attr("name")));
-                 return vx::none();
-             },
-             {"self", "v"})
+        .def("show", record, {"self", "v"}, vx::SHOW)
+        .def("show2", record, {"self", "v"}, vx::SHOW)
+        .def("add", record, {"self", "v"}, vx::ADD)
         .make();
+    m.toolkit = vx::NO_TOOLKIT;
+}
+
+// A kernel that runs without the GIL from 1000 elements on.
+py::object spin(vx::Call& c, handle n) {
+    size_t k = py::cast<size_t>(n);
+    volatile double acc = 0;
+    bool released = false;
+    c.kernel(k, [&] {
+        released = !PyGILState_Check();
+        for (size_t i = 0; i < k * 1000; ++i) acc = acc + 1.0;
+    });
+    return py::bool_(released);
+}
+
+// Runs the table check on a fresh module object named name.
+py::object tableCheck(handle name, handle names) {
+    vx::Module t(vx::import("types").attr("ModuleType")(name));
+    std::vector<std::string> v;
+    for (handle n : names) v.push_back(py::str(n));
+    t.defineTable(v);
+    return t.mod;
 }
 
 void body(vx::Module& m) {
@@ -150,9 +149,16 @@ void body(vx::Module& m) {
     m.importAs("numpy", "np");
     m.from("PyQt5", "QtGui");
     m.def("sig", sig, {"a", {"b", 1}, {"c", "s"}, {"d", 2.5}, {"e", nullptr}});
-    m.def("varargs", [](vx::Args& a) -> py::object { return py::make_tuple(a[0], a[1], a[2]); }, {"a", "*rest", "**kw"});
-    m.def("guarded", [](vx::Args& a) { return a[0](); }, {"f"}, vx::GUARD);
-    m.def("raiser", [](vx::Args& a) -> py::object { vx::raise(PyExc_ZeroDivisionError, py::str(a[0])); }, {"msg"});
+    m.def("varargs", varargs, {"a", "*rest", "**kw"});
+    m.def("withObjectDefault", [](handle x) -> py::object { return py::reinterpret_borrow<py::object>(x); },
+          {{"x", m.dict["np"]}});
+    m.def("guarded", [](handle f) -> py::object { return f(); }, {"f"}, vx::GUARD);
+    m.def("raiser", [](handle msg) -> py::object { vx::raise(PyExc_ZeroDivisionError, py::str(msg)); }, {"msg"});
+    m.def("overflow", [](handle x) -> py::object { return py::int_(py::cast<long>(x)); }, {"x"});
+    m.def("spin", spin, {"n"}, vx::nogil(1000));
+    m.def("pending", [](handle self) -> py::object { return py::int_(vx::pendingCalls(self)); }, {{"self", nullptr}});
+    m.def("tableCheck", tableCheck, {"name", "names"});
+    m.def("qtPrepare", []() { vx::qtPrepare(); }, {});
     vx::defHex2rgb(m);
     vx::defRgb(m);
     vx::defIsNumber(m);
@@ -162,11 +168,19 @@ void body(vx::Module& m) {
     defPainter(m);
     defParser(m);
     defTextBox(m);
-    defSink(m);
+    defSink(m, "TkSink", vx::TK);
+    defSink(m, "QtSink", vx::QT);
 }
 
 PyModuleDef def = {PyModuleDef_HEAD_INIT, "_vxcoretest", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
+
+// Definitions for the table checks: "tablemod" has alpha and beta, "dupmod" alpha twice.
+VX_DEFINE(tablemod, alpha) { m.bind("alpha", py::int_(1)); }
+VX_DEFINE(tablemod, beta) { m.bind("beta", py::int_(2)); }
+static void dupAlpha(vx::Module& m) { m.bind("alpha", py::int_(1)); }
+static vx::Registrar dupFirst("dupmod", "alpha", dupAlpha);
+static vx::Registrar dupSecond("dupmod", "alpha", dupAlpha);
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit__vxcoretest() { return vx::initModule(&def, vx::banner(), body); }

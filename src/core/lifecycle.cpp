@@ -1,0 +1,67 @@
+// Interpreter exit: native code never touches the C API after the interpreter
+// began to finalise, and no thread is ended inside a native frame.
+//
+// The module's exit hook (atexit, which runs before finalisation) raises the
+// exiting flag, asks long kernels to stop and waits for kernels in progress to
+// leave.  A worker thread that would take the GIL back after that waits for
+// the end of the process instead: taking it during finalisation ends the
+// thread with pthread_exit, whose unwinding would run destructors of Python
+// objects without the GIL.
+#include "vexa.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace vx {
+
+namespace {
+std::atomic<bool> exitingFlag{false};
+std::atomic<int> inKernel{0};
+unsigned long mainIdent = 0;
+
+[[noreturn]] void parkForever() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+py::object exitHook() {
+    exitingFlag = true;
+    PyThreadState* s = PyEval_SaveThread();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (inKernel.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PyEval_RestoreThread(s);
+    return none();
+}
+}  // namespace
+
+bool exiting() { return exitingFlag.load(); }
+
+bool onMainThread() { return PyThread_get_thread_ident() == mainIdent; }
+
+void* Call::releaseGIL() {
+    ++inKernel;
+    return PyEval_SaveThread();
+}
+
+void Call::reacquireGIL(void* s) {
+    --inKernel;
+    if (exitingFlag.load() && !onMainThread()) parkForever();
+    PyEval_RestoreThread(static_cast<PyThreadState*>(s));
+}
+
+void waitWithoutGIL(int ms) {
+    PyThreadState* s = PyEval_SaveThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (exitingFlag.load() && !onMainThread()) parkForever();
+    PyEval_RestoreThread(s);
+}
+
+void installExitHook(Module& m) {
+    mainIdent = py::cast<unsigned long>(import("threading").attr("main_thread")().attr("ident"));
+    py::object hook = makeFunction("_vexaExit", "_vexaExit", body(+[]() { return exitHook(); }), {}, Policy(),
+                                   m.dict, py::str(m.name));
+    import("atexit").attr("register")(hook);
+}
+
+}  // namespace vx

@@ -1,0 +1,33 @@
+// What the dispatcher knows of one function (internal to the core).
+#pragma once
+#include "vexa.h"
+
+namespace vx {
+
+struct Record {
+    std::string name, qualname, textSig;
+    py::object module;   // __module__ (str)
+    py::object globals;  // the defining module's dict
+    std::vector<std::string> names;  // regular parameters
+    std::vector<py::object> defaults;
+    std::vector<bool> hasDef;
+    bool varPos = false, varKw = false;
+    std::string varPosName, varKwName;
+    Body body;
+    Policy pol;
+    Toolkit tk = NO_TOOLKIT;
+    py::object signature;  // inspect.Signature, made on first request
+};
+
+// Hands a GUI setter's call to the GUI thread (handover.cpp).  slots are the
+// bound arguments in declared order (self first), then *args and **kw.
+void handOver(const Record& r, PyObject* const* slots);
+
+// Translates the C++ exception being handled into a Python one (a thread
+// being ended by the interpreter is let through).
+void translateException();
+
+// Registers the module's exit hook and notes the main thread (initModule).
+void installExitHook(Module& m);
+
+}  // namespace vx
