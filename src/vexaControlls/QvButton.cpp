@@ -2,27 +2,23 @@
 #include "standard.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0], win = a[1], cb = a[6], cf = a[7], txt = a[8], fsize = a[9], val = a[10];
-    vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[11], a[12]);
-    self.attr("bg") = cb;
-    self.attr("fg") = cf;
+py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+                handle txt, handle fsize, handle val, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
     self.attr("v") = val;
     self.attr("data") = txt;
-    self.attr("callBack") = py::list();
-    py::object ax = a.g("tk").attr("Button")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt);
-    self.attr("ax") = ax;
-    ax.attr("configure")("font"_a = vxc::font(fsize));
-    vx::place(ax, g);
-    ax.attr("bind")("<ButtonRelease-1>", self.attr("setInner"));
+    k.lists({"callBack"}, false);
+    k.widget(c.g("tk").attr("Button")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt));
+    k.font(fsize).place().bind("<ButtonRelease-1>", "setInner");
     return vx::none();
 }
 
-py::object setInner(vx::Args& a) {
-    py::handle self = a[0];
+py::object setInner(handle self, handle) {
     vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
     return vx::none();
 }

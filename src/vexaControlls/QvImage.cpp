@@ -25,7 +25,7 @@ py::object init(vx::Args& a) {
 
 py::object setValueImage(vx::Args& a) {
     py::handle self = a[0];
-    py::object pic = vxc::asPicture(a, a[1]);
+    py::object pic = vxc::asPicture(a.call(), a[1]);
     py::object ww = self.attr("ww"), hh = self.attr("hh");
     py::object scaled =
         pic.attr("resize")(py::make_tuple(ww, hh), a.g("Image").attr("Resampling").attr("LANCZOS"));

@@ -54,6 +54,7 @@ py::object init(vx::Args& a) {
     py::handle xlow = a[12], xhigh = a[13], ylow = a[14], yhigh = a[15], xarray = a[16], yarray = a[17];
     a.g("mplstyle").attr("use")("fast");
     vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[20], a[21]);
+    vx::tkStartPump(win);
     self.attr("t10") = xlow;
     self.attr("t20") = xhigh;
     self.attr("x10") = ylow;

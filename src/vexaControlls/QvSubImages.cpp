@@ -67,7 +67,7 @@ py::object init(vx::Args& a) {
 }
 
 py::object setValueImageK(vx::Args& a) {
-    show(a, a[1], vxc::asPicture(a, a[2]));
+    show(a, a[1], vxc::asPicture(a.call(), a[2]));
     return vx::none();
 }
 
@@ -78,7 +78,7 @@ py::object setValueImgArrayK(vx::Args& a) {
 
 template <int K>
 py::object setTile(vx::Args& a) {
-    show(a, py::int_(K), vxc::asPicture(a, a[1]));
+    show(a, py::int_(K), vxc::asPicture(a.call(), a[1]));
     return vx::none();
 }
 

@@ -137,38 +137,141 @@ def test_tk_handler_exception_reaches_tk_report_and_loop_goes_on(tk_root, tkpump
         tk_root.report_callback_exception = old
 
 
-def test_tk_hand_over_runs_latest_call_on_gui_thread(tk_root, tkpump):
+def _feed(target, n, name="worker"):
+    th = threading.Thread(target=lambda: [target(i) for i in range(n)], name=name, daemon=True)
+    th.start()
+    return th
+
+
+def test_tk_hand_over_keeps_order_latest_show_and_every_add(tk_root, tkpump):
     import tkinter as tk
 
     lab = tk.Label(tk_root)
-    s = core.Sink(lab)
+    s = core.TkSink(lab)
 
     def worker():
         for i in range(50):
-            s.setTk(i)
+            s.show(("s", i))
+            s.add(i)
+            s.show2(("t", i))
 
     th = threading.Thread(target=worker, name="worker")
-    tk_root.after(1, th.start)
-    tkpump(300)
-    th.join(2)
-    assert s.got, "nothing reached the GUI thread"
-    assert all(name == "MainThread" for _, name in s.got)
-    assert s.got[-1][0] == 49 and len(s.got) < 50  # latest kept, no backlog
-    s.setTk("direct")
+    th.start()
+    while th.is_alive():
+        tkpump(5)
+    tkpump(30)
+    assert s.got and all(name == "MainThread" for _, name in s.got)
+    adds = [v for v, _ in s.got if isinstance(v, int)]
+    assert adds == list(range(50))
+    for tag in "st":  # each replacing setter ends with its latest value
+        assert [v for v, _ in s.got if isinstance(v, tuple) and v[0] == tag][-1] == (tag, 49)
+    assert core.pending() == 0
+    s.show("direct")
     assert s.got[-1] == ("direct", "MainThread")
     lab.destroy()
 
 
-def test_qt_hand_over_runs_latest_call_on_gui_thread(qapp):
+def test_tk_adding_setter_loses_no_call_and_replacing_keeps_latest(tk_root, tkpump):
+    import tkinter as tk
+
+    lab = tk.Label(tk_root)
+    adder, shower = core.TkSink(lab), core.TkSink(lab)
+    t1 = _feed(adder.add, 10000)
+    t2 = _feed(shower.show, 10000)
+    peak = 0
+    while t1.is_alive() or t2.is_alive():
+        peak = max(peak, core.pending(adder))
+        tkpump(5)
+    tkpump(30)
+    assert [v for v, _ in adder.got] == list(range(10000))
+    assert shower.got[-1][0] == 9999 and len(shower.got) < 10000
+    assert peak <= 257  # the worker waits while 256 calls are pending
+    lab.destroy()
+
+
+def test_tk_hand_over_before_the_main_loop_is_delivered_once_it_runs(snippet):
+    code = """
+        import threading, time, tkinter as tk
+        from tests.core import _vxcoretest as core
+        win = tk.Tk()
+        s = core.TkSink(tk.Label(win))
+        th = threading.Thread(target=lambda: [s.show(i) for i in range(3)], daemon=True)
+        th.start(); th.join(5)
+        time.sleep(0.2)  # set-up taking a while: no loop runs yet
+        assert th.is_alive() is False and s.got == []
+        win.after(100, win.quit)
+        win.mainloop()
+        print("got", s.got)
+    """
+    rc, out, err = snippet(code)
+    assert rc == 0, err
+    assert "got [(2, 'MainThread')]" in out
+
+
+def test_tk_calls_of_a_destroyed_widget_are_dropped(tk_root, tkpump):
+    import tkinter as tk
+
+    lab = tk.Label(tk_root)
+    s = core.TkSink(lab)
+    _feed(s.show, 1).join(2)
+    lab.destroy()
+    tkpump(30)
+    assert s.got == [] and core.pending() == 0
+
+
+def test_qt_hand_over_from_a_worker_first_runs_on_gui_thread(snippet):
+    code = """
+        import threading
+        from PyQt5.QtWidgets import QApplication, QLabel
+        from tests.conftest import qpump
+        from tests.core import _vxcoretest as core
+        app = QApplication([])
+        s = core.QtSink(QLabel())  # no control made the hand-over object yet
+        th = threading.Thread(target=lambda: [s.show(i) or s.add(i) for i in range(50)], name="w")
+        th.start(); th.join(5)
+        qpump(app, 100)
+        names = {n for _, n in s.got}
+        adds = sorted(v for v, _ in s.got)
+        print("names", names, "last", s.got[-1][0], "pending", core.pending())
+        assert list(range(50)) == sorted(set(adds))
+    """
+    rc, out, err = snippet(code)
+    assert rc == 0, err
+    assert "names {'MainThread'} last 49 pending 0" in out
+
+
+def test_qt_hand_over_without_application_is_a_clear_error(snippet):
+    code = """
+        import threading
+        from tests.core import _vxcoretest as core
+        s = core.QtSink()
+        err = []
+        def w():
+            try:
+                s.show(1)
+            except RuntimeError as e:
+                err.append(str(e))
+        th = threading.Thread(target=w); th.start(); th.join(5)
+        print("error:", err)
+    """
+    rc, out, err = snippet(code)
+    assert rc == 0, err
+    assert "QApplication" in out and "pending" not in out
+
+
+def test_qt_calls_of_a_destroyed_widget_are_dropped(qapp):
+    from PyQt5.QtWidgets import QLabel
     from tests.conftest import qpump
 
-    s = core.Sink()
-    th = threading.Thread(target=lambda: [s.setQt(i) for i in range(50)], name="worker")
-    th.start()
-    th.join(2)
-    qpump(qapp, 100)
-    assert s.got and all(name == "MainThread" for _, name in s.got)
-    assert s.got[-1][0] == 49 and len(s.got) < 50
+    core.qtPrepare()
+    from PyQt5 import sip
+
+    lab = QLabel()
+    s = core.QtSink(lab)
+    _feed(s.show, 3).join(2)
+    sip.delete(lab)
+    qpump(qapp, 50)
+    assert s.got == [] and core.pending() == 0
 
 
 def test_qt_widget_subclass_paints_and_gets_clicks(qapp):
@@ -204,3 +307,84 @@ def test_qt_guard_prints_traceback_and_never_aborts(snippet):
     assert rc == 0, err
     assert "survived" in out
     assert "ValueError: raised in a slot" in err and "Traceback" in err
+
+
+def _public_callables(mod):
+    for name in dir(mod):
+        obj = getattr(mod, name)
+        if name.startswith("_") or getattr(obj, "__module__", None) != mod.__name__:
+            continue
+        if isinstance(obj, type):
+            for mname, meth in vars(obj).items():
+                if repr(type(meth)) == "<class 'vexa.function'>":
+                    yield f"{name}.{mname}", meth
+        elif callable(obj):
+            yield name, obj
+
+
+@pytest.mark.parametrize("modname", ["vexaControlls", "vexaDSP", "Qvhtml"])
+def test_every_public_callable_is_a_real_function_object(modname):
+    import importlib
+    import pickle
+
+    mod = importlib.import_module("vexa." + modname)
+    seen = 0
+    for qual, f in _public_callables(mod):
+        if repr(type(f)) != "<class 'vexa.function'>":
+            continue
+        seen += 1
+        inspect.signature(f)  # never raises
+        assert f.__qualname__ == qual and f.__module__ == mod.__name__
+        assert qual in repr(f)
+        assert pickle.loads(pickle.dumps(f)) is f
+    assert seen > 20
+
+
+def test_function_objects_bind_introspect_and_pickle(tk_root):
+    import pickle
+
+    import numpy as np
+
+    from vexa import vexaControlls as qv
+    from vexa import vexaDSP as dsp
+
+    f = qv.QvButton.setInner
+    assert f.__qualname__ == "QvButton.setInner" and f.__name__ == "setInner"
+    assert repr(f).startswith("<function QvButton.setInner at ")
+    assert pickle.loads(pickle.dumps(f)) is f
+    assert pickle.loads(pickle.dumps(dsp.getWavPar, protocol=2)) is dsp.getWavPar
+    b = qv.QvButton(tk_root, 0, 0, 10, 10)
+    assert b.setInner.__self__ is b and b.setInner.__func__ is f
+    assert str(inspect.signature(b.setInner)) == "(event)"
+    sig = inspect.signature(dsp.plotWaterfall)
+    import matplotlib.pyplot as plt
+    defaults = [p.default for p in sig.parameters.values() if p.default is not inspect.Parameter.empty]
+    assert defaults == [plt, 0, 0, 0.1, 0.2, 0.1, "#ffffff", "#0077dd"]
+    assert inspect.signature(core.withObjectDefault).parameters["x"].default is np
+    assert str(inspect.signature(core.varargs)) == "(a, *rest, **kw)"
+    b.ax.destroy()
+
+
+def test_module_table_fails_import_on_missing_or_doubled_names():
+    mod = core.tableCheck("tablemod", ["beta", "alpha"])
+    assert (mod.alpha, mod.beta) == (1, 2)
+    cases = [
+        ("tablemod", ["alpha", "beta", "gamma"], "gamma is listed but not defined"),
+        ("tablemod", ["alpha"], "beta is defined but not listed"),
+        ("tablemod", ["alpha", "beta", "alpha"], "alpha is listed twice"),
+        ("dupmod", ["alpha"], "alpha is defined twice"),
+    ]
+    for name, table, text in cases:
+        with pytest.raises(ImportError, match=text):
+            core.tableCheck(name, table)
+
+
+def test_kernels_release_the_gil_from_their_declared_size():
+    assert core.spin(10) is False
+    assert core.spin(5000) is True
+
+
+def test_cpp_errors_become_python_errors_without_cpp_names():
+    with pytest.raises(TypeError) as e:
+        core.overflow("x")
+    assert "C++" not in str(e.value)
