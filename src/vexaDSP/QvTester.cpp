@@ -89,10 +89,10 @@ void setHS(Call& c, handle self, handle txt) {
     py::object ct = c.g("ct");
     py::object sys = vx::evalSystemText(txt, self.attr("s"));
     if (PyLong_Check(sys.ptr()) || PyFloat_Check(sys.ptr())) {
-        py::list num, den;
-        num.append(sys);
-        den.append(1);
-        sys = ct.attr("tf")(num, den);
+        py::list n, d;
+        n.append(sys);
+        d.append(1);
+        sys = ct.attr("tf")(n, d);
     }
     // A system that cannot be simulated (more zeros than poles) is refused here.
     py::object np = c.g("np");
