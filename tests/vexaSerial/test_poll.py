@@ -86,9 +86,9 @@ def test_nothing_waiting_or_not_connected(ser):
 
 
 def test_k0_counts_polls_with_data(ser):
-    d = make(ser)
-    d.mDevice = MemPort()
-    d.ADCMD.__self__  # bound
+    d = make(ser, k0=50)
+    d.ADCMD("adc,1,10\n")
+    assert d.k0 == 0 and d.mDevice.written == b"adc,1,10\n"
     for data in (b"1\n", b"", b"2\n", b"3\n", b""):
         poll(d, data)
     assert d.k0 == 300
