@@ -62,6 +62,12 @@ Py_ssize_t bufferLength(handle self) {
     return len;
 }
 
+// What a port read returned, as bytes (bytes(x) for any other buffer).
+py::object asBytes(py::object data) {
+    if (PyBytes_CheckExact(data.ptr())) return data;
+    return vx::check(PyBytes_FromObject(data.ptr()));
+}
+
 class Poll {
   public:
     Poll(vx::Call& c, handle self) : c_(c), self_(self) {}
@@ -85,9 +91,10 @@ class Poll {
                 // A frame of no values cannot be read: what waits is dropped.
                 py::object ch = vx::check(PyNumber_Index(attr("CH").ptr()));
                 if (vx::lt(ch, py::int_(1))) return discard();
-                size_t values = PyLong_AsSize_t(ch.ptr());
-                if (values == static_cast<size_t>(-1) && PyErr_Occurred()) throw py::error_already_set();
-                binaryPass(values);
+                Py_ssize_t values = PyLong_AsSsize_t(ch.ptr());
+                if (values == -1 && PyErr_Occurred()) throw py::error_already_set();
+                if (values > PY_SSIZE_T_MAX / 2) vx::raise(PyExc_OverflowError, "frame length too large");
+                binaryPass(static_cast<size_t>(values));
             } else {
                 return discard();  // no mode reads this
             }
@@ -122,11 +129,11 @@ class Poll {
 
     // Mode 0 or 3: the lines waiting, the last one completed by readline.
     void textPass(bool block) {
-        py::object data = port("read_all");
+        py::object data = asBytes(port("read_all"));
         Py_ssize_t n = py::len(data);
         if (n == 0) return;  // emptied by the other thread: this pass ends
         if (PyBytes_AS_STRING(data.ptr())[n - 1] != '\n') {
-            data = vx::add(data, port("readline"));
+            data = asBytes(vx::add(data, port("readline")));
             n = py::len(data);
         }
         const char* p = PyBytes_AS_STRING(data.ptr());
@@ -183,11 +190,11 @@ class Poll {
     // Mode 2: whole frames of CH values; a frame cut short by the time-out is dropped.
     void binaryPass(size_t ch) {
         size_t fb = 2 * ch;
-        py::object data = port("read_all");
+        py::object data = asBytes(port("read_all"));
         size_t n = py::len(data);
         if (n == 0) return;
         if (n % fb != 0) {
-            data = vx::add(data, self_.attr("mDevice").attr("read")(fb - n % fb));
+            data = asBytes(vx::add(data, self_.attr("mDevice").attr("read")(fb - n % fb)));
             n = py::len(data);
         }
         rows_.clear();
