@@ -7,8 +7,6 @@ using py::handle;
 
 namespace {
 
-const char* kChannelNames[] = {"mCH1", "mCH2", "mCH3", "mCH4", "mCH5", "mCH6", "mCH7", "mCH8"};
-
 bool connected(handle self) { return !vx::eq(self.attr("mST"), py::int_(0)); }
 
 py::object item(handle seq, Py_ssize_t i) { return vx::check(PySequence_GetItem(seq.ptr(), i)); }
@@ -32,7 +30,7 @@ void init(vx::Call& c, handle self, handle msec, handle mLen) {
     self.attr("kk") = 0;
     self.attr("k0") = 0;
     self.attr("BackStr") = py::str("");
-    for (const char* name : kChannelNames) self.attr(name) = vx::mul(c.g("np").attr("arange")(mLen), py::int_(0));
+    for (const char* name : vxs::kChannelNames) self.attr(name) = vx::mul(c.g("np").attr("arange")(mLen), py::int_(0));
 }
 
 // Closes a port that is being given up; a port already lost may fail to close.
@@ -128,7 +126,7 @@ py::object ADCMD(handle self, handle v) {
         self.attr("kk") = 0;
         storeFields(self, f, true);
         if (vx::gt(self.attr("CHLen"), self.attr("mLen"))) self.attr("CHLen") = self.attr("mLen");
-        for (const char* name : kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
+        for (const char* name : vxs::kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
     }
     send(self, v.attr("encode")());
     return vx::none();

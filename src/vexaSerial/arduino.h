@@ -4,6 +4,9 @@
 
 namespace vxs {
 
+// The eight channel buffers, in the order the callbacks get them.
+inline constexpr const char* kChannelNames[] = {"mCH1", "mCH2", "mCH3", "mCH4", "mCH5", "mCH6", "mCH7", "mCH8"};
+
 // timeIntervalEvent(self): reads what the board sent, according to mOrder.
 py::object timeIntervalEvent(vx::Call& c, py::handle self);
 

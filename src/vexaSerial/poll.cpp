@@ -19,8 +19,6 @@ using vx::kern::SampleRows;
 
 namespace {
 
-const char* kChannelNames[] = {"mCH1", "mCH2", "mCH3", "mCH4", "mCH5", "mCH6", "mCH7", "mCH8"};
-
 // A channel buffer that the native path may read or write: a 1-D C-contiguous
 // int64 numpy array of exactly len elements.
 class Int64Buffer {
@@ -122,7 +120,7 @@ class Poll {
     void handOver() {
         vx::fireArgs(self_, "callBack", [&] {
             py::tuple t(8);
-            for (int k = 0; k < 8; ++k) t[k] = attr(kChannelNames[k]);
+            for (int k = 0; k < 8; ++k) t[k] = attr(vxs::kChannelNames[k]);
             return t;
         });
     }
@@ -216,7 +214,7 @@ class Poll {
     void shiftChannel(int k) {
         size_t carried = vx::kern::carried(rows_, k);
         if (carried == 0) return;
-        const char* name = kChannelNames[k];
+        const char* name = vxs::kChannelNames[k];
         py::object old = attr(name);
         py::object np = c_.g("np");
         Py_ssize_t len = bufferLength(self_);
@@ -232,7 +230,7 @@ class Poll {
 
     // Any other buffer: np.roll and an item store per sample.
     void shiftChannelSlowly(int k) {
-        const char* name = kChannelNames[k];
+        const char* name = vxs::kChannelNames[k];
         py::object last = vx::sub(attr("mLen"), py::int_(1));
         for (const SampleRow& r : rows_.rows) {
             if (r.count <= k) continue;
@@ -257,7 +255,7 @@ class Poll {
         // Views live until the rows are stored.
         std::unique_ptr<Int64Buffer> views[vx::kern::kChannels];
         for (int k = 0; fast && k < used; ++k) {
-            keep[k] = attr(kChannelNames[k]);
+            keep[k] = attr(vxs::kChannelNames[k]);
             views[k].reset(new Int64Buffer(keep[k], ndarray, len, true));
             ch[k] = views[k]->p;
             fast = ch[k] != nullptr;
@@ -273,7 +271,7 @@ class Poll {
         size_t nrows = rows_.rows.size();
         for (size_t i = 0; i < nrows; ++i) {
             const SampleRow& r = rows_.rows[i];
-            for (int k = 0; k < r.count; ++k) attr(kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
+            for (int k = 0; k < r.count; ++k) attr(vxs::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
             if (i + 1 == nrows && rows_.partialLast) break;
             py::object last = vx::sub(attr("mLen"), py::int_(1));
             if (vx::eq(attr("kk"), last)) filledLast_ = true;
