@@ -73,15 +73,6 @@ void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& 
     self.attr("t") = t;
 }
 
-// A new float64 array np.empty(n), writable here; being new, a kernel may
-// fill it without the GIL.
-struct Fresh {
-    Fresh(py::handle np, std::size_t n) : array(np.attr("empty")(n)), buf(array) {}
-    py::object array;
-    vx::DoubleArray buf;
-    double* p() { return buf.data(); }
-};
-
 }  // namespace
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
@@ -97,8 +88,8 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     Py_ssize_t N = py::len(window);
     // A float step gets its abscissas from the native pass; any other keeps numpy's types.
     bool floatStep = PyFloat_Check(dx.ptr());
-    std::unique_ptr<Fresh> tf(floatStep ? new Fresh(np, std::size_t(N)) : nullptr);
-    py::object t = tf ? tf->array : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
+    std::unique_ptr<vx::F64Out> tf(floatStep ? new vx::F64Out(c, size_t(N), "empty") : nullptr);
+    py::object t = tf ? tf->array() : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
     double k = 0;
@@ -110,9 +101,9 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
     vx::F64In in(window, np);
-    Fresh out(np, std::size_t(N));
-    double* o = out.p();
-    double* tp = tf ? tf->p() : nullptr;
+    vx::F64Out out(c, size_t(N), "empty");
+    double* o = out.p;
+    double* tp = tf ? tf->p : nullptr;
     long long first = N ? py::cast<long long>(start) : 0;
     double step = dbl(dx);
     std::vector<double> xy;
@@ -127,7 +118,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     });
     py::list coords = coordinates(xy, true);
 
-    store(self, coords, N, out.array, t);
+    store(self, coords, N, out.array(), t);
     self.attr("dx") = dx;
     if (decimate) self.attr("pos") = coords;
 }
@@ -148,8 +139,8 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
     vx::F64In in(col, np);
-    Fresh out(np, std::size_t(N));
-    double* o = out.p();
+    vx::F64Out out(c, size_t(N), "empty");
+    double* o = out.p;
     std::vector<double> xy;
     c.kernel(std::size_t(N), [&] {
         if (f.drawable)
@@ -160,7 +151,7 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     });
     py::list coords = coordinates(xy, false);
 
-    store(self, coords, N, out.array, py::reinterpret_borrow<py::object>(t));
+    store(self, coords, N, out.array(), py::reinterpret_borrow<py::object>(t));
 }
 
 }  // namespace qvfast
