@@ -112,7 +112,12 @@ void replacePolygon(handle self, handle poly) {
         line.attr("replace")(poly);
         return;
     }
-    py::object unwrap = vx::import("PyQt5.sip").attr("unwrapinstance");
+    py::object sip = vx::import("PyQt5.sip");
+    if (vx::truthy(sip.attr("isdeleted")(line))) {
+        line.attr("replace")(poly);  // raises the binding's error for a deleted series
+        return;
+    }
+    py::object unwrap = sip.attr("unwrapinstance");
     void* series = PyLong_AsVoidPtr(unwrap(line).ptr());
     void* points = PyLong_AsVoidPtr(unwrap(poly).ptr());
     if (PyErr_Occurred()) throw py::error_already_set();
