@@ -178,3 +178,30 @@ def test_shared_operations_exist_in_both_modules(qv, name):
     for m in mods:
         cls = getattr(m, name)
         assert [op for op in SHARED_OPS[name] if not callable(vars(cls).get(op))] == [], m.__name__
+
+
+def test_import_makes_no_application_thread_or_timer(snippet):
+    rc, out, err = snippet("""
+        import threading
+        import vexa.vexaQTControlls as qv
+        from PyQt5.QtWidgets import QApplication
+        print("app", QApplication.instance(), "threads", threading.active_count())
+    """)
+    assert rc == 0, err
+    assert "app None threads 1" in out
+
+
+def test_item_slots_hold_their_control_weakly(qv, qwin, qapp):
+    import gc
+    import weakref
+
+    g = qv.QvHButtonGroup(qwin, 0, 0, 200, 40)
+    got = []
+    g.addCallBackSingle(got.append)
+    button = g.ax[1]
+    ref = weakref.ref(g)
+    del g
+    gc.collect()
+    assert ref() is None
+    button.click()  # the buttons stay on the parent; their slot finds no control
+    assert got == []
