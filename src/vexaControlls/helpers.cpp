@@ -1,17 +1,11 @@
-// fig2Image, floatCut, textWindow and insertButton.
+// fig2Image (shared with the Qt module), floatCut, textWindow and insertButton.
+#include "../core/figure.h"
 #include "../core/shared.h"
 
 using namespace pybind11::literals;
 using py::handle;
 
 namespace {
-
-py::object fig2Image(vx::Call& c, handle fig) {
-    py::object buf = c.g("io").attr("BytesIO")();
-    fig.attr("savefig")(buf, "format"_a = "png", "dpi"_a = 200);
-    buf.attr("seek")(0);
-    return c.g("Image").attr("open")(buf).attr("convert")("RGB");
-}
 
 // x rounded to n significant digits ("{:.ng}"), always a float.  n must equal
 // a whole number of at least 1.
@@ -50,7 +44,7 @@ py::object insertButton(vx::Call& c, handle win, handle x0, handle y0, handle w,
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, fig2Image) { m.def("fig2Image", fig2Image, {"fig"}); }
+VX_DEFINE(vexaControlls, fig2Image) { vx::defFig2Image(m); }
 VX_DEFINE(vexaControlls, floatCut) { m.def("floatCut", floatCut, {"x", {"n", 2}}); }
 VX_DEFINE(vexaControlls, textWindow) { m.def("textWindow", textWindow, {"t", "w", "h", "d"}); }
 VX_DEFINE(vexaControlls, insertButton) {
