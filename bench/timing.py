@@ -29,7 +29,7 @@ def stage(with_stage, without, number, repeat=15):
     return statistics.median(diffs)
 
 
-def row(name, native, ref, unit="ms", target=None, ref_name="numpy", width=34):
+def row(name, native, ref, target=None, unit="ms", ref_name="numpy", width=34):
     """Prints both times per call and ref / native; with a target such as
     "5x", whether the ratio meets it.  Returns the ratio."""
     ratio = ref / native

@@ -2,6 +2,6 @@
 
 namespace vx::kern {
 
-void requestStop() { stopFlag.store(true, std::memory_order_relaxed); }
+void requestStop() { detail::stopFlag.store(true, std::memory_order_relaxed); }
 
 }  // namespace vx::kern

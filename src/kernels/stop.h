@@ -1,9 +1,10 @@
-// A process-wide request that long kernels return early (made at exit, so
-// that waiting for worker threads does not wait for whole kernels).
+// A request that long kernels return early, made at exit so that waiting for
+// worker threads does not wait for whole kernels.  One flag per extension
+// module: each links its own copy of the kernels library.
 //
-// Long kernels test it before each chunk of about kStopChunk outputs; once it
-// is set they return at the next test and leave the rest of their output
-// unwritten.  The request is never withdrawn.
+// Long kernels test it between chunks of work of at most kStopChunk outputs
+// (or samples read); once it is set they return at the next test and leave
+// the rest of their output unwritten.  The request is never withdrawn.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -12,8 +13,10 @@ namespace vx::kern {
 
 void requestStop();
 
+namespace detail {
 inline std::atomic<bool> stopFlag{false};
-inline bool stopRequested() { return stopFlag.load(std::memory_order_relaxed); }
+}
+inline bool stopRequested() { return detail::stopFlag.load(std::memory_order_relaxed); }
 
 constexpr std::size_t kStopChunk = 4096;
 
