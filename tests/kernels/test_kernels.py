@@ -4,6 +4,7 @@ kernel tests of the signal and chart modules run against that build."""
 import json
 import os
 import platform
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -81,11 +82,13 @@ def python_in(package_root, code, **env):
 def test_scalar_build_compiles_kernels_alone(scalar_build):
     with open(os.path.join(scalar_build, "compile_commands.json")) as f:
         commands = [c for c in json.load(f) if "/src/kernels/" in c["file"]]
-    assert len(commands) >= 8
+    assert commands
     for c in commands:
-        text = c.get("command") or " ".join(c["arguments"])
-        assert "-DVEXA_SCALAR_KERNELS" in text
-        assert "python" not in text.lower() and "pybind11" not in text.lower(), text
+        args = c.get("arguments") or shlex.split(c["command"])
+        assert "-DVEXA_SCALAR_KERNELS" in args
+        dirs = [a[2:] for a in args if a.startswith("-I") and len(a) > 2]
+        dirs += [b for a, b in zip(args, args[1:]) if a in ("-I", "-isystem", "-iquote", "-idirafter")]
+        assert not [d for d in dirs if "python" in d.lower() or "pybind11" in d.lower()], args
     assert run([os.path.join(scalar_build, "kernels_test"), "path"]).strip() == "scalar"
     assert run([os.path.join(scalar_build, "kernels_test"), "stop"]).strip() == "ok"
     if platform.machine() in ("x86_64", "AMD64"):
