@@ -9,7 +9,6 @@ import copy
 import os
 import random
 import sys
-import time
 import tkinter as tk
 import tkinter.font as tkfont
 from collections import OrderedDict
@@ -17,6 +16,7 @@ from html.parser import HTMLParser
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.Qvhtml as Q  # noqa: E402
+from bench.timing import best  # noqa: E402
 
 WORDS = "signal spectrum filter window sample rate noise chirp wave phase".split()
 
@@ -227,15 +227,6 @@ class PyRenderer(HTMLParser):
                 w.tag_bind(name, "<Enter>", slot.enter)
 
 
-def best_of(n, fn):
-    times = []
-    for _ in range(n):
-        t = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - t)
-    return min(times)
-
-
 def main():
     root = tk.Tk()
     doc = document()
@@ -246,9 +237,9 @@ def main():
     root.update()
     py = PyRenderer()
 
-    t_first = best_of(1, lambda: native.set_html(doc))
-    t_native = best_of(3, lambda: native.set_html(doc))
-    t_ref = best_of(3, lambda: py.render(ref, doc))
+    t_first = best(lambda: native.set_html(doc), repeat=1)
+    t_native = best(lambda: native.set_html(doc), repeat=3)
+    t_ref = best(lambda: py.render(ref, doc), repeat=3)
     same = native.get("1.0", "end-1c") == ref.get("1.0", "end-1c")
     runs = len(native.html_parser._w_tags)
     print("document: %d characters, %d runs, %d links" % (len(doc), runs, len(native.html_parser.hlink_slots)))

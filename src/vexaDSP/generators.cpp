@@ -123,7 +123,7 @@ py::object lorenzAttractor(vx::Args& a) {
         x.data()[0] = 0.0;
         y.data()[0] = 1.0;
         z.data()[0] = 1.05;
-        vxk::lorenz(x.data(), y.data(), z.data(), steps);
+        vx::kern::lorenz(x.data(), y.data(), z.data(), steps);
     }
     return py::make_tuple(xs, ys, zs);
 }

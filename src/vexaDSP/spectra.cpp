@@ -33,7 +33,7 @@ static py::object findPeriod(py::handle Fs, py::handle N, py::handle x) {
                   "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
     }
     if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
-    vxk::Crossings c = vxk::risingCrossings(v.p, pairs);
+    vx::kern::Crossings c = vx::kern::risingCrossings(v.p, pairs);
     if (c.count < 2) return py::int_(0);
     double spacing = static_cast<double>(c.last - c.first) / static_cast<double>(c.count - 1);
     return vx::div(py::float_(spacing), Fs);
@@ -73,7 +73,7 @@ py::object AmpSpetrumX(vx::Args& a) {
     {
         vx::DoubleArray fv(f), av(amp);
         // Microseconds even for long blocks: the GIL stays held.
-        vxk::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0);
+        vx::kern::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0);
     }
     return py::make_tuple(f, amp);
 }

@@ -29,11 +29,11 @@ WavePar wavePar(vx::Args& a, py::handle Fs, py::handle N, py::handle data) {
     const long n = static_cast<long>(v.n);
     if (n == 0) vx::raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
     const double nDiv = py::cast<double>(vx::pyFloat(N));
-    vxk::WaveStats s;
+    vx::kern::WaveStats s;
     const double* p = v.p;
     // One pass, well under a millisecond for instrument blocks: the GIL stays
     // held (these run on daemon worker threads, see threads.cpp).
-    s = vxk::waveStats(p, n, 0);
+    s = vx::kern::waveStats(p, n);
     py::object f64 = np.attr("float64");
     const double R = std::sqrt(s.sum2 / nDiv);
     const double r4 = R * R * R * R;  // R ** 4
