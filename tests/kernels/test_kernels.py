@@ -56,7 +56,7 @@ def scalar_build():
              "-DVEXA_SCALAR_KERNELS=ON", "-DVEXA_OUT=" + out, "-DVEXA_KERNEL_TEST_OUT=" + tmp,
              "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], env=env)
         run(["cmake", "--build", tmp, "-j", str(os.cpu_count() or 2),
-             "--target", "vexaDSP", "vexaControlls", "kernels_test"], env=env)
+             "--target", "vexaDSP", "_control", "vexaControlls", "kernels_test"], env=env)
         # The package: the freshly built modules beside the real package's other files.
         for name in os.listdir(os.path.join(ROOT, "vexa")):
             if not name.endswith(".so") and name != "__pycache__":
