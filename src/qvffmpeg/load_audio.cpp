@@ -1,10 +1,10 @@
 // load_audio: ffmpeg decodes to raw PCM on a pipe; the pipe is read into one
 // growing native buffer and the sample array is made from it in one pass.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -16,13 +16,17 @@ using py::handle;
 
 namespace {
 
-// The pipe's bytes in one buffer that doubles whenever it fills up.
+// The pipe's bytes in one buffer that doubles whenever it fills up: an
+// anonymous mapping (huge pages where the kernel offers them) moved by mremap,
+// so growing never copies.
 class PcmBuffer {
   public:
     PcmBuffer() = default;
     PcmBuffer(const PcmBuffer&) = delete;
     PcmBuffer& operator=(const PcmBuffer&) = delete;
-    ~PcmBuffer() { std::free(p_); }
+    ~PcmBuffer() {
+        if (p_) munmap(p_, cap_);
+    }
     // Reads fd to its end: 0, or the errno of a failed read (EINTR included).
     int readAll(int fd) {
         for (;;) {
@@ -42,9 +46,11 @@ class PcmBuffer {
   private:
     static constexpr size_t kMinRead = 1 << 16;
     void grow() {
-        size_t cap = cap_ ? 2 * cap_ : size_t(1) << 20;
-        void* p = std::realloc(p_, cap);
-        if (!p) throw std::bad_alloc();
+        size_t cap = cap_ ? 2 * cap_ : size_t(4) << 20;
+        void* p = p_ ? mremap(p_, cap_, cap, MREMAP_MAYMOVE)
+                     : mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        madvise(p, cap, MADV_HUGEPAGE);
         p_ = static_cast<char*>(p);
         cap_ = cap;
     }
