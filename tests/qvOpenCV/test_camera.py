@@ -64,6 +64,13 @@ def stop_and_join(ctl):
     assert not ctl.Rec.is_alive()
 
 
+def test_module_namespace():
+    names = [n for n in vars(qcv) if not n.startswith("__")]
+    assert names == ["time", "threading", "cv2", "Image", "cameraThread", "QvCameraCV", "videoThread", "QvVideoCV"]
+    assert qcv.cameraThread.__bases__ == (threading.Thread,) == qcv.videoThread.__bases__
+    assert qcv.QvCameraCV.__bases__ == (object,) == qcv.QvVideoCV.__bases__
+
+
 def test_control_keeps_no_widget():
     ctl = qcv.QvCameraCV(object(), 10, 20, 30, 40, mid=700, imgType=0, sleep=100)
     state = dict(vars(ctl))

@@ -66,3 +66,24 @@ def test_getWavData_decodes_through_the_folder_program(wav, tmp_path, monkeypatc
     monkeypatch.chdir(tmp_path)
     r = qf.Qvffmpeg("ffmpeg511").getWavData(str(wav))
     assert r[:3] == qf.load_audio("ffmpeg", str(wav))[:3]
+
+
+def test_module_namespace_and_shell_thread(tmp_path):
+    import inspect
+    import subprocess
+    import threading
+
+    names = [n for n in vars(qf) if not n.startswith("__")]
+    assert names[:2] == ["os", "Popen"] and "PIPE" in names
+    assert names[-9:] == ["subprocess", "Path", "threading", "np", "shlex", "runCMD", "load_audio", "Qvffmpeg",
+                          "QvffmpegFilter"]
+    assert qf.runCMD.__bases__ == (threading.Thread,) and qf.Qvffmpeg.__bases__ == (object,)
+    sig = inspect.signature(qf.load_audio).parameters
+    assert sig["in_type"].default is np.int16 and sig["out_type"].default is np.float32
+    # runCMD runs its line through the shell, on its own (not daemon) thread.
+    t = qf.runCMD(cmd="echo $((6*7)) > '%s'" % (tmp_path / "out"))
+    t.start()
+    assert not t.daemon
+    t.join(10)
+    assert (tmp_path / "out").read_text() == "42\n"
+    assert subprocess.call is qf.call
