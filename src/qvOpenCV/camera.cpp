@@ -30,7 +30,7 @@ void run(vx::Call& c, handle self) {
         cv2.attr("VideoCapture")(cameraIndex(self.attr("mid"))),
         [&](handle cap) {
             if (!vx::truthy(cap.attr("isOpened")())) return;
-            while (vx::eq(self.attr("st"), py::int_(0))) {
+            while (capture::running(self)) {
                 double start = capture::now(c);
                 py::tuple got = cap.attr("read")();
                 if (!vx::truthy(got[0])) return;

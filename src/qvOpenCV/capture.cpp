@@ -25,6 +25,8 @@ void withCapture(py::object cap, const std::function<void(py::handle)>& loop,
     cleanup(cap);
 }
 
+bool running(handle self) { return !vx::exiting() && vx::eq(self.attr("st"), py::int_(0)); }
+
 double now(vx::Call& c) { return py::cast<double>(vx::pyFloat(c.g("time").attr("time")())); }
 
 void sleepLeft(double seconds) {

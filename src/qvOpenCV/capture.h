@@ -17,6 +17,8 @@ void initThread(vx::Call& c, handle self);
 void withCapture(py::object cap, const std::function<void(py::handle)>& loop,
                  const std::function<void(py::handle)>& cleanup);
 
+// The loop's test before each read: st is 0 and the interpreter is not exiting.
+bool running(handle self);
 double now(vx::Call& c);  // time.time() of the module's time
 // Sleeps the seconds left (none when <= 0, or once the interpreter exits).
 void sleepLeft(double seconds);

@@ -29,7 +29,7 @@ void run(vx::Call& c, handle self) {
             py::object divider = self.attr("rate");
             long skip = 0, count = 0;
             double start = capture::now(c);
-            while (vx::eq(self.attr("st"), py::int_(0))) {
+            while (capture::running(self)) {
                 py::tuple got = cap.attr("read")();
                 ++skip;
                 if (!vx::truthy(got[0])) return;
