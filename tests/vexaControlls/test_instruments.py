@@ -298,6 +298,37 @@ def test_resize_repeats_and_restores(win, tk_root):
         assert place_of(c.ax)[:2] == (10, 10)
 
 
+# class, constructor geometry and factors, placed, resize factors, placed after
+PLACES = [
+    (qv.QvHSlider, (10, 10, 101, 31, 1.5, 1.5), (15, 15, 151, 46), (2, 1), (30, 15, 302, 46)),
+    (qv.QvRuler, (10, 10, 80, 200, 1, 1), (10, 10, 80, 200), (2, 2), (20, 20, 160, 400)),
+    (qv.QvHRuler, (10, 10, 330, 60, 1, 1), (10, 10, 330, 90), (1, 0.5), (10, 5, 330, 45)),
+    (qv.QvGauge, (10, 10, 300, 200, 1, 1), (10, 10, 200, 200), (1, 3), (10, 30, 200, 200)),
+    (qv.QvGKnob, (10.9, 10, 100, 150, 1, 1), (10, 10, 100, 100), (0.5, 2), (5, 20, 50, 50)),
+]
+
+
+@pytest.mark.parametrize("cls,geo,placed,factors,after", PLACES, ids=[p[0].__name__ for p in PLACES])
+def test_placement_scales_from_construction(win, cls, geo, placed, factors, after):
+    x0, y0, w, h, rx, ry = geo
+    c = cls(win, x0, y0, w, h, rx=rx, ry=ry)
+    assert place_of(c.ax) == placed
+    c.resize(*factors)
+    c.resize(*factors)
+    assert place_of(c.ax) == after
+    c.resize(1, 1)
+    assert place_of(c.ax) == placed
+
+
+def test_slider_thumb_keeps_its_size(win):
+    s = qv.QvHSlider(win, 10, 10, 101, 31, rx=1.5, ry=1.5)
+    s.resize(2, 1)
+    assert s.dw == 10.0 and s.ax.coords(s.L)[2] - s.ax.coords(s.L)[0] == 20
+    r = qv.QvRuler(win, 10, 10, 80, 200)
+    r.resize(2, 2)
+    assert r.ax.coords(r.axx5) == [70, 15, 90, 385]
+
+
 def test_knob_resize_keeps_square_and_value(win):
     k = qv.QvKnob(win, 10, 10, 150, 100)
     k.setValueSingle(75)
