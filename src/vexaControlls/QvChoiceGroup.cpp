@@ -44,7 +44,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     py::object var = tk.attr("IntVar")();
     self.attr("var") = var;
     py::object widget = tk.attr(Check ? "Checkbutton" : "Radiobutton");
-    py::object font = vxc::font(fsize);
+    py::object font = vx::tk::fontSpec(fsize);
     py::list ax;
     for (size_t i = 0; i < l1.size(); ++i) {
         py::dict opt("text"_a = l1[i], "variable"_a = var, "anchor"_a = "w", "bg"_a = cb, "activebackground"_a = cb,
@@ -90,8 +90,8 @@ void define(vx::Module& m, const char* name) {
         .def("sel", sel, {"self"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("getValueString", getValueString, {"self"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
-        .def("addCallBackString", vxc::addCallBack1, {"self", "fun"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
+        .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

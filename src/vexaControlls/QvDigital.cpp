@@ -50,6 +50,6 @@ VX_DEFINE(vexaControlls, QvDigital) {
         .def("getStr", getStr, {"self", "v"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -47,6 +47,6 @@ VX_DEFINE(vexaControlls, QvFileBut) {
         .def("setInner", setInner, {"self", "event"})
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -23,7 +23,7 @@ void drawFace(const vx::Call& c, handle self, handle w, handle h) {
     self.attr("axx") = lines;
     self.attr("tt") = ax.attr("create_text")(vx::div(w, two), vx::div(h, two), "text"_a = self.attr("txt"),
                                              "fill"_a = self.attr("cf"),
-                                             "font"_a = vxc::font(self.attr("fsize"), "times new roman"));
+                                             "font"_a = vx::tk::fontSpec(self.attr("fsize"), "times new roman"));
 }
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
@@ -66,7 +66,7 @@ VX_DEFINE(vexaControlls, QvGButton) {
              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#00aacc"}, {"cb2", "#eeee00"}, {"cf", "#000000"},
               {"R", 10}, {"txt", "GButton"}, {"fsize", 12}, {"val", 102}, {"rx", 1}, {"ry", 1}})
         .def("mouseUp", mouseUp, {"self", "event"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

@@ -203,7 +203,7 @@ vx::ClassDef& operations(vx::ClassDef& d) {
         .def("mouseUp", vxi::release, {"self", "event"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", vxi::value, {"self"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"});
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"});
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     Cells cells(k.g, N, M);
     py::list axx;
     self.attr("axx") = axx;
-    py::object entry = c.g("Entry"), center = c.g("CENTER"), font = vxc::font(fsize);
+    py::object entry = c.g("Entry"), center = c.g("CENTER"), font = vx::tk::fontSpec(fsize);
     py::object range = vx::builtin("range");
     for (handle i : range(N))
         for (handle j : range(M)) {

@@ -48,6 +48,6 @@ VX_DEFINE(vexaControlls, QvMenuBut) {
              {"self", "win", "x0", "y0", "w", "h", "cb", "cf", "data", "items", "v", {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "v"})
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .make();
 }

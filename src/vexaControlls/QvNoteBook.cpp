@@ -69,7 +69,7 @@ VX_DEFINE(vexaControlls, QvNoteBook) {
               {"txt", "A,B,C,D"}, {"rx", 1}, {"ry", 1}})
         .def("tab_change", tab_change, {"self", "event"})
         .def("setPage", setPage, {"self", "v"})
-        .def("addCallBackString", vxc::addCallBack, {"self", "fun"})
+        .def("addCallBackString", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

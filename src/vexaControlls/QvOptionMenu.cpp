@@ -8,7 +8,7 @@ using py::handle;
 
 namespace {
 
-py::object font(handle fsize) { return vxc::font(fsize, "times new roman"); }
+py::object font(handle fsize) { return vx::tk::fontSpec(fsize, "times new roman"); }
 
 void colour(handle widget, handle cb, handle cf) {
     widget.attr("config")("bg"_a = cb, "fg"_a = cf, "activebackground"_a = cb, "activeforeground"_a = cf);
@@ -88,10 +88,10 @@ VX_DEFINE(vexaControlls, QvOptionMenu) {
               {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "v"})
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("getValueString", getValueString, {"self"})
         .def("updateItems", updateItems, {"self", "txt"})
-        .def("addCallBackString", vxc::addCallBack1, {"self", "fun"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

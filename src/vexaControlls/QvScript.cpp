@@ -76,6 +76,6 @@ VX_DEFINE(vexaControlls, QvScript) {
         .def("doScript", doScript,
              {"self", {"in1", nullptr}, {"in2", nullptr}, {"in3", nullptr}, {"in4", nullptr}, {"in5", nullptr},
               {"in6", nullptr}, {"in7", nullptr}, {"in8", nullptr}})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -155,7 +155,7 @@ struct Slider {
             .def("mouseUp", vxi::release, {"self", "event"})
             .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
             .def("getValueSingle", vxi::value, {"self"})
-            .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
+            .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
             .def("resize", resize, {"self", "rx", "ry"})
             .make();
     }

@@ -82,7 +82,7 @@ VX_DEFINE(vexaControlls, QvSwitch) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#004466"}, {"cf", "#aaddee"}, {"rx", 1}, {"ry", 1}})
         .def("drawButton", drawButton, {"self", "v"})
         .def("mouseDown", mouseDown, {"self", "event"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

@@ -73,7 +73,7 @@ VX_DEFINE(vexaControlls, QvTab) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cf", "#888888"}, {"cb1", "#000000"}, {"N", 4},
               {"p", 0}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("setPage", setPage, {"self", "v"})
         .make();
 }
