@@ -6,30 +6,22 @@ namespace vx {
 void defQvResize(Module& m) {
     m.cls("QvResize")
         .def("__init__",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 self.attr("wOld") = a[1];
-                 self.attr("hOld") = a[2];
-                 self.attr("wNew") = a[1];
-                 self.attr("hNew") = a[2];
+             [](py::handle self, py::handle w, py::handle h) {
+                 self.attr("wOld") = w;
+                 self.attr("hOld") = h;
+                 self.attr("wNew") = w;
+                 self.attr("hNew") = h;
                  self.attr("ax") = py::list();
-                 return none();
              },
              {"self", "w", "h"})
         .def("addQvWidget",
-             [](Args& a) {
-                 a[0].attr("ax").attr("append")(a[1]);
-                 return none();
-             },
+             [](py::handle self, py::handle ax) { appendTo(self, "ax", ax); },
              {"self", "ax"})
         .def("resize",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 py::object w = py::reinterpret_borrow<py::object>(a[1]);
-                 py::object h = py::reinterpret_borrow<py::object>(a[2]);
+             [](py::handle self, py::handle w, py::handle h) {
                  py::int_ lim(100);
-                 if (w < lim || h < lim) return none();
-                 if (eq(w, self.attr("wNew")) && eq(h, self.attr("hNew"))) return none();
+                 if (lt(w, lim) || lt(h, lim)) return;
+                 if (eq(w, self.attr("wNew")) && eq(h, self.attr("hNew"))) return;
                  self.attr("wNew") = w;
                  self.attr("hNew") = h;
                  py::object rx = div(w, self.attr("wOld"));
@@ -42,7 +34,6 @@ void defQvResize(Module& m) {
                      if (!PyCallable_Check(rs.ptr())) continue;
                      rs(rx, ry);
                  }
-                 return none();
              },
              {"self", "w", "h"})
         .make();

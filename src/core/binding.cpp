@@ -125,11 +125,18 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
         Py_ssize_t nk = PyTuple_GET_SIZE(kwnames);
         for (Py_ssize_t j = 0; j < nk; ++j) {
             PyObject* key = PyTuple_GET_ITEM(kwnames, j);
-            const char* k = PyUnicode_AsUTF8(key);
-            if (!k) return nullptr;
             size_t idx = np;
             for (size_t i = 0; i < np; ++i)
-                if (r->names[i] == k) { idx = i; break; }
+                if (r->keys[i].ptr() == key) { idx = i; break; }
+            if (idx == np) {  // not interned at the call site
+                for (size_t i = 0; i < np; ++i) {
+                    int same = PyUnicode_Compare(r->keys[i].ptr(), key);
+                    if (same == -1 && PyErr_Occurred()) return nullptr;
+                    if (same == 0) { idx = i; break; }
+                }
+            }
+            const char* k = PyUnicode_AsUTF8(key);
+            if (!k) return nullptr;
             if (idx < np) {
                 if (slots[idx]) return typeError(r->name + "() got multiple values for argument '" + k + "'");
                 slots[idx] = args[nargs + j];
@@ -314,6 +321,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
             continue;
         }
         r->names.push_back(p.name);
+        r->keys.push_back(check(PyUnicode_InternFromString(p.name.c_str())));
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
         if (p.hasDef) {

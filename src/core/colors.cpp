@@ -28,11 +28,11 @@ py::object rgb(py::handle r, py::handle g, py::handle b) {
 }
 
 void defHex2rgb(Module& m) {
-    m.def("hex2rgb", [](Args& a) { return hex2rgb(a[0]); }, {"rgb"});
+    m.def("hex2rgb", hex2rgb, {"rgb"});
 }
 
 void defRgb(Module& m) {
-    m.def("rgb", [](Args& a) { return rgb(a[0], a[1], a[2]); }, {"r", "g", "b"});
+    m.def("rgb", rgb, {"r", "g", "b"});
 }
 
 bool isNumber(py::handle txt) {
@@ -49,7 +49,7 @@ bool isNumber(py::handle txt) {
 }
 
 void defIsNumber(Module& m) {
-    m.def("isNumber", [](Args& a) -> py::object { return py::bool_(isNumber(a[0])); }, {"txt"});
+    m.def("isNumber", [](py::handle txt) -> py::object { return py::bool_(isNumber(txt)); }, {"txt"});
 }
 
 }  // namespace vx

@@ -177,20 +177,6 @@ void enqueue(Toolkit tk, py::handle self, const std::string& method, py::object 
     if (tk == QT && !s.qtScheduled) {
         s.qtScheduled = true;
         carrier().attr("carry").attr("emit")();
-    } else if (tk == TK && (!s.tkRoot || s.tkRoot.is_none())) {
-        // No pump yet (no control made through the scaffold): ask the widget's
-        // interpreter for one drain; the main loop must be running for this.
-        for (const char* k : {"ax", "canvas", "win"}) {
-            py::object w = py::getattr(self, k, py::none());
-            if (py::hasattr(w, "after_idle")) {
-                w.attr("after_idle")(makeFunction("drain", "drain", body(+[]() {
-                                                      drain(TK);
-                                                      return none();
-                                                  }),
-                                                  {}, Policy(), PyEval_GetBuiltins(), py::str("vexa")));
-                break;
-            }
-        }
     }
 }
 

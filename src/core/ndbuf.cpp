@@ -41,8 +41,8 @@ F64In::F64In(py::handle x, py::handle np) {
     n = static_cast<size_t>(view_.len) / sizeof(double);
 }
 
-F64Out::F64Out(Args& a, py::handle shape, const char* maker) {
-    arr_ = a.g("np").attr(maker)(shape);  // float64 by default
+F64Out::F64Out(const Call& c, py::handle shape, const char* maker) {
+    arr_ = c.g("np").attr(maker)(shape);  // float64 by default
     if (PyObject_GetBuffer(arr_.ptr(), &view_, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE) != 0)
         throw py::error_already_set();
     p = static_cast<double*>(view_.buf);

@@ -5,17 +5,17 @@
 namespace vx {
 
 namespace {
-py::object quotedInterpreter(Args& a) {
-    return py::str("\"") + pyStr(a.g("sys").attr("executable")) + py::str("\"");
+py::object quotedInterpreter(Call& c) {
+    return py::str("\"") + pyStr(c.g("sys").attr("executable")) + py::str("\"");
 }
 }  // namespace
 
 void defGetPythonPath(Module& m) {
-    m.def("getPythonPath", [](Args& a) -> py::object { return quotedInterpreter(a); }, {});
+    m.def("getPythonPath", quotedInterpreter, {});
 }
 
 void defGetIDLEPath(Module& m) {
-    m.def("getIDLEPath", [](Args& a) -> py::object { return quotedInterpreter(a) + py::str(" -m idlelib"); }, {});
+    m.def("getIDLEPath", [](Call& c) -> py::object { return quotedInterpreter(c) + py::str(" -m idlelib"); }, {});
 }
 
 }  // namespace vx

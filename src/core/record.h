@@ -9,6 +9,7 @@ struct Record {
     py::object module;   // __module__ (str)
     py::object globals;  // the defining module's dict
     std::vector<std::string> names;  // regular parameters
+    std::vector<py::object> keys;    // the same names as interned str
     std::vector<py::object> defaults;
     std::vector<bool> hasDef;
     bool varPos = false, varKw = false;

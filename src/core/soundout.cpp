@@ -5,9 +5,6 @@
 // (sys.modules["vexa._sounddevice"]); its state lives in its own namespace.
 #include "soundout.h"
 
-#include <chrono>
-#include <thread>
-
 using namespace pybind11::literals;
 
 namespace vx {
@@ -16,15 +13,9 @@ namespace {
 
 const char* kName = "vexa._sounddevice";
 
-py::object importModule(const char* name) {
-    PyObject* r = PyImport_ImportModule(name);
-    if (!r) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(r);
-}
-
 // Closes the stream and PyAudio instance of the current playback, if any.
-void closePlayback(Args& a, bool abort) {
-    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
+void closePlayback(const Call& c, bool abort) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
     py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
     py::object pa = g.contains("_pa") ? py::object(g["_pa"]) : py::object(py::none());
     g["_stream"] = py::none();
@@ -37,15 +28,15 @@ void closePlayback(Args& a, bool abort) {
 }
 
 // PyAudio's stream callback: hands out the next frames of the buffer.
-py::object feed(Args& a) {
-    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
+py::object feed(Call& c, py::handle, py::handle frame_count, py::handle, py::handle) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
     py::bytes buf = py::reinterpret_borrow<py::bytes>(g["_buf"]);
     Py_ssize_t pos = py::cast<Py_ssize_t>(g["_pos"]);
     Py_ssize_t frame = py::cast<Py_ssize_t>(g["_frame"]);
-    Py_ssize_t want = py::cast<Py_ssize_t>(a[1]) * frame;
+    Py_ssize_t want = py::cast<Py_ssize_t>(frame_count) * frame;
     Py_ssize_t total = PyBytes_GET_SIZE(buf.ptr());
     Py_ssize_t end = pos + want < total ? pos + want : total;
-    py::object pyaudio = a.g("pyaudio");
+    py::object pyaudio = c.g("pyaudio");
     std::string chunk(PyBytes_AS_STRING(buf.ptr()) + pos, static_cast<size_t>(end - pos));
     g["_pos"] = py::int_(end);
     if (end - pos < want) {
@@ -55,13 +46,13 @@ py::object feed(Args& a) {
     return py::make_tuple(py::bytes(chunk), end >= total ? pyaudio.attr("paComplete") : pyaudio.attr("paContinue"));
 }
 
-py::object play(Args& a) {
-    py::dict g = py::reinterpret_borrow<py::dict>(a.globals());
-    py::object err = a.g("PortAudioError");
-    closePlayback(a, true);
-    py::object np = a.g("np");
-    py::object pyaudio = a.g("pyaudio");
-    py::object data = np.attr("ascontiguousarray")(a[0]);
+py::object play(Call& c, py::handle samples, py::handle samplerate) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    py::object err = c.g("PortAudioError");
+    closePlayback(c, true);
+    py::object np = c.g("np");
+    py::object pyaudio = c.g("pyaudio");
+    py::object data = np.attr("ascontiguousarray")(samples);
     long ndim = py::cast<long>(data.attr("ndim"));
     if (ndim < 1 || ndim > 2) raise(PyExc_ValueError, "audio data must be one- or two-dimensional");
     py::object shape = data.attr("shape");
@@ -83,7 +74,7 @@ py::object play(Args& a) {
     } else {
         raise(PyExc_TypeError, "Unsupported data type: " + std::string(py::str(data.attr("dtype"))));
     }
-    if (a[1].is_none()) {
+    if (samplerate.is_none()) {
         PyErr_SetString(err.ptr(), "Error opening OutputStream: Invalid sample rate [PaErrorCode -9997]");
         throw py::error_already_set();
     }
@@ -101,8 +92,8 @@ py::object play(Args& a) {
     g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
     py::object stream;
     try {
-        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(a[1]), "output"_a = true,
-                                 "frames_per_buffer"_a = 1024, "stream_callback"_a = a.g("_feed"));
+        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate), "output"_a = true,
+                                 "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_OSError)) throw;
         std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
@@ -115,41 +106,40 @@ py::object play(Args& a) {
     return none();
 }
 
-py::object wait(Args& a) {
-    // Bare C API in the loop: no C++ object is alive while the GIL is released
-    // (a daemon thread ended at interpreter exit unwinds this frame).
-    PyObject* g = a.globals().ptr();
+py::object wait(Call& c) {
+    PyObject* g = c.globals().ptr();
     for (;;) {
-        PyObject* stream = PyDict_GetItemString(g, "_stream");  // borrowed
+        // A strong reference: is_active can let another thread replace the stream.
+        PyObject* stream = PyDict_GetItemString(g, "_stream");
         if (!stream || stream == Py_None) return none();
+        Py_INCREF(stream);
         PyObject* r = PyObject_CallMethod(stream, "is_active", nullptr);
+        Py_DECREF(stream);
         if (!r) throw py::error_already_set();
         int active = PyObject_IsTrue(r);
         Py_DECREF(r);
         if (active < 0) throw py::error_already_set();
         if (!active) break;
-        PyThreadState* ts = PyEval_SaveThread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        PyEval_RestoreThread(ts);
+        waitWithoutGIL(5);
     }
-    closePlayback(a, false);
+    closePlayback(c, false);
     return none();
 }
 
-py::object stop(Args& a) {
-    closePlayback(a, true);
+py::object stop(Call& c) {
+    closePlayback(c, true);
     return none();
 }
 
 py::object standIn() {
-    py::object modules = importModule("sys").attr("modules");
+    py::object modules = import("sys").attr("modules");
     if (modules.contains(kName)) return modules[kName];
-    py::object mod = importModule("types").attr("ModuleType")(kName);
+    py::object mod = import("types").attr("ModuleType")(kName);
     py::dict g = py::reinterpret_borrow<py::dict>(mod.attr("__dict__"));
     Module m(mod);
     m.importAs("numpy", "np");
     m.importAs("pyaudio", "pyaudio");
-    py::object builtins = importModule("builtins");
+    py::object builtins = import("builtins");
     g["PortAudioError"] = builtins.attr("type")("PortAudioError", py::make_tuple(builtins.attr("Exception")),
                                                 py::dict("__module__"_a = kName));
     g["_stream"] = py::none();
@@ -160,7 +150,7 @@ py::object standIn() {
     py::object stopFn = m.def("stop", stop, {});
     // Like sounddevice: playback still running at interpreter exit is ended first,
     // so PyAudio's callback never runs during shutdown.
-    importModule("atexit").attr("register")(stopFn);
+    import("atexit").attr("register")(stopFn);
     modules[kName] = mod;
     return mod;
 }

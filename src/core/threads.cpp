@@ -18,8 +18,8 @@ PyObject* global(PyObject* globals, const char* name) {  // borrowed
 // the sleep or the call of fun: a daemon thread that wakes while the
 // interpreter shuts down is ended from inside the GIL acquisition, and the
 // unwinding of its stack must not run destructors that touch Python objects.
-py::object timeIntervalRun(Args& a) {
-    PyObject* self = a[0].ptr();
+py::object timeIntervalRun(Call& c, py::handle selfHandle) {
+    PyObject* self = selfHandle.ptr();
     PyObject* zero = PyLong_FromLong(0);
     PyObject* thousand = PyLong_FromLong(1000);
     bool ok = zero && thousand;
@@ -33,7 +33,7 @@ py::object timeIntervalRun(Args& a) {
         PyObject* msec = PyObject_GetAttrString(self, "msec");
         PyObject* secs = msec ? PyNumber_TrueDivide(msec, thousand) : nullptr;
         Py_XDECREF(msec);
-        PyObject* time = secs ? global(a.globals().ptr(), "time") : nullptr;
+        PyObject* time = secs ? global(c.globals().ptr(), "time") : nullptr;
         PyObject* sleep = time ? PyObject_GetAttrString(time, "sleep") : nullptr;
         PyObject* r = sleep ? PyObject_CallOneArg(sleep, secs) : nullptr;
         Py_XDECREF(sleep);
@@ -58,9 +58,9 @@ py::object timeIntervalRun(Args& a) {
 // Registered with atexit: running workers are told to stop without a last call
 // and given a moment to leave a call in progress, so none is still inside a
 // C++ method when the interpreter shuts down.
-py::object stopWorkersAtExit(Args& a) {
-    py::object threading = a.g("threading");
-    py::object cls = a.g("timeIntervalThread");
+py::object stopWorkersAtExit(Call& c) {
+    py::object threading = c.g("threading");
+    py::object cls = c.g("timeIntervalThread");
     py::list workers;
     for (py::handle t : threading.attr("enumerate")()) {
         int isWorker = PyObject_IsInstance(t.ptr(), cls.ptr());
@@ -70,9 +70,9 @@ py::object stopWorkersAtExit(Args& a) {
         t.attr("st") = 1;
         workers.append(t);
     }
-    double deadline = py::cast<double>(a.g("time").attr("monotonic")()) + 0.5;
+    double deadline = py::cast<double>(c.g("time").attr("monotonic")()) + 0.5;
     for (py::handle t : workers) {
-        double left = deadline - py::cast<double>(a.g("time").attr("monotonic")());
+        double left = deadline - py::cast<double>(c.g("time").attr("monotonic")());
         if (left <= 0) break;
         t.attr("join")(left);
     }
@@ -85,14 +85,12 @@ void defTimeIntervalThread(Module& m) {
     py::object thread = m.dict["threading"].attr("Thread");
     m.cls("timeIntervalThread", py::make_tuple(thread))
         .def("__init__",
-             [](Args& a) {
-                 py::handle self = a[0];
+             [](Call& c, py::handle self, py::handle msec, py::handle fun) {
                  // A daemon: a worker still ticking never keeps the interpreter from exiting.
-                 a.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
+                 c.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
                  self.attr("st") = 0;
-                 self.attr("msec") = a[1];
-                 self.attr("fun") = a[2];
-                 return none();
+                 self.attr("msec") = msec;
+                 self.attr("fun") = fun;
              },
              {"self", "msec", "fun"})
         .def("run", timeIntervalRun, {"self"})
@@ -106,17 +104,15 @@ void defRunCMD(Module& m) {
     py::object thread = m.dict["threading"].attr("Thread");
     m.cls("runCMD", py::make_tuple(thread))
         .def("__init__",
-             [](Args& a) {
-                 a.g("threading").attr("Thread").attr("__init__")(a[0]);
-                 a[0].attr("cmd") = a[1];
-                 return none();
+             [](Call& c, py::handle self, py::handle cmd) {
+                 c.g("threading").attr("Thread").attr("__init__")(self);
+                 self.attr("cmd") = cmd;
              },
              {"self", "cmd"})
         .def("run",
-             [](Args& a) {
+             [](Call& c, py::handle self) {
                  // Running a command line through the shell is this class's job.
-                 a.g("subprocess").attr("call")(a[0].attr("cmd"), "shell"_a = true);
-                 return none();
+                 c.g("subprocess").attr("call")(self.attr("cmd"), "shell"_a = true);
              },
              {"self"})
         .make();

@@ -30,6 +30,7 @@ const Btn kButtons[] = {{"ax1", "\u25C4", "sb_left_arrow", "leftDown1"}, {"ax2",
 py::object init(vx::Args& a) {
     py::handle self = a[0], win = a[1];
     vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[18], a[19]);
+    vx::tkStartPump(a[1]);
     self.attr("size") = a[11];
     self.attr("LineWidth") = 2;
     self.attr("decY") = 4;

@@ -38,6 +38,8 @@ void defThing(vx::Module& m) {
         .def("__init__", thingInit, {"self", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
         .def("scaled", thingScaled, {"self", "rx", "ry"})
         .def("userAction", thingAction, {"self", "v"})
+        .def("echo", [](handle, handle a, handle b) -> py::object { return py::make_tuple(a, b); },
+             {"self", "a", "b"})
         .def("useGlobal", [](vx::Call& c, handle) -> py::object { return c.g("np").attr("pi"); }, {"self"})
         .make();
 }

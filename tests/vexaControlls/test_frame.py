@@ -46,6 +46,8 @@ def test_module_bindings():
     assert qv.__doc__.startswith("\n# Moltara\n") and qv.__doc__.endswith("\n")
     assert [l for l in qv.__doc__.splitlines()[1:6]] and all(
         l.startswith("# ") for l in qv.__doc__.splitlines()[1:6])
+    art = [l for l in qv.__doc__.splitlines()[6:] if l.strip()]
+    assert art and set("".join(art)) <= set("+-=:. ")
     names = [k for k in vars(qv) if not k.startswith("__")]
     functions = ["fig2Image", "floatCut", "hex2rgb", "rgb", "getGradientColor", "drawGradientRect",
                  "drawGradientRoundRect", "drawGradientoval", "isNumber", "textWindow", "insertButton"]
