@@ -100,7 +100,7 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     if (kh >= N2) kh = N2 - 1;
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
     py::object rr = c.g("rfft")(x);
-    Out H(c, py::len(rr));
+    F64Out H(c, py::len(rr));
     c.kernel(H.n, [&] { kern::rfftMask(H.p, H.n, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     return c.g("np").attr("real")(c.g("irfft")(mul(rr, H.array()), py::int_(N)));
 }
@@ -113,7 +113,7 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     if (static_cast<size_t>(kl) > N)
         raise(PyExc_IndexError,
               "index " + std::to_string(N) + " is out of bounds for axis 0 with size " + std::to_string(N));
-    Out H(c, N, "empty");
+    F64Out H(c, N, "empty");
     c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     py::object Y = c.g("fft")(x);
     return c.g("np").attr("real")(c.g("ifft")(mul(Y, H.array())));

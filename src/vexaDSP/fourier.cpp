@@ -85,7 +85,7 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
     py::object xs = data[py::slice(py::none(), N, py::none())];
     double f0 = real(div(sub(F2, F1), M));
     size_t m = length(M);
-    Out re(c, m), im(c, m), f(c, m);
+    F64Out re(c, m), im(c, m), f(c, m);
     size_t n = py::len(c.g("np").attr("arange")(N));
     double fs = rate(Fs), f1 = real(F1);
     Terms t(c, xs, n);
@@ -101,7 +101,7 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
 
 py::object DFT(Call& c, handle N, handle x) {
     size_t n = length(N);
-    Out re(c, n), im(c, n);
+    F64Out re(c, n), im(c, n);
     if (n == 0) return py::make_tuple(re.array(), im.array());
     Terms t(c, x, n);
     c.kernel(n * n, [&] { kern::dft(t.p(), t.size(), n, re.p, im.p); });

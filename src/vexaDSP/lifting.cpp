@@ -19,23 +19,15 @@ using Inv = void (*)(const double*, const double*, size_t, double*);
           "index " + std::to_string(index) + " is out of bounds for axis 0 with size " + std::to_string(size));
 }
 
-// The first n samples of a band or signal as float64, by the element rules of
-// the steps: x[i] goes into one float64 element, so each must be one number.
-class Head {
+// The first n samples of a band or signal of len elements: x[i] goes into
+// one float64 element, so each must be one number.
+class Head : public Samples {
   public:
     Head(const Call& c, handle x, size_t len, size_t n)
-        : r_(realArray(c, len > n ? py::object(x[py::slice(0, static_cast<Py_ssize_t>(n), 1)])
-                                  : py::reinterpret_borrow<py::object>(x))),
-          v_(rows(r_), c.g("np")) {}
-    const double* p() const { return v_.p; }
-
-  private:
-    static py::object rows(const RealArray& r) {
-        if (!r.rowsAreNumbers()) raise(PyExc_ValueError, "setting an array element with a sequence.");
-        return r.arr;
+        : Samples(c, len > n ? py::object(x[py::slice(0, static_cast<Py_ssize_t>(n), 1)])
+                             : py::reinterpret_borrow<py::object>(x)) {
+        if (!rowsAreNumbers(len > n ? n : len)) raise(PyExc_ValueError, "setting an array element with a sequence.");
     }
-    RealArray r_;
-    F64In v_;
 };
 
 // Forward step: half length from len(x), odd last sample dropped; only the
@@ -44,8 +36,8 @@ py::object forward(const Call& c, handle x, Fwd kernel, size_t minHalf) {
     size_t len = py::len(x), n = len / 2;
     Head s(c, x, len, 2 * n);
     if (n < minHalf) outOfBounds(n, n);
-    Out det(c, n), app(c, n);
-    c.kernel(2 * n, [&] { kernel(s.p(), n, det.p, app.p); });
+    F64Out det(c, n), app(c, n);
+    c.kernel(2 * n, [&] { kernel(s.p, n, det.p, app.p); });
     return py::make_tuple(det.array(), app.array());
 }
 
@@ -55,10 +47,10 @@ py::object inverse(const Call& c, handle d, handle a, Inv kernel, bool lengthFro
     size_t other = py::len(lengthFromDetail ? a : d);
     if (n < minHalf) outOfBounds(n, n);
     if (other < n) outOfBounds(other, other);
-    Out out(c, 2 * n);
+    F64Out out(c, 2 * n);
     if (n == 0) return out.array();
     Head dv(c, d, lengthFromDetail ? n : other, n), av(c, a, lengthFromDetail ? other : n, n);
-    c.kernel(2 * n, [&] { kernel(dv.p(), av.p(), n, out.p); });
+    c.kernel(2 * n, [&] { kernel(dv.p, av.p, n, out.p); });
     return out.array();
 }
 

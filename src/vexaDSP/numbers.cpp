@@ -20,17 +20,19 @@ size_t length(py::handle n) {
 
 namespace {
 
-// The name of what the elements are, for a buffer format that holds no real numbers.
+// The name of what the elements are, for a buffer format that holds no numbers.
 std::string nonReal(const char* f) {
     while (*f && std::strchr("@=<>!0123456789", *f)) ++f;
-    if (*f == 'Z') return "complex";
     if (*f == 'w' || *f == 'U') return "str";
     if (*f == 's') return "bytes";
     return std::string("'") + f + "'";
 }
 
+// Numbers numpy casts to float64 (complex ones with its ComplexWarning, as
+// storing them element by element would).
 bool numeric(const char* f) {
     if (*f && std::strchr("@=<>!", *f)) ++f;
+    if (f[0] == 'Z') ++f;
     return f[0] && !f[1] && std::strchr("?bBhHiIlLqQnNefdg", f[0]);
 }
 
@@ -72,9 +74,8 @@ RealArray realArray(const Call& c, py::handle x) {
     return r;
 }
 
-Out::Out(const Call& c, size_t len, const char* maker) : arr_(c.g("np").attr(maker)(len)), view_(arr_) {
-    p = view_.data();
-    n = static_cast<size_t>(view_.size());
+Samples::Samples(const Call& c, py::handle x) : F64In(x, c.g("np")) {
+    if (array().ptr() != x.ptr()) realArray(c, x);
 }
 
 }  // namespace vx::dsp

@@ -14,32 +14,27 @@ double real(py::handle v);
 // sizes OverflowError.
 size_t length(py::handle n);
 
-// x as an array of real numbers: x itself when it exports numbers (ndarray,
-// buffer), else np.asarray(x).  Elements that are no real number (None,
-// text, complex) raise TypeError, ragged nesting ValueError.
+// x as an array of numbers: x itself when it exports numbers (ndarray,
+// buffer), else np.asarray(x).  Elements that are no number the arithmetic
+// stores as a float (None, text, objects such as a Python complex) raise
+// TypeError, ragged nesting ValueError.
 struct RealArray {
     py::object arr;
     int ndim = 0;
     Py_ssize_t len = 1;   // shape[0]
     Py_ssize_t last = 1;  // shape[-1]
     Py_ssize_t size = 1;  // number of elements
-    // Every x[i] is one number (1-D, or a column such as (n, 1)).
-    bool rowsAreNumbers() const { return ndim <= 1 || size == len; }
 };
 RealArray realArray(const Call& c, py::handle x);
 
-// A new float64 array np.<maker>(n), writable here; being new, a kernel may
-// fill it without the GIL.
-class Out {
+// The samples of x as float64 (all elements, in C order).  A float64 buffer
+// is read in place; anything else is converted once, after realArray's
+// element check.
+class Samples : public F64In {
   public:
-    Out(const Call& c, size_t n, const char* maker = "zeros");
-    double* p = nullptr;
-    size_t n = 0;
-    py::object array() const { return arr_; }
-
-  private:
-    py::object arr_;
-    DoubleArray view_;
+    Samples(const Call& c, py::handle x);
+    // Every x[i] is one number (1-D, or a column such as (n, 1)), len = len(x).
+    bool rowsAreNumbers(size_t len) const { return n == len; }
 };
 
 // The sizes a kernel works on go to Call::kernel; every definition that runs

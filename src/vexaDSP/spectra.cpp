@@ -18,11 +18,10 @@ py::object findPeriod(Call& c, handle Fs, handle N, handle x) {
     Py_ssize_t n = PyNumber_AsSsize_t(check(PyNumber_Index(N.ptr())).ptr(), nullptr);
     Py_ssize_t pairs = n > 2 ? n - 2 : 0;
     if (pairs == 0) return py::int_(0);
-    RealArray r = realArray(c, x);
-    if (!r.rowsAreNumbers())
+    Samples v(c, x);
+    if (!v.rowsAreNumbers(py::len(x)))
         raise(PyExc_ValueError,
               "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
-    F64In v(r.arr, c.g("np"));
     const Py_ssize_t len = static_cast<Py_ssize_t>(v.n);
     // Indexing past the end fails as it would sample by sample (x[i+1] is read only after x[i] <= 0).
     bool beyond = pairs > len || (pairs == len && v.p[len - 1] <= 0);

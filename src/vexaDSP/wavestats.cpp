@@ -20,7 +20,7 @@ WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data) {
                                    std::string(py::str(data.get_type().attr("__name__"))) + "' and 'int'");
     // B = data[:N]
     py::object B = data[py::slice(py::none(), N, py::none())];
-    F64In v(realArray(c, B).arr, np);
+    Samples v(c, B);
     const long n = static_cast<long>(v.n);
     if (n == 0) raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
     const double nDiv = real(N);

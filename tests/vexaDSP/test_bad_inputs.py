@@ -9,7 +9,7 @@ X = np.sin(np.arange(256) / 5)
 ROWS = np.arange(16.0).reshape(8, 2)
 NONES = [None] * 4
 TEXT = ["1", "2", "3", "4"]
-CPLX = np.ones(8, complex)
+PYCPLX = [1j, 2, 3, 4]  # a Python complex cannot be stored as a float
 
 CASES = [
     # dimensions: every x[i] of a lifting step is one number
@@ -23,7 +23,8 @@ CASES = [
     ("ILWT 2-D", lambda: dsp.ILWT(0, ROWS, ROWS), ValueError),
     ("decLWT 2-D", lambda: dsp.decLWT(1, np.ones((64, 2)), 2), ValueError),
     ("LWTPacket 2-D", lambda: dsp.LWTPacket(0, ROWS, 1), ValueError),
-    ("ragged", lambda: dsp.LTHaar([[1, 2], [3]]), ValueError),
+    ("ragged", lambda: dsp.LTHaar([[1, 2], [3]]), TypeError),
+    ("DFT ragged", lambda: dsp.DFT(2, [[1, 2], [3]]), ValueError),
     # dimensions: the direct sums broadcast x against N angles
     ("DFT (128, 2) for 256", lambda: dsp.DFT(256, np.ones((128, 2))), ValueError),
     ("CFTPoint (128, 2) for 256", lambda: dsp.CFTPoint(256, 256, np.ones((128, 2)), 3), ValueError),
@@ -34,12 +35,12 @@ CASES = [
     ("LT53 None array", lambda: dsp.LT53(np.array(NONES)), TypeError),
     ("LT97 text", lambda: dsp.LT97(TEXT + TEXT[:2]), TypeError),
     ("ILTHaar None", lambda: dsp.ILTHaar(NONES, NONES), TypeError),
-    ("ILT97 complex", lambda: dsp.ILT97(CPLX, CPLX), TypeError),
+    ("ILT97 complex", lambda: dsp.ILT97(PYCPLX * 2, PYCPLX * 2), TypeError),
     ("LWT None", lambda: dsp.LWT(0, NONES), TypeError),
-    ("LTHaar complex", lambda: dsp.LTHaar(CPLX), TypeError),
+    ("LTHaar complex", lambda: dsp.LTHaar(PYCPLX), TypeError),
+    ("LT53 complex objects", lambda: dsp.LT53(np.array(PYCPLX, dtype=object)), TypeError),
     ("DFT None", lambda: dsp.DFT(4, NONES), TypeError),
     ("DFT text", lambda: dsp.DFT(4, TEXT), TypeError),
-    ("DFT complex", lambda: dsp.DFT(8, CPLX), TypeError),
     ("CFTPoint None", lambda: dsp.CFTPoint(8, 4, NONES, 1), TypeError),
     ("CFT None", lambda: dsp.CFT(8, 4, 0, 4, 4, NONES), TypeError),
     ("findPeriod None", lambda: dsp.findPeriod(1000, 4, NONES), TypeError),
@@ -83,6 +84,9 @@ def test_shapes_the_arithmetic_takes():
     np.testing.assert_array_equal(np.concatenate(dsp.LTHaar([1, 2, None])), [-1, 1.5])
     assert dsp.findPeriod(1000, -2**70, X) == 0
     assert dsp.LTHaar(np.array([4, 2], dtype=object))[0].tolist() == [2.0]
+    # numpy complex samples are cast as numpy stores them: real part, with its warning
+    with pytest.warns(np.ComplexWarning):
+        np.testing.assert_array_equal(np.concatenate(dsp.LTHaar(np.array([4, 2, 5, 9]) + 1j)), [2, -4, 3, 7])
 
 
 def test_allocation_failure_is_memory_error(snippet):
