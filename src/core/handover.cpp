@@ -1,8 +1,9 @@
 // GUI setters called off the GUI thread are run on the GUI thread instead.
 //
 // Each control has one queue of pending calls, run in the order they were
-// made.  A SHOW call replaces the pending call of the same method in its
-// place; an ADD call is queued.  A worker waits (without the GIL) while 256
+// made.  A SHOW call takes the place of the pending call of the same method
+// at the end of the queue (what was called last shows last); an ADD call is
+// queued.  A worker waits (without the GIL) while 256
 // calls of one control are pending.  Workers never call into the toolkit:
 //   Tk: the GUI thread polls the queues with an `after` chain on the root, so
 //       calls made before the main loop runs are delivered once it runs;
@@ -165,11 +166,12 @@ void enqueue(Toolkit tk, py::handle self, const std::string& method, py::object 
     }
     Queue& q = it->second;
     if (!add) {
-        for (Pending& p : q.calls) {
-            if (p.method == method) {
-                p.args = std::move(args);
-                p.kw = std::move(kw);
-                return;
+        // The older pending call of the same method goes; the new one is queued
+        // after every call made before it, so the last call made shows.
+        for (auto p = q.calls.begin(); p != q.calls.end(); ++p) {
+            if (p->method == method) {
+                q.calls.erase(p);
+                break;
             }
         }
     }

@@ -66,7 +66,7 @@ enum Flags : unsigned {
     GUARD = 1,
     // GUI setters.  Called off the GUI thread, the call is handed to the GUI
     // thread and returns None at once.  SHOW replaces what is shown: only its
-    // latest pending call is kept, in the place of its first.  ADD adds (a
+    // latest pending call is kept, after every call made before it.  ADD adds (a
     // curve, a frame, a column): every call is queued.
     SHOW = 2,
     ADD = 4,

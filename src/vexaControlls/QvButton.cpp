@@ -31,7 +31,7 @@ VX_DEFINE(vexaControlls, QvButton) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Button"},
               {"fsize", 12}, {"val", 101}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -3,74 +3,62 @@
 #include "standard.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
 const char* kTag = "picture";
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0], win = a[1], cb = a[6];
-    vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[7], a[8]);
-    self.attr("bg") = cb;
-    self.attr("win") = win;
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle rx,
+          handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb).keepWin();
     self.attr("pilImage") = py::none();
-    py::object ax = a.g("tk").attr("Canvas")(win, "bg"_a = cb, "highlightthickness"_a = 0);
-    self.attr("ax") = ax;
-    vx::place(ax, g);
-    ax.attr("bind")("<Double-1>", self.attr("setInner"));
-    self.attr("ww") = g.w;
-    self.attr("hh") = g.h;
-    return vx::none();
+    k.widget(c.g("tk").attr("Canvas")(win, "bg"_a = cb, "highlightthickness"_a = 0)).place();
+    k.bind("<Double-1>", "setInner");
+    self.attr("ww") = k.g.w;
+    self.attr("hh") = k.g.h;
 }
 
-py::object setValueImage(vx::Args& a) {
-    py::handle self = a[0];
-    py::object pic = vxc::asPicture(a.call(), a[1]);
+void setValueImage(vx::Call& c, handle self, handle data) {
+    py::object pic = vxc::asPicture(c, data);
     py::object ww = self.attr("ww"), hh = self.attr("hh");
-    py::object scaled =
-        pic.attr("resize")(py::make_tuple(ww, hh), a.g("Image").attr("Resampling").attr("LANCZOS"));
-    py::object img = a.g("ImageTk").attr("PhotoImage")("image"_a = scaled);
+    vxc::Photo p = vxc::scaledPhoto(c, pic, ww, hh, true);
     self.attr("pilImage") = pic;
-    self.attr("img") = img;
+    self.attr("img") = p.img;
     py::object ax = self.attr("ax");
     py::int_ two(2);
-    py::object x = py::reinterpret_steal<py::object>(PyNumber_FloorDivide(ww.ptr(), two.ptr()));
-    py::object y = py::reinterpret_steal<py::object>(PyNumber_FloorDivide(hh.ptr(), two.ptr()));
-    if (!x || !y) throw py::error_already_set();
+    py::object x = vxc::floorDiv(ww, two), y = vxc::floorDiv(hh, two);
     ax.attr("delete")(kTag);
-    ax.attr("create_image")(x, y, "image"_a = img, "tags"_a = kTag);
-    return vx::none();
+    ax.attr("create_image")(x, y, "image"_a = p.img, "tags"_a = kTag);
 }
 
-py::object setValueString(vx::Args& a) {
-    a[0].attr("setValueImage")(a.g("Image").attr("open")(a[1]));
-    return vx::none();
+void setValueString(vx::Call& c, handle self, handle fname) {
+    self.attr("setValueImage")(c.g("Image").attr("open")(fname));
 }
 
-py::object setValueImgArray(vx::Args& a) {
-    a[0].attr("setValueImage")(a.g("Image").attr("fromarray")(a[1]));
-    return vx::none();
+void setValueImgArray(vx::Call& c, handle self, handle data) {
+    self.attr("setValueImage")(c.g("Image").attr("fromarray")(data));
 }
 
-py::object setInner(vx::Args& a) {
-    py::object pic = a[0].attr("pilImage");
-    if (pic.is_none()) return vx::none();
-    py::object plt = a.g("plt");
+void setInner(vx::Call& c, handle self, handle) {
+    py::object pic = self.attr("pilImage");
+    if (pic.is_none()) return;
+    py::object plt = c.g("plt");
     plt.attr("imshow")(pic);
     plt.attr("show")();
-    return vx::none();
 }
 
+py::object getValueImage(handle self) { return self.attr("pilImage"); }
+
 // The canvas is re-placed on every resize; a picture is redrawn at the new size.
-py::object resize(vx::Args& a) {
-    py::handle self = a[0];
-    vx::Geom g = vx::scaledGeometry(self, a[1], a[2]);
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
     vx::place(self.attr("ax"), g);
     self.attr("ww") = g.w;
     self.attr("hh") = g.h;
     py::object pic = self.attr("pilImage");
     if (!pic.is_none()) self.attr("setValueImage")(pic);
-    return vx::none();
 }
 
 }  // namespace
@@ -82,7 +70,7 @@ VX_DEFINE(vexaControlls, QvImage) {
         .def("setValueString", setValueString, {"self", "fname"}, vx::SHOW)
         .def("setValueImgArray", setValueImgArray, {"self", "data"}, vx::SHOW)
         .def("setValueImage", setValueImage, {"self", "data"}, vx::SHOW)
-        .def("getValueImage", [](vx::Args& a) -> py::object { return a[0].attr("pilImage"); }, {"self"})
+        .def("getValueImage", getValueImage, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

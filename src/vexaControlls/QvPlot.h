@@ -5,27 +5,30 @@
 
 namespace qvplot {
 
-// x != y with Python rules.
-bool ne(py::handle a, py::handle b);
-// Places the y column, the backing label and the x row for a chart at (X, Y) of W x H.
-void placeStrip(py::handle self, py::handle X, py::handle Y, py::handle W, py::handle H);
+using py::handle;
 
-// data operations and resize (QvPlotData.cpp)
-py::object setValue2D_old(vx::Args& a);
-py::object setValue2D(vx::Args& a);
-py::object addValue2D(vx::Args& a);
-py::object setValue2DX(vx::Args& a);
-py::object addValue2DX(vx::Args& a);
-py::object setXlim(vx::Args& a);
-py::object setYlim(vx::Args& a);
-py::object setValue2DFast(vx::Args& a);
-py::object setValue2DXFast(vx::Args& a);
-py::object resize(vx::Args& a);
-py::object addValue2D1(vx::Args& a);
-py::object addValue2DX1(vx::Args& a);
+// x != y with Python rules.
+inline bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
+// Places the y column, the backing label and the x row for a chart at (X, Y) of W x H.
+void placeStrip(handle self, handle X, handle Y, handle W, handle H);
+
+// data operations and resize (QvPlotData.cpp); where the colour parameter
+// is named c, the call is named call
+void setValue2D_old(handle self, handle t, handle x);
+void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
+void addValue2D(handle self, handle t, handle x, handle c, handle lw);
+void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
+void addValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
+void setXlim(handle self, handle tt1, handle tt2);
+void setYlim(handle self, handle xx1, handle xx2);
+void setValue2DFast(handle self, handle t, handle x);
+void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x);
+void resize(handle self, handle rx, handle ry);
+void addValue2D1(handle self, handle t, handle x, handle c);
+void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 
 // crosshair and pop-up window (QvPlotCursor.cpp)
-py::object setInner1(vx::Args& a);
-py::object setInner(vx::Args& a);
+void setInner1(vx::Call& c, handle self, handle event);
+py::object setInner(vx::Call& c, handle self, handle event);
 
 }  // namespace qvplot

@@ -7,21 +7,18 @@ namespace qvplot {
 
 namespace {
 
-using vx::add;
-using vx::div;
-using vx::mul;
-using vx::sub;
+using vx::add, vx::div, vx::mul, vx::sub;
 
 // The pair an axis maps through: the stored pair when fixed, the axes'
 // current limits when the stored pair is automatic.
-std::pair<py::object, py::object> mappingPair(py::handle self, const char* lo, const char* hi, const char* getter) {
+std::pair<py::object, py::object> mappingPair(handle self, const char* lo, const char* hi, const char* getter) {
     py::object a = self.attr(lo), b = self.attr(hi);
     if (ne(a, b)) return {a, b};
     py::object cur = self.attr("ax").attr(getter)();
     return {cur[py::int_(0)], cur[py::int_(1)]};
 }
 
-py::list pair(py::handle a, py::handle b) {
+py::list pair(handle a, handle b) {
     py::list l;
     l.append(a);
     l.append(b);
@@ -30,11 +27,10 @@ py::list pair(py::handle a, py::handle b) {
 
 }  // namespace
 
-py::object setInner1(vx::Args& a) {
-    py::handle self = a[0], event = a[1];
+void setInner1(vx::Call& c, handle self, handle event) {
     py::object px = sub(event.attr("x"), py::int_(60));
     py::object py_ = sub(event.attr("y"), py::int_(30));
-    if (ne(event.attr("button"), a.g("MouseButton").attr("LEFT"))) return vx::none();
+    if (ne(event.attr("button"), c.g("MouseButton").attr("LEFT"))) return;
     self.attr("delCursor")();
     auto [t1, t2] = mappingPair(self, "t1", "t2", "get_xlim");
     auto [x1, x2] = mappingPair(self, "x1", "x2", "get_ylim");
@@ -59,13 +55,11 @@ py::object setInner1(vx::Args& a) {
     txt0.attr("place")("x"_a = sub(add(X, div(mul(py::int_(2), W2), py::int_(3))), py::int_(24)),
                        "y"_a = add(Y, py::int_(14)), "width"_a = div(W2, py::int_(3)), "height"_a = 20);
     self.attr("chart").attr("draw")();
-    return vx::none();
 }
 
-py::object setInner(vx::Args& a) {
-    py::handle self = a[0];
-    if (!vx::eq(a[1].attr("dblclick"), py::bool_(true))) return py::int_(0);
-    py::object plt = a.g("plt");
+py::object setInner(vx::Call& c, handle self, handle event) {
+    if (!vx::eq(event.attr("dblclick"), py::bool_(true))) return py::int_(0);
+    py::object plt = c.g("plt");
     plt.attr("close")("all");
     py::object ax = plt.attr("figure")().attr("add_subplot")(111);
     ax.attr("plot")(self.attr("t"), self.attr("x"));

@@ -5,16 +5,13 @@ using namespace pybind11::literals;
 
 namespace qvplot {
 
+using vx::add, vx::mul, vx::sub;
+
 namespace {
-
-using vx::add;
-using vx::mul;
-using vx::sub;
-
 
 // (min, max) of the finite elements of v, or None when it has none.  An empty
 // v raises numpy's error, as the plain minimum would.
-py::object finiteRange(py::handle np, py::handle v) {
+py::object finiteRange(handle np, handle v) {
     py::object arr = np.attr("asarray")(v);
     PyObject* fin = PyObject_CallOneArg(np.attr("isfinite").ptr(), arr.ptr());
     if (!fin) {
@@ -29,47 +26,69 @@ py::object finiteRange(py::handle np, py::handle v) {
     return py::make_tuple(np.attr("min")(arr), np.attr("max")(arr));
 }
 
-py::object colour(py::handle self, py::handle c) {
+py::object colour(handle self, handle c) {
     return c.is_none() ? py::object(self.attr("cf3")) : py::reinterpret_borrow<py::object>(c);
 }
 
-py::object plotCurve(py::handle self, py::handle t, py::handle x, py::handle c, py::handle lw) {
+py::object plotCurve(handle self, handle t, handle x, handle c, handle lw) {
     py::object ax = self.attr("ax");
     if (lw.is_none()) return ax.attr("plot")(t, x, colour(self, c));
     return ax.attr("plot")(t, x, colour(self, c), "linewidth"_a = lw);
 }
 
-void gridOn(py::handle self) {
+void gridOn(handle self) {
     self.attr("ax").attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
 }
 
 // t = arange(len(x)) * dx
-py::object abscissa(vx::Args& a, py::handle dx, py::handle x) {
+py::object abscissa(const vx::Call& call, handle dx, handle x) {
     py::int_ n(py::len(x));
-    return mul(a.g("np").attr("arange")(n), dx);
+    return mul(call.g("np").attr("arange")(n), dx);
+}
+
+// The chart redrawn, the added curves forgotten.
+void drawnAlone(handle self) {
+    self.attr("chart").attr("draw")();
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+}
+
+// An added curve redrawn and kept.
+void drawnAdded(handle self, handle t, handle x) {
+    self.attr("chart").attr("draw")();
+    self.attr("tt").attr("append")(t);
+    self.attr("xx").attr("append")(x);
+}
+
+// One limit pair stored, applied to the axes and drawn.
+void setLimits(handle self, const char* lo, const char* hi, const char* setter, handle v1, handle v2) {
+    self.attr(lo) = v1;
+    self.attr(hi) = v2;
+    self.attr("ax").attr(setter)(py::make_tuple(self.attr(lo), self.attr(hi)));
+    self.attr("chart").attr("draw")();
 }
 
 }  // namespace
 
-py::object setValue2D(vx::Args& a) {
-    py::handle self = a[0], t = a[1], x = a[2], c = a[3], lw = a[4];
+void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     self.attr("t") = t;
     self.attr("x") = x;
-    if (vx::isInt(x)) return vx::none();
+    if (vx::isInt(x)) return;
     self.attr("add") = 0;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     gridOn(self);
     py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
+    py::object np = call.g("np");
     if (ne(t1, t2)) {
         ax.attr("set_xlim")(py::make_tuple(t1, t2));
     } else {
-        py::object r = finiteRange(a.g("np"), t);
+        py::object r = finiteRange(np, t);
         if (!r.is_none()) ax.attr("set_xlim")(r);
     }
     if (!ne(x1, x2)) {
-        py::object r = finiteRange(a.g("np"), x);
+        py::object r = finiteRange(np, x);
         if (!r.is_none()) {
             py::object m = r[py::int_(0)], M = r[py::int_(1)];
             if (ne(m, M)) {
@@ -85,17 +104,13 @@ py::object setValue2D(vx::Args& a) {
     self.attr("ccc") = plotCurve(self, t, x, c, lw)[py::int_(0)];
     if (vx::eq(self.attr("xscale"), py::int_(1))) ax.attr("set_xscale")("log");
     if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
-    self.attr("chart").attr("draw")();
-    self.attr("tt") = py::list();
-    self.attr("xx") = py::list();
-    return vx::none();
+    drawnAlone(self);
 }
 
-py::object setValue2D_old(vx::Args& a) {
-    py::handle self = a[0], t = a[1], x = a[2];
+void setValue2D_old(handle self, handle t, handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
-    if (vx::isInt(x)) return vx::none();
+    if (vx::isInt(x)) return;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
@@ -103,86 +118,46 @@ py::object setValue2D_old(vx::Args& a) {
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
     ax.attr("plot")(t, x, self.attr("cf3"));
     gridOn(self);
-    self.attr("chart").attr("draw")();
-    self.attr("tt") = py::list();
-    self.attr("xx") = py::list();
-    return vx::none();
+    drawnAlone(self);
 }
 
-py::object addValue2D(vx::Args& a) {
-    py::handle self = a[0], t = a[1], x = a[2];
-    plotCurve(self, t, x, a[3], a[4]);
-    self.attr("chart").attr("draw")();
-    self.attr("tt").attr("append")(t);
-    self.attr("xx").attr("append")(x);
+void addValue2D(handle self, handle t, handle x, handle c, handle lw) {
+    plotCurve(self, t, x, c, lw);
+    drawnAdded(self, t, x);
     self.attr("add") = 1;
-    return vx::none();
 }
 
-py::object addValue2D1(vx::Args& a) {
-    py::handle self = a[0], t = a[1], x = a[2];
-    self.attr("ax").attr("plot")(t, x, a[3]);
-    self.attr("chart").attr("draw")();
-    self.attr("tt").attr("append")(t);
-    self.attr("xx").attr("append")(x);
-    return vx::none();
+void addValue2D1(handle self, handle t, handle x, handle c) {
+    self.attr("ax").attr("plot")(t, x, c);
+    drawnAdded(self, t, x);
 }
 
-py::object setValue2DX(vx::Args& a) {
-    py::object t = abscissa(a, a[1], a[2]);
-    a[0].attr("setValue2D")(t, a[2], a[3], a[4]);
-    return vx::none();
+void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
+    self.attr("setValue2D")(abscissa(call, dx, x), x, c, lw);
 }
 
-py::object addValue2DX(vx::Args& a) {
-    py::object t = abscissa(a, a[1], a[2]);
-    a[0].attr("addValue2D")(t, a[2], a[3], a[4]);
-    return vx::none();
+void addValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
+    self.attr("addValue2D")(abscissa(call, dx, x), x, c, lw);
 }
 
-py::object addValue2DX1(vx::Args& a) {
-    py::object t = abscissa(a, a[1], a[2]);
-    a[0].attr("addValue2D1")(t, a[2], a[3]);
-    return vx::none();
+void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c) {
+    self.attr("addValue2D1")(abscissa(call, dx, x), x, c);
 }
 
-py::object setValue2DFast(vx::Args& a) {
-    a[0].attr("setValue2D")(a[1], a[2]);
-    return vx::none();
-}
+void setValue2DFast(handle self, handle t, handle x) { self.attr("setValue2D")(t, x); }
 
-py::object setValue2DXFast(vx::Args& a) {
-    py::object t = abscissa(a, a[1], a[2]);
-    a[0].attr("setValue2D")(t, a[2]);
-    return vx::none();
-}
+void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x) { self.attr("setValue2D")(abscissa(c, dx, x), x); }
 
-py::object setXlim(vx::Args& a) {
-    py::handle self = a[0];
-    self.attr("t1") = a[1];
-    self.attr("t2") = a[2];
-    self.attr("ax").attr("set_xlim")(py::make_tuple(self.attr("t1"), self.attr("t2")));
-    self.attr("chart").attr("draw")();
-    return vx::none();
-}
+void setXlim(handle self, handle tt1, handle tt2) { setLimits(self, "t1", "t2", "set_xlim", tt1, tt2); }
 
-py::object setYlim(vx::Args& a) {
-    py::handle self = a[0];
-    self.attr("x1") = a[1];
-    self.attr("x2") = a[2];
-    self.attr("ax").attr("set_ylim")(py::make_tuple(self.attr("x1"), self.attr("x2")));
-    self.attr("chart").attr("draw")();
-    return vx::none();
-}
+void setYlim(handle self, handle xx1, handle xx2) { setLimits(self, "x1", "x2", "set_ylim", xx1, xx2); }
 
-py::object resize(vx::Args& a) {
-    py::handle self = a[0];
-    vx::Geom g = vx::scaledGeometry(self, a[1], a[2]);
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
     placeStrip(self, g.x0, g.y0, g.w, g.h);
     vx::place(self.attr("chart").attr("get_tk_widget")(), g);
     self.attr("delCursor")();
     self.attr("setBorder")(g.w, g.h);
-    return vx::none();
 }
 
 }  // namespace qvplot

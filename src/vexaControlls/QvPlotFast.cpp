@@ -1,6 +1,7 @@
 // QvPlotFast: canvas, background items, tick texts, navigation and resize.
 #include "QvPlotFast.h"
 #include "../core/ndbuf.h"
+#include "../core/tk/control.h"
 
 using namespace pybind11::literals;
 
@@ -8,30 +9,19 @@ namespace qvfast {
 
 namespace {
 
-using vx::add;
-using vx::div;
-using vx::mul;
-using vx::sub;
-
-py::object n(long v) { return py::int_(v); }
+using py::handle;
+using vx::add, vx::div, vx::mul, vx::sub;
+using I = py::int_;
 
 // Ids of the background items, in drawing order.
 const char* const kBack[] = {"R0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "T1", "T2",
                              "T3", "T4", "T5", "T6", "T7", "T8", "T9", "Ta", "Tb"};
 
-struct Btn {
-    const char *name, *text, *cursor, *handler;
-};
-const Btn kButtons[] = {{"ax1", "\u25C4", "sb_left_arrow", "leftDown1"}, {"ax2", "\u25BA", "sb_right_arrow", "rightDown1"},
-                        {"ax3", "\u25B2", "sb_up_arrow", "upDown"},      {"ax4", "\u25BC", "sb_down_arrow", "downDown"},
-                        {"ax5", "\u25C4", "sb_left_arrow", "leftDown2"}, {"ax6", "\u25BA", "sb_right_arrow", "rightDown2"},
-                        {"ax7", "\u21BA", "exchange", "resetDown"}};
-
-py::object init(vx::Args& a) {
-    py::handle self = a[0], win = a[1];
-    vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[18], a[19]);
-    vx::tkStartPump(a[1]);
-    self.attr("size") = a[11];
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
+          handle cf1, handle cf2, handle cf3, handle fsize, handle xlow, handle xhigh, handle ylow, handle yhigh,
+          handle dx, handle yarray, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    self.attr("size") = fsize;
     self.attr("LineWidth") = 2;
     self.attr("decY") = 4;
     self.attr("decX") = 4;
@@ -39,23 +29,23 @@ py::object init(vx::Args& a) {
     self.attr("right") = 25;
     self.attr("top") = 15;
     self.attr("bottom") = 30;
-    self.attr("w0") = g.w;
-    self.attr("h0") = g.h;
-    self.attr("cb1") = a[6];
-    self.attr("cb2") = a[7];
-    self.attr("cf1") = a[8];
-    self.attr("cf2") = a[9];
-    self.attr("cf3") = a[10];
-    self.attr("xmin") = a[12];
-    self.attr("xmax") = a[13];
-    self.attr("ymin") = a[14];
-    self.attr("ymax") = a[15];
-    self.attr("xmin0") = a[12];
-    self.attr("xmax0") = a[13];
-    self.attr("ymin0") = a[14];
-    self.attr("ymax0") = a[15];
+    self.attr("w0") = k.g.w;
+    self.attr("h0") = k.g.h;
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("cf3") = cf3;
+    self.attr("xmin") = xlow;
+    self.attr("xmax") = xhigh;
+    self.attr("ymin") = ylow;
+    self.attr("ymax") = yhigh;
+    self.attr("xmin0") = xlow;
+    self.attr("xmax0") = xhigh;
+    self.attr("ymin0") = ylow;
+    self.attr("ymax0") = yhigh;
     self.attr("t") = 0;
-    self.attr("x") = a[17];
+    self.attr("x") = yarray;
     // Placeholders until the first drawBackGround: no item of a new canvas has them.
     long id = 200;
     for (const char* name : kBack) self.attr(name) = id++;
@@ -65,63 +55,57 @@ py::object init(vx::Args& a) {
     self.attr("L") = 0;
     self.attr("pos") = py::list();
 
-    py::object tk = a.g("tk");
-    py::object ax = tk.attr("Canvas")(win, "bg"_a = a[6], "highlightthickness"_a = 0);
-    self.attr("ax") = ax;
-    vx::place(ax, g);
-    ax.attr("bind")("<Double-1>", self.attr("setInner"));
-    py::object font = py::make_tuple("times new roman", a[11]);
-    for (const Btn& b : kButtons) {
-        py::object l = tk.attr("Label")(ax, "bg"_a = a[6], "fg"_a = a[8], "text"_a = b.text, "cursor"_a = b.cursor,
-                                        "font"_a = font);
-        self.attr(b.name) = l;
-        l.attr("bind")("<ButtonPress-1>", self.attr(b.handler));
-    }
+    py::object tk = c.g("tk");
+    k.widget(tk.attr("Canvas")(win, "bg"_a = cb1, "highlightthickness"_a = 0)).place().bind("<Double-1>", "setInner");
+    k.arrows(tk.attr("Label"), k.ax,
+             {{"ax1", "\u25C4", "sb_left_arrow", "leftDown1"},
+              {"ax2", "\u25BA", "sb_right_arrow", "rightDown1"},
+              {"ax3", "\u25B2", "sb_up_arrow", "upDown"},
+              {"ax4", "\u25BC", "sb_down_arrow", "downDown"},
+              {"ax5", "\u25C4", "sb_left_arrow", "leftDown2"},
+              {"ax6", "\u25BA", "sb_right_arrow", "rightDown2"},
+              {"ax7", "\u21BA", "exchange", "resetDown"}},
+             cb1, cf1, py::make_tuple("times new roman", fsize));
     self.attr("drawBackGround")();
-    self.attr("setValue2DX")(a[16], a[17]);
-    return vx::none();
+    self.attr("setValue2DX")(dx, yarray);
 }
 
-py::object getStr(vx::Args& a) {
-    py::handle v = a[1], dec = a[2];
+py::object getStr(vx::Call& c, handle, handle v, handle dec) {
     py::object text = py::str("");
-    if (vx::eq(dec, n(0))) {
+    if (vx::eq(dec, I(0))) {
         text = vx::pyStr(vx::pyInt(v));
     } else {
         for (int k = 1; k <= 9; ++k) {
-            if (!vx::eq(dec, n(k))) continue;
+            if (!vx::eq(dec, I(k))) continue;
             std::string fmt = "{:." + std::to_string(k) + "f}";
             text = vx::pyFormat(fmt.c_str(), v);
             break;
         }
     }
-    py::object pat = a.g("re").attr("compile")(R"re((?:(\.)|(\.\d*?[1-9]\d*?))0+(?=\b|[^0-9]))re");
+    py::object pat = c.g("re").attr("compile")(R"re((?:(\.)|(\.\d*?[1-9]\d*?))0+(?=\b|[^0-9]))re");
     return pat.attr("sub")(R"re(\2)re", text);
 }
 
-py::object setInner(vx::Args& a) {
-    py::object plt = a.g("plt");
-    plt.attr("plot")(a[0].attr("t"), a[0].attr("x"));
+void setInner(vx::Call& c, handle self, handle) {
+    py::object plt = c.g("plt");
+    plt.attr("plot")(self.attr("t"), self.attr("x"));
     plt.attr("grid")();
     plt.attr("show")();
-    return vx::none();
 }
 
-py::object delBack(vx::Args& a) {
-    py::object ax = a[0].attr("ax");
-    for (const char* name : kBack) ax.attr("delete")(a[0].attr(name));
-    return vx::none();
+void delBack(handle self) {
+    py::object ax = self.attr("ax");
+    for (const char* name : kBack) ax.attr("delete")(self.attr(name));
 }
 
-py::object drawBackGround(vx::Args& a) {
-    py::handle self = a[0];
+void drawBackGround(handle self) {
     self.attr("delBack")();
     double X = py::cast<double>(self.attr("left")), Y = py::cast<double>(self.attr("top"));
     double W = py::cast<double>(sub(sub(self.attr("w"), self.attr("right")), self.attr("left")));
     double H = py::cast<double>(sub(sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
     py::object ymin = self.attr("ymin"), ymax = self.attr("ymax"), xmin = self.attr("xmin"), xmax = self.attr("xmax");
-    py::object sy = div(sub(ymax, ymin), n(4));
-    py::object sx = div(sub(xmax, xmin), n(5));
+    py::object sy = div(sub(ymax, ymin), I(4));
+    py::object sx = div(sub(xmax, xmin), I(5));
     py::object ax = self.attr("ax"), cf2 = self.attr("cf2"), cf1 = self.attr("cf1");
     py::object font = py::make_tuple("times new roman", self.attr("size"));
     py::object dash = py::make_tuple(4, 4);
@@ -139,20 +123,20 @@ py::object drawBackGround(vx::Args& a) {
         double x = X + i * W / 5;
         self.attr(vl[i - 1]) = ax.attr("create_line")(x, Y, x, Y + H, "fill"_a = cf2, "dash"_a = dash);
     }
-    auto text = [&](const char* name, double x, double y, const char* anchor, py::handle v, py::handle dec) {
+    auto text = [&](const char* name, double x, double y, const char* anchor, handle v, handle dec) {
         self.attr(name) =
             ax.attr("create_text")(x, y, "anchor"_a = anchor, "text"_a = getStr(v, dec), "fill"_a = cf1, "font"_a = font);
     };
     text("T1", X - 5, Y, "e", ymax, decY);
-    text("T2", X - 5, Y + H / 4, "e", add(ymin, mul(n(3), sy)), decY);
-    text("T3", X - 5, Y + H / 2, "e", add(ymin, mul(n(2), sy)), decY);
+    text("T2", X - 5, Y + H / 4, "e", add(ymin, mul(I(3), sy)), decY);
+    text("T3", X - 5, Y + H / 2, "e", add(ymin, mul(I(2), sy)), decY);
     text("T4", X - 5, Y + 3 * H / 4, "e", add(ymin, sy), decY);
     text("T5", X - 5, Y + H, "e", ymin, decY);
     text("T6", X, Y + H + 5, "nw", xmin, decX);
     text("T7", X + W / 5, Y + H + 5, "n", add(xmin, sx), decX);
-    text("T8", X + 2 * W / 5, Y + H + 5, "n", add(xmin, mul(n(2), sx)), decX);
-    text("T9", X + 3 * W / 5, Y + H + 5, "n", add(xmin, mul(n(3), sx)), decX);
-    text("Ta", X + 4 * W / 5, Y + H + 5, "n", add(xmin, mul(n(4), sx)), decX);
+    text("T8", X + 2 * W / 5, Y + H + 5, "n", add(xmin, mul(I(2), sx)), decX);
+    text("T9", X + 3 * W / 5, Y + H + 5, "n", add(xmin, mul(I(3), sx)), decX);
+    text("Ta", X + 4 * W / 5, Y + H + 5, "n", add(xmin, mul(I(4), sx)), decX);
     text("Tb", X + W, Y + H + 5, "ne", xmax, decX);
 
     auto put = [&](const char* name, double x, double y) {
@@ -165,16 +149,14 @@ py::object drawBackGround(vx::Args& a) {
     put("ax5", X + 7 * W / 10 - 10, Y + H + 3);
     put("ax6", X + 9 * W / 10 - 10, Y + H + 3);
     put("ax7", X + W / 2 - 10, Y + H + 3);
-    return vx::none();
 }
 
-void redraw(py::handle self) {
+void redraw(handle self) {
     self.attr("drawBackGround")();
     self.attr("setValue2D")(self.attr("t"), self.attr("x"));
 }
 
-py::object resetDown(vx::Args& a) {
-    py::handle self = a[0];
+void resetDown(handle self, handle) {
     self.attr("ymin") = self.attr("ymin0");
     self.attr("ymax") = self.attr("ymax0");
     self.attr("xmin") = self.attr("xmin0");
@@ -182,71 +164,41 @@ py::object resetDown(vx::Args& a) {
     self.attr("fLeft") = 0;
     self.attr("fRight") = 0;
     redraw(self);
-    return vx::none();
 }
 
-void zoom(py::handle self, bool into) {
+// Zoom: both y limits divided (into) or multiplied by 1.25.
+template <bool Into>
+void zoom(handle self, handle) {
     py::float_ k(1.25);
-    self.attr("ymin") = into ? div(self.attr("ymin"), k) : mul(self.attr("ymin"), k);
-    self.attr("ymax") = into ? div(self.attr("ymax"), k) : mul(self.attr("ymax"), k);
+    for (const char* lim : {"ymin", "ymax"}) self.attr(lim) = Into ? div(self.attr(lim), k) : mul(self.attr(lim), k);
     redraw(self);
 }
 
-py::object upDown(vx::Args& a) {
-    zoom(a[0], true);
-    return vx::none();
-}
-
-py::object downDown(vx::Args& a) {
-    zoom(a[0], false);
-    return vx::none();
-}
-
-// Moves one edge fraction by step, bounded to [0, 0.9] (0 as the integer),
-// then recomputes that edge from the construction span.
-void edge(py::handle self, const char* frac, double step) {
-    py::object f = add(self.attr(frac), py::float_(step));
-    if (step < 0 && f < n(0)) f = n(0);
-    if (step > 0 && f > py::float_(0.9)) f = py::float_(0.9);
+// Moves one edge fraction by Step percent, bounded to [0, 0.9] (0 as the
+// integer), then recomputes that edge from the construction span.
+template <bool Left, int Step>
+void edge(handle self, handle) {
+    const char* frac = Left ? "fLeft" : "fRight";
+    py::object f = add(self.attr(frac), py::float_(Step / 100.0));
+    if (Step < 0 && vx::lt(f, I(0))) f = I(0);
+    if (Step > 0 && vx::gt(f, py::float_(0.9))) f = py::float_(0.9);
     self.attr(frac) = f;
     py::object span = sub(self.attr("xmax0"), self.attr("xmin0"));
-    if (std::string(frac) == "fLeft")
+    if (Left)
         self.attr("xmin") = add(self.attr("xmin0"), mul(span, f));
     else
         self.attr("xmax") = sub(self.attr("xmax0"), mul(span, f));
     redraw(self);
 }
 
-py::object leftDown1(vx::Args& a) {
-    edge(a[0], "fLeft", -0.05);
-    return vx::none();
-}
-
-py::object rightDown1(vx::Args& a) {
-    edge(a[0], "fLeft", 0.05);
-    return vx::none();
-}
-
-py::object leftDown2(vx::Args& a) {
-    edge(a[0], "fRight", 0.05);
-    return vx::none();
-}
-
-py::object rightDown2(vx::Args& a) {
-    edge(a[0], "fRight", -0.05);
-    return vx::none();
-}
-
-py::object resize(vx::Args& a) {
-    py::handle self = a[0];
-    py::handle rx = a[1], ry = a[2];
+// Scales the construction size (w0, h0) into the working size (w, h).
+void resize(handle self, handle rx, handle ry) {
     vx::Geom g{vx::pyInt(mul(self.attr("x0"), rx)), vx::pyInt(mul(self.attr("y0"), ry)),
                vx::pyInt(mul(self.attr("w0"), rx)), vx::pyInt(mul(self.attr("h0"), ry))};
     self.attr("w") = g.w;
     self.attr("h") = g.h;
     vx::place(self.attr("ax"), g);
     redraw(self);
-    return vx::none();
 }
 
 }  // namespace
@@ -254,22 +206,23 @@ py::object resize(vx::Args& a) {
 
 VX_DEFINE(vexaControlls, QvPlotFast) {
     using namespace qvfast;
+    vx::Params ev = {"self", "event"};
     m.cls("QvPlotFast")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
               {"cf2", "#006677"}, {"cf3", "#ffff00"}, {"fsize", 12}, {"xlow", 0}, {"xhigh", 0.05}, {"ylow", -1},
               {"yhigh", 1}, {"dx", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
         .def("getStr", getStr, {"self", "v", "dec"})
-        .def("setInner", setInner, {"self", "event"})
+        .def("setInner", setInner, ev)
         .def("delBack", delBack, {"self"})
         .def("drawBackGround", drawBackGround, {"self"})
-        .def("resetDown", resetDown, {"self", "event"})
-        .def("upDown", upDown, {"self", "event"})
-        .def("downDown", downDown, {"self", "event"})
-        .def("leftDown1", leftDown1, {"self", "event"})
-        .def("rightDown1", rightDown1, {"self", "event"})
-        .def("leftDown2", leftDown2, {"self", "event"})
-        .def("rightDown2", rightDown2, {"self", "event"})
+        .def("resetDown", resetDown, ev)
+        .def("upDown", zoom<true>, ev)
+        .def("downDown", zoom<false>, ev)
+        .def("leftDown1", edge<true, -5>, ev)
+        .def("rightDown1", edge<true, 5>, ev)
+        .def("leftDown2", edge<false, 5>, ev)
+        .def("rightDown2", edge<false, -5>, ev)
         .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .def("resize", resize, {"self", "rx", "ry"})

@@ -6,7 +6,7 @@
 
 namespace qvfast {
 
-py::object setValue2DX(vx::Args& a);
-py::object setValue2D(vx::Args& a);
+void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
+void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 
 }  // namespace qvfast

@@ -34,7 +34,7 @@ Frame frame(py::handle self) {
     f.hi = dbl(ymax);
     f.y = {top + H, H, f.lo, dbl(vx::sub(ymax, ymin))};
     bool spans = !vx::eq(self.attr("xmax"), self.attr("xmin")) && !vx::eq(ymax, ymin) &&
-                 vx::add(self.attr("fLeft"), self.attr("fRight")) < py::int_(1);
+                 vx::lt(vx::add(self.attr("fLeft"), self.attr("fRight")), py::int_(1));
     f.drawable = spans && std::isfinite(f.lo) && std::isfinite(f.hi) && std::isfinite(f.y.span) && f.y.span != 0 &&
                  std::isfinite(H) && std::isfinite(f.W);
     return f;
@@ -65,24 +65,30 @@ void swapCurve(py::handle self, const py::list& xy) {
     self.attr("L") = ax.attr("create_line")(xy, "width"_a = self.attr("LineWidth"), "fill"_a = self.attr("cf3"));
 }
 
+// The end of a drawing: the new curve item, then the clamped copy and its abscissas.
+void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& x, const py::object& t) {
+    swapCurve(self, xy);
+    self.attr("N") = N;
+    self.attr("x") = x;
+    self.attr("t") = t;
+}
 
 }  // namespace
 
-py::object setValue2DX(vx::Args& a) {
-    if (vx::isInt(a[2])) return vx::none();
-    py::handle self = a[0], dx = a[1];
-    py::object x = vx::firstColumn(a[2]);
-    py::object np = a.g("np");
-    py::int_ n(py::len(x));
+void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
+    if (vx::isInt(x)) return;
+    py::object col = vx::firstColumn(x);
+    py::object np = c.g("np");
+    py::int_ n(py::len(col));
     py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));
-    if (start < py::int_(0)) start = py::int_(0);
+    if (vx::lt(start, py::int_(0))) start = py::int_(0);
     py::object stop = vx::pyInt(vx::div(self.attr("xmax"), dx));
-    if (stop > n) stop = n;
-    py::object window = x[py::reinterpret_steal<py::object>(PySlice_New(start.ptr(), stop.ptr(), nullptr))];
+    if (vx::gt(stop, n)) stop = n;
+    py::object window = col[vx::check(PySlice_New(start.ptr(), stop.ptr(), nullptr))];
     Py_ssize_t N = py::len(window);
     // A float step gets its abscissas from the native pass; any other keeps numpy's types.
     bool floatStep = PyFloat_Check(dx.ptr());
-    std::unique_ptr<vx::F64Out> tf(floatStep ? new vx::F64Out(a, size_t(N), "empty") : nullptr);
+    std::unique_ptr<vx::F64Out> tf(floatStep ? new vx::F64Out(c, size_t(N), "empty") : nullptr);
     py::object t = tf ? tf->array() : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
@@ -95,13 +101,13 @@ py::object setValue2DX(vx::Args& a) {
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
     vx::F64In in(window, np);
-    vx::F64Out out(a, size_t(N), "empty");
+    vx::F64Out out(c, size_t(N), "empty");
     double* o = out.p;
     double* tp = tf ? tf->p : nullptr;
     long long first = N ? py::cast<long long>(start) : 0;
     double step = dbl(dx);
     std::vector<double> xy;
-    a.call().kernel(std::size_t(N), [&] {
+    c.kernel(std::size_t(N), [&] {
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
         if (!f.drawable)
             vx::kern::clampCopy(in.p, std::size_t(N), o, f.lo, f.hi);
@@ -112,21 +118,16 @@ py::object setValue2DX(vx::Args& a) {
     });
     py::list coords = coordinates(xy, true);
 
-    swapCurve(self, coords);
-    self.attr("N") = N;
-    self.attr("x") = out.array();
-    self.attr("t") = t;
+    store(self, coords, N, out.array(), t);
     self.attr("dx") = dx;
     if (decimate) self.attr("pos") = coords;
-    return vx::none();
 }
 
-py::object setValue2D(vx::Args& a) {
-    if (vx::isInt(a[2])) return vx::none();
-    py::handle self = a[0], t = a[1];
-    py::object x = vx::firstColumn(a[2]);
-    py::object np = a.g("np");
-    Py_ssize_t N = py::len(x);
+void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
+    if (vx::isInt(x)) return;
+    py::object col = vx::firstColumn(x);
+    py::object np = c.g("np");
+    Py_ssize_t N = py::len(col);
     vx::F64In tv(t, np);
     if (tv.n < std::size_t(N)) {
         std::string m = "index " + std::to_string(tv.n) + " is out of bounds for axis 0 with size " +
@@ -137,11 +138,11 @@ py::object setValue2D(vx::Args& a) {
     double t0 = dbl(self.attr("xmin")), tspan = dbl(vx::sub(self.attr("xmax"), self.attr("xmin")));
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
-    vx::F64In in(x, np);
-    vx::F64Out out(a, size_t(N), "empty");
+    vx::F64In in(col, np);
+    vx::F64Out out(c, size_t(N), "empty");
     double* o = out.p;
     std::vector<double> xy;
-    a.call().kernel(std::size_t(N), [&] {
+    c.kernel(std::size_t(N), [&] {
         if (f.drawable)
             vx::kern::abscissaVertices(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
                                        tspan, f.y, xy);
@@ -150,11 +151,7 @@ py::object setValue2D(vx::Args& a) {
     });
     py::list coords = coordinates(xy, false);
 
-    swapCurve(self, coords);
-    self.attr("N") = N;
-    self.attr("x") = out.array();
-    self.attr("t") = t;
-    return vx::none();
+    store(self, coords, N, out.array(), py::reinterpret_borrow<py::object>(t));
 }
 
 }  // namespace qvfast

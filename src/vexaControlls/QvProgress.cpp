@@ -2,14 +2,14 @@
 #include "standard.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0], win = a[1], cb = a[6], cf = a[7], d = a[8], dt = a[9], val = a[10];
-    vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[11], a[12]);
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle d, handle dt, handle val, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("v") = val;
-    self.attr("ax") = 0;
     self.attr("dt") = dt;
     const char* style = nullptr;
     const char* orient = nullptr;
@@ -20,39 +20,43 @@ py::object init(vx::Args& a) {
         style = "green.Vertical.TProgressbar";
         orient = "VERTICAL";
     }
+    py::object bar = py::int_(0);  // no bar for any other form: placing it fails
     if (style) {
-        py::object ttk = a.g("ttk");
+        py::object ttk = c.g("ttk");
         py::object st = ttk.attr("Style")();
         st.attr("theme_use")("alt");
         st.attr("configure")(style, "foreground"_a = cf, "background"_a = cb);
-        self.attr("ax") = ttk.attr("Progressbar")(win, "length"_a = g.w, "mode"_a = "determinate",
-                                                  "orient"_a = a.g("tk").attr(orient), "style"_a = style);
+        bar = ttk.attr("Progressbar")(win, "length"_a = k.g.w, "mode"_a = "determinate",
+                                      "orient"_a = c.g("tk").attr(orient), "style"_a = style);
     }
-    vx::place(self.attr("ax"), g);
-    self.attr("ax").attr("configure")("value"_a = val);
-    return vx::none();
+    k.widget(bar).place();
+    k.ax.attr("configure")("value"_a = val);
 }
 
-py::object run(vx::Args& a) {
-    py::object ax = a[0].attr("ax");
-    if (vx::eq(a[1], py::int_(0)))
-        ax.attr("start")(a[0].attr("dt"));
+void Run(handle self, handle v) {
+    py::object ax = self.attr("ax");
+    if (vx::eq(v, py::int_(0)))
+        ax.attr("start")(self.attr("dt"));
     else
         ax.attr("stop")();
-    return vx::none();
 }
 
-py::object setVSOnOff(vx::Args& a) {
+void stop(handle self, handle) { self.attr("ax").attr("stop")(); }
+
+void setVSOnOff(handle self, handle v) {
     py::int_ zero(0);
-    if (vx::eq(a[1], zero)) {
-        a[0].attr("Run")(0);
-        return vx::none();
-    }
-    int gt = PyObject_RichCompareBool(a[1].ptr(), zero.ptr(), Py_GT);
-    if (gt < 0) throw py::error_already_set();
-    if (gt) a[0].attr("stop")(0);
-    return vx::none();
+    if (vx::eq(v, zero))
+        self.attr("Run")(0);
+    else if (vx::gt(v, zero))
+        self.attr("stop")(0);
 }
+
+void setVSPosition(handle self, handle v) {
+    self.attr("ax").attr("configure")("value"_a = v);
+    self.attr("v") = v;
+}
+
+py::object getVSPosition(handle self) { return self.attr("ax").attr("cget")("value"); }
 
 }  // namespace
 
@@ -61,23 +65,11 @@ VX_DEFINE(vexaControlls, QvProgress) {
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#00dd00"}, {"cf", "#003355"}, {"d", 0}, {"dt", 50},
               {"val", 0}, {"rx", 1}, {"ry", 1}})
-        .def("Run", run, {"self", "v"})
-        .def("stop",
-             [](vx::Args& a) {
-                 a[0].attr("ax").attr("stop")();
-                 return vx::none();
-             },
-             {"self", "v"})
+        .def("Run", Run, {"self", "v"})
+        .def("stop", stop, {"self", "v"})
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("setVSPosition",
-             [](vx::Args& a) {
-                 a[0].attr("ax").attr("configure")("value"_a = a[1]);
-                 a[0].attr("v") = a[1];
-                 return vx::none();
-             },
-             {"self", "v"}, vx::SHOW)
-        .def("getVSPosition", [](vx::Args& a) -> py::object { return a[0].attr("ax").attr("cget")("value"); },
-             {"self"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("setVSPosition", setVSPosition, {"self", "v"}, vx::SHOW)
+        .def("getVSPosition", getVSPosition, {"self"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -2,42 +2,37 @@
 #include "standard.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0], win = a[1], cb = a[6], cf = a[7], val = a[8], step = a[9], mlow = a[10], mhigh = a[11],
-               fsize = a[12];
-    vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[13], a[14]);
-    self.attr("bg") = cb;
-    self.attr("fg") = cf;
-    self.attr("var") = 0;
-    self.attr("callBack") = py::list();
-    py::object tk = a.g("tk");
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle val, handle step, handle mlow, handle mhigh, handle fsize, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf).lists({"callBack"});
+    py::object tk = c.g("tk");
     py::object v = tk.attr("DoubleVar")();
     self.attr("v") = v;
     v.attr("set")(val);
-    py::object ax = tk.attr("Spinbox")(win, "textvariable"_a = v, "increment"_a = step, "from_"_a = mlow,
-                                       "to"_a = mhigh, "command"_a = self.attr("setInner"),
-                                       "justify"_a = a.g("CENTER"));
-    self.attr("ax") = ax;
-    ax.attr("configure")("font"_a = vxc::font(fsize));
-    vx::place(ax, g);
-    ax.attr("config")("bg"_a = cb);
-    ax.attr("config")("fg"_a = cf);
-    return vx::none();
+    k.widget(tk.attr("Spinbox")(win, "textvariable"_a = v, "increment"_a = step, "from_"_a = mlow, "to"_a = mhigh,
+                                "command"_a = self.attr("setInner"), "justify"_a = c.g("CENTER")));
+    k.font(fsize).place();
+    k.ax.attr("config")("bg"_a = cb);
+    k.ax.attr("config")("fg"_a = cf);
 }
 
-py::object value(py::handle self) { return vx::pyFloat(self.attr("v").attr("get")()); }
+py::object value(handle self) { return vx::pyFloat(self.attr("v").attr("get")()); }
 
-py::object setInner(vx::Args& a) {
-    py::handle self = a[0];
+void setInner(handle self) {
     py::object n = vx::pyFloat(self.attr("ax").attr("get")());
     self.attr("v").attr("set")(n);
     vx::setLinked(self, value(self));
     vx::fire(self, "callBack", [&] { return value(self); });
-    return vx::none();
 }
+
+py::object getValueSingle(handle self) { return vx::pyFloat(self.attr("ax").attr("get")()); }
+
+void setValueSingle(handle self, handle v) { self.attr("v").attr("set")(v); }
 
 }  // namespace
 
@@ -47,14 +42,9 @@ VX_DEFINE(vexaControlls, QvSpinBox) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#ccffcc"}, {"cf", "#000000"}, {"val", 2}, {"step", 0.5},
               {"mlow", 0}, {"mhigh", 10}, {"fsize", 12}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self"})
-        .def("getValueSingle", [](vx::Args& a) { return vx::pyFloat(a[0].attr("ax").attr("get")()); }, {"self"})
-        .def("setValueSingle",
-             [](vx::Args& a) {
-                 a[0].attr("v").attr("set")(a[1]);
-                 return vx::none();
-             },
-             {"self", "v"}, vx::SHOW)
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("getValueSingle", getValueSingle, {"self"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

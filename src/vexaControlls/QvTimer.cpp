@@ -3,34 +3,27 @@
 #include "standard.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0], win = a[1], cb = a[6], cf = a[7], dt = a[8], fsize = a[9];
-    vx::Geom g = vx::storeGeometry(self, a[2], a[3], a[4], a[5], a[10], a[11]);
-    self.attr("bg") = cb;
-    self.attr("fg") = cf;
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle dt, handle fsize, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
     self.attr("N") = dt;
     self.attr("st") = 0;
     self.attr("sum") = 0;
     self.attr("tid") = py::none();
-    self.attr("callBack") = py::list();
-    py::object ax =
-        a.g("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = "0", "justify"_a = a.g("CENTER"));
-    self.attr("ax") = ax;
-    ax.attr("configure")("font"_a = vxc::font(fsize));
-    vx::place(ax, g);
-    return vx::none();
+    k.lists({"callBack"}, false);
+    k.widget(c.g("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = "0", "justify"_a = c.g("CENTER")));
+    k.font(fsize).place();
 }
 
-void arm(py::handle self) {
-    self.attr("tid") = self.attr("ax").attr("after")(self.attr("N"), self.attr("eTimer"));
-}
+void arm(handle self) { self.attr("tid") = self.attr("ax").attr("after")(self.attr("N"), self.attr("eTimer")); }
 
 // Toggles: any value starts a stopped stopwatch and stops a running one.
-py::object setValueSingle(vx::Args& a) {
-    py::handle self = a[0];
+void setValueSingle(handle self, handle) {
     if (vx::eq(self.attr("st"), py::int_(0))) {
         self.attr("st") = 1;
         arm(self);
@@ -41,11 +34,11 @@ py::object setValueSingle(vx::Args& a) {
         self.attr("tid") = py::none();
         if (!tid.is_none()) self.attr("ax").attr("after_cancel")(tid);
     }
-    return vx::none();
 }
 
-py::object eTimer(vx::Args& a) {
-    py::handle self = a[0];
+py::object getValueSingle(handle self) { return self.attr("sum"); }
+
+void eTimer(handle self) {
     if (vx::eq(self.attr("st"), py::int_(1)))
         arm(self);
     else
@@ -54,7 +47,6 @@ py::object eTimer(vx::Args& a) {
     py::object sec = vx::div(self.attr("sum"), py::int_(1000));
     self.attr("ax").attr("configure")("text"_a = vx::pyStr(vx::pyFloat(sec)));
     vx::fire(self, "callBack", [&] { return py::object(self.attr("sum")); });
-    return vx::none();
 }
 
 }  // namespace
@@ -64,10 +56,10 @@ VX_DEFINE(vexaControlls, QvTimer) {
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"dt", 125}, {"fsize", 11},
               {"rx", 1}, {"ry", 1}})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
-        .def("getValueSingle", [](vx::Args& a) -> py::object { return a[0].attr("sum"); }, {"self"})
+        .def("setValueSingle", setValueSingle, {"self", "v"})  // a toggle: two calls must not merge
+        .def("getValueSingle", getValueSingle, {"self"})
         .def("eTimer", eTimer, {"self"})
-        .def("addCallBackSingle", vxc::addCallBack, {"self", "fun"})
-        .def("resize", vxc::resizeAx, {"self", "rx", "ry"})
+        .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -1,42 +1,40 @@
 // ToolTip: a hover tip beside a widget's insertion point, closed on leave or
 // after one second.  A widget without an insertion box gets the tip at its
-// own top-left corner plus (25, 20).
+// own top-left corner plus (25, 20).  Not a control: no geometry of its own.
 #include "standard.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0], widget = a[1];
+void init(handle self, handle widget, handle text) {
     self.attr("widget") = widget;
-    self.attr("text") = a[2];
+    self.attr("text") = text;
     widget.attr("bind")("<Enter>", self.attr("enter"));
     widget.attr("bind")("<Leave>", self.attr("close"));
-    return vx::none();
 }
 
 // The box of the "insert" index, or (0, 0) where there is none.
-std::pair<py::object, py::object> insertCorner(py::handle widget, vx::Args& a) {
+std::pair<py::object, py::object> insertCorner(const vx::Call& c, handle widget) {
     py::object zero = py::int_(0);
     py::object box;
     try {
         box = widget.attr("bbox")("insert");
     } catch (py::error_already_set& e) {
-        if (!e.matches(a.g("tk").attr("TclError"))) throw;
+        if (!e.matches(c.g("tk").attr("TclError"))) throw;
         return {zero, zero};
     }
     if (box.is_none() || py::len(box) != 4) return {zero, zero};
     return {box[py::int_(0)], box[py::int_(1)]};
 }
 
-py::object enter(vx::Args& a) {
-    py::handle self = a[0];
+void enter(vx::Call& c, handle self, handle) {
     py::object widget = self.attr("widget");
-    auto [bx, by] = insertCorner(widget, a);
+    auto [bx, by] = insertCorner(c, widget);
     py::object x = vx::add(vx::add(bx, widget.attr("winfo_rootx")()), py::int_(25));
     py::object y = vx::add(vx::add(by, widget.attr("winfo_rooty")()), py::int_(20));
-    py::object tk = a.g("tk");
+    py::object tk = c.g("tk");
     py::object tw = tk.attr("Toplevel")(widget);
     self.attr("tw") = tw;
     tw.attr("wm_overrideredirect")(true);
@@ -46,12 +44,10 @@ py::object enter(vx::Args& a) {
                                         "font"_a = py::make_tuple("times", "10", "normal"));
     label.attr("pack")("ipadx"_a = 1);
     label.attr("after")(1000, self.attr("eTimer"));
-    return vx::none();
 }
 
-py::object closeTip(vx::Args& a) {
-    if (py::hasattr(a[0], "tw")) a[0].attr("tw").attr("destroy")();
-    return vx::none();
+void closeTip(handle self) {
+    if (py::hasattr(self, "tw")) self.attr("tw").attr("destroy")();
 }
 
 }  // namespace
@@ -60,7 +56,7 @@ VX_DEFINE(vexaControlls, ToolTip) {
     m.cls("ToolTip", py::make_tuple(vx::builtin("object")))
         .def("__init__", init, {"self", "widget", {"text", "widget info"}})
         .def("enter", enter, {"self", {"event", nullptr}})
-        .def("close", closeTip, {"self", {"event", nullptr}})
+        .def("close", [](handle self, handle) { closeTip(self); }, {"self", {"event", nullptr}})
         .def("eTimer", closeTip, {"self"})
         .make();
 }

@@ -37,26 +37,20 @@ py::object stroke(py::handle createLine, py::handle x1, py::handle y1, py::handl
     return createLine(x1, y1, x2, y2, "width"_a = 1, "fill"_a = colour);
 }
 
-py::object drawGradientRect(vx::Args& a) {
-    py::handle ax = a[0], x0 = a[1], y0 = a[2], w = a[3], h = a[4], c1 = a[5], c2 = a[6], st = a[7];
+// st 0: one vertical stroke per column over w; st 1: one horizontal stroke per row over h.
+py::list drawGradientRect(py::handle ax, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle C1,
+                          py::handle C2, py::handle st) {
     py::list ids;
     py::object line = ax.attr("create_line");
-    if (vx::eq(st, py::int_(0))) {
-        py::list cols = gradientColors(c1, c2, w);
+    for (int across = 0; across < 2; ++across) {
+        if (!vx::eq(st, py::int_(across))) continue;
+        py::handle start = across ? y0 : x0;
+        py::list cols = gradientColors(C1, C2, across ? h : w);
+        py::object end = across ? add(x0, w) : add(y0, h);
         Py_ssize_t n = py::len(cols);
-        py::object y1 = add(y0, h);
         for (Py_ssize_t i = 0; i < n; ++i) {
-            py::object x = add(x0, py::int_(i));
-            ids.append(stroke(line, x, y0, x, y1, cols[i]));
-        }
-    }
-    if (vx::eq(st, py::int_(1))) {
-        py::list cols = gradientColors(c1, c2, h);
-        Py_ssize_t n = py::len(cols);
-        py::object x1 = add(x0, w);
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            py::object y = add(y0, py::int_(i));
-            ids.append(stroke(line, x0, y, x1, y, cols[i]));
+            py::object p = add(start, py::int_(i));
+            ids.append(across ? stroke(line, x0, p, end, p, cols[i]) : stroke(line, p, y0, p, end, cols[i]));
         }
     }
     return ids;
@@ -64,47 +58,43 @@ py::object drawGradientRect(vx::Args& a) {
 
 // Every stroke's id is returned, also the second stroke of a step where the
 // top and bottom zones overlap (R > h/2), so a caller can delete them all.
-py::object drawGradientRoundRect(vx::Args& a) {
-    py::handle ax = a[0], x0 = a[1], y0 = a[2], w = a[3], h = a[4], c1 = a[5], c2 = a[6], r = a[7], st = a[8];
+py::list drawGradientRoundRect(py::handle ax, py::handle x0, py::handle y0, py::handle w, py::handle h,
+                               py::handle C1, py::handle C2, py::handle R, py::handle st) {
     py::list ids;
     if (!vx::eq(st, py::int_(1))) return ids;
-    py::list cols = gradientColors(c1, c2, h);
+    py::list cols = gradientColors(C1, C2, h);
     py::object line = ax.attr("create_line");
-    py::object R = py::reinterpret_borrow<py::object>(r);
     py::object hR = sub(h, R);
     py::object xw = add(x0, w);
+    // The inset of a corner row k rows into the rounding.
+    auto inset = [&](double k) {
+        double rd = py::cast<double>(R);
+        return py::float_(rd - std::sqrt(rd * rd - k * k));
+    };
+    // A row from x0 + d to x0 + w - d; a full row (no d) from x0 to x0 + w.
+    auto row = [&](py::handle y, py::handle d, py::handle colour) {
+        if (d)
+            ids.append(stroke(line, add(x0, d), y, sub(xw, d), y, colour));
+        else
+            ids.append(stroke(line, x0, y, xw, y, colour));
+    };
     Py_ssize_t n = py::len(vx::builtin("range")(h));
     for (Py_ssize_t k = 0; k < n; ++k) {
         py::int_ i(k);
-        if (i < R) {
-            py::object colour = cols[sub(R, i)];
-            double rd = py::cast<double>(R);
-            py::float_ d(rd - std::sqrt(rd * rd - double(k) * double(k)));
-            py::object y = add(y0, sub(R, i));
-            ids.append(stroke(line, add(x0, d), y, sub(xw, d), y, colour));
-        }
-        if (i >= R && i <= hR) {
-            py::object y = add(y0, i);
-            ids.append(stroke(line, x0, y, xw, y, cols[i]));
-        }
-        if (i > hR) {
-            double rd = py::cast<double>(R);
-            double kk = py::cast<double>(sub(i, hR));
-            py::float_ d(rd - std::sqrt(rd * rd - kk * kk));
-            py::object y = add(y0, i);
-            ids.append(stroke(line, add(x0, d), y, sub(xw, d), y, cols[i]));
-        }
+        if (vx::lt(i, R)) row(add(y0, sub(R, i)), inset(double(k)), cols[sub(R, i)]);
+        if (vx::ge(i, R) && vx::le(i, hR)) row(add(y0, i), py::handle(), cols[i]);
+        if (vx::gt(i, hR)) row(add(y0, i), inset(py::cast<double>(sub(i, hR))), cols[i]);
     }
     return ids;
 }
 
-py::object drawGradientoval(vx::Args& a) {
-    py::handle ax = a[0], x0 = a[1], y0 = a[2], w = a[3], h = a[4], c1 = a[5], c2 = a[6];
+py::list drawGradientoval(py::handle ax, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle C1,
+                          py::handle C2) {
     py::list ids;
     py::int_ two(2);
     py::object xc = add(x0, div(w, two));
     py::object yc = add(y0, div(h, two));
-    py::list cols = gradientColors(c1, c2, h);
+    py::list cols = gradientColors(C1, C2, h);
     long A = py::cast<long>(vx::pyInt(div(sub(w, two), two)));
     long B = py::cast<long>(vx::pyInt(div(sub(h, two), two)));
     py::object line = ax.attr("create_line");
@@ -122,8 +112,7 @@ py::object drawGradientoval(vx::Args& a) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, getGradientColor) {
-    m.def("getGradientColor", [](vx::Args& a) -> py::object { return gradientColors(a[0], a[1], a[2]); },
-          {"C1", "C2", "N"});
+    m.def("getGradientColor", gradientColors, {"C1", "C2", "N"});
 }
 VX_DEFINE(vexaControlls, drawGradientRect) {
     m.def("drawGradientRect", drawGradientRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"});

@@ -1,55 +1,50 @@
-// fig2Image, floatCut, textWindow and insertButton.
+// fig2Image (shared with the Qt module), floatCut, textWindow and insertButton.
+#include "../core/figure.h"
 #include "../core/shared.h"
 
 using namespace pybind11::literals;
+using py::handle;
 
 namespace {
 
-py::object fig2Image(vx::Args& a) {
-    py::object buf = a.g("io").attr("BytesIO")();
-    a[0].attr("savefig")(buf, "format"_a = "png", "dpi"_a = 200);
-    buf.attr("seek")(0);
-    return a.g("Image").attr("open")(buf).attr("convert")("RGB");
-}
-
 // x rounded to n significant digits ("{:.ng}"), always a float.  n must equal
 // a whole number of at least 1.
-py::object floatCut(vx::Args& a) {
-    py::handle n = a[1];
+py::object floatCut(handle x, handle n) {
     if (!PyNumber_Check(n.ptr())) vx::raise(PyExc_ValueError, "floatCut: n must be a whole number of at least 1");
     py::object whole = vx::pyInt(n);
     if (!vx::eq(whole, n) || py::cast<long>(whole) < 1)
         vx::raise(PyExc_ValueError, "floatCut: n must be a whole number of at least 1");
     std::string spec = "{:." + std::to_string(py::cast<long>(whole)) + "g}";
-    return vx::pyFloat(vx::pyFormat(spec.c_str(), a[0]));
+    return vx::pyFloat(vx::pyFormat(spec.c_str(), x));
 }
 
-py::object textWindow(vx::Args& a) {
-    py::object tk = a.g("tk");
+py::object textWindow(vx::Call& c, handle t, handle w, handle h, handle d) {
+    py::object tk = c.g("tk");
     py::object top = tk.attr("Toplevel")();
-    top.attr("title")(a[0]);
-    top.attr("geometry")(vx::pyStr(a[1]) + py::str("x") + vx::pyStr(a[2]));
-    py::object sb = a.g("Scrollbar")(top, "orient"_a = a.g("VERTICAL"));
-    py::object text = a.g("Text")(top, "yscrollcommand"_a = sb.attr("set"), "font"_a = 12, "state"_a = "normal",
-                                  "relief"_a = a.g("GROOVE"));
-    sb.attr("pack")("side"_a = a.g("RIGHT"), "fill"_a = a.g("Y"));
+    top.attr("title")(t);
+    top.attr("geometry")(vx::pyStr(w) + py::str("x") + vx::pyStr(h));
+    py::object sb = c.g("Scrollbar")(top, "orient"_a = c.g("VERTICAL"));
+    py::object text = c.g("Text")(top, "yscrollcommand"_a = sb.attr("set"), "font"_a = 12, "state"_a = "normal",
+                                  "relief"_a = c.g("GROOVE"));
+    sb.attr("pack")("side"_a = c.g("RIGHT"), "fill"_a = c.g("Y"));
     sb.attr("config")("command"_a = text.attr("yview"));
-    text.attr("pack")("fill"_a = a.g("BOTH"), "expand"_a = 1);
-    text.attr("insert")(tk.attr("INSERT"), a[3]);
+    text.attr("pack")("fill"_a = c.g("BOTH"), "expand"_a = 1);
+    text.attr("insert")(tk.attr("INSERT"), d);
     top.attr("mainloop")();
     return py::int_(1);
 }
 
-py::object insertButton(vx::Args& a) {
-    py::object b = a.g("tk").attr("Button")(a[0], "bg"_a = a[5], "fg"_a = a[6], "font"_a = "bold", "text"_a = a[7]);
-    b.attr("place")("x"_a = a[1], "y"_a = a[2], "width"_a = a[3], "height"_a = a[4]);
-    b.attr("bind")("<Button-1>", a[8]);
+py::object insertButton(vx::Call& c, handle win, handle x0, handle y0, handle w, handle h, handle bg1, handle fg1,
+                        handle data, handle fun) {
+    py::object b = c.g("tk").attr("Button")(win, "bg"_a = bg1, "fg"_a = fg1, "font"_a = "bold", "text"_a = data);
+    b.attr("place")("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
+    b.attr("bind")("<Button-1>", fun);
     return b;
 }
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, fig2Image) { m.def("fig2Image", fig2Image, {"fig"}); }
+VX_DEFINE(vexaControlls, fig2Image) { vx::defFig2Image(m); }
 VX_DEFINE(vexaControlls, floatCut) { m.def("floatCut", floatCut, {"x", {"n", 2}}); }
 VX_DEFINE(vexaControlls, textWindow) { m.def("textWindow", textWindow, {"t", "w", "h", "d"}); }
 VX_DEFINE(vexaControlls, insertButton) {

@@ -1,30 +1,24 @@
-// Operations that many Tk controls share word for word.
+// Operations that several Tk controls of this module share.
 #include "standard.h"
 
 using namespace pybind11::literals;
 
 namespace vxc {
 
-py::object resizeAx(py::handle self, py::handle rx, py::handle ry) {
-    vx::tk::resizeWidget(self, rx, ry);
-    return vx::none();
+py::list storeItems(py::handle self, py::handle txt) {
+    py::list l1 = txt.attr("split")(",");
+    self.attr("l1") = l1;
+    self.attr("M") = py::len(l1);
+    return l1;
 }
 
-py::object addCallBack(py::handle self, py::handle fun) {
-    vx::appendTo(self, "callBack", fun);
-    return vx::none();
+long lastEqual(py::handle items, py::handle text) {
+    long found = 0;
+    Py_ssize_t n = py::len(items);
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (vx::eq(items[py::int_(i)], text)) found = static_cast<long>(i);
+    return found;
 }
-
-py::object addCallBack1(py::handle self, py::handle fun) {
-    vx::appendTo(self, "callBack1", fun);
-    return vx::none();
-}
-
-py::object font(py::handle size, const char* family) {
-    return py::make_tuple(py::str(family), size);
-}
-
-py::list items(py::handle txt) { return txt.attr("split")(","); }
 
 bool inRange(py::handle i, py::handle n) { return vx::le(py::int_(0), i) && vx::lt(i, n); }
 
@@ -34,11 +28,37 @@ void checkIndex(py::handle i, py::handle n, const char* who) {
 
 py::object at(py::handle self, const char* list, py::handle i) { return self.attr(list)[i]; }
 
+py::object tryFloat(py::handle o) {
+    PyObject* f = PyNumber_Float(o.ptr());
+    if (f) return py::reinterpret_steal<py::object>(f);
+    if (PyErr_ExceptionMatches(PyExc_ValueError) || PyErr_ExceptionMatches(PyExc_TypeError)) {
+        PyErr_Clear();
+        return py::object();
+    }
+    throw py::error_already_set();
+}
+
+py::object floorDiv(py::handle a, py::handle b) { return vx::check(PyNumber_FloorDivide(a.ptr(), b.ptr())); }
+
 py::object asPicture(const vx::Call& c, py::handle data) {
     if (Py_TYPE(data.ptr()) == reinterpret_cast<PyTypeObject*>(c.g("np").attr("ndarray").ptr()))
         return c.g("Image").attr("fromarray")(data);
     return py::reinterpret_borrow<py::object>(data);
 }
 
+Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h, bool filter) {
+    py::object size = py::make_tuple(w, h);
+    py::object scaled = filter ? pic.attr("resize")(size, c.g("Image").attr("Resampling").attr("LANCZOS"))
+                               : pic.attr("resize")(size);
+    return {scaled, c.g("ImageTk").attr("PhotoImage")("image"_a = scaled)};
+}
+
+void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g) {
+    Photo p = scaledPhoto(c, self.attr("pilImage"), g.w, g.h, true);
+    self.attr("pilImage1") = p.scaled;
+    self.attr("img") = p.img;
+    self.attr("ax").attr("config")("image"_a = p.img);
+    vx::place(self.attr("ax"), g);
+}
 
 }  // namespace vxc

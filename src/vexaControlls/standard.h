@@ -1,29 +1,35 @@
-// Operations that many Tk controls share word for word.
+// Operations that several Tk controls of this module share.
 #pragma once
 #include "../core/shared.h"
 #include "../core/tk/control.h"
 
 namespace vxc {
 
-// resize(self, rx, ry): places ax at the stored geometry times the factors.
-py::object resizeAx(py::handle self, py::handle rx, py::handle ry);
-// addCallBackSingle / addCallBackString: append to callBack / callBack1.
-py::object addCallBack(py::handle self, py::handle fun);
-py::object addCallBack1(py::handle self, py::handle fun);
-// ("Arial", size) or another family.
-py::object font(py::handle size, const char* family = "Arial");
-// txt.split(",")
-py::list items(py::handle txt);
+// A choice list: self.l1 = txt.split(","), self.M = len(l1); returns l1.
+py::list storeItems(py::handle self, py::handle txt);
+// Position of the last item equal to text, 0 when none is.
+long lastEqual(py::handle items, py::handle text);
 // Raises IndexError unless 0 <= i < n (Python comparisons).
 void checkIndex(py::handle i, py::handle n, const char* who);
 // 0 <= i < n
 bool inRange(py::handle i, py::handle n);
 // i-th entry of a list attribute
 py::object at(py::handle self, const char* list, py::handle i);
+// float(o), or a null object where float() raises ValueError or TypeError.
+py::object tryFloat(py::handle o);
+// a // b
+py::object floorDiv(py::handle a, py::handle b);
 
 // An exact numpy ndarray becomes a PIL image (Image.fromarray); anything else
 // is taken as a picture as it is.
 py::object asPicture(const vx::Call& c, py::handle data);
-
+// pic resized to (w, h) (with LANCZOS when filter) and its Tk photo image.
+struct Photo {
+    py::object scaled, img;
+};
+Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h, bool filter);
+// QvIcon, QvPhoto: pilImage scaled to the geometry into pilImage1 and img,
+// shown on ax, ax placed there.
+void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g);
 
 }  // namespace vxc

@@ -30,7 +30,13 @@ void body(vx::Module& m) {
     vx::bindSoundDevice(m, "sd");  // sounddevice where installed, else the package's own stand-in
     m.importAs("matplotlib.pyplot", "plt");
     m.importAs("matplotlib.cm", "cm");
-    // ct: python-control where installed, else the package's own stand-in (bound with the vibration model).
+    try {
+        m.importAs("control", "ct");
+    } catch (py::error_already_set& e) {
+        // python-control is not installed: the package's own stand-in
+        if (!e.matches(PyExc_ImportError)) throw;
+        m.importAs((m.name.substr(0, m.name.rfind('.') + 1) + "_control").c_str(), "ct");
+    }
     m.defineTable({
         "runCMD",
         "findIMF",
@@ -99,6 +105,8 @@ void body(vx::Module& m) {
         "QvPdfCdf",
         "QvCorr",
         "QvFilter",
+        "VibeSystem",
+        "QvTester",
     });
 }
 

@@ -171,6 +171,26 @@ def test_tk_hand_over_keeps_order_latest_show_and_every_add(tk_root, tkpump):
     lab.destroy()
 
 
+def test_tk_last_replacing_call_made_is_the_last_run(tk_root, tkpump):
+    import tkinter as tk
+
+    lab = tk.Label(tk_root)
+    s = core.TkSink(lab)
+
+    def worker():
+        s.show("A")
+        s.add("x")
+        s.show2("B")
+        s.show("C")
+
+    th = threading.Thread(target=worker)
+    th.start()
+    th.join(2)
+    tkpump(30)
+    assert [v for v, _ in s.got] == ["x", "B", "C"]
+    lab.destroy()
+
+
 def test_tk_adding_setter_loses_no_call_and_replacing_keeps_latest(tk_root, tkpump):
     import tkinter as tk
 

@@ -177,6 +177,23 @@ def test_image_view_frames_from_a_worker_thread(win, tkpump):
     assert q.getValueImage().getpixel((0, 0)) == (19, 0, 0) and len(q.ax.find_all()) == 1
 
 
+def test_tiles_from_a_worker_keep_every_tile(win, tkpump):
+    # a call per tile: none of them may replace another one's picture
+    s = qv.QvSubImages(win, 10, 10, 300, 200)
+
+    def worker():
+        for k in range(6):
+            s.setValueImageK(k, frame(8, 8, 10 + k))
+        s.setValueImgArrayK(5, frame(8, 8, 99))
+
+    t = threading.Thread(target=worker)
+    t.start()
+    while t.is_alive():
+        tkpump(10)
+    tkpump(50)
+    assert [p.getpixel((0, 0))[0] for p in s.pilImage] == [10, 11, 12, 13, 14, 99]
+
+
 def test_tiles_layout(win, tk_root):
     s = qv.QvSubImages(win, 10, 20, 300, 200)
     assert [t.cget("text") for t in s.ax] == ["0", "1", "2", "3", "4", "5"]

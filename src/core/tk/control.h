@@ -8,10 +8,20 @@
 //   k.lists({"callBack"});
 //   k.widget(c.g("tk").attr("Button")(win, "text"_a = txt));   // self.ax
 //   k.font(fsize).place().bind("<ButtonRelease-1>", "setInner");
+//
+// The bodies at the end serve the operations many controls share word for
+// word (resize, addCallBackSingle, addCallBackString).
 #pragma once
 #include "../vexa.h"
 
 namespace vx::tk {
+
+// One label of an arrow strip: stored as self.<attr>, showing text under the
+// named cursor, "<ButtonPress-1>" bound to self.<handler>.  Without a handler
+// it is a plain label in the strip's colours (a backing).
+struct Arrow {
+    const char *attr, *text, *cursor, *handler;
+};
 
 class Control {
   public:
@@ -21,11 +31,15 @@ class Control {
     py::handle win;
     Geom g;  // the scaled geometry of this construction
 
-    // self.bg = cb, self.fg = cf
-    Control& colours(py::handle cb, py::handle cf);
+    // self.bg = cb and, when cf is given, self.fg = cf
+    Control& colours(py::handle cb, py::handle cf = py::handle());
     // Empty callback lists; with linked, self.var = 0 first.
     Control& lists(std::initializer_list<const char*> names, bool linked = true);
-    // Stores the main widget as self.<attr> and makes it the one font/place/bind act on.
+    // self.win = win, for the controls that keep their parent.
+    Control& keepWin();
+    // Stores the main widget as self.<attr> and makes it the one font/place/bind
+    // act on.  A list of widgets (the button groups) is taken as it is: font
+    // and bind then act on each of them.
     Control& widget(py::object w, const char* attr = "ax");
     // font=(family, fsize)
     Control& font(py::handle fsize, const char* family = "Arial");
@@ -33,12 +47,23 @@ class Control {
     Control& place();
     // binds event to the bound method self.<method>
     Control& bind(const char* event, const char* method);
+    // A strip of arrow labels (label: the Label class) on parent, made in
+    // the order given.
+    Control& arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg, py::handle fg,
+                    py::handle font);
     py::object ax;
-
-  private:
 };
 
-// resize(self, rx, ry): self.<attr> placed at the stored geometry times the factors.
+// (family, size): the font option of the Tk controls.
+py::object fontSpec(py::handle size, const char* family = "Arial");
+
+// self.<attr> placed at the stored geometry times the factors.
 void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr = "ax");
+
+// Bodies: resize(self, rx, ry) of one-widget controls; addCallBackSingle and
+// addCallBackString (self, fun) append to callBack and callBack1.
+void resize(py::handle self, py::handle rx, py::handle ry);
+void addCallBackSingle(py::handle self, py::handle fun);
+void addCallBackString(py::handle self, py::handle fun);
 
 }  // namespace vx::tk

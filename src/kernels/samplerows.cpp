@@ -1,0 +1,133 @@
+#include "samplerows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vx::kern {
+
+namespace {
+
+inline bool isBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+inline bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+bool ascii(const char* b, const char* e) {
+    unsigned char acc = 0;
+    for (; b < e; ++b) acc |= static_cast<unsigned char>(*b);
+    return acc < 0x80;
+}
+
+}  // namespace
+
+bool parseInt(const char* b, const char* e, int64_t& v) {
+    while (b < e && isBlank(*b)) ++b;
+    while (e > b && isBlank(e[-1])) --e;
+    bool neg = false;
+    if (b < e && (*b == '+' || *b == '-')) neg = *b++ == '-';
+    if (b == e || !isDigit(*b)) return false;
+    int64_t acc = 0;
+    int digits = 0;
+    for (; b < e; ++b) {
+        char ch = *b;
+        if (ch == '_') {
+            if (b + 1 == e || !isDigit(b[1])) return false;
+            continue;
+        }
+        if (!isDigit(ch) || ++digits > 18) return false;
+        acc = acc * 10 + (ch - '0');
+    }
+    v = neg ? -acc : acc;
+    return true;
+}
+
+TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out) {
+    TextStop st;
+    size_t i = from;
+    while (i < n) {
+        const char* ls = p + i;
+        const char* nl = static_cast<const char*>(std::memchr(ls, '\n', n - i));
+        size_t le = nl ? static_cast<size_t>(nl - p) + 1 : n;
+        const char* end = p + le;
+        if (!ascii(ls, end)) {
+            st.done = false;
+            st.line = i;
+            st.lineEnd = le;
+            return st;
+        }
+        if (!isDigit(*ls)) {
+            st.hasBack = true;
+            st.backBegin = i;
+            st.backEnd = le;
+            i = le;
+            continue;
+        }
+        SampleRow r;
+        r.count = 0;
+        const char* f = ls;
+        bool ok = true;
+        while (r.count < kChannels) {
+            const char* sp = static_cast<const char*>(std::memchr(f, ' ', end - f));
+            const char* fe = sp ? sp : end;
+            if (!parseInt(f, fe, r.v[r.count])) {
+                ok = false;
+                break;
+            }
+            ++r.count;
+            if (!sp) break;
+            f = sp + 1;
+        }
+        if (!ok) {
+            st.done = false;
+            st.line = i;
+            st.lineEnd = le;
+            return st;
+        }
+        out.rows.push_back(r);
+        i = le;
+    }
+    return st;
+}
+
+size_t parseFrames(const unsigned char* p, size_t n, size_t ch, SampleRows& out) {
+    size_t fb = 2 * ch;
+    size_t frames = n / fb;
+    int keep = static_cast<int>(std::min<size_t>(ch, kChannels));
+    out.rows.reserve(out.rows.size() + frames);
+    for (size_t k = 0; k < frames; ++k, p += fb) {
+        SampleRow r;
+        r.count = keep;
+        for (int c = 0; c < keep; ++c) r.v[c] = p[2 * c] | (p[2 * c + 1] << 8);
+        out.rows.push_back(r);
+    }
+    return frames * fb;
+}
+
+size_t carried(const SampleRows& s, int c) {
+    size_t k = 0;
+    for (const SampleRow& r : s.rows) k += r.count > c;
+    return k;
+}
+
+void shiftIn(const int64_t* old, size_t len, const SampleRows& s, int c, int64_t* out) {
+    size_t j = len;
+    for (size_t r = s.rows.size(); r > 0 && j > 0; --r) {
+        const SampleRow& row = s.rows[r - 1];
+        if (row.count > c) out[--j] = row.v[c];
+    }
+    // j slots are left: the oldest kept samples of the old buffer.
+    if (j > 0) std::memmove(out, old + (len - j), j * sizeof(int64_t));
+}
+
+size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t kk, bool& filledLast) {
+    filledLast = false;
+    size_t nrows = s.rows.size();
+    for (size_t r = 0; r < nrows; ++r) {
+        const SampleRow& row = s.rows[r];
+        for (int c = 0; c < row.count; ++c) ch[c][kk] = row.v[c];
+        if (r + 1 == nrows && s.partialLast) break;
+        if (kk == len - 1) filledLast = true;
+        if (++kk >= len) kk -= 1;
+    }
+    return kk;
+}
+
+}  // namespace vx::kern

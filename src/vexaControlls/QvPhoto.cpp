@@ -1,0 +1,49 @@
+// QvPhoto: a picture label.  It keeps one label; ww, hh are its current
+// size, which a new picture takes.
+#include "standard.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.widget(c.g("tk").attr("Label")(win)).keepWin().place();
+    self.attr("ww") = k.g.w;
+    self.attr("hh") = k.g.h;
+}
+
+// The file is opened and decoded before anything is stored.
+void setFile(vx::Call& c, handle self, handle mfile) {
+    py::object pic = c.g("Image").attr("open")(mfile);
+    vxc::Photo p = vxc::scaledPhoto(c, pic, self.attr("ww"), self.attr("hh"), false);
+    self.attr("pilImage") = pic;
+    self.attr("pilImage1") = p.scaled;
+    self.attr("img") = p.img;
+    self.attr("ax").attr("config")("image"_a = p.img);
+}
+
+void delFile(handle self) { self.attr("ax").attr("config")("image"_a = ""); }
+
+// Re-places the label; a picture, shown or covered, is shown again at the new size.
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    self.attr("ww") = g.w;
+    self.attr("hh") = g.h;
+    if (py::hasattr(self, "pilImage"))
+        vxc::showScaled(c, self, g);
+    else
+        vx::place(self.attr("ax"), g);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvPhoto) {
+    m.cls("QvPhoto")
+        .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
+        .def("setFile", setFile, {"self", "mfile"}, vx::SHOW)
+        .def("delFile", delFile, {"self"}, vx::SHOW)
+        .def("resize", resize, {"self", "rx", "ry"})
+        .make();
+}

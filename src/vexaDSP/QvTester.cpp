@@ -1,0 +1,278 @@
+// QvTester: the virtual device under test.  It holds a transfer function in s
+// (deg 0) or a chain of masses (a VibeSystem, deg > 0), finds its resonances,
+// builds its own excitation (impulse, step, chirp, noise) and pushes every
+// simulated excitation and response to its two callback lists.  A new system
+// is built first and stored together with deg; a simulation is computed
+// first and stored only when it succeeded.
+#include "tfexpr.h"
+#include "vibration.h"
+
+using namespace pybind11::literals;
+using py::handle;
+using vx::Call;
+
+namespace {
+
+py::object neg(handle x) { return vx::check(PyNumber_Negative(x.ptr())); }
+py::object num(long v) { return py::int_(v); }
+
+py::object matrix(Call& c, std::initializer_list<std::initializer_list<py::object>> rows) {
+    py::list m;
+    for (const auto& r : rows) {
+        py::list row;
+        for (const py::object& v : r) row.append(v);
+        m.append(row);
+    }
+    return c.g("np").attr("array")(m);
+}
+
+// Stores a built system with its deg, then the resonance search and the own excitation.
+void install(handle self, py::object deg, py::object sys) {
+    self.attr("deg") = deg;
+    self.attr("sys") = sys;
+    self.attr("getH")();
+    self.attr("defaultData")();
+}
+
+void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
+    self.attr("s") = c.g("ct").attr("tf")("s");
+    self.attr("msys") = msys;
+    self.attr("mt") = mt;
+    self.attr("N") = N;
+    self.attr("forceP") = P;
+    self.attr("deg") = 0;
+    self.attr("sys") = 0;
+    self.attr("F") = 0;
+    self.attr("tout") = 0;
+    self.attr("yout") = 0;
+    self.attr("callBack") = py::list();
+    self.attr("callBack1") = py::list();
+    if (vx::eq(msys, num(0))) self.attr("setHS")("1/(20*s+1)");
+    else if (vx::eq(msys, num(1))) self.attr("setVIB2")();
+    else if (vx::eq(msys, num(2))) self.attr("setVIB3")();
+}
+
+// Mass 0 tied to the ground by k0/c0, k1/c1 between masses 0 and 1, k2/c2
+// between masses 1 and 2.
+void setVIB3(Call& c, handle self, handle m0, handle m1, handle m2, handle c0, handle c1, handle c2, handle k0,
+             handle k1, handle k2) {
+    auto band = [&](handle a0, handle a1, handle a2) {
+        return matrix(c, {{vx::add(a0, a1), neg(a1), num(0)},
+                          {neg(a1), vx::add(a1, a2), neg(a2)},
+                          {num(0), neg(a2), py::reinterpret_borrow<py::object>(a2)}});
+    };
+    auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
+    py::object M = matrix(c, {{o(m0), num(0), num(0)}, {num(0), o(m1), num(0)}, {num(0), num(0), o(m2)}});
+    install(self, num(3), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
+}
+
+// Both masses tied to the ground: k0/c0 at mass 0, k2/c2 at mass 1, k1/c1 between them.
+void setVIB2(Call& c, handle self, handle m0, handle m1, handle c0, handle c1, handle c2, handle k0, handle k1,
+             handle k2) {
+    auto band = [&](handle a0, handle a1, handle a2) {
+        return matrix(c, {{vx::add(a0, a1), neg(a1)}, {neg(a1), vx::add(a1, a2)}});
+    };
+    auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
+    py::object M = matrix(c, {{o(m0), num(0)}, {num(0), o(m1)}});
+    install(self, num(2), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
+}
+
+void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
+    py::object sys = c.g("VibeSystem")(M, C, K);
+    if (!vx::eq(deg, sys.attr("n")))
+        vx::raise(PyExc_ValueError, "deg must equal the size of the matrices (" +
+                                        std::string(py::str(sys.attr("n"))) + ")");
+    install(self, py::reinterpret_borrow<py::object>(deg), sys);
+}
+
+void setHS(Call& c, handle self, handle txt) {
+    py::object ct = c.g("ct");
+    py::object sys = vx::evalSystemText(txt, self.attr("s"));
+    if (PyLong_Check(sys.ptr()) || PyFloat_Check(sys.ptr())) {
+        py::list n, d;
+        n.append(sys);
+        d.append(1);
+        sys = ct.attr("tf")(n, d);
+    }
+    // A system that cannot be simulated (more zeros than poles) is refused here.
+    py::object np = c.g("np");
+    ct.attr("forced_response")(sys, np.attr("array")(py::make_tuple(0.0, 1.0)), np.attr("zeros")(2));
+    install(self, num(0), sys);
+}
+
+// Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the
+// transfer function on 2048 points from 1e-3 to 1e4 rad/s.
+void getH(Call& c, handle self) {
+    py::object np = c.g("np"), f, curve;
+    if (vx::gt(self.attr("deg"), num(0))) {
+        std::vector<py::object> r = vx::vib::unpack(self.attr("sys").attr("getFreqResponse")(0, 0), 3);
+        f = vx::div(r[0], num(2));  // omega / pi, halved: Hz
+        curve = r[1];
+    } else {
+        py::object omega = np.attr("logspace")(-3, 4, 2048);
+        std::vector<py::object> r =
+            vx::vib::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
+        curve = r[0];
+        f = vx::div(r[2], vx::mul(num(2), np.attr("pi")));
+    }
+    py::object peaks = vx::vib::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
+    py::object maxF = num(1), minF = num(0);
+    if (py::len(peaks) > 0) {
+        py::object fp = f[peaks];
+        maxF = np.attr("max")(fp);
+        minF = np.attr("min")(fp);
+        if (vx::eq(maxF, minF)) minF = num(0);
+    }
+    self.attr("maxF") = maxF;
+    self.attr("minF") = minF;
+    self.attr("Fs") = vx::mul(num(10), maxF);
+}
+
+py::object getMaxF(handle self) { return self.attr("maxF"); }
+py::object getMinF(handle self) { return self.attr("minF"); }
+py::object getFs(handle self) { return self.attr("Fs"); }
+py::object getSYS(handle self) { return self.attr("sys"); }
+
+// Only the types 0 to 3 are taken; the current excitation is built and pushed again.
+void setVSType(handle self, handle v) {
+    if (vx::le(v, num(3))) {
+        for (long k = 0; k <= 3; ++k)
+            if (vx::eq(v, num(k))) self.attr("mt") = v;
+    }
+    self.attr("defaultData")();
+}
+
+void defaultData(Call& c, handle self) {
+    py::object np = c.g("np"), N = self.attr("N"), Fs = self.attr("Fs"), mt = self.attr("mt");
+    py::object t = vx::mul(np.attr("arange")(N), vx::div(py::float_(1.0), Fs)), F;
+    if (vx::eq(mt, num(0))) {
+        F = np.attr("zeros")(N);
+        F[num(0)] = 1;
+    } else if (vx::eq(mt, num(1))) {
+        F = np.attr("ones")(N);
+    } else if (vx::eq(mt, num(2))) {
+        std::vector<py::object> r = vx::vib::unpack(
+            c.g("chirpGenerator")(Fs, N, 0.6, vx::mul(py::float_(0.1), self.attr("minF")),
+                                  vx::mul(py::float_(1.5), self.attr("maxF")), 0),
+            2);
+        t = r[0];
+        F = r[1];
+    } else if (vx::eq(mt, num(3))) {
+        std::vector<py::object> r = vx::vib::unpack(c.g("noiseGenerator")(Fs, N, 0.6), 2);
+        t = r[0];
+        F = r[1];
+    } else {
+        vx::raise(PyExc_ValueError, "excitation type mt must be 0, 1, 2 or 3");
+    }
+    self.attr("setValue2D")(t, F, self.attr("forceP"));
+}
+
+void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
+    py::object Fs = vx::div(num(1), t[num(1)]);
+    py::object deg = self.attr("deg"), tout, yout;
+    if (vx::gt(deg, num(0))) {
+        yout = vx::vib::unpack(self.attr("sys").attr("getTimeResponse")(deg, P, t, F), 2)[1];
+        tout = py::reinterpret_borrow<py::object>(t);
+    } else {
+        std::vector<py::object> r = vx::vib::unpack(c.g("ct").attr("forced_response")(self.attr("sys"), t, F), 2);
+        tout = r[0];
+        yout = r[1];
+    }
+    self.attr("Fs") = Fs;
+    self.attr("F") = F;
+    self.attr("tout") = tout;
+    self.attr("yout") = yout;
+    self.attr("sendData")();
+}
+
+// A force index outside the chain (numpy's index rule) is refused.
+void checkForce(handle self, handle P) {
+    py::object deg = self.attr("deg");
+    if (!vx::gt(deg, num(0))) return;
+    PyObject* k = PyNumber_Index(P.ptr());
+    if (!k) {
+        PyErr_Clear();
+        vx::raise(PyExc_IndexError, "the force index P must be an integer");
+    }
+    py::object idx = vx::check(k);
+    if (vx::lt(idx, neg(deg)) || vx::ge(idx, deg))
+        vx::raise(PyExc_IndexError, "index " + std::string(py::str(idx)) + " is out of bounds for axis 1 with size " +
+                                        std::string(py::str(deg)));
+}
+
+void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
+    py::object Fs = vx::div(num(1), dt);
+    checkForce(self, P);
+    py::object N = py::int_(py::len(F));
+    py::object t = vx::mul(c.g("np").attr("arange")(N), dt);
+    self.attr("Fs") = Fs;
+    self.attr("N") = N;
+    self.attr("setValue2D")(t, F, P);
+}
+
+// The response of column col (a 1-D chain response is one column); the whole
+// response of a transfer function.
+py::object response(Call& c, handle self, handle col) {
+    py::object yout = self.attr("yout");
+    if (!vx::gt(self.attr("deg"), num(0))) return yout;
+    if (vx::eq(c.g("np").attr("ndim")(yout), num(1))) {
+        py::object k = vx::check(PyNumber_Index(col.ptr()));
+        if (!vx::eq(k, num(0)) && !vx::eq(k, num(-1)))
+            vx::raise(PyExc_IndexError, "index " + std::string(py::str(k)) + " is out of bounds for axis 1 with size 1");
+        return yout;
+    }
+    return vx::vib::column(yout, col);
+}
+
+// Channels count from 1; 0 and below are used as the index itself.
+py::object channel(Call& c, handle self, handle ch) {
+    return response(c, self, vx::gt(ch, num(0)) ? vx::sub(ch, num(1)) : py::reinterpret_borrow<py::object>(ch));
+}
+
+py::object step(handle self) { return vx::div(num(1), self.attr("Fs")); }
+
+py::object getValue2DXF(handle self) { return py::make_tuple(step(self), self.attr("F")); }
+py::object getValue2DF(handle self) { return py::make_tuple(self.attr("tout"), self.attr("F")); }
+py::object getValue2DXR(Call& c, handle self, handle ch) { return py::make_tuple(step(self), channel(c, self, ch)); }
+py::object getValue2DR(Call& c, handle self, handle ch) {
+    return py::make_tuple(self.attr("tout"), channel(c, self, ch));
+}
+
+void sendData(Call& c, handle self) {
+    vx::fireArgs(self, "callBack", [&] { return py::make_tuple(step(self), self.attr("F")); });
+    vx::fireArgs(self, "callBack1", [&] { return py::make_tuple(step(self), response(c, self, num(0))); });
+}
+
+}  // namespace
+
+VX_DEFINE(vexaDSP, QvTester) {
+    m.cls("QvTester")
+        .def("__init__", init, {"self", {"msys", 2}, {"N", 4096}, {"mt", 2}, {"P", 0}})
+        .def("setVIB3", setVIB3,
+             {"self", {"m0", 1}, {"m1", 1}, {"m2", 1}, {"c0", 15}, {"c1", 15}, {"c2", 15}, {"k0", 1600}, {"k1", 1600},
+              {"k2", 1600}})
+        .def("setVIB2", setVIB2,
+             {"self", {"m0", 1}, {"m1", 1}, {"c0", 5}, {"c1", 5}, {"c2", 5}, {"k0", 1000.0}, {"k1", 1000.0},
+              {"k2", 1000.0}})
+        .def("setMCK", setMCK, {"self", "deg", "M", "C", "K"})
+        .def("setHS", setHS, {"self", {"txt", nullptr}})
+        .def("getH", getH, {"self"})
+        .def("getMaxF", getMaxF, {"self"})
+        .def("getMinF", getMinF, {"self"})
+        .def("getFs", getFs, {"self"})
+        .def("getSYS", getSYS, {"self"})
+        .def("setVSType", setVSType, {"self", "v"})
+        .def("defaultData", defaultData, {"self"})
+        .def("setValue2D", setValue2D, {"self", "t", "F", {"P", 0}})
+        .def("setValue2DX", setValue2DX, {"self", "dt", "F", {"P", 0}})
+        .def("getValue2DXF", getValue2DXF, {"self"})
+        .def("getValue2DF", getValue2DF, {"self"})
+        .def("getValue2DXR", getValue2DXR, {"self", {"ch", 1}})
+        .def("getValue2DR", getValue2DR, {"self", {"ch", 1}})
+        .def("addCallBack2DXR", [](handle self, handle fun) { vx::appendTo(self, "callBack1", fun); },
+             {"self", "fun"})
+        .def("addCallBack2DXF", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); },
+             {"self", "fun"})
+        .def("sendData", sendData, {"self"})
+        .make();
+}

@@ -1,0 +1,184 @@
+#include "tfexpr.h"
+
+#include <cctype>
+
+namespace vx {
+
+namespace {
+
+// A value and a bound on the degree of its numerator and denominator.
+struct Val {
+    py::object v;
+    long degree;
+};
+
+class Parser {
+  public:
+    Parser(std::string text, py::handle s) : t_(std::move(text)), s_(s) {}
+
+    py::object run() {
+        Val r = expr();
+        blanks();
+        if (i_ < t_.size()) fail("unexpected");
+        return r.v;
+    }
+
+  private:
+    std::string t_;
+    py::handle s_;
+    size_t i_ = 0;
+    int depth_ = 0;
+
+    [[noreturn]] void fail(const char* what) {
+        std::string msg = std::string("system text: ") + what;
+        if (i_ < t_.size()) msg += " '" + t_.substr(i_, 1) + "' at position " + std::to_string(i_);
+        else msg += " end of text";
+        raise(PyExc_ValueError, msg);
+    }
+
+    void blanks() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\f'))
+            ++i_;
+    }
+    char peek() {
+        blanks();
+        return i_ < t_.size() ? t_[i_] : '\0';
+    }
+    bool powerNext() { return peek() == '*' && i_ + 1 < t_.size() && t_[i_ + 1] == '*'; }
+
+    void enter() {
+        if (++depth_ > kMaxDepth) fail("nested too deeply at");
+    }
+
+    static long bounded(long d) {
+        if (d > kMaxDegree) raise(PyExc_ValueError, "system text: degree above " + std::to_string(kMaxDegree));
+        return d;
+    }
+
+    Val expr() {
+        enter();
+        Val a = term();
+        for (char c = peek(); c == '+' || c == '-'; c = peek()) {
+            ++i_;
+            Val b = term();
+            a = {check(c == '+' ? PyNumber_Add(a.v.ptr(), b.v.ptr()) : PyNumber_Subtract(a.v.ptr(), b.v.ptr())),
+                 bounded(a.degree + b.degree)};
+        }
+        --depth_;
+        return a;
+    }
+
+    Val term() {
+        Val a = factor();
+        for (char c = peek(); (c == '*' && !powerNext()) || c == '/'; c = peek()) {
+            ++i_;
+            Val b = factor();
+            a = {check(c == '*' ? PyNumber_Multiply(a.v.ptr(), b.v.ptr()) : PyNumber_TrueDivide(a.v.ptr(), b.v.ptr())),
+                 bounded(a.degree + b.degree)};
+        }
+        return a;
+    }
+
+    Val factor() {
+        char c = peek();
+        if (c == '+' || c == '-') {
+            ++i_;
+            enter();
+            Val a = factor();
+            --depth_;
+            if (c == '-') a.v = check(PyNumber_Negative(a.v.ptr()));
+            return a;
+        }
+        Val a = primary();
+        if (powerNext()) {
+            i_ += 2;
+            long e = exponent();
+            a = {check(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None)), bounded(a.degree * (e < 0 ? -e : e))};
+        }
+        return a;
+    }
+
+    long exponent() {
+        long sign = 1;
+        for (char c = peek(); c == '+' || c == '-'; c = peek()) {
+            if (c == '-') sign = -sign;
+            ++i_;
+        }
+        if (peek() == '(') {
+            ++i_;
+            enter();
+            long e = exponent();
+            if (peek() != ')') fail("expected ')' instead of");
+            ++i_;
+            --depth_;
+            return sign * e;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(peek()))) fail("the exponent must be an integer, not");
+        long e = 0;
+        while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) {
+            e = e * 10 + (t_[i_] - '0');
+            if (e > kMaxPower) raise(PyExc_ValueError, "system text: exponent above " + std::to_string(kMaxPower));
+            ++i_;
+        }
+        if (i_ < t_.size() && (t_[i_] == '.' || t_[i_] == 'e' || t_[i_] == 'E'))
+            fail("the exponent must be an integer, not");
+        return sign * e;
+    }
+
+    Val primary() {
+        char c = peek();
+        if (c == '(') {
+            ++i_;
+            Val a = expr();
+            if (peek() != ')') fail("expected ')' instead of");
+            ++i_;
+            return a;
+        }
+        if (c == 's') {
+            ++i_;
+            return {py::reinterpret_borrow<py::object>(s_), 1};
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return {number(), 0};
+        fail("unexpected");
+    }
+
+    // digits ["." digits] [exponent] | "." digits [exponent]
+    py::object number() {
+        size_t start = i_;
+        auto digits = [&] {
+            size_t k = i_;
+            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+            return i_ - k;
+        };
+        size_t whole = digits();
+        bool isFloat = false;
+        if (i_ < t_.size() && t_[i_] == '.') {
+            ++i_;
+            isFloat = true;
+            if (whole + digits() == 0) fail("a number needs digits before");
+        }
+        if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
+            ++i_;
+            isFloat = true;
+            if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
+            if (digits() == 0) fail("the exponent of a number needs digits before");
+        }
+        if (i_ < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[i_])) || t_[i_] == '_' || t_[i_] == '.'))
+            fail("unexpected");
+        py::str lit(t_.substr(start, i_ - start));
+        return isFloat ? check(PyFloat_FromString(lit.ptr())) : check(PyLong_FromUnicodeObject(lit.ptr(), 10));
+    }
+};
+
+}  // namespace
+
+py::object evalSystemText(py::handle text, py::handle s) {
+    if (!PyUnicode_Check(text.ptr())) raise(PyExc_TypeError, "the system text must be a str");
+    Py_ssize_t len = PyUnicode_GetLength(text.ptr());
+    if (len < 0) throw py::error_already_set();
+    if (static_cast<size_t>(len) > kMaxTextLength)
+        raise(PyExc_ValueError, "system text longer than " + std::to_string(kMaxTextLength) + " characters");
+    return Parser(py::str(text), s).run();
+}
+
+}  // namespace vx

@@ -1,0 +1,25 @@
+// The system text of the test bench: an arithmetic expression in s.
+#pragma once
+#include "../core/vexa.h"
+
+namespace vx {
+
+// Evaluates text with Python's arithmetic on s (the Laplace variable as a
+// transfer function) and on numbers.  Grammar, Python's precedence:
+//   expr   := term (("+" | "-") term)*
+//   term   := factor (("*" | "/") factor)*
+//   factor := ("+" | "-") factor | primary ["**" exponent]
+//   exponent := ("+" | "-")* (integer | "(" exponent ")")
+//   primary := number | "s" | "(" expr ")"
+// Numbers are decimal, with an optional fraction and exponent (1e-3); blanks
+// may stand between tokens.  Caps: kMaxTextLength characters, exponents up to
+// kMaxPower in size, nesting up to kMaxDepth, a degree bound of kMaxDegree.
+// Anything else raises ValueError; the text never reaches eval.  The result
+// is a number when the text holds no s.
+constexpr size_t kMaxTextLength = 1000;
+constexpr long kMaxPower = 100;
+constexpr int kMaxDepth = 100;
+constexpr long kMaxDegree = 1000;
+py::object evalSystemText(py::handle text, py::handle s);
+
+}  // namespace vx

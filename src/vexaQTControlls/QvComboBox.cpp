@@ -1,0 +1,58 @@
+// QvComboBox: a QComboBox of the items of a comma-separated text; every
+// change of the index, also one set by setValueSingle, reports the index to
+// callBack1 and the text to callBack.
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle txt, handle fSize, handle val, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("value") = val;
+    k.lists({"callBack1", "callBack"});
+    py::list l1 = k.items(txt);
+    k.widget(k.make("QComboBox")).geometry().font(fSize);
+    for (handle item : l1) k.ax.attr("addItem")(item);
+    k.ax.attr("setCurrentIndex")(vx::qt::nearestInt(val));
+    k.connect("currentIndexChanged", "selectionChange");
+    self.attr("setStyleSheet")(self.attr("Css")());
+}
+
+py::object css(handle self) {
+    return vx::qt::fill("QComboBox{color: #yy; background-color : #xx;}",
+                        {{"#xx", self.attr("bg")}, {"#yy", self.attr("fg")}});
+}
+
+void selectionChange(handle self, handle v) {
+    self.attr("value") = v;
+    vx::fire(self, "callBack1", [&] { return py::object(self.attr("value")); });
+    vx::fire(self, "callBack", [&] { return py::object(self.attr("ax").attr("currentText")()); });
+}
+
+void setValueSingle(handle self, handle v) {
+    self.attr("value") = v;
+    self.attr("ax").attr("setCurrentIndex")(vx::qt::nearestInt(v));
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvComboBox) {
+    m.cls("QvComboBox")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#0099aa"}, {"cf", "#000000"},
+              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fSize", 11}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+        .def("Css", css, {"self"})
+        .def("selectionChange", selectionChange, {"self", "v"}, vx::GUARD)
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
+        .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
+        .def("getValueString", [](handle self) -> py::object { return self.attr("ax").attr("currentText")(); },
+             {"self"})
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

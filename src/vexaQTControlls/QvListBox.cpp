@@ -1,0 +1,68 @@
+// QvListBox: a QListWidget of the items of a comma-separated text; a click
+// on a row reports its number to callBack1 and its text to callBack.  Setting
+// the row from the program reports nothing.
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle txt, handle fsize, handle val, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("cb") = cb;
+    self.attr("cf") = cf;
+    k.lists({"callBack", "callBack1"});
+    k.widget(k.make("QListWidget")).geometry();
+    py::list l1 = k.items(txt, false);
+    for (handle item : l1) k.ax.attr("addItem")(item);
+    k.connect("itemClicked", "onChanged");
+    k.ax.attr("setCurrentRow")(vx::qt::nearestInt(val));
+    k.style(self.attr("Css")()).font(fsize);
+}
+
+py::object css(handle self) {
+    return vx::qt::fill("QListWidget{color: #yy; background-color : #xx;}",
+                        {{"#xx", self.attr("cb")}, {"#yy", self.attr("cf")}});
+}
+
+// The text of row v; with no such row (no row current) IndexError.
+py::object rowText(handle ax, handle v) {
+    py::object item = ax.attr("item")(v);
+    if (item.is_none()) vx::raise(PyExc_IndexError, "QvListBox: no row is current");
+    return item.attr("text")();
+}
+
+void onChanged(handle self, handle) {
+    py::object ax = self.attr("ax");
+    py::object v = ax.attr("currentRow")();
+    vx::fire(self, "callBack1", v);
+    vx::fire(self, "callBack", [&] { return rowText(self.attr("ax"), v); });
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvListBox) {
+    m.cls("QvListBox")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ddffdd"}, {"cf", "#000000"},
+              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 11}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+        .def("Css", css, {"self"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("onChanged", onChanged, {"self", "item"}, vx::GUARD)
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
+        .def("setValueSingle",
+             [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); },
+             {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("currentRow")(); },
+             {"self"})
+        .def("getValueString",
+             [](handle self) {
+                 py::object ax = self.attr("ax");
+                 return rowText(ax, ax.attr("currentRow")());
+             },
+             {"self"})
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

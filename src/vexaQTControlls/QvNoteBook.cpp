@@ -1,0 +1,65 @@
+// QvNoteBook: a QTabWidget with one empty page per title; the pages (list
+// win) serve as parents of other controls.  Every change of the current page
+// reaches callBack1 with its index, also a change made by setValueSingle.
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
+          handle cf, handle txt, handle p, handle val, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("cb") = cb;
+    self.attr("cb1") = cb;
+    self.attr("cb2") = cb1;
+    self.attr("cf") = cf;
+    k.lists({"callBack1"});
+    py::list l1 = k.items(txt);
+    Py_ssize_t M = py::len(l1);
+    k.widget(k.make("QTabWidget"), "axx").geometry();
+    py::list pages = vx::qt::placeholders(size_t(M));
+    self.attr("win") = pages;
+    py::object pageSheet = vx::add(vx::add(py::str("background-color: "), cb), py::str(";"));
+    for (Py_ssize_t i = 0; i < M; ++i) {
+        py::object page = c.g("QWidget")();
+        pages[size_t(i)] = page;
+        k.ax.attr("addTab")(page, l1[size_t(i)]);
+        page.attr("setStyleSheet")(pageSheet);
+    }
+    k.style(self.attr("Css")());
+    k.ax.attr("setCurrentIndex")(vx::qt::nearestInt(val));
+    k.ax.attr("setTabPosition")(p);
+    k.connect("currentChanged", "onChanged");
+}
+
+py::object css(handle self) {
+    return vx::qt::fill("QTabBar::tab{background:#xx; color: #zz;}            "
+                        "QTabBar::tab::selected{background:#yy; color: #zz;}            "
+                        "QTabWidget::pane{border:1px;}",
+                        {{"#xx", self.attr("cb1")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cf")}});
+}
+
+void setPage(handle self, handle k) { self.attr("axx").attr("setCurrentIndex")(vx::qt::nearestInt(k)); }
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvNoteBook) {
+    m.cls("QvNoteBook")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cb1", "#007799"}, {"cf", "#ffffff"},
+              {"txt", "A,B,C,D"}, {"p", 0}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+        .def("Css", css, {"self"})
+        .def("setStyleSheetTab", [](handle self, handle txt) { self.attr("axx").attr("setStyleSheet")(txt); },
+             {"self", "txt"}, vx::SHOW)
+        .def("setStyleSheetPage",
+             [](handle self, handle k, handle txt) { self.attr("win")[k].attr("setStyleSheet")(txt); },
+             {"self", "k", "txt"}, vx::SHOW)
+        .def("setValueSingle", setPage, {"self", "k"}, vx::SHOW)
+        .def("setPage", setPage, {"self", "k"}, vx::SHOW)
+        .def("onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
+             {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,15 @@
+// QvPlotFast: one curve on a Qt Charts view with fixed or automatic axes,
+// zoom and reset buttons and six colour themes.  The frame, buttons and
+// themes are in QvPlotFast.cpp, the data setters in QvPlotFastData.cpp.
+#pragma once
+#include "common.h"
+
+namespace qvfast {
+
+void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
+void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
+void autoLimCheck(py::handle self, py::handle t, py::handle x);
+// The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
+void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle yarray);
+
+}  // namespace qvfast

@@ -1,0 +1,171 @@
+// QvPlotFast: the data setters.  Numeric numpy arrays take the native path:
+// one pass writes the points straight into a QPolygonF (through its data()
+// buffer) and finds min and max as the built-ins would (NaN included); the
+// polygon then replaces the series' points in one call.  Any other input
+// takes the interpreter path with its errors: the automatic limits first,
+// then a list of QPointF.  Either way the series keeps its points when the
+// new ones cannot be built.
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "../core/ndbuf.h"
+#include "QvPlotFast.h"
+
+using py::handle;
+
+namespace qvfast {
+
+namespace {
+
+// The points of a curve as the native path builds them.
+struct Curve {
+    py::object poly;  // QPolygonF
+    double t0 = 0, tn = 0, lo = 0, hi = 0;
+};
+
+// A 1-D numpy array of a real numeric dtype (floats, ints).
+bool numericVector(handle a, handle ndarray) {
+    if (!py::isinstance(a, ndarray)) return false;
+    if (!vx::eq(a.attr("ndim"), py::int_(1))) return false;
+    std::string kind = py::str(a.attr("dtype").attr("kind"));
+    return kind == "f" || kind == "i" || kind == "u";
+}
+
+// Points (t[i], x[i]) for i < n, or false where the input is not for the native path.
+bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
+    if (n < 1) return false;
+    py::object np = c.g("np");
+    py::object ndarray = np.attr("ndarray");
+    if (!numericVector(x, ndarray) || !numericVector(t, ndarray) || py::len(t) < size_t(n)) return false;
+    vx::F64In tv(t, np), xv(x, np);
+    out.poly = c.g("QPolygonF")(n);
+    py::object ptr = out.poly.attr("data")();
+    const size_t bytes = 2 * sizeof(double) * size_t(n);
+    ptr.attr("setsize")(bytes);
+    Py_buffer b;
+    if (PyObject_GetBuffer(ptr.ptr(), &b, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+    if (size_t(b.len) != bytes) {
+        PyBuffer_Release(&b);
+        vx::raise(PyExc_RuntimeError, "QvPlotFast: unexpected point size");
+    }
+    double* p = static_cast<double*>(b.buf);
+    const double* tp = tv.p;
+    const double* xp = xv.p;
+    double lo = xp[0], hi = xp[0];
+    c.kernel(size_t(n), [&] {
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            double v = xp[i];
+            p[2 * i] = tp[i];
+            p[2 * i + 1] = v;
+            // min() and max() keep the first of equal values and never take a NaN after the first item
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+    });
+    PyBuffer_Release(&b);
+    out.t0 = tp[0];
+    out.tn = tp[n - 1];
+    out.lo = lo;
+    out.hi = hi;
+    return true;
+}
+
+// autoLimCheck for a native curve.
+void applyLimits(handle self, const Curve& cv) {
+    if (vx::eq(self.attr("t1"), self.attr("t2"))) self.attr("X").attr("setRange")(cv.t0, cv.tn);
+    if (vx::eq(self.attr("x1"), self.attr("x2"))) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
+}
+
+py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
+    py::object QPointF = c.g("QPointF");
+    py::list pts(n);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        py::int_ k(i);
+        pts[size_t(i)] = QPointF(t[k], x[k]);
+    }
+    return pts;
+}
+
+// QXYSeries::replace(QVector<QPointF>) of the loaded Qt Charts library.
+// PyQt5 would convert a QPolygonF point by point; the library takes it as it
+// is.  A by-value QVector is passed as the address of a caller-owned object
+// (Itanium C++ ABI): the polygon is that object, and its wrapper destroys it.
+using ReplaceFn = void (*)(void* series, void* points);
+ReplaceFn libraryReplace() {
+    static ReplaceFn f = [] {
+        void* lib = dlopen("libQt5Charts.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        void* sym = lib ? dlsym(lib, "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE") : nullptr;
+        ReplaceFn r;
+        std::memcpy(&r, &sym, sizeof r);
+        return r;
+    }();
+    return f;
+}
+
+void replacePolygon(handle self, handle poly) {
+    py::object line = self.attr("dataLine");
+    py::object charts = vx::import("PyQt5.QtChart");
+    bool plain = line.get_type().is(charts.attr("QLineSeries")) || line.get_type().is(charts.attr("QSplineSeries"));
+    ReplaceFn f = libraryReplace();
+    if (!plain || !f) {
+        line.attr("replace")(poly);
+        return;
+    }
+    py::object sip = vx::import("PyQt5.sip");
+    if (vx::truthy(sip.attr("isdeleted")(line))) {
+        line.attr("replace")(poly);  // raises the binding's error for a deleted series
+        return;
+    }
+    py::object unwrap = sip.attr("unwrapinstance");
+    void* series = PyLong_AsVoidPtr(unwrap(line).ptr());
+    void* points = PyLong_AsVoidPtr(unwrap(poly).ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+    f(series, points);
+}
+
+}  // namespace
+
+void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    Py_ssize_t n = py::len(x);
+    py::object xr = vx::firstColumn(x);
+    Curve cv;
+    if (nativeCurve(c, t, xr, n, cv)) {
+        applyLimits(self, cv);
+        replacePolygon(self, cv.poly);
+        return;
+    }
+    self.attr("autoLimCheck")(t, xr);
+    py::list pts = pointList(c, t, xr, n);
+    self.attr("dataLine").attr("replace")(pts);
+}
+
+void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
+    py::int_ n(py::len(x));
+    py::object t = vx::mul(c.g("np").attr("arange")(n), dx);
+    self.attr("setValue2D")(t, x);
+}
+
+void autoLimCheck(handle self, handle t, handle x) {
+    if (vx::eq(self.attr("t1"), self.attr("t2"))) {
+        Py_ssize_t n = py::len(x);
+        self.attr("X").attr("setRange")(t[py::int_(0)], t[py::int_(n - 1)]);
+    }
+    if (vx::eq(self.attr("x1"), self.attr("x2")))
+        self.attr("Y").attr("setRange")(vx::builtin("min")(x), vx::builtin("max")(x));
+}
+
+void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
+    Py_ssize_t n = py::len(yarray);
+    Curve cv;
+    if (nativeCurve(c, xarray, yarray, n, cv)) {
+        replacePolygon(self, cv.poly);
+        applyLimits(self, cv);
+        return;
+    }
+    py::list pts = pointList(c, xarray, yarray, n);
+    self.attr("dataLine").attr("replace")(pts);
+    self.attr("autoLimCheck")(xarray, yarray);
+}
+
+}  // namespace qvfast

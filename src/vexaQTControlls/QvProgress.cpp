@@ -1,0 +1,58 @@
+// QvProgress: a QProgressBar from 0 to 100 with a template style sheet; it
+// only displays.  Values are ints: a float is refused with TypeError.
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+const char* kCss =
+    "QProgressBar {border: 2px solid grey; border-radius:5px; background-color: #xx; color: #zz; "
+    "text-align:center; font-size:==px}            QProgressBar::chunk {background-color: #yy;}";
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle d, handle, handle val, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("cb1") = cb;
+    self.attr("cb2") = cf;
+    self.attr("cb3") = "#ffffff";
+    self.attr("fsize") = 12;
+    self.attr("value") = val;
+    k.widget(k.make("QProgressBar"));
+    py::object Qt = c.g("Qt");
+    k.ax.attr("setOrientation")(Qt.attr(vx::eq(d, py::int_(0)) ? "Horizontal" : "Vertical"));
+    k.geometry();
+    k.ax.attr("setRange")(0, 100);
+    k.ax.attr("setValue")(val);
+    k.style(self.attr("CSS")());
+}
+
+py::object css(handle self) {
+    return vx::qt::fill(kCss, {{"#xx", self.attr("cb1")},
+                               {"#yy", self.attr("cb2")},
+                               {"#zz", self.attr("cb3")},
+                               {"==", vx::pyStr(self.attr("fsize"))}});
+}
+
+// The bar refuses a value that is no int before anything is stored.
+void setValueSingle(handle self, handle v) {
+    self.attr("ax").attr("setValue")(v);
+    self.attr("value") = v;
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvProgress) {
+    m.cls("QvProgress")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#aaaaaa"}, {"cf", "#00aa00"}, {"d", 0}, {"dt", 0},
+              {"val", 50}, {"rx", 1}, {"ry", 1}})
+        .def("CSS", css, {"self"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("value")(); }, {"self"})
+        .def("setVSPosition", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", "v"},
+             vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

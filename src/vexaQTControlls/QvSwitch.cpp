@@ -1,0 +1,66 @@
+// QvSwitch: a painted on/off switch; every press flips it and reports
+// 1 - state (0 when it turns on).
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb1, handle cb,
+          handle cf, handle rx, handle ry) {
+    vx::qt::Control::painted(c, self, parent, x0, y0, w, h, rx, ry);
+    self.attr("state") = false;
+    self.attr("cf1") = cb1;
+    self.attr("cf2") = cb;
+    self.attr("cf3") = cf;
+    self.attr("callBack") = py::list();
+}
+
+void mousePressEvent(vx::Call& c, handle self, handle event) {
+    c.g("QWidget").attr("mousePressEvent")(self, event);
+    self.attr("state") = py::bool_(!vx::truthy(self.attr("state")));
+    self.attr("update")();
+    vx::fire(self, "callBack", [&] { return vx::sub(py::int_(1), self.attr("state")); });
+}
+
+// Track: a rounded rectangle of the whole widget; knob: a circle of diameter
+// H - 4, at x 3 when off and W - H when on.
+void paintEvent(vx::Call& c, handle self, handle event) {
+    c.g("QWidget").attr("paintEvent")(self, event);
+    py::object p = vx::qt::painter(c, self);
+    try {
+        long W = py::cast<long>(self.attr("width")());
+        long H = py::cast<long>(self.attr("height")());
+        p.attr("setPen")(c.g("Qt").attr("NoPen"));
+        bool on = vx::truthy(self.attr("state"));
+        py::object QColor = c.g("QColor");
+        py::object brush = c.g("QBrush")(QColor(self.attr(on ? "cf1" : "cf2")));
+        long X = on ? W - H - 4 + 4 : 3;
+        p.attr("setBrush")(brush);
+        p.attr("drawRoundedRect")(0, 0, W, H, H / 2, H / 2);
+        brush.attr("setColor")(QColor(self.attr("cf3")));
+        p.attr("setBrush")(brush);
+        long k = H - 4;
+        if (k > 0) p.attr("drawRoundedRect")(X, 2, k, k, k / 2, k / 2);
+    } catch (...) {
+        p.attr("end")();
+        throw;
+    }
+    p.attr("end")();
+}
+
+void resize(handle self, handle rx, handle ry) { vx::qt::setGeometry(self, vx::scaledGeometry(self, rx, ry)); }
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvSwitch) {
+    m.cls("QvSwitch", py::make_tuple(m.dict["QWidget"]))
+        .def("__init__", init,
+             {"self", "parent", "x0", "y0", "w", "h", {"cb1", "#cccccc"}, {"cb", "#aaaaaa"}, {"cf", "#00aa00"},
+              {"rx", 1}, {"ry", 1}})
+        .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
+        .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
+        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
+        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

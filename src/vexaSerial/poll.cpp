@@ -1,0 +1,295 @@
+// QvArduino.timeIntervalEvent: the poll.  Each pass reads everything waiting
+// and parses its lines or frames in one native pass; the stream modes then
+// build each carried channel's new buffer once (old tail, then the new
+// samples), which is what one shift per sample would leave, and a block
+// capture writes its rows in place.  Lines the native parser cannot read
+// exactly (non-ASCII text, fields it refuses) go through the interpreter.
+#include "../kernels/samplerows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "arduino.h"
+
+using namespace pybind11::literals;
+using py::handle;
+using vx::kern::SampleRow;
+using vx::kern::SampleRows;
+
+namespace {
+
+// A channel buffer that the native path may read or write: a 1-D C-contiguous
+// int64 numpy array of exactly len elements.
+class Int64Buffer {
+  public:
+    Int64Buffer(handle arr, handle ndarray, Py_ssize_t len, bool writable) {
+        if (len < 1 || Py_TYPE(arr.ptr()) != reinterpret_cast<PyTypeObject*>(ndarray.ptr())) return;
+        int flags = PyBUF_C_CONTIGUOUS | PyBUF_FORMAT | (writable ? PyBUF_WRITABLE : 0);
+        if (PyObject_GetBuffer(arr.ptr(), &view_, flags) != 0) {
+            PyErr_Clear();
+            return;
+        }
+        held_ = true;
+        const char* f = view_.format ? view_.format : "B";
+        if (*f == '@' || *f == '=' || *f == '<') ++f;
+        bool int64 = view_.itemsize == 8 && (std::strcmp(f, "l") == 0 || std::strcmp(f, "q") == 0);
+        if (view_.ndim == 1 && view_.shape[0] == len && int64) p = static_cast<int64_t*>(view_.buf);
+    }
+    ~Int64Buffer() {
+        if (held_) PyBuffer_Release(&view_);
+    }
+    Int64Buffer(const Int64Buffer&) = delete;
+    Int64Buffer& operator=(const Int64Buffer&) = delete;
+    int64_t* p = nullptr;
+
+  private:
+    Py_buffer view_{};
+    bool held_ = false;
+};
+
+// len(self.mLen) as the native path needs it: a positive int, else -1.
+Py_ssize_t bufferLength(handle self) {
+    py::object n = self.attr("mLen");
+    if (!PyLong_CheckExact(n.ptr())) return -1;
+    Py_ssize_t len = PyLong_AsSsize_t(n.ptr());
+    if (len < 1) {
+        PyErr_Clear();
+        return -1;
+    }
+    return len;
+}
+
+// What a port read returned, as bytes (bytes(x) for any other buffer).
+py::object asBytes(py::object data) {
+    if (PyBytes_CheckExact(data.ptr())) return data;
+    return vx::check(PyBytes_FromObject(data.ptr()));
+}
+
+class Poll {
+  public:
+    Poll(vx::Call& c, handle self) : c_(c), self_(self) {}
+
+    py::object run() {
+        if (vx::eq(attr("mST"), py::int_(0))) return vx::none();
+        if (vx::lt(port("inWaiting"), py::int_(1))) return vx::none();
+        while (vx::gt(port("inWaiting"), py::int_(0))) {
+            py::object mode = attr("mOrder");
+            if (isMode(mode, 1)) {
+                self_.attr("BackStr") = port("readline").attr("decode")();
+                return vx::none();
+            }
+            if (isMode(mode, 4)) {
+                self_.attr("BackStr") = port("read_all").attr("decode")();
+                return vx::none();
+            }
+            if (isMode(mode, 0) || isMode(mode, 3)) {
+                textPass(isMode(mode, 3));
+            } else if (isMode(mode, 2)) {
+                // A frame of no values cannot be read: what waits is dropped.
+                py::object ch = vx::check(PyNumber_Index(attr("CH").ptr()));
+                if (vx::lt(ch, py::int_(1))) return discard();
+                Py_ssize_t values = PyLong_AsSsize_t(ch.ptr());
+                if (values == -1 && PyErr_Occurred()) throw py::error_already_set();
+                if (values > PY_SSIZE_T_MAX / 2) vx::raise(PyExc_OverflowError, "frame length too large");
+                binaryPass(static_cast<size_t>(values));
+            } else {
+                return discard();  // no mode reads this
+            }
+        }
+        // Block hand-over; a block as long as the buffers is complete once its last index is written.
+        if (vx::ge(attr("kk"), attr("CHLen")) || (filledLast_ && vx::ge(attr("CHLen"), attr("mLen")))) {
+            self_.attr("kk") = 0;
+            handOver();
+        }
+        if (vx::lt(attr("mOrder"), py::int_(3))) handOver();
+        self_.attr("k0") = vx::add(attr("k0"), attr("msec"));
+        return vx::none();
+    }
+
+  private:
+    py::object attr(const char* name) { return self_.attr(name); }
+    py::object port(const char* op) { return self_.attr("mDevice").attr(op)(); }
+    static bool isMode(handle mode, long v) { return vx::eq(mode, py::int_(v)); }
+
+    py::object discard() {
+        port("read_all");
+        return vx::none();
+    }
+
+    void handOver() {
+        vx::fireArgs(self_, "callBack", [&] {
+            py::tuple t(8);
+            for (int k = 0; k < 8; ++k) t[k] = attr(vxs::kChannelNames[k]);
+            return t;
+        });
+    }
+
+    // Mode 0 or 3: the lines waiting, the last one completed by readline.
+    void textPass(bool block) {
+        py::object data = asBytes(port("read_all"));
+        Py_ssize_t n = py::len(data);
+        if (n == 0) return;  // emptied by the other thread: this pass ends
+        if (PyBytes_AS_STRING(data.ptr())[n - 1] != '\n') {
+            data = asBytes(vx::add(data, port("readline")));
+            n = py::len(data);
+        }
+        const char* p = PyBytes_AS_STRING(data.ptr());
+        rows_.clear();
+        py::object back;
+        size_t pos = 0;
+        try {
+            for (;;) {
+                vx::kern::TextStop st;
+                c_.kernel(static_cast<size_t>(n) - pos,
+                          [&] { st = vx::kern::parseTextLines(p, static_cast<size_t>(n), pos, rows_); });
+                if (st.hasBack) back = vx::check(PyUnicode_DecodeUTF8(p + st.backBegin, st.backEnd - st.backBegin, "strict"));
+                if (st.done) break;
+                slowLine(py::bytes(p + st.line, st.lineEnd - st.line), back);
+                pos = st.lineEnd;
+            }
+        } catch (py::error_already_set&) {
+            commit(block, back);
+            throw;
+        }
+        commit(block, back);
+    }
+
+    // One line read as the interpreter reads it: decode, digit test, split,
+    // int() of the first eight fields.  A failing field leaves the fields
+    // before it as a partial row.
+    void slowLine(const py::bytes& line, py::object& back) {
+        py::object s = line.attr("decode")();
+        if (!vx::truthy(py::object(s[py::int_(0)]).attr("isdigit")())) {
+            back = s;
+            return;
+        }
+        py::object fields = s.attr("split")(" ");
+        Py_ssize_t nf = std::min<Py_ssize_t>(py::len(fields), vx::kern::kChannels);
+        SampleRow r;
+        r.count = 0;
+        try {
+            for (Py_ssize_t k = 0; k < nf; ++k) {
+                py::object v = vx::pyInt(fields[py::int_(k)]);
+                long long x = PyLong_AsLongLong(v.ptr());
+                if (x == -1 && PyErr_Occurred()) throw py::error_already_set();
+                r.v[r.count++] = x;
+            }
+        } catch (py::error_already_set&) {
+            if (r.count > 0) {
+                rows_.rows.push_back(r);
+                rows_.partialLast = true;
+            }
+            throw;
+        }
+        rows_.rows.push_back(r);
+    }
+
+    // Mode 2: whole frames of CH values; a frame cut short by the time-out is dropped.
+    void binaryPass(size_t ch) {
+        size_t fb = 2 * ch;
+        py::object data = asBytes(port("read_all"));
+        size_t n = py::len(data);
+        if (n == 0) return;
+        if (n % fb != 0) {
+            data = asBytes(vx::add(data, self_.attr("mDevice").attr("read")(fb - n % fb)));
+            n = py::len(data);
+        }
+        rows_.clear();
+        auto p = reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(data.ptr()));
+        c_.kernel(n, [&] { vx::kern::parseFrames(p, n, ch, rows_); });
+        commit(false, py::object());
+    }
+
+    void commit(bool block, const py::object& back) {
+        if (back && !block) self_.attr("BackStr") = back;
+        if (rows_.rows.empty()) return;
+        if (block)
+            storeBlock();
+        else
+            for (int k = 0; k < vx::kern::kChannels; ++k) shiftChannel(k);
+    }
+
+    // Stream modes: the channel's buffer replaced by a new one in time order.
+    void shiftChannel(int k) {
+        size_t carried = vx::kern::carried(rows_, k);
+        if (carried == 0) return;
+        const char* name = vxs::kChannelNames[k];
+        py::object old = attr(name);
+        py::object np = c_.g("np");
+        Py_ssize_t len = bufferLength(self_);
+        Int64Buffer in(old, np.attr("ndarray"), len, false);
+        if (!in.p) return shiftChannelSlowly(k);
+        py::object fresh = np.attr("empty")(len, "dtype"_a = old.attr("dtype"));
+        Int64Buffer out(fresh, np.attr("ndarray"), len, true);
+        if (!out.p) return shiftChannelSlowly(k);
+        c_.kernel(static_cast<size_t>(len) * 8,
+                  [&] { vx::kern::shiftIn(in.p, static_cast<size_t>(len), rows_, k, out.p); });
+        self_.attr(name) = fresh;
+    }
+
+    // Any other buffer: np.roll and an item store per sample.
+    void shiftChannelSlowly(int k) {
+        const char* name = vxs::kChannelNames[k];
+        py::object last = vx::sub(attr("mLen"), py::int_(1));
+        for (const SampleRow& r : rows_.rows) {
+            if (r.count <= k) continue;
+            py::object a = c_.g("np").attr("roll")(attr(name), -1);
+            a[last] = py::int_(r.v[k]);
+            self_.attr(name) = a;
+        }
+    }
+
+    // Block capture: rows written in place at kk.
+    void storeBlock() {
+        int used = 0;
+        for (const SampleRow& r : rows_.rows) used = std::max(used, r.count);
+        Py_ssize_t len = bufferLength(self_);
+        py::object kkObj = attr("kk");
+        Py_ssize_t kk = PyLong_CheckExact(kkObj.ptr()) ? PyLong_AsSsize_t(kkObj.ptr()) : -1;
+        if (kk == -1) PyErr_Clear();
+        py::object ndarray = c_.g("np").attr("ndarray");
+        py::object keep[vx::kern::kChannels];
+        int64_t* ch[vx::kern::kChannels] = {};
+        bool fast = len > 0 && kk >= 0 && kk < len;
+        // Views live until the rows are stored.
+        std::unique_ptr<Int64Buffer> views[vx::kern::kChannels];
+        for (int k = 0; fast && k < used; ++k) {
+            keep[k] = attr(vxs::kChannelNames[k]);
+            views[k].reset(new Int64Buffer(keep[k], ndarray, len, true));
+            ch[k] = views[k]->p;
+            fast = ch[k] != nullptr;
+        }
+        if (!fast) return storeBlockSlowly();
+        bool filled = false;
+        size_t next = vx::kern::storeBlock(ch, static_cast<size_t>(len), rows_, static_cast<size_t>(kk), filled);
+        filledLast_ = filledLast_ || filled;
+        self_.attr("kk") = py::int_(next);
+    }
+
+    void storeBlockSlowly() {
+        size_t nrows = rows_.rows.size();
+        for (size_t i = 0; i < nrows; ++i) {
+            const SampleRow& r = rows_.rows[i];
+            for (int k = 0; k < r.count; ++k) attr(vxs::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
+            if (i + 1 == nrows && rows_.partialLast) break;
+            py::object last = vx::sub(attr("mLen"), py::int_(1));
+            if (vx::eq(attr("kk"), last)) filledLast_ = true;
+            self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
+            if (vx::ge(attr("kk"), attr("mLen"))) self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
+        }
+    }
+
+    vx::Call& c_;
+    handle self_;
+    SampleRows rows_;
+    bool filledLast_ = false;  // a whole sample was stored at the last index in this poll
+};
+
+}  // namespace
+
+namespace vxs {
+
+py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }
+
+}  // namespace vxs

@@ -1,0 +1,419 @@
+"""VibeSystem (modes, time and frequency response) and QvTester (resonance
+search, own excitations, simulation, pushes, system texts)."""
+import inspect
+
+import numpy as np
+import pytest
+import scipy.linalg
+import scipy.signal
+
+import vexa.vexaDSP as dsp
+
+
+def chain3(m=(1.0, 2.0, 1.5), c=(0.8, 0.5, 0.3), k=(40.0, 30.0, 20.0)):
+    M = np.diag(m)
+    C = np.array([[c[0] + c[1], -c[1], 0], [-c[1], c[1] + c[2], -c[2]], [0, -c[2], c[2]]])
+    K = np.array([[k[0] + k[1], -k[1], 0], [-k[1], k[1] + k[2], -k[2]], [0, -k[2], k[2]]])
+    return M, C, K
+
+
+@pytest.fixture
+def one_dof():
+    return dsp.VibeSystem(np.array([[1.0]]), np.array([[0.4]]), np.array([[4.0]]))
+
+
+# ---------------------------------------------------------------- VibeSystem
+
+def test_class_shape():
+    V = dsp.VibeSystem
+    assert V.__bases__ == (object,) and type(V) is type
+    assert isinstance(V.__dict__["_index"], staticmethod)
+    params = inspect.signature(V.getFreqResponse).parameters
+    assert list(params) == ["self", "out", "inp", "modes", "ax0", "ax1", "kwargs"]
+    assert params["kwargs"].kind is inspect.Parameter.VAR_KEYWORD
+    assert str(inspect.signature(V._eigen)) == "(self, sorted_=True)"
+    names = [n for n in vars(dsp) if n in ("QvFilter", "VibeSystem", "QvTester")]
+    assert names == ["QvFilter", "VibeSystem", "QvTester"]
+
+
+def test_one_degree_of_freedom(one_dof):
+    v = one_dof
+    assert np.allclose(v.evalues, [-0.2 + 1.98997487j, -0.2 - 1.98997487j])
+    assert np.allclose(v.wn, [2]) and np.allclose(v.wd, [1.98997487]) and np.allclose(v.damping_ratio, [0.1])
+    assert set(vars(v)) == {"_M", "_C", "_K", "n", "evalues", "evectors", "wn", "wd", "damping_ratio", "lti"}
+    omega, magdb, phase = v.freq_response()
+    assert omega.shape == (1000,) and omega[0] == 0 and omega[-1] == pytest.approx(2.98496, abs=1e-5)
+    assert magdb.shape == phase.shape == (1, 1, 1000)
+    assert magdb[0, 0, 0] == pytest.approx(-12.0412, abs=1e-4) and phase[0, 0, 0] == pytest.approx(0, abs=1e-9)
+    w, m, p = v.getFreqResponse(0, 0)
+    assert w[-1] == pytest.approx(0.950143, abs=1e-6)
+    assert np.array_equal(m, magdb[0, 0]) and np.array_equal(p, phase[0, 0])
+    t = np.linspace(0, 60, 3001)
+    T, y = v.getTimeResponse(1, 0, t, np.ones_like(t))
+    assert y.ndim == 1 and y[-1] == pytest.approx(0.25, abs=1e-4)
+    T, y = v.getTimeResponse(1, 0, t, np.zeros_like(t))
+    assert not y.any()
+
+
+def test_matrices_are_shared_and_state_space_form():
+    M, C, K = chain3()
+    v = dsp.VibeSystem(M, C, K, name="bench")
+    assert v._M is M and v._C is C and v._K is K and v.n == 3
+    Minv = np.linalg.inv(M)
+    assert np.allclose(v.A(), np.block([[np.zeros((3, 3)), np.eye(3)], [-Minv @ K, -Minv @ C]]))
+    lti = v.lti
+    assert (lti.inputs, lti.outputs) == (3, 3)
+    assert np.allclose(lti.B, np.vstack([np.zeros((3, 3)), Minv]))
+    assert np.array_equal(lti.C, np.hstack([np.eye(3), np.zeros((3, 3))])) and not lti.D.any()
+    # the stored matrices reach A at once, the modes only on _calc_system
+    ev = v.evalues.copy()
+    v._K = 2 * K
+    assert not np.allclose(v.A(), np.block([[np.zeros((3, 3)), np.eye(3)], [-Minv @ K, -Minv @ C]]))
+    assert np.array_equal(v.evalues, ev)
+    v._calc_system()
+    assert not np.allclose(v.evalues, ev)
+
+
+def test_modes_in_order_and_eigenvectors_follow():
+    v = dsp.VibeSystem(*chain3())
+    ev = v.evalues
+    assert np.all(np.diff(ev[:3].imag) > 0) and np.all(ev[:3].imag > 0)
+    assert np.allclose(ev[3:], np.conj(ev[:3][::-1]))  # conjugate of i at 2n-1-i
+    A = v.A()
+    assert np.allclose(A @ v.evectors, v.evectors * ev)
+    w, V = v._eigen(False)
+    assert np.allclose(sorted(w, key=lambda z: (z.imag, abs(z))), sorted(ev, key=lambda z: (z.imag, abs(z))))
+    for flag in (True, 0, None, np.False_):
+        assert np.array_equal(v._eigen(flag)[0], ev)
+
+
+@pytest.mark.parametrize("values, expected", [
+    ([1 + 2j, 1 - 2j, 3 + 1j, 3 - 1j], [2, 0, 1, 3]),
+    # equal imaginary parts: by modulus; equal to 10 decimals: solver order kept
+    ([-2 + 0j, -1 + 0j, -3 + 0j, -0.5 + 0j], [0, 2, 3, 1]),
+    ([1 + 1j + 1e-12, 1 + 1j, 1 - 1j, 1 - 1j], [0, 1, 2, 3]),
+])
+def test_index_rule(values, expected):
+    idx = dsp.VibeSystem._index(np.array(values))
+    assert idx.tolist() == expected and idx.dtype.kind == "i"
+
+
+@pytest.mark.filterwarnings("ignore::scipy.signal.BadCoefficients")
+def test_full_modal_sum_equals_transfer_matrix():
+    v = dsp.VibeSystem(*chain3())
+    omega = np.linspace(0.1, 12, 57)
+    w, magdb, phase = v.freq_response(omega=omega)
+    assert w is omega
+    A, B, C, D = v.lti.A, v.lti.B, v.lti.C, v.lti.D
+    for k, wk in enumerate(omega):
+        Hk = C @ np.linalg.solve(1j * wk * np.eye(6) - A, B) + D
+        assert np.allclose(magdb[:, :, k], 20 * np.log10(np.abs(Hk)), atol=1e-9)
+        assert np.allclose(phase[:, :, k], np.rad2deg(np.angle(Hk)), atol=1e-7)
+    for o in range(3):
+        for i in range(3):
+            _, h = scipy.signal.freqresp(scipy.signal.StateSpace(A, B[:, [i]], C[[o]], D[[o]][:, [i]]), omega)
+            assert np.allclose(magdb[o, i], 20 * np.log10(np.abs(h)), atol=1e-9)
+
+
+def reference_modal(v, omega, idx):
+    psi, psi_inv = v.evectors[:, idx], scipy.linalg.inv(v.evectors)[idx, :]
+    out = []
+    for w in omega:
+        H = v.lti.C @ psi @ np.diag(1 / (1j * w - v.evalues[idx])) @ psi_inv @ v.lti.B + v.lti.D
+        out.append(20 * np.log10(np.abs(H)))
+    return np.stack(out, axis=-1)
+
+
+@pytest.mark.parametrize("modes, idx", [([1], [1, 2]), ([0], [0, 3]), ([0, 1], [0, 1, 3, 2]), ([-1], [3, 0])])
+def test_chosen_modes_pair_with_their_conjugates(modes, idx):
+    v = dsp.VibeSystem(np.eye(2), np.array([[10, -5], [-5, 10]]), np.array([[2000.0, -1000], [-1000, 2000]]))
+    omega = np.linspace(0, 60, 40)
+    _, magdb, _ = v.freq_response(omega=omega, modes=modes)
+    assert np.allclose(magdb, reference_modal(v, omega, idx))
+    w, m, p = v.getFreqResponse(1, 0, modes=modes)
+    assert np.allclose(m, v.freq_response(modes=modes)[1][1, 0])
+
+
+@pytest.mark.parametrize("modes, error", [([], ValueError), ([4], IndexError), ([-5], IndexError), ([0.5], TypeError)])
+def test_bad_modes(modes, error):
+    v = dsp.VibeSystem(np.eye(2), np.eye(2), 100 * np.eye(2))
+    with pytest.raises(error):
+        v.freq_response(modes=modes)
+
+
+def test_force_spectrum_multiplies_each_frequency():
+    v = dsp.VibeSystem(*chain3())
+    omega = np.array([0.5, 2.0, 5.0])
+    _, bare, bare_ph = v.freq_response(omega=omega)
+    _, scaled, _ = v.freq_response(F=[2.0, 0.5, 1.0], omega=omega)
+    assert np.allclose(scaled, bare + 20 * np.log10([2.0, 0.5, 1.0]))
+    # a vector product is repeated in every row of the slice
+    f = np.array([1.0, 0.0, 0.0])
+    _, vec, _ = v.freq_response(F=[f, f, f], omega=omega)
+    A, B, C = v.lti.A, v.lti.B, v.lti.C
+    Hf = C @ np.linalg.solve(2j * np.eye(6) - A, B) @ f
+    assert np.allclose(vec[:, :, 1], np.tile(20 * np.log10(np.abs(Hf)), (3, 1)))
+
+
+def test_extra_arguments_are_ignored():
+    v = dsp.VibeSystem(*chain3())
+    base = v.getFreqResponse(2, 1)
+    for r in (v.getFreqResponse(2, 1, None, "ax", "ax"), v.getFreqResponse(out=2, inp=1, color="r", lw=2)):
+        assert all(np.array_equal(a, b) for a, b in zip(base, r))
+
+
+def test_overdamped_and_undamped():
+    v = dsp.VibeSystem(np.eye(2), np.array([[30.0, -5], [-5, 30]]), np.array([[20.0, -2], [-2, 20]]))
+    assert not v.wd.any() and np.allclose(v.damping_ratio, 1)
+    moduli = np.sort(np.abs(v.evalues))
+    assert np.allclose(v.wn, moduli[2:])
+    assert np.allclose(v.freq_response()[0], 0)
+    u = dsp.VibeSystem(np.eye(2), np.zeros((2, 2)), np.array([[2.0, -1], [-1, 2]]))
+    assert np.allclose(u.damping_ratio, 0, atol=1e-12) and np.allclose(u.wd, u.wn)
+
+
+def test_time_response_is_lsim():
+    v = dsp.VibeSystem(*chain3())
+    t = np.linspace(0, 5, 501)
+    F = np.zeros((501, 3))
+    F[:, 2] = np.sin(3 * t)
+    T, y, x = v.time_response(F, t)
+    _, y_ref, x_ref = scipy.signal.lsim(v.lti, F, t)
+    assert np.allclose(y, y_ref) and y.shape == (501, 3) and x.shape == (501, 6)
+    T2, y2 = v.getTimeResponse(3, 2, t, np.sin(3 * t))
+    assert np.array_equal(y2, y)
+    ic = np.r_[0.1, 0, 0, 0, 0, 0]
+    assert np.allclose(v.time_response(np.zeros((501, 3)), t, ic)[1][0], [0.1, 0, 0])
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda: dsp.VibeSystem(np.zeros((2, 2)), np.eye(2), np.eye(2)), scipy.linalg.LinAlgError),
+    (lambda: dsp.VibeSystem(np.eye(2), np.eye(3), np.eye(2)), ValueError),
+    (lambda: dsp.VibeSystem(np.eye(2), np.eye(2), np.eye(2)).getTimeResponse(2, 2, [0, 1], [0, 0]), IndexError),
+    (lambda: dsp.VibeSystem(np.eye(2), np.eye(2), np.eye(2)).getTimeResponse(3, 0, [0, 1, 2], [0, 0, 1]), ValueError),
+    (lambda: dsp.VibeSystem(np.eye(2), np.eye(2), np.eye(2)).getFreqResponse(2, 0), IndexError),
+])
+def test_failures(call, error):
+    with pytest.raises(error):
+        call()
+
+
+def test_aliases_read_at_call_time(monkeypatch):
+    calls = []
+
+    class Spy:
+        def __getattr__(self, name):
+            calls.append(name)
+            return getattr(scipy.linalg, name)
+
+    monkeypatch.setattr(dsp, "la", Spy())
+    dsp.VibeSystem(np.eye(1), np.eye(1), np.eye(1)).freq_response()
+    assert {"solve", "eig", "inv"} <= set(calls)
+
+
+# ---------------------------------------------------------------- QvTester
+
+class Sink:
+    def __init__(self):
+        self.got = []
+
+    def __call__(self, *args):
+        self.got.append(args)
+
+
+@pytest.fixture
+def bench():
+    q = dsp.QvTester()
+    q.exc, q.resp = Sink(), Sink()
+    q.addCallBack2DXF(q.exc)
+    q.addCallBack2DXR(q.resp)
+    return q
+
+
+def test_defaults():
+    q = dsp.QvTester()
+    assert (q.msys, q.N, q.mt, q.forceP, q.deg) == (2, 4096, 2, 0, 3)
+    assert q.callBack == [] and q.callBack1 == []
+    assert np.array_equal(q.sys._M, np.eye(3))
+    assert np.array_equal(q.sys._C, [[30, -15, 0], [-15, 30, -15], [0, -15, 15]])
+    assert np.array_equal(q.sys._K, [[3200, -1600, 0], [-1600, 3200, -1600], [0, -1600, 1600]])
+    w, mag, _ = q.sys.getFreqResponse(0, 0)
+    peaks = (w / 2)[scipy.signal.find_peaks(mag)[0]]
+    assert (q.maxF, q.minF) == (peaks.max(), peaks.min())
+    assert q.getMaxF() == pytest.approx(7.59, abs=0.01) and q.getMinF() == pytest.approx(2.79, abs=0.01)
+    assert q.getFs() == pytest.approx(10 * q.maxF, rel=1e-12)
+    assert len(q.F) == 4096 and q.yout.shape == (4096, 3) and q.tout[1] == pytest.approx(1 / q.Fs)
+    _, chirp = dsp.chirpGenerator(q.Fs, 4096, 0.6, 0.1 * q.minF, 1.5 * q.maxF, 0)
+    assert np.allclose(q.F, chirp)
+
+
+def test_transfer_function_default():
+    q = dsp.QvTester(msys=0)
+    assert (q.maxF, q.minF, q.Fs, q.deg) == (1, 0, 10, 0)
+    t, chirp = dsp.chirpGenerator(10, 4096, 0.6, 0.0, 1.5, 0)
+    assert np.allclose(q.F, chirp) and q.tout[-1] == pytest.approx(409.5) and 4096 / q.Fs == pytest.approx(409.6)
+    assert q.yout.shape == (4096,)
+    assert q.getSYS() is q.sys and np.array_equal(q.sys.den, [20, 1])
+
+
+def test_pushes_and_getters(bench):
+    q = bench
+    q.setVSType(1)
+    assert q.mt == 1 and len(q.exc.got) == len(q.resp.got) == 1
+    (dt, F), = q.exc.got
+    (dt1, y0), = q.resp.got
+    assert dt == dt1 == 1 / q.Fs and F is q.F and np.array_equal(y0, q.yout[:, 0])
+    assert q.getValue2DXF() == (dt, q.F) and q.getValue2DF()[0] is q.tout
+    assert np.array_equal(q.getValue2DXR(0)[1], q.getValue2DXR(1)[1])
+    assert np.array_equal(q.getValue2DXR()[1], y0)
+    assert np.array_equal(q.getValue2DR(-1)[1], q.yout[:, 2]) and q.getValue2DR(3)[0] is q.tout
+    assert np.array_equal(q.getValue2DXR(ch=2)[1], q.yout[:, 1])
+    with pytest.raises(IndexError):
+        q.getValue2DXR(4)
+
+
+def test_response_list_gets_mass_0_wherever_the_force_acts(bench):
+    q = bench
+    t = np.arange(200) * 0.01
+    q.setValue2D(t, np.ones(200), P=2)
+    _, y0 = q.resp.got[-1]
+    assert np.array_equal(y0, q.yout[:, 0])
+    T, y = q.sys.getTimeResponse(3, 2, t, np.ones(200))
+    assert np.array_equal(q.yout, y)
+
+
+@pytest.mark.parametrize("v, mt", [(5, 2), (-1, 2), (2.5, 2), (0, 0), (3, 3)])
+def test_excitation_type(bench, v, mt):
+    q = bench
+    q.setVSType(v)
+    assert q.mt == mt and len(q.exc.got) == 1
+    F = q.exc.got[0][1]
+    if mt == 0:
+        assert F[0] == 1 and not F[1:].any()
+    if mt == 3:
+        q.setVSType(3)
+        assert not np.array_equal(F, q.exc.got[1][1])  # a new draw each time
+
+
+def test_own_signal_sets_rate_and_length(bench):
+    q = bench
+    q.setValue2DX(0.002, np.sin(np.arange(1000) * 0.05))
+    assert q.N == 1000 and q.Fs == pytest.approx(500) and q.tout[-1] == pytest.approx(1.998)
+    q.setVSType(1)
+    assert len(q.F) == 1000 and q.Fs == pytest.approx(500) and q.exc.got[-1][0] == pytest.approx(0.002)
+    q.setValue2D(np.arange(1.0, 21.0), np.ones(20))
+    assert q.Fs == 0.5
+
+
+@pytest.mark.parametrize("call", [
+    lambda q: q.setValue2D(np.arange(10) * 0.1, np.ones(10), P=3),
+    lambda q: q.setValue2DX(0.1, np.ones(10), P=-4),
+    lambda q: q.setValue2DX(0.1, np.ones(10), P=1.5),
+    lambda q: q.setValue2D([0.0], [1.0]),
+])
+def test_refused_input_changes_nothing(bench, call):
+    q = bench
+    before = (q.Fs, q.F, q.tout, q.yout, q.N)
+    with pytest.raises(IndexError):
+        call(q)
+    assert all(a is b for a, b in zip(before, (q.Fs, q.F, q.tout, q.yout, q.N)))
+    assert q.exc.got == [] and q.resp.got == []
+
+
+def test_callback_error_ends_the_push(bench):
+    q = bench
+
+    def boom(*a):
+        raise RuntimeError("boom")
+
+    q.callBack.insert(0, boom)
+    with pytest.raises(RuntimeError):
+        q.setVSType(1)
+    assert q.exc.got == [] and q.resp.got == [] and q.mt == 1
+
+
+def test_chains(bench):
+    q = bench
+    q.setVIB2(k0=500, k1=500, k2=500, c0=2, c1=2, c2=2)
+    assert q.deg == 2 and q.yout.shape == (4096, 2) and len(q.resp.got) == 1
+    assert np.array_equal(q.sys._K, [[1000, -500], [-500, 1000]])
+    assert np.array_equal(q.sys._C, [[4, -2], [-2, 4]])
+    # a single resonance: minF 0, the chirp starts at 0 Hz
+    q.setMCK(1, np.array([[1.0]]), np.array([[0.4]]), np.array([[4.0]]))
+    assert q.deg == 1 and q.minF == 0 and q.maxF == pytest.approx(2 * np.sqrt(0.98) / (2 * np.pi), abs=2e-3)
+    assert q.yout.ndim == 1 and q.resp.got[-1][1] is q.yout
+    for ch in (1, 0, -1):
+        assert q.getValue2DXR(ch)[1] is q.yout
+    with pytest.raises(IndexError):
+        q.getValue2DR(2)
+
+
+def test_bad_chain_keeps_previous_system(bench):
+    q = bench
+    sys, deg = q.sys, q.deg
+    with pytest.raises(scipy.linalg.LinAlgError):
+        q.setVIB3(m0=0, m1=0, m2=0)
+    with pytest.raises(ValueError):
+        q.setMCK(2, np.eye(3), np.eye(3), np.eye(3))
+    assert q.sys is sys and q.deg == deg and q.exc.got == []
+    q.setVSType(1)
+    assert len(q.resp.got) == 1
+
+
+def test_no_system_until_one_is_set():
+    q = dsp.QvTester(msys=7)
+    assert q.sys == 0 and q.deg == 0 and q.F == 0
+    with pytest.raises(AttributeError):
+        q.getMaxF()
+    q.setVIB3()
+    assert q.deg == 3 and q.getMaxF() > 0
+    with pytest.raises(ValueError):
+        dsp.QvTester(mt=7)
+
+
+def test_system_text_matches_arithmetic_in_s(bench):
+    q = bench
+    s = q.s
+    for text in ["-(2*s**2+3e-1*s)/(s+1)**2", "1/(20*s+1)", " 3 / ( s**2 + 0.4*s + 4 ) ", "(s+1)**-2",
+                 "s**(-1)*1/(s+1) - -2/(s+3)", "+s/(s*s+.5e1*s+1.)", "2*3/(4*s+1)"]:
+        q.setHS(text)
+        ref = eval(text, {"s": s})
+        assert q.deg == 0 and np.array_equal(q.sys.num, ref.num) and np.array_equal(q.sys.den, ref.den), text
+    q.setHS("5")
+    assert np.array_equal(q.sys.num, [5]) and np.array_equal(q.sys.den, [1]) and np.allclose(q.yout, 5 * q.F)
+
+
+@pytest.mark.parametrize("text, error", [
+    ("__import__('os')", ValueError), ("s**100000", ValueError), ("2**s", ValueError), ("", ValueError),
+    ("s**2.0", ValueError), ("s**2**3", ValueError), ("s**(1+1)", ValueError), ("sin(s)", ValueError),
+    ("1/(s+1", ValueError), ("s s", ValueError), ("2s", ValueError), ("1_0*s", ValueError), ("0x10", ValueError),
+    ("1j*s", ValueError), ("s;1", ValueError), ("1/(s+1)" + " " * 1000, ValueError),
+    ("(" * 150 + "s" + ")" * 150, ValueError), ("-" * 150 + "s", ValueError),
+    ("(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100"
+     "*(s+1)**100*(s+1)", ValueError),
+    ("s", ValueError),  # more zeros than poles: cannot be simulated
+    ("1/(s-s)", ValueError), ("1/0", ZeroDivisionError), (None, TypeError), (b"1/s", TypeError),
+])
+def test_bad_system_text_keeps_previous_system(bench, text, error):
+    q = bench
+    sys, F = q.sys, q.F
+    with pytest.raises(error):
+        q.setHS(text)
+    assert q.sys is sys and q.deg == 3 and q.F is F
+    q.setVSType(0)
+    assert len(q.resp.got) == 1
+
+
+def test_unit_step_of_first_order_lag():
+    q = dsp.QvTester(msys=0, mt=1)
+    assert np.max(np.abs(q.yout - (1 - np.exp(-q.tout / 20)))) < 1e-3
+
+
+def test_feeding_from_a_worker_thread(bench):
+    import threading
+
+    q = bench
+    th = threading.Thread(target=q.setValue2DX, args=(0.01, np.ones(300)))
+    th.start()
+    th.join()
+    assert len(q.resp.got) == 1 and q.N == 300

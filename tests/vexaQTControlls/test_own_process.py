@@ -1,0 +1,15 @@
+"""Runs the Qt control tests in a pytest process of their own (see conftest)."""
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def test_qt_controls_in_their_own_process():
+    env = dict(os.environ, VEXA_QT_OWN_PROCESS="1", QT_QPA_PLATFORM="offscreen")
+    env["PYTHONPATH"] = ROOT + os.pathsep + env.get("PYTHONPATH", "")
+    p = subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", HERE],
+                       cwd=ROOT, env=env, capture_output=True, text=True, timeout=540)
+    assert p.returncode == 0, p.stdout[-20000:] + p.stderr[-5000:]

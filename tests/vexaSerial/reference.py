@@ -1,0 +1,124 @@
+"""An in-memory serial port, and the acquisition poll written out in Python
+the way the driver's documentation describes it (one np.roll per sample and
+channel).  The tests compare the native poll with it; bench/ times both."""
+import struct
+
+import numpy as np
+
+CHANNELS = ["mCH%d" % n for n in range(1, 9)]
+
+
+class MemPort:
+    """The port operations the driver uses, on a byte buffer.  A read that
+    would wait for more bytes returns what there is, as after the time-out."""
+
+    def __init__(self, data=b""):
+        self.buf = bytearray(data)
+        self.written = bytearray()
+        self.is_open = True
+
+    def feed(self, data):
+        self.buf += data
+
+    def inWaiting(self):
+        return len(self.buf)
+
+    def read(self, n):
+        out = bytes(self.buf[:n])
+        del self.buf[:n]
+        return out
+
+    def readline(self):
+        i = self.buf.find(b"\n")
+        return self.read(len(self.buf) if i < 0 else i + 1)
+
+    def read_all(self):
+        return self.read(len(self.buf))
+
+    def flushInput(self):
+        self.buf.clear()
+
+    def flushOutput(self):
+        pass
+
+    def write(self, data):
+        self.written += data
+        return len(data)
+
+    def flush(self):
+        pass
+
+    def close(self):
+        self.is_open = False
+
+
+def _shift(d, name, v):
+    a = np.roll(getattr(d, name), -1)
+    a[d.mLen - 1] = v
+    setattr(d, name, a)
+
+
+def _hand_over(d):
+    for i in range(len(d.callBack)):
+        d.callBack[i](d.mCH1, d.mCH2, d.mCH3, d.mCH4, d.mCH5, d.mCH6, d.mCH7, d.mCH8)
+
+
+def _sample_line(d):
+    """Reads one line: its fields when it is a sample line, else None (and
+    the text in text). An empty read gives None too."""
+    b = d.mDevice.readline()
+    if not b:
+        return None, None
+    s = b.decode()
+    return (s.split(" ") if s[0].isdigit() else None), s
+
+
+def part_poll(d):
+    """timeIntervalEvent of the driver d, sample by sample."""
+    if d.mST == 0:
+        return
+    if d.mDevice.inWaiting() < 1:
+        return
+    filled = False
+    while d.mDevice.inWaiting() > 0:
+        if d.mOrder == 0:
+            t, s = _sample_line(d)
+            if t:
+                for n in range(min(len(t), 8)):
+                    _shift(d, CHANNELS[n], int(t[n]))
+            elif s is not None:
+                d.BackStr = s
+        elif d.mOrder == 1:
+            d.BackStr = d.mDevice.readline().decode()
+            return
+        elif d.mOrder == 4:
+            d.BackStr = d.mDevice.read_all().decode()
+            return
+        elif d.mOrder == 2:
+            if d.CH < 1:
+                d.mDevice.read_all()
+                return
+            b = d.mDevice.read(2 * d.CH)
+            if len(b) == 2 * d.CH:
+                v = struct.unpack("<" + "H" * d.CH, b)
+                for n in range(min(d.CH, 8)):
+                    _shift(d, CHANNELS[n], v[n])
+        elif d.mOrder == 3:
+            t, _ = _sample_line(d)
+            if t:
+                for n in range(min(len(t), 8)):
+                    getattr(d, CHANNELS[n])[d.kk] = int(t[n])
+                if d.kk == d.mLen - 1:
+                    filled = True
+                d.kk += 1
+                if d.kk >= d.mLen:
+                    d.kk -= 1
+        else:
+            d.mDevice.read_all()
+            return
+    if d.kk >= d.CHLen or (filled and d.CHLen >= d.mLen):
+        d.kk = 0
+        _hand_over(d)
+    if d.mOrder < 3:
+        _hand_over(d)
+    d.k0 += d.msec
