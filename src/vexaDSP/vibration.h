@@ -4,7 +4,7 @@
 
 #include "../core/vexa.h"
 
-namespace vx::vib {
+namespace vx::dsp {
 
 // The n values of an iterable, as `a, b, c = r` unpacks them (ValueError for
 // another count, TypeError for a non-iterable).
@@ -13,4 +13,4 @@ std::vector<py::object> unpack(py::handle r, size_t n);
 // x[:, k]
 py::object column(py::handle x, py::handle k);
 
-}  // namespace vx::vib
+}  // namespace vx::dsp
