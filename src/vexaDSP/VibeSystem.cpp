@@ -13,7 +13,10 @@ using vx::Call;
 namespace vx::dsp {
 
 std::vector<py::object> unpack(handle r, size_t n) {
-    py::object it = check(PyObject_GetIter(r.ptr()));
+    PyObject* i = PyObject_GetIter(r.ptr());
+    if (!i && PyErr_ExceptionMatches(PyExc_TypeError))
+        raise(PyExc_TypeError, std::string("cannot unpack non-iterable ") + Py_TYPE(r.ptr())->tp_name + " object");
+    py::object it = check(i);
     std::vector<py::object> v;
     while (PyObject* item = PyIter_Next(it.ptr())) {
         if (v.size() == n) {

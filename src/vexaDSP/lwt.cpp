@@ -1,9 +1,8 @@
 // Lifting transforms by scheme number, multi-level decompositions and packets:
 // LWT, ILWT, decLWT, recLWT, LWTPacket, ILWTPacket.
-#include <string>
 #include <vector>
 
-#include "../core/vexa.h"
+#include "vibration.h"
 
 namespace {
 
@@ -40,15 +39,10 @@ py::object ILWT(Call& c, handle k, handle d, handle a) {
     return c.g(kInverse[s])(d, a);
 }
 
-// (detail, approximation) of one forward level; unpacking a non-pair fails as
-// the interpreter's unpacking does.
+// (detail, approximation) of one forward level, unpacked as `d, a = r` would.
 std::pair<py::object, py::object> split(Call& c, handle k, handle x) {
-    py::object r = LWT(c, k, x);
-    std::string msg = "cannot unpack non-iterable " + std::string(Py_TYPE(r.ptr())->tp_name) + " object";
-    py::object seq = check(PySequence_Fast(r.ptr(), msg.c_str()));
-    if (PySequence_Fast_GET_SIZE(seq.ptr()) != 2) raise(PyExc_ValueError, "expected 2 values to unpack");
-    return {py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(seq.ptr(), 0)),
-            py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(seq.ptr(), 1))};
+    std::vector<py::object> r = dsp::unpack(LWT(c, k, x), 2);
+    return {r[0], r[1]};
 }
 
 py::object slots(const Call& c) { return c.g("np").attr("empty")(64, "dtype"_a = c.g("object")); }

@@ -1,4 +1,4 @@
-// Helpers shared by the vibration model and the test bench.
+// Helpers shared by the vibration model, the test bench and the lifting transforms.
 #pragma once
 #include <vector>
 
