@@ -5,22 +5,12 @@ on the same data, in one run.  Prints times and ratios.
 """
 import os
 import sys
-import time
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaDSP as dsp  # noqa: E402
-
-
-def best(fn, *args, repeat=7, number=1):
-    t = []
-    for _ in range(repeat):
-        t0 = time.perf_counter()
-        for _ in range(number):
-            fn(*args)
-        t.append((time.perf_counter() - t0) / number)
-    return min(t)
+from bench.timing import best, row  # noqa: E402
 
 
 # ---------------------------------------------------------------- numpy references
@@ -126,12 +116,6 @@ def np_cft(Fs, M, F1, F2, N, x):
         a[kk] = np.sum(x * np.cos(ff))
         b[kk] = np.sum(x * np.sin(ff))
     return f, (a + b * 1j) * (2 / N)
-
-
-def row(name, native, ref, target=None):
-    ratio = ref / native
-    note = "" if target is None else ("  (target %s: %s)" % (target, "met" if ratio >= float(target.rstrip("x")) else "NOT met"))
-    print("%-34s native %9.3f ms   numpy %9.3f ms   ratio %6.1fx%s" % (name, native * 1e3, ref * 1e3, ratio, note))
 
 
 def main():

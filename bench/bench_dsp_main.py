@@ -5,12 +5,12 @@ Run: /usr/bin/python3 bench/bench_dsp_main.py   (prints times per call and ratio
 """
 import os
 import sys
-import timeit
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaDSP as dsp  # noqa: E402
+from bench.timing import best, row, stage  # noqa: E402
 
 
 def find_period_np(Fs, N, x):
@@ -66,20 +66,6 @@ class CachedFFT:
         return getattr(np, name)
 
 
-def stage(with_stage, without, number, repeat=15):
-    """Median over paired runs of (time with the stage - time without), per call."""
-    diffs = []
-    for _ in range(repeat):
-        a = timeit.timeit(with_stage, number=number)
-        b = timeit.timeit(without, number=number)
-        diffs.append((a - b) / number)
-    return float(np.median(diffs))
-
-
-def per_call(fn, number):
-    return min(timeit.repeat(fn, number=number, repeat=7)) / number
-
-
 def block(n, fs):
     rng = np.random.default_rng(n)
     t = np.arange(n) / fs
@@ -100,29 +86,28 @@ def main():
         assert np.allclose(fx, fr, rtol=1e-12) and np.allclose(ax, ar, rtol=1e-12)
         assert np.allclose(dsp.getWavPar(fs, n, x), get_wav_par_np(fs, n, x), rtol=1e-9)
 
-        t_fp = per_call(lambda: dsp.findPeriod(fs, n, x), number)
-        t_fp_np = per_call(lambda: find_period_np(fs, n, x), number)
-        t_x = per_call(lambda: dsp.AmpSpetrumX(n, fs, x), number)
-        t_x_np = per_call(lambda: amp_spectrum_x_np(n, fs, x), number)
+        t_fp = best(lambda: dsp.findPeriod(fs, n, x), number=number)
+        t_fp_np = best(lambda: find_period_np(fs, n, x), number=number)
+        t_x = best(lambda: dsp.AmpSpetrumX(n, fs, x), number=number)
+        t_x_np = best(lambda: amp_spectrum_x_np(n, fs, x), number=number)
         cached = CachedFFT(x, n)
         real_np, dsp.np = dsp.np, cached
         try:
             assert np.array_equal(dsp.AmpSpetrumX(n, fs, x)[1], ax)
-            peak = stage(lambda: dsp.AmpSpetrumX(n, fs, x), lambda: dsp.AmpSpetrum(n, fs, x), number)
+            peak = stage(lambda: dsp.AmpSpetrumX(n, fs, x), lambda: dsp.AmpSpetrum(n, fs, x), number=number)
         finally:
             dsp.np = real_np
-        peak_np = stage(lambda: amp_spectrum_x_np(n, fs, x, cached), lambda: amp_spectrum_np(n, fs, x, cached), number)
-        t_w = per_call(lambda: dsp.getWavPar(fs, n, x), number)
-        t_w_np = per_call(lambda: get_wav_par_np(fs, n, x), number)
+        peak_np = stage(lambda: amp_spectrum_x_np(n, fs, x, cached), lambda: amp_spectrum_np(n, fs, x, cached), number=number)
+        t_w = best(lambda: dsp.getWavPar(fs, n, x), number=number)
+        t_w_np = best(lambda: get_wav_par_np(fs, n, x), number=number)
         rows += [
             (n, "findPeriod", t_fp, t_fp_np),
             (n, "AmpSpetrumX peak search+correction", peak, peak_np),
             (n, "AmpSpetrumX whole (FFT included)", t_x, t_x_np),
             (n, "getWavPar", t_w, t_w_np),
         ]
-    print("%7s  %-36s %12s %12s %8s" % ("N", "what", "native us", "numpy us", "ratio"))
     for n, what, t, t_np in rows:
-        print("%7d  %-36s %12.2f %12.2f %7.1fx" % (n, what, t * 1e6, t_np * 1e6, t_np / t))
+        row("N %6d  %s" % (n, what), t, t_np, unit="us", width=45)
 
 
 if __name__ == "__main__":

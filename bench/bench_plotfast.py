@@ -8,13 +8,13 @@ Tk canvas call for both.
 """
 import os
 import sys
-import time
 import tkinter as tk
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaControlls as qv  # noqa: E402
+from bench.timing import best, row  # noqa: E402
 
 WIDTH = 400  # chart width in px; the plot rectangle is 325 columns wide
 
@@ -57,15 +57,6 @@ def numpy_reference(p, dx, x):
     return np.column_stack((c, top, c, bottom)).ravel().tolist(), xw, t
 
 
-def best(fn, reps):
-    times = []
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - t0)
-    return min(times)
-
-
 def main():
     root = tk.Tk()
     root.geometry("%dx320" % (WIDTH + 20))
@@ -78,7 +69,7 @@ def main():
         for _ in range(3):
             warm.setValue2DX(dx, rng.standard_normal(n))
             numpy_reference(warm, dx, rng.standard_normal(n))
-    print("samples     native ms   numpy ms   ratio   (coordinate list, canvas stubbed)")
+    print("coordinate list, canvas stubbed")
     rows = []
     results = {}
     for n in (100_000, 1_000_000):
@@ -92,22 +83,22 @@ def main():
         assert stub.last == ref, "native and numpy coordinate lists differ"
         assert np.array_equal(p.x, xw) and np.array_equal(p.t, t)
         reps = 50 if n <= 100_000 else 10
-        nat = best(lambda: p.setValue2DX(dx, x), reps)
-        ref_t = best(lambda: numpy_reference(p, dx, x), reps)
-        print("%9d   %9.3f   %8.3f   %5.1fx" % (n, nat * 1e3, ref_t * 1e3, ref_t / nat))
+        nat = best(lambda: p.setValue2DX(dx, x), repeat=reps)
+        ref_t = best(lambda: numpy_reference(p, dx, x), repeat=reps)
+        ratio = row("%9d samples" % n, nat, ref_t, width=20)
         p.ax = real
         rows.append((n, p, x, reps))
-        results[n] = (nat, ref_t / nat)
-    print("samples     native ms   numpy ms   ratio   (with the Tk create_line call)")
+        results[n] = (nat, ratio)
+    print("with the Tk create_line call")
     for n, p, x, reps in rows:
         def ref_full():
             xy, _, _ = numpy_reference(p, dx, x)
             p.ax.delete(p.L)
             p.L = p.ax.create_line(xy, width=p.LineWidth, fill=p.cf3)
 
-        nat = best(lambda: p.setValue2DX(dx, x), reps)
-        ref_t = best(ref_full, reps)
-        print("%9d   %9.3f   %8.3f   %5.1fx" % (n, nat * 1e3, ref_t * 1e3, ref_t / nat))
+        nat = best(lambda: p.setValue2DX(dx, x), repeat=reps)
+        ref_t = best(ref_full, repeat=reps)
+        row("%9d samples" % n, nat, ref_t, width=20)
     ok = all(r >= 5 for _, r in results.values()) and results[100_000][0] < 5e-3
     print("target (>= 5x numpy, < 5 ms native at 100,000 samples): %s" % ("met" if ok else "NOT met"))
     root.destroy()

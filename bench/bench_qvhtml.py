@@ -4,12 +4,14 @@ base, same runs, same Text tags, same widget calls) on the same document.
 
 Run under a display: xvfb-run -a /usr/bin/python3 bench/bench_qvhtml.py
 Prints the seconds per render of each and the ratio; the target is < 2 s.
+Then the seconds of hostile documents (no reference: they only show that the
+renderer's limits keep them bounded) and the Tcl commands and memory before
+and after 1,000 re-renders of a page of links (target: flat).
 """
 import copy
 import os
 import random
 import sys
-import time
 import tkinter as tk
 import tkinter.font as tkfont
 from collections import OrderedDict
@@ -17,6 +19,7 @@ from html.parser import HTMLParser
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.Qvhtml as Q  # noqa: E402
+from bench.timing import best  # noqa: E402
 
 WORDS = "signal spectrum filter window sample rate noise chirp wave phase".split()
 
@@ -227,13 +230,48 @@ class PyRenderer(HTMLParser):
                 w.tag_bind(name, "<Enter>", slot.enter)
 
 
-def best_of(n, fn):
-    times = []
-    for _ in range(n):
-        t = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - t)
-    return min(times)
+def hostile_documents(folder):
+    """The documents a hostile page may hold, each bounded by the renderer's limits."""
+    from PIL import Image
+
+    tiny = os.path.join(folder, "tiny.png")
+    Image.new("RGB", (4, 4), "red").save(tiny)
+    return [
+        ("2,000 nested <ul><li>", "<ul><li>x" * 2000),
+        ("<img width=20000 height=20000> of a 4x4 PNG", '<img src="%s" width=20000 height=20000>' % tiny),
+        ("10,000 nested <b>", "<b>x" * 10000),
+        ("20,000 links on one line", "".join('<a href="http://x.org/%d">x%d</a> ' % (i, i) for i in range(20000))),
+        ("20,000 links, one per paragraph", "".join('<p><a href="http://x.org/%d">x%d</a></p>' % (i, i)
+                                                     for i in range(20000))),
+    ]
+
+
+def rss_mb():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE") / 2 ** 20
+
+
+def hostile(root):
+    import tempfile
+
+    w = Q.HTMLScrolledText(root)
+    w.pack(side="left", fill="both", expand=True)
+    root.update()
+    page = "".join('<p><a href="http://x.org/%d">link %d</a> text</p>' % (i, i) for i in range(40))
+    for _ in range(100):  # warm-up
+        w.set_html(page)
+    commands, rss = len(w.tk.call("info", "commands")), rss_mb()
+    for _ in range(1000):
+        w.set_html(page)
+    print("1,000 re-renders of a 40-link page: Tcl commands %d -> %d, RSS %.1f -> %.1f MB"
+          % (commands, len(w.tk.call("info", "commands")), rss, rss_mb()))
+    with tempfile.TemporaryDirectory() as folder:
+        for name, doc in hostile_documents(folder):
+            t = time.perf_counter()
+            w.set_html(doc)
+            root.update()
+            print("hostile %-45s %6.2f s, %d tags" % (name + ":", time.perf_counter() - t, len(w.tag_names())))
+    w.destroy()
 
 
 def main():
@@ -246,9 +284,9 @@ def main():
     root.update()
     py = PyRenderer()
 
-    t_first = best_of(1, lambda: native.set_html(doc))
-    t_native = best_of(3, lambda: native.set_html(doc))
-    t_ref = best_of(3, lambda: py.render(ref, doc))
+    t_first = best(lambda: native.set_html(doc), repeat=1)
+    t_native = best(lambda: native.set_html(doc), repeat=3)
+    t_ref = best(lambda: py.render(ref, doc), repeat=3)
     same = native.get("1.0", "end-1c") == ref.get("1.0", "end-1c")
     runs = len(native.html_parser._w_tags)
     print("document: %d characters, %d runs, %d links" % (len(doc), runs, len(native.html_parser.hlink_slots)))
@@ -257,6 +295,9 @@ def main():
     print("Python reference:         best of 3 %.3f s" % t_ref)
     print("ratio reference / native: %.2f" % (t_ref / t_native))
     print("target < 2 s: %s" % ("met" if max(t_first, t_native) < 2 else "MISSED"))
+    native.destroy()
+    ref.destroy()
+    hostile(root)
     root.destroy()
 
 

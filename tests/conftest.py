@@ -1,9 +1,12 @@
 """Shared fixtures: one Tk root and one QApplication per session, a pump for
-Tk timers, pop-ups that never block, and a subprocess runner."""
+Tk timers, pop-ups that never block, a subprocess runner and a recorder of
+thread errors."""
+import contextlib
 import os
 import subprocess
 import sys
 import textwrap
+import threading
 
 import pytest
 
@@ -98,3 +101,16 @@ def run_snippet(code, timeout=60, env=None):
 @pytest.fixture
 def snippet():
     return run_snippet
+
+
+@contextlib.contextmanager
+def thread_errors():
+    """Records the exceptions that end threads.  Used inside a test body:
+    pytest installs its own hook for each test phase."""
+    errors = []
+    saved = threading.excepthook
+    threading.excepthook = lambda args: errors.append(args.exc_value)
+    try:
+        yield errors
+    finally:
+        threading.excepthook = saved

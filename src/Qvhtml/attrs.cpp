@@ -25,20 +25,23 @@ py::object chooseFamily(py::handle self, vx::Args& a, py::handle value) {
     return self.attr("DEFAULT_TEXT_FONT_FAMILY");
 }
 
-py::object parseSize(vx::Args& a, py::handle value) {
+py::object cssSize(vx::Args& a, py::handle value) {
     py::object base = a.g("Defs").attr("FONT_SIZE");
     py::object v = py::reinterpret_borrow<py::object>(value);
-    auto number = [&](Py_ssize_t unit) -> py::object {
-        py::object digits = v[py::slice(0, -unit, 1)];
-        if (py::len(digits) == 0 || !vx::truthy(digits.attr("isdecimal")())) return py::object();
-        return vx::pyInt(digits);
-    };
+    auto number = [&](Py_ssize_t unit) -> py::object { return qvh::digitsValue(v[py::slice(0, -unit, 1)]); };
     if (vx::truthy(v.attr("endswith")("px"))) {
         if (py::object n = number(2)) return n;
     } else if (vx::truthy(v.attr("endswith")("%"))) {
         if (py::object p = number(1)) return vx::pyInt(vx::div(vx::mul(p, base), py::int_(100)));
     }
     return base;
+}
+
+// Sizes above MAX_FONT_SIZE are cut to it: X cannot draw the glyphs of a huge font.
+py::object parseSize(vx::Args& a, py::handle self, py::handle value) {
+    py::object size = cssSize(a, value);
+    py::int_ most(qvh::limit(self, qvh::MAX_FONT_SIZE));
+    return PyObject_RichCompareBool(size.ptr(), most.ptr(), Py_GT) == 1 ? py::object(most) : size;
 }
 
 // A colour Tk can show, or a null object (dropped).  Answers are kept for the
@@ -136,7 +139,7 @@ py::object parseStyles(vx::Args& a) {
     else push("family");
 
     // 4. size
-    if (py::object size = styled("font-size")) push("size", parseSize(a, size));
+    if (py::object size = styled("font-size")) push("size", parseSize(a, self, size));
     else if (tag.size() == 2 && tag[0] == 'h') push("size", a.g("Defs").attr("HEADINGS_FONT_SIZE")[tagObj]);
     else push("size");
 

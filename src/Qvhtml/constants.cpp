@@ -11,19 +11,32 @@ namespace {
 bool dunder(PyObject* k) {
     if (!PyUnicode_Check(k)) return false;
     Py_ssize_t n = PyUnicode_GET_LENGTH(k);
-    return n > 4 && PyUnicode_Tailmatch(k, py::str("__").ptr(), 0, 2, -1) == 1 &&
-           PyUnicode_Tailmatch(k, py::str("__").ptr(), n - 2, n, 1) == 1;
+    auto at = [k](Py_ssize_t i) { return PyUnicode_READ_CHAR(k, i) == '_'; };
+    return n > 4 && at(0) && at(1) && at(n - 2) && at(n - 1);
 }
 }  // namespace
 
+// Exact str members are compared without running Python code; the others are
+// taken (with references) before any == runs, so an __eq__ that changes the
+// class cannot disturb the walk.
 bool inConst(py::handle cls, py::handle value) {
+    if (!PyType_Check(cls.ptr())) return false;
     PyObject* ns = reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_dict;
-    if (!PyType_Check(cls.ptr()) || !ns) return false;
+    if (!ns) return false;
+    bool plain = PyUnicode_CheckExact(value.ptr());
+    std::vector<py::object> others;
     Py_ssize_t pos = 0;
     PyObject *k, *v;
     while (PyDict_Next(ns, &pos, &k, &v)) {
-        if (vx::eq(v, value) && !dunder(k)) return true;
+        if (dunder(k)) continue;
+        if (plain && PyUnicode_CheckExact(v)) {
+            if (PyUnicode_Compare(v, value.ptr()) == 0) return true;
+        } else {
+            others.push_back(py::reinterpret_borrow<py::object>(v));
+        }
     }
+    for (const auto& m : others)
+        if (vx::eq(m, value)) return true;
     return false;
 }
 
@@ -37,6 +50,12 @@ std::string text(py::handle s) {
         PyUnicode_AsEncodedString(vx::pyStr(s).ptr(), "utf-8", "surrogatepass"));
     if (!b) throw py::error_already_set();
     return std::string(PyBytes_AS_STRING(b.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(b.ptr())));
+}
+
+py::object digitsValue(py::handle s) {
+    if (py::len(s) == 0 || !vx::truthy(s.attr("isdecimal")())) return py::object();
+    if (py::len(s) > 9) return py::int_(1000000000);  // beyond every limit; int() refuses thousands of digits
+    return vx::pyInt(s);
 }
 
 bool oneOf(const std::string& s, std::initializer_list<const char*> names) {

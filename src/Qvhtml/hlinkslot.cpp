@@ -15,9 +15,24 @@ py::object importModule(const char* name) {
     return m;
 }
 
+// A relative or file: link as a file: URI, when it names an existing page
+// inside folder (None: the working folder); otherwise None.
+py::object localPage(vx::Args& a, py::handle parts, py::handle path, py::handle folder) {
+    py::object ospath = a.g("os").attr("path");
+    py::object base = ospath.attr("realpath")(folder.is_none() ? a.g("os").attr("getcwd")() : folder);
+    py::object full = ospath.attr("realpath")(ospath.attr("join")(base, path));
+    std::string ext = qvh::text(ospath.attr("splitext")(full)[py::int_(1)].attr("lower")());
+    if (ext != ".htm" && ext != ".html") return vx::none();
+    if (!vx::truthy(ospath.attr("isfile")(full))) return vx::none();
+    if (!vx::eq(ospath.attr("commonpath")(py::make_tuple(base, full)), base)) return vx::none();
+    py::object uri = importModule("pathlib").attr("Path")(full).attr("as_uri")();
+    if (vx::truthy(parts.attr("fragment"))) uri = vx::add(vx::add(uri, py::str("#")), parts.attr("fragment"));
+    return uri;
+}
+
 // What to hand to the browser for url, or None when the link is not allowed.
 py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
-    if (!PyUnicode_Check(url.ptr())) return vx::none();
+    if (!PyUnicode_Check(url.ptr()) || url.contains(py::str("\0", 1))) return vx::none();
     py::object parse = importModule("urllib.parse");
     py::object parts;
     try {
@@ -35,18 +50,13 @@ py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
     std::string host = qvh::text(parts.attr("netloc"));
     if (host != "" && host != "localhost") return vx::none();
     py::object path = parse.attr("unquote")(parts.attr("path"));
-    if (!vx::truthy(path)) return vx::none();
-
-    py::object ospath = a.g("os").attr("path");
-    py::object base = ospath.attr("realpath")(folder.is_none() ? a.g("os").attr("getcwd")() : folder);
-    py::object full = ospath.attr("realpath")(ospath.attr("join")(base, path));
-    std::string ext = qvh::text(ospath.attr("splitext")(full)[py::int_(1)].attr("lower")());
-    if (ext != ".htm" && ext != ".html") return vx::none();
-    if (!vx::truthy(ospath.attr("isfile")(full))) return vx::none();
-    if (!vx::eq(ospath.attr("commonpath")(py::make_tuple(base, full)), base)) return vx::none();
-    py::object uri = importModule("pathlib").attr("Path")(full).attr("as_uri")();
-    if (vx::truthy(parts.attr("fragment"))) uri = vx::add(vx::add(uri, py::str("#")), parts.attr("fragment"));
-    return uri;
+    if (!vx::truthy(path) || path.contains(py::str("\0", 1))) return vx::none();
+    try {
+        return localPage(a, parts, path, folder);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;  // a name the file system cannot hold
+        return vx::none();
+    }
 }
 
 }  // namespace

@@ -41,11 +41,10 @@ py::object stackAdd(vx::Args& a) {
 
 py::object stackIndex(vx::Args& a) {
     py::object lst = attrList(a[0], a[2]);
-    py::object found = py::none();
-    Py_ssize_t n = py::len(lst);
-    for (Py_ssize_t i = 0; i < n; ++i)
-        if (vx::eq(lst[py::int_(i)][py::int_(0)], a[1])) found = py::int_(i);
-    return found;
+    // The last match, found from the end: a pop near the top costs little.
+    for (Py_ssize_t i = py::len(lst) - 1; i >= 0; --i)
+        if (vx::eq(lst[py::int_(i)][py::int_(0)], a[1])) return py::int_(i);
+    return vx::none();
 }
 
 py::object stackPop(vx::Args& a) {

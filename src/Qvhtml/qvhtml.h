@@ -15,6 +15,8 @@ bool inConst(py::handle cls, py::handle value);
 // Text of a str object (tags, keys).
 std::string text(py::handle s);
 bool oneOf(const std::string& s, std::initializer_list<const char*> names);
+// The int of a str of decimal digits (10**9 for a longer one), or a null object.
+py::object digitsValue(py::handle s);
 
 // Tag groups of the vocabulary.
 bool isHeading(const std::string& t);
@@ -34,6 +36,27 @@ py::object call(py::handle self, const char* name, A&&... args) {
 py::str endIndex(py::handle w);
 std::string tail(py::handle w, const char* from);
 void put(py::handle w, py::handle s);
+// Whether "end-1c" is at the start of a line, or at "1.0": asked without
+// printing the index, which costs Tk the length of the line.
+bool atLineStart(py::handle w);
+bool isEmpty(py::handle w);
+
+// What one document may cost; beyond these limits it renders flattened or
+// scaled down.  A parser attribute of the same name overrides a value.
+struct Limit {
+    int id;
+    const char* name;
+    Py_ssize_t value;
+};
+constexpr Limit MAX_DEPTH{0, "MAX_DEPTH", 256};               // open formatting elements
+constexpr Limit MAX_LIST_LEVELS{1, "MAX_LIST_LEVELS", 10};    // list indentation levels
+constexpr Limit MAX_TAGS{2, "MAX_TAGS", 50000};               // Text tags (runs) per document
+constexpr Limit MAX_LINE_RUNS{3, "MAX_LINE_RUNS", 1000};      // runs starting on one text line
+constexpr Limit MAX_FONT_SIZE{4, "MAX_FONT_SIZE", 500};       // font size
+constexpr Limit IMAGE_SCALE{5, "IMAGE_SCALE", 2};             // image side / widget (or screen) side
+constexpr Limit MAX_IMAGE_PIXELS{6, "MAX_IMAGE_PIXELS", 4096 * 4096};
+constexpr Limit MAX_DOCUMENT_IMAGE_PIXELS{7, "MAX_DOCUMENT_IMAGE_PIXELS", 8192 * 8192};
+Py_ssize_t limit(py::handle self, const Limit& l);
 
 // Parser method bodies.
 py::object parseAttrs(vx::Args& a);        // _parse_attrs(attrs)

@@ -2,6 +2,8 @@
 // of the recorded runs as Text tags with their link handlers.
 #include "qvhtml.h"
 
+#include <algorithm>
+
 using namespace pybind11::literals;
 
 namespace {
@@ -12,13 +14,66 @@ std::string innermost(py::handle self) {
     return py::len(tags) ? qvh::text(tags[py::int_(-1)]) : std::string();
 }
 
-void removeLast(py::handle list, py::handle tag) {
+// Looks among the innermost MAX_DEPTH open elements only.
+void removeLast(py::handle self, py::handle list, py::handle tag) {
     Py_ssize_t n = py::len(list);
-    for (Py_ssize_t i = n - 1; i >= 0; --i) {
+    Py_ssize_t stop = std::max<Py_ssize_t>(0, n - qvh::limit(self, qvh::MAX_DEPTH));
+    for (Py_ssize_t i = n - 1; i >= stop; --i) {
         if (vx::eq(list[py::int_(i)], tag)) {
             list.attr("pop")(i);
             return;
         }
+    }
+}
+
+// True (and one fewer counted) when an element of this name was opened
+// flattened and is still open.
+bool unflatten(py::handle self, py::handle tag) {
+    py::object flat = py::getattr(self, "_flat", py::none());
+    if (flat.is_none() || !flat.contains(tag)) return false;
+    py::object n = vx::sub(flat[tag], py::int_(1));
+    if (vx::truthy(n)) flat[tag] = n;
+    else flat.attr("pop")(tag);
+    return true;
+}
+
+// Tk keeps the command of every tag binding until it is deleted: those of the
+// previous document go before a new one is rendered, with the bindings of
+// its tags that are still there.  _link_commands holds [widget, tag names,
+// command names] of the last document.
+void releaseLinks(vx::Args& a, py::handle self) {
+    py::object held = py::getattr(self, "_link_commands", py::none());
+    if (held.is_none()) return;
+    self.attr("_link_commands") = py::none();
+    py::object w = held[py::int_(0)];
+    py::object names = held[py::int_(2)];
+    py::object tclError = a.g("tk").attr("TclError");
+    py::object tk = w.attr("tk");
+    try {
+        py::object present = py::set(w.attr("tag_names")());
+        for (auto tag : held[py::int_(1)]) {
+            if (!present.contains(tag)) continue;
+            for (const char* seq : {"<Button-1>", "<Leave>", "<Enter>"})
+                tk.attr("call")(w.attr("_w"), "tag", "bind", tag, seq, "");
+        }
+    } catch (py::error_already_set& e) {
+        if (!e.matches(tclError)) throw;  // the widget is gone, and its tags with it
+    }
+    for (auto name : names) {
+        try {
+            tk.attr("deletecommand")(name);
+        } catch (py::error_already_set& e) {
+            if (!e.matches(tclError)) throw;  // deleted with its widget
+        }
+    }
+    // tkinter's own list of the widget's commands, without those deleted.
+    py::object own = py::getattr(w, "_tclCommands", py::none());
+    if (PyList_Check(own.ptr()) && py::len(names)) {
+        py::set gone(names);
+        py::list keep;
+        for (auto c : own)
+            if (!gone.contains(c)) keep.append(c);
+        w.attr("_tclCommands") = keep;
     }
 }
 
@@ -36,14 +91,14 @@ py::object handleData(vx::Args& a) {
         return vx::none();
     }
     if (!vx::truthy(data.attr("strip")())) return vx::none();
-    std::string end = text(endIndex(w));
-    if ((end.size() >= 2 && end.compare(end.size() - 2, 2, ".0") == 0) || tail(w, "end-2c") == " ")
+    if (atLineStart(w) || tail(w, "end-2c") == " ")
         data = data.attr("lstrip")();
     data = data.attr("replace")("\n", " ").attr("replace")("\t", " ");
     data = call(self, "_remove_multi_spaces", vx::add(data, py::str(" ")));
     if (inner == "ul" || inner == "ol") {
         std::string tabs;
-        for (Py_ssize_t i = py::len(self.attr("list_tags")); i > 0; --i) tabs += "\t\t";
+        Py_ssize_t levels = std::min<Py_ssize_t>(py::len(self.attr("list_tags")), limit(self, MAX_LIST_LEVELS));
+        for (Py_ssize_t i = levels; i > 0; --i) tabs += "\t\t";
         put(w, py::str(tabs));
     }
     put(w, data);
@@ -55,11 +110,13 @@ py::object handleEndTag(vx::Args& a) {
     py::object tagObj = a[1].attr("lower")();
     std::string tag = text(tagObj);
     try {
-        removeLast(self.attr("html_tags"), tagObj);
+        removeLast(self, self.attr("html_tags"), tagObj);
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_Exception)) throw;
     }
-    if (isStyleTag(tag)) {
+    if (isStyleTag(tag) && unflatten(self, tagObj)) {
+        // its start tag was too deep and pushed nothing
+    } else if (isStyleTag(tag)) {
         py::object pop = self.attr("_stack_pop");
         for (const char* key : {"foreground", "background", "justify", "family", "size", "underline", "overstrike"})
             pop(tagObj, key);
@@ -99,6 +156,8 @@ py::object wTagsApplyAll(vx::Args& a) {
     py::list slots;
     self.attr("hlink_slots") = slots;
     py::object w = self.attr("_w");
+    py::list linked, commands;
+    self.attr("_link_commands") = py::make_tuple(w, linked, commands);
     py::object Font = a.g("font").attr("Font");
     py::object HLinkSlot = a.g("HLinkSlot");
     py::object folder = self.attr("doc_folder");
@@ -122,9 +181,10 @@ py::object wTagsApplyAll(vx::Args& a) {
             py::object slot = HLinkSlot(w, name, link);
             slot.attr("folder") = folder;
             slots.append(slot);
-            w.attr("tag_bind")(name, "<Button-1>", slot.attr("call"));
-            w.attr("tag_bind")(name, "<Leave>", slot.attr("leave"));
-            w.attr("tag_bind")(name, "<Enter>", slot.attr("enter"));
+            linked.append(name);
+            commands.append(w.attr("tag_bind")(name, "<Button-1>", slot.attr("call")));
+            commands.append(w.attr("tag_bind")(name, "<Leave>", slot.attr("leave")));
+            commands.append(w.attr("tag_bind")(name, "<Enter>", slot.attr("enter")));
         }
     }
     return vx::none();
@@ -135,6 +195,7 @@ py::object wTagsApplyAll(vx::Args& a) {
 py::object wSetHtml(vx::Args& a) {
     py::handle self = a[0];
     py::handle w = a[1];
+    releaseLinks(a, self);
     self.attr("_w") = w;
     py::object stack = a.g("deepcopy")(a.g("DEFAULT_STACK"));
     self.attr("stack") = stack;
@@ -147,6 +208,11 @@ py::object wSetHtml(vx::Args& a) {
     self.attr("strip") = a[3];
     self.attr("_font_families") = py::none();
     self.attr("_known_colours") = py::none();
+    self.attr("_flat") = py::dict();
+    self.attr("_image_pixels") = py::int_(0);
+    self.attr("_run_line") = py::none();
+    self.attr("_line_runs") = py::int_(0);
+    self.attr("_capped_line") = py::none();
     call(self, "_w_tags_add");
     call(self, "reset");
     call(self, "feed", a[2]);

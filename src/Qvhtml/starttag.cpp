@@ -2,9 +2,26 @@
 // items, images and line breaks.
 #include "qvhtml.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace pybind11::literals;
 
 namespace {
+
+// A style tag opened with MAX_DEPTH formatting elements already open pushes
+// nothing; it is counted in _flat so that its end tag pops nothing either.
+bool flattened(py::handle self, py::handle tag) {
+    Py_ssize_t depth = py::len(self.attr("stack")["config"]["foreground"]) - 1;
+    if (depth < qvh::limit(self, qvh::MAX_DEPTH)) return false;
+    py::object flat = py::getattr(self, "_flat", py::none());
+    if (flat.is_none()) {
+        flat = py::dict();
+        self.attr("_flat") = flat;
+    }
+    flat[tag] = vx::add(flat.attr("get")(tag, 0), py::int_(1));
+    return true;
+}
 
 // Tab stops for a list nesting depth: 30k right, 30k+5 left, k = 1..depth.
 py::object tabStops(vx::Args& a, Py_ssize_t depth) {
@@ -28,7 +45,7 @@ void listItem(py::handle self, py::handle tag) {
     if (vx::truthy(self.attr("strip"))) qvh::call(self, "_insert_new_line");
     py::object marker = inner.attr("line_index")();
     std::string lead = "\t";
-    for (Py_ssize_t i = 1; i < level; ++i) lead += "\t\t";
+    for (Py_ssize_t i = std::min<Py_ssize_t>(level, qvh::limit(self, qvh::MAX_LIST_LEVELS)); i > 1; --i) lead += "\t\t";
     py::object prefix = vx::add(vx::add(py::str(lead), marker),
                                 py::str(vx::truthy(inner.attr("ordered")) ? ".\t" : "\t"));
     qvh::call(self, "_stack_add", tag, "underline", false);
@@ -39,19 +56,34 @@ void listItem(py::handle self, py::handle tag) {
     qvh::call(self, "_stack_pop", tag, "overstrike");
 }
 
-// A whole number written as decimal digits, or a null object.
-py::object digitsValue(py::handle v) {
-    py::str s = vx::pyStr(v);
-    if (py::len(s) == 0 || !vx::truthy(s.attr("isdecimal")())) return py::object();
-    return vx::pyInt(s);
+// The largest side an image may take: IMAGE_SCALE times the widget's side (its
+// requested one while it is not shown yet), or the screen's when that is larger.
+double sideLimit(py::handle self, py::handle w, const char* size, const char* req, const char* screen) {
+    double widget = static_cast<double>(std::max(py::cast<long>(w.attr(size)()), py::cast<long>(w.attr(req)())));
+    double scale = static_cast<double>(qvh::limit(self, qvh::IMAGE_SCALE));
+    return std::max(scale * widget, static_cast<double>(py::cast<long>(w.attr(screen)())));
 }
 
-// An image source must be a regular file Pillow can decode; otherwise the
-// image is skipped.
+double asDouble(py::handle n) {
+    double d = PyLong_AsDouble(n.ptr());
+    if (d == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        PyErr_Clear();
+        d = 1e300;
+    }
+    return d;
+}
+
+// An image source must be a regular file Pillow can decode, of at most
+// MAX_DOCUMENT_IMAGE_PIXELS; otherwise the image is skipped.  The image shown
+// is scaled down (keeping its shape) to the side limits and MAX_IMAGE_PIXELS;
+// once the document's images hold MAX_DOCUMENT_IMAGE_PIXELS, the rest are left
+// out.
 void image(vx::Args& a, py::handle self, py::handle attrs) {
     py::object src = attrs["src"];
     py::object cache = self.attr("cached_images");
     py::object deepcopy = a.g("deepcopy");
+    const double docPixels = static_cast<double>(qvh::limit(self, qvh::MAX_DOCUMENT_IMAGE_PIXELS));
     py::object img;
     if (cache.contains(src)) {
         img = deepcopy(cache[src]);
@@ -59,6 +91,11 @@ void image(vx::Args& a, py::handle self, py::handle attrs) {
         if (!vx::truthy(a.g("os").attr("path").attr("isfile")(src))) return;
         try {
             img = a.g("Image").attr("open")(src);
+            py::tuple own = img.attr("size");
+            if (asDouble(own[0]) * asDouble(own[1]) > docPixels) {
+                img.attr("close")();
+                return;
+            }
             img.attr("load")();
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_Exception)) throw;
@@ -68,16 +105,30 @@ void image(vx::Args& a, py::handle self, py::handle attrs) {
     }
     py::tuple size = img.attr("size");
     py::object w = size[0], h = size[1];
-    py::object gw = digitsValue(attrs["width"]), gh = digitsValue(attrs["height"]);
-    if (gw || gh) {
-        if (gw) w = gw;
-        if (gh) h = gh;
-        if (!vx::truthy(w) || !vx::truthy(h)) return;  // nothing to show
-        img = img.attr("resize")(py::make_tuple(w, h), a.g("Image").attr("LANCZOS"));
+    py::object gw = qvh::digitsValue(vx::pyStr(attrs["width"])), gh = qvh::digitsValue(vx::pyStr(attrs["height"]));
+    if (gw) w = gw;
+    if (gh) h = gh;
+    if (!vx::truthy(w) || !vx::truthy(h)) return;  // nothing to show
+    double fw = asDouble(w), fh = asDouble(h);
+    py::object text = self.attr("_w");
+    const double pixels = static_cast<double>(std::max<Py_ssize_t>(1, qvh::limit(self, qvh::MAX_IMAGE_PIXELS)));
+    double scale = std::min({1.0, sideLimit(self, text, "winfo_width", "winfo_reqwidth", "winfo_screenwidth") / fw,
+                             sideLimit(self, text, "winfo_height", "winfo_reqheight", "winfo_screenheight") / fh,
+                             std::sqrt(pixels / (fw * fh))});
+    if (scale < 1.0) {
+        fw = std::max(1.0, std::floor(fw * scale));
+        fh = std::max(1.0, std::floor(fh * scale));
+        fw = std::min(fw, std::max(1.0, std::floor(pixels / fh)));  // a side cut to 1 pixel
+        w = py::int_(static_cast<long>(fw));
+        h = py::int_(static_cast<long>(fh));
     }
+    double used = py::cast<double>(py::getattr(self, "_image_pixels", py::int_(0)));
+    if (used + fw * fh > docPixels) return;
+    self.attr("_image_pixels") = py::float_(used + fw * fh);
+    if (gw || gh || scale < 1.0) img = img.attr("resize")(py::make_tuple(w, h), a.g("Image").attr("LANCZOS"));
     py::object images = self.attr("images");
     images.attr("append")(a.g("ImageTk").attr("PhotoImage")(img));
-    self.attr("_w").attr("image_create")("insert", "image"_a = images[py::int_(-1)]);
+    text.attr("image_create")("insert", "image"_a = images[py::int_(-1)]);
 }
 
 }  // namespace
@@ -89,7 +140,10 @@ py::object handleStartTag(vx::Args& a) {
     py::object tagObj = a[1].attr("lower")();
     std::string tag = text(tagObj);
     py::object attrs = call(self, "_parse_attrs", a[2]);
-    if (isStyleTag(tag)) {
+    if (isStyleTag(tag) && flattened(self, tagObj)) {
+        // Too deep: formats nothing of its own, but a list item still gets its line and marker.
+        if (tag == "li") listItem(self, tagObj);
+    } else if (isStyleTag(tag)) {
         call(self, "_parse_styles", tagObj, attrs);
         if (tag == "b" || tag == "strong" || isHeading(tag)) {
             call(self, "_stack_add", tagObj, "weight", "bold");
@@ -106,7 +160,8 @@ py::object handleStartTag(vx::Args& a) {
             } else {
                 lists.attr("append")(a.g("ListTag")(false));
             }
-            call(self, "_stack_add", tagObj, "tabs", tabStops(a, py::len(lists)));
+            Py_ssize_t levels = std::min<Py_ssize_t>(py::len(lists), limit(self, MAX_LIST_LEVELS));
+            call(self, "_stack_add", tagObj, "tabs", tabStops(a, levels));
         } else if (tag == "li") {
             listItem(self, tagObj);
         }
@@ -117,7 +172,7 @@ py::object handleStartTag(vx::Args& a) {
     if (vx::truthy(self.attr("strip"))) {
         if (tag == "br") call(self, "_insert_new_line");
         else self.attr("html_tags").attr("append")(tagObj);
-        if (isNewLineTag(tag) && text(endIndex(self.attr("_w"))) != "1.0") {
+        if (isNewLineTag(tag) && !isEmpty(self.attr("_w"))) {
             if (tag == "div") call(self, "_insert_new_line");
             else if (tag == "ul" || tag == "ol")
                 call(self, "_insert_new_line", py::len(self.attr("list_tags")) == 1);

@@ -9,6 +9,8 @@
 // objects without the GIL.
 #include "vexa.h"
 
+#include "../kernels/stop.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -26,6 +28,7 @@ unsigned long mainIdent = 0;
 
 py::object exitHook() {
     exitingFlag = true;
+    kern::requestStop();  // long kernels leave at their next chunk
     PyThreadState* s = PyEval_SaveThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (inKernel.load() > 0 && std::chrono::steady_clock::now() < deadline)

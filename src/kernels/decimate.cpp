@@ -1,22 +1,26 @@
 #include "decimate.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
+
+#include "simd.h"
+#include "stop.h"
 
 namespace vx::kern {
 
 void sampleVertices(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left,
                     const YMap& y, std::vector<double>& xy) {
     xy.reserve(xy.size() + 2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        double v = clampY(in[i], lo, hi);
-        out[i] = v;
-        double c = std::trunc(double(i) * k + left);
-        if (std::isnan(v) || !std::isfinite(c)) continue;
-        xy.push_back(c);
-        xy.push_back(y(v));
-    }
+    chunked(0, n, [&](std::size_t i, std::size_t end) {
+        for (; i < end; ++i) {
+            double v = clampY(in[i], lo, hi);
+            out[i] = v;
+            double c = std::trunc(double(i) * k + left);
+            if (std::isnan(v) || !std::isfinite(c)) continue;
+            xy.push_back(c);
+            xy.push_back(y(v));
+        }
+    });
 }
 
 namespace {
@@ -43,38 +47,28 @@ struct Ptr {
     double operator[](std::size_t i) const { return p[i]; }
 };
 
-typedef double v2d __attribute__((vector_size(16)));
-
-inline v2d load2(const double* p) {
-    v2d v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // The same on contiguous samples, two lanes and two accumulators at a time.
 void clampRange(const double* in, std::size_t i0, std::size_t i1, double* out, double lo, double hi, double& mn,
                 double& mx) {
+    using simd::F2;
     std::size_t i = i0;
     if (i1 - i0 >= 8) {
-        const v2d vlo = {lo, lo}, vhi = {hi, hi};
-        v2d a0 = {mn, mn}, a1 = a0, b0 = {mx, mx}, b1 = b0;
+        const F2 vlo = F2::all(lo), vhi = F2::all(hi);
+        F2 a0 = F2::all(mn), a1 = a0, b0 = F2::all(mx), b1 = b0;
         for (; i + 4 <= i1; i += 4) {
-            v2d x0 = load2(in + i), x1 = load2(in + i + 2);
-            x0 = x0 < vlo ? vlo : x0;
-            x1 = x1 < vlo ? vlo : x1;
-            x0 = x0 > vhi ? vhi : x0;
-            x1 = x1 > vhi ? vhi : x1;
-            std::memcpy(out + i, &x0, sizeof x0);
-            std::memcpy(out + i + 2, &x1, sizeof x1);
-            a0 = x0 < a0 ? x0 : a0;
-            a1 = x1 < a1 ? x1 : a1;
-            b0 = x0 > b0 ? x0 : b0;
-            b1 = x1 > b1 ? x1 : b1;
+            // v < lo ? lo : v, then v > hi ? hi : v
+            F2 x0 = minOf(vhi, maxOf(vlo, F2::load(in + i))), x1 = minOf(vhi, maxOf(vlo, F2::load(in + i + 2)));
+            x0.store(out + i);
+            x1.store(out + i + 2);
+            a0 = minOf(x0, a0);
+            a1 = minOf(x1, a1);
+            b0 = maxOf(x0, b0);
+            b1 = maxOf(x1, b1);
         }
-        a0 = a1 < a0 ? a1 : a0;
-        b0 = b1 > b0 ? b1 : b0;
-        mn = a0[1] < a0[0] ? a0[1] : a0[0];
-        mx = b0[1] > b0[0] ? b0[1] : b0[0];
+        a0 = minOf(a1, a0);
+        b0 = maxOf(b1, b0);
+        mn = a0.lane1() < a0.lane0() ? a0.lane1() : a0.lane0();
+        mx = b0.lane1() > b0.lane0() ? b0.lane1() : b0.lane0();
     }
     clampRange(Ptr{in}, i, i1, out, lo, hi, mn, mx);
 }
@@ -83,8 +77,12 @@ void strokes(const double* in, std::size_t n, double* out, double lo, double hi,
              std::vector<double>& xy) {
     const double inf = std::numeric_limits<double>::infinity();
     auto colOf = [&](std::size_t i) { return std::trunc(double(i) * k + left); };
-    std::size_t i = 0;
+    std::size_t i = 0, check = 0;
     while (i < n) {
+        if (i >= check) {
+            if (stopRequested()) return;
+            check = i + kStopChunk;
+        }
         double col = colOf(i);
         // Columns are runs of equal trunc(i*k + left); for k > 0 the run's end
         // is estimated, then settled with the exact formula.
@@ -111,25 +109,30 @@ void strokes(const double* in, std::size_t n, double* out, double lo, double hi,
 }  // namespace
 
 void abscissas(double* t, std::size_t n, long long start, double dx) {
-    std::size_t i = 0;
-    if (start >= 0 && double(start) + double(n) < 9007199254740992.0) {  // counts stay exact in doubles
-        const v2d four = {4, 4}, step = {dx, dx};
-        v2d c0 = {double(start), double(start) + 1}, c1 = {double(start) + 2, double(start) + 3};
-        for (; i + 4 <= n; i += 4) {
-            v2d t0 = c0 * step, t1 = c1 * step;
-            std::memcpy(t + i, &t0, sizeof t0);
-            std::memcpy(t + i + 2, &t1, sizeof t1);
-            c0 += four;
-            c1 += four;
+    using simd::F2;
+    const bool exact = start >= 0 && double(start) + double(n) < 9007199254740992.0;  // counts stay exact in doubles
+    chunked(0, n, [&](std::size_t i, std::size_t end) {
+        if (exact) {
+            const F2 four = F2::all(4), step = F2::all(dx);
+            const double s = double(start) + double(i);
+            F2 c0 = F2::of(s, s + 1), c1 = F2::of(s + 2, s + 3);
+            for (; i + 4 <= end; i += 4) {
+                (c0 * step).store(t + i);
+                (c1 * step).store(t + i + 2);
+                c0 = c0 + four;
+                c1 = c1 + four;
+            }
         }
-    }
-    for (; i < n; ++i) t[i] = double(start + static_cast<long long>(i)) * dx;
+        for (; i < end; ++i) t[i] = double(start + static_cast<long long>(i)) * dx;
+    });
 }
 
 void clampCopy(const double* in, std::size_t n, double* out, double lo, double hi) {
     const double inf = std::numeric_limits<double>::infinity();
-    double mn = inf, mx = -inf;
-    clampRange(in, 0, n, out, lo, hi, mn, mx);
+    chunked(0, n, [&](std::size_t i, std::size_t end) {
+        double mn = inf, mx = -inf;
+        clampRange(in, i, end, out, lo, hi, mn, mx);
+    });
 }
 
 void columnStrokes(const double* in, std::size_t n, double* out, double lo, double hi, double k, double left,
@@ -139,15 +142,17 @@ void columnStrokes(const double* in, std::size_t n, double* out, double lo, doub
 
 void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left, double w,
                       double t0, double tspan, const YMap& y, std::vector<double>& xy) {
-    for (std::size_t i = 0; i < n; ++i) {
-        double v = clampY(in[i], lo, hi);
-        out[i] = v;
-        double xs = left + w * (t[i] - t0) / tspan;
-        if (left < xs && xs < left + w && !std::isnan(v)) {  // NaN abscissas fail the test
-            xy.push_back(xs);
-            xy.push_back(y(v));
+    chunked(0, n, [&](std::size_t i, std::size_t end) {
+        for (; i < end; ++i) {
+            double v = clampY(in[i], lo, hi);
+            out[i] = v;
+            double xs = left + w * (t[i] - t0) / tspan;
+            if (left < xs && xs < left + w && !std::isnan(v)) {  // NaN abscissas fail the test
+                xy.push_back(xs);
+                xy.push_back(y(v));
+            }
         }
-    }
+    });
 }
 
 }  // namespace vx::kern

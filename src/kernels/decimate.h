@@ -1,5 +1,7 @@
 // Canvas chart kernels: clamp samples to the y limits and turn them into
 // polyline vertices, one per sample or one stroke per pixel column.
+// After a stop request (stop.h) each returns between chunks of 4096 samples:
+// the samples not reached yet are neither written nor given vertices.
 #pragma once
 #include <cstddef>
 #include <vector>

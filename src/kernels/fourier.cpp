@@ -1,10 +1,10 @@
 #include "fourier.h"
 
 #include <cmath>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <vector>
+
+#include "simd.h"
+#include "stop.h"
 
 namespace vx::kern {
 
@@ -20,6 +20,7 @@ void cftPoint(const double* x, size_t xn, size_t N, double f, double Fs, double&
     const double step4 = angle(4), c4 = std::cos(step4), s4 = std::sin(step4);
     double a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
     for (size_t n0 = 0; n0 < N; n0 += 64) {
+        if (n0 % kStopChunk == 0 && stopRequested()) break;
         size_t end = n0 + 64 < N ? n0 + 64 : N;
         double c[4], s[4];
         for (int j = 0; j < 4; ++j) {
@@ -60,26 +61,15 @@ Sums pairSums(const double* pq, size_t M, const double* cs, size_t N, size_t k) 
     size_t idx[4];
     for (size_t j = 0; j < 4; ++j) idx[j] = ((1 + j) * k) % N;
     size_t n = 1;
+    simd::F2 acc[4] = {simd::F2::all(0), simd::F2::all(0), simd::F2::all(0), simd::F2::all(0)};
+    for (; n + 4 <= M; n += 4) {
+        for (int j = 0; j < 4; ++j) {
+            acc[j] = acc[j] + simd::F2::load(pq + 2 * (n + j)) * simd::F2::load(cs + 2 * idx[j]);
+            idx[j] = wrap(idx[j] + k4);
+        }
+    }
     double r[4][2];
-#ifdef __SSE2__
-    __m128d acc[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
-    for (; n + 4 <= M; n += 4) {
-        for (int j = 0; j < 4; ++j) {
-            acc[j] = _mm_add_pd(acc[j], _mm_mul_pd(_mm_loadu_pd(pq + 2 * (n + j)), _mm_loadu_pd(cs + 2 * idx[j])));
-            idx[j] = wrap(idx[j] + k4);
-        }
-    }
-    for (int j = 0; j < 4; ++j) _mm_storeu_pd(r[j], acc[j]);
-#else
-    for (auto& lane : r) lane[0] = lane[1] = 0;
-    for (; n + 4 <= M; n += 4) {
-        for (int j = 0; j < 4; ++j) {
-            r[j][0] += pq[2 * (n + j)] * cs[2 * idx[j]];
-            r[j][1] += pq[2 * (n + j) + 1] * cs[2 * idx[j] + 1];
-            idx[j] = wrap(idx[j] + k4);
-        }
-    }
-#endif
+    for (int j = 0; j < 4; ++j) acc[j].store(r[j]);
     Sums out;
     out.ao = r[0][0] + r[2][0];
     out.bo = r[0][1] + r[2][1];
@@ -134,6 +124,7 @@ void dft(const double* x, size_t xn, size_t N, double* re, double* im) {
     // the even-n sums minus the odd-n ones (sines negated), so one pass gives both.
     const size_t last = even ? N / 4 : N / 2;
     for (size_t k = 0; k <= last; ++k) {
+        if (stopRequested()) return;
         Sums t = pow2 ? pairSums<true>(pq.data(), M, cs.data(), N, k) : pairSums<false>(pq.data(), M, cs.data(), N, k);
         store(k, t.ae + t.ao, t.be + t.bo);
         if (even && N / 2 - k != k) store(N / 2 - k, t.ae - t.ao, -(t.be - t.bo));

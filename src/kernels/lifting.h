@@ -3,6 +3,8 @@
 // get n values each.  Inverse: detail and approximation hold n values each,
 // out gets 2n samples, even samples first.  Neighbours beyond the ends count
 // as 0.  The 5/3 steps need n >= 2, the 9/7 steps n >= 3 (callers check).
+// After a stop request (stop.h) they return between chunks of 4096 positions
+// and the outputs not reached yet are left unwritten.
 #pragma once
 #include <cstddef>
 

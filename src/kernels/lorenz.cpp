@@ -1,6 +1,6 @@
 #include "lorenz.h"
 
-namespace vxk {
+namespace vx::kern {
 
 void lorenz(double* xs, double* ys, double* zs, long steps) {
     for (long i = 0; i < steps; ++i) {
@@ -13,4 +13,4 @@ void lorenz(double* xs, double* ys, double* zs, long steps) {
     }
 }
 
-}  // namespace vxk
+}  // namespace vx::kern

@@ -1,55 +1,51 @@
 #include "spectra.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace vxk {
+#include "simd.h"
+
+namespace vx::kern {
 
 namespace {
 inline bool rising(const double* x, long i) { return x[i] <= 0 && x[i + 1] > 0; }
 
-// Rising crossings among pairs lo..hi (x[hi + 1] readable), without branches.
-long countRisingSSE2(const double* x, long lo, long hi) {
-    const __m128d zero = _mm_setzero_pd();
-    __m128i acc = _mm_setzero_si128();
+// Rising crossings among pairs lo..hi (x[hi + 1] readable), without branches:
+// V lanes, two accumulators.
+template <class V, class C>
+long countRisingLanes(const double* x, long lo, long hi) {
+    constexpr long w = sizeof(V) / sizeof(double);
+    const V zero = V::all(0);
+    C acc0, acc1;
     long k = lo;
-    for (; k + 2 <= hi + 1; k += 2) {
-        __m128d a = _mm_loadu_pd(x + k), b = _mm_loadu_pd(x + k + 1);
-        __m128d m = _mm_and_pd(_mm_cmple_pd(a, zero), _mm_cmpgt_pd(b, zero));
-        acc = _mm_sub_epi64(acc, _mm_castpd_si128(m));
+    for (; k + 2 * w <= hi + 1; k += 2 * w) {
+        acc0.add((V::load(x + k) <= zero) & (V::load(x + k + 1) > zero));
+        acc1.add((V::load(x + k + w) <= zero) & (V::load(x + k + w + 1) > zero));
     }
-    long lanes[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
-    long count = lanes[0] + lanes[1];
+    long count = acc0.total() + acc1.total();
     for (; k <= hi; ++k) count += rising(x, k);
     return count;
 }
 
-__attribute__((target("avx2"))) long countRisingAVX2(const double* x, long lo, long hi) {
-    const __m256d zero = _mm256_setzero_pd();
-    __m256i acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
-    long k = lo;
-    for (; k + 8 <= hi + 1; k += 8) {
-        __m256d a0 = _mm256_loadu_pd(x + k), b0 = _mm256_loadu_pd(x + k + 1);
-        __m256d a1 = _mm256_loadu_pd(x + k + 4), b1 = _mm256_loadu_pd(x + k + 5);
-        __m256d m0 = _mm256_and_pd(_mm256_cmp_pd(a0, zero, _CMP_LE_OQ), _mm256_cmp_pd(b0, zero, _CMP_GT_OQ));
-        __m256d m1 = _mm256_and_pd(_mm256_cmp_pd(a1, zero, _CMP_LE_OQ), _mm256_cmp_pd(b1, zero, _CMP_GT_OQ));
-        acc0 = _mm256_sub_epi64(acc0, _mm256_castpd_si256(m0));
-        acc1 = _mm256_sub_epi64(acc1, _mm256_castpd_si256(m1));
-    }
-    long lanes[4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), _mm256_add_epi64(acc0, acc1));
-    long count = lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    for (; k <= hi; ++k) count += rising(x, k);
-    return count;
+using CountFn = long (*)(const double*, long, long);
+
+#ifdef VX_KERN_X86
+VX_KERN_AVX2 long countRisingAvx2(const double* x, long lo, long hi) {
+    return countRisingLanes<simd::F4, simd::C4>(x, lo, hi);
+}
+#endif
+
+CountFn countRisingPath() {
+#ifdef VX_KERN_X86
+    if (simd::path() == simd::Path::Avx2) return countRisingAvx2;
+#endif
+    return countRisingLanes<simd::F2, simd::C2>;
 }
 
 long countRising(const double* x, long lo, long hi) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? countRisingAVX2(x, lo, hi) : countRisingSSE2(x, lo, hi);
+    static const CountFn fn = countRisingPath();
+    return fn(x, lo, hi);
 }
 }  // namespace
 
@@ -68,19 +64,20 @@ Crossings risingCrossings(const double* x, long pairs) {
 
 long correctPeaks(double* amp, double* f, long K, double N, double f0) {
     // Threshold: 0.4 of the maximum (NaN propagates, as numpy's max does).
-    const __m128d first = _mm_set1_pd(K > 0 ? amp[0] : 0);
-    __m128d m0 = first, m1 = first, bad = _mm_setzero_pd();
+    using simd::F2;
+    const F2 first = F2::all(K > 0 ? amp[0] : 0);
+    F2 m0 = first, m1 = first;
+    simd::M2 bad = simd::M2::none();
     long i = 0;
     for (; i + 4 <= K; i += 4) {
-        const __m128d a = _mm_loadu_pd(amp + i), b = _mm_loadu_pd(amp + i + 2);
-        bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
-        m0 = _mm_max_pd(m0, a);
-        m1 = _mm_max_pd(m1, b);
+        const F2 a = F2::load(amp + i), b = F2::load(amp + i + 2);
+        bad = bad | isNan(a) | isNan(b);
+        m0 = maxOf(m0, a);
+        m1 = maxOf(m1, b);
     }
-    double lanes[2];
-    _mm_storeu_pd(lanes, _mm_max_pd(m0, m1));
-    double mx = std::max(lanes[0], lanes[1]);
-    bool nan = _mm_movemask_pd(bad) != 0;
+    const F2 m = maxOf(m0, m1);
+    double mx = std::max(m.lane0(), m.lane1());
+    bool nan = bad.any();
     for (; i < K; ++i) {
         nan |= amp[i] != amp[i];
         mx = amp[i] > mx ? amp[i] : mx;
@@ -93,15 +90,12 @@ long correctPeaks(double* amp, double* f, long K, double N, double f0) {
     if (hi > K - 2) hi = K - 2;  // never reached for a real spectrum: int(N/4 - 3) + 1 < K
     std::vector<long> peaks;
     // Bins above the threshold are rare: skip four at a time until one is found.
-    const __m128d thr = _mm_set1_pd(aa);
+    const F2 thr = F2::all(aa);
     i = 3;
     while (i < hi) {
-        if (i + 4 <= hi) {
-            const __m128d a = _mm_loadu_pd(amp + i), b = _mm_loadu_pd(amp + i + 2);
-            if (!_mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(a, thr), _mm_cmpgt_pd(b, thr)))) {
-                i += 4;
-                continue;
-            }
+        if (i + 4 <= hi && !((F2::load(amp + i) > thr) | (F2::load(amp + i + 2) > thr)).any()) {
+            i += 4;
+            continue;
         }
         const long e = i + 4 < hi ? i + 4 : hi;
         for (; i < e; ++i) {
@@ -127,4 +121,4 @@ long correctPeaks(double* amp, double* f, long K, double N, double f0) {
     return static_cast<long>(peaks.size());
 }
 
-}  // namespace vxk
+}  // namespace vx::kern

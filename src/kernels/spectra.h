@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-namespace vxk {
+namespace vx::kern {
 
 // Rising zero crossings: indices i in [0, pairs) with x[i] <= 0 and x[i+1] > 0.
 struct Crossings {
@@ -18,4 +18,4 @@ Crossings risingCrossings(const double* x, long pairs);
 // (f0 = bin spacing).  Returns the number of corrected peaks.
 long correctPeaks(double* amp, double* f, long K, double N, double f0);
 
-}  // namespace vxk
+}  // namespace vx::kern

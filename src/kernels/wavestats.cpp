@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-namespace vxk {
+#include "stop.h"
 
-WaveStats waveStats(const double* x, long n, long pairs) {
+namespace vx::kern {
+
+WaveStats waveStats(const double* x, long n) {
     WaveStats s;
     double mn = x[0], mx = x[0];
     bool nan = false;
@@ -13,16 +15,12 @@ WaveStats waveStats(const double* x, long n, long pairs) {
     long count = 0;
     const long block = 256;
     for (long b = 0; b < n; b += block) {
+        if (b % long(kStopChunk) == 0 && stopRequested()) break;
         const long e = b + block < n ? b + block : n;
         const double shift = x[b];
         double s1 = 0, s2 = 0;
         for (long i = b; i < e; ++i) {
             const double v = x[i];
-            if (i < pairs && v <= 0 && x[i + 1] > 0) {
-                if (s.crossings == 0) s.first = i;
-                s.last = i;
-                ++s.crossings;
-            }
             mn = v < mn ? v : mn;
             mx = v > mx ? v : mx;
             nan |= v != v;
@@ -52,4 +50,4 @@ WaveStats waveStats(const double* x, long n, long pairs) {
     return s;
 }
 
-}  // namespace vxk
+}  // namespace vx::kern

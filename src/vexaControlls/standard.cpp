@@ -5,8 +5,10 @@ using namespace pybind11::literals;
 
 namespace vxc {
 
+py::list items(py::handle txt) { return txt.attr("split")(","); }
+
 py::list storeItems(py::handle self, py::handle txt) {
-    py::list l1 = txt.attr("split")(",");
+    py::list l1 = items(txt);
     self.attr("l1") = l1;
     self.attr("M") = py::len(l1);
     return l1;

@@ -5,6 +5,8 @@
 
 namespace vxc {
 
+// txt.split(",")
+py::list items(py::handle txt);
 // A choice list: self.l1 = txt.split(","), self.M = len(l1); returns l1.
 py::list storeItems(py::handle self, py::handle txt);
 // Position of the last item equal to text, 0 when none is.

@@ -118,7 +118,7 @@ py::object lorenzAttractor(Call& c) {
     x.p[0] = 0.0;
     y.p[0] = 1.0;
     z.p[0] = 1.05;
-    c.kernel(steps, [&] { vxk::lorenz(x.p, y.p, z.p, steps); });
+    c.kernel(steps, [&] { kern::lorenz(x.p, y.p, z.p, steps); });
     return py::make_tuple(x.array(), y.array(), z.array());
 }
 

@@ -31,8 +31,8 @@ py::object findPeriod(Call& c, handle Fs, handle N, handle x) {
               "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
     }
     if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
-    vxk::Crossings cr;
-    c.kernel(static_cast<size_t>(pairs), [&] { cr = vxk::risingCrossings(v.p, pairs); });
+    kern::Crossings cr;
+    c.kernel(static_cast<size_t>(pairs), [&] { cr = kern::risingCrossings(v.p, pairs); });
     if (cr.count < 2) return py::int_(0);
     double spacing = static_cast<double>(cr.last - cr.first) / static_cast<double>(cr.count - 1);
     return div(py::float_(spacing), Fs);
@@ -67,7 +67,7 @@ py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
     {
         DoubleArray fv(f), av(amp);
         c.kernel(static_cast<size_t>(av.size()),
-                 [&] { vxk::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0); });
+                 [&] { kern::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0); });
     }
     return py::make_tuple(f, amp);
 }

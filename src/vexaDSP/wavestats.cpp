@@ -24,8 +24,8 @@ WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data) {
     const long n = static_cast<long>(v.n);
     if (n == 0) raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
     const double nDiv = real(N);
-    vxk::WaveStats s;
-    c.kernel(v.n, [&] { s = vxk::waveStats(v.p, n, 0); });
+    kern::WaveStats s;
+    c.kernel(v.n, [&] { s = kern::waveStats(v.p, n); });
     py::object f64 = np.attr("float64");
     const double R = std::sqrt(s.sum2 / nDiv);
     const double r4 = R * R * R * R;  // R ** 4

@@ -105,3 +105,56 @@ def test_click_and_cursor_by_pointer(Q, htext, browser, tk_root):
     assert htext.cget("cursor") == ""
     htext.event_generate("<ButtonPress-1>", x=qx, y=qy)
     assert browser == ["http://x.org"]
+
+
+def click(w, index):
+    """Pointer moved onto the character at index (Tk's current mark follows), pressed, released."""
+    x, y, bw, bh = w.bbox(index)
+    x, y = x + bw // 2, y + bh // 2
+    w.event_generate("<Motion>", x=x, y=y)
+    w.event_generate("<ButtonPress-1>", x=x, y=y)
+    w.event_generate("<ButtonRelease-1>", x=x, y=y)
+
+
+@pytest.mark.parametrize("render", ["HTMLScrolledText", "HTMLLabel", "w_set_html"])
+def test_rerendering_releases_link_commands(Q, win, tk_root, browser, render):
+    import tkinter as tk
+
+    page = "".join('<p><a href="http://x.org/%d">link %d</a> text</p>' % (i, i) for i in range(40))
+    if render == "w_set_html":  # a plain Text refilled without deleting its tags
+        w = tk.Text(win)
+        parser = Q.HTMLTextParser()
+
+        def draw():
+            w.delete("1.0", "end")
+            parser.w_set_html(w, page, strip=True)
+    else:
+        w = getattr(Q, render)(win)
+
+        def draw():
+            w.set_html(page)
+    w.pack(fill="both", expand=True)
+    draw()
+    before, own = len(w.tk.call("info", "commands")), len(w._tclCommands)
+    for _ in range(200):
+        draw()
+    assert len(w.tk.call("info", "commands")) - before < 200
+    assert len(w._tclCommands) == own
+    # the links of the last document still answer a real click
+    index = find(w, "link 39")
+    w.see(index)
+    tk_root.update()
+    click(w, index)
+    assert browser == ["http://x.org/39"]
+
+
+@pytest.mark.parametrize("url", ["page.html\x00.txt", "%00page.html", "http://x.org/\x00"])
+def test_nul_in_link_is_ignored_on_click(Q, htext, browser, site, tk_root, monkeypatch, url):
+    errors = []
+    monkeypatch.setattr(tk_root, "report_callback_exception", lambda *exc: errors.append(exc))
+    htext.html_parser.doc_folder = str(site)
+    htext.set_html('<a href="%s">go</a>' % url)
+    tk_root.update()
+    click(htext, "1.0")
+    assert errors == [] and browser == []
+    assert htext.tag_cget("1.0", "foreground") == "blue"

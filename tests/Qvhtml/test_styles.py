@@ -30,6 +30,9 @@ CASES = [
     ('<span style="font-size: 33%">', {"size": 4}),
     *[('<span style="font-size: %s">' % v, {}) for v in ("12.5px", "1.2em", "12pt", "12", "-3px", "px", "%")],
     ('<h1 style="font-size: 50%">', {"size": 7}),
+    # sizes X cannot draw are cut to 500
+    ('<span style="font-size: 5000px">', {"size": 500}),
+    ('<span style="font-size: 99999999%">', {"size": 500}),
     ("<pre>", {"family": "PRE"}),
     ("<code>", {"family": "PRE"}),
     ('<pre style="font-family: Arial">', {"family": ("if listed", "arial")}),

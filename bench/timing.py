@@ -1,0 +1,42 @@
+"""Timing shared by the benchmarks: a best-of-N timer, a paired-difference
+timer for one stage of a call, and the row that prints two times and their
+ratio."""
+import statistics
+import time
+
+UNITS = {"s": 1.0, "ms": 1e3, "us": 1e6}
+
+
+def best(fn, *args, repeat=7, number=1):
+    """Seconds per call of fn(*args): the fastest of `repeat` runs of `number` calls."""
+    times = []
+    for _ in range(repeat):
+        t0 = time.perf_counter()
+        for _ in range(number):
+            fn(*args)
+        times.append((time.perf_counter() - t0) / number)
+    return min(times)
+
+
+def stage(with_stage, without, number, repeat=15):
+    """Seconds per call that with_stage() spends beyond without(): the median
+    over paired runs of `number` calls each."""
+    diffs = []
+    for _ in range(repeat):
+        a = best(with_stage, repeat=1, number=number)
+        b = best(without, repeat=1, number=number)
+        diffs.append(a - b)
+    return statistics.median(diffs)
+
+
+def row(name, native, ref, target=None, unit="ms", ref_name="numpy", width=34):
+    """Prints both times per call and ref / native; with a target such as
+    "5x", whether the ratio meets it.  Returns the ratio."""
+    ratio = ref / native
+    note = ""
+    if target is not None:
+        note = "  (target %s: %s)" % (target, "met" if ratio >= float(target.rstrip("x")) else "NOT met")
+    k = UNITS[unit]
+    print("%-*s native %9.3f %s   %s %9.3f %s   ratio %6.1fx%s"
+          % (width, name, native * k, unit, ref_name, ref * k, unit, ratio, note))
+    return ratio

@@ -1,0 +1,10 @@
+#include "filebut.h"
+
+namespace vx {
+
+py::object fileButAddCallBackString(py::handle self, py::handle fun) {
+    appendTo(self, "callBack", fun);
+    return none();
+}
+
+}  // namespace vx

@@ -1,0 +1,7 @@
+#include "stop.h"
+
+namespace vx::kern {
+
+void requestStop() { detail::stopFlag.store(true, std::memory_order_relaxed); }
+
+}  // namespace vx::kern

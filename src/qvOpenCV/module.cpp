@@ -1,0 +1,25 @@
+// qvOpenCV: camera and video-file frames delivered on worker threads.
+#include "../core/shared.h"
+#include "capture.h"
+
+namespace {
+
+void body(vx::Module& m) {
+    m.importAs("time", "time");
+    m.importAs("threading", "threading");
+    m.importAs("cv2", "cv2");
+    m.from("PIL", "Image");
+    m.defineTable({
+        "cameraThread",
+        "QvCameraCV",
+        "videoThread",
+        "QvVideoCV",
+    });
+    capture::stopAtExit(m);
+}
+
+PyModuleDef def = {PyModuleDef_HEAD_INIT, "qvOpenCV", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+extern "C" PYBIND11_EXPORT PyObject* PyInit_qvOpenCV() { return vx::initModule(&def, vx::banner(), body); }

@@ -1,0 +1,101 @@
+// videoThread and QvVideoCV: a video file read at its own frame rate, every
+// (rate + 1)-th frame handed to the image callbacks, each a copy of its own.
+#include "capture.h"
+
+using py::handle;
+
+namespace {
+
+void threadInit(vx::Call& c, handle self, handle mfile, handle imgType, handle rate, handle imgFun) {
+    capture::initThread(c, self);
+    self.attr("rate") = rate;
+    self.attr("imgFun") = imgFun;
+    self.attr("imgType") = imgType;
+    self.attr("mfile") = mfile;
+}
+
+// Reads every frame against one schedule from the start; a file that does not
+// open, has no frame rate or ends (a failed read) ends the thread.
+void run(vx::Call& c, handle self) {
+    py::object cv2 = c.g("cv2");
+    py::object toRGB = cv2.attr("COLOR_BGR2RGB");
+    capture::withCapture(
+        cv2.attr("VideoCapture")(self.attr("mfile")),
+        [&](handle cap) {
+            if (!vx::truthy(cap.attr("isOpened")())) return;
+            double fps = py::cast<double>(vx::pyFloat(cap.attr("get")(cv2.attr("CAP_PROP_FPS"))));
+            if (!(fps > 0)) return;
+            double period = 1.0 / fps;
+            py::object divider = self.attr("rate");
+            long skip = 0, count = 0;
+            double start = capture::now(c);
+            while (capture::running(self)) {
+                py::tuple got = cap.attr("read")();
+                ++skip;
+                if (!vx::truthy(got[0])) return;
+                if (vx::gt(py::int_(skip), divider)) {
+                    if (vx::eq(self.attr("imgType"), py::int_(1))) {
+                        self.attr("frame") = cv2.attr("flip")(got[1], 1);
+                        self.attr("pilImage") =
+                            c.g("Image").attr("fromarray")(cv2.attr("cvtColor")(self.attr("frame"), toRGB));
+                    } else {
+                        self.attr("frame") = cv2.attr("cvtColor")(got[1], toRGB);
+                    }
+                    self.attr("imgFun")();
+                    skip = 0;
+                }
+                ++count;
+                capture::sleepLeft(count * period - (capture::now(c) - start));
+            }
+        },
+        [&](handle cap) {
+            cap.attr("release")();
+            self.attr("st") = 1;
+        });
+}
+
+void init(handle self, handle, handle, handle, handle, handle, handle mfile, handle mid, handle imgType,
+          handle rate) {
+    self.attr("rate") = rate;
+    self.attr("st") = 0;
+    self.attr("imgType") = imgType;
+    self.attr("mid") = mid;
+    self.attr("mfile") = mfile;
+    self.attr("callBack") = py::list();
+    self.attr("callBack2") = py::list();
+}
+
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    capture::runCode(self, v, 2, [&] {
+        return c.g("videoThread")(self.attr("mfile"), self.attr("imgType"), self.attr("rate"),
+                                  self.attr("eRecDataReady"));
+    });
+}
+
+void setValueString(handle self, handle v) { self.attr("mfile") = v; }
+void eRecDataReady(handle self) { capture::handOver(self, true); }
+void addCallBackStrFile(handle self, handle fun) { vx::appendTo(self, "callBack2", fun); }
+
+}  // namespace
+
+VX_DEFINE(qvOpenCV, videoThread) {
+    m.cls("videoThread", py::make_tuple(m.dict["threading"].attr("Thread")))
+        .def("__init__", threadInit, {"self", "mfile", "imgType", "rate", {"imgFun", nullptr}})
+        .def("run", run, {"self"})
+        .def("stop", capture::stop, {"self"})
+        .make();
+}
+
+VX_DEFINE(qvOpenCV, QvVideoCV) {
+    m.cls("QvVideoCV")
+        .def("__init__", init,
+             {"self", {"win", 0}, {"x0", 0}, {"y0", 0}, {"w", 0}, {"h", 0}, {"mfile", nullptr}, {"mid", 700},
+              {"imgType", 0}, {"rate", 15}})
+        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setValueString", setValueString, {"self", "v"})
+        .def("eRecDataReady", eRecDataReady, {"self"})
+        .def("addCallBackImage", capture::addCallBackImage, {"self", "fun"})
+        .def("addCallBackStrFile", addCallBackStrFile, {"self", "fun"})
+        .def("resize", capture::resize, {"self", "rx", "ry"})
+        .make();
+}

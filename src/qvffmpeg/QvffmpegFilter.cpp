@@ -1,0 +1,79 @@
+// QvffmpegFilter: playback, conversion, image export and filter shortcuts on
+// the ffmpeg and ffplay of one media tools folder.
+#include "filter.h"
+
+namespace filter {
+
+py::object ffplay(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffplay"); }
+py::object ffmpeg(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffmpeg"); }
+
+namespace {
+
+void init(handle self, handle fpath) { self.attr("fpath") = fpath; }
+
+void doFfplay(vx::Call& c, handle self, handle mfile, handle order) {
+    media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).run();
+}
+
+void doFfplayX(vx::Call& c, handle self, handle mfile, handle order) {
+    media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).start();
+}
+
+void doFfplayTwo(vx::Call& c, handle self, handle mfile, handle mfile1) {
+    media::Cmd(c, ffplay(c, self)).name(mfile).start();
+    media::Cmd(c, ffplay(c, self)).name(mfile1).run();
+}
+
+void doFfmpeg(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
+    media::Cmd cmd(c, ffmpeg(c, self));
+    cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").name(mfile1);
+    media::removeOutput(c, mfile, mfile1);
+    cmd.run();
+}
+
+void doFfmpegImage(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
+    media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run();
+}
+
+py::object format(const char* templ, handle v) { return vx::check(PyNumber_Remainder(py::str(templ).ptr(), v.ptr())); }
+
+void checkShake(handle self, handle mfile, handle mfile1, handle v) {
+    self.attr("doFfmpeg")(mfile, format("-vf vidstabdetect=shakiness=%s -f null", v), mfile1);
+}
+
+// k 0 converts into mfile1, k 1 previews in ffplay, any other k does nothing.
+void convertOrPreview(handle self, handle mfile, handle mfile1, py::object order, handle k) {
+    if (vx::eq(k, py::int_(0))) self.attr("doFfmpeg")(mfile, order, mfile1);
+    if (vx::eq(k, py::int_(1))) self.attr("doFfplay")(mfile, order);
+}
+
+void unShake(handle self, handle mfile, handle mfile1, handle v, handle k) {
+    convertOrPreview(self, mfile, mfile1, format("-vf vidstabtransform=smoothing=%s", v), k);
+}
+
+void Sharpen(handle self, handle mfile, handle mfile1, handle t, handle k) {
+    convertOrPreview(self, mfile, mfile1, format("-vf unsharp=%s", t), k);
+}
+
+}  // namespace
+}  // namespace filter
+
+VX_DEFINE(qvffmpeg, QvffmpegFilter) {
+    using namespace filter;
+    m.cls("QvffmpegFilter")
+        .def("__init__", init, {"self", "fpath"})
+        .def("doFfplay", doFfplay, {"self", "mfile", "order"})
+        .def("doFfplayX", doFfplayX, {"self", "mfile", "order"})
+        .def("doFfplayTwo", doFfplayTwo, {"self", "mfile", "mfile1"})
+        .def("doFfmpeg", doFfmpeg, {"self", "mfile", "order", "mfile1"})
+        .def("doFfmpegImage", doFfmpegImage, {"self", "mfile", "order", "mfile1"})
+        .def("doFfplaybat", doFfplaybat, {"self", "mfile", "order"})
+        .def("doFfmpegbat", doFfmpegbat, {"self", "mfile", "order", "mfile1"})
+        .def("doFfmpegInfo", doFfmpegInfo, {"self", "mfile"})
+        .def("doImagebat", doImagebat, {"self", "mfile", "order", "mfile1"})
+        .def("doRec", doRec, {"self", "mfile", "mfile1", "v"})
+        .def("checkShake", checkShake, {"self", "mfile", "mfile1", "v"})
+        .def("unShake", unShake, {"self", "mfile", "mfile1", "v", "k"})
+        .def("Sharpen", Sharpen, {"self", "mfile", "mfile1", "t", "k"})
+        .make();
+}

@@ -1,0 +1,24 @@
+// QvffmpegFilter's batch commands: the programs run in the batch folder
+// (<cwd>/ffmpeg511), with no batch file and no change of the process folder.
+#include "filter.h"
+namespace filter {
+void doFfplaybat(vx::Call& c, handle, handle mfile, handle order) {
+    py::object dir = media::batchFolder(c);
+    media::Cmd(c, media::program(c, dir, "ffplay")).name(mfile).opts(order).run(dir);
+}
+void doFfmpegbat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
+    py::object dir = media::batchFolder(c);
+    media::Cmd cmd(c, media::program(c, dir, "ffmpeg"));
+    cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").name(mfile1);
+    media::removeOutput(c, mfile, mfile1, dir);
+    cmd.run(dir);
+}
+void doFfmpegInfo(vx::Call& c, handle, handle mfile) {
+    py::object dir = media::batchFolder(c);
+    media::Cmd(c, media::program(c, dir, "ffmpeg")).fixed("-i").name(mfile).run(dir);
+}
+void doImagebat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
+    py::object dir = media::batchFolder(c);
+    media::Cmd(c, media::program(c, dir, "ffmpeg")).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run(dir);
+}
+}  // namespace filter

@@ -1,0 +1,89 @@
+#include "command.h"
+
+#include <string>
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace media {
+
+namespace {
+py::list split(vx::Call& c, handle text) { return c.g("shlex").attr("split")(vx::pyStr(text)); }
+}  // namespace
+
+py::object program(vx::Call& c, handle folder, const char* name) {
+    py::object osPath = c.g("os").attr("path");
+    py::object p = osPath.attr("join")(vx::pyStr(folder), name);
+    if (vx::truthy(osPath.attr("isfile")(p))) return osPath.attr("abspath")(p);
+    return py::str(name);
+}
+
+Cmd::Cmd(vx::Call& c, handle program) : c_(c) { argv.append(program); }
+
+Cmd& Cmd::fixed(const char* text) {
+    std::string s(text);
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t j = s.find(' ', i);
+        if (j == std::string::npos) j = s.size();
+        if (j > i) argv.append(py::str(s.substr(i, j - i)));
+        i = j + 1;
+    }
+    return *this;
+}
+
+Cmd& Cmd::opts(handle text) {
+    for (handle t : split(c_, text)) argv.append(t);
+    return *this;
+}
+
+Cmd& Cmd::name(handle file) {
+    for (handle t : split(c_, file)) {
+        py::str s = py::reinterpret_borrow<py::str>(t);
+        argv.append(vx::truthy(s.attr("startswith")("-")) ? py::str("./") + s : s);
+    }
+    return *this;
+}
+
+Cmd& Cmd::arg(handle a) {
+    argv.append(a);
+    return *this;
+}
+
+void Cmd::run(handle cwd) { c_.g("subprocess").attr("run")(argv, "cwd"_a = cwd); }
+
+void Cmd::start() {
+    py::object call = c_.g("subprocess").attr("call");
+    c_.g("threading").attr("Thread")("target"_a = call, "args"_a = py::make_tuple(argv)).attr("start")();
+}
+
+py::object batchFolder(vx::Call& c) {
+    py::object os = c.g("os");
+    py::object cwd = os.attr("getcwd")();
+    py::object folder = os.attr("path").attr("join")(cwd, "ffmpeg511");
+    return vx::truthy(os.attr("path").attr("isdir")(folder)) ? folder : cwd;
+}
+
+void removeOutput(vx::Call& c, handle mfile, handle mfile1, handle inputDir) {
+    py::object osPath = c.g("os").attr("path");
+    py::object out = vx::pyStr(mfile1);
+    if (!vx::truthy(osPath.attr("exists")(out))) {
+        py::list parts = split(c, mfile1);  // a name the caller quoted
+        if (py::len(parts) != 1) return;
+        out = parts[0];
+        if (!vx::truthy(osPath.attr("exists")(out))) return;
+    }
+    py::list names = split(c, mfile);
+    names.append(vx::pyStr(mfile));
+    py::list inputs;
+    for (handle in : names) {
+        inputs.append(in);
+        if (!inputDir.is_none()) inputs.append(osPath.attr("join")(inputDir, in));
+    }
+    for (handle in : inputs)
+        if (vx::truthy(osPath.attr("exists")(in)) && vx::truthy(osPath.attr("samefile")(in, out)))
+            vx::raise(PyExc_ValueError, "the output file is the input file: " + std::string(py::str(out)));
+    c.g("os").attr("remove")(out);
+}
+
+}  // namespace media

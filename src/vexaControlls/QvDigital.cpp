@@ -1,0 +1,55 @@
+// QvDigital: a number read-out with a fixed count of decimals.
+#include "choice.h"
+
+#include <string>
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+                handle val, handle dec, handle fSize, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    k.widget(c.g("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "justify"_a = c.g("CENTER")));
+    k.ax.attr("configure")("font"_a = py::make_tuple("Arial", fSize, "bold"));
+    k.place();
+    self.attr("v") = val;
+    self.attr("dec") = dec;
+    k.ax.attr("configure")("text"_a = self.attr("getStr")(val));
+    return vx::none();
+}
+
+// dec 0: int(v) in decimal; dec 1..9: format(v, ".<dec>f"); otherwise "".
+py::object getStr(handle self, handle v) {
+    py::object dec = self.attr("dec");
+    if (vx::eq(dec, py::int_(0))) return vx::pyStr(vx::pyInt(v));
+    for (int k = 1; k <= 9; ++k)
+        if (vx::eq(dec, py::int_(k))) return vx::pyFormat(("{:." + std::to_string(k) + "f}").c_str(), v);
+    return py::str("");
+}
+
+// The value is stored before it is formatted: a value the format refuses
+// stays in v while the label keeps its text.
+py::object setValueSingle(handle self, handle v) {
+    self.attr("v") = v;
+    self.attr("ax").attr("configure")("text"_a = self.attr("getStr")(v));
+    return vx::none();
+}
+
+py::object getValueSingle(handle self) { return self.attr("v"); }
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvDigital) {
+    m.cls("QvDigital")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#000000"}, {"cf", "#00ffaa"}, {"val", 0}, {"dec", 2},
+              {"fSize", 22}, {"rx", 1}, {"ry", 1}})
+        .def("getStr", getStr, {"self", "v"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", getValueSingle, {"self"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
+        .make();
+}

@@ -1,0 +1,79 @@
+// QvLamp: a three-state indicator lamp drawn on a canvas.
+#include "choice.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+// The one oval of the lamp, 3 px in from the top left and 6 px short of the size.
+void drawOval(handle self, handle fill, handle outline) {
+    py::object ax = self.attr("ax");
+    py::int_ three(3), six(6);
+    self.attr("L") = ax.attr("create_oval")(three, three, vx::sub(self.attr("w"), six), vx::sub(self.attr("h"), six),
+                                            "width"_a = self.attr("border"), "outline"_a = outline, "fill"_a = fill);
+}
+
+py::object drawLamp(handle self, handle v) {
+    self.attr("ax").attr("delete")(self.attr("L"));
+    const char* fills[] = {"cb", "cb1", "cb2"};
+    for (int k = 0; k < 3; ++k)
+        if (vx::eq(v, py::int_(k))) {
+            drawOval(self, self.attr(fills[k]), self.attr("cf"));
+            break;
+        }
+    return vx::none();
+}
+
+py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
+                handle cb2, handle cf, handle lw, handle val, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    self.attr("w0") = k.g.w;
+    self.attr("h0") = k.g.h;
+    self.attr("cb") = cb;
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf") = cf;
+    self.attr("border") = lw;
+    self.attr("v") = val;
+    k.widget(vxc::parentCanvas(c, win)).place();
+    self.attr("L") = 111;
+    self.attr("drawLamp")(val);
+    return vx::none();
+}
+
+py::object setValueSingle(handle self, handle v) {
+    self.attr("v") = v;
+    self.attr("drawLamp")(v);
+    return vx::none();
+}
+
+// Draws once in the given colours, whatever the state; stores neither.
+py::object setValueColor(handle self, handle cb, handle cf) {
+    self.attr("ax").attr("delete")(self.attr("L"));
+    drawOval(self, cb, cf);
+    return vx::none();
+}
+
+py::object resize(handle self, handle rx, handle ry) {
+    vx::Geom g = vxc::scaledFrom(self, rx, ry, "w0", "h0");
+    self.attr("w") = g.w;
+    self.attr("h") = g.h;
+    vx::place(self.attr("ax"), g);
+    self.attr("drawLamp")(self.attr("v"));
+    return vx::none();
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvLamp) {
+    m.cls("QvLamp")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aa00"}, {"cb1", "#cccc00"}, {"cb2", "#cc0000"},
+              {"cf", "#888888"}, {"lw", 5}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+        .def("drawLamp", drawLamp, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueColor", setValueColor, {"self", "cb", "cf"}, vx::SHOW)
+        .def("resize", resize, {"self", "rx", "ry"})
+        .make();
+}

@@ -1,0 +1,159 @@
+"""Every Qvffmpeg/QvffmpegFilter command against the fake programs: the
+argument lists are the command texts split on blanks, no shell sees a name,
+and the working folder never changes."""
+import os
+
+import pytest
+
+import vexa.qvffmpeg as qf
+
+from .conftest import lavfi
+
+Q = qf.Qvffmpeg("ffmpeg511")
+F = qf.QvffmpegFilter("ffmpeg511")
+MPEG4 = " -vcodec mpeg4  -q:v 1 "
+BATCH = "batch"  # runs in <tmp>/ffmpeg511
+
+# (call, [(program, text after the program, where it runs)], ...)
+TABLE = [
+    (lambda: Q.playVideo("m"), [("ffplay", "m", "")]),
+    (lambda: Q.playVideoX("m", 480.7, 320, 1), [("ffplay", "-an -x 480 -y 320 m", "")]),
+    (lambda: Q.playVideoX("m", 480, 320.9, 0), [("ffplay", "-x 480 -y 320 m", "")]),
+    (lambda: Q.playVideoX("m", 480, 320, True), [("ffplay", "-an -x 480 -y 320 m", "")]),
+    (lambda: Q.getWavFile("i", "o"), [("ffmpeg", "-i i -f WAV -vn o", "")]),
+    (lambda: F.doFfplay("m", ""), [("ffplay", "m ", "")]),
+    (lambda: F.doFfplayX("m", "-an"), [("ffplay", "m -an", "")]),
+    (lambda: F.doFfplayTwo("m", "n"), [("ffplay", "m", ""), ("ffplay", "n", "")]),
+    (lambda: F.doFfmpeg("m", "-vf x", "o"), [("ffmpeg", "-i m -vf x" + MPEG4 + "o", "")]),
+    (lambda: F.doFfmpegImage("m", "-r 1", "o%d.jpg"), [("ffmpeg", "-i m -r 1 -q:v 1 o%d.jpg", "")]),
+    (lambda: F.checkShake("m", "o", 5),
+     [("ffmpeg", "-i m -vf vidstabdetect=shakiness=5 -f null -vcodec mpeg4 -q:v 1 o", "")]),
+    (lambda: F.unShake("m", "o", 3, 0), [("ffmpeg", "-i m -vf vidstabtransform=smoothing=3" + MPEG4 + "o", "")]),
+    (lambda: F.unShake("m", "o", 3, 1.0), [("ffplay", "m -vf vidstabtransform=smoothing=3", "")]),
+    (lambda: F.unShake("m", "o", 3, 2), []),
+    (lambda: F.Sharpen("m", "o", "5:5:1.0", 0), [("ffmpeg", "-i m -vf unsharp=5:5:1.0" + MPEG4 + "o", "")]),
+    (lambda: F.Sharpen("m", "o", 0.5, 1), [("ffplay", "m -vf unsharp=0.5", "")]),
+    (lambda: F.doFfplaybat("m", "-an"), [("ffplay", "m -an", BATCH)]),
+    (lambda: F.doFfmpegbat("m", "-f WAV -vn ", "o"), [("ffmpeg", "-i m -f WAV -vn " + MPEG4 + "o", BATCH)]),
+    (lambda: F.doFfmpegInfo("m"), [("ffmpeg", "-i m ", BATCH)]),
+    (lambda: F.doImagebat("m", "-r 1", "o%d.png"), [("ffmpeg", "-i m -r 1  -q:v 1 o%d.png", BATCH)]),
+    (lambda: F.doRec("a", "b", 0), [("ffmpeg", "-f x11grab -framerate 30 -i :77" + MPEG4 + "-y a", "")]),
+    (lambda: F.doRec("a", "b", 1.0), [("ffmpeg", "-f x11grab -framerate 30 -i :77 -f pulse -i default -y a", "")]),
+    (lambda: F.doRec("a", "b", 2), [("ffmpeg", "-f pulse -i default -y b", "")]),
+    (lambda: F.doRec("a", "100,50,740,530", 3),
+     [("ffmpeg", "-f x11grab -framerate 30 -video_size 640x480 -i :77+100,50" + MPEG4 + "-y a", "")]),
+    (lambda: F.doRec("a", "100, 50, 740, 530", 3),
+     [("ffmpeg", "-f x11grab -framerate 30 -video_size 640x480 -i :77+100,50" + MPEG4 + "-y a", "")]),
+    (lambda: F.doRec("a", "b", 4), []),
+    (lambda: F.doRec("a", "b", "1"), []),
+]
+
+
+@pytest.mark.parametrize("call, expected", TABLE)
+def test_command_table(fake, call, expected):
+    cwd = os.getcwd()
+    assert call() is None
+    assert os.getcwd() == cwd
+    calls = fake.calls(len(expected))
+    if not expected:
+        fake.calls(1, timeout=0.3)
+    where = {"": str(fake.root), BATCH: str(fake.folder)}
+    want = [[prog, text.split(), where[w]] for prog, text, w in expected]
+    assert sorted(calls) == sorted(want)
+
+
+@pytest.mark.parametrize("name, args", [
+    ("a;touch X", ["a;touch", "X"]),
+    ("$(touch X)|touch X", ["$(touch", "X)|touch", "X"]),
+    ('"my file.mp4"', ["my file.mp4"]),
+    ("my file.mp4", ["my", "file.mp4"]),
+    ("-version.mp4", ["./-version.mp4"]),
+])
+def test_names_never_reach_a_shell(fake, name, args):
+    F.doFfplay(name, "")
+    Q.playVideo(name)
+    F.doFfplaybat(name, "")
+    calls = fake.calls(3)
+    assert [c[1] for c in calls] == [args] * 3
+    assert not (fake.root / "X").exists() and not (fake.folder / "X").exists()
+
+
+@pytest.fixture
+def path_ffmpeg(tmp_path, monkeypatch):
+    """An ffmpeg on a PATH of its own that writes its arguments and working
+    folder to <tmp>/bin/out; the test runs in <tmp>, which has no ffmpeg511."""
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    out = bin_dir / "out"
+    (bin_dir / "ffmpeg").write_text('#!/bin/sh\necho "$@" > "%s"\npwd >> "%s"\n' % (out, out))
+    (bin_dir / "ffmpeg").chmod(0o755)
+    monkeypatch.setenv("PATH", str(bin_dir))
+    monkeypatch.chdir(tmp_path)
+    return lambda: out.read_text().splitlines()
+
+
+def test_programs_fall_back_to_path(path_ffmpeg, tmp_path):
+    qf.QvffmpegFilter("nowhere").doFfmpegImage("a b", "", "c")
+    assert path_ffmpeg() == ["-i a b -q:v 1 c", str(tmp_path)]
+    # Without a ffmpeg511 folder the batch commands run in the working folder.
+    qf.QvffmpegFilter("ffmpeg511").doFfmpegInfo("a.mp4")
+    assert path_ffmpeg() == ["-i a.mp4", str(tmp_path)]
+
+
+def test_output_removed_first_and_never_the_input(fake):
+    (fake.root / "o.mp4").write_text("old")
+    F.doFfmpeg("m", "", "o.mp4")
+    assert not (fake.root / "o.mp4").exists() and len(fake.calls()) == 1
+    # A quoted output name is the file ffmpeg writes.
+    (fake.root / "o k.mp4").write_text("old")
+    F.doFfmpeg("m", "", '"o k.mp4"')
+    assert not (fake.root / "o k.mp4").exists()
+    # The input as output: refused before anything is removed or run.
+    (fake.root / "in.mp4").write_text("keep")
+    with pytest.raises(ValueError):
+        F.doFfmpeg("in.mp4", "", "./in.mp4")
+    with pytest.raises(ValueError):
+        F.checkShake("in.mp4", "in.mp4", 5)
+    # The batch run reads relative names in ffmpeg511.
+    (fake.folder / "b.mp4").write_text("keep")
+    with pytest.raises(ValueError):
+        F.doFfmpegbat("b.mp4", "", "ffmpeg511/b.mp4")
+    assert (fake.root / "in.mp4").read_text() == "keep" and (fake.folder / "b.mp4").read_text() == "keep"
+    assert len(fake.calls()) == 2
+    # Image export leaves an existing output in place.
+    (fake.root / "img.jpg").write_text("old")
+    F.doFfmpegImage("m", "", "img.jpg")
+    F.doImagebat("m", "", str(fake.root / "img.jpg"))
+    assert (fake.root / "img.jpg").read_text() == "old"
+
+
+def test_bad_arguments_start_nothing(fake):
+    with pytest.raises(IndexError):
+        F.doRec("a", "100,50,740", 3)
+    with pytest.raises(ValueError):
+        F.doRec("a", "100,50,x,530", 3)
+    with pytest.raises(ValueError):
+        Q.playVideoX("m", "wide", 320, 1)
+    with pytest.raises(TypeError):
+        Q.playVideoX("m", None, 320, 1)
+    with pytest.raises(TypeError):
+        F.doFfmpeg("m", "")
+    assert fake.calls(1, timeout=0.3) == []
+
+
+@pytest.fixture(scope="module")
+def clip(tmp_path_factory):
+    return lavfi(tmp_path_factory.mktemp("clip") / "clip.mp4", "testsrc=duration=1:size=160x120:rate=10",
+                 "-pix_fmt", "yuv420p")
+
+
+def test_real_ffmpeg_filters(clip, tmp_path, monkeypatch):
+    import cv2
+
+    monkeypatch.chdir(tmp_path)  # no ffmpeg511 here: Debian's ffmpeg
+    F.checkShake(str(clip), "shake.mp4", 5)
+    assert (tmp_path / "transforms.trf").stat().st_size > 0  # the analysis; -f null writes no video
+    F.Sharpen(str(clip), "sharp.mp4", "5:5:1.0", 0)
+    cap = cv2.VideoCapture(str(tmp_path / "sharp.mp4"))
+    assert cap.get(cv2.CAP_PROP_FRAME_COUNT) == 10
+    cap.release()
