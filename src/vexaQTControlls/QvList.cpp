@@ -26,7 +26,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.geometry();
     rowHeight(k.ax, vx::qt::nearestInt(vx::add(fsize, py::int_(6))));
     k.ax.attr("setFont")(c.g("QFont")("Arial", vx::qt::nearestInt(fsize)));
-    py::object cw = vx::check(PyNumber_FloorDivide(k.g.w.ptr(), M.ptr()));
+    py::object cw = vxq::floorDiv(k.g.w, M);
     for (long j = 0, m = vxq::count(M); j < m; ++j) k.ax.attr("setColumnWidth")(j, cw);
     k.style(self.attr("Css")());
 }

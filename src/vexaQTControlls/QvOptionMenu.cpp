@@ -3,6 +3,7 @@
 // text to callBack1, also when it repeats the current one.
 #include "common.h"
 
+#include <algorithm>
 #include <string>
 
 using py::handle;

@@ -7,14 +7,12 @@ using py::handle;
 
 namespace {
 
-py::object floorDiv(handle a, handle b) { return vx::check(PyNumber_FloorDivide(a.ptr(), b.ptr())); }
-
 // ww and hh from the grid rectangle g, then every tile placed in it.
 void layout(handle self, const vx::Geom& g, bool label) {
     py::object N = self.attr("N"), M = self.attr("M");
     py::int_ gap(5), one(1);
-    py::object ww = floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
-    py::object hh = floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
+    py::object ww = vxq::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
+    py::object hh = vxq::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
     self.attr("ww") = ww;
     self.attr("hh") = hh;
     py::object ax = self.attr("ax");

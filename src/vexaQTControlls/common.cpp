@@ -47,4 +47,6 @@ long count(py::handle n) {
     return v;
 }
 
+py::object floorDiv(py::handle a, py::handle b) { return vx::check(PyNumber_FloorDivide(a.ptr(), b.ptr())); }
+
 }  // namespace vxq

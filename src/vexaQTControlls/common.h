@@ -32,5 +32,7 @@ void setPlainText(py::handle self, py::handle v);
 
 // n as range(n) takes it: an int (a float raises TypeError).
 long count(py::handle n);
+// a // b
+py::object floorDiv(py::handle a, py::handle b);
 
 }  // namespace vxq
