@@ -166,6 +166,10 @@ SHARED_OPS = {
     "QvNoteBook": ["setPage", "resize"],
     "QvRadioBut": ["getValueSingle", "getValueString", "addCallBackSingle", "addCallBackString", "resize"],
     "QvCheckButton": ["getValueSingle", "getValueString", "addCallBackSingle", "addCallBackString", "resize"],
+    **{n: ["setValueSingle", "getValueSingle", "addCallBackSingle", "resize"]
+       for n in ("QvHScale", "QvVScale", "QvHSlider", "QvVSlider", "QvSpinBox", "QvKnob")},
+    "QvGKnob": ["setValueSingle", "addCallBackSingle", "resize"],
+    **{n: ["setValueSingle", "resize"] for n in ("QvRuler", "QvHRuler", "QvGauge", "QvLamp")},
 }
 
 
