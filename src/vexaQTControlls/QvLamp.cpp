@@ -22,9 +22,11 @@ void paintEvent(vx::Call& c, handle self, handle event) {
     vxm::Paint pt(c, self, event);
     pt.pen(self.attr("cf"), self.attr("lw"));
     py::object v = self.attr("v");
-    const char* fill = vx::eq(v, py::int_(0)) ? "cb" : vx::eq(v, py::int_(1)) ? "cb1" : vx::eq(v, py::int_(2)) ? "cb2" : nullptr;
-    if (!fill) return;
-    pt.brush(self.attr(fill));
+    static const char* const fills[3] = {"cb", "cb1", "cb2"};
+    int state = 0;
+    while (state < 3 && !vx::eq(v, py::int_(state))) ++state;
+    if (state == 3) return;
+    pt.brush(self.attr(fills[state]));
     pt.p.attr("drawEllipse")(5, 5, pt.W - 10, pt.H - 10);
 }
 

@@ -21,7 +21,8 @@ void initStepped(const vx::Call& c, handle self, handle win, handle x0, handle y
     k.widget(k.make(kind.qtClass));
     k.ax.attr("setOrientation")(c.g("Qt").attr(kind.vertical ? "Vertical" : "Horizontal"));
     k.geometry();
-    setRangeValue(k.ax, mlow, mhigh, kind.reflect ? vx::add(vx::sub(mhigh, val), mlow) : py::reinterpret_borrow<py::object>(val));
+    py::object pos = kind.reflect ? vx::add(vx::sub(mhigh, val), mlow) : py::reinterpret_borrow<py::object>(val);
+    setRangeValue(k.ax, mlow, mhigh, pos);
     k.ax.attr("setSingleStep")(vx::qt::intStep(step));
     k.connect("valueChanged", "onChanged");
     k.style(self.attr(kind.css)());

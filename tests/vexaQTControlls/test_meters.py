@@ -78,6 +78,15 @@ def drag(widget, *points):
     QTest.mouseRelease(widget, Qt.LeftButton, Qt.NoModifier, QPoint(*points[-1]))
 
 
+def pump_until(app, done, ms=5000):
+    """Runs the Qt event loop until done() (at most ms milliseconds)."""
+    import time
+
+    end = time.monotonic() + ms / 1000
+    while not done() and time.monotonic() < end:
+        qpump(app, 20)
+
+
 # ---------------------------------------------------------------- painted knob
 
 def test_gknob_dots_ticks_and_disc(qv, qwin, paints):
@@ -145,7 +154,8 @@ def test_ruler_ticks_labels_track_and_bar(qv, qwin, paints):
     r.grab()
     calls = paints[-1]
     lines = shapes(calls, "drawLine")
-    assert lines[:2] == [(35, 15, 25, 15), (65, 15, 75, 15)] and lines[10:12] == [(35, 215, 25, 215), (65, 215, 75, 215)]
+    assert lines[:2] == [(35, 15, 25, 15), (65, 15, 75, 15)]
+    assert lines[10:12] == [(35, 215, 25, 215), (65, 215, 75, 215)]
     assert lines[12:14] == [(35, 15, 29, 15), (65, 15, 71, 15)] and lines[50] == (35, 205, 29, 205)
     assert lines[-2:] == [(35, 15, 35, 215), (65, 15, 65, 215)] and len(lines) == 54
     texts = shapes(calls, "drawText")
@@ -293,7 +303,8 @@ def test_setters_repaint_before_they_return(qv, qwin, qapp, paints):
               qv.QvHRuler(qwin, 200, 0, 230, 90), qv.QvLamp(qwin, 450, 0, 40, 40), qv.QvGauge(qwin, 500, 0, 200, 200)]
     for m in meters:
         m.show()
-    qpump(qapp, 100)  # the first paints
+    pump_until(qapp, lambda: {id(m) for m in meters} <= {id(p.device) for p in paints})  # the first paints
+    qpump(qapp, 50)
     for m in meters:
         n = len(paints)
         m.setValueSingle(1)
@@ -315,7 +326,7 @@ def test_setters_called_by_a_worker_run_on_the_gui_thread(qv, qwin, qapp):
     th = threading.Thread(target=work)
     th.start()
     th.join(10)
-    qpump(qapp, 100)
+    pump_until(qapp, lambda: g.v == 70)
     assert g.v == 70 and s.getValueSingle() == 70
     assert on[-1] == (70, True) and all(main for _, main in on)
 
