@@ -180,6 +180,10 @@ SHARED_OPS = {
     "QvList": ["setItems", "getItems", "resize"],
     "QvOptionMenu": ["getValueSingle", "getValueString", "addCallBackSingle", "addCallBackString", "resize"],
     "QvScript": ["setValueString", "getValueString", "doScript", "resize"],
+    **{n: ["setValueSingle", "getValueSingle", "addCallBackSingle", "resize"]
+       for n in ("QvHScale", "QvVScale", "QvHSlider", "QvVSlider", "QvSpinBox", "QvKnob")},
+    "QvGKnob": ["setValueSingle", "addCallBackSingle", "resize"],
+    **{n: ["setValueSingle", "resize"] for n in ("QvRuler", "QvHRuler", "QvGauge", "QvLamp")},
 }
 
 
