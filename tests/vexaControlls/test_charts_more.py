@@ -255,7 +255,7 @@ def test_3d_drawing_styles(win, s, kind, adding):
     elif kind == "stem":
         assert containers == 1 and isinstance(d.ax.containers[0], StemContainer)
         marker, stems, base = d.ax.containers[0]
-        assert marker.get_marker() in ("None", None, "", " ") and marker.get_linestyle() in ("None", " ", "")
+        assert (marker.get_marker(), marker.get_linestyle()) == ("None", "None")  # nothing drawn at the tips
         assert to_hex(stems.get_colors()[0]) == "#123456"
     elif kind == "scatter":
         assert (lines, collections, containers) == (0, 1, 0)
