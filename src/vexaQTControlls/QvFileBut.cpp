@@ -1,6 +1,7 @@
 // QvFileBut: a QPushButton that opens the file-open dialog filtered by the
 // extension ext and reports the chosen path to callBack; a dialog that
 // returns no path (cancelled) reports nothing.
+#include "../core/filebut.h"
 #include "common.h"
 
 using py::handle;
@@ -25,8 +26,6 @@ void setInner(vx::Call& c, handle self) {
     vx::fire(self, "callBack", path);
 }
 
-// shared with the Tk file button: the lead folds it into the core body at merge
-void addCallBackString(handle self, handle fun) { vx::appendTo(self, "callBack", fun); }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ VX_DEFINE(vexaQTControlls, QvFileBut) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "File"},
               {"ext", "jpg"}, {"fSize", 11}, {"val", 101}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self"}, vx::GUARD)
-        .def("addCallBackString", addCallBackString, {"self", "fun"})
+        .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
