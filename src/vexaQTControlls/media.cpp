@@ -94,8 +94,9 @@ void openMic(const vx::Call& c, handle self) {
 void closeMic(handle self) {
     if (!micOpen(self)) return;
     self.attr("_mic") = false;
-    self.attr("audioInput").attr("stop")();
+    // the input's stop deletes its device: disconnect first
     self.attr("ioDevice").attr("disconnect")();
+    self.attr("audioInput").attr("stop")();
 }
 
 void resetWave(handle self) {

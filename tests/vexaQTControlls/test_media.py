@@ -76,3 +76,354 @@ def test_timer_run_code_from_a_worker_is_handed_over(qv, qwin, qapp):
     qpump(qapp, 50)
     assert t.st == 1 and t.timer.isActive()  # three toggles, none merged
     t.stop()
+
+
+# ---------------------------------------------------------------- fake devices
+
+class FakeIO:
+    """The push-mode device of a fake input: push() queues one read."""
+
+    def __new__(cls):
+        from PyQt5.QtCore import QObject, pyqtSignal
+
+        class IO(QObject):
+            readyRead = pyqtSignal()
+
+            def __init__(self):
+                super().__init__()
+                self.queued = []
+
+            def push(self, samples):
+                self.queued.append(np.asarray(samples, np.int16).tobytes())
+                self.readyRead.emit()
+
+            def readAll(self):
+                from PyQt5.QtCore import QByteArray
+
+                data, self.queued = b"".join(self.queued), []
+                return QByteArray(data)
+
+        return IO()
+
+
+class FakeInput:
+    made = []
+
+    def __init__(self, device, fmt):
+        self.device, self.fmt, self.state = device, fmt, "made"
+        self.io = FakeIO()
+        FakeInput.made.append(self)
+
+    def start(self):
+        self.state = "on"
+        return self.io
+
+    def stop(self):
+        self.state = "off"
+
+    def error(self):
+        return 0
+
+
+class FakeDevice:
+    supported = True
+
+    def isNull(self):
+        return False
+
+    def isFormatSupported(self, fmt):
+        return self.supported
+
+    def deviceName(self):
+        return "fake microphone"
+
+
+class FakeInfo:
+    def defaultInputDevice(self):
+        return FakeDevice()
+
+
+@pytest.fixture
+def mic(qv, monkeypatch):
+    """The module's audio input names bound to fakes; yields the inputs made."""
+    FakeInput.made = []
+    monkeypatch.setattr(qv, "QAudioInput", FakeInput)
+    monkeypatch.setattr(qv, "QAudioDeviceInfo", FakeInfo)
+    return FakeInput.made
+
+
+def reads(src, sizes, value=100):
+    io = src.ioDevice
+    for n in sizes:
+        io.push(np.full(n, value))
+
+
+class Rec:
+    def __init__(self):
+        self.calls = []
+
+    def __call__(self, *a):
+        self.calls.append(a)
+
+
+def test_audio_in_drops_five_reads_then_joins_waves(qv, mic):
+    a = qv.QvAudioIn(Fs=1000, nChunk=4)
+    assert (a.Fs, a.nChunk, a.kChunk, a.waveData, a.st, a.first, a.dt) == (1000, 4, 0, 0, 0, 0, 0.001)
+    assert mic == []  # nothing opened at construction
+    fmt = a.audio_format
+    assert (fmt.sampleRate(), fmt.sampleSize(), fmt.channelCount(), fmt.codec()) == (1000, 16, 1, "audio/pcm")
+    single, dx, td = Rec(), Rec(), Rec()
+    a.addCallBackSingle(single)
+    a.addCallBack2DX(dx)
+    a.addCallBack2D(td)
+    a.setValueSingle(0)
+    assert a.st == 1 and len(mic) == 1 and mic[0].fmt is fmt
+    reads(a, [10] * 5)
+    assert single.calls == []
+    reads(a, [20])
+    assert single.calls == [(0.02,)]
+    sizes = [30, 40, 50, 60, 70, 80, 90]  # reads 7..13
+    reads(a, sizes)
+    assert len(single.calls) == 8 and single.calls[-1][0] == pytest.approx(0.44)
+    # waves on reads 9 and 13
+    assert [len(w) for _, w in dx.calls] == [20 + 30 + 40 + 50, 60 + 70 + 80 + 90]
+    for (step, w), (t, w2) in zip(dx.calls, td.calls):
+        assert step == 0.001 and w2 is w and w.dtype == np.float32
+        assert t[0] == 0.0 and len(t) == len(w) and t[1] == pytest.approx(0.001)
+    a.setValueSingle(1)
+    assert mic[0].state == "off" and a.st == 0
+
+
+def test_audio_block_conversion(qv, mic):
+    a = qv.QvAudioIn(Fs=8000, nChunk=1)
+    got = Rec()
+    a.addCallBack2DX(got)
+    a.start()
+    reads(a, [1] * 5)
+    a.ioDevice.push([-32768, 0, 32767])
+    np.testing.assert_array_equal(got.calls[0][1], np.array([-1.0, 0.0, 32767 / 32768], np.float32))
+    assert a.vlaueF32 is got.calls[0][1]
+
+
+def test_audio_in_run_codes(qv, mic):
+    a = qv.QvAudioIn()
+    for v in (2, 3, -1, 0.5, 1):
+        a.setValueSingle(v)
+        assert a.st == 0 and mic == []
+    a.setVSOnOff(0.0)
+    assert a.st == 1 and len(mic) == 1
+    for v in (0, 2, 3):
+        a.setValueSingle(v)
+        assert a.st == 1 and len(mic) == 1  # no new input, no toggle
+    a.setValueSingle(True)
+    assert a.st == 0 and mic[0].state == "off"
+    a.stop()  # nothing open: nothing to stop
+
+
+def test_a_stop_drops_the_partial_wave(qv, mic):
+    a = qv.QvAudioIn(Fs=1000, nChunk=4)
+    got = Rec()
+    a.addCallBack2DX(got)
+    a.setValueSingle(0)
+    reads(a, [10] * 7, value=1)  # two blocks of a wave
+    assert a.kChunk == 2
+    a.setValueSingle(1)
+    assert (a.first, a.sum, a.vlaueF32, a.kChunk, a.waveData) == (0, 0, 0, 0, 0)
+    a.setValueSingle(0)
+    reads(a, [10] * 5 + [5] * 3, value=2)
+    assert got.calls == []
+    reads(a, [5], value=2)
+    (step, w), = got.calls
+    assert len(w) == 20 and np.all(w == np.float32(2 / 32768))
+
+
+@pytest.mark.parametrize("value, ok", [
+    (1, True), (4, True), (np.int64(3), True), (4.0, True), (0, False), (-2, False), (2.5, False), ("4", False),
+    (None, False),
+])
+def test_n_chunk_must_be_a_whole_number_from_one(qv, qwin, mic, value, ok):
+    makers = [lambda: qv.QvAudioIn(nChunk=value), lambda: qv.QvRecorder(qwin, 0, 0, 50, 20, nChunk=value)]
+    for make in makers:
+        if ok:
+            assert make().nChunk == value
+        else:
+            with pytest.raises(ValueError, match="nChunk"):
+                make()
+
+
+def test_a_refused_format_opens_nothing(qv, mic, monkeypatch):
+    monkeypatch.setattr(FakeDevice, "supported", False)
+    a = qv.QvAudioIn()
+    with pytest.raises(RuntimeError, match="refuses"):
+        a.setValueSingle(0)
+    assert a.st == 0 and mic == [] and not hasattr(a, "audioInput")
+
+
+# ---------------------------------------------------------------- QvRecorder
+
+class FakeCameraInfo:
+    cameras = []
+
+    @classmethod
+    def availableCameras(cls):
+        return list(cls.cameras)
+
+
+class FakeCamera:
+    made = []
+    CaptureVideo = 4
+
+    def __init__(self, info):
+        self.info, self.state, self.mode = info, "made", None
+        FakeCamera.made.append(self)
+
+    def setCaptureMode(self, mode):
+        self.mode = mode
+
+    def start(self):
+        self.state = "on"
+
+    def stop(self):
+        self.state = "off"
+
+
+def fake_probe():
+    from PyQt5.QtCore import QObject, pyqtSignal
+    from PyQt5.QtMultimedia import QVideoFrame
+
+    class Probe(QObject):
+        videoFrameProbed = pyqtSignal(QVideoFrame)
+
+        def setSource(self, source):
+            self.source = source
+            return True
+
+    return Probe()
+
+
+@pytest.fixture
+def camera(qv, mic, monkeypatch):
+    """One fake camera and probe bound in the module; yields the cameras made."""
+    FakeCamera.made = []
+    monkeypatch.setattr(FakeCameraInfo, "cameras", ["cam0"])
+    monkeypatch.setattr(qv, "QCameraInfo", FakeCameraInfo)
+    monkeypatch.setattr(qv, "QCamera", FakeCamera)
+    monkeypatch.setattr(qv, "QVideoProbe", fake_probe)
+    return FakeCamera.made
+
+
+def frame(w=16, h=8):
+    from PyQt5.QtGui import QImage
+    from PyQt5.QtMultimedia import QVideoFrame
+
+    im = QImage(w, h, QImage.Format_RGB32)
+    im.fill(0xff336699)
+    return QVideoFrame(im)
+
+
+def test_recorder_builds_label_and_camera(qv, qwin, camera):
+    r = qv.QvRecorder(qwin, 10, 20, 100, 30, fsize=14, rx=2)
+    assert (r.x0, r.y0, r.w, r.h, r.num, r.nFrame, r.sVideo, r.kFrame) == (20, 20, 200, 30, 0, 6, 0, 0)
+    assert r.ax.text() == "0" and geom(r.ax) == (20, 20, 200, 30) and r.ax.font().pointSize() == 14
+    assert r.camInfo == ["cam0"] and r.camera is camera[0] and camera[0].mode == 4
+    assert r.probeV.source is r.camera and camera[0].state == "made"
+    r.resize(1, 2)
+    assert geom(r.ax) == (20, 40, 200, 60)
+
+
+def test_recorder_counts_reads_and_frames(qv, qwin, camera, qapp):
+    r = qv.QvRecorder(qwin, 0, 0, 100, 30, Fs=1000, nChunk=2, nFrame=6)
+    waves, images = Rec(), Rec()
+    r.addCallBack2DX(waves)
+    r.addCallBackImage(images)
+    r.setValueSingle(0)
+    assert camera[0].state == "on" and r.audioInput.state == "on"
+    reads(r, [10] * 6)
+    assert r.ax.text() == "1" and r.num == 1
+    f = frame()
+    for _ in range(18):
+        r.probeV.videoFrameProbed.emit(f)  # frames 6, 12, 18 delivered
+    assert len(images.calls) == 3 and r.ax.text() == "4" and r.kFrame == 0
+    reads(r, [10])
+    assert r.ax.text() == "5" and len(waves.calls) == 1
+    r.setValueSingle(1)
+    assert camera[0].state == "off" and r.num == 0 and r.ax.text() == "5"
+    r.setValueSingle(0)
+    reads(r, [10] * 6)
+    assert r.ax.text() == "1"
+
+
+@pytest.mark.parametrize("sVideo", [0, 1, 2])
+def test_recorder_image_forms(qv, qwin, camera, sVideo):
+    from PyQt5.QtGui import QImage
+
+    r = qv.QvRecorder(qwin, 0, 0, 100, 30, nFrame=1, sVideo=sVideo)
+    e1, e2 = Rec(), Rec()
+    r.addCallBackImage(e1)
+    r.addCallBackImage(e2)
+    r.processVideo(frame(16, 8))
+    assert r.num == 1 and r.ax.text() == "1"
+    if sVideo == 2:
+        assert e1.calls == e2.calls == []
+        return
+    (a,), (b,) = e1.calls[0], e2.calls[0]
+    assert a is not b
+    if sVideo == 1:
+        assert isinstance(a, QImage) and a.size().width() == 16
+    else:
+        assert a.shape == (8, 16, 4) and a.dtype == np.uint8 and tuple(a[0, 0]) == (0x99, 0x66, 0x33, 0xff)
+        a[:] = 0
+        assert tuple(b[0, 0]) == (0x99, 0x66, 0x33, 0xff)  # each entry its own array
+
+
+def test_recorder_frame_steps(qv, qwin, camera):
+    for n, due in ((1, 5), (3, 1), (0, 0), (-1, 0)):
+        r = qv.QvRecorder(qwin, 0, 0, 100, 30, nFrame=n, sVideo=2)
+        for _ in range(5):
+            r.processVideo(frame())
+        assert r.num == due, n
+    with pytest.raises(ValueError, match="nFrame"):
+        qv.QvRecorder(qwin, 0, 0, 100, 30, nFrame=1.5)
+
+
+def test_recorder_opens_only_for_consumers(qv, qwin, camera, mic):
+    r = qv.QvRecorder(qwin, 0, 0, 100, 30)
+    r.addCallBackSingle(print)
+    r.setValueSingle(0)
+    assert r.st == 1 and mic == [] and camera[0].state == "made"  # callBack1 alone opens nothing
+    r.addCallBackImage(print)  # registered while running: starts nothing
+    assert camera[0].state == "made"
+    r.setValueSingle(1)
+    assert camera[0].state == "made" and mic == []  # stops only what the start opened
+    r.setValueSingle(0)
+    assert camera[0].state == "on" and mic == []
+    r.addCallBack2D(print)
+    r.setValueSingle(1)
+    assert camera[0].state == "off" and mic == []
+
+
+def test_recorder_without_camera(qv, qwin, mic):
+    r = qv.QvRecorder(qwin, 0, 0, 100, 30, Fs=1000, nChunk=1)
+    assert not hasattr(r, "camera") and not hasattr(r, "probeV")
+    r.addCallBackImage(print)
+    r.setValueSingle(0)
+    r.setValueSingle(1)
+    assert mic == []
+    got = Rec()
+    r.addCallBack2DX(got)
+    r.setValueSingle(0)
+    reads(r, [10] * 6)
+    assert len(got.calls) == 1 and r.ax.text() == "1"
+
+
+@pytest.mark.parametrize("v, running", [(2, True), (5, True), (2.5, True), (0.5, False), (-1, False), (1, False)])
+def test_recorder_run_codes(qv, qwin, camera, v, running):
+    r = qv.QvRecorder(qwin, 0, 0, 100, 30)
+    r.addCallBackImage(print)
+    r.setVSOnOff(v)
+    assert r.st == int(running)
+    r.setVSOnOff(v)
+    assert r.st == 0  # a toggle stops it again; the others change nothing
+    r.start()
+    r.setValueSingle(0)
+    assert r.st == 1 and len(camera) == 1
