@@ -79,7 +79,7 @@ void body(vx::Module& m) {
         "QvList",
         // "QvSubPlot", "QvMonitor", "QvScatter", "QvColormesh", "QvwaterFall",
         "QvRecorder",
-        // "QvPlay",
+        "QvPlay",
         "QvOptionMenu",
         "QvSubImages",
         "QvScript",

@@ -427,3 +427,190 @@ def test_recorder_run_codes(qv, qwin, camera, v, running):
     r.start()
     r.setValueSingle(0)
     assert r.st == 1 and len(camera) == 1
+
+
+# ---------------------------------------------------------------- QvPlay (probed buffers and frames made here)
+
+def audio_buffer(raw, rate=8000, channels=1, bits=16, kind="SignedInt", big=False):
+    from PyQt5.QtCore import QByteArray
+    from PyQt5.QtMultimedia import QAudioBuffer, QAudioFormat
+
+    f = QAudioFormat()
+    f.setSampleRate(rate)
+    f.setChannelCount(channels)
+    f.setSampleSize(bits)
+    f.setCodec("audio/pcm")
+    f.setSampleType(getattr(QAudioFormat, kind))
+    f.setByteOrder(QAudioFormat.BigEndian if big else QAudioFormat.LittleEndian)
+    return QAudioBuffer(QByteArray(raw), f)
+
+
+@pytest.fixture
+def player(qv, qwin):
+    made = []
+
+    def make(**kw):
+        p = qv.QvPlay(qwin, 10, 20, 100, 30, **kw)
+        p.st = 1  # as while playing: buffers of a stopped run are dropped
+        made.append(p)
+        return p
+
+    yield make
+    for p in made:
+        p.mediaPlayer.stop()
+        p.dock.deleteLater()
+
+
+def test_play_builds_label_player_probes_and_hidden_dock(qv, qwin):
+    from PyQt5.QtWidgets import QDockWidget
+
+    p = qv.QvPlay(qwin, 10, 20, 100, 30, mfile="/no/such.mp4")
+    assert (p.ax.text(), p.st, p.sum, p.name, p.nChunk, p.nFrame, p.mShow, p.sVideo) == \
+        ("0", 0, 0, "/no/such.mp4", 4, 6, 0, 0)
+    assert p.dock.windowTitle() == "视频播放器" and not p.dock.isVisible() and p.dock.isFloating()
+    assert (p.dock.width(), p.dock.height()) == (480, 320) and p.dock.widget() is p.videoWidget
+    assert p.dock.features() == QDockWidget.DockWidgetFloatable | QDockWidget.DockWidgetMovable
+    assert p.mediaPlayer.state() == 0 and p.mediaPlayer.media().isNull()
+    p.resize(2, 2)
+    assert geom(p.ax) == (20, 40, 200, 60) and (p.dock.width(), p.dock.height()) == (480, 320)
+    for bad in ({"nChunk": 0}, {"nChunk": 1.5}, {"nFrame": "6"}):
+        with pytest.raises(ValueError):
+            qv.QvPlay(qwin, 0, 0, 10, 10, **bad)
+
+
+class OddBuffer:
+    """A buffer holding a byte count a QAudioBuffer would round down."""
+
+    def __init__(self, raw, fmt):
+        from PyQt5 import sip
+
+        self.raw, self.fmt, self.ptr = raw, fmt, sip.voidptr(raw)
+
+    def format(self):
+        return self.fmt
+
+    def byteCount(self):
+        return len(self.raw)
+
+    def constData(self):
+        return self.ptr
+
+
+S16 = np.array([-32768, 0, 16384, 32767], "<i2")
+
+
+@pytest.mark.parametrize("raw, fmt, want", [
+    (S16.tobytes(), {}, [-1.0, 0.0, 0.5, 32767 / 32768]),
+    (S16.astype(">i2").tobytes(), {"big": True}, [-1.0, 0.0, 0.5, 32767 / 32768]),
+    (np.array([0, 128, 192, 255], np.uint8).tobytes(), {"bits": 8, "kind": "UnSignedInt"},
+     [-1.0, 0.0, 0.5, 127 / 128]),
+    (np.array([-2 ** 31, 2 ** 30], "<i4").tobytes(), {"bits": 32}, [-1.0, 0.5]),
+    (np.array([-0.25, 0.75], "<f4").tobytes(), {"bits": 32, "kind": "Float"}, [-0.25, 0.75]),
+    (np.array([0.5], ">f4").tobytes(), {"bits": 32, "kind": "Float", "big": True}, [0.5]),
+], ids=["s16", "s16-big", "u8", "s32", "f32", "f32-big"])
+def test_play_decodes_buffers_by_their_format(player, raw, fmt, want):
+    p = player(nChunk=1)
+    got = Rec()
+    p.addCallBack2DX(got)
+    p.processBuffer(audio_buffer(raw, **fmt))
+    (step, wave), = got.calls
+    assert step == 1 / 8000 and wave.dtype == np.float32
+    np.testing.assert_array_equal(wave, np.array(want, np.float32))
+
+
+def test_play_carries_an_odd_byte_and_counts_buffers(player):
+    p = player(nChunk=2)
+    waves, counts, times = Rec(), Rec(), Rec()
+    p.addCallBack2DX(waves)
+    p.addCallBackVSTime(counts)
+    p.addCallBack2D(times)
+    raw = np.array([100, 200, 300], "<i2").tobytes()
+    p.processBuffer(OddBuffer(raw[:3], audio_buffer(b"\0\0", rate=4000).format()))
+    p.processBuffer(OddBuffer(raw[3:], audio_buffer(b"\0\0", rate=4000).format()))
+    assert counts.calls == [(1,), (2,)] and p.ax.text() == "2"
+    (step, wave), = waves.calls
+    np.testing.assert_array_equal(wave * 32768, [100, 200, 300])
+    (t, w2), = times.calls
+    assert w2 is wave and step == 0.00025 and list(t) == [0.0, 0.00025, 0.0005]
+
+
+def test_play_two_channels_give_two_columns(player):
+    p = player(nChunk=2)
+    got = Rec()
+    p.addCallBack2D(got)
+    frames = np.array([[1, -1], [2, -2], [3, -3]], "<i2")
+    for _ in range(2):
+        p.processBuffer(audio_buffer(frames.tobytes(), rate=48000, channels=2))
+    (t, wave), = got.calls
+    assert wave.shape == (6, 2) and list(wave[:, 0] * 32768) == [1, 2, 3] * 2
+    assert len(t) == 6 and t[1] == pytest.approx(1 / 48000)
+
+
+def test_play_frames_are_upright_every_n_frame(player):
+    from PyQt5.QtGui import QColor, QImage
+    from PyQt5.QtMultimedia import QVideoFrame
+
+    im = QImage(4, 6, QImage.Format_RGB32)
+    im.fill(QColor("blue"))
+    for x in range(4):
+        for y in range(3):
+            im.setPixelColor(x, y, QColor("red"))
+    p = player(nFrame=3)
+    got = Rec()
+    p.addCallBackImage(got)
+    for _ in range(7):
+        p.processVideo(QVideoFrame(im))
+    assert len(got.calls) == 2 and p.kFrame == 1 and p.sum == 0 and p.ax.text() == "0"
+    a = got.calls[0][0]
+    assert a.shape == (6, 4, 4) and tuple(a[0, 0, :3]) == (0, 0, 255) and tuple(a[-1, 0, :3]) == (255, 0, 0)
+    p.sVideo = 1
+    p.processVideo(QVideoFrame(im))
+    p.processVideo(QVideoFrame(im))
+    assert isinstance(got.calls[-1][0], QImage) and got.calls[-1][0].pixelColor(0, 0) == QColor("red")
+
+
+def test_play_run_codes_and_dialog(qv, qwin, tmp_path, monkeypatch):
+    from PyQt5.QtWidgets import QFileDialog
+
+    asked = []
+    answer = [("", "")]
+    monkeypatch.setattr(QFileDialog, "getOpenFileName",
+                        staticmethod(lambda *a: (asked.append(a), answer[0])[1]))
+    media = tmp_path / "m.wav"
+    media.write_bytes(b"")
+    p = qv.QvPlay(qwin, 0, 0, 100, 30)
+    names = Rec()
+    p.addCallBackStrFile(names)
+    for v in (0, 1, 0.5, -1, 3):
+        p.setValueSingle(v)
+        assert p.st == 0  # an empty name starts nothing
+    p.setSelectfile(None)
+    assert asked == [(None, "Select File", "", "Media File (*.mp4 *.mp3);;All Files (*)")]
+    assert names.calls == [] and p.name == ""
+    answer[0] = (str(media), "Media File (*.mp4 *.mp3)")
+    p.setValueSingle(2)
+    assert names.calls == [(str(media),)] and p.name == str(media) and p.st == 0
+    try:
+        p.setValueSingle(2.5)  # a toggle: starts
+        assert p.st == 1 and p.dock.isVisible()
+        p.setValueSingle(2)  # the dialog never starts or stops
+        assert p.st == 1 and len(names.calls) == 2
+        p.sum = 5
+        p.setValueSingle(0)
+        assert p.st == 1 and p.sum == 5
+        p.setVSOnOff(3)
+        assert (p.st, p.sum, p.dock.isVisible()) == (0, 0, False)
+        p.mShow = 1
+        p.start()
+        assert p.st == 1 and not p.dock.isVisible()
+        p.stop()
+        assert p.st == 0
+    finally:
+        p.mediaPlayer.stop()
+
+
+def test_play_a_missing_file_stays_stopped(qv, qwin, capsys):
+    p = qv.QvPlay(qwin, 0, 0, 100, 30, mfile="/no/such/file.mp4")
+    p.setValueSingle(0)
+    assert p.st == 0 and not p.dock.isVisible()
+    assert capsys.readouterr().out.count("cannot play") == 1
