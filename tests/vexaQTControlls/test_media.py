@@ -614,3 +614,78 @@ def test_play_a_missing_file_stays_stopped(qv, qwin, capsys):
     p.setValueSingle(0)
     assert p.st == 0 and not p.dock.isVisible()
     assert capsys.readouterr().out.count("cannot play") == 1
+
+
+# ---------------------------------------------------------------- handlers Qt calls never abort
+
+GUARD_SETUP = """
+    import numpy as np
+    from PyQt5.QtWidgets import QApplication, QWidget
+    from PyQt5.QtCore import QEventLoop, QTimer, QObject, pyqtSignal, QByteArray
+    from PyQt5.QtGui import QImage
+    from PyQt5.QtMultimedia import QVideoFrame, QAudioBuffer, QAudioFormat
+    import vexa.vexaQTControlls as qv
+    app = QApplication([])
+    w = QWidget()
+    def pump(ms):
+        loop = QEventLoop(); QTimer.singleShot(ms, loop.quit); loop.exec_()
+    def boom(*a):
+        raise ValueError("raised by a callback")
+    im = QImage(8, 4, QImage.Format_RGB32); im.fill(0)
+"""
+
+GUARD_CASES = {
+    "timer tick": """
+        t = qv.QvTimer(w, 0, 0, 50, 20, msec=5); t.addCallBackSingle(boom); t.start()
+        for _ in range(100):
+            if t.sum >= 3: break
+            pump(10)
+        print("value", t.sum >= 3 and t.st == 1)
+    """,
+    "microphone read": """
+        class IO(QObject):
+            readyRead = pyqtSignal()
+            def readAll(self): return QByteArray(b"\\0\\0" * 10)
+        class Dev:
+            def isNull(self): return False
+            def isFormatSupported(self, f): return True
+        class Info:
+            def defaultInputDevice(self): return Dev()
+        class Input:
+            def __init__(self, d, f): self.io = IO()
+            def start(self): return self.io
+            def stop(self): pass
+            def error(self): return 0
+        qv.QAudioInput, qv.QAudioDeviceInfo = Input, Info
+        a = qv.QvAudioIn(nChunk=1); a.addCallBackSingle(boom); a.setValueSingle(0)
+        for _ in range(8): a.ioDevice.readyRead.emit()
+        print("value", a.first == 8 and a.st == 1)
+    """,
+    "recorder frame": """
+        r = qv.QvRecorder(w, 0, 0, 50, 20, nFrame=1); r.addCallBackImage(boom)
+        r.processVideo(QVideoFrame(im)); r.processVideo(QVideoFrame(im))
+        print("value", r.num == 2)
+    """,
+    "player buffer": """
+        f = QAudioFormat(); f.setSampleRate(8000); f.setChannelCount(1); f.setSampleSize(16)
+        f.setCodec("audio/pcm"); f.setSampleType(QAudioFormat.SignedInt); f.setByteOrder(QAudioFormat.LittleEndian)
+        p = qv.QvPlay(w, 0, 0, 50, 20); p.st = 1; p.addCallBackVSTime(boom)
+        p.processBuffer(QAudioBuffer(QByteArray(b"\\0\\0"), f)); p.processBuffer(QAudioBuffer(QByteArray(b"\\0\\0"), f))
+        print("value", p.sum == 2)
+    """,
+    "player frame": """
+        p = qv.QvPlay(w, 0, 0, 50, 20, nFrame=1); p.st = 1; p.addCallBackImage(boom)
+        p.processVideo(QVideoFrame(im)); p.processVideo(QVideoFrame(im))
+        print("value", p.kFrame == 0)
+    """,
+}
+
+
+@pytest.mark.parametrize("case", sorted(GUARD_CASES))
+def test_a_raising_callback_is_printed_and_the_source_goes_on(snippet, case):
+    import textwrap
+
+    rc, out, err = snippet(textwrap.dedent(GUARD_SETUP) + textwrap.dedent(GUARD_CASES[case]) + "print('survived')\n")
+    assert rc == 0, err
+    assert "value True" in out and "survived" in out, out + err
+    assert "Traceback" in err and "raised by a callback" in err, err
