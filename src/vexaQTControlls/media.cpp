@@ -150,6 +150,50 @@ py::object floatArray(const vx::Call& c, const std::vector<float>& v) {
 
 }  // namespace
 
+namespace {
+
+// One sample of W bytes as an unsigned integer.
+template <int W, bool Big>
+inline uint32_t load(const unsigned char* p) {
+    uint32_t u = 0;
+    for (int b = 0; b < W; ++b) u |= uint32_t(p[Big ? b : W - 1 - b]) << (8 * (W - 1 - b));
+    return u;
+}
+
+// sampleType: 1 signed, 2 unsigned, 3 float (W 4 only).
+template <int W, bool Big>
+void decode(const unsigned char* p, float* out, size_t n, long sampleType) {
+    constexpr int bits = 8 * W;
+    const double scale = std::ldexp(1.0, -(bits - 1));
+    const double offset = std::ldexp(1.0, bits - 1);
+    for (size_t i = 0; i < n; ++i, p += W) {
+        uint32_t u = load<W, Big>(p);
+        if (sampleType == 3) {
+            float f;
+            std::memcpy(&f, &u, sizeof f);
+            out[i] = f;
+        } else if (sampleType == 2) {
+            out[i] = static_cast<float>((double(u) - offset) * scale);
+        } else {
+            int64_t v = u;
+            if (u >> (bits - 1)) v -= int64_t(1) << bits;
+            out[i] = static_cast<float>(double(v) * scale);
+        }
+    }
+}
+
+template <bool Big>
+void decodeAny(size_t width, const unsigned char* p, float* out, size_t n, long sampleType) {
+    switch (width) {
+        case 1: return decode<1, Big>(p, out, n, sampleType);
+        case 2: return decode<2, Big>(p, out, n, sampleType);
+        case 3: return decode<3, Big>(p, out, n, sampleType);
+        default: return decode<4, Big>(p, out, n, sampleType);
+    }
+}
+
+}  // namespace
+
 py::object audioBlock(const vx::Call& c, handle self, handle data, long sampleType, long bits, bool bigEndian,
                       long channels) {
     bool isFloat = sampleType == 3;
@@ -164,23 +208,10 @@ py::object audioBlock(const vx::Call& c, handle self, handle data, long sampleTy
     self.attr("_rest") = py::bytes(raw.data() + used, raw.size() - used);
     std::vector<float> out(used / width);
     const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-    double scale = std::ldexp(1.0, -(static_cast<int>(bits) - 1));
-    for (size_t i = 0; i < out.size(); ++i, p += width) {
-        uint32_t u = 0;
-        for (size_t b = 0; b < width; ++b) u |= uint32_t(p[bigEndian ? b : width - 1 - b]) << (8 * (width - 1 - b));
-        if (isFloat) {
-            float f;
-            static_assert(sizeof f == sizeof u, "32-bit float");
-            std::memcpy(&f, &u, sizeof f);
-            out[i] = f;
-        } else if (sampleType == 2) {
-            out[i] = static_cast<float>((double(u) - std::ldexp(1.0, static_cast<int>(bits) - 1)) * scale);
-        } else {
-            int64_t s = u;
-            if (u >> (bits - 1)) s -= int64_t(1) << bits;
-            out[i] = static_cast<float>(double(s) * scale);
-        }
-    }
+    if (bigEndian)
+        decodeAny<true>(width, p, out.data(), out.size(), sampleType);
+    else
+        decodeAny<false>(width, p, out.data(), out.size(), sampleType);
     return floatArray(c, out);
 }
 
