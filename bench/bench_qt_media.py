@@ -75,6 +75,9 @@ def main():
             for b in bufs:
                 target.processBuffer(b)
 
+        for _ in range(3):  # the allocator settles on buffers of this size
+            run(p)
+            run(ref)
         native = best(run, p, repeat=9, number=5) / len(bufs)
         numpy_path = best(run, ref, repeat=9, number=5) / len(bufs)
         row("%d frames" % n, native, numpy_path, unit="us")

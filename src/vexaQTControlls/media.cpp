@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -140,12 +139,16 @@ std::string rawBytes(handle data) {
     return std::string(p, static_cast<size_t>(n));
 }
 
-// A new, writable float32 array holding v.
-py::object floatArray(const vx::Call& c, const std::vector<float>& v) {
-    py::object store = vx::check(PyByteArray_FromStringAndSize(reinterpret_cast<const char*>(v.data()),
-                                                               static_cast<Py_ssize_t>(v.size() * sizeof(float))));
+// A new float32 array of n samples, filled by fill(float*).
+template <class F>
+py::object floatArray(const vx::Call& c, size_t n, F fill) {
     py::object np = c.g("np");
-    return np.attr("frombuffer")(store, "dtype"_a = np.attr("float32"));
+    py::object a = np.attr("empty")(n, "dtype"_a = np.attr("float32"));
+    Py_buffer v;
+    if (PyObject_GetBuffer(a.ptr(), &v, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0) throw py::error_already_set();
+    fill(static_cast<float*>(v.buf));
+    PyBuffer_Release(&v);
+    return a;
 }
 
 }  // namespace
@@ -164,21 +167,21 @@ inline uint32_t load(const unsigned char* p) {
 template <int W, bool Big>
 void decode(const unsigned char* p, float* out, size_t n, long sampleType) {
     constexpr int bits = 8 * W;
-    const double scale = std::ldexp(1.0, -(bits - 1));
-    const double offset = std::ldexp(1.0, bits - 1);
-    for (size_t i = 0; i < n; ++i, p += W) {
-        uint32_t u = load<W, Big>(p);
-        if (sampleType == 3) {
-            float f;
-            std::memcpy(&f, &u, sizeof f);
-            out[i] = f;
-        } else if (sampleType == 2) {
-            out[i] = static_cast<float>((double(u) - offset) * scale);
-        } else {
-            int64_t v = u;
-            if (u >> (bits - 1)) v -= int64_t(1) << bits;
-            out[i] = static_cast<float>(double(v) * scale);
+    constexpr int shift = 32 - bits;
+    const float scale = std::ldexp(1.0f, -(bits - 1));
+    if (sampleType == 3) {
+        for (size_t i = 0; i < n; ++i, p += W) {
+            uint32_t u = load<W, Big>(p);
+            std::memcpy(out + i, &u, sizeof(float));
         }
+    } else if (sampleType == 2) {
+        const uint32_t half = uint32_t(1) << (bits - 1);
+        for (size_t i = 0; i < n; ++i, p += W)
+            out[i] = static_cast<float>(static_cast<int32_t>(load<W, Big>(p) - half)) * scale;
+    } else {
+        // the sign bit moved to the top and shifted back: sign extension
+        for (size_t i = 0; i < n; ++i, p += W)
+            out[i] = static_cast<float>(static_cast<int32_t>(load<W, Big>(p) << shift) >> shift) * scale;
     }
 }
 
@@ -201,18 +204,19 @@ py::object audioBlock(const vx::Call& c, handle self, handle data, long sampleTy
     if (!known || channels < 1) return py::none();
     std::string raw;
     if (py::hasattr(self, "_rest")) raw = rawBytes(self.attr("_rest"));
-    raw += rawBytes(data);
+    raw += rawBytes(data);  // a copy of at most one buffer
     size_t width = static_cast<size_t>(bits / 8);
     size_t frame = width * static_cast<size_t>(channels);
     size_t used = raw.size() / frame * frame;
     self.attr("_rest") = py::bytes(raw.data() + used, raw.size() - used);
-    std::vector<float> out(used / width);
     const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-    if (bigEndian)
-        decodeAny<true>(width, p, out.data(), out.size(), sampleType);
-    else
-        decodeAny<false>(width, p, out.data(), out.size(), sampleType);
-    return floatArray(c, out);
+    size_t n = used / width;
+    return floatArray(c, n, [&](float* out) {
+        if (bigEndian)
+            decodeAny<true>(width, p, out, n, sampleType);
+        else
+            decodeAny<false>(width, p, out, n, sampleType);
+    });
 }
 
 void joinBlock(const vx::Call& c, handle self, handle block) {
