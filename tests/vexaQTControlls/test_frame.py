@@ -183,6 +183,7 @@ SHARED_OPS = {
     **{n: ["setValueSingle", "getValueSingle", "addCallBackSingle", "resize"]
        for n in ("QvHScale", "QvVScale", "QvHSlider", "QvVSlider", "QvSpinBox", "QvKnob")},
     "QvGKnob": ["setValueSingle", "addCallBackSingle", "resize"],
+    "QvTimer": ["setValueSingle", "addCallBackSingle", "resize"],
     **{n: ["setValueSingle", "resize"] for n in ("QvRuler", "QvHRuler", "QvGauge", "QvLamp")},
 }
 
