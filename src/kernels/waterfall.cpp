@@ -19,37 +19,40 @@ struct Bounds {
     }
 };
 
-// One polygon over the run [a, b) of the frame's points.
-void run(const double* x, const double* y, std::size_t a, std::size_t b, WaterfallPolygons& out, Bounds& bd) {
-    std::vector<double>& xy = out.xy;
-    out.poly.push_back(xy.size() / 2);
-    xy.push_back(x[a]);
-    xy.push_back(y[a]);
+// One polygon over the run [a, b) of the frame's points, written at o;
+// returns the end of what it wrote.
+double* run(const double* x, const double* y, std::size_t a, std::size_t b, double* o, Bounds& bd) {
+    *o++ = x[a];
+    *o++ = y[a];
     for (std::size_t j = a; j < b; ++j) {
-        xy.push_back(x[j]);
-        xy.push_back(0.0);
+        *o++ = x[j];
+        *o++ = 0.0;
     }
-    xy.push_back(x[b - 1]);
-    xy.push_back(y[b - 1]);
+    *o++ = x[b - 1];
+    *o++ = y[b - 1];
     for (std::size_t j = b; j-- > a;) {
-        xy.push_back(x[j]);
-        xy.push_back(y[j]);
+        *o++ = x[j];
+        *o++ = y[j];
         bd.add(x[j], y[j]);
     }
     bd.add(x[a], 0.0);
+    return o;
 }
 
 }  // namespace
 
-void waterfallPolygons(const WaterfallMap& m, WaterfallPolygons& out) {
-    out.xy.clear();
+void waterfallPolygons(const WaterfallMap& m, double* xy, WaterfallPolygons& out) {
     out.poly.clear();
     out.frame.clear();
-    out.xy.reserve(m.N * (2 * m.F + 2) * 2);
     out.poly.reserve(m.N + 1);
     out.frame.reserve(m.N + 1);
     std::vector<double> x(m.F), y(m.F);
     Bounds bd;
+    double* o = xy;
+    auto polygon = [&](std::size_t a, std::size_t b) {
+        out.poly.push_back(std::size_t(o - xy) / 2);
+        o = run(x.data(), y.data(), a, b, o, bd);
+    };
     for (std::size_t i = 0; i < m.N; ++i) {
         if (stopRequested()) break;
         out.frame.push_back(out.poly.size());
@@ -62,7 +65,7 @@ void waterfallPolygons(const WaterfallMap& m, WaterfallPolygons& out) {
             finite &= std::isfinite(x[j]) && std::isfinite(y[j]);
         }
         if (finite) {
-            if (m.F) run(x.data(), y.data(), 0, m.F, out, bd);
+            if (m.F) polygon(0, m.F);
             continue;
         }
         std::size_t j = 0;
@@ -70,11 +73,12 @@ void waterfallPolygons(const WaterfallMap& m, WaterfallPolygons& out) {
             while (j < m.F && !(std::isfinite(x[j]) && std::isfinite(y[j]))) ++j;
             std::size_t a = j;
             while (j < m.F && std::isfinite(x[j]) && std::isfinite(y[j])) ++j;
-            if (j > a) run(x.data(), y.data(), a, j, out, bd);
+            if (j > a) polygon(a, j);
         }
     }
+    out.vertices = std::size_t(o - xy) / 2;
     out.frame.push_back(out.poly.size());
-    out.poly.push_back(out.xy.size() / 2);
+    out.poly.push_back(out.vertices);
     out.xlo = bd.xlo;
     out.xhi = bd.xhi;
     out.ylo = bd.ylo;

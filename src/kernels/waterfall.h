@@ -23,16 +23,21 @@ struct WaterfallMap {
 // (x_last, y_last), then (x_j, y_j) backwards.  A frame without a finite point
 // has no polygon.
 struct WaterfallPolygons {
-    std::vector<double> xy;         // vertex pairs of every polygon, in order
+    std::size_t vertices = 0;       // vertex pairs written
     std::vector<std::size_t> poly;  // vertex offset of polygon p; one entry more at the end
     std::vector<std::size_t> frame; // first polygon of frame i; one entry more at the end
     // Bounds of every vertex (the baseline 0 included); lo > hi when there is none.
     double xlo, xhi, ylo, yhi;
 };
 
+// Room, in vertex pairs, that any map of F frequencies and N frames needs:
+// a frame's runs never take more than 2F+2 vertices together.
+inline std::size_t waterfallCapacity(std::size_t F, std::size_t N) { return N * (2 * F + 2); }
+
+// Writes the vertex pairs to xy (room for waterfallCapacity(F, N) pairs).
 // After a stop request (stop.h) it returns between frames: the frames not
 // reached have no polygon.
-void waterfallPolygons(const WaterfallMap& m, WaterfallPolygons& out);
+void waterfallPolygons(const WaterfallMap& m, double* xy, WaterfallPolygons& out);
 
 // The 3-D view: out[i][j] = (ff[j], |Z[j][i]|) for every column i and
 // j < n, n <= F, with rows 0 and F-1 of every column at height 0.

@@ -4,7 +4,6 @@
 // holding the i-th painted frame (column N-1-i).  addFrame and setValue3D are
 // the shared panel operations (core/panels.h).
 #include <algorithm>
-#include <cstring>
 
 #include "../core/ndbuf.h"
 #include "../kernels/waterfall.h"
@@ -80,13 +79,6 @@ Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
     return s;
 }
 
-// A (V, 2) float64 array of the vertex pairs.
-py::object vertexArray(const vx::Call& c, const std::vector<double>& xy) {
-    vx::F64Out out(c, py::make_tuple(xy.size() / 2, 2), "empty");
-    if (!xy.empty()) std::memcpy(out.p, xy.data(), xy.size() * sizeof(double));
-    return out.array();
-}
-
 void reDraw(vx::Call& c, handle self) {
     py::object np = c.g("np");
     py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
@@ -113,8 +105,9 @@ void reDraw(vx::Call& c, handle self) {
                              tmax * (1 - dbl(self.attr("yDist"))) / double(N),
                              dbl(self.attr("zDist")) * tmax / span, zmin};
     vx::kern::WaterfallPolygons out;
-    c.kernel(s.F * N, [&] { vx::kern::waterfallPolygons(m, out); });
-    py::object verts = vertexArray(c, out.xy);
+    vx::F64Out buf(c, py::make_tuple(vx::kern::waterfallCapacity(s.F, N), 2), "empty");
+    c.kernel(s.F * N, [&] { vx::kern::waterfallPolygons(m, buf.p, out); });
+    py::object verts = buf.array();
 
     py::object ccc = self.attr("ccc");
     if (N > py::len(ccc)) {
