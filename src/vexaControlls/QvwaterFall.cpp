@@ -116,26 +116,34 @@ void reDraw(vx::Call& c, handle self) {
         self.attr("ccc") = ccc;
     }
     for (handle i : vx::builtin("range")(self.attr("cccM"))) ccc[i].attr("remove")();
-    self.attr("cccM") = N;
+    self.attr("cccM") = 0;
 
     py::object Poly = c.g("PolyCollection");
     py::object face = self.attr("cb2"), edge = self.attr("cf2");
     py::list zero;
     zero.append(0);
     py::object all = vx::check(PySlice_New(nullptr, nullptr, nullptr));
-    size_t frames = out.frame.size() - 1;
-    for (size_t i = 0; i < frames; ++i) {
-        py::list polys;
-        for (size_t p = out.frame[i]; p < out.frame[i + 1]; ++p) {
-            py::object part = vx::check(PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(),
-                                                    nullptr));
-            polys.append(verts[part]);
+    // cccM counts the collections on the axes, also when a frame fails or a
+    // stop request cut the pass short.
+    size_t made = 0;
+    try {
+        for (; made + 1 < out.frame.size(); ++made) {
+            py::list polys;
+            for (size_t p = out.frame[made]; p < out.frame[made + 1]; ++p) {
+                py::object part = vx::check(
+                    PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr));
+                polys.append(verts[part]);
+            }
+            py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
+            coll.attr("sticky_edges").attr("y")[all] = zero;
+            ax.attr("add_collection")(coll, "autolim"_a = false);
+            ccc[py::int_(made)] = coll;
         }
-        py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
-        coll.attr("sticky_edges").attr("y")[all] = zero;
-        ax.attr("add_collection")(coll, "autolim"_a = false);
-        ccc[py::int_(i)] = coll;
+    } catch (...) {
+        self.attr("cccM") = made;
+        throw;
     }
+    self.attr("cccM") = made;
     if (out.xlo <= out.xhi)
         ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
     self.attr("chart").attr("draw")();

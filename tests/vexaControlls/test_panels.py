@@ -531,6 +531,16 @@ def test_waterfall_degenerate_maps(waterfall):
     with pytest.raises(ValueError):
         one.setValue3D(np.arange(2.0), np.arange(4.0), np.ones((5, 2)))
     assert one.cccM == 1 and one.ccc[0].axes is one.ax
+    bad = waterfall(cb2="no colour")
+    bad.cb2 = "#000000"
+    bad.setValue3D(np.arange(2.0), np.arange(3.0), np.ones((3, 2)))
+    bad.cb2 = "no colour"
+    with pytest.raises(ValueError):
+        bad.reDraw()
+    assert bad.cccM == 0 and len(bad.ax.collections) == 0
+    bad.cb2 = "#000000"
+    bad.reDraw()
+    assert bad.cccM == 2 and len(bad.ax.collections) == 2
     with pytest.raises(AttributeError):
         waterfall().reDraw()
 
