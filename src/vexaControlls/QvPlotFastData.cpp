@@ -54,12 +54,12 @@ py::list coordinates(const std::vector<double>& xy, bool intColumns) {
 }
 
 // Moves the curve item onto xy with one coords call (made on first use, or
-// again when something deleted it); fewer than two points delete it.
+// again when no line has its id); fewer than two points delete it.
 void moveCurve(py::handle self, const py::list& xy) {
     py::object ax = self.attr("ax");
     py::object call = ax.attr("tk").attr("call"), w = ax.attr("_w");
     py::object L = self.attr("L");
-    bool live = !vx::eq(L, py::int_(0)) && !vx::eq(call(w, "type", L), py::str(""));
+    bool live = !vx::eq(L, py::int_(0)) && vx::eq(call(w, "type", L), py::str("line"));
     if (py::len(xy) < 4) {
         if (live) ax.attr("delete")(L);
         self.attr("L") = 0;
