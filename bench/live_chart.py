@@ -1,6 +1,6 @@
 """Live chart updates per second, 400 x 300 chart, each peer in this process:
 QvPlotFast.setValue2DX, QvPlot.setValue2DX, pyqtgraph setData (skipped when
-absent), matplotlib set_data + draw on a Tk figure canvas, and a plain Tk
+absent), matplotlib set_data + draw on a QvPlot's own figure, and a plain Tk
 canvas line moved through every point.  Every frame is really drawn: the
 toolkit's update plus an X round trip.
 
@@ -72,30 +72,27 @@ class TkPeers:
             p.setValue2DX(dx, xs[i % 2])
             self.shown()
         r = rate(frame)
-        p.chart.get_tk_widget().destroy()
-        for k in ("ax0", "ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7", "ax8", "ax9", "ax10", "txt0"):
-            getattr(p, k).destroy()
+        self.drop(p)
         return r
 
     def mpl(self, n, xs):
-        from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
-        from matplotlib.figure import Figure
-        fig = Figure(figsize=(W / 100, H / 100), dpi=100)
-        ax = fig.add_subplot(111)
-        canvas = FigureCanvasTkAgg(fig, self.root)
-        canvas.get_tk_widget().place(x=0, y=0)
+        """The same QvPlot figure driven by hand: its curve's set_data + draw."""
+        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
         t = np.arange(n) / n
-        (line,) = ax.plot(t, xs[0], "#ffff00")
-        ax.set_xlim(0, 1)
-        ax.set_ylim(-1, 1)
+        p.setValue2D(t, xs[0])
 
         def frame(i):
-            line.set_data(t, xs[i % 2])
-            canvas.draw()
+            p.ccc.set_data(t, xs[i % 2])
+            p.chart.draw()
             self.shown()
         r = rate(frame)
-        canvas.get_tk_widget().destroy()
+        self.drop(p)
         return r
+
+    def drop(self, p):
+        p.chart.get_tk_widget().destroy()
+        for k in ("ax0", "ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7", "ax8", "ax9", "ax10", "txt0"):
+            getattr(p, k).destroy()
 
     def canvas(self, n, xs):
         c = tk.Canvas(self.root, width=W, height=H, bg="black", highlightthickness=0)
@@ -149,6 +146,9 @@ class QtPeer:
 def main():
     tkp = TkPeers()
     qt = QtPeer()
+    warm = signals(1_024)
+    tkp.plot(1_024, warm)  # fonts, caches and the first figure before anything is timed
+    tkp.mpl(1_024, warm)
     print("updates per second, %d x %d chart (ratio: to pyqtgraph, QvPlot to matplotlib)" % (W, H))
     print("%9s %11s %11s %16s %16s %11s" % ("points", "pyqtgraph", "Tk canvas", "QvPlotFast", "QvPlot", "matplotlib"))
     res = {}
