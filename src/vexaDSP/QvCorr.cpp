@@ -1,6 +1,7 @@
 // QvCorr: correlation block, pushes (lags, scaled correlation) and
 // (lags, correlation per overlapping sample count).
 #include "blocks.h"
+#include "numbers.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ void working(Call& c, handle self) {
     py::object dataX = self.attr("dataX"), N = self.attr("N");
     py::object L = eq(N, py::int_(0)) ? py::object(py::int_(py::len(dataX))) : N;
     py::slice first(py::none(), L, py::none());
-    py::object raw = np.attr("correlate")(dataX[first], self.attr("dataY")[first], "full");
-    py::object y = div(raw, builtin("max")(raw));
+    py::object raw = fullCorrelation(c, dataX[first], self.attr("dataY")[first]);
+    py::object y = div(raw, largest(c, raw));
     self.attr("y") = y;
     // zero lag at lag 0; lag k overlaps L-|k| samples
     py::object L1 = sub(L, py::int_(1));

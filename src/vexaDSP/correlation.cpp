@@ -1,6 +1,32 @@
 // Correlation, transfer-function estimate, cepstrum and windows: doCorr,
 // tfEstimate, ceps, winFunction.
-#include "../core/vexa.h"
+#include "numbers.h"
+
+namespace vx::dsp {
+
+py::object fullCorrelation(const Call& c, py::handle x, py::handle y) {
+    py::object np = c.g("np");
+    py::object a = np.attr("asarray")(x), b = np.attr("asarray")(y);
+    // numpy's own errors for empty or non-1-D input
+    if (py::cast<long>(a.attr("ndim")) != 1 || py::cast<long>(b.attr("ndim")) != 1 || py::len(a) == 0 ||
+        py::len(b) == 0)
+        return np.attr("correlate")(a, b, "full");
+    return c.g("signal").attr("correlate")(a, b, "full");
+}
+
+py::object largest(const Call& c, py::handle a) {
+    py::object np = c.g("np");
+    py::object arr = np.attr("asarray")(a);
+    std::string kind = py::cast<std::string>(arr.attr("dtype").attr("kind"));
+    if (py::cast<long>(arr.attr("ndim")) != 1 || py::len(arr) == 0 || kind.size() != 1 ||
+        std::string("fiu").find(kind) == std::string::npos)
+        return builtin("max")(a);
+    py::object first = arr[py::int_(0)];
+    if (kind == "f" && py::cast<bool>(np.attr("isnan")(first))) return first;
+    return arr[np.attr("nanargmax")(arr)];
+}
+
+}  // namespace vx::dsp
 
 namespace {
 
@@ -25,11 +51,11 @@ py::object doCorr(Call& c, handle Fs, handle N, handle x1, handle y1, handle st)
     py::object x = head(x1, N), y = head(y1, N);
     py::object dt = div(py::float_(1.0), Fs);
     size_t Nx = py::len(x), Ny = py::len(y);
-    py::object cc = np.attr("correlate")(x, y, "full");
+    py::object cc = dsp::fullCorrelation(c, x, y);
     py::object tt = lagAxis(np, py::len(cc), Ny > 0 ? Ny - 1 : 0, dt);
     if (eq(st, py::int_(0))) return py::make_tuple(tt, cc);
     py::object cc1 = div(cc, overlapCount(np, Nx));
-    cc1 = div(cc1, builtin("max")(cc1));
+    cc1 = div(cc1, dsp::largest(c, cc1));
     return py::make_tuple(tt, cc1);
 }
 

@@ -1,7 +1,9 @@
 // Band filters: iirBandFilter, firBandFilter, rfftBandFilter, fftBandFilter.
 #include <climits>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "../kernels/fftmask.h"
 #include "numbers.h"
@@ -45,6 +47,17 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     if (std::string(kind) == "lowpass") Wn = hi;
     if (std::string(kind) == "bandpass") Wn = py::list(py::make_tuple(lo, hi));
     py::object signal = c.g("signal");
+    // Designed sections kept per design and band (the module holds the GIL here).
+    static std::map<std::string, std::vector<double>> designs;
+    py::object np = c.g("np");
+    std::string key = py::cast<std::string>(py::repr(py::make_tuple(mt, P, rp, rs, kind, Wn, Fs)));
+    auto hit = designs.find(key);
+    if (hit != designs.end()) {
+        const std::vector<double>& v = hit->second;
+        F64Out sos(c, v.size(), "empty");
+        std::copy(v.begin(), v.end(), sos.p);
+        return signal.attr("sosfilt")(sos.array().attr("reshape")(-1, 6), x);
+    }
     py::dict kw("btype"_a = kind, "analog"_a = false, "output"_a = "sos", "fs"_a = Fs);
     py::object sos;
     if (eq(mt, py::int_(0)))
@@ -57,7 +70,25 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
         sos = signal.attr("ellip")(P, rp, rs, Wn, **kw);
     else
         raise(PyExc_UnboundLocalError, "local variable 'b' referenced before assignment");
+    py::object flat = np.attr("ascontiguousarray")(sos, "dtype"_a = np.attr("float64")).attr("ravel")();
+    F64In in(flat, np);
+    if (designs.size() >= 64) designs.clear();
+    designs[key] = std::vector<double>(in.p, in.p + in.n);
     return signal.attr("sosfilt")(sos, x);
+}
+
+// lfilter(fir, 1, x) of a 1-D numeric x as a truncated full convolution:
+// numpy's direct one for short filters, overlap-add for long ones.
+py::object firFilter(const Call& c, const py::object& fir, handle x) {
+    py::object np = c.g("np"), signal = c.g("signal");
+    py::object a = np.attr("asarray")(x);
+    std::string kind = py::cast<std::string>(a.attr("dtype").attr("kind"));
+    if (py::cast<long>(a.attr("ndim")) != 1 || py::len(a) == 0 || kind.size() != 1 ||
+        std::string("biufc").find(kind) == std::string::npos)
+        return signal.attr("lfilter")(fir, 1, x);
+    py::slice head(py::none(), py::int_(py::len(a)), py::none());
+    if (py::len(fir) <= 128) return np.attr("convolve")(a, fir)[head];
+    return signal.attr("oaconvolve")(a, fir)[head];
 }
 
 py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle M, handle win) {
@@ -74,7 +105,7 @@ py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
         fir = signal.attr("firwin")(M, lo, "pass_zero"_a = false, "window"_a = win);
     else
         fir = signal.attr("firwin")(M, py::list(py::make_tuple(lo, hi)), "pass_zero"_a = false, "window"_a = win);
-    return signal.attr("lfilter")(fir, 1, x);
+    return firFilter(c, fir, x);
 }
 
 // Bin index int(f/df) of an edge, edges below 0 taken as 0.
@@ -115,8 +146,16 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
               "index " + std::to_string(N) + " is out of bounds for axis 0 with size " + std::to_string(N));
     F64Out H(c, N, "empty");
     c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
+    // The mask is mirror-symmetric: a real 1-D input needs only its half spectrum.
+    py::object np = c.g("np");
+    py::object a = np.attr("asarray")(x);
+    std::string kind = py::cast<std::string>(a.attr("dtype").attr("kind"));
+    if (py::cast<long>(a.attr("ndim")) == 1 && kind.size() == 1 && std::string("biuf").find(kind) != std::string::npos) {
+        py::object half = H.array()[py::slice(py::none(), py::int_(N / 2 + 1), py::none())];
+        return c.g("irfft")(mul(c.g("rfft")(a), half), py::int_(N));
+    }
     py::object Y = c.g("fft")(x);
-    return c.g("np").attr("real")(c.g("ifft")(mul(Y, H.array())));
+    return np.attr("real")(c.g("ifft")(mul(Y, H.array())));
 }
 
 }  // namespace

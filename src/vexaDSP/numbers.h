@@ -37,6 +37,14 @@ class Samples : public F64In {
     bool rowsAreNumbers(size_t len) const { return n == len; }
 };
 
+// np.correlate(x, y, "full") computed by the module's signal.correlate
+// (direct for short signals, by FFT for long ones).
+py::object fullCorrelation(const Call& c, py::handle x, py::handle y);
+
+// builtin max over a 1-D array, at array speed for real numbers: NaNs after
+// the first element never win, a NaN first element does.
+py::object largest(const Call& c, py::handle a);
+
 // The sizes a kernel works on go to Call::kernel; every definition that runs
 // one declares nogil(kNoGilSize).  One rule for the whole module.
 
