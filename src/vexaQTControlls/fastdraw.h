@@ -10,17 +10,17 @@ namespace vxq {
 // A new QPolygonF of n points; p points at its 2n doubles while the buffer
 // lives.
 class PointBuffer {
-public:
-  PointBuffer(const vx::Call &c, size_t n);
-  ~PointBuffer();
-  PointBuffer(const PointBuffer &) = delete;
-  PointBuffer &operator=(const PointBuffer &) = delete;
-  py::object poly;
-  double *p = nullptr;
+  public:
+    PointBuffer(const vx::Call& c, size_t n);
+    ~PointBuffer();
+    PointBuffer(const PointBuffer&) = delete;
+    PointBuffer& operator=(const PointBuffer&) = delete;
+    py::object poly;
+    double* p = nullptr;
 
-private:
-  Py_buffer buf_{};
-  bool held_ = false;
+  private:
+    Py_buffer buf_{};
+    bool held_ = false;
 };
 
 // series.replace(poly): a plain QLineSeries or QSplineSeries takes the polygon
@@ -31,11 +31,10 @@ void replacePoints(py::handle series, py::handle poly);
 // cv (a QChartView), its chart ct without legend, value axes X at the bottom
 // and Y at the left; t1, t2, x1, x2 = the limits, then self.setXlim(xlow,
 // xhigh) and self.setYlim(ylow, ytop).
-void chartWithAxes(const vx::Call &c, py::handle self, py::handle xlow,
-                   py::handle xhigh, py::handle ylow, py::handle yhigh,
-                   py::handle ytop);
+void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::handle xhigh, py::handle ylow,
+                   py::handle yhigh, py::handle ytop);
 
-} // namespace vxq
+}  // namespace vxq
 
 namespace vxq {
 
@@ -43,32 +42,31 @@ namespace vxq {
 // SmoothPixmapTransform and the control's kept pen and brush (self.pen,
 // self.brush); ended when it goes out of scope, whatever happened.
 class Painting {
-public:
-  Painting(const vx::Call &c, py::handle self, py::handle pixmap);
-  ~Painting();
-  Painting(const Painting &) = delete;
-  Painting &operator=(const Painting &) = delete;
-  // setPen(pen) and keep it as self.pen; the same for brushes.
-  void pen(py::handle pen);
-  void brush(py::handle brush);
-  // Ends the painter now (before the pixmap is copied or shown).
-  void end();
-  py::object p;
+  public:
+    Painting(const vx::Call& c, py::handle self, py::handle pixmap);
+    ~Painting();
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+    // setPen(pen) and keep it as self.pen; the same for brushes.
+    void pen(py::handle pen);
+    void brush(py::handle brush);
+    // Ends the painter now (before the pixmap is copied or shown).
+    void end();
+    py::object p;
 
-private:
-  py::handle self_;
-  bool ended_ = false;
+  private:
+    py::handle self_;
+    bool ended_ = false;
 };
 
 // The painted displays' start: cb, cf and the four limits stored, ax = a
 // QLabel at the scaled geometry, canvas = a transparent w x h pixmap, and the
 // kept pen and brush those of a new painter (QPen(), QBrush()).
-void canvasLabel(vx::qt::Control &k, py::handle cb, py::handle cf,
-                 py::handle xlow, py::handle xhigh, py::handle ylow,
+void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
                  py::handle yhigh);
 
 // A text limit or step typed into a field: the float of text, or false when
 // it is no finite number.
-bool finiteNumber(py::handle text, py::object &out);
+bool finiteNumber(py::handle text, py::object& out);
 
-} // namespace vxq
+}  // namespace vxq
