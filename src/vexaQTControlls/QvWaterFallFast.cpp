@@ -144,7 +144,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
         b.attr("clicked").attr("connect")(self.attr(d.slot));
     }
     placeButtons(self, k.g);
-    self.attr("reSet")();
+    reSet(c, self);  // the body itself: a failure here reaches the caller
 }
 
 }  // namespace
