@@ -61,6 +61,60 @@ void setchartColor(vx::Call& c, handle self, handle c1, handle c2, handle c3) {
     Y.attr("setLinePenColor")(col3);
 }
 
+// A curve replaces one series.  With each series' chart item cached (within
+// Qt's pixmap cache), a repaint draws that series again and copies the rest;
+// lineItems[k] is the item of series k, or None where the items cannot be
+// told apart (then nothing is cached).
+constexpr double kSeriesZ = 4.0;  // the z value Qt Charts gives series items
+
+// Every line item drawn again: the items keep their cache through changes of
+// the axes and of the plot area.  The Qt slot holds the control weakly.
+PyObject* refreshLines(PyObject* ref, PyObject*) {
+    PyObject* ctl = PyWeakref_GetObject(ref);
+    if (ctl && ctl != Py_None) {
+        Py_INCREF(ctl);
+        PyObject* items = PyObject_GetAttrString(ctl, "lineItems");
+        Py_DECREF(ctl);
+        if (items && items != Py_None) {
+            PyObject* it = PyObject_GetIter(items);
+            for (PyObject* item; it && (item = PyIter_Next(it));) {
+                PyObject* r = PyObject_CallMethod(item, "update", nullptr);
+                Py_XDECREF(r);
+                Py_DECREF(item);
+                if (!r) break;
+            }
+            Py_XDECREF(it);
+        }
+        Py_XDECREF(items);
+    }
+    if (PyErr_Occurred()) PyErr_WriteUnraisable(ref);  // never into Qt
+    Py_RETURN_NONE;
+}
+PyMethodDef kRefresh = {"refreshLines", refreshLines, METH_VARARGS, nullptr};
+
+void cacheLines(const vx::Call& c, handle self) {
+    py::list items;
+    for (py::handle it : self.attr("ct").attr("childItems")())
+        if (vx::eq(it.attr("zValue")(), py::float_(kSeriesZ))) items.append(it);
+    if (py::len(items) != kSeries) {
+        self.attr("lineItems") = py::none();
+        return;
+    }
+    py::object cache = c.g("QGraphicsItem").attr("DeviceCoordinateCache");
+    for (py::handle it : items) it.attr("setCacheMode")(cache);
+    self.attr("lineItems") = items;
+    py::object ref = vx::check(PyWeakref_NewRef(self.ptr(), nullptr));
+    py::object slot = vx::check(PyCFunction_New(&kRefresh, ref.ptr()));
+    self.attr("ct").attr("plotAreaChanged").attr("connect")(slot);
+    for (const char* axis : {"X", "Y"}) self.attr(axis).attr("rangeChanged").attr("connect")(slot);
+}
+
+// Qt Charts does not always refresh a series item whose points were replaced: drop its cache.
+void lineChanged(handle self, handle k) {
+    py::object items = self.attr("lineItems");
+    if (!items.is_none()) items[k].attr("update")();
+}
+
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     Py_ssize_t n = py::len(x);
     self.attr("N") = py::int_(n);
@@ -75,6 +129,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     vxq::PointBuffer pts(c, size_t(n));
     c.kernel(size_t(n), [&] { vx::kern::shiftedCurve(tv.p, xv.p, size_t(n), sx, fy, sy, pts.p); });
     vxq::replacePoints(self.attr("arrayLine")[kkk], pts.poly);
+    lineChanged(self, kkk);
     self.attr("kkk") = vx::add(kkk, py::int_(1));
 }
 
@@ -90,6 +145,7 @@ void reSet(vx::Call& c, handle self) {
         vxq::PointBuffer pts(c, size_t(std::max(N, 0L)));
         vx::kern::repeatPoint(px, py_, size_t(std::max(N, 0L)), pts.p);
         vxq::replacePoints(lines[kk], pts.poly);
+        lineChanged(self, kk);
     }
 }
 
@@ -144,6 +200,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
         b.attr("clicked").attr("connect")(self.attr(d.slot));
     }
     placeButtons(self, k.g);
+    cacheLines(c, self);
     reSet(c, self);  // the body itself: a failure here reaches the caller
 }
 

@@ -102,6 +102,44 @@ def test_waterfall_limits_and_bad_input(qv, qwin):
         qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=80.0)
 
 
+def pixels(img):
+    img = img.convertToFormat(QImage.Format_ARGB32)
+    b = img.bits()
+    b.setsize(img.byteCount())
+    return np.frombuffer(b, np.uint8).reshape(img.height(), img.bytesPerLine() // 4, 4).astype(int)
+
+
+def test_waterfall_cached_lines_draw_as_uncached(qv, qwin, qapp):
+    """The cached series items show what uncached ones show: through ring
+    wraps, limits, gain, reset and resize (blending may round by one level)."""
+    from PyQt5.QtWidgets import QGraphicsItem
+
+    a = qv.QvWaterFallFast(qwin, 0, 0, 400, 250, M=20)
+    b = qv.QvWaterFallFast(qwin, 0, 260, 400, 250, M=20)
+    assert len(a.lineItems) == 100 and a.lineItems[0].cacheMode() == QGraphicsItem.DeviceCoordinateCache
+    for it in b.lineItems:
+        it.setCacheMode(QGraphicsItem.NoCache)
+    qapp.processEvents()
+    rng = np.random.default_rng(3)
+    t = np.linspace(0, 10000, 300)
+
+    def same():
+        d = np.abs(pixels(a.cv.grab().toImage()) - pixels(b.cv.grab().toImage()))
+        return d.max() <= 1
+
+    steps = [lambda w: w.setYlim(0, 2.5), lambda w: w.upDown(), lambda w: w.reSet(), lambda w: w.resize(1.5, 1.2)]
+    for k in range(50):
+        x = rng.random(300) * 0.4
+        a.setValue2D(t, x)
+        b.setValue2D(t, x)
+        if k % 10 == 9:
+            steps[k // 10 % 4](a)
+            steps[k // 10 % 4](b)
+            qapp.processEvents()
+        if k % 5 == 4 or k > 18:
+            assert same(), k
+
+
 # ---------------------------------------------------------------- colour map
 
 
