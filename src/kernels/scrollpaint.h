@@ -41,9 +41,19 @@ void shiftedCurve(const double* t, const double* x, std::size_t n, double sx, do
 // n copies of the point (px, py).
 void repeatPoint(double px, double py, std::size_t n, double* out);
 
-// The outline of a filled curve, n + 3 points: (x0, base), (x0 + kx*t[i],
-// base - ky*x[i]) for i < n, (x0 + kx*tLast, base), (x0, base).
-void curveOutline(const double* t, const double* x, std::size_t n, double tLast, double x0, double base, double kx,
-                  double ky, double* out);
+// The outline of a filled curve: (x0, base), (x0 + kx*t[i], base - ky*x[i])
+// for i < n, (x0 + kx*tLast, base), (x0, base), leaving out points with a
+// coordinate that is no finite number (as a painter path ignores them).
+// Returns the number of points; with out null it only counts them.
+std::size_t curveOutline(const double* t, const double* x, std::size_t n, double tLast, double x0, double base,
+                         double kx, double ky, double* out);
+
+// The smallest and largest y of np points (lo > hi for none).
+void yRange(const double* pts, std::size_t np, double& lo, double& hi);
+
+// Fills a closed polygon of np points (x, y pairs) under the odd-even rule
+// into rows y0 .. y0 + rows - 1 of a width-pixel-wide image (its row 0 is
+// canvas row y0): a pixel is filled with colour when its centre lies inside.
+void fillOddEven(const double* pts, std::size_t np, uint32_t colour, uint32_t* img, long width, long y0, long rows);
 
 }  // namespace vx::kern

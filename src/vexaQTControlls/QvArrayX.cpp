@@ -3,7 +3,9 @@
 // points C++ writes into one polygon.  Seven edits and a reset button lie
 // over the top left corner.  Drawing is in picture coordinates (the stored
 // w and h); the label stretches the picture.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "../core/ndbuf.h"
@@ -77,12 +79,31 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
     if (tv.n < size_t(n) || tv.n == 0)
         vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
-    vxq::PointBuffer pts(c, size_t(n) + 3);
-    double dkx = vxm::real(kx), dky = vxm::real(ky), dbase = vxm::real(base), tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
-    c.kernel(size_t(n), [&] { vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, pts.p); });
-    py::object path = c.g("QPainterPath")();
-    path.attr("addPolygon")(pts.poly);
-    pt.p.attr("drawPath")(path);
+    double dkx = vxm::real(kx), dky = vxm::real(ky), dbase = vxm::real(base);
+    double tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
+    auto outline = [&](double* out) {
+        return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);
+    };
+    vxq::PointBuffer pts(c, outline(nullptr));
+    size_t m = outline(pts.p);
+    py::object brush = self.attr("brush");
+    if (!vx::eq(brush.attr("style")(), c.g("Qt").attr("SolidPattern"))) {
+        py::object path = c.g("QPainterPath")();
+        path.attr("addPolygon")(pts.poly);
+        pt.p.attr("drawPath")(path);
+    } else {
+        // the fill, odd-even, by pixel centres; then the outline
+        double lo, hi;
+        vx::kern::yRange(pts.p, m, lo, hi);
+        long w = vxq::count(W), y0 = long(std::max(std::floor(lo), 0.0));
+        long y1 = long(std::min(std::ceil(hi), double(vxq::count(H))));
+        if (y1 > y0) {
+            vxq::PixelBuffer area(c, w, y1 - y0);
+            vx::kern::fillOddEven(pts.p, m, vxq::premultiplied(brush.attr("color")()), area.p, w, y0, y1 - y0);
+            pt.p.attr("drawImage")(0, y0, area.image);
+        }
+        pt.p.attr("drawPolyline")(pts.poly);
+    }
     pt.end();
     vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
 }

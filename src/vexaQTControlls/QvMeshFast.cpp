@@ -51,16 +51,6 @@ void reDrawBackground(vx::Call& c, handle self) {
     takeShiftSource(self, ww, hh);
 }
 
-// The colour table entry k as a premultiplied ARGB pixel.
-uint32_t pixel(handle colour) {
-    unsigned long v = PyLong_AsUnsignedLong(py::object(colour.attr("rgba")()).ptr());
-    if (PyErr_Occurred()) throw py::error_already_set();
-    uint32_t a = (v >> 24) & 0xff;
-    if (a == 255) return uint32_t(v);
-    auto ch = [&](int s) { return ((((v >> s) & 0xff) * a + 127) / 255) << s; };
-    return (a << 24) | uint32_t(ch(16) | ch(8) | ch(0));
-}
-
 [[noreturn]] void raiseFault(const vx::kern::MeshColumn& col) {
     using vx::kern::MeshFault;
     if (col.fault == MeshFault::NaN) vx::raise(PyExc_ValueError, "cannot convert float NaN to integer");
@@ -91,20 +81,12 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         bool fetched[256] = {};
         for (const auto& r : col.runs)
             if (!fetched[r.colour]) {
-                colours[r.colour] = pixel(table[py::int_(r.colour)]);
+                colours[r.colour] = vxq::premultiplied(table[py::int_(r.colour)]);
                 fetched[r.colour] = true;
             }
-        py::object QImage = c.g("QImage");
-        py::object img = QImage(kStrip, h, QImage.attr("Format_ARGB32_Premultiplied"));
-        img.attr("fill")(0);
-        py::object bits = img.attr("bits")();
-        const size_t bytes = sizeof(uint32_t) * kStrip * size_t(h);
-        bits.attr("setsize")(bytes);
-        Py_buffer b;
-        if (PyObject_GetBuffer(bits.ptr(), &b, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-        vx::kern::paintMeshStrip(col.runs, colours, static_cast<uint32_t*>(b.buf), kStrip, h);
-        PyBuffer_Release(&b);
-        pt.p.attr("drawImage")(ww + 24 - 1, 0, img);
+        vxq::PixelBuffer strip(c, kStrip, h);
+        vx::kern::paintMeshStrip(col.runs, colours, strip.p, kStrip, h);
+        pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.image);
         pt.pen(c.g("QPen")(table[py::int_(col.runs.back().colour)], 2));
     }
     if (col.fault == MeshFault::Index) raiseFault(col);

@@ -136,6 +136,28 @@ void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xl
     self.attr("brush") = k.c.g("QBrush")();
 }
 
+uint32_t premultiplied(py::handle colour) {
+    unsigned long v = PyLong_AsUnsignedLong(py::object(colour.attr("rgba")()).ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+    uint32_t a = (v >> 24) & 0xff;
+    if (a == 255) return uint32_t(v);
+    auto ch = [&](int s) { return ((((v >> s) & 0xff) * a + 127) / 255) << s; };
+    return (a << 24) | uint32_t(ch(16) | ch(8) | ch(0));
+}
+
+PixelBuffer::PixelBuffer(const vx::Call& c, long w, long h) {
+    py::object QImage = c.g("QImage");
+    image = QImage(w, h, QImage.attr("Format_ARGB32_Premultiplied"));
+    image.attr("fill")(0);
+    py::object bits = image.attr("bits")();
+    const size_t bytes = sizeof(uint32_t) * size_t(w) * size_t(h);
+    bits.attr("setsize")(bytes);
+    if (PyObject_GetBuffer(bits.ptr(), &buf_, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+    p = static_cast<uint32_t*>(buf_.buf);
+}
+
+PixelBuffer::~PixelBuffer() { PyBuffer_Release(&buf_); }
+
 bool finiteNumber(py::handle text, py::object& out) {
     PyObject* v = PyFloat_FromString(text.ptr());
     if (!v) {

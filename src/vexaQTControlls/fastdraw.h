@@ -65,6 +65,24 @@ class Painting {
 void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
                  py::handle yhigh);
 
+// A QColor as a premultiplied ARGB32 pixel.
+uint32_t premultiplied(py::handle colour);
+
+// A new transparent w x h QImage (premultiplied ARGB32) whose pixels C++
+// writes through p while the object lives.
+class PixelBuffer {
+  public:
+    PixelBuffer(const vx::Call& c, long w, long h);
+    ~PixelBuffer();
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    py::object image;
+    uint32_t* p = nullptr;
+
+  private:
+    Py_buffer buf_{};
+};
+
 // A text limit or step typed into a field: the float of text, or false when
 // it is no finite number.
 bool finiteNumber(py::handle text, py::object& out);

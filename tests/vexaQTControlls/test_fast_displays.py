@@ -265,7 +265,7 @@ def arrayx_background(a, outline=None, over=False):
 
 
 def arrayx_reference(a, t, x):
-    """A curve drawn point by point with lineTo, on a copy of the canvas."""
+    """A curve drawn point by point with lineTo and filled by the painter, on a copy of the canvas."""
     ref = a.canvas.copy()
     p = smooth(QPainter(ref))
     p.setBrush(QColor(a.cb))
@@ -296,12 +296,18 @@ def test_arrayx_background_curves_and_shift(qv, qwin):
         old = image(a.canvas)
         a.setValue2D(t, x)
         new = image(a.canvas)
-        assert new == ref and a.N == 1024
+        # the fill is aliased under the antialiased outline: edges may differ by a partial coverage
+        assert np.abs(pixels(new) - pixels(ref)).max() <= 64 and a.N == 1024
         assert new.copy(6, 0, 280, 50) == old.copy(5, 3, 280, 50)  # shifted by (1, -3)
     with pytest.raises(TypeError):
         a.setValue2D(t, 0)
     with pytest.raises(IndexError):
         a.setValue2D(t[:10], np.ones(11))
+    x = np.full(1024, 0.2)
+    x[100:110] = np.nan  # left out of the outline, as a painter path leaves them out
+    ref = arrayx_reference(a, t, x)
+    a.setValue2D(t, x)
+    assert np.abs(pixels(image(a.canvas)) - pixels(ref)).max() <= 64
 
 
 def test_arrayx_colour_scheme_1(qv, qwin):
