@@ -162,12 +162,17 @@ def pg_mesh(pg, win, x0, y0, w, h, n):
     return gw, step
 
 
-def pg_waterfall(pg, win, x0, y0, w, h, slots):
-    """81 curves; each update one setData on the ring's slot."""
+def plot_widget(pg, win, x0, y0, w, h):
     pw = pg.PlotWidget(win)
     pw.setGeometry(x0, y0, w, h)
     pw.setXRange(0, 10000, padding=0)
     pw.setYRange(0, 1.6, padding=0)
+    return pw
+
+
+def pg_waterfall(pg, win, x0, y0, w, h, slots):
+    """81 curves; each update one setData on the ring's slot."""
+    pw = plot_widget(pg, win, x0, y0, w, h)
     curves = [pw.plot(pen=pg.mkPen("g", width=2)) for _ in range(slots)]
     state = {"k": 0}
 
@@ -182,10 +187,7 @@ def pg_waterfall(pg, win, x0, y0, w, h, slots):
 
 def pg_curves(pg, win, x0, y0, w, h, count):
     """80 filled curves: the oldest is recycled for the new curve, the others shifted."""
-    pw = pg.PlotWidget(win)
-    pw.setGeometry(x0, y0, w, h)
-    pw.setXRange(0, 10000, padding=0)
-    pw.setYRange(0, 1.6, padding=0)
+    pw = plot_widget(pg, win, x0, y0, w, h)
     items = []
     for _ in range(count):
         c = pg.PlotCurveItem(pen=pg.mkPen("w"), fillLevel=0, brush=pg.mkBrush("#003355"))
