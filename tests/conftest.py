@@ -146,3 +146,57 @@ def null_sink(tmp_path_factory):
     yield env
     proc.terminate()
     proc.wait(10)
+
+
+APP_TK = """
+import runpy, sys, tkinter as tk
+real = tk.Misc.mainloop
+def patched(self, n=0):
+    tk.Misc.mainloop = real
+    g = sys.modules["__main__"].__dict__
+    steps = [lambda: exec(ACTIONS, g)]
+    steps += [lambda s=s: self.geometry("%dx%d" % s) for s in SIZES]
+    steps += [lambda: (self.update(), exec(REPORT, g)), self.destroy]
+    def run(i=0):  # each step is timed from the end of the one before
+        steps[i]()
+        if i + 1 < len(steps):
+            self.after(300, run, i + 1)
+    self.after(300, run)
+    real(self, n)
+tk.Misc.mainloop = patched
+runpy.run_path(PATH, run_name="__main__")
+"""
+
+APP_QT = """
+import runpy, sys
+from PyQt5.QtCore import QTimer
+from PyQt5.QtWidgets import QApplication
+real = QApplication.exec
+def patched(*_):
+    app = QApplication.instance()
+    g = sys.modules["__main__"].__dict__
+    w = g["win"]
+    steps = [lambda: exec(ACTIONS, g)]
+    steps += [lambda s=s: w.resize(*s) for s in SIZES]
+    steps += [lambda: (app.processEvents(), exec(REPORT, g)), app.quit]
+    def run(i=0):
+        steps[i]()
+        if i + 1 < len(steps):
+            QTimer.singleShot(300, lambda: run(i + 1))
+    QTimer.singleShot(300, run)
+    return real()
+QApplication.exec = QApplication.exec_ = staticmethod(patched)
+runpy.run_path(PATH, run_name="__main__")
+"""
+
+
+def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 860)), toolkit="tk", timeout=120):
+    """Runs an application script for real in a fresh interpreter: its main
+    loop is patched to run actions (code in the script's globals), resize the
+    window to each of sizes, run report once the events are handled and quit.  Returns (exit code, stdout,
+    stderr)."""
+    path = tmp_path / "app_script.py"
+    path.write_text(script, encoding="utf-8")
+    head = "PATH=%r\nACTIONS=%r\nREPORT=%r\nSIZES=%r\n" % (str(path), actions, report, tuple(sizes))
+    code = head + (APP_TK if toolkit == "tk" else APP_QT)
+    return run_snippet(code, timeout=timeout)

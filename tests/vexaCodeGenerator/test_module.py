@@ -30,7 +30,14 @@ def test_names_in_order():
                           "colorWin", "mPath"]
     assert names[11:] == ["setMoltara", "setVEXA", "typeToName", "nameToType", "setStringWinX", "mp3TOWAVWin",
                           "VEXAParser", "getControlList", "delAllProbe", "drawProbeX", "redrawAllProbeX",
-                          "getInitControlPar", "setMenu0", "setMenu1", "setLineType", "lineType1"]
+                          "getInitControlPar", "setMenu0", "setMenu1", "setLineType", "lineType1",
+                          "getLogo", "getimport", "getimport1", "getCallBackMain", "getTkMain", "getResizeCode",
+                          "getAddResizeCode", "getMainloop", "getAbout", "toScript", "toPythonScriptNew",
+                          "getAppClassHead", "getMainCode", "toPythonScriptClass", "mImportCode", "mPlotCode",
+                          "mStemCode", "mSemilogXCode", "mSemilogYCode", "mLoglogCode", "mPlotBarCode",
+                          "mPlotPieCode", "mPlotPolarCode", "mPlot3DCode", "mPlotSurfCode", "mPlotContourCode",
+                          "mSubPlotlotCode", "mSignalCode", "mSpectrumCode", "mWaveAddCode", "getimportqt",
+                          "getQTMain", "getQTEnd", "getSizer", "toPyqt"]
     assert gen.__version__ == "1.0.0"
     assert gen.qvffmpeg is vexa.qvffmpeg and gen.colorWin is vexa.qvColorWin and gen.mPath is vexa.vexaAppendPath
     import shutil
