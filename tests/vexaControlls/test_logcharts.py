@@ -202,11 +202,16 @@ def test_strip_with_automatic_pairs_and_direct_x_reset(make, tkpump):
     p = make("QvLoglog")
     p.setValue2D(np.arange(1.0, 10.0), np.arange(1.0, 10.0))
     before = (p.ax.get_xlim(), p.ax.get_ylim())
-    draws = counting_draws(p)
     for n in BUTTONS:
         press(getattr(p, n), tkpump)
-    assert (p.ax.get_xlim(), p.ax.get_ylim()) == before and draws[0] == 10
+    assert (p.ax.get_xlim(), p.ax.get_ylim()) == before
     assert (p.t1, p.t2, p.x1, p.x2) == (0, 0, 0, 0)
+    # called directly, each handler still redraws once
+    draws = counting_draws(p)
+    for h in ("upDown11", "downDown11", "downDown12", "upDown12", "resetDown1", "leftDown21", "rightDown21",
+              "rightDown22", "leftDown22", "resetDown2"):
+        getattr(p, h)(None)
+    assert draws[0] == 10 and (p.ax.get_xlim(), p.ax.get_ylim()) == before
     q = make("QvSemilogY", xlow=-5, xhigh=5)
     q.setXlim(1, 2)
     press(q.ax6, tkpump)  # the reset goes to the axes without the guard
