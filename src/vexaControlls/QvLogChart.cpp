@@ -18,7 +18,7 @@ struct Args {
 };
 
 // xscale and yscale are the stem chart's log switches (null for the others).
-void construct(const vx::Call& c, Chart k, handle self, const Args& a, handle xscale, handle yscale) {
+void construct(vx::Call& c, Chart k, handle self, const Args& a, handle xscale, handle yscale) {
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control ctl(self, a.win, a.x0, a.y0, a.w, a.h, a.rx, a.ry);
     const vx::Geom& g = ctl.g;

@@ -2,7 +2,7 @@
 // own draw call and axis guards.  Construction, crosshair, pop-up and the
 // classes are in QvLogChart.cpp, the data operations in QvLogChartData.cpp.
 #pragma once
-#include "plotframe.h"
+#include "QvPlotStrip.h"
 
 namespace logchart {
 

@@ -1,4 +1,6 @@
-// QvPlot: construction, crosshair removal and the class (its frame is plotframe.cpp).
+// QvPlot: construction, crosshair removal and the class.  Its frame (figure,
+// strip, margins, resize) is QvPlotStrip.cpp, its data operations
+// QvPlotData.cpp, its crosshair and pop-up QvPlotCursor.cpp.
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -13,14 +15,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
-    self.attr("t10") = xlow;
-    self.attr("t20") = xhigh;
-    self.attr("x10") = ylow;
-    self.attr("x20") = yhigh;
-    self.attr("t1") = xlow;
-    self.attr("t2") = xhigh;
-    self.attr("x1") = ylow;
-    self.attr("x2") = yhigh;
+    storePairs(self, xlow, xhigh, ylow, yhigh);
     self.attr("curve") = 0;
     self.attr("t") = xarray;
     self.attr("x") = yarray;

@@ -1,7 +1,7 @@
 // QvPlot: matplotlib line chart on a Tk canvas.  The class is built in
 // QvPlot.cpp; its data operations and its crosshair live in their own files.
 #pragma once
-#include "plotframe.h"
+#include "QvPlotStrip.h"
 
 namespace qvplot {
 
