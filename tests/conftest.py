@@ -1,12 +1,14 @@
 """Shared fixtures: one Tk root and one QApplication per session, a pump for
 Tk timers, pop-ups that never block, a subprocess runner and a recorder of
-thread errors."""
+thread errors, and a PulseAudio null sink for real sound output."""
 import contextlib
 import os
+import shutil
 import subprocess
 import sys
 import textwrap
 import threading
+import time
 
 import pytest
 
@@ -114,3 +116,33 @@ def thread_errors():
         yield errors
     finally:
         threading.excepthook = saved
+
+
+@pytest.fixture(scope="session")
+def null_sink(tmp_path_factory):
+    """A private PulseAudio server whose only sink is a null sink."""
+    if not shutil.which("pulseaudio") or not shutil.which("pactl"):
+        pytest.skip("pulseaudio is not installed")
+    rt = tmp_path_factory.mktemp("pulse")
+    sock = rt / "native"
+    env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
+    proc = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
+         "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
+         "--load=module-native-protocol-unix socket=%s" % sock],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ok = False
+    for _ in range(50):
+        if proc.poll() is not None:
+            break
+        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+            ok = True
+            break
+        time.sleep(0.1)
+    if not ok:
+        proc.kill()
+        proc.wait()
+        pytest.skip("no sound server could be started")
+    yield env
+    proc.terminate()
+    proc.wait(10)

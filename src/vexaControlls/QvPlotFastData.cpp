@@ -73,6 +73,13 @@ void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& 
     self.attr("t") = t;
 }
 
+// Samples of more dimensions than a column fail as the per-sample comparisons would.
+void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
+    if (in.n != size_t(N))
+        vx::raise(PyExc_ValueError,
+                  "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
+}
+
 }  // namespace
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
@@ -101,6 +108,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
     vx::F64In in(window, np);
+    oneSamplePerRow(in, N);
     vx::F64Out out(c, size_t(N), "empty");
     double* o = out.p;
     double* tp = tf ? tf->p : nullptr;
@@ -139,6 +147,7 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
     vx::F64In in(col, np);
+    oneSamplePerRow(in, N);
     vx::F64Out out(c, size_t(N), "empty");
     double* o = out.p;
     std::vector<double> xy;

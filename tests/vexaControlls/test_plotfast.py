@@ -303,3 +303,19 @@ def test_setter_off_the_tk_thread_runs_on_it(win, tkpump):
     tkpump(50)
     assert names and set(names) == {threading.main_thread().name}
     assert np.all(p.x == 0.4)
+
+
+@pytest.mark.parametrize("bad, exc", [
+    (np.zeros((10, 2, 2)), ValueError),
+    (np.array([None] * 10, dtype=object), TypeError),
+    (np.array(["1.5"] * 10), TypeError),
+])
+def test_samples_that_are_no_column_of_numbers_are_refused(win, bad, exc):
+    p = qv.QvPlotFast(win, 0, 0, 400, 300)
+    p.setValue2DX(0.001, np.arange(10.0))
+    before = p.L
+    with pytest.raises(exc):
+        p.setValue2DX(0.001, bad)
+    with pytest.raises(exc):
+        p.setValue2D(np.arange(10.0), bad)
+    assert p.L == before and win.nametowidget(p.ax).type(p.L) == "line"
