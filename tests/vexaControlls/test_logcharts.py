@@ -482,3 +482,27 @@ def test_setters_off_the_tk_thread_run_on_it(make, tkpump, name):
     tkpump(50)
     assert seen and all(seen)
     assert np.array_equal(p.x, np.arange(1.0, 11.0) * 5) and len(p.tt) == 3 and (p.x1, p.x2) == (1, 100)
+
+
+@pytest.mark.parametrize("code", [59, 60, 61, 62])
+def test_designer_defaults_construct_and_take_their_inputs(win, tkpump, tk_errors, code):
+    """What a generated script does with codes 59-62: the catalogue's
+    constructor text, data through the offered inputs, a drag, a double click."""
+    gen = pytest.importorskip("vexa.vexaCodeGenerator")
+    plt.close("all")
+    name, par, _, w, h = gen.getInitControlPar(code, 1)
+    p = eval("qv.{}(win, 0, 0, {}, {}, {})".format(gen.typeToName(code), w, h, par))
+    tkpump(30)
+    t = np.linspace(1, 5000, 500)
+    for inp in [i for i in gen.setMenu1(name) if i]:
+        getattr(p, inp)(*((t, np.sqrt(t)) if inp == "setValue2D" else (10, np.sqrt(t))))
+    tkpump(30)
+    drag(p, tkpump, 300, 100)
+    assert p.txt0["text"] != ""
+    w = p.chart.get_tk_widget()
+    for _ in range(2):
+        w.event_generate("<ButtonPress-1>", x=300, y=100)
+        w.event_generate("<ButtonRelease-1>", x=300, y=100)
+    tkpump(20)
+    assert len(plt.get_fignums()) == 1 and tk_errors == []
+    plt.close("all")
