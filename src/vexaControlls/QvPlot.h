@@ -1,18 +1,11 @@
 // QvPlot: matplotlib line chart on a Tk canvas.  The class is built in
 // QvPlot.cpp; its data operations and its crosshair live in their own files.
 #pragma once
-#include "../core/vexa.h"
+#include "QvPlotStrip.h"
 
 namespace qvplot {
 
-using py::handle;
-
-// x != y with Python rules.
-inline bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
-// Places the y column, the backing label and the x row for a chart at (X, Y) of W x H.
-void placeStrip(handle self, handle X, handle Y, handle W, handle H);
-
-// data operations and resize (QvPlotData.cpp); where the colour parameter
+// data operations (QvPlotData.cpp); where the colour parameter
 // is named c, the call is named call
 void setValue2D_old(handle self, handle t, handle x);
 void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
@@ -23,7 +16,6 @@ void setXlim(handle self, handle tt1, handle tt2);
 void setYlim(handle self, handle xx1, handle xx2);
 void setValue2DFast(handle self, handle t, handle x);
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x);
-void resize(handle self, handle rx, handle ry);
 void addValue2D1(handle self, handle t, handle x, handle c);
 void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 

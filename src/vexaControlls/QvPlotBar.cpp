@@ -35,12 +35,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("cf2") = cf2;
     self.attr("cf3") = cf3;
 
-    py::object fig = chartframe::pixelFigure(c, self, g);
-    fig.attr("patch").attr("set_facecolor")(cb1);
-    chartframe::canvas(c, self, fig, win, g.x0, g.y0);
-    py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb2);
-    self.attr("ax") = ax;
-    ax.attr("tick_params")("labelcolor"_a = cf1);
+    qvplot::figureAxes(c, self, win, g, cb1, cb2, cf1);
+    py::object fig = self.attr("fig");
     fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
     self.attr("plt") = c.g("plt");
     fig.attr("tight_layout")();

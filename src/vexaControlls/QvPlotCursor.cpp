@@ -5,27 +5,7 @@ using namespace pybind11::literals;
 
 namespace qvplot {
 
-namespace {
-
 using vx::add, vx::div, vx::mul, vx::sub;
-
-// The pair an axis maps through: the stored pair when fixed, the axes'
-// current limits when the stored pair is automatic.
-std::pair<py::object, py::object> mappingPair(handle self, const char* lo, const char* hi, const char* getter) {
-    py::object a = self.attr(lo), b = self.attr(hi);
-    if (ne(a, b)) return {a, b};
-    py::object cur = self.attr("ax").attr(getter)();
-    return {cur[py::int_(0)], cur[py::int_(1)]};
-}
-
-py::list pair(handle a, handle b) {
-    py::list l;
-    l.append(a);
-    l.append(b);
-    return l;
-}
-
-}  // namespace
 
 void setInner1(vx::Call& c, handle self, handle event) {
     py::object px = sub(event.attr("x"), py::int_(60));
@@ -49,11 +29,7 @@ void setInner1(vx::Call& c, handle self, handle event) {
     self.attr("line3") = ax.attr("plot")(pair(xv, xv), pair(x1, x2), cf2, "linewidth"_a = 1,
                                          "scalex"_a = false, "scaley"_a = false);
     py::object text = add(add(vx::pyFormat("{:.6f}", xv), py::str(" , ")), vx::pyFormat("{:.6f}", yv));
-    py::object txt0 = self.attr("txt0");
-    txt0[py::str("text")] = text;
-    py::object X = widget.attr("winfo_x")(), Y = widget.attr("winfo_y")(), W2 = widget.attr("winfo_width")();
-    txt0.attr("place")("x"_a = sub(add(X, div(mul(py::int_(2), W2), py::int_(3))), py::int_(24)),
-                       "y"_a = add(Y, py::int_(14)), "width"_a = div(W2, py::int_(3)), "height"_a = 20);
+    showReadout(self, widget, text);
     self.attr("chart").attr("draw")();
 }
 

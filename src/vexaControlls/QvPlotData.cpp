@@ -1,4 +1,4 @@
-// QvPlot: data operations, limits and resize.
+// QvPlot: data operations and limits.
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -207,13 +207,5 @@ void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x) { self.attr(
 void setXlim(handle self, handle tt1, handle tt2) { setLimits(self, "t1", "t2", "set_xlim", tt1, tt2); }
 
 void setYlim(handle self, handle xx1, handle xx2) { setLimits(self, "x1", "x2", "set_ylim", xx1, xx2); }
-
-void resize(handle self, handle rx, handle ry) {
-    vx::Geom g = vx::scaledGeometry(self, rx, ry);
-    placeStrip(self, g.x0, g.y0, g.w, g.h);
-    vx::place(self.attr("chart").attr("get_tk_widget")(), g);
-    self.attr("delCursor")();
-    self.attr("setBorder")(g.w, g.h);
-}
 
 }  // namespace qvplot

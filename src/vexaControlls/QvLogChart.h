@@ -1,0 +1,30 @@
+// QvStem, QvSemilogX, QvSemilogY, QvLoglog: QvPlot's siblings, each with its
+// own draw call and axis guards.  Construction, crosshair, pop-up and the
+// classes are in QvLogChart.cpp, the data operations in QvLogChartData.cpp.
+#pragma once
+#include "QvPlotStrip.h"
+
+namespace logchart {
+
+using py::handle;
+
+enum Chart { STEM, SEMILOGX, SEMILOGY, LOGLOG };
+
+// The axes' call that draws a curve of the chart: stem, semilogx, semilogy, loglog.
+const char* drawCall(Chart k);
+
+// Removes a line from the axes unless it is no longer on them (a clear took
+// it away, or it was removed already).
+void removeLine(handle ax, handle line);
+
+// data operations and limits (QvLogChartData.cpp)
+void setValue2D(Chart k, handle self, handle t, handle x);
+void addValue2D(Chart k, handle self, handle t, handle x);
+// the guarded limit setters of the log charts: an equal pair changes nothing;
+// setXlim puts 1e-11 (first) and 2e-11 (second) for limits <= 0
+void setXlim(handle self, handle tt1, handle tt2);
+void setYlim(handle self, handle xx1, handle xx2);
+// the light update of the log charts: only its own last curve is replaced
+void setValue2DFast(Chart k, handle self, handle t, handle x);
+
+}  // namespace logchart

@@ -1,0 +1,99 @@
+// The stem and log charts: data operations and limits.
+#include "QvLogChart.h"
+#include "QvPlot.h"
+
+using namespace pybind11::literals;
+
+namespace logchart {
+
+namespace {
+
+// The curve drawn in cf3 with the chart's draw call; the stems without
+// markers.
+py::object drawCurve(Chart k, handle self, handle t, handle x) {
+    py::object ax = self.attr("ax");
+    if (k == STEM)
+        return ax.attr("stem")(t, x, self.attr("cf3"), "markerfmt"_a = " ", "basefmt"_a = py::none());
+    return ax.attr(drawCall(k))(t, x, self.attr("cf3"));
+}
+
+void fixed(handle self, const char* lo, const char* hi, const char* setter) {
+    if (qvplot::ne(self.attr(lo), self.attr(hi)))
+        self.attr("ax").attr(setter)(py::make_tuple(self.attr(lo), self.attr(hi)));
+}
+
+}  // namespace
+
+const char* drawCall(Chart k) {
+    switch (k) {
+        case STEM: return "stem";
+        case SEMILOGX: return "semilogx";
+        case SEMILOGY: return "semilogy";
+        default: return "loglog";
+    }
+}
+
+void removeLine(handle ax, handle line) {
+    int on = PySequence_Contains(ax.attr("lines").ptr(), line.ptr());
+    if (on < 0) throw py::error_already_set();
+    if (on) line.attr("remove")();
+}
+
+void setValue2D(Chart k, handle self, handle t, handle x) {
+    self.attr("t") = t;
+    self.attr("x") = x;
+    if (vx::isInt(x)) return;
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    if (k == STEM) {
+        fixed(self, "t1", "t2", "set_xlim");
+        fixed(self, "x1", "x2", "set_ylim");
+    }
+    if (k == SEMILOGX) drawCurve(k, self, t, x);
+    if (k != STEM) {
+        self.attr("setXlim")(self.attr("t1"), self.attr("t2"));
+        self.attr("setYlim")(self.attr("x1"), self.attr("x2"));
+    }
+    if (k != SEMILOGX) drawCurve(k, self, t, x);
+    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    if (k == STEM) {
+        py::int_ one(1);
+        if (vx::eq(self.attr("xscale"), one)) ax.attr("set_xscale")("log");
+        if (vx::eq(self.attr("yscale"), one)) ax.attr("set_yscale")("log");
+    }
+    self.attr("chart").attr("draw")();
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+}
+
+void addValue2D(Chart k, handle self, handle t, handle x) {
+    drawCurve(k, self, t, x);
+    self.attr("chart").attr("draw")();
+    self.attr("tt").attr("append")(t);
+    self.attr("xx").attr("append")(x);
+}
+
+void setXlim(handle self, handle tt1, handle tt2) {
+    if (vx::eq(tt1, tt2)) return;
+    py::int_ zero(0);
+    py::object a = vx::le(tt1, zero) ? py::object(py::float_(1e-11)) : py::reinterpret_borrow<py::object>(tt1);
+    py::object b = vx::le(tt2, zero) ? py::object(py::float_(2e-11)) : py::reinterpret_borrow<py::object>(tt2);
+    qvplot::setXlim(self, a, b);
+}
+
+void setYlim(handle self, handle xx1, handle xx2) {
+    if (vx::eq(xx1, xx2)) return;
+    qvplot::setYlim(self, xx1, xx2);
+}
+
+void setValue2DFast(Chart k, handle self, handle t, handle x) {
+    self.attr("t") = t;
+    self.attr("x") = x;
+    if (vx::isInt(x)) return;
+    py::object curve = self.attr("curve");
+    if (!vx::isInt(curve)) removeLine(self.attr("ax"), curve[py::int_(0)]);
+    self.attr("curve") = drawCurve(k, self, t, x);
+    if (k != LOGLOG) self.attr("chart").attr("draw")();
+}
+
+}  // namespace logchart
