@@ -165,6 +165,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
         return typeError(r->name + "() missing " + plural(nmissing, "required positional argument") + ": " + list);
     }
 
+    WorkerCall counted((r->pol.flags & LOOP) != 0);
     try {
         if ((r->pol.flags & (SHOW | ADD)) && r->tk != NO_TOOLKIT && np > 0 && !onMainThread()) {
             handOver(*r, slots);

@@ -7,7 +7,7 @@
 // the end of the process instead: taking it during finalisation ends the
 // thread with pthread_exit, whose unwinding would run destructors of Python
 // objects without the GIL.
-#include "vexa.h"
+#include "record.h"
 
 #include "../kernels/stop.h"
 
@@ -20,6 +20,7 @@ namespace vx {
 namespace {
 std::atomic<bool> exitingFlag{false};
 std::atomic<int> inKernel{0};
+std::atomic<int> inWorkerCalls{0};  // vexa calls in progress on threads other than the main one
 unsigned long mainIdent = 0;
 
 [[noreturn]] void parkForever() {
@@ -31,7 +32,7 @@ py::object exitHook() {
     kern::requestStop();  // long kernels leave at their next chunk
     PyThreadState* s = PyEval_SaveThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (inKernel.load() > 0 && std::chrono::steady_clock::now() < deadline)
+    while ((inKernel.load() > 0 || inWorkerCalls.load() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PyEval_RestoreThread(s);
     return none();
@@ -39,6 +40,19 @@ py::object exitHook() {
 }  // namespace
 
 bool exiting() { return exitingFlag.load(); }
+
+WorkerCall::WorkerCall(bool loop) : counted_(!loop && !onMainThread()) {
+    if (!counted_) return;
+    if (exitingFlag.load()) {  // no new native frame on a worker once the exit began
+        PyEval_SaveThread();
+        parkForever();
+    }
+    ++inWorkerCalls;
+}
+
+WorkerCall::~WorkerCall() {
+    if (counted_) --inWorkerCalls;
+}
 
 bool onMainThread() { return PyThread_get_thread_ident() == mainIdent; }
 

@@ -28,6 +28,21 @@ void handOver(const Record& r, PyObject* const* slots);
 // being ended by the interpreter is let through).
 void translateException();
 
+// Counts a vexa call made on a worker thread, so the exit hook can wait for
+// it to leave; a worker entering a call after the exit began waits for the
+// end of the process instead.  LOOP functions (worker loops whose frames hold
+// no Python object across a call into Python) are not counted.
+class WorkerCall {
+  public:
+    explicit WorkerCall(bool loop);
+    ~WorkerCall();
+    WorkerCall(const WorkerCall&) = delete;
+    WorkerCall& operator=(const WorkerCall&) = delete;
+
+  private:
+    bool counted_;
+};
+
 // Registers the module's exit hook and notes the main thread (initModule).
 void installExitHook(Module& m);
 

@@ -93,7 +93,7 @@ void defTimeIntervalThread(Module& m) {
                  self.attr("fun") = fun;
              },
              {"self", "msec", "fun"})
-        .def("run", timeIntervalRun, {"self"})
+        .def("run", timeIntervalRun, {"self"}, LOOP)
         .make();
     py::object hook = makeFunction("stopWorkersAtExit", "stopWorkersAtExit", body(stopWorkersAtExit), {}, NONE, m.dict,
                                    py::str(m.name));

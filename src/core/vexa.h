@@ -70,6 +70,9 @@ enum Flags : unsigned {
     // curve, a frame, a column): every call is queued.
     SHOW = 2,
     ADD = 4,
+    // A worker thread's loop (a `run`) whose frame holds no Python object
+    // across its calls into Python: the exit hook does not wait for it.
+    LOOP = 8,
 };
 
 struct Policy {
