@@ -1,0 +1,202 @@
+"""The matplotlib charts: the chart host, QvPlot (curves, limits, zoom,
+pop-up), its stem, log and bar siblings, and the pie, polar, 3-D, surface
+and contour charts.  Pop-ups through real double clicks on the canvas."""
+import textwrap
+
+import numpy as np
+import pytest
+from PyQt5.QtCore import QPoint, Qt
+from PyQt5.QtTest import QTest
+
+from .conftest import geom, pos
+
+BUTTONS = ("but1", "but2", "but3", "but4", "but5")
+SIBLINGS = ("QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvPlotBar")
+
+
+@pytest.fixture
+def plt(qv):
+    import matplotlib.pyplot as plt
+
+    plt.close("all")
+    yield plt
+    plt.close("all")
+
+
+def lines(ch):
+    return ch.ax.get_lines()
+
+
+def hexc(c):
+    from matplotlib.colors import to_hex
+
+    return to_hex(c)
+
+
+def press(ch, double=True):
+    """A real press (or double click) in the middle of the chart's canvas."""
+    at = QPoint(ch.chart.width() // 2, ch.chart.height() // 2)
+    if double:
+        QTest.mouseDClick(ch.chart, Qt.LeftButton, Qt.NoModifier, at)
+    else:
+        QTest.mouseClick(ch.chart, Qt.LeftButton, Qt.NoModifier, at)
+
+
+class Event:
+    def __init__(self, dblclick):
+        self.dblclick = dblclick
+
+
+# ---------------------------------------------------------------- host
+
+
+def test_host_geometry_figure_buttons_and_sheet(qv, qwin, qapp):
+    p = qv.QvPlot(qwin, 10.7, 20, 400, 301)
+    assert (p.x0, p.y0, p.w, p.h) == (10, 20, 400, 301)
+    assert geom(p.wdi) == (10, 20, 400, 301)
+    assert p.wdi.styleSheet() == "background-color : #8888aa; "
+    assert p.lay.count() == 1 and p.lay.itemAt(0).widget() is p.chart and p.fig.canvas is p.chart
+    m = p.lay.contentsMargins()
+    assert (m.left(), m.top(), m.right(), m.bottom()) == (0, 0, 0, 0)
+    assert [getattr(p, b).text() for b in BUTTONS] == ["\u25b2", "\u25bc", "\u25c4", "\u25ba", "\u21ba"]
+    assert [pos(getattr(p, b)) for b in BUTTONS] == [(390, 100), (390, 120), (390, 180), (390, 200), (390, 150)]
+    assert {(getattr(p, b).width(), getattr(p, b).height()) for b in BUTTONS} == {(20, 20)}
+    assert {getattr(p, b).styleSheet() for b in BUTTONS} == {"background-color :transparent; color: #ffffff;"}
+    assert (p.t, p.x, p.tt, p.xx, p.fx, p.fy, p.curve) == (0, 0, [], [], 1, 1, 0)
+    assert lines(p) == [] and p.ax.get_title() == ""
+    assert p.plt is qv.plt
+    low = qv.QvPlot(qwin, 0, 0, 100, 101)
+    assert pos(low.but1) == (80, -19)
+
+
+def test_host_figure_size_follows_dpi(qv, qwin, plt, monkeypatch):
+    monkeypatch.setitem(plt.rcParams, "figure.dpi", 100)
+    p = qv.QvPlot(qwin, 0, 0, 400, 300)
+    assert tuple(p.fig.get_size_inches()) == (4.0, 3.0)
+
+
+def test_host_resize_does_not_compound(qv, qwin):
+    p = qv.QvPlot(qwin, 10, 20, 300, 200)
+    p.resize(2, 2)
+    p.resize(2, 2)
+    assert geom(p.wdi) == (20, 40, 600, 400) and pos(p.but1) == (600, 170)
+    p.resize(1, 1)
+    assert geom(p.wdi) == (10, 20, 300, 200) and pos(p.but4) == (290, 150)
+    assert (p.x0, p.y0, p.w, p.h) == (10, 20, 300, 200)
+
+
+def test_host_shows_figure_background(qv, qwin, qapp):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, cb1="#ff0000")
+    qapp.processEvents()
+    img = p.wdi.grab().toImage()
+    assert img.pixelColor(2, img.height() - 2).name() == "#ff0000"
+
+
+# ---------------------------------------------------------------- QvPlot
+
+
+def test_curve_title_grid_and_traces(qv, qwin):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, title="T")
+    p.setValue2D([0, 1, 2], [1, 2, 3])
+    (ln,) = lines(p)
+    assert hexc(ln.get_color()) == "#ffff00" and p.ax.get_title() == "T"
+    assert all(g.get_visible() for g in p.ax.xaxis.get_gridlines())
+    p.addValue2D([0, 1], [5, 6])
+    p.addValue2DX(1, [7, 8, 9])
+    assert len(lines(p)) == 3 and len(p.tt) == 2 and len(p.xx) == 2
+    assert {hexc(ln.get_color()) for ln in lines(p)} == {"#ffff00"}
+    p.setValue2D([0, 1], [1, 2])
+    assert len(lines(p)) == 1 and p.tt == [] and p.xx == []
+
+
+@pytest.mark.parametrize("x", [5, True])
+def test_int_values_store_and_draw_nothing(qv, qwin, x):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200)
+    p.setValue2D([0, 1], [1, 2])
+    p.addValue2D([0, 1], [2, 3])
+    p.setValue2D("t", x)
+    assert (p.t, p.x) == ("t", x) and len(lines(p)) == 2 and len(p.tt) == 1
+
+
+def test_setValue2DX_abscissa_and_int_x(qv, qwin):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200)
+    p.setValue2DX(0.5, [1, 2, 3, 4])
+    assert list(lines(p)[0].get_xdata()) == [0.0, 0.5, 1.0, 1.5]
+    p.setValue2DXFast(2, np.array([1, 2, 3, 4]))
+    assert list(lines(p)[0].get_xdata()) == [0, 2, 4, 6]
+    with pytest.raises(TypeError):
+        p.setValue2DX(0.5, 0)
+    assert list(p.t) == [0, 2, 4, 6]
+    p.setValue2DFast([3, 4], [1, 2])
+    assert list(lines(p)[0].get_xdata()) == [3, 4]
+
+
+def test_zoom_factor_arithmetic_and_reset(qv, qwin):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, ylow=-1, yhigh=1)
+    p.setValue2D([0, 1], [0, 0.5])
+    p.but1.click()
+    assert p.fy == 0.8 and p.ax.get_ylim() == (-0.8, 0.8)
+    p.but1.click()
+    assert p.ax.get_ylim() == (-0.6400000000000001, 0.6400000000000001)
+    p.setValue2D([0, 1], [0, 0.5])  # the zoom survives new data
+    assert p.ax.get_ylim() == (-0.6400000000000001, 0.6400000000000001)
+    p.but5.click()
+    assert p.ax.get_ylim() == (-1, 1) and type(p.fx) is int and type(p.fy) is int and (p.fx, p.fy) == (1, 1)
+    for b in [p.but1] * 5 + [p.but2] * 5:
+        b.click()
+    assert p.fy == 1.0000000000000007
+
+
+def test_zoom_x_pair_and_equal_pair(qv, qwin):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, xlow=0, xhigh=10)
+    p.setValue2D([0, 1], [0, 1])
+    p.leftDown()
+    assert p.ax.get_xlim() == (0.0, 8.0)
+    p.rightDown()
+    assert p.fx == 1.0 and p.ax.get_xlim() == (0.0, 10.0)
+    ylim = p.ax.get_ylim()
+    p.upDown()  # equal y pair: only the factor
+    assert p.fy == 0.8 and p.ax.get_ylim() == ylim
+    p.setYlim(-1, 1)
+    assert p.fy == 1 and p.ax.get_ylim() == (-1, 1)
+
+
+def test_limit_setters_apply_at_once(qv, qwin):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, xlow=0, xhigh=10)
+    p.setValue2D([0, 20], [0, 1])
+    p.leftDown()
+    p.setXlim(3, 3)
+    assert (p.t1, p.t2, p.fx) == (3, 3, 1)
+    lo, hi = p.ax.get_xlim()  # (3, 3) at once, widened about 3 by matplotlib
+    assert lo < 3 < hi and hi - lo < 1
+    p.setXlim(5, 1)
+    assert p.ax.get_xlim() == (5, 1)
+    p.setValue2D([0, 20], [0, 1])
+    assert p.ax.get_xlim() == (5, 1)
+
+
+def test_zoom_to_limits_not_finite_changes_nothing(qv, qwin):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, xlow=0, xhigh=10)
+    p.setValue2D([0, 1], [0, 1])
+    p.fx = 1e308
+    p.rightDown()
+    assert p.fx == 1e308 and p.ax.get_xlim() == (0, 10)
+
+
+def test_popup_by_double_click(qv, qwin, qapp, plt):
+    p = qv.QvPlot(qwin, 0, 0, 300, 200, xlow=0, xhigh=4, ylow=-1, yhigh=1)
+    qapp.processEvents()
+    p.setValue2D([0, 1, 2], [0, 1, 0])
+    p.addValue2D([0, 1], [1, 1])
+    p.addValue2D([0, 1, 2, 3], [0, 0, 0, 0])  # traces of other lengths appear too
+    p.upDown()
+    assert p.setInner(Event(False)) == 0 and plt.get_fignums() == []
+    press(p, double=False)
+    assert plt.get_fignums() == []
+    press(p)
+    assert len(plt.get_fignums()) == 1
+    ax = plt.gca()
+    assert len(ax.get_lines()) == 3 and ax.get_xlim() == (0, 4) and ax.get_ylim() == (-1, 1)
+    assert all(g.get_visible() for g in ax.xaxis.get_gridlines())
+    press(p)  # the second double click toggles the grid off
+    assert len(plt.get_fignums()) == 1 and not any(g.get_visible() for g in plt.gca().xaxis.get_gridlines())
