@@ -200,3 +200,127 @@ def test_popup_by_double_click(qv, qwin, qapp, plt):
     assert all(g.get_visible() for g in ax.xaxis.get_gridlines())
     press(p)  # the second double click toggles the grid off
     assert len(plt.get_fignums()) == 1 and not any(g.get_visible() for g in plt.gca().xaxis.get_gridlines())
+
+
+# ---------------------------------------------------------------- chart host of the other charts
+
+
+@pytest.mark.parametrize("name", ["QvPlotPie", "QvPlotPolar", "QvPlot3D", "QvPlotSurface", "QvPlotContour"])
+def test_other_hosts_scale_truncate_and_resize(qv, qwin, plt, name):
+    ch = getattr(qv, name)(qwin, 15, 10, 333, 200, rx=1.5, ry=0.5)
+    assert (ch.x0, ch.y0, ch.w, ch.h) == (22, 5, 499, 100) and geom(ch.wdi) == (22, 5, 499, 100)
+    half = getattr(qv, name)(qwin, 15, 10, 333, 200, rx=0.5, ry=1)
+    assert half.w == 166
+    assert ch.wdi.styleSheet() == "background-color : #8888aa; " and ch.lay.itemAt(0).widget() is ch.chart
+    assert ch.fig.canvas is ch.chart and ch.plt is qv.plt
+    ch.resize(2, 2)
+    ch.resize(1, 1)
+    assert geom(ch.wdi) == (22, 5, 499, 100)
+    assert ch.setInner(Event(False)) == 0 and plt.get_fignums() == []
+
+
+# ---------------------------------------------------------------- pie and polar
+
+
+def test_pie_wedges_and_font_settings(qv, qwin, plt):
+    import matplotlib as mpl
+
+    mpl.rcParams["font.sans-serif"] = ["DejaVu Sans", "Other"]
+    pie = qv.QvPlotPie(qwin, 0, 0, 300, 200, title="P", larray=["a", "b", "c"], yarray=[1, 2, 3])
+    assert mpl.rcParams["font.sans-serif"] == ["FangSong"] and mpl.rcParams["axes.unicode_minus"] is False
+    assert len(pie.ax.patches) == 3 and [t.get_text() for t in pie.ax.texts] == ["a", "b", "c"]
+    assert pie.ax.get_title() == "P"
+    pie.setValue2DStringSingle(["x"], 0)
+    assert (pie.t, pie.x) == (["x"], 0) and len(pie.ax.patches) == 3
+    pie.setValue2DStringSingle(["x", "y"], [1, 1])
+    press(pie)
+    assert len(plt.get_fignums()) == 1 and len(plt.gca().patches) == 2
+
+
+def test_polar_set_add_and_int(qv, qwin, plt):
+    pol = qv.QvPlotPolar(qwin, 0, 0, 300, 200)
+    assert pol.ax.name == "polar" and lines(pol) == [] and hexc(pol.fig.patch.get_facecolor()) == "#005599"
+    pol.setValue2D([0, 1, 2], [1, 2, 3])
+    assert len(lines(pol)) == 1
+    pol.addValue2D([0, 1], [2, 2])
+    pol.addValue2D([0, 1, 2, 3], [1, 1, 1, 1])
+    assert len(lines(pol)) == 3 and len(pol.tt) == 2
+    pol.setValue2D(0, 0)
+    assert (pol.t, pol.x) == (0, 0) and len(lines(pol)) == 3 and len(pol.tt) == 2
+    press(pol)
+    assert len(plt.gca().get_lines()) == 3
+    pol.setValue2D([0, 1], [1, 1])
+    assert len(lines(pol)) == 1 and pol.tt == [] and pol.xx == []
+
+
+# ---------------------------------------------------------------- 3-D, surface, contour
+
+
+def grid():
+    x, y = np.meshgrid(np.linspace(-1, 1, 8), np.linspace(-1, 1, 6))
+    return x, y, x * y
+
+
+@pytest.mark.parametrize("s, what", [(0, "line"), (1, "stem"), (2, "scatter"), (3, "nothing")])
+def test_3d_styles(qv, qwin, s, what):
+    from matplotlib.collections import PathCollection
+    from mpl_toolkits.mplot3d.art3d import Line3DCollection
+
+    p = qv.QvPlot3D(qwin, 0, 0, 300, 200)
+    p.setValue3D([0, 1, 2], [0, 1, 0], [1, 2, 3], s=s)
+    kinds = {"line": len(p.ax.get_lines()) == 1 and not p.ax.collections,
+             "stem": any(isinstance(c, Line3DCollection) for c in p.ax.collections),
+             "scatter": any(isinstance(c, PathCollection) for c in p.ax.collections),
+             "nothing": not p.ax.get_lines() and not p.ax.collections}
+    assert [k for k, v in kinds.items() if v] == [what]
+
+
+def test_3d_colours_limits_aspect_and_added(qv, qwin, plt):
+    p = qv.QvPlot3D(qwin, 0, 0, 400, 200, xlow=-1, xhigh=1)
+    assert hexc(p.fig.get_facecolor()) == "#eeeeee"
+    p.setValue3D([0, 5], [0, 1], [0, 1])
+    assert p.ax.get_xlim() == (-1, 1) and hexc(p.ax.get_facecolor()) == "#eeeeee"
+    assert {p.ax.xaxis._axinfo["grid"]["color"], p.ax.zaxis._axinfo["grid"]["color"]} == {"#bbbbbb"}
+    p.addValue3D([0, 1], [0, 1], [1, 0])
+    p.addValue3D([0, 1, 2], [0, 1, 2], [1, 0, 1], s=2)
+    assert len(p.xx) == 2 and len(p.ax.get_lines()) == 2
+    press(p)
+    assert len(plt.get_fignums()) == 1 and len(plt.gca().get_lines()) == 3
+    p.setValue3D(0, 0, 0)
+    assert p.xx == [] and len(p.ax.get_lines()) == 2
+
+
+def test_3d_box_aspect_from_stored_size(qv, qwin):
+    p = qv.QvPlot3D(qwin, 0, 0, 400, 200, xarray=[0, 1], yarray=[0, 1], zarray=[0, 1])
+    ratio = tuple(p.ax.get_box_aspect())
+    p.resize(1, 3)
+    p.setValue3D([0, 1], [0, 1], [0, 1])
+    assert tuple(p.ax.get_box_aspect()) == ratio
+    flat = qv.QvPlot3D(qwin, 0, 0, 400, 200, xarray=[0, 1], yarray=[0, 1], zarray=[0, 1], rate=0)
+    assert tuple(flat.ax.get_box_aspect()) != ratio
+    # set_box_aspect normalises the triple: (2.0, 1, 0.7) keeps its proportions
+    assert ratio[0] / ratio[1] == pytest.approx(2.0) and ratio[2] / ratio[1] == pytest.approx(0.7)
+
+
+def test_surfaces_contour_and_popups_keep_to_their_own_canvas(qv, qwin, plt):
+    x, y, z = grid()
+    s1 = qv.QvPlotSurface(qwin, 0, 0, 300, 200, title="S")
+    c1 = qv.QvPlotContour(qwin, 0, 200, 300, 200)
+    s2 = qv.QvPlotSurface(qwin, 300, 0, 300, 200)
+    assert plt.get_fignums() == []  # own figures, not pyplot's
+    c1.setValue3D(x, y, z)
+    press(s2)  # an empty pop-up figure is pyplot's current one now
+    s1.setValue3D(x, y, z)
+    plt.close("all")
+    s2.setValue3D(x, y, z)
+    c1.setValue3D(x, y, z)
+    s1.setValue3D(x, y, z)
+    for ch in (s1, s2, c1):
+        assert len(ch.fig.axes) == 2  # the chart's axes and its colour bar
+    assert s1.ax.figure is s1.fig and s2.ax.figure is s2.fig and s1.ax.get_title() == "S"
+    cs = c1.fig.axes[0]
+    cool = plt.get_cmap("cool")
+    assert len(cs.collections) > 20 and tuple(cs.collections[0].get_facecolor()[0]) == pytest.approx(cool(0.0), abs=0.02)
+    press(c1)
+    assert len(plt.get_fignums()) == 1 and len(plt.gcf().axes) == 2
+    assert len(c1.fig.axes) == 2 and len(s1.fig.axes) == 2
