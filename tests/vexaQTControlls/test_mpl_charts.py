@@ -324,3 +324,97 @@ def test_surfaces_contour_and_popups_keep_to_their_own_canvas(qv, qwin, plt):
     press(c1)
     assert len(plt.get_fignums()) == 1 and len(plt.gcf().axes) == 2
     assert len(c1.fig.axes) == 2 and len(s1.fig.axes) == 2
+
+
+# ---------------------------------------------------------------- siblings
+
+
+@pytest.mark.parametrize("name", SIBLINGS)
+def test_sibling_construction(qv, qwin, name):
+    ch = getattr(qv, name)(qwin, 10, 20, 300, 201, title="S")
+    assert (ch.t, ch.x, ch.fx, ch.fy, ch.curve) == (0, 0, 1, 1, 0) and type(ch.fx) is int
+    assert not hasattr(ch, "tt") and not hasattr(ch, "xx")
+    assert ch.ax.get_title() == "" and not ch.ax.get_lines() and not ch.ax.patches
+    assert [pos(getattr(ch, b)) for b in BUTTONS] == [(290, 50), (290, 70), (290, 130), (290, 150), (290, 100)]
+    ch.setValue2D([1, 2, 3], 5)
+    assert (list(ch.t), ch.x) == ([1, 2, 3], 5) and ch.ax.get_title() == ""
+
+
+def test_stem_zoom_does_not_survive_new_data(qv, qwin):
+    st = qv.QvStem(qwin, 0, 0, 300, 200, ylow=-1, yhigh=1)
+    st.setValue2DX(0.5, [1, 2, 3])
+    assert len(st.ax.containers) == 1 and list(st.ax.containers[0].markerline.get_xdata()) == [0, 0.5, 1.0]
+    st.upDown()
+    st.upDown()
+    assert st.ax.get_ylim() == pytest.approx((-0.64, 0.64))
+    st.setValue2DFast([0, 1], [0.5, 0.2])
+    assert st.ax.get_ylim() == (-1, 1) and st.fy == pytest.approx(0.64)
+    st.upDown()
+    assert st.ax.get_ylim() == pytest.approx((-0.512, 0.512))
+    st.reSet()
+    assert st.ax.get_ylim() == (-1, 1) and st.fy == 1
+    with pytest.raises(TypeError):
+        st.setValue2DX(1, 0)
+
+
+def test_semilogx_pans_and_log_scales_with_first_data(qv, qwin):
+    lx = qv.QvSemilogX(qwin, 0, 0, 300, 200, xlow=10, xhigh=1000)
+    assert lx.ax.get_xscale() == "linear"
+    lx.setValue2D([10, 100, 1000], [1, 2, 3])
+    assert lx.ax.get_xscale() == "log" and lx.ax.get_xlim() == (10, 1000)
+    lx.but4.click()
+    assert lx.ax.get_xlim() == (12.5, 1250)
+    lx.reSet()
+    lx.but3.click()
+    assert lx.ax.get_xlim() == (8, 800)
+    lx.but5.click()
+    assert lx.ax.get_xlim() == (10, 1000)
+    lx.rightDown()
+    lx.setValue2D([10, 100], [1, 2])
+    assert lx.ax.get_xlim() == (10, 1000) and lx.fx == 1.25
+
+
+@pytest.mark.parametrize("name, scales", [("QvSemilogY", ("linear", "log")), ("QvLoglog", ("log", "log"))])
+def test_log_scales_and_non_positive_values(qv, qwin, name, scales):
+    ch = getattr(qv, name)(qwin, 0, 0, 300, 200, ylow=0, yhigh=100)
+    ch.setValue2DXFast(1, np.array([0.0, -1.0, 10.0]))  # non-positive values and limits reach matplotlib
+    assert (ch.ax.get_xscale(), ch.ax.get_yscale()) == scales
+    ch.setXlim(0, 100)
+    ch.upDown()
+    ch.leftDown()
+    assert ch.fy == 0.8 and ch.fx == 0.8
+
+
+def test_bar_chart(qv, qwin, plt):
+    bar = qv.QvPlotBar(qwin, 0, 0, 300, 200, ylow=0, yhigh=10, xlow=0, xhigh=10)
+    assert bar.setInner(Event(False)) == 0
+    x = [1, 4, 2, 8]
+    bar.setValue2D([1, 2, 3, 4], x)
+    assert len(bar.ax.patches) == len(x) and {hexc(p.get_facecolor()) for p in bar.ax.patches} == {"#ffff00"}
+    assert bar.ax.get_xlim() == (0, 10)
+    bar.but2.click()
+    bar.but2.click()
+    assert bar.fy == 1.5625 and bar.ax.get_ylim() == (0, 15.625)
+    bar.setValue2D([1, 2], [3, 4])
+    assert bar.ax.get_ylim() == (0, 10) and bar.fy == 1.5625
+    bar.upDown()
+    assert bar.fy == 1.25 and bar.ax.get_ylim() == (0, 12.5)
+    for op in ("setValue2DX", "addValue2D", "addValue2DX", "setValue2DFast", "setValue2DXFast"):
+        with pytest.raises(AttributeError):
+            getattr(bar, op)
+    press(bar)
+    assert len(plt.get_fignums()) == 1 and len(plt.gca().patches) == 2 and plt.gca().get_xlim() != (0, 10)
+
+
+@pytest.mark.parametrize("name, draw", [("QvStem", "stem"), ("QvSemilogX", "semilogx"), ("QvLoglog", "loglog")])
+def test_sibling_popup_at_stored_limits(qv, qwin, plt, name, draw):
+    ch = getattr(qv, name)(qwin, 0, 0, 300, 200, xlow=1, xhigh=4, ylow=1, yhigh=9)
+    ch.setValue2D([1, 2, 3], [2, 3, 4])
+    ch.upDown()
+    ch.rightDown()
+    press(ch, double=False)
+    assert plt.get_fignums() == []
+    press(ch)
+    ax = plt.gca()
+    assert ax.get_xlim() == (1, 4) and ax.get_ylim() == (1, 9)
+    assert (ax.get_xscale() == "log") == (draw in ("semilogx", "loglog"))
