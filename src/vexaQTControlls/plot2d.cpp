@@ -227,6 +227,14 @@ void setXlim(handle self, handle tt1, handle tt2) { setLim(self, "t1", "t2", "fx
 
 void setYlim(handle self, handle xx1, handle xx2) { setLim(self, "x1", "x2", "fy", "set_ylim", xx1, xx2); }
 
+void finish(vx::ClassDef& cls, vx::Body fast, vx::Body fastX) {
+    cls.def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW);
+    if (fast.fn) cls.defBody("setValue2DFast", fast, {"self", "t", "x"}, vx::SHOW);
+    if (fastX.fn) cls.defBody("setValue2DXFast", fastX, {"self", "dx", "x"}, vx::SHOW);
+    cls.def("resize", resize, {"self", "rx", "ry"}, vx::SHOW).make();
+}
+
 void resize(handle self, handle rx, handle ry) {
     vx::qt::chart::resize(self, rx, ry);
     placeButtons(self, vx::scaledGeometry(self, rx, ry));
