@@ -418,3 +418,66 @@ def test_sibling_popup_at_stored_limits(qv, qwin, plt, name, draw):
     ax = plt.gca()
     assert ax.get_xlim() == (1, 4) and ax.get_ylim() == (1, 9)
     assert (ax.get_xscale() == "log") == (draw in ("semilogx", "loglog"))
+
+
+# ---------------------------------------------------------------- workers and fresh processes
+
+PRELUDE = """
+    import threading, numpy as np
+    import matplotlib.pyplot as plt
+    plt.show = lambda *a, **k: None
+    from PyQt5.QtWidgets import QApplication, QWidget
+    from tests.conftest import qpump
+    import vexa.vexaQTControlls as qv
+    app = QApplication([])
+    w = QWidget(); w.resize(600, 400); w.show()
+"""
+
+
+def run(snippet, body):
+    return snippet(textwrap.dedent(PRELUDE) + textwrap.dedent(body))
+
+
+def test_worker_feed_is_handed_over_and_coalesced(snippet):
+    rc, out, err = run(snippet, """
+        p = qv.QvPlot(w, 0, 0, 400, 300, ylow=-2, yhigh=2)
+        draws = []
+        real = p.chart.draw
+        p.chart.draw = lambda: (draws.append(threading.current_thread() is threading.main_thread()), real())
+        def feed():
+            for k in range(200):
+                p.setValue2DX(0.001, np.sin(np.arange(2048) * 0.01 * (k + 1)) + k)
+            p.addValue2D([0, 1], [0, 1])
+        th = threading.Thread(target=feed); th.start(); th.join(20)
+        qpump(app, 300)
+        print("draws", len(draws) < 100, all(draws), "last", p.x[0], "traces", len(p.tt), len(p.ax.get_lines()))
+    """)
+    assert rc == 0, err
+    assert "draws True True last 199.0 traces 1 2" in out, out + err
+    assert "QObject" not in err and "thread" not in err.lower(), err
+
+
+def test_fresh_process_survives_bad_factor_and_bad_data(snippet):
+    rc, out, err = run(snippet, """
+        p = qv.QvPlot(w, 0, 0, 400, 300, xlow=0, xhigh=10)
+        s = qv.QvSemilogY(w, 0, 0, 400, 300, ylow=0, yhigh=-1)
+        p.fx = 1e308
+        p.but4.click()
+        p.fx = float("inf")
+        p.but4.click()
+        print("kept", p.fx, p.ax.get_xlim())
+        p.reSet()
+        def bad():
+            s.setValue2D([0, 1, 2], [0, -1, 5])  # limits <= 0 on the log axis
+            p.setValue2D([1, 2, 3], [1, 2])
+        th = threading.Thread(target=bad)
+        th.start(); th.join(20)
+        qpump(app, 300)
+        s.but1.click()
+        s.but5.click()
+        qpump(app, 100)
+        print("alive", p.fx, p.ax.get_xlim())
+    """)
+    assert rc == 0, err
+    assert "kept inf (0.0, 10.0)" in out and "alive 1 (0.0, 10.0)" in out, out + err
+    assert "ValueError: x and y must have same first dimension" in err  # the handed-over call's traceback is printed
