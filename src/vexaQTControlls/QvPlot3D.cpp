@@ -12,8 +12,6 @@ namespace {
 using py::handle;
 namespace chart = vx::qt::chart;
 
-bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
-
 void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
             handle cf1, handle cf2, handle xarray, handle yarray, handle zarray, handle xlow, handle xhigh,
             handle ylow, handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
@@ -42,37 +40,8 @@ void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
 }
 
 void setValue3D(handle self, handle x, handle y, handle z, handle c, handle s) {
-    self.attr("x") = x;
-    self.attr("y") = y;
-    self.attr("z") = z;
-    self.attr("xx") = py::list();
-    self.attr("yy") = py::list();
-    self.attr("zz") = py::list();
-    if (vx::isInt(x)) return;
-    py::object ax = self.attr("ax");
-    ax.attr("clear")();
-    const char* limits[][3] = {{"xlow", "xhigh", "set_xlim"}, {"ylow", "yhigh", "set_ylim"},
-                               {"zlow", "zhigh", "set_zlim"}};
-    for (auto& l : limits) {
-        py::object lo = self.attr(l[0]), hi = self.attr(l[1]);
-        if (ne(lo, hi)) ax.attr(l[2])(lo, hi);
-    }
-    ax.attr("set_facecolor")(self.attr("cb1"));
-    ax.attr("tick_params")("colors"_a = self.attr("cf1"));
-    ax.attr("grid")("off");  // a true value: the grid stays
-    py::object cf2 = self.attr("cf2");
-    for (const char* a : {"xaxis", "yaxis", "zaxis"}) {
-        py::object grid = ax.attr(a).attr("_axinfo")["grid"];
-        grid["linewidth"] = 0.25;
-        grid["color"] = cf2;
-    }
-    if (ne(self.attr("rate"), py::int_(0))) {
-        py::object fig = self.attr("fig");
-        fig.attr("subplots_adjust")("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
-        fig.attr("gca")().attr("set_box_aspect")(
-            py::make_tuple(vx::div(self.attr("w"), self.attr("h")), py::int_(1), py::float_(0.7)));
-    }
-    vx::charts::draw3D(ax, x, y, z, c, s);
+    if (!vx::charts::plot3DPrepare(self, x, y, z, "xyz")) return;
+    vx::charts::draw3D(self.attr("ax"), x, y, z, c, s);
     self.attr("chart").attr("draw")();
 }
 

@@ -13,12 +13,7 @@ namespace chart = vx::qt::chart;
 void initPie(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title,
              handle larray, handle yarray, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    // Process-wide, at every construction.
-    py::object rc = c.g("mpl").attr("rcParams");
-    py::list fonts;
-    fonts.append("FangSong");
-    rc["font.sans-serif"] = fonts;
-    rc["axes.unicode_minus"] = false;
+    vx::charts::pieFonts(c);
     self.attr("t") = larray;
     self.attr("x") = yarray;
     self.attr("title") = title;
