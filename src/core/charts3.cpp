@@ -1,5 +1,7 @@
 #include "charts3.h"
 
+#include <cstring>
+
 using namespace pybind11::literals;
 
 namespace vx::charts {
@@ -27,6 +29,14 @@ py::object barSetInner(Call& call, py::handle self, py::handle event) {
     plt.attr("grid")();
     plt.attr("show")();
     return none();
+}
+
+void pieFonts(const Call& call) {
+    py::object rc = call.g("mpl").attr("rcParams");
+    py::list fonts;
+    fonts.append("FangSong");
+    rc["font.sans-serif"] = fonts;
+    rc["axes.unicode_minus"] = false;
 }
 
 py::object pieSetInner(Call& call, py::handle self, py::handle event) {
@@ -90,6 +100,40 @@ void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle 
     } else if (eq(s, py::int_(2))) {
         ax.attr("scatter")(x, y, z);
     }
+}
+
+bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, const char* gridColour) {
+    self.attr("x") = x;
+    self.attr("y") = y;
+    self.attr("z") = z;
+    self.attr("xx") = py::list();
+    self.attr("yy") = py::list();
+    self.attr("zz") = py::list();
+    if (isInt(x)) return false;
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    const char* limits[][3] = {{"xlow", "xhigh", "set_xlim"}, {"ylow", "yhigh", "set_ylim"},
+                               {"zlow", "zhigh", "set_zlim"}};
+    for (auto& l : limits) {
+        py::object lo = self.attr(l[0]), hi = self.attr(l[1]);
+        if (cmp(lo, hi, Py_NE)) ax.attr(l[2])(lo, hi);
+    }
+    ax.attr("set_facecolor")(self.attr("cb1"));
+    ax.attr("tick_params")("colors"_a = self.attr("cf1"));
+    ax.attr("grid")("off");  // a true value: the grid stays
+    py::object cf2 = self.attr("cf2");
+    for (const char* a : {"xaxis", "yaxis", "zaxis"}) {
+        py::object grid = ax.attr(a).attr("_axinfo")["grid"];
+        grid["linewidth"] = 0.25;
+        if (std::strchr(gridColour, a[0])) grid["color"] = cf2;
+    }
+    if (cmp(self.attr("rate"), py::int_(0), Py_NE)) {
+        py::object fig = self.attr("fig");
+        fig.attr("subplots_adjust")("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
+        fig.attr("gca")().attr("set_box_aspect")(
+            py::make_tuple(div(self.attr("w"), self.attr("h")), py::int_(1), py::float_(0.7)));
+    }
+    return true;
 }
 
 py::object plot3DSetInner(Call& call, py::handle self, py::handle event) {

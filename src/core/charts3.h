@@ -13,6 +13,9 @@ namespace vx::charts {
 // pyplot's current figure.
 py::object barSetInner(Call& call, py::handle self, py::handle event);
 
+// QvPlotPie's process-wide settings, made at every construction:
+// mpl.rcParams["font.sans-serif"] = ["FangSong"], ["axes.unicode_minus"] = False.
+void pieFonts(const Call& call);
 // QvPlotPie.setInner(event): plt.pie(x, labels=t), plt.show().
 py::object pieSetInner(Call& call, py::handle self, py::handle event);
 // QvPlotPie.setValue2DStringSingle(t, x): stores t, x; an int x draws nothing;
@@ -34,6 +37,13 @@ void polarAddValue2D(py::handle self, py::handle t, py::handle x);
 // c), 1 stems (linefmt c, no marker), 2 markers (scatter, default colour),
 // any other value nothing.
 void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+// QvPlot3D.setValue3D(x, y, z, c, s) up to its drawing: stores x, y, z and
+// empties xx, yy, zz; false for an int x (nothing drawn).  Else ax cleared,
+// each differing limit pair (xlow, xhigh ...) applied, face cb1, ticks cf1,
+// grid lines 0.25 wide, coloured cf2 on the axes whose letters gridColour
+// names ("xyz"), and, when rate != 0, the enlarged box of proportions
+// (w / h, 1, 0.7).  The caller then draws with draw3D and redraws.
+bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, const char* gridColour);
 // QvPlot3D.setInner(event): a new pyplot figure with 3-D axes, every data set
 // (x, y, z and the added xx, yy, zz) drawn as a line, plt.show().
 py::object plot3DSetInner(Call& call, py::handle self, py::handle event);

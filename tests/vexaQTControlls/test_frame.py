@@ -185,6 +185,14 @@ SHARED_OPS = {
     "QvGKnob": ["setValueSingle", "addCallBackSingle", "resize"],
     "QvTimer": ["setValueSingle", "addCallBackSingle", "resize"],
     **{n: ["setValueSingle", "resize"] for n in ("QvRuler", "QvHRuler", "QvGauge", "QvLamp")},
+    "QvPlot": ["setValue2DFast", "resize"],
+    "QvPlotBar": ["setInner", "resize"],
+    **{n: ["setValue2DX", "resize"] for n in ("QvSemilogX", "QvSemilogY", "QvLoglog")},
+    "QvStem": ["setValue2DX", "setValue2DFast", "resize"],
+    "QvPlotPie": ["setValue2DStringSingle", "setInner", "resize"],
+    "QvPlotPolar": ["setValue2D", "addValue2D", "setInner", "resize"],
+    "QvPlot3D": ["addValue3D", "setInner", "resize"],
+    **{n: ["setValue3D", "setInner", "resize"] for n in ("QvPlotSurface", "QvPlotContour")},
 }
 
 

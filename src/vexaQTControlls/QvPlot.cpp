@@ -1,0 +1,40 @@
+// QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
+#include "plot2d.h"
+
+namespace {
+
+using py::handle;
+
+const plot2d::Kind kPlot{"plot", true, true};
+
+void addValue2D(handle self, handle t, handle x) {
+    self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
+    self.attr("chart").attr("draw")();
+    self.attr("tt").attr("append")(t);
+    self.attr("xx").attr("append")(x);
+}
+
+void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
+    self.attr("setValue2D")(plot2d::abscissa(c, dx, x), x);
+}
+
+void addValue2DX(vx::Call& c, handle self, handle dx, handle x) {
+    self.attr("addValue2D")(plot2d::abscissa(c, dx, x), x);
+}
+
+// shared with the Tk QvPlot: the lead folds it into the core body at merge
+void setValue2DFast(handle self, handle t, handle x) { self.attr("setValue2D")(t, x); }
+
+void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvPlot) {
+    vx::ClassDef cls = plot2d::classWith<kPlot>(m, "QvPlot");
+    cls.def("setInner", plot2d::setInnerAs<kPlot>, {"self", "event"}, vx::GUARD)
+        .def("setValue2D", plot2d::setValue2DAs<kPlot>, {"self", "t", "x"}, vx::SHOW)
+        .def("addValue2D", addValue2D, {"self", "t", "x"}, vx::ADD)
+        .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::SHOW)
+        .def("addValue2DX", addValue2DX, {"self", "dx", "x"}, vx::ADD);
+    plot2d::finish(cls, vx::body(setValue2DFast), vx::body(setValue2DXFast));
+}
