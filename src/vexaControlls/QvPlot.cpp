@@ -2,6 +2,7 @@
 // strip, margins, resize) is QvPlotStrip.cpp, its data operations
 // QvPlotData.cpp, its crosshair and pop-up QvPlotCursor.cpp.
 #include "QvPlot.h"
+#include "../core/logcharts.h"
 
 using namespace pybind11::literals;
 
@@ -90,7 +91,7 @@ VX_DEFINE(vexaControlls, QvPlot) {
         .def("addValue2DX", addValue2DX, curveX, vx::ADD)
         .def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
         .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
-        .def("setValue2DFast", setValue2DFast, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2DFast", vx::charts::setValue2DFast, {"self", "t", "x"}, vx::SHOW)
         .def("setValue2DXFast", setValue2DXFast, {"self", "dx", "x"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .def("addValue2D1", addValue2D1, {"self", "t", "x", "c"}, vx::ADD)

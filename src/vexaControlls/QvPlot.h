@@ -14,7 +14,6 @@ void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, han
 void addValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 void setXlim(handle self, handle tt1, handle tt2);
 void setYlim(handle self, handle xx1, handle xx2);
-void setValue2DFast(handle self, handle t, handle x);
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x);
 void addValue2D1(handle self, handle t, handle x, handle c);
 void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);

@@ -1,5 +1,6 @@
 // QvPlot: data operations and limits.
 #include "QvPlot.h"
+#include "../core/logcharts.h"
 
 using namespace pybind11::literals;
 
@@ -41,10 +42,7 @@ void gridOn(handle self) {
 }
 
 // t = arange(len(x)) * dx
-py::object abscissa(const vx::Call& call, handle dx, handle x) {
-    py::int_ n(py::len(x));
-    return mul(call.g("np").attr("arange")(n), dx);
-}
+py::object abscissa(const vx::Call& call, handle dx, handle x) { return vx::charts::abscissa(call, dx, x); }
 
 // The chart redrawn, the added curves forgotten.
 void drawnAlone(handle self) {
@@ -200,7 +198,6 @@ void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c) {
     self.attr("addValue2D1")(abscissa(call, dx, x), x, c);
 }
 
-void setValue2DFast(handle self, handle t, handle x) { self.attr("setValue2D")(t, x); }
 
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x) { self.attr("setValue2D")(abscissa(c, dx, x), x); }
 

@@ -1,5 +1,6 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
 #include "plot2d.h"
+#include "../core/logcharts.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ void addValue2DX(vx::Call& c, handle self, handle dx, handle x) {
     self.attr("addValue2D")(plot2d::abscissa(c, dx, x), x);
 }
 
-// shared with the Tk QvPlot: the lead folds it into the core body at merge
-void setValue2DFast(handle self, handle t, handle x) { self.attr("setValue2D")(t, x); }
-
 void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
 
 }  // namespace
@@ -36,5 +34,5 @@ VX_DEFINE(vexaQTControlls, QvPlot) {
         .def("addValue2D", addValue2D, {"self", "t", "x"}, vx::ADD)
         .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::SHOW)
         .def("addValue2DX", addValue2DX, {"self", "dx", "x"}, vx::ADD);
-    plot2d::finish(cls, vx::body(setValue2DFast), vx::body(setValue2DXFast));
+    plot2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
 }

@@ -2,18 +2,11 @@
 // pop-up with one curve drawn by stem or a log plotting call, shown at the
 // stored limit pairs.
 #include "plot2d.h"
+#include "../core/logcharts.h"
 
 namespace {
 
 using py::handle;
-
-// shared with the Tk log charts: the lead folds it into the core body at merge
-void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    self.attr("setValue2D")(plot2d::abscissa(c, dx, x), x);
-}
-
-// shared with the Tk log charts: the lead folds it into the core body at merge
-void setValue2DFast(handle self, handle t, handle x) { self.attr("setValue2D")(t, x); }
 
 void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
 
@@ -27,8 +20,8 @@ void define(vx::Module& m, const char* name) {
     vx::ClassDef cls = plot2d::classWith<K>(m, name);
     cls.def("setInner", plot2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
         .def("setValue2D", plot2d::setValue2DAs<K>, {"self", "t", "x"}, vx::SHOW)
-        .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::SHOW);
-    plot2d::finish(cls, vx::body(setValue2DFast), vx::body(setValue2DXFast));
+        .def("setValue2DX", vx::charts::setValue2DX, {"self", "dx", "x"}, vx::SHOW);
+    plot2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../core/logcharts.h"
 #include "../core/qt/chart.h"
 
 using namespace pybind11::literals;
@@ -195,10 +196,7 @@ py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
     return vx::none();
 }
 
-py::object abscissa(vx::Call& c, handle dx, handle x) {
-    size_t n = py::len(x);
-    return vx::mul(c.g("np").attr("arange")(py::int_(n)), dx);
-}
+py::object abscissa(vx::Call& c, handle dx, handle x) { return vx::charts::abscissa(c, dx, x); }
 
 void buttons(vx::ClassDef& cls) {
     const unsigned slot = vx::GUARD | vx::SHOW;
