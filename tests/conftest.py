@@ -114,3 +114,41 @@ def thread_errors():
         yield errors
     finally:
         threading.excepthook = saved
+
+
+@pytest.fixture(scope="session")
+def pulse_sink(tmp_path_factory):
+    """A private PulseAudio server whose only sink is the null sink "vexanull"
+    (its monitor is the default source).  Yields the environment a child
+    process needs to play into it and record from it (PortAudio reaches the
+    server through ALSA's pulse device)."""
+    import shutil
+    import time
+
+    if not shutil.which("pulseaudio") or not shutil.which("pactl"):
+        pytest.skip("pulseaudio is not installed")
+    rt = tmp_path_factory.mktemp("pulse")
+    sock = rt / "native"
+    env = dict(PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
+    full = dict(os.environ, **env)
+    proc = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
+         "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
+         "--load=module-native-protocol-unix socket=%s" % sock],
+        env=full, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ok = False
+    for _ in range(50):
+        if proc.poll() is not None:
+            break
+        if subprocess.run(["pactl", "set-default-source", "vexanull.monitor"], env=full,
+                          capture_output=True).returncode == 0:
+            ok = True
+            break
+        time.sleep(0.1)
+    if not ok:
+        proc.kill()
+        proc.wait()
+        pytest.skip("no sound server could be started")
+    yield env
+    proc.terminate()
+    proc.wait(10)

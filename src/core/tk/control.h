@@ -60,6 +60,12 @@ py::object fontSpec(py::handle size, const char* family = "Arial");
 // self.<attr> placed at the stored geometry times the factors.
 void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr = "ax");
 
+// A control's tick chain on the after timer of self.ax, its pending id kept
+// in self.tid: armTick schedules self.eTimer after ms; cancelTick cancels the
+// pending tick (none: nothing to do).
+void armTick(py::handle self, py::handle ms);
+void cancelTick(py::handle self);
+
 // Bodies: resize(self, rx, ry) of one-widget controls; addCallBackSingle and
 // addCallBackString (self, fun) append to callBack and callBack1.
 void resize(py::handle self, py::handle rx, py::handle ry);
