@@ -13,7 +13,7 @@ def media(tmp_path_factory):
         # 3 s of 440 Hz at 44100 Hz, 16-bit mono
         "wav": lavfi(d / "tone.wav", "sine=frequency=440:sample_rate=44100:duration=3"),
         "mp3": lavfi(d / "tone.mp3", "sine=frequency=440:sample_rate=44100:duration=3"),
-        # picture and stereo sound, left 300 Hz, right 500 Hz at half level
+        # picture and stereo sound, left 300 Hz, right 500 Hz
         "mp4": lavfi(d / "clip.mp4", "testsrc=size=160x120:rate=10:duration=2", "-f", "lavfi", "-i",
                      "aevalsrc=sin(2*PI*300*t)|0.5*sin(2*PI*500*t):s=44100:d=2", "-shortest"),
         "dir": d,
