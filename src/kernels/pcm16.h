@@ -1,5 +1,5 @@
 // Peak normalisation of a sample array to 16-bit PCM, as a player sends it to
-// the sound output.
+// the sound output.  Float32 input (decoded sound) is read as it is.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@ namespace vx::kern {
 // The largest |x[i]|; NaN samples are skipped, 0 when no sample is a number.
 // After a stop request (stop.h) the peak covers only the samples read so far.
 double peakAbs(const double* x, std::size_t n);
+double peakAbs(const float* x, std::size_t n);
 
 // out[i] = x[i] * 32767 / peak truncated toward zero (the multiplication
 // first, then the division, in double precision).  A quotient within 1e-9 of
@@ -18,5 +19,6 @@ double peakAbs(const double* x, std::size_t n);
 // 16-bit range (a peak below the true one) is clamped.  peak > 0.  After a
 // stop request the rest of out is left unwritten.
 void toPcm16(const double* x, std::size_t n, double peak, int16_t* out);
+void toPcm16(const float* x, std::size_t n, double peak, int16_t* out);
 
 }  // namespace vx::kern

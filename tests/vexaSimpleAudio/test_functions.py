@@ -120,6 +120,35 @@ def test_play_of_silence_sends_zeros(fake_sd):
     assert data.dtype == np.int16 and data.shape == (20, 2) and not data.any()
 
 
+def pcm_rule(x):
+    """The conversion in numpy: x * 32767 / peak in double precision (NaN
+    skipped by the peak), a quotient within 1e-9 of a whole number taken as
+    that number, else truncated; NaN gives 0."""
+    x = np.asarray(x, np.float64)
+    peak = np.nanmax(np.abs(x))
+    with np.errstate(invalid="ignore"):
+        q = np.clip(x * 32767 / peak, -32768, 32767)
+        r = np.round(q)
+        out = np.where(np.abs(q - r) <= 1e-9, r, np.trunc(q))
+    return np.where(np.isnan(out), 0, out).astype(np.int16)
+
+
+@pytest.mark.parametrize("dtype", [np.float32, np.float64])
+def test_play_conversion_on_awkward_data(fake_sd, dtype):
+    rng = np.random.default_rng(3)
+    for n in (3, 4, 7, 4099, 20001):  # vector lanes and their tails
+        x = rng.standard_normal(n).astype(dtype)
+        x[n // 2] = np.nan
+        x[-1] = np.float64(x[0]) * 7  # the peak, at the end of a tail
+        ply.play(1, 8000, x, 0)
+        assert np.array_equal(fake_sd.calls[-1][1], pcm_rule(x)), n
+    y = np.array([1.0, -np.inf, 0.5, np.inf, 2.0])  # an infinite peak: only silence is left
+    ply.play(1, 8000, y, 0)
+    assert np.array_equal(fake_sd.calls[-1][1], pcm_rule(y))
+    ply.play(1, 8000, x[::3], 0)  # strided views are read as float64
+    assert np.array_equal(fake_sd.calls[-1][1], pcm_rule(x[::3]))
+
+
 @pytest.mark.parametrize("x, error", [(np.zeros(0), ValueError), ([0.1, 0.2], TypeError)])
 def test_play_refuses_empty_arrays_and_lists(fake_sd, x, error):
     with pytest.raises(error):
