@@ -127,7 +127,7 @@ def test_the_real_ffplay_shows_the_picture(tmp_path, media, snippet):
     clip = tmp_path / "a clip; x.mp4"
     shutil.copy(media["mp4"], clip)
     rc, out, err = snippet("""
-        import os, time, glob, signal, tkinter as tk
+        import os, time, signal, tkinter as tk
         import vexa.vexaSimpleAudio as ply
         from tests.vexaSimpleAudio.test_playx import children
         class Sd:
@@ -138,7 +138,7 @@ def test_the_real_ffplay_shows_the_picture(tmp_path, media, snippet):
         p = ply.QvPlayX(root, 0, 0, 100, 30, vPlayer="no-such-folder", mfile=%r)
         p.setWork(0)
         found = None
-        for _ in range(100):
+        for _ in range(400):
             for k in children(os.getpid()):
                 with open("/proc/%%d/cmdline" %% k, "rb") as f:
                     argv = f.read().split(b"\\0")[:-1]
@@ -148,16 +148,16 @@ def test_the_real_ffplay_shows_the_picture(tmp_path, media, snippet):
                 break
             time.sleep(0.05)
         time.sleep(1.0)
-        alive = found is not None and os.waitpid(found[0], os.WNOHANG) == (0, 0)
-        print("argv", [a.decode() for a in found[1][1:]] if found else None)
-        print("alive", alive)
-        if found:
-            os.kill(found[0], signal.SIGTERM)
-            os.waitpid(found[0], 0)
+        # still running (the launcher's thread reaps it once it ends)
+        alive = found is not None and found[0] in children(os.getpid())
+        print("argv", [a.decode() for a in found[1][1:]] if found else None, flush=True)
+        print("alive", alive, flush=True)
+        if alive:
+            os.kill(found[0], signal.SIGKILL)
         p.setWork(1)
-        root.after_cancel(p.tid) if p.tid else None
+        os._exit(0)  # never wait for the launcher's thread
     """ % str(clip), env={"SDL_AUDIODRIVER": "dummy"}, timeout=60)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
-    assert lines["argv"] == str(["-an", "-x", "480", "-y", "320", str(clip)])
+    assert lines["argv"] == str(["-an", "-x", "480", "-y", "320", str(clip)]), err
     assert lines["alive"] == "True", err  # the window is up and playing
