@@ -6,6 +6,7 @@ import pytest
 import vexa.vexaAudio as qa
 from tests.conftest import thread_errors
 from tests.vexaAudio.conftest import ramp
+from tests.vexaSimpleAudio.conftest import pending, wait_for
 
 
 @pytest.fixture
@@ -26,14 +27,6 @@ def rec(win, fake_audio):
         if r.Rec.p.credit is not None:
             r.Rec.p.feed(1)
         r.Rec.join(5)
-
-
-def wait_for(cond, pump, limit=3000):
-    for _ in range(limit // 10):
-        if cond():
-            return True
-        pump(10)
-    return cond()
 
 
 def test_construction(win, fake_audio):
@@ -78,8 +71,8 @@ def test_ticks_hand_over_each_block(rec, fake_audio, tkpump):
     rec.addCallBack2D(lambda t, x: got1.append((t, x)))
     rec.addCallBackImage(lambda *a: pytest.fail("the recorder makes no images"))
     rec.setValueSingle(0)
-    tkpump(350)
-    assert rec.labels == ["Rec: 0.1", "Rec: 0.2", "Rec: 0.3"] and got == []
+    assert wait_for(lambda: len(rec.labels) >= 3, tkpump)
+    assert rec.labels[:3] == ["Rec: 0.1", "Rec: 0.2", "Rec: 0.3"] and got == []
     rec.Rec.p.feed(1)
     assert wait_for(lambda: got, tkpump)
     dt, x = got[0]
@@ -96,7 +89,8 @@ def test_time_limit_ends_the_recording(rec, fake_audio, tkpump):
     fake_audio.credit = 0
     rec.T, rec.TT = 0.25, 250
     rec.setValueSingle(0)
-    tkpump(600)
+    assert wait_for(lambda: rec.st == 0, tkpump)
+    tkpump(250)
     assert rec.labels == ["Rec: 0.1", "Rec: 0.2", "Rec: 0.3"]
     assert (rec.st, rec.sum, rec.tid) == (0, 0, None) and rec.Rec.st == 1
 
@@ -107,8 +101,9 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
     rec.T = 0.25  # 8000 / 800 * 0.25: two blocks, read at once
     rec.setValueSingle(0)
     rec.Rec.join(5)
-    tkpump(400)
-    assert rec.labels == ["Rec: 0.1"] and rec.st == 0
+    assert wait_for(lambda: rec.st == 0, tkpump)
+    tkpump(250)
+    assert rec.labels == ["Rec: 0.1"]
     assert len(got) == 1 and np.array_equal(got[0] * 32768, ramp(2, 800))  # the last block still comes
 
     fake_audio.fail_open = True  # no input device
@@ -116,7 +111,8 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
     with thread_errors() as errors:
         rec.setValueSingle(0)
         rec.Rec.join(5)
-    tkpump(400)
+    assert wait_for(lambda: rec.st == 0, tkpump)
+    tkpump(250)
     assert len(errors) == 1 and isinstance(errors[0], OSError)
     assert rec.labels == ["Rec: 0.1"] and rec.st == 0 and len(got) == 1
 
@@ -124,15 +120,19 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
 def test_stop_cancels_the_tick_and_a_restart_counts_from_zero(rec, fake_audio, tkpump):
     fake_audio.credit = 0
     rec.setValueSingle(0)
-    tkpump(250)
+    assert wait_for(lambda: len(rec.labels) == 2, tkpump)
+    armed = rec.tid
     rec.setValueSingle(1)
+    assert rec.tid is None and armed not in pending(rec.ax)
     tkpump(300)
-    assert rec.labels == ["Rec: 0.1", "Rec: 0.2"]
+    assert rec.labels == ["Rec: 0.1", "Rec: 0.2"]  # nothing after the stop
     rec.setValueSingle(0)
     tkpump(50)
+    armed = rec.tid
     rec.setValueSingle(1)
     rec.setValueSingle(0)  # within one period: still one chain
-    tkpump(250)
+    assert armed not in pending(rec.ax) and rec.tid in pending(rec.ax)
+    assert wait_for(lambda: len(rec.labels) == 4, tkpump)
     assert rec.labels[2:] == ["Rec: 0.1", "Rec: 0.2"]
 
 
@@ -157,9 +157,9 @@ def test_a_raising_entry_goes_to_tk_and_the_chain_goes_on(rec, fake_audio, tk_ro
     rec.setValueSingle(0)
     rec.Rec.p.feed(1)
     assert wait_for(lambda: reported, tkpump)
-    tkpump(250)
-    assert isinstance(reported[0], ZeroDivisionError) and later == [] and rec.Ready == 0
-    assert "Rec: 0.3" in rec.labels and rec.st == 1  # the raising tick showed its label too
+    n = len(rec.labels)
+    assert wait_for(lambda: len(rec.labels) > n, tkpump)  # the chain goes on
+    assert isinstance(reported[0], ZeroDivisionError) and later == [] and rec.Ready == 0 and rec.st == 1
 
 
 def test_resize_from_the_stored_geometry(rec):

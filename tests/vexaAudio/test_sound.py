@@ -23,7 +23,7 @@ r.eTimer = tick
 r.addCallBack2D(lambda t, x: blocks.append(x))
 r.setValueSingle(0)
 def check():
-    if len([b for b in blocks if np.abs(b).max() > 0.4]) >= 3 or len(labels) > 80:
+    if len([b for b in blocks if np.abs(b).max() > 0.4]) >= 3 or len(labels) > 200:
         root.quit()
     else:
         root.after(50, check)

@@ -78,3 +78,17 @@ def halt(p):
     if p.tid is not None:
         p.ax.after_cancel(p.tid)
         p.tid = None
+
+
+def wait_for(cond, pump, limit=3000):
+    """Runs the Tk main loop until cond() holds, at most limit ms."""
+    for _ in range(limit // 10):
+        if cond():
+            return True
+        pump(10)
+    return cond()
+
+
+def pending(widget):
+    """The ids of the after events Tk still has to run."""
+    return widget.tk.splitlist(widget.tk.call("after", "info"))

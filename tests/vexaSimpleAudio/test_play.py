@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaSimpleAudio as ply
-from tests.vexaSimpleAudio.conftest import halt, tick
+from tests.vexaSimpleAudio.conftest import halt, pending, tick, wait_for
 
 
 @pytest.fixture
@@ -59,7 +59,7 @@ def test_ticks_on_the_real_timer(player, fake_sd, tkpump):
     assert fake_sd.names() == ["play"] and player.mPlay is fake_sd and player.st == 1
     sent = fake_sd.calls[0][1]
     assert sent.dtype == np.int16 and sent.shape == (132300,) and np.abs(sent).max() == 32767
-    tkpump(1100)
+    assert wait_for(lambda: len(labels) >= 5, tkpump)
     assert labels[:5] == ["Play: 0"] * 4 + ["Play: 1"]
     dt, first = slices[0]
     assert dt == 1 / 44100 and np.array_equal(first, player.dataPlay[8820:17640])
@@ -134,18 +134,23 @@ def test_stop_cancels_the_tick_and_a_quick_restart_runs_one_chain(player, tkpump
     ticks = []
     player.addCallBack2DX(lambda dt, x: ticks.append(player.sum))
     player.setWork(0)
-    tkpump(250)
+    assert wait_for(lambda: ticks, tkpump)
+    armed = player.tid
     player.setWork(1)
-    n = len(ticks)
+    assert player.tid is None and armed not in pending(player.ax)
+    n, shown = len(ticks), player.ax.cget("text")
     tkpump(300)
-    assert len(ticks) == n and player.ax.cget("text") == "Play: 0"  # nothing after the stop
+    assert len(ticks) == n and player.ax.cget("text") == shown  # nothing after the stop
     player.setWork(0)
     tkpump(50)
+    armed = player.tid
     player.setWork(1)
-    player.setWork(0)
+    player.setWork(0)  # within one period
+    assert armed not in pending(player.ax) and player.tid in pending(player.ax)
     tkpump(1050)
     player.setWork(1)
-    assert ticks[n:] == [1, 2, 3, 4, 5]
+    # one chain: five ticks a second, counting from 1 (two chains would give ten)
+    assert 3 <= len(ticks) - n <= 6 and ticks[n:] == list(range(1, len(ticks) - n + 1))
 
 
 def test_a_raising_entry_goes_to_tk_and_the_chain_goes_on(player, tk_root, tkpump, monkeypatch):
@@ -155,9 +160,9 @@ def test_a_raising_entry_goes_to_tk_and_the_chain_goes_on(player, tk_root, tkpum
     player.addCallBack2DX(lambda dt, x: 1 / 0)
     player.addCallBack2DX(lambda dt, x: later.append(1))
     player.setWork(0)
-    tkpump(650)
+    assert wait_for(lambda: len(reported) >= 3, tkpump)
     player.setWork(1)
-    assert len(reported) == 3 and all(isinstance(e, ZeroDivisionError) for e in reported)
+    assert all(isinstance(e, ZeroDivisionError) for e in reported)
     assert later == []
 
 

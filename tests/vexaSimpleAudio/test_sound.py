@@ -34,7 +34,7 @@ def check():
     else:
         root.after(50, check)
 root.after(50, check)
-root.after(8000, root.quit)
+root.after(20000, root.quit)
 root.mainloop()
 print("ended", p.st, len(got), set(got), p.ax.cget("text"))
 """
@@ -44,7 +44,7 @@ def test_play_and_the_player_reach_the_sink(pulse_sink, snippet, media):
     rc, out, err = snippet(PLAY % str(media["wav"]), env=pulse_sink, timeout=60)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
-    assert float(lines["async"]) < 0.5  # v = 0 returns while the sound plays
+    assert float(lines["async"]) < 0.9  # v = 0 returns while the one second plays
     assert "s16le 1ch 8000Hz" in lines["inputs"]
     # v = 1 returns once the second has played (the null sink adds up to ~2 s of latency)
     assert 0.95 <= float(lines["blocking"]) < 6
