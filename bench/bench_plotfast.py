@@ -2,9 +2,10 @@
 version of the same algorithm, on the same data, in one run.
 
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_plotfast.py).
-Both sides produce the coordinate list handed to create_line; the first table
-leaves the canvas out (a stub records the list), the second includes the real
-Tk canvas call for both.
+Both sides produce the coordinate list of the curve; the first table leaves
+the canvas out (a stub records the list), the second includes the real Tk
+canvas call for both (the reference moves its own line with coords, as the
+chart does) and is the one the target judges.
 """
 import os
 import sys
@@ -20,8 +21,16 @@ WIDTH = 400  # chart width in px; the plot rectangle is 325 columns wide
 
 
 class StubCanvas:
+    _w = ".stub"
+
     def __init__(self):
         self.last = None
+        self.tk = self
+
+    def call(self, _w, op, item, *args):
+        if op == "coords":
+            self.last = args[0]
+        return "line" if op == "type" else ""
 
     def delete(self, *_):
         pass
@@ -89,16 +98,17 @@ def main():
         p.ax = real
         rows.append((n, p, x, reps))
         results[n] = (nat, ratio)
-    print("with the Tk create_line call")
+    print("with the real Tk canvas call (judged)")
     for n, p, x, reps in rows:
+        own = p.ax.create_line(0, 0, 1, 1, width=p.LineWidth, fill=p.cf3)
+
         def ref_full():
             xy, _, _ = numpy_reference(p, dx, x)
-            p.ax.delete(p.L)
-            p.L = p.ax.create_line(xy, width=p.LineWidth, fill=p.cf3)
+            p.ax.coords(own, xy)
 
         nat = best(lambda: p.setValue2DX(dx, x), repeat=reps)
         ref_t = best(ref_full, repeat=reps)
-        row("%9d samples" % n, nat, ref_t, width=20)
+        results[n] = (nat, row("%9d samples" % n, nat, ref_t, width=20))
     ok = all(r >= 5 for _, r in results.values()) and results[100_000][0] < 5e-3
     print("target (>= 5x numpy, < 5 ms native at 100,000 samples): %s" % ("met" if ok else "NOT met"))
     root.destroy()

@@ -1,12 +1,14 @@
 """Shared fixtures: one Tk root and one QApplication per session, a pump for
 Tk timers, pop-ups that never block, a subprocess runner and a recorder of
-thread errors."""
+thread errors, and a PulseAudio null sink for real sound output."""
 import contextlib
 import os
+import shutil
 import subprocess
 import sys
 import textwrap
 import threading
+import time
 
 import pytest
 
@@ -117,31 +119,23 @@ def thread_errors():
 
 
 @pytest.fixture(scope="session")
-def pulse_sink(tmp_path_factory):
-    """A private PulseAudio server whose only sink is the null sink "vexanull"
-    (its monitor is the default source).  Yields the environment a child
-    process needs to play into it and record from it (PortAudio reaches the
-    server through ALSA's pulse device)."""
-    import shutil
-    import time
-
+def null_sink(tmp_path_factory):
+    """A private PulseAudio server whose only sink is a null sink."""
     if not shutil.which("pulseaudio") or not shutil.which("pactl"):
         pytest.skip("pulseaudio is not installed")
     rt = tmp_path_factory.mktemp("pulse")
     sock = rt / "native"
-    env = dict(PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
-    full = dict(os.environ, **env)
+    env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
     proc = subprocess.Popen(
         ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
          "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
          "--load=module-native-protocol-unix socket=%s" % sock],
-        env=full, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ok = False
     for _ in range(50):
         if proc.poll() is not None:
             break
-        if subprocess.run(["pactl", "set-default-source", "vexanull.monitor"], env=full,
-                          capture_output=True).returncode == 0:
+        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
             ok = True
             break
         time.sleep(0.1)
@@ -152,3 +146,57 @@ def pulse_sink(tmp_path_factory):
     yield env
     proc.terminate()
     proc.wait(10)
+
+
+APP_TK = """
+import runpy, sys, tkinter as tk
+real = tk.Misc.mainloop
+def patched(self, n=0):
+    tk.Misc.mainloop = real
+    g = sys.modules["__main__"].__dict__
+    steps = [lambda: exec(ACTIONS, g)]
+    steps += [lambda s=s: self.geometry("%dx%d" % s) for s in SIZES]
+    steps += [lambda: (self.update(), exec(REPORT, g)), self.destroy]
+    def run(i=0):  # each step is timed from the end of the one before
+        steps[i]()
+        if i + 1 < len(steps):
+            self.after(300, run, i + 1)
+    self.after(300, run)
+    real(self, n)
+tk.Misc.mainloop = patched
+runpy.run_path(PATH, run_name="__main__")
+"""
+
+APP_QT = """
+import runpy, sys
+from PyQt5.QtCore import QTimer
+from PyQt5.QtWidgets import QApplication
+real = QApplication.exec
+def patched(*_):
+    app = QApplication.instance()
+    g = sys.modules["__main__"].__dict__
+    w = g["win"]
+    steps = [lambda: exec(ACTIONS, g)]
+    steps += [lambda s=s: w.resize(*s) for s in SIZES]
+    steps += [lambda: (app.processEvents(), exec(REPORT, g)), app.quit]
+    def run(i=0):
+        steps[i]()
+        if i + 1 < len(steps):
+            QTimer.singleShot(300, lambda: run(i + 1))
+    QTimer.singleShot(300, run)
+    return real()
+QApplication.exec = QApplication.exec_ = staticmethod(patched)
+runpy.run_path(PATH, run_name="__main__")
+"""
+
+
+def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 860)), toolkit="tk", timeout=120):
+    """Runs an application script for real in a fresh interpreter: its main
+    loop is patched to run actions (code in the script's globals), resize the
+    window to each of sizes, run report once the events are handled and quit.  Returns (exit code, stdout,
+    stderr)."""
+    path = tmp_path / "app_script.py"
+    path.write_text(script, encoding="utf-8")
+    head = "PATH=%r\nACTIONS=%r\nREPORT=%r\nSIZES=%r\n" % (str(path), actions, report, tuple(sizes))
+    code = head + (APP_TK if toolkit == "tk" else APP_QT)
+    return run_snippet(code, timeout=timeout)

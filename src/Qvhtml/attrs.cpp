@@ -9,12 +9,12 @@ bool catchable(py::error_already_set& e) { return e.matches(PyExc_Exception); }
 // Font family from a CSS font-family list: the first candidate Tk lists (in
 // any letter case), else the parser's default family.  The lower-cased
 // family list is fetched once per document.
-py::object chooseFamily(py::handle self, vx::Args& a, py::handle value) {
+py::object chooseFamily(py::handle self, const vx::Call& c, py::handle value) {
     py::object families;
     if (py::hasattr(self, "_font_families")) families = self.attr("_font_families");
     if (!families || families.is_none()) {
         py::list lowered;
-        for (auto f : a.g("font").attr("families")()) lowered.append(f.attr("lower")());
+        for (auto f : c.g("font").attr("families")()) lowered.append(f.attr("lower")());
         families = py::set(lowered);
         self.attr("_font_families") = families;
     }
@@ -25,8 +25,8 @@ py::object chooseFamily(py::handle self, vx::Args& a, py::handle value) {
     return self.attr("DEFAULT_TEXT_FONT_FAMILY");
 }
 
-py::object cssSize(vx::Args& a, py::handle value) {
-    py::object base = a.g("Defs").attr("FONT_SIZE");
+py::object cssSize(const vx::Call& c, py::handle value) {
+    py::object base = c.g("Defs").attr("FONT_SIZE");
     py::object v = py::reinterpret_borrow<py::object>(value);
     auto number = [&](Py_ssize_t unit) -> py::object { return qvh::digitsValue(v[py::slice(0, -unit, 1)]); };
     if (vx::truthy(v.attr("endswith")("px"))) {
@@ -38,15 +38,15 @@ py::object cssSize(vx::Args& a, py::handle value) {
 }
 
 // Sizes above MAX_FONT_SIZE are cut to it: X cannot draw the glyphs of a huge font.
-py::object parseSize(vx::Args& a, py::handle self, py::handle value) {
-    py::object size = cssSize(a, value);
+py::object parseSize(const vx::Call& c, py::handle self, py::handle value) {
+    py::object size = cssSize(c, value);
     py::int_ most(qvh::limit(self, qvh::MAX_FONT_SIZE));
     return PyObject_RichCompareBool(size.ptr(), most.ptr(), Py_GT) == 1 ? py::object(most) : size;
 }
 
 // A colour Tk can show, or a null object (dropped).  Answers are kept for the
 // document, since asking Tk costs a round trip to the display.
-py::object knownColour(py::handle self, vx::Args& a, py::handle value) {
+py::object knownColour(py::handle self, const vx::Call& c, py::handle value) {
     py::object known;
     if (py::hasattr(self, "_known_colours")) known = self.attr("_known_colours");
     if (!known || known.is_none()) {
@@ -56,7 +56,7 @@ py::object knownColour(py::handle self, vx::Args& a, py::handle value) {
     py::object ok = known.attr("get")(value);
     if (ok.is_none()) {
         py::object w = py::hasattr(self, "_w") ? py::object(self.attr("_w"))
-                                               : a.g("tk").attr("_get_default_root")("check a colour");
+                                               : c.g("tk").attr("_get_default_root")("check a colour");
         try {
             w.attr("winfo_rgb")(value);
             ok = py::bool_(true);
@@ -73,12 +73,12 @@ py::object knownColour(py::handle self, vx::Args& a, py::handle value) {
 
 namespace qvh {
 
-py::object parseAttrs(vx::Args& a) {
+py::object parseAttrs(py::handle /*self*/, py::handle attrs) {
     py::dict style;
     py::dict d;
     d["style"] = style;
     for (const char* k : {"href", "src", "width", "height", "type"}) d[k] = py::none();
-    for (auto item : a[1]) {
+    for (auto item : attrs) {
         py::tuple pair(py::reinterpret_borrow<py::object>(item));
         if (py::len(pair) != 2) {
             PyErr_Format(PyExc_ValueError, "expected 2 values to unpack (got %zd)", py::len(pair));
@@ -106,11 +106,10 @@ py::object parseAttrs(vx::Args& a) {
     return std::move(d);
 }
 
-py::object parseStyles(vx::Args& a) {
-    py::handle self = a[0];
-    py::object tagObj = py::reinterpret_borrow<py::object>(a[1]);
+py::object parseStyles(vx::Call& c, py::handle self, py::handle tagArg, py::handle attrsArg) {
+    py::object tagObj = py::reinterpret_borrow<py::object>(tagArg);
     std::string tag = text(tagObj);
-    py::object attrs = py::reinterpret_borrow<py::object>(a[2]);
+    py::object attrs = py::reinterpret_borrow<py::object>(attrsArg);
     py::dict style = attrs["style"];
     py::object href = attrs["href"];
     bool hasHref = PyUnicode_Check(href.ptr()) && py::len(href) > 0;
@@ -122,25 +121,25 @@ py::object parseStyles(vx::Args& a) {
 
     // 1. foreground; 2. background (colours Tk does not know are dropped)
     py::object colour = styled("color");
-    if (colour) colour = knownColour(self, a, colour);
+    if (colour) colour = knownColour(self, c, colour);
     if (colour) push("foreground", colour);
     else if (tag == "a" && hasHref) push("foreground", py::str("blue"));
     else push("foreground");
 
     py::object bg = styled("background-color");
-    if (bg) bg = knownColour(self, a, bg);
+    if (bg) bg = knownColour(self, c, bg);
     if (bg) push("background", bg);
     else if (tag == "mark") push("background", py::str("yellow"));
     else push("background");
 
     // 3. family
-    if (py::object fam = styled("font-family")) push("family", chooseFamily(self, a, fam));
+    if (py::object fam = styled("font-family")) push("family", chooseFamily(self, c, fam));
     else if (tag == "pre" || tag == "code") push("family", self.attr("PREFORMATTED_FONT_FAMILY"));
     else push("family");
 
     // 4. size
-    if (py::object size = styled("font-size")) push("size", parseSize(a, self, size));
-    else if (tag.size() == 2 && tag[0] == 'h') push("size", a.g("Defs").attr("HEADINGS_FONT_SIZE")[tagObj]);
+    if (py::object size = styled("font-size")) push("size", parseSize(c, self, size));
+    else if (tag.size() == 2 && tag[0] == 'h') push("size", c.g("Defs").attr("HEADINGS_FONT_SIZE")[tagObj]);
     else push("size");
 
     // 5. justify: left, right or center on a block tag

@@ -3,10 +3,10 @@
 
 namespace {
 
-py::object getExistingFont(vx::Args& a) {
+py::object getExistingFont(vx::Call& c, py::handle font_families) {
     try {
-        py::object families = a.g("font").attr("families");
-        for (auto cand : a[0]) {
+        py::object families = c.g("font").attr("families");
+        for (auto cand : font_families) {
             py::object lowered = cand.attr("lower")();
             bool found = false;
             for (auto fam : families()) {

@@ -17,9 +17,9 @@ py::object importModule(const char* name) {
 
 // A relative or file: link as a file: URI, when it names an existing page
 // inside folder (None: the working folder); otherwise None.
-py::object localPage(vx::Args& a, py::handle parts, py::handle path, py::handle folder) {
-    py::object ospath = a.g("os").attr("path");
-    py::object base = ospath.attr("realpath")(folder.is_none() ? a.g("os").attr("getcwd")() : folder);
+py::object localPage(const vx::Call& c, py::handle parts, py::handle path, py::handle folder) {
+    py::object ospath = c.g("os").attr("path");
+    py::object base = ospath.attr("realpath")(folder.is_none() ? c.g("os").attr("getcwd")() : folder);
     py::object full = ospath.attr("realpath")(ospath.attr("join")(base, path));
     std::string ext = qvh::text(ospath.attr("splitext")(full)[py::int_(1)].attr("lower")());
     if (ext != ".htm" && ext != ".html") return vx::none();
@@ -31,7 +31,7 @@ py::object localPage(vx::Args& a, py::handle parts, py::handle path, py::handle 
 }
 
 // What to hand to the browser for url, or None when the link is not allowed.
-py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
+py::object linkTarget(const vx::Call& c, py::handle url, py::handle folder) {
     if (!PyUnicode_Check(url.ptr()) || url.contains(py::str("\0", 1))) return vx::none();
     py::object parse = importModule("urllib.parse");
     py::object parts;
@@ -52,7 +52,7 @@ py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
     py::object path = parse.attr("unquote")(parts.attr("path"));
     if (!vx::truthy(path) || path.contains(py::str("\0", 1))) return vx::none();
     try {
-        return localPage(a, parts, path, folder);
+        return localPage(c, parts, path, folder);
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_ValueError)) throw;  // a name the file system cannot hold
         return vx::none();
@@ -64,34 +64,32 @@ py::object linkTarget(vx::Args& a, py::handle url, py::handle folder) {
 VX_DEFINE(Qvhtml, HLinkSlot) {
     m.cls("HLinkSlot")
         .def("__init__",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 self.attr("_w") = a[1];
-                 self.attr("tag_name") = a[2];
-                 self.attr("URL") = a[3];
+             [](py::handle self, py::handle w, py::handle tag_name, py::handle url) {
+                 self.attr("_w") = w;
+                 self.attr("tag_name") = tag_name;
+                 self.attr("URL") = url;
                  self.attr("folder") = py::none();
                  return vx::none();
              },
              {"self", "w", "tag_name", "url"})
         .def("call",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 py::object target = linkTarget(a, self.attr("URL"), self.attr("folder"));
+             [](vx::Call& c, py::handle self, py::handle /*event*/) {
+                 py::object target = linkTarget(c, self.attr("URL"), self.attr("folder"));
                  if (target.is_none()) return vx::none();
-                 a.g("webbrowser").attr("open")(target);
+                 c.g("webbrowser").attr("open")(target);
                  self.attr("_w").attr("tag_config")(self.attr("tag_name"), "foreground"_a = "purple");
                  return vx::none();
              },
              {"self", "event"})
         .def("enter",
-             [](vx::Args& a) {
-                 a[0].attr("_w").attr("config")("cursor"_a = "hand2");
+             [](py::handle self, py::handle /*event*/) {
+                 self.attr("_w").attr("config")("cursor"_a = "hand2");
                  return vx::none();
              },
              {"self", "event"})
         .def("leave",
-             [](vx::Args& a) {
-                 a[0].attr("_w").attr("config")("cursor"_a = "");
+             [](py::handle self, py::handle /*event*/) {
+                 self.attr("_w").attr("config")("cursor"_a = "");
                  return vx::none();
              },
              {"self", "event"})

@@ -20,24 +20,21 @@ py::object lettersOf(long n) {
 VX_DEFINE(Qvhtml, ListTag) {
     m.cls("ListTag")
         .def("__init__",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 self.attr("ordered") = py::bool_(vx::truthy(a[1]));
-                 self.attr("type") = a[2];
+             [](py::handle self, py::handle ordered, py::handle list_type) {
+                 self.attr("ordered") = py::bool_(vx::truthy(ordered));
+                 self.attr("type") = list_type;
                  self.attr("index") = py::int_(0);
                  return vx::none();
              },
              {"self", "ordered", {"list_type", nullptr}})
         .def("add",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
+             [](py::handle self) {
                  if (vx::truthy(self.attr("ordered"))) self.attr("index") = vx::add(self.attr("index"), py::int_(1));
                  return vx::none();
              },
              {"self"})
         .def("line_index",
-             [](vx::Args& a) -> py::object {
-                 py::handle self = a[0];
+             [](py::handle self) -> py::object {
                  if (!vx::truthy(self.attr("ordered"))) return py::str("\u2022");
                  py::object type = self.attr("type");
                  py::object index = self.attr("index");
@@ -48,8 +45,8 @@ VX_DEFINE(Qvhtml, ListTag) {
              },
              {"self"})
         .def("_index_to_str",
-             [](vx::Args& a) -> py::object {
-                 return lettersOf(py::cast<long>(a[1]));
+             [](py::handle /*self*/, py::handle index) -> py::object {
+                 return lettersOf(py::cast<long>(index));
              },
              {"self", "index"})
         .make();

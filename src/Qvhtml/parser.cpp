@@ -4,10 +4,10 @@
 
 namespace {
 
-py::object mainKey(vx::Args& a, py::handle key) {
-    if (qvh::inConst(a.g("WCfg"), key)) return py::str("config");
-    if (qvh::inConst(a.g("Fnt"), key)) return py::str("font");
-    if (qvh::inConst(a.g("Bind"), key)) return py::str("bind");
+py::object mainKey(const vx::Call& c, py::handle key) {
+    if (qvh::inConst(c.g("WCfg"), key)) return py::str("config");
+    if (qvh::inConst(c.g("Fnt"), key)) return py::str("font");
+    if (qvh::inConst(c.g("Bind"), key)) return py::str("bind");
     py::object msg = py::str("key %s doesn't exists").attr("__mod__")(py::make_tuple(key));
     PyErr_SetObject(PyExc_ValueError, msg.ptr());
     throw py::error_already_set();
@@ -18,12 +18,11 @@ py::object attrList(py::handle self, py::handle key) {
     return self.attr("stack")[main][key];
 }
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0];
-    a.g("HTMLParser").attr("__init__")(self);
+py::object init(vx::Call& c, py::handle self) {
+    c.g("HTMLParser").attr("__init__")(self);
     self.attr("cached_images") = py::dict();
-    py::object defs = a.g("Defs");
-    py::object get = a.g("get_existing_font");
+    py::object defs = c.g("Defs");
+    py::object get = c.g("get_existing_font");
     self.attr("DEFAULT_TEXT_FONT_FAMILY") = get(defs.attr("DEFAULT_TEXT_FONT_FAMILY"));
     self.attr("PREFORMATTED_FONT_FAMILY") = get(defs.attr("PREFORMATTED_FONT_FAMILY"));
     // Folder that relative links resolve in; None: the working folder.
@@ -31,27 +30,26 @@ py::object init(vx::Args& a) {
     return vx::none();
 }
 
-py::object stackAdd(vx::Args& a) {
-    py::object lst = attrList(a[0], a[2]);
-    py::object value = py::reinterpret_borrow<py::object>(a[3]);
+py::object stackAdd(py::handle self, py::handle tag, py::handle key, py::handle valueArg) {
+    py::object lst = attrList(self, key);
+    py::object value = py::reinterpret_borrow<py::object>(valueArg);
     if (value.is_none()) value = lst[py::int_(-1)][py::int_(1)];
-    lst.attr("append")(py::make_tuple(a[1], value));
+    lst.attr("append")(py::make_tuple(tag, value));
     return vx::none();
 }
 
-py::object stackIndex(vx::Args& a) {
-    py::object lst = attrList(a[0], a[2]);
+py::object stackIndex(py::handle self, py::handle tag, py::handle key) {
+    py::object lst = attrList(self, key);
     // The last match, found from the end: a pop near the top costs little.
     for (Py_ssize_t i = py::len(lst) - 1; i >= 0; --i)
-        if (vx::eq(lst[py::int_(i)][py::int_(0)], a[1])) return py::int_(i);
+        if (vx::eq(lst[py::int_(i)][py::int_(0)], tag)) return py::int_(i);
     return vx::none();
 }
 
-py::object stackPop(vx::Args& a) {
-    py::handle self = a[0];
-    py::object lst = attrList(self, a[2]);
+py::object stackPop(py::handle self, py::handle tag, py::handle key) {
+    py::object lst = attrList(self, key);
     py::object index = py::none();
-    if (py::len(lst) > 1) index = qvh::call(self, "_stack_index", a[1], a[2]);
+    if (py::len(lst) > 1) index = qvh::call(self, "_stack_index", tag, key);
     if (index.is_none()) return vx::none();
     return lst.attr("pop")(index)[py::int_(1)];
 }
@@ -64,7 +62,7 @@ VX_DEFINE(Qvhtml, HTMLTextParser) {
         .def("__init__", init, {"self"})
         .def("_parse_attrs", parseAttrs, {"self", "attrs"})
         .def("_w_tags_add", wTagsAdd, {"self"})
-        .def("_stack_get_main_key", [](vx::Args& a) { return mainKey(a, a[1]); }, {"self", "key"})
+        .def("_stack_get_main_key", [](vx::Call& c, py::handle /*self*/, py::handle key) { return mainKey(c, key); }, {"self", "key"})
         .def("_stack_add", stackAdd, {"self", "tag", "key", {"value", nullptr}})
         .def("_stack_index", stackIndex, {"self", "tag", "key"})
         .def("_stack_pop", stackPop, {"self", "tag", "key"})

@@ -59,18 +59,18 @@ constexpr Limit MAX_DOCUMENT_IMAGE_PIXELS{7, "MAX_DOCUMENT_IMAGE_PIXELS", 8192 *
 Py_ssize_t limit(py::handle self, const Limit& l);
 
 // Parser method bodies.
-py::object parseAttrs(vx::Args& a);        // _parse_attrs(attrs)
-py::object parseStyles(vx::Args& a);       // _parse_styles(tag, attrs)
-py::object handleStartTag(vx::Args& a);    // handle_starttag(tag, attrs)
-py::object handleCharref(vx::Args& a);     // handle_charref(data)
-py::object wTagsAdd(vx::Args& a);          // _w_tags_add()
-py::object insertNewLine(vx::Args& a);     // _insert_new_line(double=False)
-py::object textRstrip(vx::Args& a);        // _text_rstrip()
-py::object removeLastSpace(vx::Args& a);   // _remove_last_space()
-py::object removeMultiSpaces(vx::Args& a); // _remove_multi_spaces(data)
-py::object handleData(vx::Args& a);        // handle_data(data)
-py::object handleEndTag(vx::Args& a);      // handle_endtag(tag)
-py::object wTagsApplyAll(vx::Args& a);     // _w_tags_apply_all()
-py::object wSetHtml(vx::Args& a);          // w_set_html(w, html, strip)
+py::object parseAttrs(py::handle self, py::handle attrs);        // _parse_attrs(attrs)
+py::object parseStyles(vx::Call& c, py::handle self, py::handle tag, py::handle attrs);       // _parse_styles(tag, attrs)
+py::object handleStartTag(vx::Call& c, py::handle self, py::handle tag, py::handle attrs);    // handle_starttag(tag, attrs)
+py::object handleCharref(py::handle self, py::handle data);     // handle_charref(data)
+py::object wTagsAdd(vx::Call& c, py::handle self);          // _w_tags_add()
+py::object insertNewLine(py::handle self, py::handle double_);     // _insert_new_line(double=False)
+py::object textRstrip(py::handle self);        // _text_rstrip()
+py::object removeLastSpace(py::handle self);   // _remove_last_space()
+py::object removeMultiSpaces(py::handle self, py::handle data); // _remove_multi_spaces(data)
+py::object handleData(py::handle self, py::handle data);        // handle_data(data)
+py::object handleEndTag(py::handle self, py::handle tag);      // handle_endtag(tag)
+py::object wTagsApplyAll(vx::Call& c, py::handle self);     // _w_tags_apply_all()
+py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html, py::handle strip);          // w_set_html(w, html, strip)
 
 }  // namespace qvh

@@ -41,13 +41,13 @@ bool unflatten(py::handle self, py::handle tag) {
 // previous document go before a new one is rendered, with the bindings of
 // its tags that are still there.  _link_commands holds [widget, tag names,
 // command names] of the last document.
-void releaseLinks(vx::Args& a, py::handle self) {
+void releaseLinks(const vx::Call& c, py::handle self) {
     py::object held = py::getattr(self, "_link_commands", py::none());
     if (held.is_none()) return;
     self.attr("_link_commands") = py::none();
     py::object w = held[py::int_(0)];
     py::object names = held[py::int_(2)];
-    py::object tclError = a.g("tk").attr("TclError");
+    py::object tclError = c.g("tk").attr("TclError");
     py::object tk = w.attr("tk");
     try {
         py::object present = py::set(w.attr("tag_names")());
@@ -81,9 +81,8 @@ void releaseLinks(vx::Args& a, py::handle self) {
 
 namespace qvh {
 
-py::object handleData(vx::Args& a) {
-    py::handle self = a[0];
-    py::object data = py::reinterpret_borrow<py::object>(a[1]);
+py::object handleData(py::handle self, py::handle dataArg) {
+    py::object data = py::reinterpret_borrow<py::object>(dataArg);
     py::object w = self.attr("_w");
     std::string inner = innermost(self);
     if (!vx::truthy(self.attr("strip")) || inner == "pre" || inner == "code") {
@@ -105,9 +104,8 @@ py::object handleData(vx::Args& a) {
     return vx::none();
 }
 
-py::object handleEndTag(vx::Args& a) {
-    py::handle self = a[0];
-    py::object tagObj = a[1].attr("lower")();
+py::object handleEndTag(py::handle self, py::handle tagArg) {
+    py::object tagObj = tagArg.attr("lower")();
     std::string tag = text(tagObj);
     try {
         removeLast(self, self.attr("html_tags"), tagObj);
@@ -142,11 +140,10 @@ py::object handleEndTag(vx::Args& a) {
     return vx::none();
 }
 
-py::object wTagsApplyAll(vx::Args& a) {
-    py::handle self = a[0];
+py::object wTagsApplyAll(vx::Call& c, py::handle self) {
     if (vx::truthy(self.attr("strip"))) call(self, "_text_rstrip");
     py::object tags = self.attr("_w_tags");
-    py::object next = a.g("tk").attr("END");
+    py::object next = c.g("tk").attr("END");
     for (auto key : vx::builtin("reversed")(tags)) {
         py::object rec = tags[key];
         rec["start_index"] = key;
@@ -158,10 +155,10 @@ py::object wTagsApplyAll(vx::Args& a) {
     py::object w = self.attr("_w");
     py::list linked, commands;
     self.attr("_link_commands") = py::make_tuple(w, linked, commands);
-    py::object Font = a.g("font").attr("Font");
-    py::object HLinkSlot = a.g("HLinkSlot");
+    py::object Font = c.g("font").attr("Font");
+    py::object HLinkSlot = c.g("HLinkSlot");
     py::object folder = self.attr("doc_folder");
-    if (folder.is_none()) folder = a.g("os").attr("getcwd")();
+    if (folder.is_none()) folder = c.g("os").attr("getcwd")();
     // Runs with equal font fields share one font: Tk loads each new font anew.
     py::dict fonts;
     for (auto item : tags.attr("items")()) {
@@ -192,20 +189,18 @@ py::object wTagsApplyAll(vx::Args& a) {
 
 // Each document starts from a reset parser and closes it at the end, so an
 // unfinished tag never leaks into the next document and trailing text renders.
-py::object wSetHtml(vx::Args& a) {
-    py::handle self = a[0];
-    py::handle w = a[1];
-    releaseLinks(a, self);
+py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html, py::handle strip) {
+    releaseLinks(c, self);
     self.attr("_w") = w;
-    py::object stack = a.g("deepcopy")(a.g("DEFAULT_STACK"));
+    py::object stack = c.g("deepcopy")(c.g("DEFAULT_STACK"));
     self.attr("stack") = stack;
     stack["config"]["background"].attr("append")(py::make_tuple("__DEFAULT__", w.attr("cget")("background")));
     stack["font"]["family"].attr("append")(py::make_tuple("__DEFAULT__", self.attr("DEFAULT_TEXT_FONT_FAMILY")));
-    self.attr("_w_tags") = a.g("OrderedDict")();
+    self.attr("_w_tags") = c.g("OrderedDict")();
     self.attr("html_tags") = py::list();
     self.attr("images") = py::list();
     self.attr("list_tags") = py::list();
-    self.attr("strip") = a[3];
+    self.attr("strip") = strip;
     self.attr("_font_families") = py::none();
     self.attr("_known_colours") = py::none();
     self.attr("_flat") = py::dict();
@@ -215,7 +210,7 @@ py::object wSetHtml(vx::Args& a) {
     self.attr("_capped_line") = py::none();
     call(self, "_w_tags_add");
     call(self, "reset");
-    call(self, "feed", a[2]);
+    call(self, "feed", html);
     call(self, "close");
     call(self, "_w_tags_apply_all");
     py::delattr(self, "_w");

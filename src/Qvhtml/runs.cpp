@@ -37,10 +37,10 @@ namespace {
 
 // The values in force, or with plain the document's defaults (index 0 of
 // every attribute list).
-py::dict record(vx::Args& a, py::handle self, bool plain) {
+py::dict record(const vx::Call& c, py::handle self, bool plain) {
     py::object stack = self.attr("stack");
     py::dict rec;
-    py::object tmpl = a.g("DEFAULT_STACK");
+    py::object tmpl = c.g("DEFAULT_STACK");
     py::int_ at(plain ? 0 : -1);
     for (auto group : tmpl) {
         py::dict values;
@@ -56,8 +56,7 @@ py::dict record(vx::Args& a, py::handle self, bool plain) {
 // Tk's cost of a tag grows with the tags already on its line, so a line takes
 // at most MAX_LINE_RUNS runs and a document MAX_TAGS: the last run allowed is
 // plain and carries the rest of the line (of the document) unformatted.
-py::object wTagsAdd(vx::Args& a) {
-    py::handle self = a[0];
+py::object wTagsAdd(vx::Call& c, py::handle self) {
     py::object w = self.attr("_w");
     py::object capped = py::getattr(self, "_capped_line", py::none());
     if (!capped.is_none()) {
@@ -83,13 +82,12 @@ py::object wTagsAdd(vx::Args& a) {
         plain = lineFull || n + 1 >= maxTags;
         if (lineFull) self.attr("_capped_line") = vx::add(line, py::str(".0"));
     }
-    tags[idx] = record(a, self, plain);
+    tags[idx] = record(c, self, plain);
     return vx::none();
 }
 
-py::object insertNewLine(vx::Args& a) {
-    py::handle self = a[0];
-    bool twice = vx::truthy(a[1]);
+py::object insertNewLine(py::handle self, py::handle double_) {
+    bool twice = vx::truthy(double_);
     call(self, "_remove_last_space");
     py::object w = self.attr("_w");
     if (tail(w, "end-3c") == "\n\n") return vx::none();
@@ -101,14 +99,14 @@ py::object insertNewLine(vx::Args& a) {
     return vx::none();
 }
 
-py::object removeLastSpace(vx::Args& a) {
-    py::object w = a[0].attr("_w");
+py::object removeLastSpace(py::handle self) {
+    py::object w = self.attr("_w");
     if (tail(w, "end-2c") == " ") w.attr("delete")("end-2c", "end-1c");
     return vx::none();
 }
 
-py::object textRstrip(vx::Args& a) {
-    py::object w = a[0].attr("_w");
+py::object textRstrip(py::handle self) {
+    py::object w = self.attr("_w");
     for (int i = 0; i < 3; ++i) {
         std::string last = tail(w, "end-2c");
         if (last == " " || last == "\n") w.attr("delete")("end-2c", "end-1c");
@@ -116,8 +114,8 @@ py::object textRstrip(vx::Args& a) {
     return vx::none();
 }
 
-py::object removeMultiSpaces(vx::Args& a) {
-    py::object data = py::reinterpret_borrow<py::object>(a[1]);
+py::object removeMultiSpaces(py::handle /*self*/, py::handle dataArg) {
+    py::object data = py::reinterpret_borrow<py::object>(dataArg);
     while (data.contains("  ")) data = data.attr("replace")("  ", " ");
     return data;
 }

@@ -24,8 +24,8 @@ bool flattened(py::handle self, py::handle tag) {
 }
 
 // Tab stops for a list nesting depth: 30k right, 30k+5 left, k = 1..depth.
-py::object tabStops(vx::Args& a, Py_ssize_t depth) {
-    py::object tk = a.g("tk");
+py::object tabStops(const vx::Call& c, Py_ssize_t depth) {
+    py::object tk = c.g("tk");
     py::list tabs;
     for (Py_ssize_t k = 1; k <= depth; ++k) {
         tabs.append(py::int_(30 * k));
@@ -79,18 +79,18 @@ double asDouble(py::handle n) {
 // is scaled down (keeping its shape) to the side limits and MAX_IMAGE_PIXELS;
 // once the document's images hold MAX_DOCUMENT_IMAGE_PIXELS, the rest are left
 // out.
-void image(vx::Args& a, py::handle self, py::handle attrs) {
+void image(const vx::Call& c, py::handle self, py::handle attrs) {
     py::object src = attrs["src"];
     py::object cache = self.attr("cached_images");
-    py::object deepcopy = a.g("deepcopy");
+    py::object deepcopy = c.g("deepcopy");
     const double docPixels = static_cast<double>(qvh::limit(self, qvh::MAX_DOCUMENT_IMAGE_PIXELS));
     py::object img;
     if (cache.contains(src)) {
         img = deepcopy(cache[src]);
     } else {
-        if (!vx::truthy(a.g("os").attr("path").attr("isfile")(src))) return;
+        if (!vx::truthy(c.g("os").attr("path").attr("isfile")(src))) return;
         try {
-            img = a.g("Image").attr("open")(src);
+            img = c.g("Image").attr("open")(src);
             py::tuple own = img.attr("size");
             if (asDouble(own[0]) * asDouble(own[1]) > docPixels) {
                 img.attr("close")();
@@ -125,9 +125,9 @@ void image(vx::Args& a, py::handle self, py::handle attrs) {
     double used = py::cast<double>(py::getattr(self, "_image_pixels", py::int_(0)));
     if (used + fw * fh > docPixels) return;
     self.attr("_image_pixels") = py::float_(used + fw * fh);
-    if (gw || gh || scale < 1.0) img = img.attr("resize")(py::make_tuple(w, h), a.g("Image").attr("LANCZOS"));
+    if (gw || gh || scale < 1.0) img = img.attr("resize")(py::make_tuple(w, h), c.g("Image").attr("LANCZOS"));
     py::object images = self.attr("images");
-    images.attr("append")(a.g("ImageTk").attr("PhotoImage")(img));
+    images.attr("append")(c.g("ImageTk").attr("PhotoImage")(img));
     text.attr("image_create")("insert", "image"_a = images[py::int_(-1)]);
 }
 
@@ -135,11 +135,10 @@ void image(vx::Args& a, py::handle self, py::handle attrs) {
 
 namespace qvh {
 
-py::object handleStartTag(vx::Args& a) {
-    py::handle self = a[0];
-    py::object tagObj = a[1].attr("lower")();
+py::object handleStartTag(vx::Call& c, py::handle self, py::handle tagArg, py::handle attrsArg) {
+    py::object tagObj = tagArg.attr("lower")();
     std::string tag = text(tagObj);
-    py::object attrs = call(self, "_parse_attrs", a[2]);
+    py::object attrs = call(self, "_parse_attrs", attrsArg);
     if (isStyleTag(tag) && flattened(self, tagObj)) {
         // Too deep: formats nothing of its own, but a list item still gets its line and marker.
         if (tag == "li") listItem(self, tagObj);
@@ -155,19 +154,19 @@ py::object handleStartTag(vx::Args& a) {
             py::object lists = self.attr("list_tags");
             if (tag == "ol") {
                 py::object type = attrs["type"];
-                py::object kind = inConst(a.g("HTML").attr("TypeOrderedList"), type) ? type : py::str("1");
-                lists.attr("append")(a.g("ListTag")(true, kind));
+                py::object kind = inConst(c.g("HTML").attr("TypeOrderedList"), type) ? type : py::str("1");
+                lists.attr("append")(c.g("ListTag")(true, kind));
             } else {
-                lists.attr("append")(a.g("ListTag")(false));
+                lists.attr("append")(c.g("ListTag")(false));
             }
             Py_ssize_t levels = std::min<Py_ssize_t>(py::len(lists), limit(self, MAX_LIST_LEVELS));
-            call(self, "_stack_add", tagObj, "tabs", tabStops(a, levels));
+            call(self, "_stack_add", tagObj, "tabs", tabStops(c, levels));
         } else if (tag == "li") {
             listItem(self, tagObj);
         }
     } else if (tag == "img") {
         py::object src = attrs["src"];
-        if (!src.is_none() && vx::truthy(src)) image(a, self, attrs);
+        if (!src.is_none() && vx::truthy(src)) image(c, self, attrs);
     }
     if (vx::truthy(self.attr("strip"))) {
         if (tag == "br") call(self, "_insert_new_line");
@@ -183,10 +182,10 @@ py::object handleStartTag(vx::Args& a) {
     return vx::none();
 }
 
-py::object handleCharref(vx::Args& a) {
+py::object handleCharref(py::handle self, py::handle data) {
     try {
-        py::object ch = vx::builtin("chr")(vx::builtin("int")(a[1]));
-        a[0].attr("_w").attr("insert")("insert", ch);
+        py::object ch = vx::builtin("chr")(vx::builtin("int")(data));
+        self.attr("_w").attr("insert")("insert", ch);
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_Exception)) throw;
     }

@@ -8,12 +8,11 @@ namespace {
 
 py::object names(py::handle cls) { return py::set(vx::builtin("vars")(cls)); }
 
-py::object scrolledInit(vx::Args& a) {
-    py::handle self = a[0];
-    py::object tk = a.g("tk");
-    py::object frame = tk.attr("Frame")(a[1]);
+py::object scrolledInit(vx::Call& c, py::handle self, py::handle master, py::handle kw) {
+    py::object tk = c.g("tk");
+    py::object frame = tk.attr("Frame")(master);
     self.attr("frame") = frame;
-    tk.attr("Text").attr("__init__")(self, frame, **py::reinterpret_borrow<py::dict>(a[2]));
+    tk.attr("Text").attr("__init__")(self, frame, **py::reinterpret_borrow<py::dict>(kw));
     self.attr("pack")("fill"_a = tk.attr("BOTH"), "expand"_a = true);
     py::object geometry = names(tk.attr("Pack"));
     geometry.attr("update")(names(tk.attr("Grid")), names(tk.attr("Place")));
@@ -26,7 +25,7 @@ py::object scrolledInit(vx::Args& a) {
     return vx::none();
 }
 
-bool onWindows(vx::Args& a) { return vx::truthy(a.g("sys").attr("platform").attr("startswith")("win")); }
+bool onWindows(const vx::Call& c) { return vx::truthy(c.g("sys").attr("platform").attr("startswith")("win")); }
 
 // Sets option to value unless the constructor's keywords hold that very key.
 void optionDefault(py::handle self, py::handle kwargs, const char* option, py::object value) {
@@ -36,26 +35,24 @@ void optionDefault(py::handle self, py::handle kwargs, const char* option, py::o
     self.attr("config")(**kw);
 }
 
-py::object scrolledHtmlInit(vx::Args& a) {
-    py::handle self = a[0];
-    py::dict kwargs = py::reinterpret_borrow<py::dict>(a[2]);
+py::object scrolledHtmlInit(vx::Call& c, py::handle self, py::handle args, py::handle kwargsArg) {
+    py::dict kwargs = py::reinterpret_borrow<py::dict>(kwargsArg);
     py::object html = py::none();
     if (kwargs.contains("html")) html = kwargs.attr("pop")("html");
-    a.g("_ScrolledText").attr("__init__")(self, *py::reinterpret_borrow<py::tuple>(a[1]), **kwargs);
+    c.g("_ScrolledText").attr("__init__")(self, *py::reinterpret_borrow<py::tuple>(args), **kwargs);
     qvh::call(self, "_w_init", kwargs);
-    self.attr("html_parser") = a.g("HTMLTextParser")();
+    self.attr("html_parser") = c.g("HTMLTextParser")();
     if (PyUnicode_Check(html.ptr())) qvh::call(self, "set_html", html);
     return vx::none();
 }
 
-py::object scrolledHtmlWInit(vx::Args& a) {
-    optionDefault(a[0], a[1], "wrap", py::str("word"));
-    optionDefault(a[0], a[1], "background", py::str(onWindows(a) ? "SystemWindow" : "white"));
+py::object scrolledHtmlWInit(vx::Call& c, py::handle self, py::handle kwargs) {
+    optionDefault(self, kwargs, "wrap", py::str("word"));
+    optionDefault(self, kwargs, "background", py::str(onWindows(c) ? "SystemWindow" : "white"));
     return vx::none();
 }
 
-py::object fitHeight(vx::Args& a) {
-    py::handle self = a[0];
+py::object fitHeight(py::handle self) {
     for (int h = 1; h <= 3; ++h) {
         self.attr("config")("height"_a = h);
         self.attr("master").attr("update")();
@@ -66,27 +63,25 @@ py::object fitHeight(vx::Args& a) {
     return vx::none();
 }
 
-py::object setHtml(vx::Args& a) {
-    py::handle self = a[0];
-    py::object tk = a.g("tk");
+py::object setHtml(vx::Call& c, py::handle self, py::handle html, py::handle strip) {
+    py::object tk = c.g("tk");
     py::object state = self.attr("cget")("state");
     self.attr("config")("state"_a = tk.attr("NORMAL"));
     self.attr("delete")("1.0", tk.attr("END"));
     // Newest first: Tk then never renumbers the priorities of the remaining tags.
     py::list tags = vx::builtin("list")(vx::builtin("reversed")(self.attr("tag_names")()));
     if (py::len(tags)) self.attr("tag_delete")(*tags);
-    self.attr("html_parser").attr("w_set_html")(self, a[1], "strip"_a = a[2]);
+    self.attr("html_parser").attr("w_set_html")(self, html, "strip"_a = strip);
     self.attr("config")("state"_a = state);
     return vx::none();
 }
 
 // The label is read-only after every rendering, also one that failed.
-py::object labelSetHtml(vx::Args& a) {
-    py::handle self = a[0];
-    py::object disabled = a.g("tk").attr("DISABLED");
+py::object labelSetHtml(vx::Call& c, py::handle self, py::handle args, py::handle kwargs) {
+    py::object disabled = c.g("tk").attr("DISABLED");
     try {
-        a.g("HTMLText").attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(a[1]),
-                                         **py::reinterpret_borrow<py::dict>(a[2]));
+        c.g("HTMLText").attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(args),
+                                         **py::reinterpret_borrow<py::dict>(kwargs));
     } catch (py::error_already_set& e) {
         self.attr("config")("state"_a = disabled);
         throw;
@@ -100,7 +95,7 @@ py::object labelSetHtml(vx::Args& a) {
 VX_DEFINE(Qvhtml, _ScrolledText) {
     m.cls("_ScrolledText", py::make_tuple(m.dict["tk"].attr("Text")))
         .def("__init__", scrolledInit, {"self", {"master", nullptr}, "**kw"})
-        .def("__str__", [](vx::Args& a) -> py::object { return vx::pyStr(a[0].attr("frame")); }, {"self"})
+        .def("__str__", [](py::handle self) -> py::object { return vx::pyStr(self.attr("frame")); }, {"self"})
         .make();
 }
 
@@ -116,14 +111,14 @@ VX_DEFINE(Qvhtml, HTMLScrolledText) {
 VX_DEFINE(Qvhtml, HTMLText) {
     m.cls("HTMLText", py::make_tuple(m.dict["HTMLScrolledText"]))
         .def("_w_init",
-             [](vx::Args& a) {
-                 a.g("HTMLScrolledText").attr("_w_init")(a[0], a[1]);
+             [](vx::Call& c, py::handle self, py::handle kwargs) {
+                 c.g("HTMLScrolledText").attr("_w_init")(self, kwargs);
                  return vx::none();
              },
              {"self", "kwargs"})
         .def("fit_height",
-             [](vx::Args& a) {
-                 a.g("HTMLScrolledText").attr("fit_height")(a[0]);
+             [](vx::Call& c, py::handle self) {
+                 c.g("HTMLScrolledText").attr("fit_height")(self);
                  return vx::none();
              },
              {"self"})
@@ -133,12 +128,11 @@ VX_DEFINE(Qvhtml, HTMLText) {
 VX_DEFINE(Qvhtml, HTMLLabel) {
     m.cls("HTMLLabel", py::make_tuple(m.dict["HTMLText"]))
         .def("_w_init",
-             [](vx::Args& a) {
-                 py::handle self = a[0];
-                 a.g("HTMLText").attr("_w_init")(self, a[1]);
-                 optionDefault(self, a[1], "background", py::str(onWindows(a) ? "SystemButtonFace" : "#d9d9d9"));
-                 optionDefault(self, a[1], "borderwidth", py::int_(0));
-                 optionDefault(self, a[1], "padx", py::int_(3));
+             [](vx::Call& c, py::handle self, py::handle kwargs) {
+                 c.g("HTMLText").attr("_w_init")(self, kwargs);
+                 optionDefault(self, kwargs, "background", py::str(onWindows(c) ? "SystemButtonFace" : "#d9d9d9"));
+                 optionDefault(self, kwargs, "borderwidth", py::int_(0));
+                 optionDefault(self, kwargs, "padx", py::int_(3));
                  return vx::none();
              },
              {"self", "kwargs"})

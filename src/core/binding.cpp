@@ -332,7 +332,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
     sig += ")";
     r->textSig = textSig ? sig.substr(sig.find('(')) : std::string();
     size_t declared = r->names.size() + (r->varPos ? 1 : 0) + (r->varKw ? 1 : 0);
-    if (b.arity != static_cast<size_t>(-1) && b.arity != declared)
+    if (b.arity != declared)
         raise(PyExc_ImportError, std::string(qualname) + ": the body takes " + std::to_string(b.arity) +
                                      " arguments, " + std::to_string(declared) + " are declared");
     auto* f = PyObject_New(FuncObject, functionType());

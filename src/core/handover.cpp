@@ -60,13 +60,16 @@ bool widgetAlive(const Queue& q) {
     if (q.tk == QT) {
         py::object sip = import("PyQt5.sip");
         py::object wrapper = sip.attr("simplewrapper");
-        for (py::handle w : {self, py::handle(py::getattr(self, "ax", py::none()))}) {
+        if (py::isinstance(self, wrapper)) return !truthy(sip.attr("isdeleted")(self));
+        for (const char* k : {"ax", "wdi", "axx"}) {
+            py::object w = py::getattr(self, k, py::none());
             if (py::isinstance(w, wrapper)) return !truthy(sip.attr("isdeleted")(w));
         }
         return true;
     }
-    for (const char* k : {"ax", "canvas", "win"}) {
+    for (const char* k : {"ax", "canvas", "chart", "win"}) {
         py::object w = py::getattr(self, k, py::none());
+        if (py::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
         if (py::hasattr(w, "winfo_exists")) {
             try {
                 return truthy(w.attr("winfo_exists")());

@@ -29,10 +29,23 @@ F64In::F64In(py::handle x, py::handle np) {
     py::object numpy = np ? py::reinterpret_borrow<py::object>(np)
                           : py::reinterpret_steal<py::object>(PyImport_ImportModule("numpy"));
     if (!numpy) throw py::error_already_set();
+    // Elements without arithmetic (text, None, other objects) fail as the
+    // arithmetic on them would, never as NaN or a parsed number.
     try {
+        py::object plain = numpy.attr("asarray")(x);
+        std::string kind = py::str(plain.attr("dtype").attr("kind"));
+        if (kind == "U" || kind == "S" || kind == "V")
+            raise(PyExc_TypeError,
+                  "array elements must be numbers, not " + std::string(py::str(plain.attr("dtype"))));
+        if (kind == "O") {
+            for (py::handle e : plain.attr("flat")) {
+                if (!PyNumber_Check(e.ptr()) || PyUnicode_Check(e.ptr()))
+                    raise(PyExc_TypeError, "array elements must be numbers, not '" +
+                                               std::string(Py_TYPE(e.ptr())->tp_name) + "'");
+            }
+        }
         arr_ = numpy.attr("ascontiguousarray")(x, "dtype"_a = "float64");
     } catch (py::error_already_set& e) {
-        // elements without arithmetic (text) fail as the arithmetic on them would
         if (!e.matches(PyExc_ValueError)) throw;
         raise(PyExc_TypeError, std::string(py::str(e.value())));
     }

@@ -17,7 +17,6 @@ class F64In {
   public:
     explicit F64In(py::handle x, py::handle np = py::handle());
     F64In(const Call& c, py::handle x) : F64In(x, c.g("np")) {}
-    F64In(Args& a, py::handle x) : F64In(x, a.g("np")) {}
     ~F64In() { PyBuffer_Release(&view_); }
     F64In(const F64In&) = delete;
     F64In& operator=(const F64In&) = delete;
@@ -36,8 +35,6 @@ class F64Out {
   public:
     F64Out(const Call& c, py::handle shape, const char* maker = "zeros");
     F64Out(const Call& c, size_t len, const char* maker = "zeros") : F64Out(c, py::int_(len), maker) {}
-    F64Out(Args& a, py::handle shape, const char* maker = "zeros") : F64Out(a.call(), shape, maker) {}
-    F64Out(Args& a, size_t len, const char* maker = "zeros") : F64Out(a.call(), py::int_(len), maker) {}
     ~F64Out() { PyBuffer_Release(&view_); }
     F64Out(const F64Out&) = delete;
     F64Out& operator=(const F64Out&) = delete;

@@ -122,27 +122,6 @@ class Call {
     const Record* r_;
 };
 
-// The old positional form of a body: a[0] is self for methods.  Kept for
-// bodies with *args/**kw handling that index by position.
-class Args {
-  public:
-    Args(PyObject* const* v, size_t n, const Call& c) : v_(v), n_(n), c_(c) {}
-    py::handle operator[](size_t i) const { return v_[i]; }
-    PyObject* const& v(size_t i) const { return v_[i]; }
-    size_t size() const { return n_; }
-    py::object g(const char* name) const { return c_.g(name); }
-    py::handle globals() const { return c_.globals(); }
-    const Call& call() const { return c_; }
-
-  private:
-    PyObject* const* v_;
-    size_t n_;
-    const Call& c_;
-};
-
-// The positional form as a function pointer type.
-using Fn = py::object (*)(Args&);
-
 // ---------------------------------------------------------------- bodies
 
 // A body with its arity, type-erased for the dispatcher.
@@ -150,7 +129,7 @@ struct Body {
     using Thunk = py::object (*)(void (*)(), Call&, PyObject* const*, size_t);
     void (*fn)() = nullptr;
     Thunk thunk = nullptr;
-    size_t arity = 0;  // (size_t)-1: positional Args form, any arity
+    size_t arity = 0;
 };
 
 namespace detail {
@@ -199,14 +178,6 @@ Body body(R (*f)(H...)) {
                 return detail::callP<R, H...>(g, v, std::index_sequence_for<H...>{});
             },
             sizeof...(H)};
-}
-inline Body body(py::object (*f)(Args&)) {
-    return {reinterpret_cast<void (*)()>(f),
-            [](void (*g)(), Call& c, PyObject* const* v, size_t n) -> py::object {
-                Args a(v, n, c);
-                return reinterpret_cast<py::object (*)(Args&)>(g)(a);
-            },
-            static_cast<size_t>(-1)};
 }
 inline Body body(Body b) { return b; }
 // Capture-less lambdas.

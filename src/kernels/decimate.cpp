@@ -155,4 +155,43 @@ void abscissaVertices(const double* in, const double* t, std::size_t n, double* 
     });
 }
 
+bool nonDecreasing(const double* t, std::size_t n) {
+    for (std::size_t i = 1; i < n; ++i)
+        if (!(t[i - 1] <= t[i])) return false;
+    return n == 0 || t[0] == t[0];
+}
+
+void abscissaStrokes(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left,
+                     double w, double t0, double tspan, const YMap& y, std::vector<double>& xy) {
+    const double inf = std::numeric_limits<double>::infinity();
+    double col = -inf, a = inf, b = -inf;
+    auto flush = [&] {
+        if (a <= b) {
+            xy.push_back(col);
+            xy.push_back(a);
+            xy.push_back(col);
+            xy.push_back(b);
+        }
+    };
+    chunked(0, n, [&](std::size_t i, std::size_t end) {
+        for (; i < end; ++i) {
+            double v = clampY(in[i], lo, hi);
+            out[i] = v;
+            double xs = left + w * (t[i] - t0) / tspan;
+            if (!(left < xs && xs < left + w) || std::isnan(v)) continue;
+            double c = std::trunc(xs);
+            if (c != col) {
+                flush();
+                col = c;
+                a = inf;
+                b = -inf;
+            }
+            double o = y(v);
+            a = o < a ? o : a;
+            b = o > b ? o : b;
+        }
+    });
+    flush();
+}
+
 }  // namespace vx::kern

@@ -46,4 +46,12 @@ void columnStrokes(const double* in, std::size_t n, double* out, double lo, doub
 void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left, double w,
                       double t0, double tspan, const YMap& y, std::vector<double>& xy);
 
+// True when t[0..n) never decreases (a NaN counts as a decrease).
+bool nonDecreasing(const double* t, std::size_t n);
+
+// abscissaVertices reduced to one stroke per pixel column trunc(xs) for
+// non-decreasing t: (column, top, column, bottom) of the samples kept there.
+void abscissaStrokes(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left,
+                     double w, double t0, double tspan, const YMap& y, std::vector<double>& xy);
+
 }  // namespace vx::kern

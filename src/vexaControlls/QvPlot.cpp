@@ -1,6 +1,6 @@
 // QvPlot: the figure, the axis button strip, the margins and the strip handlers.
-#include "../core/tk/control.h"
 #include "QvPlot.h"
+#include "QvPlotStrip.h"
 
 using namespace pybind11::literals;
 
@@ -16,18 +16,34 @@ void put(handle label, handle x, handle y, handle w, handle h) {
 
 }  // namespace
 
-void placeStrip(handle self, handle X, handle Y, handle W, handle H) {
+void placeYColumn(handle self, handle X, handle Y, handle W, handle H) {
     using I = py::int_;
     py::object col = sub(add(X, W), I(22));
     py::object midY = add(Y, div(H, I(2)));
-    py::object midX = add(X, div(W, I(2)));
-    py::object rowY = sub(add(Y, H), I(22));
     I s(18);
     put(self.attr("ax1"), col, sub(midY, I(70)), s, s);
     put(self.attr("ax2"), col, sub(midY, I(50)), s, s);
     put(self.attr("ax3"), col, add(midY, I(10)), s, s);
     put(self.attr("ax4"), col, add(midY, I(30)), s, s);
     put(self.attr("ax5"), col, sub(midY, I(20)), s, s);
+}
+
+void makeYColumn(vx::tk::Control& k, handle label, handle parent, handle bg, handle fg) {
+    k.arrows(label, parent,
+             {{"ax1", "\u25B2", "sb_up_arrow", "upDown11"},
+              {"ax2", "\u25BC", "sb_down_arrow", "downDown11"},
+              {"ax3", "\u25BC", "sb_down_arrow", "downDown12"},
+              {"ax4", "\u25B2", "sb_up_arrow", "upDown12"},
+              {"ax5", "\u21BA", "exchange", "resetDown1"}},
+             bg, fg, py::make_tuple("times new roman", 11));
+}
+
+void placeStrip(handle self, handle X, handle Y, handle W, handle H) {
+    using I = py::int_;
+    py::object midX = add(X, div(W, I(2)));
+    py::object rowY = sub(add(Y, H), I(22));
+    I s(18);
+    placeYColumn(self, X, Y, W, H);
     put(self.attr("ax0"), sub(midX, div(W, py::float_(6.6))), sub(add(Y, H), I(24)), div(W, py::float_(3.3)), I(22));
     put(self.attr("ax6"), midX, rowY, s, s);
     put(self.attr("ax7"), sub(midX, I(60)), rowY, s, s);
@@ -44,14 +60,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
-    self.attr("t10") = xlow;
-    self.attr("t20") = xhigh;
-    self.attr("x10") = ylow;
-    self.attr("x20") = yhigh;
-    self.attr("t1") = xlow;
-    self.attr("t2") = xhigh;
-    self.attr("x1") = ylow;
-    self.attr("x2") = yhigh;
+    storePairs(self, xlow, xhigh, ylow, yhigh);
     self.attr("curve") = 0;
     self.attr("t") = xarray;
     self.attr("x") = yarray;
@@ -95,13 +104,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("txt0") = txt0;
     txt0.attr("place")("x"_a = 1, "y"_a = 1, "width"_a = 1, "height"_a = 1);
 
+    makeYColumn(k, Label, win, cb1, cf1);
     k.arrows(Label, win,
-             {{"ax1", "\u25B2", "sb_up_arrow", "upDown11"},
-              {"ax2", "\u25BC", "sb_down_arrow", "downDown11"},
-              {"ax3", "\u25BC", "sb_down_arrow", "downDown12"},
-              {"ax4", "\u25B2", "sb_up_arrow", "upDown12"},
-              {"ax5", "\u21BA", "exchange", "resetDown1"},
-              {"ax0", "", nullptr, nullptr},
+             {{"ax0", "", nullptr, nullptr},
               {"ax6", "\u21BA", "exchange", "resetDown2"},
               {"ax7", "\u25C4", "sb_left_arrow", "leftDown21"},
               {"ax8", "\u25BA", "sb_right_arrow", "rightDown21"},
@@ -115,11 +120,26 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("setBorder")(g.w, g.h);
 }
 
+}  // namespace
+
+void storePairs(handle self, handle xlow, handle xhigh, handle ylow, handle yhigh) {
+    self.attr("t10") = xlow;
+    self.attr("t20") = xhigh;
+    self.attr("x10") = ylow;
+    self.attr("x20") = yhigh;
+    self.attr("t1") = xlow;
+    self.attr("t2") = xhigh;
+    self.attr("x1") = ylow;
+    self.attr("x2") = yhigh;
+}
+
 void setBorder(handle self, handle w, handle h) {
     using I = py::int_;
     self.attr("fig").attr("subplots_adjust")("left"_a = div(I(60), w), "right"_a = sub(I(1), div(I(25), w)),
                                              "top"_a = sub(I(1), div(I(10), h)), "bottom"_a = div(I(28), h));
 }
+
+namespace {
 
 // The limit pair an arrow acts on: y (x1, x2) or x (t1, t2), its pair of
 // construction and the axes' setter.
@@ -129,19 +149,14 @@ struct Axis {
 const Axis kY{"x1", "x2", "x10", "x20", "set_ylim"};
 const Axis kX{"t1", "t2", "t10", "t20", "set_xlim"};
 
-enum Step { RESET, ZOOM_IN, ZOOM_OUT, SHIFT_PLUS, SHIFT_MINUS };
+}  // namespace
 
-// One strip handler: the step on the pair, then the pair to the axes when it
-// is fixed, the crosshair removed and a redraw.  Zoom divides (in) or
-// multiplies (out) both limits by 1.25, on x the second limit first; shift
-// moves both by 2.5 % of the span taken before either changes.
-template <bool X, Step S>
-void strip(handle self, handle) {
+void stepPair(handle self, bool X, Step S) {
     const Axis& a = X ? kX : kY;
-    if constexpr (S == RESET) {
+    if (S == RESET) {
         self.attr(a.lo) = self.attr(a.lo0);
         self.attr(a.hi) = self.attr(a.hi0);
-    } else if constexpr (S == ZOOM_IN || S == ZOOM_OUT) {
+    } else if (S == ZOOM_IN || S == ZOOM_OUT) {
         py::float_ k(1.25);
         const char* order[] = {X ? a.hi : a.lo, X ? a.lo : a.hi};
         for (const char* lim : order)
@@ -153,6 +168,14 @@ void strip(handle self, handle) {
     }
     if (ne(self.attr(a.lo), self.attr(a.hi)))
         self.attr("ax").attr(a.setter)(py::make_tuple(self.attr(a.lo), self.attr(a.hi)));
+}
+
+namespace {
+
+// One strip handler: the step on the pair, the crosshair removed and a redraw.
+template <bool X, Step S>
+void strip(handle self, handle) {
+    stepPair(self, X, S);
     self.attr("delCursor")();
     self.attr("chart").attr("draw")();
 }

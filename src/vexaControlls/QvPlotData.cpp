@@ -68,6 +68,69 @@ void setLimits(handle self, const char* lo, const char* hi, const char* setter, 
     self.attr("chart").attr("draw")();
 }
 
+// The y limits taken from the data: its finite range, widened by a tenth of
+// the magnitude on each side when flat so it never turns over; None without
+// finite samples.
+py::object yRange(handle np, handle x) {
+    py::object r = finiteRange(np, x);
+    if (r.is_none()) return r;
+    py::object m = r[py::int_(0)], M = r[py::int_(1)];
+    if (ne(m, M)) return r;
+    py::object abs = vx::builtin("abs");
+    py::float_ k(0.1);
+    return py::make_tuple(sub(m, mul(k, abs(m))), add(M, mul(k, abs(M))));
+}
+
+long count(handle seq) { return long(py::len(seq)); }
+
+// What the curve was plotted with and what it shows now; set on the curve by
+// the full redraw, an in-place update needs both unchanged.
+py::object styleOf(handle line, handle c, handle lw) {
+    return py::make_tuple(c, lw, line.attr("get_color")(), line.attr("get_linewidth")(), line.attr("get_linestyle")(),
+                          line.attr("get_marker")());
+}
+
+// setValue2D on axes that hold only its own plain curve: the curve's data and
+// the limits are set in place of a clear and a new plot, and the canvas is
+// drawn once when Tk is idle.  False (nothing touched) when the redraw would
+// build anything else: other artists, titles, labels, log scales, another
+// style, data that plot() would split or autoscale.
+bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
+    py::object ccc = self.attr("ccc");
+    if (ccc.is_none() || vx::eq(self.attr("xscale"), py::int_(1)) || vx::eq(self.attr("yscale"), py::int_(1)))
+        return false;
+    py::object ax = self.attr("ax");
+    py::object lines = ax.attr("lines");
+    if (count(lines) != 1 || !py::object(lines[py::int_(0)]).is(ccc)) return false;
+    for (const char* kind : {"texts", "patches", "collections", "images", "tables", "artists"})
+        if (count(ax.attr(kind)) != 0) return false;
+    if (!ax.attr("get_legend")().is_none()) return false;
+    py::str empty("");
+    for (const char* loc : {"left", "center", "right"})
+        if (ne(ax.attr("get_title")(loc), empty)) return false;
+    if (ne(ax.attr("get_xlabel")(), empty) || ne(ax.attr("get_ylabel")(), empty)) return false;
+    py::str linear("linear");
+    if (ne(ax.attr("get_xscale")(), linear) || ne(ax.attr("get_yscale")(), linear)) return false;
+    if (ne(styleOf(ccc, colour(self, c), lw), py::getattr(ccc, "_vexa_style", py::none()))) return false;
+    py::object np = call.g("np");
+    if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
+    long n = count(x);
+    if (n == 0 || count(t) != n) return false;
+    py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
+    py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : finiteRange(np, t);
+    py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : yRange(np, x);
+    if (xl.is_none() || yl.is_none()) return false;  // plot() would autoscale that axis
+
+    ccc.attr("set_data")(t, x);
+    ax.attr("set_ylim")(yl[py::int_(0)], yl[py::int_(1)]);
+    ax.attr("set_xlim")(xl[py::int_(0)], xl[py::int_(1)]);
+    gridOn(self);
+    self.attr("chart").attr("draw_idle")();
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+    return true;
+}
+
 }  // namespace
 
 void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
@@ -75,6 +138,7 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     self.attr("add") = 0;
+    if (movedInPlace(call, self, t, x, c, lw)) return;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     gridOn(self);
@@ -88,20 +152,12 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
         if (!r.is_none()) ax.attr("set_xlim")(r);
     }
     if (!ne(x1, x2)) {
-        py::object r = finiteRange(np, x);
-        if (!r.is_none()) {
-            py::object m = r[py::int_(0)], M = r[py::int_(1)];
-            if (ne(m, M)) {
-                ax.attr("set_ylim")(m, M);
-            } else {
-                // A tenth of the magnitude on each side, so the range never turns over.
-                py::object abs = vx::builtin("abs");
-                py::float_ k(0.1);
-                ax.attr("set_ylim")(sub(m, mul(k, abs(m))), add(M, mul(k, abs(M))));
-            }
-        }
+        py::object r = yRange(np, x);
+        if (!r.is_none()) ax.attr("set_ylim")(r[py::int_(0)], r[py::int_(1)]);
     }
-    self.attr("ccc") = plotCurve(self, t, x, c, lw)[py::int_(0)];
+    py::object ccc = plotCurve(self, t, x, c, lw)[py::int_(0)];
+    ccc.attr("_vexa_style") = styleOf(ccc, colour(self, c), lw);
+    self.attr("ccc") = ccc;
     if (vx::eq(self.attr("xscale"), py::int_(1))) ax.attr("set_xscale")("log");
     if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
     drawnAlone(self);

@@ -53,24 +53,39 @@ py::list coordinates(const std::vector<double>& xy, bool intColumns) {
     return out;
 }
 
-// Replaces the curve item by a line through xy (no line for fewer than two points).
-void swapCurve(py::handle self, const py::list& xy) {
+// Moves the curve item onto xy with one coords call (made on first use, or
+// again when no line has its id); fewer than two points delete it.
+void moveCurve(py::handle self, const py::list& xy) {
     py::object ax = self.attr("ax");
-    py::object old = self.attr("L");
-    if (!vx::eq(old, py::int_(0))) ax.attr("delete")(old);
+    py::object call = ax.attr("tk").attr("call"), w = ax.attr("_w");
+    py::object L = self.attr("L");
+    bool live = !vx::eq(L, py::int_(0)) && vx::eq(call(w, "type", L), py::str("line"));
     if (py::len(xy) < 4) {
+        if (live) ax.attr("delete")(L);
         self.attr("L") = 0;
         return;
     }
-    self.attr("L") = ax.attr("create_line")(xy, "width"_a = self.attr("LineWidth"), "fill"_a = self.attr("cf3"));
+    if (!live) {
+        self.attr("L") = ax.attr("create_line")(xy, "width"_a = self.attr("LineWidth"), "fill"_a = self.attr("cf3"));
+        return;
+    }
+    call(w, "coords", L, xy);
+    call(w, "itemconfigure", L, "-width", self.attr("LineWidth"), "-fill", self.attr("cf3"));
 }
 
 // The end of a drawing: the new curve item, then the clamped copy and its abscissas.
 void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& x, const py::object& t) {
-    swapCurve(self, xy);
+    moveCurve(self, xy);
     self.attr("N") = N;
     self.attr("x") = x;
     self.attr("t") = t;
+}
+
+// Samples of more dimensions than a column fail as the per-sample comparisons would.
+void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
+    if (in.n != size_t(N))
+        vx::raise(PyExc_ValueError,
+                  "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
 }
 
 }  // namespace
@@ -101,6 +116,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
     vx::F64In in(window, np);
+    oneSamplePerRow(in, N);
     vx::F64Out out(c, size_t(N), "empty");
     double* o = out.p;
     double* tp = tf ? tf->p : nullptr;
@@ -139,11 +155,16 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
     vx::F64In in(col, np);
+    oneSamplePerRow(in, N);
     vx::F64Out out(c, size_t(N), "empty");
     double* o = out.p;
     std::vector<double> xy;
+    // Long monotone abscissas get the lossless column strokes of setValue2DX.
+    bool decimate = f.drawable && double(N) >= 4 * f.W;
     c.kernel(std::size_t(N), [&] {
-        if (f.drawable)
+        if (decimate && vx::kern::nonDecreasing(tv.p, std::size_t(N)))
+            vx::kern::abscissaStrokes(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0, tspan, f.y, xy);
+        else if (f.drawable)
             vx::kern::abscissaVertices(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
                                        tspan, f.y, xy);
         else

@@ -1,21 +1,22 @@
 // QvCorr: correlation block, pushes (lags, scaled correlation) and
 // (lags, correlation per overlapping sample count).
 #include "blocks.h"
+#include "numbers.h"
 
 namespace {
 
 using namespace vx;
-using namespace pybind11::literals;
 using namespace vx::dsp;
+using namespace pybind11::literals;
+using py::handle;
 
-py::object working(Args& a) {
-    py::handle self = a[0];
-    py::object np = a.g("np");
+void working(Call& c, handle self) {
+    py::object np = c.g("np");
     py::object dataX = self.attr("dataX"), N = self.attr("N");
     py::object L = eq(N, py::int_(0)) ? py::object(py::int_(py::len(dataX))) : N;
     py::slice first(py::none(), L, py::none());
-    py::object raw = np.attr("correlate")(dataX[first], self.attr("dataY")[first], "full");
-    py::object y = div(raw, builtin("max")(raw));
+    py::object raw = fullCorrelation(c, dataX[first], self.attr("dataY")[first]);
+    py::object y = div(raw, largest(c, raw));
     self.attr("y") = y;
     // zero lag at lag 0; lag k overlaps L-|k| samples
     py::object L1 = sub(L, py::int_(1));
@@ -24,71 +25,63 @@ py::object working(Args& a) {
     py::object t = mul(self.attr("dt"), np.attr("arange")(sub(py::int_(1), L), L));
     self.attr("y1") = y1;
     self.attr("t") = t;
-    vx::fireArgs(self, "callBack", py::make_tuple(t, y));
-    vx::fireArgs(self, "callBack1", py::make_tuple(t, y1));
-    return none();
+    fireArgs(self, "callBack", py::make_tuple(t, y));
+    fireArgs(self, "callBack1", py::make_tuple(t, y1));
 }
 
 // Stores one channel (first column of a 2-D array) with the step.
-void store(py::handle self, const char* name, py::handle dx, py::handle x) {
+void storeChannel(handle self, const char* name, handle dx, handle x) {
     self.attr("dt") = dx;
     self.attr(name) = firstColumn(x);
 }
 
-py::object oneChannel(Args& a, const char* flag, const char* name, const char* other) {
-    py::handle self = a[0];
+// setValue2DX_X / _Y: one channel; computes once the other has come too.
+template <const char* flag, const char* name, const char* other>
+void oneChannel(handle self, handle dx, handle x) {
     self.attr(flag) = py::int_(1);
-    store(self, name, a[1], a[2]);
-    if (eq(self.attr(other), py::int_(1))) return runWorking(self);
-    return none();
+    storeChannel(self, name, dx, x);
+    if (eq(self.attr(other), py::int_(1))) runWorking(self);
+}
+constexpr char kStX[] = "stX", kStY[] = "stY", kDataX[] = "dataX", kDataY[] = "dataY";
+
+void init(handle self, handle N) {
+    self.attr("callBack") = py::list();
+    self.attr("callBack1") = py::list();
+    self.attr("N") = N;
+    self.attr("stX") = py::int_(0);
+    self.attr("stY") = py::int_(0);
+}
+
+void setValue2DX_XX(handle self, handle dx, handle x) {
+    builtin("print")(1);
+    storeChannel(self, "dataX", dx, x);
+    self.attr("dataY") = self.attr("dataX");
+    runWorking(self);
+}
+
+void setValue3D_XY(handle self, handle dx, handle x, handle y) {
+    self.attr("dt") = dx;
+    py::object cx = firstColumn(x), cy = firstColumn(y);
+    self.attr("dataX") = cx;
+    self.attr("dataY") = cy;
+    runWorking(self);
 }
 
 }  // namespace
 
 VX_DEFINE(vexaDSP, QvCorr) {
     m.cls("QvCorr")
-        .def("__init__",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 self.attr("callBack") = py::list();
-                 self.attr("callBack1") = py::list();
-                 self.attr("N") = a[1];
-                 self.attr("stX") = py::int_(0);
-                 self.attr("stY") = py::int_(0);
-                 return none();
-             },
-             {"self", {"N", 0}})
-        .def("setValue2DX_XX",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 builtin("print")(1);
-                 store(self, "dataX", a[1], a[2]);
-                 self.attr("dataY") = self.attr("dataX");
-                 return runWorking(self);
-             },
-             {"self", "dx", "x"})
-        .def("setValue3D_XY",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 self.attr("dt") = a[1];
-                 py::object x = firstColumn(a[2]), y = firstColumn(a[3]);
-                 self.attr("dataX") = x;
-                 self.attr("dataY") = y;
-                 return runWorking(self);
-             },
-             {"self", "dx", "x", "y"})
-        .def("setValue2DX_X", [](Args& a) { return oneChannel(a, "stX", "dataX", "stY"); }, {"self", "dx", "x"})
-        .def("setValue2DX_Y", [](Args& a) { return oneChannel(a, "stY", "dataY", "stX"); }, {"self", "dx", "x"})
-        .def("addCallBack2D",
-             [](Args& a) { return appendTo(a, "callBack"); },
-             {"self", "fun"})
-        .def("addCallBack2DCorrect",
-             [](Args& a) { return appendTo(a, "callBack1"); },
-             {"self", "fun"})
-        .def("getArrayTwo", [](Args& a) -> py::object { return py::make_tuple(a[0].attr("t"), a[0].attr("y")); },
+        .def("__init__", init, {"self", {"N", 0}})
+        .def("setValue2DX_XX", setValue2DX_XX, {"self", "dx", "x"})
+        .def("setValue3D_XY", setValue3D_XY, {"self", "dx", "x", "y"})
+        .def("setValue2DX_X", oneChannel<kStX, kDataX, kStY>, {"self", "dx", "x"})
+        .def("setValue2DX_Y", oneChannel<kStY, kDataY, kStX>, {"self", "dx", "x"})
+        .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
+        .def("addCallBack2DCorrect", addTo<kCallBack1>, {"self", "fun"})
+        .def("getArrayTwo", [](handle self) -> py::object { return py::make_tuple(self.attr("t"), self.attr("y")); },
              {"self"})
         .def("getArrayTwoCorrect",
-             [](Args& a) -> py::object { return py::make_tuple(a[0].attr("t"), a[0].attr("y1")); }, {"self"})
+             [](handle self) -> py::object { return py::make_tuple(self.attr("t"), self.attr("y1")); }, {"self"})
         .def("working", working, {"self"})
         .make();
 }

@@ -4,19 +4,19 @@
 namespace {
 
 using namespace vx;
-using namespace pybind11::literals;
 using namespace vx::dsp;
+using namespace pybind11::literals;
+using py::handle;
 
-py::object working(Args& a) {
-    py::handle self = a[0];
-    py::object np = a.g("np");
+void working(Call& c, handle self) {
+    py::object np = c.g("np");
     py::object x = self.attr("data");
     if (eq(self.attr("pre"), py::int_(1))) {
         py::object tail = x[py::slice(1, PY_SSIZE_T_MAX, 1)];
         py::object lead = x[py::slice(py::none(), py::int_(-1), py::none())];
         x = sub(tail, mul(py::float_(0.97), lead));
     }
-    py::tuple r = a.g("signal").attr("spectrogram")(x, self.attr("Fs"), "nperseg"_a = self.attr("nfft"),
+    py::tuple r = c.g("signal").attr("spectrogram")(x, self.attr("Fs"), "nperseg"_a = self.attr("nfft"),
                                                      "noverlap"_a = self.attr("olap"), "scaling"_a = "spectrum");
     py::object Sxx = mul(r[2], py::float_(1.2061));
     py::object mt = self.attr("mt");
@@ -29,51 +29,41 @@ py::object working(Args& a) {
     self.attr("ff") = r[0];
     self.attr("tt") = r[1];
     self.attr("Sxx") = Sxx;
-    vx::fireArgs(self, "callBack", py::make_tuple(r[1], r[0], Sxx));
-    return none();
+    fireArgs(self, "callBack", py::make_tuple(r[1], r[0], Sxx));
+}
+
+void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, handle pre) {
+    self.attr("callBack") = py::list();
+    store(self, {{"nfft", nfft}, {"olap", overlap}, {"mt", mt}, {"mclip", mclip}, {"pre", pre}});
 }
 
 }  // namespace
 
 VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
-        .def("__init__",
-             [](Args& a) {
-                 a[0].attr("callBack") = py::list();
-                 return storeArgs(a, {"nfft", "olap", "mt", "mclip", "pre"});
-             },
-             {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}})
-        .def("setPar",
-             [](Args& a) { return storeArgs(a, {"nfft", "olap"}); },
+        .def("__init__", init, {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}})
+        .def("setPar", [](handle self, handle nfft, handle overlap) { store(self, {{"nfft", nfft}, {"olap", overlap}}); },
              {"self", "nfft", "overlap"})
         .def("setVSType",
-             [](Args& a) {
-                 a[0].attr("mt") = a[1];
-                 return runWorking(a[0]);
+             [](handle self, handle mt) {
+                 self.attr("mt") = mt;
+                 runWorking(self);
              },
              {"self", "mt"})
         .def("setVSPre",
-             [](Args& a) {
-                 a[0].attr("pre") = a[1];
-                 return runWorking(a[0]);
+             [](handle self, handle v) {
+                 self.attr("pre") = v;
+                 runWorking(self);
              },
              {"self", "v"})
-        .def("setValue2DX",
-             [](Args& a) {
-                 py::handle self = a[0];
-                 py::object x = firstColumn(a[2]);
-                 self.attr("N") = py::int_(py::len(x));
-                 self.attr("Fs") = div(py::int_(1), a[1]);
-                 self.attr("data") = x;
-                 return runWorking(self);
-             },
+        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, true); },
              {"self", "dx", "x"})
-        .def("addCallBack3D",
-             [](Args& a) { return appendTo(a, "callBack"); },
-             {"self", "fun"})
-        .def("getArray3D", [](Args& a) -> py::object {
-            return py::make_tuple(a[0].attr("tt"), a[0].attr("ff"), a[0].attr("Sxx"));
-        }, {"self"})
+        .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
+        .def("getArray3D",
+             [](handle self) -> py::object {
+                 return py::make_tuple(self.attr("tt"), self.attr("ff"), self.attr("Sxx"));
+             },
+             {"self"})
         .def("working", working, {"self"})
         .make();
 }

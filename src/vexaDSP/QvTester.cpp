@@ -87,7 +87,7 @@ void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
 
 void setHS(Call& c, handle self, handle txt) {
     py::object ct = c.g("ct");
-    py::object sys = vx::evalSystemText(txt, self.attr("s"));
+    py::object sys = vx::dsp::evalSystemText(txt, self.attr("s"));
     if (PyLong_Check(sys.ptr()) || PyFloat_Check(sys.ptr())) {
         py::list n, d;
         n.append(sys);
@@ -105,17 +105,17 @@ void setHS(Call& c, handle self, handle txt) {
 void getH(Call& c, handle self) {
     py::object np = c.g("np"), f, curve;
     if (vx::gt(self.attr("deg"), num(0))) {
-        std::vector<py::object> r = vx::vib::unpack(self.attr("sys").attr("getFreqResponse")(0, 0), 3);
+        std::vector<py::object> r = vx::dsp::unpack(self.attr("sys").attr("getFreqResponse")(0, 0), 3);
         f = vx::div(r[0], num(2));  // omega / pi, halved: Hz
         curve = r[1];
     } else {
         py::object omega = np.attr("logspace")(-3, 4, 2048);
         std::vector<py::object> r =
-            vx::vib::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
+            vx::dsp::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
         curve = r[0];
         f = vx::div(r[2], vx::mul(num(2), np.attr("pi")));
     }
-    py::object peaks = vx::vib::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
+    py::object peaks = vx::dsp::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
     py::object maxF = num(1), minF = num(0);
     if (py::len(peaks) > 0) {
         py::object fp = f[peaks];
@@ -151,14 +151,14 @@ void defaultData(Call& c, handle self) {
     } else if (vx::eq(mt, num(1))) {
         F = np.attr("ones")(N);
     } else if (vx::eq(mt, num(2))) {
-        std::vector<py::object> r = vx::vib::unpack(
+        std::vector<py::object> r = vx::dsp::unpack(
             c.g("chirpGenerator")(Fs, N, 0.6, vx::mul(py::float_(0.1), self.attr("minF")),
                                   vx::mul(py::float_(1.5), self.attr("maxF")), 0),
             2);
         t = r[0];
         F = r[1];
     } else if (vx::eq(mt, num(3))) {
-        std::vector<py::object> r = vx::vib::unpack(c.g("noiseGenerator")(Fs, N, 0.6), 2);
+        std::vector<py::object> r = vx::dsp::unpack(c.g("noiseGenerator")(Fs, N, 0.6), 2);
         t = r[0];
         F = r[1];
     } else {
@@ -171,10 +171,10 @@ void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
     py::object Fs = vx::div(num(1), t[num(1)]);
     py::object deg = self.attr("deg"), tout, yout;
     if (vx::gt(deg, num(0))) {
-        yout = vx::vib::unpack(self.attr("sys").attr("getTimeResponse")(deg, P, t, F), 2)[1];
+        yout = vx::dsp::unpack(self.attr("sys").attr("getTimeResponse")(deg, P, t, F), 2)[1];
         tout = py::reinterpret_borrow<py::object>(t);
     } else {
-        std::vector<py::object> r = vx::vib::unpack(c.g("ct").attr("forced_response")(self.attr("sys"), t, F), 2);
+        std::vector<py::object> r = vx::dsp::unpack(c.g("ct").attr("forced_response")(self.attr("sys"), t, F), 2);
         tout = r[0];
         yout = r[1];
     }
@@ -221,7 +221,7 @@ py::object response(Call& c, handle self, handle col) {
             vx::raise(PyExc_IndexError, "index " + std::string(py::str(k)) + " is out of bounds for axis 1 with size 1");
         return yout;
     }
-    return vx::vib::column(yout, col);
+    return vx::dsp::column(yout, col);
 }
 
 // Channels count from 1; 0 and below are used as the index itself.

@@ -1,40 +1,41 @@
 // VEXATimer: a time base that hands the elapsed time to its subscribers every msec ms.
-#include "../core/shared.h"
+#include "blocks.h"
 #include "timerstate.h"
 
 namespace {
 
-py::object init(vx::Args& a) {
-    py::handle self = a[0];
-    self.attr("msec") = a[1];
+using namespace vx;
+using namespace vx::dsp;
+using py::handle;
+
+void init(handle self, handle msec) {
+    self.attr("msec") = msec;
     self.attr("st") = 0;
     self.attr("TT") = 0;
     self.attr("callBack") = py::list();
-    return vx::none();
 }
 
-py::object setValueSingle(vx::Args& a) {
-    py::handle self = a[0];
-    if (vx::eq(a[1], py::int_(0))) {
-        if (vxdsp::ticking(self)) return vx::none();
-        vxdsp::startWorker(a, self);
+// True while st is 1 and the worker is alive: a worker that died (a raising
+// subscriber, its flag set from outside) counts as stopped.
+bool ticking(handle self) {
+    if (!eq(self.attr("st"), py::int_(1))) return false;
+    py::object rec = py::getattr(self, "Rec", py::none());
+    return !rec.is_none() && truthy(rec.attr("is_alive")());
+}
+
+void setValueSingle(Call& c, handle self, handle v) {
+    if (eq(v, py::int_(0))) {
+        if (ticking(self)) return;
+        startWorker(c, self);
         self.attr("TT") = 0;
-    } else if (!vx::eq(self.attr("st"), py::int_(0))) {
-        vxdsp::stopWorker(self);
+    } else if (!eq(self.attr("st"), py::int_(0))) {
+        stopWorker(self);
     }
-    return vx::none();
 }
 
-py::object timeIntervalEvent(vx::Args& a) {
-    py::handle self = a[0];
-    self.attr("TT") = vx::add(self.attr("TT"), vx::div(self.attr("msec"), py::int_(1000)));
-    vx::fire(self, "callBack", [&] { return py::object(self.attr("TT")); });
-    return vx::none();
-}
-
-py::object addCallBackSingle(vx::Args& a) {
-    a[0].attr("callBack").attr("append")(a[1]);
-    return vx::none();
+void timeIntervalEvent(handle self) {
+    self.attr("TT") = add(self.attr("TT"), div(self.attr("msec"), py::int_(1000)));
+    fire(self, "callBack", [&] { return py::object(self.attr("TT")); });
 }
 
 }  // namespace
@@ -44,6 +45,6 @@ VX_DEFINE(vexaDSP, VEXATimer) {
         .def("__init__", init, {"self", "msec"})
         .def("setValueSingle", setValueSingle, {"self", "v"})
         .def("timeIntervalEvent", timeIntervalEvent, {"self"})
-        .def("addCallBackSingle", addCallBackSingle, {"self", "fun"})
+        .def("addCallBackSingle", addTo<kCallBack>, {"self", "fun"})
         .make();
 }

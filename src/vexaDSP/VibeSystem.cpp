@@ -10,10 +10,13 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::Call;
 
-namespace vx::vib {
+namespace vx::dsp {
 
 std::vector<py::object> unpack(handle r, size_t n) {
-    py::object it = check(PyObject_GetIter(r.ptr()));
+    PyObject* i = PyObject_GetIter(r.ptr());
+    if (!i && PyErr_ExceptionMatches(PyExc_TypeError))
+        raise(PyExc_TypeError, std::string("cannot unpack non-iterable ") + Py_TYPE(r.ptr())->tp_name + " object");
+    py::object it = check(i);
     std::vector<py::object> v;
     while (PyObject* item = PyIter_Next(it.ptr())) {
         if (v.size() == n) {
@@ -31,7 +34,7 @@ std::vector<py::object> unpack(handle r, size_t n) {
 
 py::object column(handle x, handle k) { return x[py::make_tuple(py::slice(py::none(), py::none(), py::none()), k)]; }
 
-}  // namespace vx::vib
+}  // namespace vx::dsp
 
 namespace {
 
@@ -47,7 +50,7 @@ void init(handle self, handle M, handle C, handle K, handle /*name*/) {
 
 void calcSystem(Call& c, handle self) {
     py::object np = c.g("np"), n = self.attr("n");
-    std::vector<py::object> e = vx::vib::unpack(self.attr("_eigen")(), 2);
+    std::vector<py::object> e = vx::dsp::unpack(self.attr("_eigen")(), 2);
     py::object ev = e[0];
     py::object wn = np.attr("absolute")(head(ev, n));
     py::object wd = np.attr("imag")(head(ev, n));
@@ -84,10 +87,10 @@ py::object index(Call& c, handle eigenvalues) {
 }
 
 py::object eigen(Call& c, handle self, handle sorted_) {
-    std::vector<py::object> e = vx::vib::unpack(c.g("la").attr("eig")(self.attr("A")()), 2);
+    std::vector<py::object> e = vx::dsp::unpack(c.g("la").attr("eig")(self.attr("A")()), 2);
     if (sorted_.ptr() == Py_False) return py::make_tuple(e[0], e[1]);
     py::object idx = self.attr("_index")(e[0]);
-    return py::make_tuple(e[0][idx], vx::vib::column(e[1], idx));
+    return py::make_tuple(e[0][idx], vx::dsp::column(e[1], idx));
 }
 
 // (A, B, C, D) with B = [[Z], [M^-1]], C = [I | Z] (displacements), D = Z.
@@ -141,7 +144,7 @@ py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle m
     if (!modes.is_none()) {
         py::list idx = modeIndex(modes, 2 * py::cast<long>(self.attr("n")));
         evals = evals[idx];
-        psi = vx::vib::column(psi, idx);
+        psi = vx::dsp::column(psi, idx);
         psiInv = psiInv[idx];
     }
     vx::F64In L(interleaved(np, np.attr("dot")(C, psi)), np), R(interleaved(np, np.attr("dot")(psiInv, B)), np),
@@ -186,7 +189,7 @@ py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle m
 }
 
 py::object getFreqResponse(Call& c, handle self, handle out, handle inp, handle modes, handle, handle, handle) {
-    std::vector<py::object> r = vx::vib::unpack(self.attr("freq_response")("modes"_a = modes), 3);
+    std::vector<py::object> r = vx::dsp::unpack(self.attr("freq_response")("modes"_a = modes), 3);
     py::object key = py::make_tuple(out, inp, py::slice(py::none(), py::none(), py::none()));
     return py::make_tuple(vx::div(r[0], c.g("np").attr("pi")), r[1][key], r[2][key]);
 }
@@ -194,7 +197,7 @@ py::object getFreqResponse(Call& c, handle self, handle out, handle inp, handle 
 py::object getTimeResponse(Call& c, handle self, handle M, handle k, handle t, handle F) {
     py::object F1 = c.g("np").attr("zeros")(py::make_tuple(py::len(t), M));
     F1[py::make_tuple(py::slice(py::none(), py::none(), py::none()), k)] = F;
-    std::vector<py::object> r = vx::vib::unpack(self.attr("time_response")(F1, t), 3);
+    std::vector<py::object> r = vx::dsp::unpack(self.attr("time_response")(F1, t), 3);
     return py::make_tuple(r[0], r[1]);
 }
 

@@ -3,30 +3,22 @@
 // Everything is computed before anything is stored, so a failed input leaves
 // the block as it was.
 #pragma once
-#include "../core/ndbuf.h"
+#include "blocks.h"
 
-namespace vxdsp {
+namespace vx::dsp {
 
-struct BlockInput {
-    py::object N, Fs, x;
-};
-
-// rate: the time array t (Fs = 1 / (t[2] - t[1])) when fromTime, else the step dx (Fs = 1 / dx).
-inline BlockInput analysisInput(py::handle self, py::handle rate, py::handle x, bool fromTime) {
-    BlockInput in;
-    in.x = vx::firstColumn(x);
-    in.N = py::int_(py::len(in.x));
-    if (fromTime)
-        in.Fs = vx::div(py::int_(1), vx::sub(rate[py::int_(2)], rate[py::int_(1)]));
-    else
-        in.Fs = vx::div(py::int_(1), rate);
+// rate: the time array t (Fs = 1 / (t[2] - t[1])) when fromTime, else the
+// step dx (Fs = 1 / dx).  Stores N, Fs and the samples (cut to N when cut is
+// set) as data, then runs working.
+inline void analysisInput(py::handle self, py::handle rate, py::handle x, bool fromTime, bool cut) {
+    py::object data = firstColumn(x);
+    py::object N = py::int_(py::len(data));
+    py::object Fs = fromTime ? div(py::int_(1), sub(rate[py::int_(2)], rate[py::int_(1)])) : div(py::int_(1), rate);
     py::object cap = self.attr("len");
-    py::int_ zero(0);
-    int gt = PyObject_RichCompareBool(cap.ptr(), zero.ptr(), Py_GT);
-    int lt = gt == 1 ? PyObject_RichCompareBool(cap.ptr(), in.N.ptr(), Py_LT) : 0;
-    if (gt < 0 || lt < 0) throw py::error_already_set();
-    if (gt == 1 && lt == 1) in.N = cap;
-    return in;
+    if (gt(cap, py::int_(0)) && lt(cap, N)) N = cap;
+    if (cut) data = data[py::slice(py::int_(0), N, py::none())];
+    store(self, {{"N", N}, {"Fs", Fs}, {"data", data}});
+    runWorking(self);
 }
 
-}  // namespace vxdsp
+}  // namespace vx::dsp

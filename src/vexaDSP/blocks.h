@@ -1,25 +1,35 @@
-// Small method bodies the processing blocks share.
+// Small pieces the processing blocks share.
 #pragma once
+#include <initializer_list>
+#include <utility>
+
 #include "../core/ndbuf.h"
 
 namespace vx::dsp {
 
-// Appends a[1] to self.<list>.
-inline py::object appendTo(Args& a, const char* list) {
-    a[0].attr(list).attr("append")(a[1]);
-    return none();
+// self.<name> = value for each pair, in order.
+inline void store(py::handle self, std::initializer_list<std::pair<const char*, py::handle>> values) {
+    for (const auto& [name, value] : values) self.attr(name) = value;
 }
 
-// Stores a[1], a[2], ... as the named attributes of self.
-inline py::object storeArgs(Args& a, std::initializer_list<const char*> names) {
-    size_t i = 1;
-    for (const char* n : names) a[0].attr(n) = a[i++];
-    return none();
-}
+inline void runWorking(py::handle self) { self.attr("working")(); }
 
-inline py::object runWorking(py::handle self) {
-    self.attr("working")();
-    return none();
+// addCallBack...(fun): self.<list>.append(fun).
+template <const char* list>
+void addTo(py::handle self, py::handle fun) {
+    vx::appendTo(self, list, fun);
+}
+inline constexpr char kCallBack[] = "callBack", kCallBack1[] = "callBack1";
+
+// setValue2DX(dx, x) of the blocks fed (step, samples): the first column of a
+// 2-D x, N = its length, Fs = 1 / dx when rate is set, the samples as data,
+// then working.
+inline void takeBlock(py::handle self, py::handle dx, py::handle x, bool rate) {
+    py::object data = firstColumn(x);
+    self.attr("N") = py::int_(py::len(data));
+    if (rate) self.attr("Fs") = div(py::int_(1), dx);
+    self.attr("data") = data;
+    runWorking(self);
 }
 
 }  // namespace vx::dsp

@@ -1,24 +1,23 @@
 // Band filters: iirBandFilter, firBandFilter, rfftBandFilter, fftBandFilter.
+#include <climits>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "../kernels/fftmask.h"
-#include "../core/ndbuf.h"
+#include "numbers.h"
 
 namespace {
 
 using namespace vx;
+using namespace vx::dsp;
 using namespace pybind11::literals;
-
-bool cmp(py::handle a, py::handle b, int op) {
-    int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r == 1;
-}
+using py::handle;
 
 // A band from 0 to the top passes the samples through, as a new float array.
-py::object passThrough(Args& a, py::handle x) {
-    py::object np = a.g("np");
+py::object passThrough(const Call& c, handle x) {
+    py::object np = c.g("np");
     py::object arr = np.attr("asarray")(x);
     return arr.attr("astype")(np.attr("result_type")(arr, 1.0));
 }
@@ -26,11 +25,11 @@ py::object passThrough(Args& a, py::handle x) {
 // The edges below 0 and above top are limited; an inverted band becomes
 // 0.9*f2 .. f2.  Returns the band kind: "lowpass", "highpass", "bandpass",
 // or nullptr for the whole range.
-const char* band(py::object& f1, py::object& f2, py::handle top) {
+const char* band(py::object& f1, py::object& f2, handle top) {
     py::int_ zero(0);
-    if (cmp(f1, zero, Py_LT)) f1 = zero;
-    if (cmp(f2, top, Py_GT)) f2 = py::reinterpret_borrow<py::object>(top);
-    if (cmp(f1, f2, Py_GE)) f1 = sub(f2, mul(py::float_(0.1), f2));
+    if (lt(f1, zero)) f1 = zero;
+    if (gt(f2, top)) f2 = py::reinterpret_borrow<py::object>(top);
+    if (ge(f1, f2)) f1 = sub(f2, mul(py::float_(0.1), f2));
     bool low = eq(f1, zero), high = eq(f2, top);
     if (low && high) return nullptr;
     if (low) return "lowpass";
@@ -38,16 +37,27 @@ const char* band(py::object& f1, py::object& f2, py::handle top) {
     return "bandpass";
 }
 
-py::object iirBandFilter(Args& a) {
-    py::handle Fs = a[0], x = a[3], mt = a[4], P = a[5], rp = a[6], rs = a[7];
-    py::object f1 = py::reinterpret_borrow<py::object>(a[1]), f2 = py::reinterpret_borrow<py::object>(a[2]);
+py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle mt, handle P, handle rp,
+                         handle rs) {
+    py::object lo = py::reinterpret_borrow<py::object>(f1), hi = py::reinterpret_borrow<py::object>(f2);
     py::object top = div(Fs, py::int_(2));
-    const char* kind = band(f1, f2, top);
-    if (!kind) return passThrough(a, x);
-    py::object Wn = f1;
-    if (std::string(kind) == "lowpass") Wn = f2;
-    if (std::string(kind) == "bandpass") Wn = py::list(py::make_tuple(f1, f2));
-    py::object signal = a.g("signal");
+    const char* kind = band(lo, hi, top);
+    if (!kind) return passThrough(c, x);
+    py::object Wn = lo;
+    if (std::string(kind) == "lowpass") Wn = hi;
+    if (std::string(kind) == "bandpass") Wn = py::list(py::make_tuple(lo, hi));
+    py::object signal = c.g("signal");
+    // Designed sections kept per design and band (the module holds the GIL here).
+    static std::map<std::string, std::vector<double>> designs;
+    py::object np = c.g("np");
+    std::string key = py::cast<std::string>(py::repr(py::make_tuple(mt, P, rp, rs, kind, Wn, Fs)));
+    auto hit = designs.find(key);
+    if (hit != designs.end()) {
+        const std::vector<double>& v = hit->second;
+        F64Out sos(c, v.size(), "empty");
+        std::copy(v.begin(), v.end(), sos.p);
+        return signal.attr("sosfilt")(sos.array().attr("reshape")(-1, 6), x);
+    }
     py::dict kw("btype"_a = kind, "analog"_a = false, "output"_a = "sos", "fs"_a = Fs);
     py::object sos;
     if (eq(mt, py::int_(0)))
@@ -60,68 +70,92 @@ py::object iirBandFilter(Args& a) {
         sos = signal.attr("ellip")(P, rp, rs, Wn, **kw);
     else
         raise(PyExc_UnboundLocalError, "local variable 'b' referenced before assignment");
+    py::object flat = np.attr("ascontiguousarray")(sos, "dtype"_a = np.attr("float64")).attr("ravel")();
+    F64In in(flat, np);
+    if (designs.size() >= 64) designs.clear();
+    designs[key] = std::vector<double>(in.p, in.p + in.n);
     return signal.attr("sosfilt")(sos, x);
 }
 
-py::object firBandFilter(Args& a) {
-    py::handle Fs = a[0], x = a[3], M = a[4], win = a[5];
+// lfilter(fir, 1, x) of a 1-D numeric x as a truncated full convolution:
+// numpy's direct one for short filters, overlap-add for long ones.
+py::object firFilter(const Call& c, const py::object& fir, handle x) {
+    py::object np = c.g("np"), signal = c.g("signal");
+    py::object a = np.attr("asarray")(x);
+    std::string kind = py::cast<std::string>(a.attr("dtype").attr("kind"));
+    if (py::cast<long>(a.attr("ndim")) != 1 || py::len(a) == 0 || kind.size() != 1 ||
+        std::string("biufc").find(kind) == std::string::npos)
+        return signal.attr("lfilter")(fir, 1, x);
+    py::slice head(py::none(), py::int_(py::len(a)), py::none());
+    if (py::len(fir) <= 128) return np.attr("convolve")(a, fir)[head];
+    return signal.attr("oaconvolve")(a, fir)[head];
+}
+
+py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle M, handle win) {
     builtin("print")(1);
     py::object half = div(Fs, py::int_(2));
-    py::object f1 = div(a[1], half), f2 = div(a[2], half);
-    const char* kind = band(f1, f2, py::int_(1));
-    if (!kind) return passThrough(a, x);
-    py::object signal = a.g("signal");
+    py::object lo = div(f1, half), hi = div(f2, half);
+    const char* kind = band(lo, hi, py::int_(1));
+    if (!kind) return passThrough(c, x);
+    py::object signal = c.g("signal");
     py::object fir;
     if (std::string(kind) == "lowpass")
-        fir = signal.attr("firwin")(M, f2, "window"_a = win);
+        fir = signal.attr("firwin")(M, hi, "window"_a = win);
     else if (std::string(kind) == "highpass")
-        fir = signal.attr("firwin")(M, f1, "pass_zero"_a = false, "window"_a = win);
+        fir = signal.attr("firwin")(M, lo, "pass_zero"_a = false, "window"_a = win);
     else
-        fir = signal.attr("firwin")(M, py::list(py::make_tuple(f1, f2)), "pass_zero"_a = false, "window"_a = win);
-    return signal.attr("lfilter")(fir, 1, x);
+        fir = signal.attr("firwin")(M, py::list(py::make_tuple(lo, hi)), "pass_zero"_a = false, "window"_a = win);
+    return firFilter(c, fir, x);
 }
 
 // Bin index int(f/df) of an edge, edges below 0 taken as 0.
-long bin(py::handle f, double df) {
-    double v = pyFloat(f).cast<double>();
+long bin(handle f, double df) {
+    double v = real(f);
     if (v < 0) v = 0;
     double k = v / df;
     if (!std::isfinite(k)) return pyInt(py::float_(k)).cast<long>();  // int()'s own error
+    if (k >= static_cast<double>(LONG_MAX)) return LONG_MAX;             // beyond every bin
     return static_cast<long>(std::trunc(k));
 }
 
-double binWidth(py::handle Fs, size_t N) {
+double binWidth(handle Fs, size_t N) {
     if (N == 0) raise(PyExc_ZeroDivisionError, "division by zero");
-    return pyFloat(Fs).cast<double>() / static_cast<double>(N);
+    return real(Fs) / static_cast<double>(N);
 }
 
-py::object rfftBandFilter(Args& a) {
-    py::handle x = a[3];
+py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     size_t N = py::len(x);
-    double df = binWidth(a[0], N);
+    double df = binWidth(Fs, N);
     long N2 = static_cast<long>(N / 2);
-    long kl = bin(a[1], df), kh = bin(a[2], df);
+    long kl = bin(f1, df), kh = bin(f2, df);
     if (kh >= N2) kh = N2 - 1;
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
-    py::object rr = a.g("rfft")(x);
-    F64Out H(a, py::len(rr));
-    kern::rfftMask(H.p, H.n, static_cast<size_t>(kl), static_cast<size_t>(kh));
-    return a.g("np").attr("real")(a.g("irfft")(mul(rr, H.array()), py::int_(N)));
+    py::object rr = c.g("rfft")(x);
+    F64Out H(c, py::len(rr));
+    c.kernel(H.n, [&] { kern::rfftMask(H.p, H.n, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
+    return c.g("np").attr("real")(c.g("irfft")(mul(rr, H.array()), py::int_(N)));
 }
 
-py::object fftBandFilter(Args& a) {
-    py::handle x = a[3];
+py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     size_t N = py::len(x);
-    double df = binWidth(a[0], N);
-    long kl = bin(a[1], df), kh = bin(a[2], df);
+    double df = binWidth(Fs, N);
+    long kl = bin(f1, df), kh = bin(f2, df);
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
     if (static_cast<size_t>(kl) > N)
         raise(PyExc_IndexError,
               "index " + std::to_string(N) + " is out of bounds for axis 0 with size " + std::to_string(N));
-    F64Out H(a, N, "empty");
-    kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh));
-    py::object Y = a.g("fft")(x);
-    return a.g("np").attr("real")(a.g("ifft")(mul(Y, H.array())));
+    F64Out H(c, N, "empty");
+    c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
+    // The mask is mirror-symmetric: a real 1-D input needs only its half spectrum.
+    py::object np = c.g("np");
+    py::object a = np.attr("asarray")(x);
+    std::string kind = py::cast<std::string>(a.attr("dtype").attr("kind"));
+    if (py::cast<long>(a.attr("ndim")) == 1 && kind.size() == 1 && std::string("biuf").find(kind) != std::string::npos) {
+        py::object half = H.array()[py::slice(py::none(), py::int_(N / 2 + 1), py::none())];
+        return c.g("irfft")(mul(c.g("rfft")(a), half), py::int_(N));
+    }
+    py::object Y = c.g("fft")(x);
+    return np.attr("real")(c.g("ifft")(mul(Y, H.array())));
 }
 
 }  // namespace
@@ -132,5 +166,9 @@ VX_DEFINE(vexaDSP, iirBandFilter) {
 VX_DEFINE(vexaDSP, firBandFilter) {
     m.def("firBandFilter", firBandFilter, {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}});
 }
-VX_DEFINE(vexaDSP, rfftBandFilter) { m.def("rfftBandFilter", rfftBandFilter, {"Fs", "f1", "f2", "x"}); }
-VX_DEFINE(vexaDSP, fftBandFilter) { m.def("fftBandFilter", fftBandFilter, {"Fs", "f1", "f2", "x"}); }
+VX_DEFINE(vexaDSP, rfftBandFilter) {
+    m.def("rfftBandFilter", rfftBandFilter, {"Fs", "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
+}
+VX_DEFINE(vexaDSP, fftBandFilter) {
+    m.def("fftBandFilter", fftBandFilter, {"Fs", "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
+}

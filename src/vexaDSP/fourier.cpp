@@ -4,106 +4,116 @@
 
 #include <string>
 
-#include "../core/ndbuf.h"
+#include "numbers.h"
 
 namespace {
 
 using namespace vx;
+using namespace vx::dsp;
 using namespace pybind11::literals;
+using py::handle;
 
 // (y[:N2], N2) with y = numpy's rfft of data[:N], zero-padded to N samples
 // when pad is set.
-std::pair<py::object, py::object> halfSpectrum(Args& a, bool pad) {
-    py::handle N = a[0];
-    py::object x = a[2][py::slice(py::none(), N, py::none())];
+std::pair<py::object, py::object> halfSpectrum(const Call& c, handle N, handle data, bool pad) {
+    py::object x = data[py::slice(py::none(), N, py::none())];
     py::object N2 = pyInt(div(N, py::int_(2)));
-    py::object rfft = a.g("np").attr("fft").attr("rfft");
+    py::object rfft = c.g("np").attr("fft").attr("rfft");
     py::object y = pad ? rfft(x, N) : rfft(x);
     return {y[py::slice(py::none(), N2, py::none())], N2};
 }
 
-py::object amplitudeSpetrum(Args& a) {
-    auto [y, N2] = halfSpectrum(a, true);
-    py::object np = a.g("np");
-    py::object A = mul(np.attr("abs")(y), div(py::int_(2), a[0]));
-    py::object f = mul(np.attr("arange")(N2), div(a[1], a[0]));
+py::object AmplitudeSpetrum(Call& c, handle N, handle Fs, handle data) {
+    auto [y, N2] = halfSpectrum(c, N, data, true);
+    py::object np = c.g("np");
+    py::object A = mul(np.attr("abs")(y), div(py::int_(2), N));
+    py::object f = mul(np.attr("arange")(N2), div(Fs, N));
     return py::make_tuple(f, A);
 }
 
-py::object amplitudePhaseSpetrum(Args& a) {
-    auto [y, N2] = halfSpectrum(a, false);
-    py::object np = a.g("np");
-    py::object A = mul(np.attr("abs")(y), div(py::int_(2), a[0]));
+py::object AmplitudePhaseSpetrum(Call& c, handle N, [[maybe_unused]] handle Fs, handle data) {
+    auto [y, N2] = halfSpectrum(c, N, data, false);
+    py::object np = c.g("np");
+    py::object A = mul(np.attr("abs")(y), div(py::int_(2), N));
     return py::make_tuple(A, np.attr("angle")(y));
 }
 
-// Samples for a sum over n points: n of them, or one for all.
-void checkLength(const F64In& x, size_t n) {
-    if (x.n != n && x.n != 1)
-        raise(PyExc_ValueError, "operands could not be broadcast together with shapes (" + std::to_string(n) +
-                                    ",) (" + std::to_string(x.n) + ",) ");
+std::string shapeText(handle shape) {
+    std::string s = "(";
+    for (handle d : shape) s += std::string(py::str(d)) + ",";
+    if (py::len(shape) > 1) s.pop_back();
+    return s + ")";
 }
 
-double rate(py::handle Fs) {
-    double fs = pyFloat(Fs).cast<double>();
+// The samples of a sum over n points, as x * cos(...) broadcasts them
+// against n angles: n samples or one for all; leading axes add up.
+class Terms {
+  public:
+    Terms(const Call& c, handle x, size_t n) : v_(broadcast(c, x, n), c.g("np")) {}
+    const double* p() const { return v_.p; }
+    size_t size() const { return v_.n; }
+
+  private:
+    static py::object broadcast(const Call& c, handle x, size_t n) {
+        RealArray r = realArray(c, x);
+        size_t last = static_cast<size_t>(r.last), count = r.ndim <= 1 ? static_cast<size_t>(r.size) : last;
+        if (count != n && count != 1)
+            raise(PyExc_ValueError, "operands could not be broadcast together with shapes " +
+                                        shapeText(r.arr.attr("shape")) + " (" + std::to_string(n) + ",) ");
+        if (r.ndim <= 1) return r.arr;
+        return r.arr.attr("reshape")(-1, r.last).attr("sum")("axis"_a = 0);
+    }
+    F64In v_;
+};
+
+double rate(handle Fs) {
+    double fs = real(Fs);
     if (fs == 0) raise(PyExc_ZeroDivisionError, "float division by zero");
     return fs;
 }
 
-size_t count(py::handle n) {
-    if (!isInt(n))
-        raise(PyExc_TypeError, "'" + std::string(Py_TYPE(n.ptr())->tp_name) + "' object cannot be interpreted as an integer");
-    long v = n.cast<long>();
-    return v < 0 ? 0 : static_cast<size_t>(v);
-}
-
-py::object CFTPoint(Args& a) {
-    // Fs, N, x, f
-    size_t N = py::len(a.g("np").attr("arange")(a[1]));
-    F64In x(a, a[2]);
-    checkLength(x, N);
-    double am, bm;
-    kern::cftPoint(x.p, x.n, N, pyFloat(a[3]).cast<double>(), rate(a[0]), am, bm);
-    py::object f64 = a.g("np").attr("float64");
+py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
+    size_t n = py::len(c.g("np").attr("arange")(N));
+    Terms t(c, x, n);
+    double am, bm, fs = rate(Fs), fr = real(f);
+    c.kernel(n, [&] { kern::cftPoint(t.p(), t.size(), n, fr, fs, am, bm); });
+    py::object f64 = c.g("np").attr("float64");
     return py::make_tuple(f64(am), f64(bm));
 }
 
-py::object CFT(Args& a) {
-    // Fs, M, F1, F2, N, data
-    py::handle Fs = a[0], M = a[1], F1 = a[2], N = a[4];
-    py::object xs = a[5][py::slice(py::none(), N, py::none())];
-    double f0 = div(sub(a[3], F1), M).cast<double>();
-    F64Out re(a, M), im(a, M), f(a, M);
-    size_t n = py::len(a.g("np").attr("arange")(N));
-    F64In x(a, xs);
-    double fs = rate(Fs), f1 = pyFloat(F1).cast<double>();
-    if (f.n > 0) checkLength(x, n);
-    a.call().kernel(f.n * x.n, [&] {
-        for (size_t k = 0; k < f.n; ++k) {
+py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, handle data) {
+    py::object xs = data[py::slice(py::none(), N, py::none())];
+    double f0 = real(div(sub(F2, F1), M));
+    size_t m = length(M);
+    F64Out re(c, m), im(c, m), f(c, m);
+    size_t n = py::len(c.g("np").attr("arange")(N));
+    double fs = rate(Fs), f1 = real(F1);
+    Terms t(c, xs, n);
+    c.kernel(m * n, [&] {
+        for (size_t k = 0; k < m; ++k) {
             f.p[k] = f1 + static_cast<double>(k) * f0;
-            kern::cftPoint(x.p, x.n, n, f.p[k], fs, re.p[k], im.p[k]);
+            kern::cftPoint(t.p(), t.size(), n, f.p[k], fs, re.p[k], im.p[k]);
         }
     });
-    py::object c = add(re.array(), mul(im.array(), py::reinterpret_steal<py::object>(PyComplex_FromDoubles(0, 1))));
-    return py::make_tuple(f.array(), mul(c, div(py::int_(2), N)));
+    py::object j = vx::check(PyComplex_FromDoubles(0, 1));
+    return py::make_tuple(f.array(), mul(add(re.array(), mul(im.array(), j)), div(py::int_(2), N)));
 }
 
-py::object DFT(Args& a) {
-    size_t N = count(a[0]);
-    F64Out re(a, a[0]), im(a, a[0]);
-    if (N == 0) return py::make_tuple(re.array(), im.array());
-    F64In x(a, a[1]);
-    checkLength(x, N);
-    a.call().kernel(N * x.n, [&] { kern::dft(x.p, x.n, N, re.p, im.p); });
+py::object DFT(Call& c, handle N, handle x) {
+    size_t n = length(N);
+    F64Out re(c, n), im(c, n);
+    if (n == 0) return py::make_tuple(re.array(), im.array());
+    Terms t(c, x, n);
+    c.kernel(n * n, [&] { kern::dft(t.p(), t.size(), n, re.p, im.p); });
     return py::make_tuple(re.array(), im.array());
 }
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", amplitudeSpetrum, {"N", "Fs", "data"}); }
+VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", AmplitudeSpetrum, {"N", "Fs", "data"}); }
 VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
-    m.def("AmplitudePhaseSpetrum", amplitudePhaseSpetrum, {"N", "Fs", "data"});
+    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", "Fs", "data"});
 }
-VX_DEFINE(vexaDSP, CFTPoint) { m.def("CFTPoint", CFTPoint, {"Fs", "N", "x", "f"}); }
-VX_DEFINE(vexaDSP, CFT) { m.def("CFT", CFT, {"Fs", "M", "F1", "F2", "N", "data"}, vx::nogil(1 << 16)); }
-VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {"N", "x"}, vx::nogil(1 << 16)); }
+VX_DEFINE(vexaDSP, CFTPoint) { m.def("CFTPoint", CFTPoint, {"Fs", "N", "x", "f"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, CFT) { m.def("CFT", CFT, {"Fs", "M", "F1", "F2", "N", "data"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {"N", "x"}, vx::nogil(vx::kNoGilSize)); }

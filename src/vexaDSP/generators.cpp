@@ -1,86 +1,85 @@
 // Signal generators: sine, square, sawtooth, noise, chirp, the four-way
 // generator, the ADSR envelope and the Lorenz trajectory.
-#include "../core/ndbuf.h"
-#include "../core/shared.h"
 #include "../kernels/lorenz.h"
-
-using namespace pybind11::literals;
+#include "numbers.h"
 
 namespace {
 
-using vx::add;
-using vx::div;
-using vx::mul;
-using vx::sub;
+using namespace vx;
+using namespace vx::dsp;
+using namespace pybind11::literals;
+using py::handle;
 
 [[noreturn]] void unbound(const char* name) {
-    vx::raise(PyExc_UnboundLocalError,
-              std::string("cannot access local variable '") + name + "' where it is not associated with a value");
+    raise(PyExc_UnboundLocalError,
+          std::string("cannot access local variable '") + name + "' where it is not associated with a value");
 }
 
 // t = arange(N) * (1.0 / Fs)
-py::object timeAxis(py::object np, py::handle N, py::handle Fs) {
+py::object timeAxis(const py::object& np, handle N, handle Fs) {
     py::object dt = div(py::float_(1.0), Fs);
     return mul(np.attr("arange")(N), dt);
 }
 
 // ((2 * pi) * F) * t + (P * pi) / 180
-py::object phase(py::object np, py::handle F, py::handle t, py::handle P) {
+py::object phase(const py::object& np, handle F, handle t, handle P) {
     py::object pi = np.attr("pi");
     return add(mul(mul(mul(py::int_(2), pi), F), t), div(mul(P, pi), py::int_(180)));
 }
 
 // sinWave(N, Fs, F, A, P) and sinGenerator(Fs, N, A, F, P)
-py::object sine(vx::Args& a, py::handle N, py::handle Fs, py::handle F, py::handle A, py::handle P) {
-    py::object np = a.g("np");
+py::object sine(const Call& c, handle N, handle Fs, handle F, handle A, handle P) {
+    py::object np = c.g("np");
     py::object t = timeAxis(np, N, Fs);
     py::object y = mul(A, np.attr("sin")(phase(np, F, t, P)));
     return py::make_tuple(t, y);
 }
 
-py::object sinWave(vx::Args& a) { return sine(a, a[0], a[1], a[2], a[3], a[4]); }
-py::object sinGenerator(vx::Args& a) { return sine(a, a[1], a[0], a[3], a[2], a[4]); }
+py::object sinWave(Call& c, handle N, handle Fs, handle F, handle A, handle P) { return sine(c, N, Fs, F, A, P); }
+py::object sinGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P) {
+    return sine(c, N, Fs, F, A, P);
+}
 
-py::object squareGenerator(vx::Args& a) {
-    py::object np = a.g("np");
-    py::object t = timeAxis(np, a[1], a[0]);
-    py::object y = mul(a[2], a.g("signal").attr("square")(phase(np, a[3], t, a[4]), a[5]));
+// squareGenerator and sawtoothGenerator: A * signal.<shape>(phase, shape parameter)
+py::object shaped(const Call& c, const char* shape, handle Fs, handle N, handle A, handle F, handle P, handle k) {
+    py::object np = c.g("np");
+    py::object t = timeAxis(np, N, Fs);
+    py::object y = mul(A, c.g("signal").attr(shape)(phase(np, F, t, P), k));
     return py::make_tuple(t, y);
 }
 
-py::object sawtoothGenerator(vx::Args& a) {
-    py::object np = a.g("np");
-    py::object t = timeAxis(np, a[1], a[0]);
-    py::object y = mul(a[2], a.g("signal").attr("sawtooth")(phase(np, a[3], t, a[4]), a[5]));
+py::object squareGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P, handle duty) {
+    return shaped(c, "square", Fs, N, A, F, P, duty);
+}
+
+py::object sawtoothGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P, handle d) {
+    return shaped(c, "sawtooth", Fs, N, A, F, P, d);
+}
+
+py::object noiseGenerator(Call& c, handle Fs, handle N, handle A) {
+    py::object np = c.g("np");
+    py::object t = timeAxis(np, N, Fs);
+    py::object y = mul(mul(A, py::float_(0.333333)), np.attr("random").attr("randn")(N));
     return py::make_tuple(t, y);
 }
 
-py::object noiseGenerator(vx::Args& a) {
-    py::object np = a.g("np");
-    py::object t = timeAxis(np, a[1], a[0]);
-    py::object y = mul(mul(a[2], py::float_(0.333333)), np.attr("random").attr("randn")(a[1]));
-    return py::make_tuple(t, y);
-}
-
-py::object chirpGenerator(vx::Args& a) {
-    py::object np = a.g("np");
-    py::handle Fs = a[0], N = a[1], A = a[2], f1 = a[3], f2 = a[4], k = a[5];
+py::object chirpGenerator(Call& c, handle Fs, handle N, handle A, handle f1, handle f2, handle k) {
+    py::object np = c.g("np");
     py::object dt = div(py::float_(1.0), Fs);
     py::object TT = mul(N, dt);
     py::object t = mul(np.attr("arange")(N), dt);
     const char* s = nullptr;
-    if (vx::eq(k, py::int_(0))) s = "linear";
-    if (vx::eq(k, py::int_(1))) s = "quadratic";
-    if (vx::eq(k, py::int_(2))) s = "logarithmic";
-    if (vx::eq(k, py::int_(3))) s = "hyperbolic";
+    if (eq(k, py::int_(0))) s = "linear";
+    if (eq(k, py::int_(1))) s = "quadratic";
+    if (eq(k, py::int_(2))) s = "logarithmic";
+    if (eq(k, py::int_(3))) s = "hyperbolic";
     if (!s) unbound("s");
-    py::object y = a.g("signal").attr("chirp")(t, f1, TT, f2, "method"_a = s);
+    py::object y = c.g("signal").attr("chirp")(t, f1, TT, f2, "method"_a = s);
     return py::make_tuple(t, mul(y, A));
 }
 
-py::object signalGenerator(vx::Args& a) {
-    py::object np = a.g("np");
-    py::handle mtype = a[0], Fs = a[1], N = a[2], mAmp = a[3], mFre = a[4], mPha = a[5];
+py::object signalGenerator(Call& c, handle mtype, handle Fs, handle N, handle mAmp, handle mFre, handle mPha) {
+    py::object np = c.g("np");
     py::object dt = div(py::float_(1.0), Fs);
     py::object t = mul(np.attr("arange")(N), dt);
     py::object pi = np.attr("pi");
@@ -88,20 +87,19 @@ py::object signalGenerator(vx::Args& a) {
     py::object angle = div(pi, py::int_(180));
     py::object phi = add(mul(mul(p2, mFre), t), mul(mPha, angle));
     py::object data;
-    if (vx::eq(mtype, py::int_(0))) data = mul(mAmp, np.attr("sin")(phi));
-    if (vx::eq(mtype, py::int_(1))) data = mul(mAmp, a.g("signal").attr("square")(phi));
-    if (vx::eq(mtype, py::int_(2))) data = mul(mAmp, a.g("signal").attr("sawtooth")(phi, py::float_(0.5)));
-    if (vx::eq(mtype, py::int_(3))) data = mul(mul(py::float_(0.3333), mAmp), np.attr("random").attr("randn")(N));
+    if (eq(mtype, py::int_(0))) data = mul(mAmp, np.attr("sin")(phi));
+    if (eq(mtype, py::int_(1))) data = mul(mAmp, c.g("signal").attr("square")(phi));
+    if (eq(mtype, py::int_(2))) data = mul(mAmp, c.g("signal").attr("sawtooth")(phi, py::float_(0.5)));
+    if (eq(mtype, py::int_(3))) data = mul(mul(py::float_(0.3333), mAmp), np.attr("random").attr("randn")(N));
     if (!data) unbound("data");
     return py::make_tuple(t, data);
 }
 
-py::object ADSREnvelop(vx::Args& a) {
-    py::object np = a.g("np");
-    py::handle N = a[0];
+py::object ADSREnvelop(Call& c, handle N, handle A, handle D, handle S, [[maybe_unused]] handle R) {
+    py::object np = c.g("np");
     py::float_ hundred(100.0);
-    py::object sA = div(a[1], hundred), sD = div(a[2], hundred), sS = div(a[3], hundred);
-    py::object N1 = vx::pyInt(mul(N, sA)), N2 = vx::pyInt(mul(N, sD)), N3 = vx::pyInt(mul(N, sS));
+    py::object sA = div(A, hundred), sD = div(D, hundred), sS = div(S, hundred);
+    py::object N1 = pyInt(mul(N, sA)), N2 = pyInt(mul(N, sD)), N3 = pyInt(mul(N, sS));
     py::object N4 = sub(sub(sub(N, N1), N2), N3);
     py::object arange = np.attr("arange");
     py::object A1 = div(mul(py::float_(0.9), arange(N1)), N1);
@@ -114,18 +112,14 @@ py::object ADSREnvelop(vx::Args& a) {
     return cat(py::make_tuple(A12, A34));
 }
 
-py::object lorenzAttractor(vx::Args& a) {
-    py::object np = a.g("np");
+py::object lorenzAttractor(Call& c) {
     const long steps = 10000;
-    py::object xs = np.attr("empty")(steps + 1), ys = np.attr("empty")(steps + 1), zs = np.attr("empty")(steps + 1);
-    {
-        vx::DoubleArray x(xs), y(ys), z(zs);
-        x.data()[0] = 0.0;
-        y.data()[0] = 1.0;
-        z.data()[0] = 1.05;
-        vx::kern::lorenz(x.data(), y.data(), z.data(), steps);
-    }
-    return py::make_tuple(xs, ys, zs);
+    F64Out x(c, steps + 1, "empty"), y(c, steps + 1, "empty"), z(c, steps + 1, "empty");
+    x.p[0] = 0.0;
+    y.p[0] = 1.0;
+    z.p[0] = 1.05;
+    c.kernel(steps, [&] { kern::lorenz(x.p, y.p, z.p, steps); });
+    return py::make_tuple(x.array(), y.array(), z.array());
 }
 
 }  // namespace
@@ -140,7 +134,7 @@ VX_DEFINE(vexaDSP, sawtoothGenerator) {
 }
 VX_DEFINE(vexaDSP, squareGenerator) { m.def("squareGenerator", squareGenerator, {"Fs", "N", "A", "F", "P", "duty"}); }
 VX_DEFINE(vexaDSP, sinGenerator) { m.def("sinGenerator", sinGenerator, {"Fs", "N", "A", "F", "P"}); }
-VX_DEFINE(vexaDSP, lorenzAttractor) { m.def("lorenzAttractor", lorenzAttractor, {}); }
+VX_DEFINE(vexaDSP, lorenzAttractor) { m.def("lorenzAttractor", lorenzAttractor, {}, vx::nogil(vx::kNoGilSize)); }
 VX_DEFINE(vexaDSP, sinWave) { m.def("sinWave", sinWave, {"N", "Fs", "F", "A", "P"}); }
 VX_DEFINE(vexaDSP, signalGenerator) {
     m.def("signalGenerator", signalGenerator, {"mtype", "Fs", "N", "mAmp", "mFre", "mPha"});

@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "../core/ndbuf.h"
+#include "numbers.h"
 
 namespace {
 
 using namespace vx;
-using namespace pybind11::literals;
+using namespace vx::dsp;
+using py::handle;
 
 using Fwd = void (*)(const double*, size_t, double*, double*);
 using Inv = void (*)(const double*, const double*, size_t, double*);
@@ -18,47 +19,53 @@ using Inv = void (*)(const double*, const double*, size_t, double*);
           "index " + std::to_string(index) + " is out of bounds for axis 0 with size " + std::to_string(size));
 }
 
-// Forward step: half length from len(x), odd last sample dropped.
-py::object forward(Args& a, Fwd kernel, size_t minHalf) {
-    size_t n = py::len(a[0]) / 2;
-    F64In x(a, a[0]);
-    if (x.n < 2 * n) raise(PyExc_ValueError, "the signal must be one-dimensional");
+// The first n samples of a band or signal of len elements: x[i] goes into
+// one float64 element, so each must be one number.
+class Head : public Samples {
+  public:
+    Head(const Call& c, handle x, size_t len, size_t n)
+        : Samples(c, len > n ? py::object(x[py::slice(0, static_cast<Py_ssize_t>(n), 1)])
+                             : py::reinterpret_borrow<py::object>(x)) {
+        if (!rowsAreNumbers(len > n ? n : len)) raise(PyExc_ValueError, "setting an array element with a sequence.");
+    }
+};
+
+// Forward step: half length from len(x), odd last sample dropped; only the
+// samples read are checked.
+py::object forward(const Call& c, handle x, Fwd kernel, size_t minHalf) {
+    size_t len = py::len(x), n = len / 2;
+    Head s(c, x, len, 2 * n);
     if (n < minHalf) outOfBounds(n, n);
-    F64Out det(a, n), app(a, n);
-    a.call().kernel(n, [&] { kernel(x.p, n, det.p, app.p); });
+    F64Out det(c, n), app(c, n);
+    c.kernel(2 * n, [&] { kernel(s.p, n, det.p, app.p); });
     return py::make_tuple(det.array(), app.array());
 }
 
 // Inverse step: half length from len(of one band); the other needs as many.
-py::object inverse(Args& a, Inv kernel, bool lengthFromDetail, size_t minHalf) {
-    size_t n = py::len(lengthFromDetail ? a[0] : a[1]);
-    size_t other = py::len(lengthFromDetail ? a[1] : a[0]);
-    F64In d(a, a[0]), s(a, a[1]);
+py::object inverse(const Call& c, handle d, handle a, Inv kernel, bool lengthFromDetail, size_t minHalf) {
+    size_t n = py::len(lengthFromDetail ? d : a);
+    size_t other = py::len(lengthFromDetail ? a : d);
     if (n < minHalf) outOfBounds(n, n);
     if (other < n) outOfBounds(other, other);
-    if (d.n < n || s.n < n) raise(PyExc_ValueError, "the bands must be one-dimensional");
-    F64Out out(a, 2 * n);
-    a.call().kernel(n, [&] { kernel(d.p, s.p, n, out.p); });
+    F64Out out(c, 2 * n);
+    if (n == 0) return out.array();
+    Head dv(c, d, lengthFromDetail ? n : other, n), av(c, a, lengthFromDetail ? other : n, n);
+    c.kernel(2 * n, [&] { kernel(dv.p, av.p, n, out.p); });
     return out.array();
 }
 
+py::object LTHaar(Call& c, handle x) { return forward(c, x, kern::haarForward, 0); }
+py::object ILTHaar(Call& c, handle d, handle a) { return inverse(c, d, a, kern::haarInverse, true, 0); }
+py::object LT97(Call& c, handle x) { return forward(c, x, kern::lt97Forward, 3); }
+py::object ILT97(Call& c, handle d1, handle s1) { return inverse(c, d1, s1, kern::lt97Inverse, false, 3); }
+py::object LT53(Call& c, handle x) { return forward(c, x, kern::lt53Forward, 2); }
+py::object ILT53(Call& call, handle c, handle d) { return inverse(call, c, d, kern::lt53Inverse, false, 2); }
+
 }  // namespace
 
-VX_DEFINE(vexaDSP, LTHaar) {
-    m.def("LTHaar", [](Args& a) { return forward(a, kern::haarForward, 0); }, {"x"}, vx::nogil(kNoGilSize));
-}
-VX_DEFINE(vexaDSP, ILTHaar) {
-    m.def("ILTHaar", [](Args& a) { return inverse(a, kern::haarInverse, true, 0); }, {"d", "a"}, vx::nogil(kNoGilSize));
-}
-VX_DEFINE(vexaDSP, LT97) {
-    m.def("LT97", [](Args& a) { return forward(a, kern::lt97Forward, 3); }, {"x"}, vx::nogil(kNoGilSize));
-}
-VX_DEFINE(vexaDSP, ILT97) {
-    m.def("ILT97", [](Args& a) { return inverse(a, kern::lt97Inverse, false, 3); }, {"d1", "s1"}, vx::nogil(kNoGilSize));
-}
-VX_DEFINE(vexaDSP, LT53) {
-    m.def("LT53", [](Args& a) { return forward(a, kern::lt53Forward, 2); }, {"x"}, vx::nogil(kNoGilSize));
-}
-VX_DEFINE(vexaDSP, ILT53) {
-    m.def("ILT53", [](Args& a) { return inverse(a, kern::lt53Inverse, false, 2); }, {"c", "d"}, vx::nogil(kNoGilSize));
-}
+VX_DEFINE(vexaDSP, LTHaar) { m.def("LTHaar", LTHaar, {"x"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, ILTHaar) { m.def("ILTHaar", ILTHaar, {"d", "a"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, LT97) { m.def("LT97", LT97, {"x"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, ILT97) { m.def("ILT97", ILT97, {"d1", "s1"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, LT53) { m.def("LT53", LT53, {"x"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, ILT53) { m.def("ILT53", ILT53, {"c", "d"}, vx::nogil(vx::kNoGilSize)); }

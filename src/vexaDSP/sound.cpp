@@ -1,13 +1,12 @@
 // playSound: a sample array scaled to 16 bits and played through sd.
-#include "../core/shared.h"
+#include "../core/vexa.h"
 
 using namespace pybind11::literals;
 
 namespace {
 
-py::object playSound(vx::Args& a) {
-    py::object np = a.g("np");
-    py::handle fs = a[1], x = a[2];
+py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs, py::handle x, py::handle v) {
+    py::object np = c.g("np");
     py::object peak = np.attr("max")(np.attr("abs")(x));
     py::object mByte;
     if (vx::eq(peak, py::int_(0))) {
@@ -17,9 +16,9 @@ py::object playSound(vx::Args& a) {
         py::object audio = vx::div(vx::mul(x, py::int_(32767)), peak);
         mByte = audio.attr("astype")(np.attr("int16"));
     }
-    py::object sd = a.g("sd");
+    py::object sd = c.g("sd");
     sd.attr("play")(mByte, fs);
-    if (vx::eq(a[3], py::int_(1))) sd.attr("wait")();
+    if (vx::eq(v, py::int_(1))) sd.attr("wait")();
     return py::int_(0);
 }
 

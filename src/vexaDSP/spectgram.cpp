@@ -1,27 +1,27 @@
 // Spectrogram and waterfall plot: spectgram, plotWaterfall.
-#include "../core/ndbuf.h"
+#include "../core/vexa.h"
 
 namespace {
 
 using namespace vx;
 using namespace pybind11::literals;
+using py::handle;
 
-py::object spectgram(Args& a) {
-    py::object np = a.g("np");
-    py::tuple r = a.g("signal").attr("spectrogram")(a[0], a[1], "nperseg"_a = a[2], "noverlap"_a = a[3],
+py::object spectgram(Call& c, handle y, handle Fs, handle nft, handle ovl, handle m) {
+    py::object np = c.g("np");
+    py::tuple r = c.g("signal").attr("spectrogram")(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl,
                                                      "scaling"_a = "spectrum");
     py::object Sxx = mul(r[2], py::float_(1.2061));
-    if (eq(a[4], py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
-    if (eq(a[4], py::int_(2))) Sxx = mul(py::int_(2), np.attr("log10")(Sxx));
+    if (eq(m, py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
+    if (eq(m, py::int_(2))) Sxx = mul(py::int_(2), np.attr("log10")(Sxx));
     return py::make_tuple(r[0], r[1], Sxx);
 }
 
-py::str rounded(py::handle v) { return pyStr(builtin("round")(v, 6)); }
+py::str rounded(handle v) { return pyStr(builtin("round")(v, 6)); }
 
-py::object plotWaterfall(Args& a) {
-    py::handle f = a[0], t = a[1], Amp = a[2], ax = a[3], flow = a[4], fhigh = a[5];
-    py::handle xDist = a[6], yDist = a[7], zDist = a[8], bg = a[9], fg = a[10];
-    py::object np = a.g("np");
+py::object plotWaterfall(Call& c, handle f, handle t, handle Amp, handle ax, handle flow, handle fhigh, handle xDist,
+                         handle yDist, handle zDist, handle bg, handle fg) {
+    py::object np = c.g("np");
     size_t N = py::len(t);
     py::object fmax = np.attr("max")(f);
     ax.attr("xlim")(0, fmax);
@@ -33,7 +33,7 @@ py::object plotWaterfall(Args& a) {
     // a constant matrix draws flat curves at their offsets
     py::object k = eq(range, py::int_(0)) ? py::object(py::int_(0)) : div(tmax, range);
     ax.attr("yticks")(py::list());
-    py::object spines = a.g("plt").attr("gca")().attr("spines");
+    py::object spines = c.g("plt").attr("gca")().attr("spines");
     for (const char* side : {"bottom", "left", "top", "right"}) spines[side].attr("set_visible")(false);
     py::object xShift = mul(fmax, xDist);
     py::object yShift = mul(tmax, sub(py::int_(1), yDist));

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace vx {
+namespace vx::dsp {
 
 namespace {
 
@@ -181,4 +181,4 @@ py::object evalSystemText(py::handle text, py::handle s) {
     return Parser(py::str(text), s).run();
 }
 
-}  // namespace vx
+}  // namespace vx::dsp

@@ -2,7 +2,7 @@
 #pragma once
 #include "../core/vexa.h"
 
-namespace vx {
+namespace vx::dsp {
 
 // Evaluates text with Python's arithmetic on s (the Laplace variable as a
 // transfer function) and on numbers.  Grammar, Python's precedence:
@@ -22,4 +22,4 @@ constexpr int kMaxDepth = 100;
 constexpr long kMaxDegree = 1000;
 py::object evalSystemText(py::handle text, py::handle s);
 
-}  // namespace vx
+}  // namespace vx::dsp

@@ -2,20 +2,12 @@
 #pragma once
 #include "../core/vexa.h"
 
-namespace vxdsp {
-
-// True while the block's st is 1 and its worker is alive: a worker that died
-// (a raising subscriber, its flag set from outside) counts as stopped.
-inline bool ticking(py::handle self) {
-    if (!vx::eq(self.attr("st"), py::int_(1))) return false;
-    py::object rec = py::getattr(self, "Rec", py::none());
-    return !rec.is_none() && vx::truthy(rec.attr("is_alive")());
-}
+namespace vx::dsp {
 
 // A new worker from the block's msec and its timeIntervalEvent, stored in Rec and started.
-inline void startWorker(vx::Args& a, py::handle self) {
+inline void startWorker(const Call& c, py::handle self) {
     self.attr("st") = 1;
-    py::object rec = a.g("timeIntervalThread")(self.attr("msec"), self.attr("timeIntervalEvent"));
+    py::object rec = c.g("timeIntervalThread")(self.attr("msec"), self.attr("timeIntervalEvent"));
     self.attr("Rec") = rec;
     rec.attr("start")();
 }
@@ -27,4 +19,4 @@ inline void stopWorker(py::handle self) {
     if (!rec.is_none()) rec.attr("st") = 1;
 }
 
-}  // namespace vxdsp
+}  // namespace vx::dsp

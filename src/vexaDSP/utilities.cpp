@@ -2,52 +2,55 @@
 // path set-up and sample scripts.
 #include <string>
 
-#include "../core/ndbuf.h"
+#include "../core/vexa.h"
 
 namespace {
 
 using namespace vx;
+using py::handle;
 
-py::object getPYFileList(Args& a) {
+py::object getPYFileList(Call& c, handle path) {
     py::list names;
-    for (py::handle line : a.g("os").attr("listdir")(a[0])) {
+    for (handle line : c.g("os").attr("listdir")(path)) {
         if (truthy(line.attr("endswith")(".py"))) names.append(line);
         if (truthy(line.attr("endswith")(".pyc"))) names.append(line);
     }
     return std::move(names);
 }
 
-py::object getPYFileListX(Args& a) {
+py::object getPYFileListX(Call& c, handle path) {
     py::list names;
-    for (py::handle line : a.g("os").attr("listdir")(a[0])) names.append(line);
+    for (handle line : c.g("os").attr("listdir")(path)) names.append(line);
     return std::move(names);
 }
 
-py::object encode(Args& a, const char* how) { return a.g("base64").attr(how)(a[0].attr("encode")()); }
-py::object decode(Args& a, const char* how) { return a.g("base64").attr(how)(a[0]).attr("decode")(); }
+py::object encode(const Call& c, const char* how, handle txt) { return c.g("base64").attr(how)(txt.attr("encode")()); }
+py::object decode(const Call& c, const char* how, handle b) { return c.g("base64").attr(how)(b).attr("decode")(); }
 
-py::object readWavFile(Args& a) {
-    py::tuple r = a.g("wavfile").attr("read")(a[0]);
+py::object readWavFile(Call& c, handle name) {
+    // An int (bool, numpy integer) would be opened as a file descriptor.
+    if (PyIndex_Check(name.ptr()))
+        raise(PyExc_TypeError,
+              std::string("expected str, bytes or os.PathLike object, not ") + Py_TYPE(name.ptr())->tp_name);
+    py::tuple r = c.g("wavfile").attr("read")(name);
     py::object data = r[1];
-    py::object CH = a.g("np").attr("ndim")(data);
+    py::object CH = c.g("np").attr("ndim")(data);
     return py::make_tuple(r[0], py::len(data), CH, data);
 }
 
-py::object setPythonPath(Args& a) {
-    py::handle winDir = a[0];
-    py::object join = a.g("os").attr("path").attr("join");
+py::object setPythonPath(Call& c, handle winDir) {
+    py::object join = c.g("os").attr("path").attr("join");
     py::object sPython = join(winDir, "PythonR208");
     py::object sPythonLib = join(winDir, "PythonR208", "Lib");
     py::object sPythonDll = join(winDir, "PythonR208", "DLLs");
     py::object sPythonSite = join(winDir, "PythonR208", "Lib", "site-packages");
-    py::object path = a.g("sys").attr("path");
-    for (py::handle p : {py::handle(winDir), py::handle(sPython), py::handle(sPythonLib), py::handle(sPythonDll),
-                         py::handle(sPythonSite)})
+    py::object path = c.g("sys").attr("path");
+    for (handle p : {winDir, handle(sPython), handle(sPythonLib), handle(sPythonDll), handle(sPythonSite)})
         path.attr("append")(p);
     return none();
 }
 
-py::object tyicalScript(Args& a) {
+py::object tyicalScript(handle k) {
     struct Sample {
         int k;
         const char* text;
@@ -78,7 +81,7 @@ py::object tyicalScript(Args& a) {
     };
     const char* S = "Unfinished...";
     for (const Sample& s : samples)
-        if (eq(a[0], py::int_(s.k))) S = s.text;
+        if (eq(k, py::int_(s.k))) S = s.text;
     return py::str(S);
 }
 
@@ -87,16 +90,16 @@ py::object tyicalScript(Args& a) {
 VX_DEFINE(vexaDSP, getPYFileList) { m.def("getPYFileList", getPYFileList, {"path"}); }
 VX_DEFINE(vexaDSP, getPYFileListX) { m.def("getPYFileListX", getPYFileListX, {"path"}); }
 VX_DEFINE(vexaDSP, txtTob64) {
-    m.def("txtTob64", [](Args& a) { return encode(a, "b64encode"); }, {"txt"});
+    m.def("txtTob64", [](Call& c, handle txt) { return encode(c, "b64encode", txt); }, {"txt"});
 }
 VX_DEFINE(vexaDSP, b64Totxt) {
-    m.def("b64Totxt", [](Args& a) { return decode(a, "b64decode"); }, {"b64"});
+    m.def("b64Totxt", [](Call& c, handle b64) { return decode(c, "b64decode", b64); }, {"b64"});
 }
 VX_DEFINE(vexaDSP, txtTob85) {
-    m.def("txtTob85", [](Args& a) { return encode(a, "b85encode"); }, {"txt"});
+    m.def("txtTob85", [](Call& c, handle txt) { return encode(c, "b85encode", txt); }, {"txt"});
 }
 VX_DEFINE(vexaDSP, b85Totxt) {
-    m.def("b85Totxt", [](Args& a) { return decode(a, "b85decode"); }, {"b85"});
+    m.def("b85Totxt", [](Call& c, handle b85) { return decode(c, "b85decode", b85); }, {"b85"});
 }
 VX_DEFINE(vexaDSP, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
 VX_DEFINE(vexaDSP, setPythonPath) { m.def("setPythonPath", setPythonPath, {"winDir"}); }

@@ -2,7 +2,7 @@
 #pragma once
 #include "../core/vexa.h"
 
-namespace vxdsp {
+namespace vx::dsp {
 
 struct WavePar {
     py::object T, F, PP, R, std, M, kk;
@@ -10,6 +10,6 @@ struct WavePar {
 
 // Statistics of data[:N] (N the given block length, also the RMS divisor) and
 // the period from the module's findPeriod(Fs, N, data), looked up when called.
-WavePar wavePar(vx::Args& a, py::handle Fs, py::handle N, py::handle data);
+WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data);
 
-}  // namespace vxdsp
+}  // namespace vx::dsp

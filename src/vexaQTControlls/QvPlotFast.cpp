@@ -2,6 +2,7 @@
 // buttons, zoom, themes and resize.
 #include "../core/ndbuf.h"
 #include "QvPlotFast.h"
+#include "fastdraw.h"
 
 using py::handle;
 
@@ -46,23 +47,8 @@ const Theme kOther{"#003355", "#888888", "#ffffff", "#00ff00"};
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle st, handle xlow,
           handle xhigh, handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    py::object cv = c.g("QChartView")();
-    self.attr("cv") = cv;
-    py::object ct = cv.attr("chart")();
-    self.attr("ct") = ct;
-    ct.attr("legend")().attr("hide")();
-    py::object X = c.g("QValueAxis")(), Y = c.g("QValueAxis")();
-    self.attr("X") = X;
-    self.attr("Y") = Y;
-    py::object Qt = c.g("Qt");
-    ct.attr("addAxis")(X, Qt.attr("AlignBottom"));
-    ct.attr("addAxis")(Y, Qt.attr("AlignLeft"));
-    self.attr("t1") = xlow;
-    self.attr("t2") = xhigh;
-    self.attr("x1") = ylow;
-    self.attr("x2") = yhigh;
-    self.attr("setXlim")(xlow, xhigh);
-    self.attr("setYlim")(ylow, yhigh);
+    vxq::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, yhigh);
+    py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
     self.attr("fx") = 1;
     self.attr("fy") = 1;
     py::object line = c.g("QLineSeries")();

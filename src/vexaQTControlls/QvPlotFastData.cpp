@@ -5,12 +5,9 @@
 // takes the interpreter path with its errors: the automatic limits first,
 // then a list of QPointF.  Either way the series keeps its points when the
 // new ones cannot be built.
-#include <dlfcn.h>
-
-#include <cstring>
-
 #include "../core/ndbuf.h"
 #include "QvPlotFast.h"
+#include "fastdraw.h"
 
 using py::handle;
 
@@ -39,17 +36,9 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     py::object ndarray = np.attr("ndarray");
     if (!numericVector(x, ndarray) || !numericVector(t, ndarray) || py::len(t) < size_t(n)) return false;
     vx::F64In tv(t, np), xv(x, np);
-    out.poly = c.g("QPolygonF")(n);
-    py::object ptr = out.poly.attr("data")();
-    const size_t bytes = 2 * sizeof(double) * size_t(n);
-    ptr.attr("setsize")(bytes);
-    Py_buffer b;
-    if (PyObject_GetBuffer(ptr.ptr(), &b, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-    if (size_t(b.len) != bytes) {
-        PyBuffer_Release(&b);
-        vx::raise(PyExc_RuntimeError, "QvPlotFast: unexpected point size");
-    }
-    double* p = static_cast<double*>(b.buf);
+    vxq::PointBuffer buf(c, size_t(n));
+    out.poly = buf.poly;
+    double* p = buf.p;
     const double* tp = tv.p;
     const double* xp = xv.p;
     double lo = xp[0], hi = xp[0];
@@ -63,7 +52,6 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
             if (v > hi) hi = v;
         }
     });
-    PyBuffer_Release(&b);
     out.t0 = tp[0];
     out.tn = tp[n - 1];
     out.lo = lo;
@@ -87,42 +75,7 @@ py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
     return pts;
 }
 
-// QXYSeries::replace(QVector<QPointF>) of the loaded Qt Charts library.
-// PyQt5 would convert a QPolygonF point by point; the library takes it as it
-// is.  A by-value QVector is passed as the address of a caller-owned object
-// (Itanium C++ ABI): the polygon is that object, and its wrapper destroys it.
-using ReplaceFn = void (*)(void* series, void* points);
-ReplaceFn libraryReplace() {
-    static ReplaceFn f = [] {
-        void* lib = dlopen("libQt5Charts.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        void* sym = lib ? dlsym(lib, "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE") : nullptr;
-        ReplaceFn r;
-        std::memcpy(&r, &sym, sizeof r);
-        return r;
-    }();
-    return f;
-}
-
-void replacePolygon(handle self, handle poly) {
-    py::object line = self.attr("dataLine");
-    py::object charts = vx::import("PyQt5.QtChart");
-    bool plain = line.get_type().is(charts.attr("QLineSeries")) || line.get_type().is(charts.attr("QSplineSeries"));
-    ReplaceFn f = libraryReplace();
-    if (!plain || !f) {
-        line.attr("replace")(poly);
-        return;
-    }
-    py::object sip = vx::import("PyQt5.sip");
-    if (vx::truthy(sip.attr("isdeleted")(line))) {
-        line.attr("replace")(poly);  // raises the binding's error for a deleted series
-        return;
-    }
-    py::object unwrap = sip.attr("unwrapinstance");
-    void* series = PyLong_AsVoidPtr(unwrap(line).ptr());
-    void* points = PyLong_AsVoidPtr(unwrap(poly).ptr());
-    if (PyErr_Occurred()) throw py::error_already_set();
-    f(series, points);
-}
+void replacePolygon(handle self, handle poly) { vxq::replacePoints(self.attr("dataLine"), poly); }
 
 }  // namespace
 

@@ -44,8 +44,8 @@ print("match", k is not None and bool(np.array_equal(b, sine[k:k + len(b)])))
 """
 
 
-def test_records_what_plays_into_the_sink(pulse_sink, snippet):
-    rc, out, err = snippet(RECORD, env=pulse_sink, timeout=90)
+def test_records_what_plays_into_the_sink(null_sink, snippet):
+    rc, out, err = snippet(RECORD, env=null_sink, timeout=90)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
     assert lines["labels"] == "Rec: 0.1 Rec: 0.2 Rec: 0.3"

@@ -286,3 +286,43 @@ def test_setter_off_the_tk_thread_runs_on_it_with_latest_data(chart, tkpump):
     tkpump(50)
     assert seen and all(seen) and len(seen) <= 5
     assert np.array_equal(p.x, np.arange(10.0) * 4)
+
+
+def _state(p):
+    ax = p.ax
+    return ([(l.get_xdata().tolist(), l.get_ydata().tolist(), l.get_color(), l.get_linewidth(), l.get_linestyle())
+             for l in ax.lines], ax.get_xlim(), ax.get_ylim(), ax.get_title(), ax.get_xscale(), ax.get_yscale(),
+            [(g.get_visible(), to_hex(g.get_color()), g.get_linestyle()) for g in ax.xaxis.get_gridlines()],
+            len(ax.texts) + len(ax.patches) + len(ax.collections))
+
+
+@pytest.mark.parametrize("kw", [{}, {"xlow": 0, "xhigh": 50, "ylow": -2, "yhigh": 2}])
+def test_many_updates_leave_exactly_what_one_update_draws(chart, tkpump, kw):
+    p, ref = chart(**kw), chart(**kw)
+    draws = []
+    real = p.chart.draw
+    p.chart.draw = lambda: (draws.append(1), real())
+    rng = np.random.default_rng(1)
+    p.setValue2D(np.arange(64.0), rng.standard_normal(64))
+    first = p.ccc
+    for k in range(100):
+        x = rng.standard_normal(64 + k % 2) * (k + 1)
+        p.setValue2DX(0.5, x)
+    tkpump(30)
+    assert len(draws) <= 3 and p.ccc is first  # one kept curve, draws coalesced
+    ref.setValue2DX(0.5, x)
+    assert _state(p) == _state(ref) and p.tt == [] and p.add == 0
+    # a structure change takes the full redraw again
+    p.addValue2D(np.arange(5), np.ones(5), "r")
+    p.setValue2DX(0.5, x, "g", 3)
+    ref.setValue2DX(0.5, x, "g", 3)
+    assert _state(p) == _state(ref) and len(p.ax.lines) == 1
+    p.ax.set_title("t")
+    p.setValue2DX(0.5, x, "g", 3)
+    assert p.ax.get_title() == "" and _state(p) == _state(ref)
+    p.setValue2DX(0.5, x, "g--", 3)
+    ref.setValue2DX(0.5, x, "g--", 3)
+    assert _state(p) == _state(ref)
+    p.setValue2DX(0.5, x, "g", 3)
+    ref.setValue2DX(0.5, x, "g", 3)
+    assert _state(p) == _state(ref)

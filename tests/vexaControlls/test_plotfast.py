@@ -201,7 +201,7 @@ def test_no_data_and_two_dimensional_data(win):
     assert p.L == line and p.N == 100
     two = np.column_stack((np.full(100, 0.5), np.zeros(100)))
     p.setValue2DX(0.01, two)
-    assert p.N == 100 and np.all(p.x == 0.5) and p.L != line and line not in p.ax.find_all()
+    assert p.N == 100 and np.all(p.x == 0.5) and p.L == line and len(line_items(p)) == 1
     with pytest.raises(AttributeError):
         p.setValue2DX(0.01, [1.0, 2.0])
 
@@ -303,3 +303,65 @@ def test_setter_off_the_tk_thread_runs_on_it(win, tkpump):
     tkpump(50)
     assert names and set(names) == {threading.main_thread().name}
     assert np.all(p.x == 0.4)
+
+
+@pytest.mark.parametrize("bad, exc", [
+    (np.zeros((10, 2, 2)), ValueError),
+    (np.array([None] * 10, dtype=object), TypeError),
+    (np.array(["1.5"] * 10), TypeError),
+])
+def test_samples_that_are_no_column_of_numbers_are_refused(win, bad, exc):
+    p = qv.QvPlotFast(win, 0, 0, 400, 300)
+    p.setValue2DX(0.001, np.arange(10.0))
+    before = p.L
+    with pytest.raises(exc):
+        p.setValue2DX(0.001, bad)
+    with pytest.raises(exc):
+        p.setValue2D(np.arange(10.0), bad)
+    assert p.L == before and win.nametowidget(p.ax).type(p.L) == "line"
+
+
+def shot(p):
+    return "\n".join(r for r in p.ax.postscript().splitlines() if not r.startswith("%%CreationDate"))
+
+
+def test_one_curve_item_moved_and_kept_above_a_redrawn_background(win, tkpump):
+    p = qv.QvPlotFast(win, 0, 0, 400, 300, xlow=0, xhigh=1)
+    p.setValue2DX(0.001, np.sin(np.arange(3000) / 50))
+    line = p.L
+    p.setValue2DX(0.001, np.cos(np.arange(3000) / 50))
+    assert p.L == line and line_items(p) == [line] and p.ax.type(line) == "line"
+    p.setValue2D(p.t, p.x)  # what every redraw draws
+    tkpump(10)
+    before = (shot(p), p.ax.coords(line))
+    p.ax.delete(p.R0)  # the handler redraw below rebuilds the whole background
+    p.resetDown(None)
+    tkpump(10)
+    assert p.L == line and p.ax.find_all()[-1] == line
+    assert (shot(p), p.ax.coords(line)) == before
+    p.ax.delete(line)  # a curve deleted from outside is made again
+    p.setValue2DX(0.001, np.zeros(3000))
+    assert p.L != 0 and line_items(p) == [p.L]
+    p.setValue2DX(0.001, np.zeros(1))
+    assert p.L == 0 and line_items(p) == []
+
+
+@pytest.mark.parametrize("n", [2001, 2000])
+def test_setValue2D_decimates_only_non_decreasing_abscissas(win, n):
+    p = qv.QvPlotFast(win, 0, 0, 400, 300, xlow=0, xhigh=1)
+    rng = np.random.default_rng(n)
+    x = rng.uniform(-1.2, 1.2, n)
+    t = np.linspace(0, 1, n)
+    p.setValue2D(t, x)
+    W, H = 400 - 25 - 50, 300 - 15 - 30
+    xs = 50 + W * t
+    y = (15 + H) - H * (np.clip(x, -1, 1) + 1) / 2
+    inside = (50 < xs) & (xs < 50 + W)
+    cols = {}
+    for c, v in zip(np.trunc(xs[inside]), y[inside]):
+        lo, hi = cols.get(c, (v, v))
+        cols[c] = (min(lo, v), max(hi, v))
+    ref = [v for c in sorted(cols) for v in (c, cols[c][0], c, cols[c][1])]
+    assert np.allclose(p.ax.coords(p.L), ref)
+    p.setValue2D(t[::-1].copy(), x)  # decreasing abscissas: every point drawn
+    assert len(p.ax.coords(p.L)) == 2 * int(inside.sum())

@@ -222,15 +222,32 @@ def check_generator_timer(thread_errors):
     dp = g.dP
     time.sleep(0.08)
     assert g.dP == dp and dp >= 30
-    # A dying worker counts as stopped: the next toggle starts a new one.
+
+
+def test_generator_after_a_failed_tick_next_toggle_only_stops():
+    with thread_errors() as errors:
+        check_generator_failed_tick(errors)
+
+
+def check_generator_failed_tick(thread_errors):
+    # A subscriber raises on the first tick: the worker ends, st stays 1; the
+    # next toggle only clears the state, the one after starts a new worker.
+    g = dsp.QvGenerator(0, 1000, 100, 1, 10, 0, 20)
     g.addCallBack2DX(lambda dx, y: 1 / 0)
     g.setValueSingle(0)
     first = g.Rec
     assert wait_for(lambda: not first.is_alive()) and thread_errors == [ZeroDivisionError]
+    assert g.st == 1 and g.dP == 10
     g.callBack1.clear()
     g.setValueSingle(0)
-    assert g.Rec is not first and g.st == 1
+    assert g.st == 0 and g.Rec is first and first.st == 1
+    time.sleep(0.08)
+    assert g.dP == 10  # nothing restarted
     g.setValueSingle(0)
+    assert g.st == 1 and g.Rec is not first
+    assert wait_for(lambda: g.dP >= 30)
+    g.setValueSingle(0)
+    assert g.st == 0
 
 
 # ---------------------------------------------------------------- QvSpectrum

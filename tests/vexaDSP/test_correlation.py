@@ -64,3 +64,37 @@ def test_winfunction_table():
         np.testing.assert_allclose(dsp.winFunction(code, 33), getattr(signal.windows, name)(33) * k)
     with pytest.raises(UnboundLocalError, match="'w'"):
         dsp.winFunction(6, 8)
+
+
+@pytest.mark.parametrize("nx,ny", [(4097, 4097), (6000, 6000), (5001, 700), (300, 2048), (9, 9)])
+@pytest.mark.parametrize("kind", ["float", "int", "complex"])
+def test_docorr_equals_the_direct_correlation(nx, ny, kind):
+    rng = np.random.default_rng(nx + ny)
+    if kind == "int":
+        x, y = rng.integers(-50, 50, nx), rng.integers(-50, 50, ny)
+    else:
+        x, y = rng.standard_normal(nx), rng.standard_normal(ny)
+        if kind == "complex":
+            x, y = x + 1j * rng.standard_normal(nx), y - 1j * rng.standard_normal(ny)
+    ref = np.correlate(x, y, "full")
+    tt, cc = dsp.doCorr(1000, max(nx, ny), x, y, 0)
+    assert cc.shape == ref.shape and len(tt) == len(ref)
+    if kind == "int":
+        assert cc.dtype.kind == "i" and np.array_equal(cc, ref)
+    else:
+        assert np.max(np.abs(cc - ref)) <= 1e-9 * np.max(np.abs(ref))
+    if nx == ny and kind == "float":
+        n = np.append(1 + np.arange(nx), nx - 1 - np.arange(nx - 1))
+        _, cc1 = dsp.doCorr(1000, nx, x, y)
+        w = ref / n
+        np.testing.assert_allclose(cc1, w / max(w), rtol=0, atol=1e-9 * np.max(np.abs(w / max(w))))
+
+
+def test_docorr_maximum_ignores_later_nans_like_builtin_max():
+    x = np.array([1.0, 2.0, np.nan, 1.0])
+    _, cc = dsp.doCorr(1, 4, x, np.array([1.0, 0, 0, 0]), 0)
+    _, cc1 = dsp.doCorr(1, 4, x, np.array([1.0, 0, 0, 0]))
+    raw = np.correlate(x, [1.0, 0, 0, 0], "full") / np.append(1 + np.arange(4), 3 - np.arange(3))
+    np.testing.assert_array_equal(cc1, raw / max(raw))
+    with pytest.raises(ValueError):
+        dsp.doCorr(1, 4, np.array([]), np.array([]), 0)

@@ -109,3 +109,68 @@ def test_fft_mask():
     assert g[3:62].min() == 1
     with pytest.raises(IndexError):
         dsp.fftBandFilter(64, 70, 80, np.ones(64))
+
+
+def _signals(n):
+    rng = np.random.default_rng(n)
+    return [rng.standard_normal(n), rng.integers(-100, 100, n)]
+
+
+def _close(y, ref):
+    assert y.shape == ref.shape and y.dtype == ref.dtype
+    assert np.max(np.abs(y - ref)) <= 1e-9 * max(1.0, np.max(np.abs(ref)))
+
+
+@pytest.mark.parametrize("n", [999, 1000, 40001])
+@pytest.mark.parametrize("M,band", [(101, (500, 3000)), (301, (0, 2000)), (7, (9000, FS))])
+def test_fir_equals_lfilter(n, M, band, capfd):
+    from scipy import signal
+    lo, hi = band[0] / (FS / 2), band[1] / (FS / 2)
+    if lo == 0:
+        fir = signal.firwin(M, hi)
+    elif band[1] >= FS / 2:
+        fir = signal.firwin(M, lo, pass_zero=False)
+    else:
+        fir = signal.firwin(M, [lo, hi], pass_zero=False)
+    for x in _signals(n):
+        _close(dsp.firBandFilter(FS, band[0], band[1], x, M), signal.lfilter(fir, 1, x))
+    z = _signals(n)[0] * (1 - 2j)
+    _close(dsp.firBandFilter(FS, band[0], band[1], z, M), signal.lfilter(fir, 1, z))
+    _close(dsp.firBandFilter(FS, band[0], band[1], list(_signals(20)[1]), M),
+           signal.lfilter(fir, 1, list(_signals(20)[1])))
+    assert set(capfd.readouterr().out.split()) == {"1"}
+
+
+@pytest.mark.parametrize("mt", [0, 1, 2, 3])
+def test_iir_repeated_calls_use_the_same_design(mt):
+    from scipy import signal
+    design = [signal.butter, signal.cheby1, signal.cheby2, signal.ellip][mt]
+    args = [(6,), (6, 1), (6, 40), (6, 1, 40)][mt]
+    for n in (1001, 2000):
+        for x in _signals(n):
+            for band, kind, Wn in [((100, 2000), "bandpass", [100, 2000]), ((0, 2000), "lowpass", 2000),
+                                   ((300, 50000), "highpass", 300)]:
+                sos = design(*args, Wn, btype=kind, output="sos", fs=FS)
+                ref = signal.sosfilt(sos, x)
+                for _ in range(2):
+                    _close(dsp.iirBandFilter(FS, band[0], band[1], x, mt, 6), ref)
+    # another rate, same band: designed for its own rate
+    x = _signals(500)[0]
+    _close(dsp.iirBandFilter(8000, 100, 2000, x, 0, 6),
+           signal.sosfilt(signal.butter(6, [100, 2000], btype="bandpass", output="sos", fs=8000), x))
+
+
+@pytest.mark.parametrize("n", [1023, 1024])
+def test_fft_filter_real_and_complex_match_the_full_transform(n):
+    from scipy import fftpack
+    for x in _signals(n) + [_signals(n)[0].astype(np.float32)]:
+        y = dsp.fftBandFilter(1000, 50, 200, x)
+        H = np.ones(n)
+        kl, kh = int(50 / (1000 / n)), int(200 / (1000 / n))
+        H[:kl] = 0
+        H[n - kl + 1:] = 0
+        H[kh:n - kh + 1] = 0
+        _close(y, np.real(fftpack.ifft(fftpack.fft(x) * H)))
+    z = _signals(n)[0] + 1j * _signals(n + 1)[0][:n]
+    y = dsp.fftBandFilter(1000, 50, 200, z)
+    _close(y, np.real(fftpack.ifft(fftpack.fft(z) * H)))

@@ -1,9 +1,5 @@
 """playSound: scaling to 16 bits, the wait flag, and real output through a
 PulseAudio null sink (skipped when no sound server can be started)."""
-import os
-import shutil
-import subprocess
-import time
 
 import numpy as np
 import pytest
@@ -69,36 +65,6 @@ def test_no_output_device_raises(snippet):
     if "played" in out:
         pytest.skip("this machine has a sound card")
     assert "raised: Error querying device -1" in out or "real sounddevice" in out
-
-
-@pytest.fixture(scope="module")
-def null_sink(tmp_path_factory):
-    """A private PulseAudio server whose only sink is a null sink."""
-    if not shutil.which("pulseaudio") or not shutil.which("pactl"):
-        pytest.skip("pulseaudio is not installed")
-    rt = tmp_path_factory.mktemp("pulse")
-    sock = rt / "native"
-    env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
-    proc = subprocess.Popen(
-        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
-         "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
-         "--load=module-native-protocol-unix socket=%s" % sock],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ok = False
-    for _ in range(50):
-        if proc.poll() is not None:
-            break
-        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
-            ok = True
-            break
-        time.sleep(0.1)
-    if not ok:
-        proc.kill()
-        proc.wait()
-        pytest.skip("no sound server could be started")
-    yield env
-    proc.terminate()
-    proc.wait(10)
 
 
 def test_plays_on_a_real_output(null_sink, snippet):

@@ -54,6 +54,21 @@ def test_read_wav(tmp_path, channels, ch):
     assert d.dtype == np.int16 and d.shape == data.shape and np.array_equal(d, data)
 
 
+def test_read_wav_refuses_a_file_descriptor(snippet):
+    # An int path would be opened as a descriptor and close standard output.
+    rc, out, err = snippet("""
+        import numpy as np, vexa.vexaDSP as dsp
+        for name in (1, True, np.int64(1)):
+            try:
+                dsp.readWavFile(name)
+            except TypeError as e:
+                print(type(name).__name__, "refused", flush=True)
+        print("stdout open")
+    """)
+    assert rc == 0, err
+    assert out.splitlines() == ["int refused", "bool refused", "int64 refused", "stdout open"]
+
+
 def test_set_python_path_appends_five_joined_folders():
     before = list(sys.path)
     try:

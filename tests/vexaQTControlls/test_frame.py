@@ -166,6 +166,25 @@ SHARED_OPS = {
     "QvNoteBook": ["setPage", "resize"],
     "QvRadioBut": ["getValueSingle", "getValueString", "addCallBackSingle", "addCallBackString", "resize"],
     "QvCheckButton": ["getValueSingle", "getValueString", "addCallBackSingle", "addCallBackString", "resize"],
+    "QvEntry": ["setValueString", "getValueString", "setValueSingle", "getValueSingle", "addCallBackString",
+                "addCallBackSingle", "isNumber", "resize"],
+    "QvButton": ["setInner", "addCallBackSingle", "resize"],
+    "QvGButton": ["addCallBackSingle", "resize"],
+    "QvIcon": ["setInner", "addCallBackSingle", "resize"],
+    "QvFileBut": ["setInner", "addCallBackString", "resize"],
+    "QvLabel": ["setValueString", "getValueString", "setValueSingle", "getValueSingle", "resize"],
+    "QvText": ["setValueString", "getValueString", "resize"],
+    "QvImage": ["setValueString", "setValueImage", "setValueImgArray", "resize"],
+    "QvSubImages": ["setValueImageK", "setValueImgArrayK", "setValueImage", "setValueImage1", "setValueImage2",
+                    "setValueImage3", "getValueImageK", "resize"],
+    "QvList": ["setItems", "getItems", "resize"],
+    "QvOptionMenu": ["getValueSingle", "getValueString", "addCallBackSingle", "addCallBackString", "resize"],
+    "QvScript": ["setValueString", "getValueString", "doScript", "resize"],
+    **{n: ["setValueSingle", "getValueSingle", "addCallBackSingle", "resize"]
+       for n in ("QvHScale", "QvVScale", "QvHSlider", "QvVSlider", "QvSpinBox", "QvKnob")},
+    "QvGKnob": ["setValueSingle", "addCallBackSingle", "resize"],
+    "QvTimer": ["setValueSingle", "addCallBackSingle", "resize"],
+    **{n: ["setValueSingle", "resize"] for n in ("QvRuler", "QvHRuler", "QvGauge", "QvLamp")},
 }
 
 

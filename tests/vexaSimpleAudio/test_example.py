@@ -36,8 +36,8 @@ print("file", seen["file"])
 """
 
 
-def test_example_plays_a_wav_file(pulse_sink, snippet, media):
-    rc, out, err = snippet(DRIVE % (EXAMPLE, str(media["wav"]), EXAMPLE), env=pulse_sink, timeout=90)
+def test_example_plays_a_wav_file(null_sink, snippet, media):
+    rc, out, err = snippet(DRIVE % (EXAMPLE, str(media["wav"]), EXAMPLE), env=null_sink, timeout=90)
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
@@ -48,3 +48,20 @@ def test_example_plays_a_wav_file(pulse_sink, snippet, media):
     assert wave == "8820" and spectrum == "True" and int(width) > 580
     assert lines["size"] == "1000 760"
     assert lines["file"] == "tone.wav"
+
+
+def test_work_folder_set_up_copies_all_six_files(snippet, tmp_path):
+    rc, out, err = snippet("""
+        import os
+        os.chdir(%r)
+        import vexa.vexaCodeGenerator as gen
+        gen.setVEXA()
+        print("files", sorted(os.listdir(".")))
+    """ % str(tmp_path))
+    assert rc == 0, err
+    files = dict(line.split(" ", 1) for line in out.splitlines() if line.startswith("files "))["files"]
+    assert files == str(sorted(["Moltara.py", "VEXA_PPT.py", "ffmpeg.txt", "Example_Piano.py", "Example_Spectrum.py",
+                                "Example_Play.py"]))
+    with open(EXAMPLE, "rb") as f:
+        assert (tmp_path / "Example_Play.py").read_bytes() == f.read()
+    assert "Example_Play.py：    VEXA控件实现的WAV音频文件分析样例" in out

@@ -40,8 +40,8 @@ print("ended", p.st, len(got), set(got), p.ax.cget("text"))
 """
 
 
-def test_play_and_the_player_reach_the_sink(pulse_sink, snippet, media):
-    rc, out, err = snippet(PLAY % str(media["wav"]), env=pulse_sink, timeout=60)
+def test_play_and_the_player_reach_the_sink(null_sink, snippet, media):
+    rc, out, err = snippet(PLAY % str(media["wav"]), env=null_sink, timeout=60)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
     assert float(lines["async"]) < 0.9  # v = 0 returns while the one second plays

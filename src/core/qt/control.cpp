@@ -16,13 +16,31 @@ Control Control::painted(const Call& c, py::handle self, py::handle parent, py::
     c.g("QWidget").attr("__init__")(self, parent);
     Control k(c, self, parent);
     k.g = storeGeometry(self, x0, y0, w, h, rx, ry);
+    k.framePainted();
+    return k;
+}
+
+Control Control::paintedSquare(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
+                               py::handle w, py::handle rx, py::handle ry) {
+    c.g("QWidget").attr("__init__")(self, parent);
+    Control k(c, self, parent);
+    py::object side = pyInt(mul(w, rx));
+    k.g = Geom{pyInt(mul(x0, rx)), pyInt(mul(y0, ry)), side, side};
+    self.attr("x0") = k.g.x0;
+    self.attr("y0") = k.g.y0;
+    self.attr("w") = side;
+    self.attr("h") = side;
+    k.framePainted();
+    return k;
+}
+
+void Control::framePainted() {
     qtPrepare();
     py::object Qt = c.g("Qt");
     self.attr("setWindowFlags")(self.attr("windowFlags")() | Qt.attr("FramelessWindowHint"));
     self.attr("setAttribute")(Qt.attr("WA_TranslucentBackground"));
-    k.ax = py::reinterpret_borrow<py::object>(self);
-    k.geometry();
-    return k;
+    ax = py::reinterpret_borrow<py::object>(self);
+    geometry();
 }
 
 Control& Control::colours(py::handle cb, py::handle cf) {

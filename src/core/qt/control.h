@@ -27,6 +27,10 @@ class Control {
     // then self.setGeometry at the scaled geometry.  ax is self.
     static Control painted(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
                            py::handle w, py::handle h, py::handle rx, py::handle ry);
+    // The same for a square painted control: w and h both hold the side
+    // int(w*rx); the design height is not read.
+    static Control paintedSquare(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
+                                 py::handle w, py::handle rx, py::handle ry);
 
     const Call& c;
     py::handle self;
@@ -55,6 +59,8 @@ class Control {
 
   private:
     Control(const Call& c, py::handle self, py::handle win);
+    // Frameless, translucent, placed at g.
+    void framePainted();
 };
 
 // A template with each placeholder replaced in turn over the whole text, by

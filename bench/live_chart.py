@@ -1,0 +1,180 @@
+"""Live chart updates per second, 400 x 300 chart, each peer in this process:
+QvPlotFast.setValue2DX, QvPlot.setValue2DX, pyqtgraph setData (skipped when
+absent), matplotlib set_data + draw on a QvPlot's own figure, and a plain Tk
+canvas line moved through every point.  Every frame is really drawn: the
+toolkit's update plus an X round trip.
+
+Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/live_chart.py
+"""
+import os
+import sys
+import time
+import tkinter as tk
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import vexa.vexaControlls as qv  # noqa: E402
+
+W, H = 400, 300
+SIZES = (1_024, 10_000, 100_000, 1_000_000)
+SECONDS = 0.8
+
+
+def rate(frame, seconds=SECONDS):
+    """Updates per second of frame(i), after two warm-up frames."""
+    frame(0)
+    frame(1)
+    n, t0 = 0, time.perf_counter()
+    while True:
+        frame(n)
+        n += 1
+        dt = time.perf_counter() - t0
+        if dt >= seconds and n >= 3:
+            return n / dt
+
+
+def signals(n):
+    rng = np.random.default_rng(n)
+    t = np.arange(n) / n
+    base = 0.6 * np.sin(2 * np.pi * 5 * t)
+    return [base + 0.2 * rng.standard_normal(n) for _ in range(2)]
+
+
+class TkPeers:
+    def __init__(self):
+        self.root = tk.Tk()
+        self.root.geometry("%dx%d+0+0" % (2 * W + 10, 2 * H + 10))
+        self.root.update()
+
+    def shown(self):
+        self.root.update()
+        self.root.winfo_pointerxy()  # X round trip: every request before it is done
+
+    def fast(self, n, xs):
+        p = qv.QvPlotFast(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+        dx = 1.0 / n
+
+        def frame(i):
+            p.setValue2DX(dx, xs[i % 2])
+            self.shown()
+        r = rate(frame)
+        p.ax.destroy()
+        for k in ("ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7"):
+            getattr(p, k).destroy()
+        return r
+
+    def plot(self, n, xs):
+        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+        dx = 1.0 / n
+
+        def frame(i):
+            p.setValue2DX(dx, xs[i % 2])
+            self.shown()
+        r = rate(frame)
+        self.drop(p)
+        return r
+
+    def mpl(self, n, xs):
+        """The same QvPlot figure driven by hand: its curve's set_data + draw."""
+        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+        t = np.arange(n) / n
+        p.setValue2D(t, xs[0])
+
+        def frame(i):
+            p.ccc.set_data(t, xs[i % 2])
+            p.chart.draw()
+            self.shown()
+        r = rate(frame)
+        self.drop(p)
+        return r
+
+    def drop(self, p):
+        p.chart.get_tk_widget().destroy()
+        for k in ("ax0", "ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7", "ax8", "ax9", "ax10", "txt0"):
+            getattr(p, k).destroy()
+
+    def canvas(self, n, xs):
+        c = tk.Canvas(self.root, width=W, height=H, bg="black", highlightthickness=0)
+        c.place(x=0, y=0)
+        cols = 50 + np.arange(n) * (W - 75) / n
+        L = c.create_line(0, 0, 1, 1, fill="#ffff00", width=2)
+
+        def frame(i):
+            xy = np.empty(2 * n)
+            xy[0::2] = cols
+            xy[1::2] = 142.5 - 127.5 * np.clip(xs[i % 2], -1, 1)
+            c.coords(L, xy.tolist())
+            self.shown()
+        r = rate(frame, seconds=SECONDS if n < 1_000_000 else 2.0)
+        c.destroy()
+        return r
+
+
+class QtPeer:
+    def __init__(self):
+        try:
+            import pyqtgraph as pg
+        except ImportError:
+            self.pg = None
+            return
+        self.pg = pg
+        self.app = pg.mkQApp()
+        self.w = pg.PlotWidget()
+        self.w.resize(W, H)
+        self.w.setXRange(0, 1, padding=0)
+        self.w.setYRange(-1, 1, padding=0)
+        self.w.show()
+        self.curve = self.w.plot(pen="y")
+        self.app.processEvents()
+
+    def run(self, n, xs):
+        if self.pg is None:
+            return None
+        t = np.arange(n) / n
+        gui = self.pg.QtGui.QGuiApplication
+
+        def frame(i):
+            self.curve.setData(t, xs[i % 2])
+            self.w.repaint()
+            self.app.processEvents()
+            if hasattr(gui, "sync"):
+                gui.sync()
+        return rate(frame)
+
+
+def main():
+    tkp = TkPeers()
+    qt = QtPeer()
+    warm = signals(1_024)
+    tkp.plot(1_024, warm)  # fonts, caches and the first figure before anything is timed
+    tkp.mpl(1_024, warm)
+    print("updates per second, %d x %d chart (ratio: to pyqtgraph, QvPlot to matplotlib)" % (W, H))
+    print("%9s %11s %11s %16s %16s %11s" % ("points", "pyqtgraph", "Tk canvas", "QvPlotFast", "QvPlot", "matplotlib"))
+    res = {}
+    for n in SIZES:
+        xs = signals(n)
+        pg = qt.run(n, xs)
+        cv = tkp.canvas(n, xs)
+        fa = tkp.fast(n, xs)
+        pl = tkp.plot(n, xs)
+        mp = tkp.mpl(n, xs)
+        res[n] = (pg, fa, pl, mp)
+        fr = "(%.2f)" % (fa / pg) if pg else ""
+        print("%9d %11s %11.1f %9.1f %6s %9.1f %6s %11.1f" % (
+            n, "%.1f" % pg if pg else "-", cv, fa, fr, pl, "(%.2f)" % (pl / mp), mp))
+    if qt.pg is None:
+        print("pyqtgraph absent: the QvPlotFast targets are not judged")
+    else:
+        for n, need in ((1_024, 1.0), (100_000, 20.0)):
+            pg, fa = res[n][0], res[n][1]
+            print("target QvPlotFast >= %.1fx pyqtgraph at %d points: %.2fx %s"
+                  % (need, n, fa / pg, "met" if fa / pg >= need else "NOT met"))
+    worst = min(res[n][2] / res[n][3] for n in SIZES)
+    print("target QvPlot >= 1.0x matplotlib set_data + draw (every size): worst %.2fx %s"
+          % (worst, "met" if worst >= 1.0 else "NOT met"))
+    tkp.root.destroy()
+
+
+if __name__ == "__main__":
+    main()

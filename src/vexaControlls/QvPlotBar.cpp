@@ -1,0 +1,109 @@
+// QvPlotBar: bars on a matplotlib figure, with QvPlot's y column of the axis
+// strip, its margins and limit setters, and a title label over the x ticks.
+#include "../core/charts3.h"
+#include "QvPlot.h"
+#include "QvPlotStrip.h"
+#include "chartframe.h"
+
+using namespace pybind11::literals;
+
+namespace {
+
+using py::handle;
+using qvplot::ne;
+using vx::add, vx::sub;
+
+// The title label over the bottom margin, from 51 px right of the left edge
+// to 9 px short of the right edge.
+void placeTitle(handle self, const vx::Geom& g) {
+    self.attr("ax0").attr("place")("x"_a = add(g.x0, py::int_(51)), "y"_a = sub(add(g.y0, g.h), py::int_(24)),
+                                   "width"_a = sub(g.w, py::int_(60)), "height"_a = 22);
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title, handle cb1,
+          handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh, handle ylow, handle yhigh,
+          handle xarray, handle yarray, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    const vx::Geom& g = k.g;
+    qvplot::storePairs(self, xlow, xhigh, ylow, yhigh);
+    self.attr("t") = xarray;
+    self.attr("x") = yarray;
+    self.attr("title") = title;
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("cf3") = cf3;
+
+    py::object fig = chartframe::pixelFigure(c, self, g);
+    fig.attr("patch").attr("set_facecolor")(cb1);
+    chartframe::canvas(c, self, fig, win, g.x0, g.y0);
+    py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb2);
+    self.attr("ax") = ax;
+    ax.attr("tick_params")("labelcolor"_a = cf1);
+    fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
+    self.attr("plt") = c.g("plt");
+    fig.attr("tight_layout")();
+
+    py::object Label = c.g("tk").attr("Label");
+    self.attr("ax0") = Label(win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = title);
+    placeTitle(self, g);
+    qvplot::makeYColumn(k, Label, win, cb1, cf1);
+    qvplot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
+
+    self.attr("setValue2D")(xarray, yarray);
+    self.attr("setBorder")(g.w, g.h);
+    self.attr("ccc") = py::none();
+}
+
+// A y button: the step on (x1, x2), applied when the pair differs, and a redraw.
+template <qvplot::Step S>
+void yButton(handle self, handle) {
+    qvplot::stepPair(self, false, S);
+    self.attr("chart").attr("draw")();
+}
+
+void setValue2D(handle self, handle t, handle x) {
+    self.attr("t") = t;
+    self.attr("x") = x;
+    if (vx::isInt(x)) return;
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
+    if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
+    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
+    ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
+    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    self.attr("chart").attr("draw")();
+}
+
+void resize(handle self, handle rx, handle ry) {
+    chartframe::resizeCanvas(self, rx, ry);
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    placeTitle(self, g);
+    qvplot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
+    self.attr("setBorder")(g.w, g.h);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvPlotBar) {
+    using qvplot::Step;
+    m.cls("QvPlotBar")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"},
+              {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0},
+              {"yhigh", 0}, {"xarray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
+        .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
+        .def("resetDown1", yButton<Step::RESET>, {"self", "event1"})
+        .def("upDown11", yButton<Step::ZOOM_IN>, {"self", "event"})
+        .def("downDown11", yButton<Step::ZOOM_OUT>, {"self", "event"})
+        .def("downDown12", yButton<Step::SHIFT_PLUS>, {"self", "event"})
+        .def("upDown12", yButton<Step::SHIFT_MINUS>, {"self", "event"})
+        .def("setInner", vx::charts::barSetInner, {"self", "event"})
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("setXlim", qvplot::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", qvplot::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("resize", resize, {"self", "rx", "ry"})
+        .make();
+}

@@ -1,0 +1,42 @@
+// QvPlotPie: one labelled pie on a matplotlib figure.
+#include "../core/charts3.h"
+#include "chartframe.h"
+
+using namespace pybind11::literals;
+
+namespace {
+
+using py::handle;
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title, handle larray,
+          handle varray, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    // Process-wide: every later figure of every chart.
+    py::object rc = c.g("mpl").attr("rcParams");
+    py::list fonts;
+    fonts.append("FangSong");
+    rc["font.sans-serif"] = fonts;
+    rc["axes.unicode_minus"] = false;
+    self.attr("t") = larray;
+    self.attr("x") = varray;
+    self.attr("title") = title;
+    py::object fig = chartframe::pixelFigure(c, self, k.g);
+    chartframe::canvas(c, self, fig, win, k.g.x0, k.g.y0);
+    self.attr("ax") = fig.attr("add_subplot")(111);
+    fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
+    self.attr("plt") = c.g("plt");
+    fig.attr("tight_layout")();
+    self.attr("setValue2DStringSingle")(larray, varray);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvPlotPie) {
+    m.cls("QvPlotPie")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"title", 0}, {"larray", 0}, {"varray", 0}, {"rx", 1}, {"ry", 1}})
+        .def("setInner", vx::charts::pieSetInner, {"self", "event"})
+        .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
+        .def("resize", chartframe::resizeCanvas, {"self", "rx", "ry"})
+        .make();
+}

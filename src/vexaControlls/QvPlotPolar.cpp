@@ -1,0 +1,47 @@
+// QvPlotPolar: polar curves on a matplotlib figure.
+#include "../core/charts3.h"
+#include "chartframe.h"
+
+using namespace pybind11::literals;
+
+namespace {
+
+using py::handle;
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
+          handle cf2, handle cf3, handle title, handle tarray, handle rarray, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    self.attr("t") = tarray;
+    self.attr("x") = rarray;
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+    self.attr("title") = title;
+    self.attr("cb1") = cb1;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("cf3") = cf3;
+    py::object fig = chartframe::pixelFigure(c, self, k.g);
+    fig.attr("patch").attr("set_facecolor")(cb1);
+    chartframe::canvas(c, self, fig, win, k.g.x0, k.g.y0);
+    py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1, "projection"_a = "polar");
+    self.attr("ax") = ax;
+    ax.attr("tick_params")("labelcolor"_a = cf1);
+    fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
+    self.attr("plt") = c.g("plt");
+    fig.attr("tight_layout")();
+    self.attr("setValue2D")(tarray, rarray);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvPlotPolar) {
+    m.cls("QvPlotPolar")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#005599"}, {"cf1", "#ffffff"}, {"cf2", "#00ff00"},
+              {"cf3", "#ffff00"}, {"title", ""}, {"tarray", 0}, {"rarray", 0}, {"rx", 1}, {"ry", 1}})
+        .def("setInner", vx::charts::polarSetInner, {"self", "event"})
+        .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)
+        .def("resize", chartframe::resizeCanvas, {"self", "rx", "ry"})
+        .make();
+}

@@ -1,0 +1,61 @@
+// QvPlotSurface and QvPlotContour: a function of two variables as a coloured
+// 3-D surface or as filled contours, each with a colour bar, in the 3-D chart
+// frame.
+#include "../core/charts3.h"
+#include "chartframe.h"
+
+using namespace pybind11::literals;
+
+namespace {
+
+using py::handle;
+
+void surfaceInit(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title,
+                 handle xarray, handle yarray, handle zarray, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    self.attr("title") = title;
+    chartframe::frame(c, k);
+    chartframe::pixelFigure(c, self, k.g);
+    chartframe::frameCanvas(c, self);
+    self.attr("plt") = c.g("plt");
+    self.attr("fig").attr("tight_layout")();
+    self.attr("setValue3D")(xarray, yarray, zarray);
+}
+
+void contourInit(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title,
+                 handle xarray, handle yarray, handle zarray, handle scale, handle cmap, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    self.attr("scale") = scale;
+    self.attr("title") = title;
+    self.attr("color") = cmap;
+    chartframe::frame(c, k);
+    chartframe::pixelFigure(c, self, k.g);
+    self.attr("plt") = c.g("plt");
+    chartframe::frameCanvas(c, self);
+    self.attr("fig").attr("tight_layout")();
+    self.attr("setValue3D")(xarray, yarray, zarray);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvPlotSurface) {
+    m.cls("QvPlotSurface")
+        .def("__init__", surfaceInit,
+             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
+              {"rx", 1}, {"ry", 1}})
+        .def("setInner", vx::charts::surfaceSetInner, {"self", "event"})
+        .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
+        .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
+        .make();
+}
+
+VX_DEFINE(vexaControlls, QvPlotContour) {
+    m.cls("QvPlotContour")
+        .def("__init__", contourInit,
+             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
+              {"scale", 64}, {"cmap", "cool"}, {"rx", 1}, {"ry", 1}})
+        .def("setInner", vx::charts::contourSetInner, {"self", "event"})
+        .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
+        .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
+        .make();
+}

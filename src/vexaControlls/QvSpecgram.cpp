@@ -1,0 +1,252 @@
+// QvSpecgram: the spectrogram of a sampled signal in dB, with its axis button
+// strip in the right margin and a position marker on a track in the top margin.
+#include "panel.h"
+
+using namespace pybind11::literals;
+using py::handle;
+using vx::add, vx::div, vx::mul, vx::sub;
+
+namespace {
+
+// The colour maps setMap cycles through, index 0 first.
+const char* const kMaps[] = {"viridis", "plasma",  "inferno", "magma",   "cividis", "Greys",  "Purples", "Blues",
+                             "Greens",  "Oranges", "Reds",    "YlOrBr",  "YlOrRd",  "OrRd",   "PuRd",    "RdPu",
+                             "BuPu",    "GnBu",    "PuBu",    "YlGnBu",  "PuBuGn",  "BuGn",   "YlGn",    "binary",
+                             "gray",    "bone",    "pink",    "spring",  "summer",  "autumn", "winter",  "cool",
+                             "hot",     "afmhot",  "copper",  "jet",     "rainbow", "coolwarm"};
+static_assert(sizeof(kMaps) / sizeof(kMaps[0]) == 38, "setMap cycles 38 colour maps");
+
+py::object getName(handle i) {
+    py::list names;
+    for (const char* n : kMaps) names.append(n);
+    return names[i];
+}
+
+bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
+
+// The strip labels and their offsets below the view's middle less 140 px.
+struct StripLabel {
+    const char* attr;
+    int K;
+};
+const StripLabel kStrip[] = {{"ax2", 50},  {"ax3", 75},  {"ax4", 100}, {"ax5", 125},
+                             {"ax6", 150}, {"ax7", 175}, {"ax8", 200}};
+
+// The strip, the track and the marker (at the track's left end) of a view at X, Y of W x H.
+void placeStrip(handle self, handle X, handle Y, handle W, handle H) {
+    py::object b = sub(div(H, py::int_(2)), py::int_(140));
+    py::object x = sub(add(X, W), py::int_(24));
+    py::int_ s(18);
+    for (const StripLabel& l : kStrip) tkpanel::put(self.attr(l.attr), x, add(add(Y, py::int_(l.K)), b), s, s);
+    py::object left = add(X, py::int_(62));
+    tkpanel::put(self.attr("mBar1"), left, add(Y, py::int_(9)), sub(W, py::int_(97)), py::int_(8));
+    tkpanel::put(self.attr("mBar2"), left, add(Y, py::int_(10)), py::int_(10), py::int_(6));
+}
+
+// x01, y01, w1, h1: where the view is placed now.
+void placedAt(handle self, const vx::Geom& g) {
+    tkpanel::keep(self, {{"x01", g.x0}, {"y01", g.y0}, {"w1", g.w}, {"h1", g.h}});
+}
+
+void setBorder(handle self, handle w, handle h) {
+    using I = py::int_;
+    self.attr("fig").attr("subplots_adjust")("left"_a = div(I(60), w), "right"_a = sub(I(1), div(I(35), w)),
+                                             "top"_a = sub(I(1), div(I(22), h)), "bottom"_a = div(I(28), h));
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle c1, handle c2,
+          handle c3, handle dt, handle xData, handle nfft, handle over, handle mdb, handle mcolor, handle rx,
+          handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    const vx::Geom& g = k.g;
+    placedAt(self, g);
+    for (const char* n : {"x10", "x20", "x1", "x2", "y10", "y20", "y1", "y2", "Z", "mT"}) self.attr(n) = 0;
+    tkpanel::keep(self, {{"nfft", nfft}, {"over", over}, {"mdb", mdb}, {"color", mcolor}});
+    self.attr("st") = 1;
+    tkpanel::keep(self, {{"xData", xData}, {"dt", dt}});
+    self.attr("mode") = 0;
+    self.attr("cmap") = 0;
+    self.attr("mBar") = py::none();
+
+    tkpanel::singleAxes(c, self, win, g, c1, c2, c3, "axes");
+    setBorder(self, g.w, g.h);
+
+    self.attr("setValue2DX")(dt, xData);
+
+    py::object tk = c.g("tk");
+    k.arrows(tk.attr("Label"), win,
+             {{"ax2", "Y", "target", "yPress"},
+              {"ax3", "X", "target", "xPress"},
+              {"ax4", "\u25B2", "sb_up_arrow", "upDown11"},
+              {"ax5", "\u25BC", "sb_down_arrow", "downDown11"},
+              {"ax6", "\u25BC", "sb_down_arrow", "downDown12"},
+              {"ax7", "\u25B2", "sb_up_arrow", "upDown12"},
+              {"ax8", "\u21BA", "exchange", "resetDown1"}},
+             c1, c3, py::make_tuple("times new roman", 11));
+    py::object Canvas = tk.attr("Canvas");
+    self.attr("mBar1") = Canvas(win, "bg"_a = c2, "highlightthickness"_a = 0);
+    self.attr("mBar2") = Canvas(win, "bg"_a = c3, "highlightthickness"_a = 0);
+    placeStrip(self, g.x0, g.y0, g.w, g.h);
+    setBorder(self, g.w, g.h);
+}
+
+// The time and frequency pairs onto the axes where they differ, then a redraw.
+void applyPairs(handle self) {
+    py::object axes = self.attr("axes");
+    if (ne(self.attr("x1"), self.attr("x2"))) axes.attr("set_xlim")(self.attr("x1"), self.attr("x2"));
+    if (ne(self.attr("y1"), self.attr("y2"))) axes.attr("set_ylim")(self.attr("y1"), self.attr("y2"));
+    self.attr("chart").attr("draw")();
+}
+
+enum Step { ZOOM_IN, ZOOM_OUT, SHIFT_UP, SHIFT_DOWN };
+
+template <Step S>
+void strip(handle self, handle) {
+    py::object st = self.attr("st");
+    const char *lo = nullptr, *hi = nullptr;
+    if (vx::eq(st, py::int_(1))) {
+        lo = "y1";
+        hi = "y2";
+    } else if (vx::eq(st, py::int_(2))) {
+        lo = "x1";
+        hi = "x2";
+    }
+    if (lo) {
+        if constexpr (S == ZOOM_IN || S == ZOOM_OUT) {
+            py::float_ k(1.25);
+            for (const char* n : {lo, hi})
+                self.attr(n) = S == ZOOM_IN ? div(self.attr(n), k) : mul(self.attr(n), k);
+        } else {
+            py::object d = mul(py::float_(0.025), sub(self.attr(hi), self.attr(lo)));
+            for (const char* n : {lo, hi})
+                self.attr(n) = S == SHIFT_UP ? add(self.attr(n), d) : sub(self.attr(n), d);
+        }
+    }
+    applyPairs(self);
+}
+
+void resetDown1(handle self, handle) {
+    const char* const pairs[][2] = {{"x1", "x10"}, {"x2", "x20"}, {"y1", "y10"}, {"y2", "y20"}};
+    for (auto& p : pairs) self.attr(p[0]) = self.attr(p[1]);
+    applyPairs(self);
+}
+
+template <int ST>
+void choose(handle self, handle) {
+    self.attr("st") = ST;
+}
+
+void setXLim(handle self, handle x1, handle x2) {
+    if (ne(self.attr("x1"), self.attr("x2"))) self.attr("axes").attr("set_xlim")(x1, x2);
+    self.attr("chart").attr("draw")();
+}
+
+void setYLim(handle self, handle y1, handle y2) {
+    if (ne(self.attr("y1"), self.attr("y2"))) self.attr("axes").attr("set_ylim")(y1, y2);
+    self.attr("chart").attr("draw")();
+}
+
+void setPosition(handle self, handle v, handle t) {
+    py::object t1 = add(t, py::float_(0.6));
+    py::object x = add(add(self.attr("x01"), py::int_(62)), mul(v, sub(self.attr("w1"), py::int_(117))));
+    tkpanel::put(self.attr("mBar2"), x, add(self.attr("y01"), py::int_(10)), py::int_(10), py::int_(6));
+    self.attr("axes").attr("set_xlim")(sub(t1, py::int_(5)), t1);
+    self.attr("chart").attr("draw")();
+}
+
+void setMode(handle self, handle) {
+    self.attr("mode") = add(self.attr("mode"), py::int_(1));
+    if (vx::gt(self.attr("mode"), py::int_(1))) self.attr("mode") = 0;
+    self.attr("draw")();
+}
+
+void setMap(handle self, handle) {
+    self.attr("cmap") = add(self.attr("cmap"), py::int_(1));
+    if (vx::gt(self.attr("cmap"), py::int_(37))) self.attr("cmap") = 0;
+    self.attr("color") = getName(self.attr("cmap"));
+    self.attr("draw")();
+    py::object bar = self.attr("mBar");
+    if (!bar.is_none()) bar.attr("changeMap")(self.attr("color"));
+    applyPairs(self);
+}
+
+// A new signal: the map is computed before anything is kept; an int signal,
+// a zero step or an empty signal change nothing.
+void setValue2DX(vx::Call& c, handle self, handle dt, handle xData) {
+    if (vx::isInt(xData) || vx::eq(dt, py::int_(0))) return;
+    py::object N = vx::builtin("len")(xData);
+    if (vx::eq(N, py::int_(0))) return;
+    py::object rate = div(py::int_(1), dt);
+    py::object T = mul(N, dt);
+    py::object Fs = div(py::int_(1), dt);
+    py::tuple r = c.g("signal").attr("spectrogram")(xData, Fs, "nperseg"_a = self.attr("nfft"), "noverlap"_a = 0);
+    py::object np = c.g("np");
+    py::object Z = mul(py::int_(20), np.attr("log10")(np.attr("abs")(r[2])));
+    py::object edge = mul(py::int_(512), dt);
+    py::object x2 = sub(T, edge), y2 = div(rate, py::int_(2));
+    for (const char* n : {"x1", "x10"}) self.attr(n) = edge;
+    for (const char* n : {"x2", "x20"}) self.attr(n) = x2;
+    for (const char* n : {"y1", "y10"}) self.attr(n) = 0;
+    for (const char* n : {"y2", "y20"}) self.attr(n) = y2;
+    self.attr("Fs") = Fs;
+    self.attr("xData") = xData;
+    self.attr("mFr") = r[0];
+    self.attr("mT") = r[1];
+    self.attr("Z") = Z;
+    self.attr("draw")();
+}
+
+void draw(vx::Call& c, handle self) {
+    if (vx::isInt(self.attr("xData"))) return;
+    py::object axes = self.attr("axes");
+    axes.attr("clear")();
+    py::object top = c.g("np").attr("max")(self.attr("Z"));
+    py::object floor = sub(top, self.attr("mdb"));
+    axes.attr("pcolormesh")(self.attr("mT"), self.attr("mFr"), self.attr("Z"), "vmax"_a = top, "vmin"_a = floor,
+                            "cmap"_a = self.attr("color"));
+    self.attr("chart").attr("draw")();
+}
+
+void setInner(vx::Call& c, handle self, handle event) {
+    if (!vx::panels::doubleClick(event)) return;
+    if (vx::isInt(self.attr("xData")) || !py::hasattr(self, "Fs")) return;
+    py::object plt = c.g("plt");
+    plt.attr("figure")();
+    plt.attr("specgram")(self.attr("xData"), "Fs"_a = self.attr("Fs"));
+    plt.attr("show")();
+}
+
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = tkpanel::placeChart(self, rx, ry);
+    placedAt(self, g);
+    setBorder(self, g.w, g.h);
+    placeStrip(self, g.x0, g.y0, g.w, g.h);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvSpecgram) {
+    vx::Params ev = {"self", "event"};
+    m.cls("QvSpecgram")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", "c1", "c2", "c3", "dt", "xData", "nfft", "over", "mdb", "mcolor",
+              {"rx", 1}, {"ry", 1}})
+        .def("setBorder", setBorder, {"self", "w", "h"}, vx::SHOW)
+        .def("setXLim", setXLim, {"self", "x1", "x2"}, vx::SHOW)
+        .def("setYLim", setYLim, {"self", "y1", "y2"}, vx::SHOW)
+        .def("setPosition", setPosition, {"self", "v", "t"}, vx::SHOW)
+        .def("setMode", setMode, {"self", "event1"})
+        .def("setMap", setMap, {"self", "event1"})
+        .def("resetDown1", resetDown1, {"self", "event1"})
+        .def("yPress", choose<1>, ev)
+        .def("xPress", choose<2>, ev)
+        .def("upDown11", strip<ZOOM_IN>, ev)
+        .def("downDown11", strip<ZOOM_OUT>, ev)
+        .def("downDown12", strip<SHIFT_UP>, ev)
+        .def("upDown12", strip<SHIFT_DOWN>, ev)
+        .def("setInner", setInner, ev)
+        .def("setValue2DX", setValue2DX, {"self", "dt", "xData"}, vx::SHOW)
+        .def("draw", draw, {"self"}, vx::SHOW)
+        .def("resize", resize, {"self", "rx", "ry"})
+        .make();
+}

@@ -1,0 +1,249 @@
+// QvwaterFall: a time-frequency map as a waterfall of filled spectra.  A redraw
+// builds every frame's outline in one native pass (kernels/waterfall.h) and
+// makes one PolyCollection per frame, as stackplot would, slot i of ccc
+// holding the i-th painted frame (column N-1-i).  addFrame and setValue3D are
+// the shared panel operations (core/panels.h).
+#include <algorithm>
+
+#include "../core/ndbuf.h"
+#include "../kernels/waterfall.h"
+#include "panel.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+double dbl(handle o) { return py::cast<double>(vx::pyFloat(o)); }
+
+// The six widgets over the chart's top-left corner: offsets and sizes.
+struct Spot {
+    const char* attr;
+    int dx, dy, size;
+};
+const Spot kSpots[] = {{"ax0", 20, 20, 18}, {"ax1", 20, 50, 18}, {"ax2", 20, 75, 18},
+                       {"ax3", 50, 20, 18}, {"ax4", 75, 20, 18}, {"ax5", 50, 52, 24}};
+
+void placeWidgets(handle self, const vx::Geom& g) {
+    for (const Spot& s : kSpots)
+        tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)),
+                     py::int_(s.size), py::int_(s.size));
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
+          handle cf1, handle cf2, handle xDist, handle yDist, handle zDist, handle flow, handle fhigh, handle rx,
+          handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    tkpanel::keepSize(self, k.g);
+    tkpanel::keep(self, {{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2}, {"xDist", xDist}, {"yDist", yDist},
+                         {"zDist", zDist}, {"xDist0", xDist}, {"yDist0", yDist}, {"zDist0", zDist}});
+    self.attr("fscale") = 1;
+    tkpanel::keep(self, {{"flow", flow}, {"fhigh", fhigh}});
+    self.attr("MM") = 0;
+    py::object ax = tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
+    ax.attr("set")("yticks"_a = py::list());
+    for (const char* s : {"top", "bottom", "left", "right"}) ax.attr("spines")[s].attr("set_visible")(false);
+    self.attr("ccc") = c.g("np").attr("empty")(8192, "dtype"_a = "object");
+    self.attr("cccM") = 0;
+
+    py::object tk = c.g("tk");
+    k.arrows(tk.attr("Label"), win,
+             {{"ax0", "\u21BA", "exchange", "reset"},
+              {"ax1", "\u25B2", "sb_up_arrow", "upZ"},
+              {"ax2", "\u25BC", "sb_down_arrow", "downZ"},
+              {"ax3", "\u25C4", "", "downF"},
+              {"ax4", "\u25BA", "", "upF"}},
+             cb1, cf1, py::make_tuple("times new roman", 12));
+    py::object b = tk.attr("Button")(win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = "#",
+                                     "font"_a = py::make_tuple("times new roman", 10));
+    self.attr("ax5") = b;
+    b.attr("bind")("<ButtonPress-1>", self.attr("showOne"));
+    placeWidgets(self, k.g);
+}
+
+// The shape of a map: F rows and `cols` columns, at least n of them, F the
+// number of frequencies.  Checked before the view changes.
+struct Shape {
+    size_t F, cols;
+};
+Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
+    py::tuple shape = np.attr("shape")(Z);
+    if (py::len(shape) != 2) vx::raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
+    Shape s{py::cast<size_t>(shape[0]), py::cast<size_t>(shape[1])};
+    if (s.F != nf)
+        vx::raise(PyExc_ValueError, "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " +
+                                        std::to_string(nf) + " frequencies");
+    if (s.cols < n)
+        vx::raise(PyExc_IndexError, "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " +
+                                        std::to_string(n) + " frames");
+    return s;
+}
+
+void reDraw(vx::Call& c, handle self) {
+    py::object np = c.g("np");
+    py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
+    size_t N = py::len(tt);
+    py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
+    double zmin = dbl(np.attr("min")(Z)), zmax = dbl(np.attr("max")(Z));
+    vx::F64In fv(c, ff);
+    Shape s = mapShape(np, Z, fv.n, N);
+    vx::F64In zv(c, Z);
+    double fmax = dbl(fmaxO), tmax = dbl(tmaxO);
+    if (tmax == 0) tmax = 1;  // one frame at time 0: the y range 0..1
+    double fscale = dbl(self.attr("fscale"));
+
+    py::object ax = self.attr("ax");
+    if (vx::cmp(self.attr("flow"), self.attr("fhigh"), Py_NE))
+        ax.attr("set_xlim")(self.attr("flow"), vx::mul(self.attr("fhigh"), self.attr("fscale")));
+    else
+        ax.attr("set_xlim")(0, fmax * fscale);
+    ax.attr("set_ylim")(0, tmax);
+
+    double span = zmax - zmin;
+    if (span == 0) span = 1;  // a flat map lies on its baselines
+    vx::kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * dbl(self.attr("xDist")) * fmax / double(N),
+                             tmax * (1 - dbl(self.attr("yDist"))) / double(N),
+                             dbl(self.attr("zDist")) * tmax / span, zmin};
+    vx::kern::WaterfallPolygons out;
+    vx::F64Out buf(c, py::make_tuple(vx::kern::waterfallCapacity(s.F, N), 2), "empty");
+    c.kernel(s.F * N, [&] { vx::kern::waterfallPolygons(m, buf.p, out); });
+    py::object verts = buf.array();
+
+    py::object ccc = self.attr("ccc");
+    if (N > py::len(ccc)) {
+        ccc = np.attr("concatenate")(
+            py::make_tuple(ccc, np.attr("empty")(N - py::len(ccc), "dtype"_a = "object")));
+        self.attr("ccc") = ccc;
+    }
+    for (handle i : vx::builtin("range")(self.attr("cccM"))) ccc[i].attr("remove")();
+    self.attr("cccM") = 0;
+
+    py::object Poly = c.g("PolyCollection");
+    py::object face = self.attr("cb2"), edge = self.attr("cf2");
+    py::list zero;
+    zero.append(0);
+    py::object all = vx::check(PySlice_New(nullptr, nullptr, nullptr));
+    // cccM counts the collections on the axes, also when a frame fails or a
+    // stop request cut the pass short.
+    size_t made = 0;
+    try {
+        for (; made + 1 < out.frame.size(); ++made) {
+            py::list polys;
+            for (size_t p = out.frame[made]; p < out.frame[made + 1]; ++p) {
+                py::object part = vx::check(
+                    PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr));
+                polys.append(verts[part]);
+            }
+            py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
+            coll.attr("sticky_edges").attr("y")[all] = zero;
+            ax.attr("add_collection")(coll, "autolim"_a = false);
+            ccc[py::int_(made)] = coll;
+        }
+    } catch (...) {
+        self.attr("cccM") = made;
+        throw;
+    }
+    self.attr("cccM") = made;
+    if (out.xlo <= out.xhi)
+        ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
+    self.attr("chart").attr("draw")();
+}
+
+enum Factor { RESET, UP_Z, DOWN_Z, UP_F, DOWN_F };
+
+template <Factor F>
+void factor(handle self, handle) {
+    if constexpr (F == RESET) {
+        for (const char* n : {"xDist", "yDist", "zDist"}) self.attr(n) = self.attr((std::string(n) + "0").c_str());
+        self.attr("fscale") = 1;
+    } else {
+        const char* n = (F == UP_Z || F == DOWN_Z) ? "zDist" : "fscale";
+        double k = (F == UP_Z || F == DOWN_F) ? 1.25 : 0.8;
+        self.attr(n) = vx::mul(self.attr(n), py::float_(k));
+    }
+    self.attr("reDraw")();
+}
+
+// The frame number typed in, when it is an integer -N <= k < N.
+py::object frameNumber(handle answer, handle N) {
+    py::object k;
+    try {
+        k = vx::builtin("int")(answer);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        return py::object();
+    }
+    if (vx::lt(k, vx::sub(py::int_(0), N)) || vx::ge(k, N)) return py::object();
+    return k;
+}
+
+void showOne(vx::Call& c, handle self, handle) {
+    py::object tt = self.attr("tt");
+    py::object N = vx::builtin("len")(tt);
+    py::object prompt = vx::add(py::str("\u663e\u793a\u7684\u9891\u8c31\u5e8f\u5217\u53f7\uff1a<"), vx::pyStr(N));
+    py::object answer = c.g("simpledialog").attr("askstring")("", prompt);
+    if (!vx::truthy(answer)) return;
+    py::object k = frameNumber(answer, N);
+    if (!k) return;
+    py::object all = vx::check(PySlice_New(nullptr, nullptr, nullptr));
+    py::object column = self.attr("Z")[py::make_tuple(all, k)];
+    py::object plt = c.g("plt");
+    py::object ax = plt.attr("figure")().attr("add_subplot")(111);
+    ax.attr("plot")(self.attr("ff"), column);
+    ax.attr("grid")();
+    plt.attr("show")();
+}
+
+// The 3-D view: every column of |Z| as an upright polygon at its frame time.
+py::object setInner(vx::Call& c, handle self, handle event) {
+    if (!vx::panels::doubleClick(event)) return py::int_(0);
+    py::object plt = c.g("plt");
+    plt.attr("close")("all");
+    py::object np = c.g("np");
+    py::object Z = self.attr("Z"), ff = self.attr("ff"), tt = self.attr("tt");
+    py::object zlim = np.attr("max")(np.attr("abs")(Z));
+    py::tuple shape = np.attr("shape")(Z);
+    if (py::len(shape) != 2) vx::raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
+    size_t F = py::cast<size_t>(shape[0]), M = py::cast<size_t>(shape[1]);
+    vx::F64In fv(c, ff);
+    vx::F64In zv(c, Z);
+    size_t n = std::min(fv.n, F);
+    vx::F64Out polys(c, py::make_tuple(M, n, 2), "empty");
+    c.kernel(M * n, [&] { vx::kern::waterfallOutlines(fv.p, zv.p, F, M, n, polys.p); });
+    py::object ax = plt.attr("axes")("projection"_a = "3d");
+    py::object poly = c.g("PolyCollection")(polys.array(), "facecolors"_a = "#ffff00", "edgecolors"_a = "#0088aa");
+    ax.attr("set_box_aspect")(py::make_tuple(2, 1, 0.5));
+    ax.attr("add_collection3d")(poly, "zs"_a = tt, "zdir"_a = "y");
+    ax.attr("set_xlim3d")(0, ff[py::int_(F - 1)]);
+    ax.attr("set_ylim3d")(0, tt[py::int_(M - 1)]);
+    ax.attr("set_zlim3d")(0, zlim);
+    plt.attr("show")();
+    return vx::none();
+}
+
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = tkpanel::placeChart(self, rx, ry, true);
+    placeWidgets(self, g);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaControlls, QvwaterFall) {
+    vx::ClassDef k = m.cls("QvwaterFall");
+    k.def("__init__", init,
+          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"}, {"xDist", 0.1}, {"yDist", 0.1}, {"zDist", 0.1}, {"flow", 0}, {"fhigh", 0}, {"rx", 1},
+           {"ry", 1}});
+    vx::panels::waterfall(k, {"addFrame"});
+    vx::Params ev = {"self", "event1"};
+    k.def("showOne", showOne, ev)
+        .def("reset", factor<RESET>, ev)
+        .def("upZ", factor<UP_Z>, ev)
+        .def("downZ", factor<DOWN_Z>, ev)
+        .def("upF", factor<UP_F>, ev)
+        .def("downF", factor<DOWN_F>, ev)
+        .def("setInner", setInner, {"self", "event"});
+    vx::panels::waterfall(k, {"setValue3D"});
+    k.def("reDraw", reDraw, {"self"}, vx::nogil(vx::kNoGilSize, vx::SHOW));
+    k.def("resize", resize, {"self", "rx", "ry"}).make();
+}

@@ -1,0 +1,81 @@
+#include "numbers.h"
+
+#include <cstring>
+#include <string>
+
+namespace vx::dsp {
+
+double real(py::handle v) {
+    double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    return d;
+}
+
+size_t length(py::handle n) {
+    Py_ssize_t v = PyNumber_AsSsize_t(n.ptr(), PyExc_OverflowError);
+    if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (v < 0) raise(PyExc_ValueError, "negative dimensions are not allowed");
+    return static_cast<size_t>(v);
+}
+
+namespace {
+
+// The name of what the elements are, for a buffer format that holds no numbers.
+std::string nonReal(const char* f) {
+    while (*f && std::strchr("@=<>!0123456789", *f)) ++f;
+    if (*f == 'w' || *f == 'U') return "str";
+    if (*f == 's') return "bytes";
+    return std::string("'") + f + "'";
+}
+
+// Numbers numpy casts to float64 (complex ones with its ComplexWarning, as
+// storing them element by element would).
+bool numeric(const char* f) {
+    if (*f && std::strchr("@=<>!", *f)) ++f;
+    if (f[0] == 'Z') ++f;
+    return f[0] && !f[1] && std::strchr("?bBhHiIlLqQnNefdg", f[0]);
+}
+
+[[noreturn]] void notReal(const std::string& what) { raise(PyExc_TypeError, "must be real number, not " + what); }
+
+// Fills r from the buffer of r.arr; false when r.arr exports none.  Object
+// elements are taken one by one as the arithmetic would take them.
+bool fromBuffer(RealArray& r) {
+    Py_buffer b;
+    if (PyObject_GetBuffer(r.arr.ptr(), &b, PyBUF_RECORDS_RO) != 0) {
+        PyErr_Clear();
+        return false;
+    }
+    r.ndim = b.ndim;
+    r.len = b.ndim > 0 ? b.shape[0] : 1;
+    r.last = b.ndim > 0 ? b.shape[b.ndim - 1] : 1;
+    r.size = b.itemsize > 0 ? b.len / b.itemsize : 0;
+    const char* f = b.format ? b.format : "B";
+    bool num = numeric(f), objects = !num && std::strcmp(f, "O") == 0;
+    std::string what = num || objects ? std::string() : nonReal(f);
+    PyBuffer_Release(&b);
+    if (objects) {
+        py::list items = r.arr.attr("ravel")().attr("tolist")();
+        for (py::handle e : items) real(e);
+    } else if (!num) {
+        notReal(what);
+    }
+    return true;
+}
+
+}  // namespace
+
+RealArray realArray(const Call& c, py::handle x) {
+    RealArray r;
+    r.arr = py::reinterpret_borrow<py::object>(x);
+    if (fromBuffer(r)) return r;
+    r.arr = c.g("np").attr("asarray")(x);
+    if (!fromBuffer(r)) notReal(std::string(py::str(r.arr.attr("dtype"))));
+    return r;
+}
+
+Samples::Samples(const Call& c, py::handle x) : F64In(x, c.g("np")) {
+    if (array().ptr() != x.ptr()) realArray(c, x);
+}
+
+}  // namespace vx::dsp

@@ -1,0 +1,51 @@
+// Numbers and sample arrays as the module's arithmetic takes them: what the
+// element-wise Python form would refuse is refused with its exception types.
+#pragma once
+#include "../core/ndbuf.h"
+
+namespace vx::dsp {
+
+// A float where the arithmetic stores one: ints and floats (and anything
+// with __float__ or __index__); complex, text and None raise TypeError.
+double real(py::handle v);
+
+// An array length (np.zeros(n)): an int or anything with __index__; a float
+// raises TypeError, a negative value ValueError, one beyond the machine's
+// sizes OverflowError.
+size_t length(py::handle n);
+
+// x as an array of numbers: x itself when it exports numbers (ndarray,
+// buffer), else np.asarray(x).  Elements that are no number the arithmetic
+// stores as a float (None, text, objects such as a Python complex) raise
+// TypeError, ragged nesting ValueError.
+struct RealArray {
+    py::object arr;
+    int ndim = 0;
+    Py_ssize_t len = 1;   // shape[0]
+    Py_ssize_t last = 1;  // shape[-1]
+    Py_ssize_t size = 1;  // number of elements
+};
+RealArray realArray(const Call& c, py::handle x);
+
+// The samples of x as float64 (all elements, in C order).  A float64 buffer
+// is read in place; anything else is converted once, after realArray's
+// element check.
+class Samples : public F64In {
+  public:
+    Samples(const Call& c, py::handle x);
+    // Every x[i] is one number (1-D, or a column such as (n, 1)), len = len(x).
+    bool rowsAreNumbers(size_t len) const { return n == len; }
+};
+
+// np.correlate(x, y, "full") computed by the module's signal.correlate
+// (direct for short signals, by FFT for long ones).
+py::object fullCorrelation(const Call& c, py::handle x, py::handle y);
+
+// builtin max over a 1-D array, at array speed for real numbers: NaNs after
+// the first element never win, a NaN first element does.
+py::object largest(const Call& c, py::handle a);
+
+// The sizes a kernel works on go to Call::kernel; every definition that runs
+// one declares nogil(kNoGilSize).  One rule for the whole module.
+
+}  // namespace vx::dsp

@@ -1,0 +1,219 @@
+// QvArrayX: a scrolling stack of curves.  Each curve moves the picture dx
+// pixels right and dy up and is drawn in front as a filled outline, whose
+// points C++ writes into one polygon.  Seven edits and a reset button lie
+// over the top left corner.  Drawing is in picture coordinates (the stored
+// w and h); the label stretches the picture.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "../core/ndbuf.h"
+#include "../kernels/scrollpaint.h"
+#include "fastdraw.h"
+#include "meters.h"
+#include "pixmap.h"
+
+using py::handle;
+
+namespace {
+
+struct Edit {
+    const char* attr;
+    const char* prefix;
+    const char* value;
+    const char* other;  // the other limit of its pair, none for a step
+    bool whole;
+    const char* slot;
+};
+const Edit kEdits[] = {
+    {"t1", "x1=", "xlow", "xhigh", false, "t1Press"}, {"t2", "x2=", "xhigh", "xlow", false, "t2Press"},
+    {"t3", "y1=", "ylow", "yhigh", false, "t3Press"}, {"t4", "y2=", "yhigh", "ylow", false, "t4Press"},
+    {"t5", "cst=", "cst", nullptr, true, "t5Press"},  {"t6", "dx=", "dx", nullptr, true, "t6Press"},
+    {"t7", "dy=", "dy", nullptr, true, "t7Press"}};
+
+void reDrawBackground(vx::Call& c, handle self) {
+    py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
+    {
+        vxq::Painting pt(c, self, self.attr("canvas"));
+        py::object QColor = c.g("QColor");
+        pt.brush(c.g("QBrush")(QColor(self.attr("cb"))));
+        pt.p.attr("drawRoundedRect")(0, 0, W, H, 10, 10);
+        pt.pen(c.g("QPen")(QColor(self.attr("cf")), 1));
+        // no baselines for dy <= 0
+        long count = vx::gt(dy, py::int_(0)) ? vxq::count(vx::pyInt(vx::div(H, dy))) : 0;
+        py::object QLineF = c.g("QLineF");
+        py::object base = vx::sub(H, py::int_(8));
+        for (long i = 0; i < count; ++i) {
+            py::int_ k(i);
+            py::object y = vx::sub(base, vx::mul(k, dy));
+            pt.p.attr("drawLine")(QLineF(vx::add(py::int_(5), vx::mul(k, dx)), y, W, y));
+        }
+    }
+    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+}
+
+void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    Py_ssize_t n = py::len(x);
+    self.attr("N") = py::int_(n);
+    py::object xr = vx::firstColumn(x);
+    py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
+    py::object canvas = self.attr("canvas"), QRect = c.g("QRect"), five = py::int_(5);
+    vxq::Painting pt(c, self, canvas);
+    py::object part = canvas.attr("copy")(5, 0, vx::sub(W, five), H);
+    pt.p.attr("drawPixmap")(QRect(vx::add(five, dx), vx::mul(py::int_(-1), dy), vx::sub(W, five), H), part);
+    py::object kx = vx::div(W, vx::sub(self.attr("xhigh"), self.attr("xlow")));
+    py::object ky = vx::div(vx::div(H, py::int_(4)), vx::sub(self.attr("yhigh"), self.attr("ylow")));
+    py::object base = vx::sub(H, py::int_(8));
+    py::object cst = self.attr("cst"), QColor = c.g("QColor"), QPen = c.g("QPen");
+    if (vx::eq(cst, py::int_(1))) {
+        py::object top = vx::sub(base, vx::mul(ky, self.attr("yhigh")));
+        py::object g = c.g("QLinearGradient")(0, base, 0, top);
+        g.attr("setColorAt")(0, QColor(0, 255, 255));
+        g.attr("setColorAt")(0.5, QColor(255, 255, 0));
+        g.attr("setColorAt")(1, QColor(255, 0, 0));
+        pt.pen(QPen(c.g("QBrush")(g), 1));
+    }
+    if (vx::eq(cst, py::int_(0))) pt.pen(QPen(QColor(self.attr("cf")), 1));
+    vx::F64In tv(c, t), xv(c, xr);
+    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
+    if (tv.n < size_t(n) || tv.n == 0)
+        vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
+    double dkx = vxm::real(kx), dky = vxm::real(ky), dbase = vxm::real(base);
+    double tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
+    auto outline = [&](double* out) {
+        return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);
+    };
+    vxq::PointBuffer pts(c, outline(nullptr));
+    size_t m = outline(pts.p);
+    py::object brush = self.attr("brush");
+    if (!vx::eq(brush.attr("style")(), c.g("Qt").attr("SolidPattern"))) {
+        py::object path = c.g("QPainterPath")();
+        path.attr("addPolygon")(pts.poly);
+        pt.p.attr("drawPath")(path);
+    } else {
+        // the fill, odd-even, by pixel centres; then the outline
+        double lo, hi;
+        vx::kern::yRange(pts.p, m, lo, hi);
+        long w = vxq::count(W), y0 = long(std::max(std::floor(lo), 0.0));
+        long y1 = long(std::min(std::ceil(hi), double(vxq::count(H))));
+        if (y1 > y0) {
+            vxq::PixelBuffer area(c, w, y1 - y0);
+            vx::kern::fillOddEven(pts.p, m, vxq::premultiplied(brush.attr("color")()), area.p, w, y0, y1 - y0);
+            pt.p.attr("drawImage")(0, y0, area.image);
+        }
+        pt.p.attr("drawPolyline")(pts.poly);
+    }
+    pt.end();
+    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+}
+
+void reSet(handle self) { self.attr("reDrawBackground")(); }
+
+// The text after its prefix is removed: [+-]digits, blanks around.
+bool wholeNumber(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\n\r\f\v"), b = s.find_last_not_of(" \t\n\r\f\v");
+    if (a == std::string::npos) return false;
+    if (s[a] == '+' || s[a] == '-') ++a;
+    if (a > b) return false;
+    for (size_t i = a; i <= b; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+void press(handle self, const Edit& e) {
+    py::object text = self.attr(e.attr).attr("text")().attr("replace")(e.prefix, "");
+    py::object v;
+    if (e.whole) {
+        std::string s = py::str(text);
+        if (!wholeNumber(s)) return;
+        v = vx::check(PyLong_FromUnicodeObject(text.ptr(), 10));
+    } else {
+        if (!vxq::finiteNumber(text, v)) return;
+        if (vx::eq(v, self.attr(e.other))) return;
+    }
+    self.attr(e.value) = v;
+}
+void t1Press(handle self) { press(self, kEdits[0]); }
+void t2Press(handle self) { press(self, kEdits[1]); }
+void t3Press(handle self) { press(self, kEdits[2]); }
+void t4Press(handle self) { press(self, kEdits[3]); }
+void t5Press(handle self) { press(self, kEdits[4]); }
+void t6Press(handle self) { press(self, kEdits[5]); }
+void t7Press(handle self) { press(self, kEdits[6]); }
+
+// The button, then the edits, 25 px apart, at (x0 + 10, y0 + 10): 60 x 20, not
+// scaled.
+void placeSide(handle self, const vx::Geom& g) {
+    py::object x = vx::add(g.x0, py::int_(10));
+    vx::qt::setGeometry(self.attr("but"), x, vx::add(g.y0, py::int_(10)), py::int_(60), py::int_(20));
+    for (int k = 1; k <= 7; ++k)
+        vx::qt::setGeometry(self.attr(kEdits[k - 1].attr), x, vx::add(g.y0, py::int_(10 + 25 * k)), py::int_(60),
+                            py::int_(20));
+}
+
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    vx::qt::setGeometry(self.attr("ax"), g);
+    placeSide(self, g);
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle cst, handle dx, handle dy, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx,
+          handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("cst") = cst;
+    self.attr("dx") = dx;
+    self.attr("dy") = dy;
+    vxq::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
+    self.attr("reDrawBackground")();
+    py::object but = k.make("QPushButton");
+    self.attr("but") = but;
+    but.attr("setText")(py::str("重置"));
+    but.attr("clicked").attr("connect")(self.attr("reSet"));
+    for (const Edit& e : kEdits) {
+        py::object ed = k.make("QLineEdit");
+        self.attr(e.attr) = ed;
+        py::object shown =
+            e.whole ? vx::pyFormat("{:.0f}", self.attr(e.value)) : vx::pyFormat("{:.6g}", self.attr(e.value));
+        ed.attr("setText")(vx::add(py::str(e.prefix), shown));
+        ed.attr("editingFinished").attr("connect")(self.attr(e.slot));
+    }
+    placeSide(self, k.g);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvArrayX) {
+    m.cls("QvArrayX")
+        .def("__init__", init,
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#003355"},
+              {"cf", "#ffffff"},
+              {"cst", 0},
+              {"dx", 1},
+              {"dy", 3},
+              {"xlow", 0},
+              {"xhigh", 10000},
+              {"ylow", 0},
+              {"yhigh", 0.4},
+              {"rx", 1},
+              {"ry", 1}})
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
+        .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
+        .def("t1Press", t1Press, {"self"}, vx::GUARD)
+        .def("t2Press", t2Press, {"self"}, vx::GUARD)
+        .def("t3Press", t3Press, {"self"}, vx::GUARD)
+        .def("t4Press", t4Press, {"self"}, vx::GUARD)
+        .def("t5Press", t5Press, {"self"}, vx::GUARD)
+        .def("t6Press", t6Press, {"self"}, vx::GUARD)
+        .def("t7Press", t7Press, {"self"}, vx::GUARD)
+        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

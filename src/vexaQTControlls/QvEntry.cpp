@@ -1,0 +1,83 @@
+// QvEntry: a centred QLineEdit.  When editing finishes (Return, Enter, focus
+// out) the text goes to callBack1, then a number to callBack.  A number is a
+// text isNumber accepts and float() converts ("1j" and "(4)" are not).
+// Setters change the text without any callback.
+#include "common.h"
+
+#include "../core/shared.h"
+
+using py::handle;
+
+namespace {
+
+// float(t) when t is a number, else a null object.
+py::object number(handle t) {
+    if (!vx::isNumber(t)) return py::object();
+    PyObject* f = PyNumber_Float(t.ptr());
+    if (f) return py::reinterpret_steal<py::object>(f);
+    if (!PyErr_ExceptionMatches(PyExc_ValueError) && !PyErr_ExceptionMatches(PyExc_TypeError))
+        throw py::error_already_set();
+    PyErr_Clear();
+    return py::object();
+}
+
+void show(handle self, handle text) {
+    self.attr("data") = text;
+    self.attr("ax").attr("setText")(text);
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle txt, handle fSize, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("data") = txt;
+    k.lists({"callBack1", "callBack"});
+    k.widget(k.make("QLineEdit"));
+    k.ax.attr("setText")(txt);
+    k.geometry();
+    k.style(vx::qt::fill("QLineEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }",
+                         {{"#xx", cb}, {"#yy", cf}}));
+    k.font(fSize);
+    k.ax.attr("setAlignment")(c.g("Qt").attr("AlignCenter"));
+    k.connect("textChanged", "onChanged");
+    k.connect("editingFinished", "enterPress");
+}
+
+void onChanged(handle self, handle text) { self.attr("data") = text; }
+
+void enterPress(handle self) {
+    vx::fire(self, "callBack1", [&] { return py::object(self.attr("data")); });
+    py::object n = number(self.attr("data"));
+    if (n) vx::fire(self, "callBack", n);
+}
+
+py::object isNumber(handle, handle s) { return py::bool_(vx::isNumber(s)); }
+
+// The format refuses a value before anything is stored.
+void setValueSingle(handle self, handle v) { show(self, vx::pyFormat("{:.4f}", v)); }
+
+py::object getValueSingle(handle self) {
+    py::object n = number(self.attr("data"));
+    return n ? n : py::bool_(false);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvEntry) {
+    m.cls("QvEntry")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#000000"}, {"cf", "#ffffff"}, {"txt", "100"},
+              {"fSize", 11}, {"rx", 1}, {"ry", 1}})
+        .def("onChanged", onChanged, {"self", "text"}, vx::GUARD)
+        .def("enterPress", enterPress, {"self"}, vx::GUARD)
+        .def("isNumber", isNumber, {"self", "s"})
+        .def("setValueString", show, {"self", "v"}, vx::SHOW)
+        .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", getValueSingle, {"self"})
+        .def("addCallBackString", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,42 @@
+// QvFileBut: a QPushButton that opens the file-open dialog filtered by the
+// extension ext and reports the chosen path to callBack; a dialog that
+// returns no path (cancelled) reports nothing.
+#include "../core/filebut.h"
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle txt, handle ext, handle fSize, handle val, handle rx, handle ry) {
+    vx::qt::Control k = vxq::pushButton(c, self, win, x0, y0, w, h, rx, ry,
+                                        {{"bg", cb}, {"fg", cf}, {"v", val}, {"data", txt}, {"ext", ext}}, txt);
+    k.connect("clicked", "setInner");
+    k.style(vx::qt::fill(vxq::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
+    k.font(fSize);
+}
+
+// QFileDialog is looked up at each click; ext is read afresh.
+void setInner(vx::Call& c, handle self) {
+    py::object filter = vx::add(vx::add(py::str("指定类型文件 (*."), self.attr("ext")), py::str(");;All Files (*)"));
+    py::object got = c.g("QFileDialog").attr("getOpenFileName")(py::none(), "选择文件", "", filter);
+    py::object path = got[py::int_(0)];
+    if (!vx::truthy(path)) return;
+    vx::fire(self, "callBack", path);
+}
+
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvFileBut) {
+    m.cls("QvFileBut")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "File"},
+              {"ext", "jpg"}, {"fSize", 11}, {"val", 101}, {"rx", 1}, {"ry", 1}})
+        .def("setInner", setInner, {"self"}, vx::GUARD)
+        .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

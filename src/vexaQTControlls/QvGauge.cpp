@@ -1,0 +1,111 @@
+// QvGauge: a painted round dial meter: a face, fixed green, yellow and red
+// zone arcs, a 300-degree scale with ticks and six labels, and a needle.
+// Dial angles are degrees from twelve o'clock, counter-clockwise positive;
+// vmin sits at 150, vmax at -150.
+#include <cmath>
+
+#include "common.h"
+#include "meters.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize,
+          handle rx, handle ry) {
+    vx::pyInt(vx::mul(h, ry));  // the design height must be a number; the gauge is square
+    vx::qt::Control::paintedSquare(c, self, parent, x0, y0, w, rx, ry);
+    self.attr("cb") = cb;
+    self.attr("cf") = cf;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("txt") = txt;
+    self.attr("st") = st;
+    self.attr("fsize") = fsize;
+    self.attr("v") = val;
+    self.attr("vmin") = mlow;
+    self.attr("vmax") = mhigh;
+    self.attr("t1") = vx::qt::items(txt);
+}
+
+struct Dial {
+    double xc, yc;
+    // The point at radius r and dial angle theta, truncated.
+    std::pair<long, long> at(double r, double theta) const {
+        return {static_cast<long>(xc - r * std::sin(theta * vxm::kRad)),
+                static_cast<long>(yc - r * std::cos(theta * vxm::kRad))};
+    }
+    void line(const py::object& p, double r0, double r1, double theta) const {
+        auto a = at(r0, theta), b = at(r1, theta);
+        p.attr("drawLine")(a.first, a.second, b.first, b.second);
+    }
+};
+
+struct LabelPlace {
+    long dx, dy;
+    bool right;
+};
+// Label k beside the inner end of major tick k.
+const LabelPlace kLabels[6] = {{-85, -5, true}, {-85, -5, true}, {-80, 5, true},
+                               {0, 5, false},   {5, -5, false},  {5, -5, false}};
+
+void paintEvent(vx::Call& c, handle self, handle event) {
+    vxm::Paint pt(c, self, event);
+    const long W = pt.W, H = pt.H;
+    const double w = static_cast<double>(W);
+    const Dial d{w / 2, static_cast<double>(H) / 2};
+    const double r1 = (w - 30) / 2, r2 = (w - 56) / 2, r3 = (w - 50) / 2;
+    py::object cf = self.attr("cf");
+    pt.pen(cf, 2);
+    pt.brush(self.attr("cb"));
+    pt.p.attr("drawEllipse")(0, 0, W, H);
+    const struct {
+        const char* colour;
+        int start, span;
+    } zones[3] = {{"#ff0000", -960, 960}, {"#cccc00", 0, 1440}, {"#00aa00", 1440, 2400}};
+    for (const auto& z : zones) {
+        pt.pen(py::str(z.colour), 12);
+        pt.p.attr("drawArc")(12, 12, W - 24, H - 24, z.start, z.span);
+    }
+    pt.pen(cf, 1);
+    pt.p.attr("drawArc")(25, 25, W - 50, H - 50, -960, 4800);
+    for (int i = 0; i < 20; ++i) d.line(pt.p, r3, r1, 15.0 * i - 150);
+    pt.pen(cf, 2);
+    py::object Qt = c.g("Qt"), t1 = self.attr("t1"), text;
+    for (int k = 0; k < 6; ++k) {
+        double theta = 60.0 * k - 150;
+        d.line(pt.p, r2, r1, theta);
+        if (!vxm::label(t1, k, text)) continue;
+        auto P = d.at(r2, theta);
+        const LabelPlace& l = kLabels[k];
+        pt.p.attr("drawText")(P.first + l.dx, P.second + l.dy, 80, 20, Qt.attr(l.right ? "AlignRight" : "AlignLeft"),
+                              text);
+    }
+    pt.pen(self.attr("cf2"), 4);
+    double v, lo, hi;
+    if (vxm::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) {
+        double theta = 300 - 300 * (v - lo) / (hi - lo) - 150, rn = (w - 50) / 2;
+        long x, y;
+        if (vxm::pixel(d.xc - rn * std::sin(theta * vxm::kRad), x) &&
+            vxm::pixel(d.yc - rn * std::cos(theta * vxm::kRad), y))
+            pt.p.attr("drawLine")(static_cast<long>(d.xc), static_cast<long>(d.yc), x, y);
+    }
+    pt.brush(cf);
+    pt.p.attr("drawEllipse")(static_cast<long>(w / 2 - 5), static_cast<long>(static_cast<double>(H) / 2 - 5), 10,
+                             10);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvGauge) {
+    m.cls("QvGauge", py::make_tuple(m.dict["QWidget"]))
+        .def("__init__", init,
+             {"self", "parent", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#444444"}, {"cf1", "#ffffff"},
+              {"cf2", "#aa0000"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100}, {"val", 40},
+              {"st", 1}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+        .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
+        .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
+        .def("resize", vxm::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,40 @@
+// QvImage: one QLabel that shows the latest picture stretched over it; the
+// label's pixmap is the only record of it.
+#include "pixmap.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle rx,
+          handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("bg") = cb;
+    k.widget(k.make("QLabel")).geometry();
+    k.style(vx::qt::fill("background-color : #xx; color: #ffffff;", {{"#xx", cb}}));
+}
+
+// A path that names no readable image shows an empty pixmap.
+void setValueString(vx::Call& c, handle self, handle v) { vxq::showPixmap(self.attr("ax"), c.g("QPixmap")(v)); }
+
+void setValueImage(vx::Call& c, handle self, handle data) {
+    py::object pix = vxq::asPixmap(c, data);
+    if (pix) vxq::showPixmap(self.attr("ax"), pix);
+}
+
+void setValueImgArray(vx::Call& c, handle self, handle data) {
+    vxq::showPixmap(self.attr("ax"), vxq::arrayPixmap(c, data));
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvImage) {
+    m.cls("QvImage")
+        .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"rx", 1}, {"ry", 1}})
+        .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)
+        .def("setValueImage", setValueImage, {"self", "data"}, vx::SHOW)
+        .def("setValueImgArray", setValueImgArray, {"self", "data"}, vx::SHOW)
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,80 @@
+// QvLabel: a bold, centred QLabel showing a text or a number.  QvText: an
+// editable QPlainTextEdit whose text follows every change into data.
+// Neither calls any callback.
+#include "common.h"
+
+using py::handle;
+
+namespace {
+
+void initLabel(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+               handle txt, handle fSize, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("data") = txt;
+    k.lists({"callBack"});
+    k.widget(k.make("QLabel"));
+    k.ax.attr("setText")(txt);
+    k.geometry().style(vx::qt::fill("background-color : #xx; color: #yy;", {{"#xx", cb}, {"#yy", cf}}));
+    py::object font = vx::qt::font(c, fSize);
+    font.attr("setWeight")(c.g("QFont").attr("Bold"));
+    k.ax.attr("setFont")(font);
+    k.ax.attr("setAlignment")(c.g("Qt").attr("AlignCenter"));
+}
+
+// data is stored first: a value setText refuses stays in data.
+void setLabel(handle self, handle v) {
+    self.attr("data") = v;
+    self.attr("ax").attr("setText")(v);
+}
+
+void setValueSingle(handle self, handle v) { setLabel(self, vx::pyStr(v)); }
+
+// float(data) for a text of ASCII digits only, else -1.
+py::object getValueSingle(handle self) {
+    py::object d = self.attr("data");
+    if (py::isinstance<py::str>(d) && vx::truthy(d.attr("isascii")()) && vx::truthy(d.attr("isdigit")()))
+        return vx::pyFloat(d);
+    return py::int_(-1);
+}
+
+py::object getData(handle self) { return self.attr("data"); }
+
+void initText(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+              handle txt, handle fSize, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("data") = txt;
+    vxq::plainTextBox(k, cb, cf, txt, fSize);
+}
+
+void onChanged(handle self) { vxq::readPlainText(self); }
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvLabel) {
+    m.cls("QvLabel")
+        .def("__init__", initLabel,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"},
+              {"fSize", 11}, {"rx", 1}, {"ry", 1}})
+        .def("setValueString", setLabel, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", getValueSingle, {"self"})
+        .def("getValueString", getData, {"self"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}
+
+VX_DEFINE(vexaQTControlls, QvText) {
+    m.cls("QvText")
+        .def("__init__", initText,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbbbbb"}, {"cf", "#000000"}, {"txt", "ABCD\n1234"},
+              {"fSize", 11}, {"rx", 1}, {"ry", 1}})
+        .def("onChanged", onChanged, {"self"}, vx::GUARD)
+        .def("setValueString", vxq::setPlainText, {"self", "v"}, vx::SHOW)
+        .def("getValueString", getData, {"self"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,44 @@
+// QvLamp: a painted round lamp in the colour of its state 0, 1 or 2; any
+// other state shows nothing.
+#include "common.h"
+#include "meters.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle, handle cb, handle cb1,
+          handle cb2, handle cf, handle lw, handle val, handle rx, handle ry) {
+    vx::qt::Control::paintedSquare(c, self, parent, x0, y0, w, rx, ry);
+    self.attr("cb") = cb;
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf") = cf;
+    self.attr("lw") = lw;
+    self.attr("v") = val;
+}
+
+void paintEvent(vx::Call& c, handle self, handle event) {
+    vxm::Paint pt(c, self, event);
+    pt.pen(self.attr("cf"), self.attr("lw"));
+    py::object v = self.attr("v");
+    static const char* const fills[3] = {"cb", "cb1", "cb2"};
+    int state = 0;
+    while (state < 3 && !vx::eq(v, py::int_(state))) ++state;
+    if (state == 3) return;
+    pt.brush(self.attr(fills[state]));
+    pt.p.attr("drawEllipse")(5, 5, pt.W - 10, pt.H - 10);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvLamp) {
+    m.cls("QvLamp", py::make_tuple(m.dict["QWidget"]))
+        .def("__init__", init,
+             {"self", "parent", "x0", "y0", "w", "h", {"cb", "#00aa00"}, {"cb1", "#cccc00"}, {"cb2", "#cc0000"},
+              {"cf", "#888888"}, {"lw", 10}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+        .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
+        .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
+        .def("resize", vxm::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,180 @@
+// QvMeshFast: a scrolling colour map.  Each call moves the plot area three
+// pixels left and paints one column: C++ computes the column's pixels into a
+// 4-pixel strip, drawn with one drawImage.  Four limit fields and a reset
+// button lie over the top right corner.
+#include <cmath>
+#include <string>
+
+#include "../core/ndbuf.h"
+#include "../kernels/scrollpaint.h"
+#include "fastdraw.h"
+#include "meters.h"
+#include "pixmap.h"
+
+using py::handle;
+
+namespace {
+
+constexpr int kStrip = 4;  // three lines of width 2 cover four pixel columns
+
+struct Field {
+    const char* attr;
+    const char* limit;
+    const char* other;  // the other limit of its pair
+    const char* spec;
+    const char* slot;
+};
+const Field kFields[] = {{"t1", "xlow", "xhigh", "{:.2f}", "t1Press"},
+                         {"t2", "xhigh", "xlow", "{:.2f}", "t2Press"},
+                         {"t3", "ylow", "yhigh", "{:.4f}", "t3Press"},
+                         {"t4", "yhigh", "ylow", "{:.4f}", "t4Press"}};
+
+py::object plotRect(const vx::Call& c, long x, long y, long ww, long hh) { return c.g("QRect")(x, y, ww + 10, hh + 8); }
+
+long attrLong(handle self, const char* name) { return vxq::count(self.attr(name)); }
+
+void takeShiftSource(handle self, long ww, long hh) {
+    self.attr("pix1") = self.attr("canvas").attr("copy")(21, 18, ww + 10, hh + 8);
+}
+
+void reDrawBackground(vx::Call& c, handle self) {
+    long ww = attrLong(self, "ww"), hh = attrLong(self, "hh");
+    {
+        vxq::Painting pt(c, self, self.attr("canvas"));
+        py::object QColor = c.g("QColor");
+        pt.brush(c.g("QBrush")(QColor(self.attr("cb"))));
+        pt.p.attr("drawRoundedRect")(0, 0, self.attr("w"), self.attr("h"), 10, 10);
+        pt.pen(c.g("QPen")(QColor(self.attr("cf")), 1));
+        pt.p.attr("drawRect")(18, 16, ww + 10, hh + 8);
+    }
+    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+    takeShiftSource(self, ww, hh);
+}
+
+[[noreturn]] void raiseFault(const vx::kern::MeshColumn& col) {
+    using vx::kern::MeshFault;
+    if (col.fault == MeshFault::NaN) vx::raise(PyExc_ValueError, "cannot convert float NaN to integer");
+    if (col.fault == MeshFault::Infinite) vx::raise(PyExc_OverflowError, "cannot convert float infinity to integer");
+    vx::raise(PyExc_IndexError, "index " + std::to_string(col.at) + " is out of range for t");
+}
+
+void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    long ww = attrLong(self, "ww"), hh = attrLong(self, "hh"), h = attrLong(self, "h");
+    py::object canvas = self.attr("canvas");
+    vxq::Painting pt(c, self, canvas);
+    pt.p.attr("drawPixmap")(plotRect(c, 18, 18, ww, hh), self.attr("pix1"));
+    Py_ssize_t n = py::len(x);
+    py::object xr = vx::firstColumn(x);
+    py::object xlow = self.attr("xlow"), xhigh = self.attr("xhigh"), ylow = self.attr("ylow");
+    double dy = vxm::real(vx::div(py::int_(hh), vx::sub(xhigh, xlow)));
+    double ky = vxm::real(vx::div(py::int_(255), vx::sub(self.attr("yhigh"), ylow)));
+    vx::F64In tv(c, t), xv(c, xr);
+    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
+    vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vxm::real(xlow), vxm::real(xhigh),
+                                                    vxm::real(ylow), ky, dy, 20 + hh, h);
+    using vx::kern::MeshFault;
+    if (col.fault == MeshFault::NaN || col.fault == MeshFault::Infinite) raiseFault(col);
+    if (!col.runs.empty()) {
+        // the table entries the column uses, as pixels
+        py::object table = self.attr("mColor");
+        uint32_t colours[256] = {};
+        bool fetched[256] = {};
+        for (const auto& r : col.runs)
+            if (!fetched[r.colour]) {
+                colours[r.colour] = vxq::premultiplied(table[py::int_(r.colour)]);
+                fetched[r.colour] = true;
+            }
+        vxq::PixelBuffer strip(c, kStrip, h);
+        vx::kern::paintMeshStrip(col.runs, colours, strip.p, kStrip, h);
+        pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.image);
+        pt.pen(c.g("QPen")(table[py::int_(col.runs.back().colour)], 2));
+    }
+    if (col.fault == MeshFault::Index) raiseFault(col);
+    pt.end();
+    takeShiftSource(self, ww, hh);
+    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+}
+
+void reSet(handle self) { self.attr("reDrawBackground")(); }
+
+void press(handle self, const Field& f) {
+    py::object v;
+    if (!vxq::finiteNumber(self.attr(f.attr).attr("text")(), v)) return;
+    if (vx::eq(v, self.attr(f.other))) return;
+    self.attr(f.limit) = v;
+}
+void t1Press(handle self) { press(self, kFields[0]); }
+void t2Press(handle self) { press(self, kFields[1]); }
+void t3Press(handle self) { press(self, kFields[2]); }
+void t4Press(handle self) { press(self, kFields[3]); }
+
+// The fields and the button: right of the label's top right corner less 80,
+// rows 25 apart.
+void placeSide(handle self, const vx::Geom& g) {
+    py::object x = vx::sub(vx::add(g.x0, g.w), py::int_(80));
+    const char* names[] = {"t1", "t2", "t3", "t4", "but"};
+    for (int r = 0; r < 5; ++r)
+        vx::qt::setGeometry(self.attr(names[r]), x, vx::add(g.y0, py::int_(26 + 25 * r)), py::int_(60), py::int_(20));
+}
+
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    self.attr("ww") = vx::sub(self.attr("w"), py::int_(40));
+    self.attr("hh") = vx::sub(self.attr("h"), py::int_(40));
+    vx::qt::setGeometry(self.attr("ax"), g);
+    placeSide(self, g);
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle M, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx, handle ry) {
+    (void)M;  // accepted; nothing shown depends on it
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    vxq::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
+    py::object rgb1 = py::make_tuple(0, 255, 255), rgb2 = py::make_tuple(255, 0, 0);
+    self.attr("mColor") = c.g("gradientColor")(rgb1, rgb2);
+    self.attr("ww") = vx::sub(k.g.w, py::int_(40));
+    self.attr("hh") = vx::sub(k.g.h, py::int_(40));
+    self.attr("reDrawBackground")();
+    for (const Field& f : kFields) {
+        py::object e = k.make("QLineEdit");
+        self.attr(f.attr) = e;
+        e.attr("setText")(vx::pyFormat(f.spec, self.attr(f.limit)));
+        e.attr("editingFinished").attr("connect")(self.attr(f.slot));
+    }
+    py::object but = k.make("QPushButton");
+    self.attr("but") = but;
+    but.attr("setText")(py::str("图象重置"));
+    but.attr("clicked").attr("connect")(self.attr("reSet"));
+    placeSide(self, k.g);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvMeshFast) {
+    m.cls("QvMeshFast")
+        .def("__init__", init,
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#003355"},
+              {"cf", "#ffffff"},
+              {"M", 400},
+              {"xlow", 0},
+              {"xhigh", 5000},
+              {"ylow", 0},
+              {"yhigh", 1},
+              {"rx", 1},
+              {"ry", 1}})
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
+        .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
+        .def("t1Press", t1Press, {"self"}, vx::GUARD)
+        .def("t2Press", t2Press, {"self"}, vx::GUARD)
+        .def("t3Press", t3Press, {"self"}, vx::GUARD)
+        .def("t4Press", t4Press, {"self"}, vx::GUARD)
+        .make();
+}

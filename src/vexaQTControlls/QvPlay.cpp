@@ -1,0 +1,188 @@
+// QvPlay: plays a media file with QMediaPlayer, its picture in a floating
+// dock; probes on the player turn the decoded sound into waves and every
+// nFrame-th frame into an image.  A file that is missing or cannot be played
+// returns the control to stopped with one message.
+#include "media.h"
+
+#include <string>
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+const long kOne = 1;
+
+bool playing(handle self) { return vx::eq(self.attr("st"), py::int_(1)); }
+
+void halt(handle self) {
+    self.attr("st") = 0;
+    self.attr("sum") = 0;
+    self.attr("mediaPlayer").attr("stop")();
+    self.attr("dock").attr("hide")();
+    self.attr("kChunk") = 0;
+    self.attr("waveData") = 0;
+    self.attr("_rest") = py::bytes();
+}
+
+void refuse(const vx::Call& c, handle self, const std::string& why) {
+    c.g("print")(py::str("QvPlay: cannot play " + std::string(py::repr(self.attr("name"))) + ": " + why));
+}
+
+// mediaStatusChanged of the player: media it cannot play ends the run.
+void mediaStatus(vx::Call& c, handle ref, handle status) {
+    py::object self = ref();
+    if (self.is_none() || !playing(self) || !vx::eq(status, c.g("QMediaPlayer").attr("InvalidMedia"))) return;
+    halt(self);
+    refuse(c, self, std::string(py::str(self.attr("mediaPlayer").attr("errorString")())));
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle fsize, handle mfile, handle mShow, handle nChunk, handle nFrame, handle sVideo, handle rx,
+          handle ry) {
+    vxq::wholeNumber(nChunk, "nChunk", &kOne);
+    vxq::wholeNumber(nFrame, "nFrame");
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    vxq::counterLabel(k, cb, cf, fsize);
+    self.attr("st") = 0;
+    self.attr("sum") = 0;
+    self.attr("mShow") = mShow;
+    self.attr("sVideo") = sVideo;
+    k.lists({"callBack", "callBack1", "callBack2", "callBack3", "callBack4"});
+    self.attr("nChunk") = nChunk;
+    self.attr("kChunk") = 0;
+    self.attr("nFrame") = nFrame;
+    self.attr("kFrame") = 0;
+    self.attr("waveData") = 0;
+    self.attr("name") = mfile;
+
+    py::object QMediaPlayer = c.g("QMediaPlayer");
+    py::object player = QMediaPlayer(py::none(), QMediaPlayer.attr("VideoSurface"));
+    self.attr("mediaPlayer") = player;
+    py::object video = c.g("QVideoWidget")();
+    self.attr("videoWidget") = video;
+    video.attr("setStyleSheet")("background-color : #dddddd; border : 2px solid black;");
+    player.attr("setVideoOutput")(video);
+    static py::object* status = new py::object(vx::makeFunction(
+        "mediaStatus", "QvPlay.mediaStatus", vx::body(mediaStatus), {"ref", "status"}, vx::GUARD, c.globals(),
+        c.g("__name__")));
+    player.attr("mediaStatusChanged").attr("connect")(vx::qt::weakSlot(*status, self));
+
+    py::object probe = c.g("QAudioProbe")();
+    self.attr("probe") = probe;
+    probe.attr("setSource")(player);
+    probe.attr("audioBufferProbed").attr("connect")(self.attr("processBuffer"));
+    py::object probeV = c.g("QVideoProbe")();
+    self.attr("probeV") = probeV;
+    probeV.attr("setSource")(player);
+    probeV.attr("videoFrameProbed").attr("connect")(self.attr("processVideo"));
+
+    py::object QDockWidget = c.g("QDockWidget");
+    py::object dock = QDockWidget("视频播放器", win);
+    self.attr("dock") = dock;
+    dock.attr("resize")(480, 320);
+    dock.attr("setFloating")(true);
+    dock.attr("setWidget")(video);
+    dock.attr("setFeatures")(QDockWidget.attr("DockWidgetFloatable") | QDockWidget.attr("DockWidgetMovable"));
+    dock.attr("hide")();
+}
+
+void begin(vx::Call& c, handle self) {
+    py::object name = self.attr("name");
+    if (py::len(name) < 2) return;
+    if (!vx::truthy(vx::import("os").attr("path").attr("isfile")(name))) {
+        refuse(c, self, "no such file");
+        return;
+    }
+    py::object player = self.attr("mediaPlayer");
+    player.attr("setMedia")(c.g("QMediaContent")(c.g("QUrl").attr("fromLocalFile")(name)));
+    self.attr("st") = 1;
+    player.attr("play")();
+    if (vx::eq(self.attr("mShow"), py::int_(0))) self.attr("dock").attr("show")();
+}
+
+void fileDialog(vx::Call& c, handle self) {
+    py::object got = c.g("QFileDialog").attr("getOpenFileName")(py::none(), "Select File", "",
+                                                              "Media File (*.mp4 *.mp3);;All Files (*)");
+    py::object path = got[py::int_(0)], filter = got[py::int_(1)];
+    if (py::len(filter) > 0) self.attr("setValueString")(path);
+}
+
+// Above 2 toggles, 0 starts, 1 stops, 2 opens the file dialog.
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    py::object code = py::reinterpret_borrow<py::object>(v);
+    if (vx::gt(code, py::int_(2))) code = py::int_(vx::eq(self.attr("st"), py::int_(0)) ? 0 : 1);
+    if (vx::eq(code, py::int_(0))) {
+        if (!playing(self)) begin(c, self);
+    } else if (vx::eq(code, py::int_(1))) {
+        if (playing(self)) halt(self);
+    } else if (vx::eq(code, py::int_(2))) {
+        fileDialog(c, self);
+    }
+}
+
+void setVSOnOff(handle self, handle v) { self.attr("setValueSingle")(v); }
+void start(handle self) { self.attr("setValueSingle")(0); }
+void stop(handle self) { self.attr("setValueSingle")(1); }
+void setSelectfile(handle self, handle) { self.attr("setValueSingle")(2); }
+
+void setValueString(handle self, handle txt) {
+    self.attr("name") = txt;
+    vx::fire(self, "callBack2", txt);
+}
+
+void addVSTime(handle self, handle fun) { vx::appendTo(self, "callBack1", fun); }
+void addStrFile(handle self, handle fun) { vx::appendTo(self, "callBack2", fun); }
+void add2D(handle self, handle fun) { vx::appendTo(self, "callBack3", fun); }
+void addImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
+
+// One probed buffer of this run: decoded by its format to float32, joined
+// into the wave, counted on the label.
+void processBuffer(vx::Call& c, handle self, handle buf) {
+    if (!playing(self)) return;  // late buffers of a stopped run
+    py::object fmt = buf.attr("format")();
+    long channels = vxq::count(fmt.attr("channelCount")());
+    long rate = vxq::count(fmt.attr("sampleRate")());
+    if (rate <= 0) return;
+    bool big = vx::eq(fmt.attr("byteOrder")(), c.g("QAudioFormat").attr("BigEndian"));
+    py::object data = buf.attr("constData")().attr("asstring")(buf.attr("byteCount")());
+    py::object block = vxq::audioBlock(c, self, data, vxq::count(fmt.attr("sampleType")()),
+                                       vxq::count(fmt.attr("sampleSize")()), big, channels);
+    if (block.is_none()) return;  // a sample format that cannot be read
+    vxq::joinBlock(c, self, block);
+    vxq::countUp(self, "sum");
+    vx::fire(self, "callBack1", py::object(self.attr("sum")));
+    py::object step = vx::div(py::int_(1), py::int_(rate));
+    vxq::advanceWave(c, self, "callBack", "callBack3", step, step, channels);
+}
+
+void processVideo(vx::Call& c, handle self, handle frame) {
+    if (!playing(self)) return;
+    if (vxq::frameDue(self)) vxq::deliverFrame(c, self, frame);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvPlay) {
+    m.cls("QvPlay")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"fsize", 11},
+              {"mfile", ""}, {"mShow", 0}, {"nChunk", 4}, {"nFrame", 6}, {"sVideo", 0}, {"rx", 1}, {"ry", 1}})
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+        .def("start", start, {"self"})
+        .def("stop", stop, {"self"})
+        .def("setSelectfile", setSelectfile, {"self", "v"})
+        .def("setValueString", setValueString, {"self", "txt"})
+        .def("addCallBack2DX", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackVSTime", addVSTime, {"self", "fun"})
+        .def("addCallBackStrFile", addStrFile, {"self", "fun"})
+        .def("addCallBack2D", add2D, {"self", "fun"})
+        .def("addCallBackImage", addImage, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("processBuffer", processBuffer, {"self", "buf"}, vx::GUARD)
+        .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
+        .make();
+}

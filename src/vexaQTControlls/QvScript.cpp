@@ -1,0 +1,58 @@
+// QvScript: a QPlainTextEdit holding a user script that is compiled on every
+// change and run by doScript on in1 ... in8, giving out1 ... out8.  It runs
+// the user's text as ordinary Python: no sandbox.
+#include "common.h"
+
+#include <string>
+
+using py::handle;
+
+namespace {
+
+// The syntax error of a text that does not compile; the result is not kept.
+void compileCheck(handle text) { vx::builtin("compile")(text, "", "exec"); }
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle txt, handle fSize, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("data") = txt;
+    compileCheck(txt);  // before any widget exists
+    vxq::plainTextBox(k, cb, cf, txt, fSize);
+}
+
+// Stores the box's text first, so a text that does not compile is kept.
+void onChanged(handle self) { compileCheck(vxq::readPlainText(self)); }
+
+// Each call runs the current text in two new namespaces: the inputs in the
+// globals, the script's top-level names (and outputs) in the locals.
+py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4, handle in5, handle in6,
+                    handle in7, handle in8) {
+    py::dict loc;
+    py::object text = self.attr("data");
+    py::dict glob;
+    handle in[] = {in1, in2, in3, in4, in5, in6, in7, in8};
+    for (int i = 0; i < 8; ++i) glob[py::str("in" + std::to_string(i + 1))] = in[i];
+    vx::builtin("exec")(text, glob, loc);
+    py::tuple out(8);
+    for (int i = 0; i < 8; ++i) out[static_cast<size_t>(i)] = loc.attr("get")("out" + std::to_string(i + 1));
+    return out;
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvScript) {
+    m.cls("QvScript")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbbbbb"}, {"cf", "#000000"}, {"txt", "a=1\nprint(a)\n"},
+              {"fSize", 12}, {"rx", 1}, {"ry", 1}})
+        .def("onChanged", onChanged, {"self"}, vx::GUARD)
+        .def("setValueString", vxq::setPlainText, {"self", "v"}, vx::SHOW)
+        .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
+        .def("doScript", doScript,
+             {"self", {"in1", nullptr}, {"in2", nullptr}, {"in3", nullptr}, {"in4", nullptr}, {"in5", nullptr},
+              {"in6", nullptr}, {"in7", nullptr}, {"in8", nullptr}})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,61 @@
+// QvHSlider and QvVSlider: a styled QSlider setting a whole number between
+// mlow and mhigh; the vertical one reports its position unchanged.
+#include "common.h"
+#include "ranged.h"
+
+using py::handle;
+
+namespace {
+
+#define SP10 "          "
+const char* kHCss =
+    "QSlider::groove:horizontal{ height: 8px; background: #xx;}" SP10
+    "QSlider::handle:horizontal{ border-radius: 10px; width: 12px; margin: -5px -1px; background: #yy; }" SP10
+    "QSlider::sub-page:horizontal{height: 8px; background: #zz}";
+const char* kVCss =
+    "QSlider::groove:vertical{ width: 8px; top: 5px; bottom: 5px; background: #xx;}" SP10
+    "QSlider::handle:vertical{ border-radius: 10; height:  12; margin: -1px -5px; background: #yy; }" SP10
+    "QSlider::sub-page:vertical{background: #zz}";
+#undef SP10
+
+const vxq::Stepped kH{"QSlider", false, false, "hsliderCss"};
+const vxq::Stepped kV{"QSlider", true, false, "vsliderCss"};
+
+template <const vxq::Stepped& kind>
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+           handle cf1, handle, handle, handle mlow, handle mhigh, handle val, handle rx, handle ry) {
+    vxq::initStepped(c, self, win, x0, y0, w, h, rx, ry, cb, cf, cf1, mlow, mhigh, val, kind);
+}
+
+// Groove cb, sub-page cf1 lying; groove cf1, sub-page cb standing; handle cf.
+py::object hCss(handle self) {
+    return vx::qt::fill(kHCss, {{"#xx", self.attr("cb1")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cb3")}});
+}
+
+py::object vCss(handle self) {
+    return vx::qt::fill(kVCss, {{"#xx", self.attr("cb3")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cb1")}});
+}
+
+using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
+                      handle, handle, handle, handle, handle, handle);
+
+void define(vx::Module& m, const char* name, Init ctor, const char* cssName, py::object (*css)(handle)) {
+    m.cls(name)
+        .def("__init__", ctor,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#444444"}, {"cf", "#880000"}, {"cf1", "#008800"},
+              {"dh", 0}, {"dw", 0}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"rx", 1}, {"ry", 1}})
+        .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", vxq::position, {"self"})
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def(cssName, css, {"self"})
+        .def("onChanged", vxq::onChanged, {"self"}, vx::GUARD)
+        .make();
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvHSlider) { define(m, "QvHSlider", init<kH>, "hsliderCss", hCss); }
+
+VX_DEFINE(vexaQTControlls, QvVSlider) { define(m, "QvVSlider", init<kV>, "vsliderCss", vCss); }

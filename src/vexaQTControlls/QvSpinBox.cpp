@@ -1,0 +1,38 @@
+// QvSpinBox: a centred QSpinBox; the value, the limits and the step reach it
+// as nearest ints (a step at least 1), every change reports to callBack1.
+#include "common.h"
+#include "ranged.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle val, handle step, handle mlow, handle mhigh, handle fsize, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("bg") = cb;
+    k.lists({"callBack1"});
+    k.widget(k.make("QSpinBox")).geometry();
+    vxq::setRangeValue(k.ax, mlow, mhigh, val);
+    k.ax.attr("setSingleStep")(vx::qt::intStep(step));
+    k.ax.attr("setAlignment")(c.g("Qt").attr("AlignCenter"));
+    k.font(fsize);
+    k.style(vx::qt::fill("QSpinBox{ background-color : #xx; color: #yy; }", {{"#xx", cb}, {"#yy", cf}}));
+    k.connect("valueChanged", "onChanged");
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvSpinBox) {
+    m.cls("QvSpinBox")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ccffcc"}, {"cf", "#000000"}, {"val", 2}, {"step", 0.5},
+              {"mlow", 0}, {"mhigh", 10}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+        .def("onChanged", vxq::onChanged, {"self"}, vx::GUARD)
+        .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", vxq::position, {"self"})
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

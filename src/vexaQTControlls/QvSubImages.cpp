@@ -1,0 +1,93 @@
+// QvSubImages: N x M QLabel tiles with 5-pixel gaps, addressed row by row.
+// Each tile shows its number until a picture is set on it; pilImage keeps the
+// value last shown on each tile (None for a tile never set).
+#include "pixmap.h"
+
+using py::handle;
+
+namespace {
+
+// ww and hh from the grid rectangle g, then every tile placed in it.
+void layout(handle self, const vx::Geom& g, bool label) {
+    py::object N = self.attr("N"), M = self.attr("M");
+    py::int_ gap(5), one(1);
+    py::object ww = vxq::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
+    py::object hh = vxq::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
+    self.attr("ww") = ww;
+    self.attr("hh") = hh;
+    py::object ax = self.attr("ax");
+    py::object sheet;
+    if (label) sheet = vx::qt::fill("background-color : #xx; color: #ffffff;", {{"#xx", self.attr("bg")}});
+    long n = vxq::count(N), m = vxq::count(M), k = 0;
+    for (long i = 0; i < n; ++i)
+        for (long j = 0; j < m; ++j, ++k) {
+            py::object tile = ax[py::int_(k)];
+            if (label) tile.attr("setText")(std::to_string(k));
+            vx::qt::setGeometry(tile, vx::add(g.x0, vx::mul(py::int_(j), vx::add(ww, gap))),
+                                vx::add(g.y0, vx::mul(py::int_(i), vx::add(hh, gap))), ww, hh);
+            if (label) tile.attr("setStyleSheet")(sheet);
+        }
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N,
+          handle M, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("bg") = cb;
+    self.attr("win") = win;
+    self.attr("N") = N;
+    self.attr("M") = M;
+    py::object KK = vx::mul(N, M);
+    self.attr("KK") = KK;
+    long kk = vxq::count(KK);
+    py::list tiles, shown;
+    for (long i = 0; i < kk; ++i) {
+        tiles.append(k.make("QLabel"));
+        shown.append(py::none());
+    }
+    self.attr("ax") = tiles;
+    self.attr("pilImage") = shown;
+    layout(self, k.g, true);
+}
+
+void show(handle self, handle k, handle pix, handle data) {
+    py::object tile = self.attr("ax")[k];
+    vxq::showPixmap(tile, pix);
+    self.attr("pilImage")[k] = data;
+}
+
+void setValueImageK(vx::Call& c, handle self, handle k, handle data) {
+    py::object tile = self.attr("ax")[k];  // a bad index raises before anything is shown
+    py::object pix = vxq::asPixmap(c, data);
+    if (pix) show(self, k, pix, data);
+}
+
+void setValueImgArrayK(vx::Call& c, handle self, handle k, handle data) {
+    py::object tile = self.attr("ax")[k];
+    show(self, k, vxq::arrayPixmap(c, data), data);
+}
+
+template <int K>
+void setTile(vx::Call& c, handle self, handle data) {
+    setValueImageK(c, self, py::int_(K), data);
+}
+
+py::object getValueImageK(handle self, handle k) { return self.attr("pilImage")[k]; }
+
+void resize(handle self, handle rx, handle ry) { layout(self, vx::scaledGeometry(self, rx, ry), false); }
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvSubImages) {
+    m.cls("QvSubImages")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"N", 2}, {"M", 3}, {"rx", 1}, {"ry", 1}})
+        .def("setValueImageK", setValueImageK, {"self", "k", "data"}, vx::ADD)  // a tile per call
+        .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", "data"}, vx::ADD)
+        .def("setValueImage", setTile<0>, {"self", "data"}, vx::SHOW)
+        .def("setValueImage1", setTile<1>, {"self", "data"}, vx::SHOW)
+        .def("setValueImage2", setTile<2>, {"self", "data"}, vx::SHOW)
+        .def("setValueImage3", setTile<3>, {"self", "data"}, vx::SHOW)
+        .def("getValueImageK", getValueImageK, {"self", "k"})
+        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

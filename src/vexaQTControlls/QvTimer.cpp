@@ -1,0 +1,74 @@
+// QvTimer: a label counting the ticks of a repeating QTimer since the last
+// start; every tick goes to callBack1.
+#include "media.h"
+
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle msec, handle fsize, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    vxq::counterLabel(k, cb, cf, fsize);
+    self.attr("tt") = msec;
+    self.attr("st") = 0;
+    self.attr("sum") = 0;
+    py::object timer = c.g("QTimer")();
+    self.attr("timer") = timer;
+    k.lists({"callBack1"});
+    timer.attr("setInterval")(msec);
+    timer.attr("timeout").attr("connect")(self.attr("onTimer"));
+}
+
+void begin(handle self) {
+    self.attr("sum") = 0;
+    self.attr("st") = 1;
+    self.attr("timer").attr("start")();
+}
+
+// Above 1 toggles (a start resets the count), 0 only starts, 1 only stops.
+void setValueSingle(handle self, handle v) {
+    bool stopped = vx::eq(self.attr("st"), py::int_(0));
+    if (vx::gt(v, py::int_(1))) {
+        if (stopped) {
+            begin(self);
+        } else {
+            self.attr("st") = 0;
+            self.attr("timer").attr("stop")();
+        }
+    } else if (vx::eq(v, py::int_(0))) {
+        if (stopped) begin(self);
+    } else if (vx::eq(v, py::int_(1)) && vx::eq(self.attr("st"), py::int_(1))) {
+        self.attr("st") = 0;
+        self.attr("timer").attr("stop")();
+    }
+}
+
+void setVSOnOff(handle self, handle v) { self.attr("setValueSingle")(v); }
+void start(handle self) { self.attr("setValueSingle")(0); }
+void stop(handle self) { self.attr("setValueSingle")(1); }
+
+void onTimer(handle self) {
+    vxq::countUp(self, "sum");
+    vx::fire(self, "callBack1", py::object(self.attr("sum")));
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvTimer) {
+    m.cls("QvTimer")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"msec", 200}, {"fsize", 11},
+              {"rx", 1}, {"ry", 1}})
+        // a toggle: every call off the GUI thread is queued, none merged
+        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+        .def("start", start, {"self"})
+        .def("stop", stop, {"self"})
+        .def("onTimer", onTimer, {"self"}, vx::GUARD)
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

@@ -1,0 +1,239 @@
+// QvWaterFallFast: a ring of M + 1 line series on a Qt Charts view, each slot
+// shifted right and up by its index times a fixed step; gain and reset
+// buttons.  Curves are written by C++ into one polygon per series.
+#include "../core/ndbuf.h"
+#include "../kernels/scrollpaint.h"
+#include "QvPlotFast.h"
+#include "fastdraw.h"
+#include "meters.h"
+
+using py::handle;
+
+namespace {
+
+constexpr int kSeries = 100;
+
+// The button column: x0 + w - 36, y0 + h/2 + dy, each truncated; 20 x 20.
+struct Button {
+    const char* attr;
+    const char* text;
+    const char* slot;
+    int dy;
+};
+const Button kButtons[] = {
+    {"but1", "\u25b2", "upDown", -32}, {"but2", "\u25bc", "downDown", -10}, {"but3", "#", "reSet", -60}};
+
+void placeButtons(handle self, const vx::Geom& g) {
+    py::object x = vx::pyInt(vx::sub(vx::add(g.x0, g.w), py::int_(36)));
+    for (const Button& d : kButtons) {
+        py::object y = vx::pyInt(vx::add(vx::add(g.y0, vx::div(g.h, py::int_(2))), py::int_(d.dy)));
+        vx::qt::setGeometry(self.attr(d.attr), x, y, py::int_(20), py::int_(20));
+    }
+}
+
+void setXlim(handle self, handle t1, handle t2) {
+    self.attr("t1") = t1;
+    self.attr("t2") = t2;
+    if (!vx::eq(t1, t2)) self.attr("X").attr("setRange")(t1, t2);
+}
+
+void setYlim(handle self, handle x1, handle x2) {
+    self.attr("x1") = x1;
+    self.attr("x2") = x2;
+    if (!vx::eq(x1, x2)) self.attr("Y").attr("setRange")(x1, x2);
+}
+
+void setchartColor(vx::Call& c, handle self, handle c1, handle c2, handle c3) {
+    py::object sheet = vx::add(py::str("background-color :"), c1);
+    self.attr("cv").attr("setStyleSheet")(sheet);
+    py::object QColor = c.g("QColor");
+    py::object ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
+    py::object col1 = QColor(c1);
+    ct.attr("setBackgroundBrush")(c.g("QBrush")(col1));
+    ct.attr("setBackgroundPen")(c.g("QPen")(col1));
+    py::object col2 = QColor(c2);
+    X.attr("setGridLineColor")(col2);
+    Y.attr("setGridLineColor")(col2);
+    py::object col3 = QColor(c3);
+    X.attr("setLinePenColor")(col3);
+    X.attr("setLabelsColor")(col3);
+    Y.attr("setLabelsColor")(col3);
+    Y.attr("setLinePenColor")(col3);
+}
+
+// A curve replaces one series.  With each series' chart item cached (within
+// Qt's pixmap cache), a repaint draws that series again and copies the rest;
+// lineItems[k] is the item of series k, or None where the items cannot be
+// told apart (then nothing is cached).
+constexpr double kSeriesZ = 4.0;  // the z value Qt Charts gives series items
+
+// Every line item drawn again: the items keep their cache through changes of
+// the axes and of the plot area.  The Qt slot holds the control weakly.
+PyObject* refreshLines(PyObject* ref, PyObject*) {
+    PyObject* ctl = PyWeakref_GetObject(ref);
+    if (ctl && ctl != Py_None) {
+        Py_INCREF(ctl);
+        PyObject* items = PyObject_GetAttrString(ctl, "lineItems");
+        Py_DECREF(ctl);
+        if (items && items != Py_None) {
+            PyObject* it = PyObject_GetIter(items);
+            for (PyObject* item; it && (item = PyIter_Next(it));) {
+                PyObject* r = PyObject_CallMethod(item, "update", nullptr);
+                Py_XDECREF(r);
+                Py_DECREF(item);
+                if (!r) break;
+            }
+            Py_XDECREF(it);
+        }
+        Py_XDECREF(items);
+    }
+    if (PyErr_Occurred()) PyErr_WriteUnraisable(ref);  // never into Qt
+    Py_RETURN_NONE;
+}
+PyMethodDef kRefresh = {"refreshLines", refreshLines, METH_VARARGS, nullptr};
+
+void cacheLines(const vx::Call& c, handle self) {
+    py::list items;
+    for (py::handle it : self.attr("ct").attr("childItems")())
+        if (vx::eq(it.attr("zValue")(), py::float_(kSeriesZ))) items.append(it);
+    if (py::len(items) != kSeries) {
+        self.attr("lineItems") = py::none();
+        return;
+    }
+    py::object cache = c.g("QGraphicsItem").attr("DeviceCoordinateCache");
+    for (py::handle it : items) it.attr("setCacheMode")(cache);
+    self.attr("lineItems") = items;
+    py::object ref = vx::check(PyWeakref_NewRef(self.ptr(), nullptr));
+    py::object slot = vx::check(PyCFunction_New(&kRefresh, ref.ptr()));
+    self.attr("ct").attr("plotAreaChanged").attr("connect")(slot);
+    for (const char* axis : {"X", "Y"}) self.attr(axis).attr("rangeChanged").attr("connect")(slot);
+}
+
+// Qt Charts does not always refresh a series item whose points were replaced: drop its cache.
+void lineChanged(handle self, handle k) {
+    py::object items = self.attr("lineItems");
+    if (!items.is_none()) items[k].attr("update")();
+}
+
+void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    Py_ssize_t n = py::len(x);
+    self.attr("N") = py::int_(n);
+    py::object xr = vx::firstColumn(x);
+    if (vx::gt(self.attr("kkk"), self.attr("M"))) self.attr("kkk") = py::int_(0);
+    py::object kkk = self.attr("kkk");
+    double sx = vxm::real(vx::mul(kkk, self.attr("dx"))), sy = vxm::real(vx::mul(kkk, self.attr("dy")));
+    double fy = vxm::real(self.attr("fy"));
+    vx::F64In tv(c, t), xv(c, xr);
+    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
+    if (tv.n < size_t(n)) vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
+    vxq::PointBuffer pts(c, size_t(n));
+    c.kernel(size_t(n), [&] { vx::kern::shiftedCurve(tv.p, xv.p, size_t(n), sx, fy, sy, pts.p); });
+    vxq::replacePoints(self.attr("arrayLine")[kkk], pts.poly);
+    lineChanged(self, kkk);
+    self.attr("kkk") = vx::add(kkk, py::int_(1));
+}
+
+void reSet(vx::Call& c, handle self) {
+    self.attr("fy") = py::int_(1);
+    self.attr("kkk") = py::int_(0);
+    long M = vxq::count(self.attr("M"));
+    long N = vxq::count(self.attr("N"));
+    py::object lines = self.attr("arrayLine"), dx = self.attr("dx"), dy = self.attr("dy");
+    for (long k = 0; k <= M; ++k) {
+        py::int_ kk(k);
+        double px = vxm::real(vx::mul(kk, dx)), py_ = vxm::real(vx::mul(kk, dy));
+        vxq::PointBuffer pts(c, size_t(std::max(N, 0L)));
+        vx::kern::repeatPoint(px, py_, size_t(std::max(N, 0L)), pts.p);
+        vxq::replacePoints(lines[kk], pts.poly);
+        lineChanged(self, kk);
+    }
+}
+
+void upDown(handle self) { self.attr("fy") = vx::mul(self.attr("fy"), py::float_(1.25)); }
+void downDown(handle self) { self.attr("fy") = vx::mul(self.attr("fy"), py::float_(0.8)); }
+
+void resize(handle self, handle rx, handle ry) {
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    vx::qt::setGeometry(self.attr("wdi"), g);
+    placeButtons(self, g);
+}
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
+          handle cf, handle M, handle dx, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx, handle ry) {
+    py::object m = py::reinterpret_borrow<py::object>(M);
+    if (vx::gt(m, py::int_(99))) m = py::int_(98);
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    vxq::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, vx::mul(py::int_(4), yhigh));
+    py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
+    self.attr("M") = m;
+    self.attr("N") = py::int_(512);
+    self.attr("dx") = vx::div(vx::mul(dx, self.attr("t2")), m);
+    self.attr("dy") = vx::div(vx::mul(py::float_(0.8), self.attr("x2")), m);
+    self.attr("kkk") = py::int_(0);
+    py::object QLineSeries = c.g("QLineSeries");
+    py::list lines(kSeries);
+    for (int i = 0; i < kSeries; ++i) lines[size_t(i)] = QLineSeries();
+    self.attr("arrayLine") = lines;
+    py::object grad = c.g("QLinearGradient")(0, 0, 0, k.g.h);
+    py::object QColor = c.g("QColor");
+    grad.attr("setColorAt")(0.0, QColor("#00ffff"));
+    grad.attr("setColorAt")(0.5, QColor("#ffff00"));
+    grad.attr("setColorAt")(1.0, QColor("#00ff00"));
+    py::object brush = c.g("QBrush")(grad), QPen = c.g("QPen");
+    for (int i = 0; i < kSeries; ++i) {
+        py::object s = lines[size_t(i)];
+        ct.attr("addSeries")(s);
+        s.attr("attachAxis")(X);
+        s.attr("attachAxis")(Y);
+        s.attr("setPen")(QPen(brush, 2));
+    }
+    k.widget(k.make("QWidget"), "wdi").geometry();
+    py::object lay = c.g("QVBoxLayout")(k.ax);
+    self.attr("lay") = lay;
+    lay.attr("setContentsMargins")(0, 0, 0, 0);
+    lay.attr("addWidget")(cv);
+    self.attr("setchartColor")(cb1, cb2, cf);
+    for (const Button& d : kButtons) {
+        py::object b = k.make("QPushButton");
+        self.attr(d.attr) = b;
+        b.attr("setText")(py::str(d.text));
+        b.attr("clicked").attr("connect")(self.attr(d.slot));
+    }
+    placeButtons(self, k.g);
+    cacheLines(c, self);
+    reSet(c, self);  // the body itself: a failure here reaches the caller
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
+    m.cls("QvWaterFallFast")
+        .def("__init__", init,
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#003355"},
+              {"cb2", "#005577"},
+              {"cf", "#ffffff"},
+              {"M", 80},
+              {"dx", 0.2},
+              {"xlow", 0},
+              {"xhigh", 10000},
+              {"ylow", 0},
+              {"yhigh", 0.4},
+              {"rx", 1},
+              {"ry", 1}})
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2DX", qvfast::setValue2DX, {"self", "dx", "x"}, vx::SHOW)
+        .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)
+        .def("setchartColor", setchartColor, {"self", "c1", "c2", "c3"}, vx::SHOW)
+        .def("upDown", upDown, {"self"}, vx::GUARD)
+        .def("downDown", downDown, {"self"}, vx::GUARD)
+        .def("reSet", reSet, {"self"}, vx::GUARD)
+        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .make();
+}

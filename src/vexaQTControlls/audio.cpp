@@ -1,0 +1,157 @@
+// QvAudioIn: the default microphone in push mode, its reads joined into waves.
+// QvRecorder: the same microphone with a counter label, and every nFrame-th
+// frame of the first camera.  A stop closes exactly what the start opened and
+// drops the partial wave.
+#include "media.h"
+
+using py::handle;
+
+namespace {
+
+const long kOne = 1;
+
+void initAudioIn(vx::Call& c, handle self, handle Fs, handle nChunk) {
+    vxq::wholeNumber(nChunk, "nChunk", &kOne);
+    self.attr("Fs") = Fs;
+    for (const char* n : {"callBack", "callBack1", "callBack2"}) self.attr(n) = py::list();
+    vxq::micState(c, self, nChunk);
+}
+
+// st follows the input: a start that raises leaves it 0.
+void begin(handle self) {
+    self.attr("st") = 1;
+    try {
+        self.attr("start")();
+    } catch (...) {
+        self.attr("st") = 0;
+        throw;
+    }
+}
+
+void end(handle self) {
+    self.attr("st") = 0;
+    self.attr("stop")();
+}
+
+// 0 starts, 1 stops; with toggle, values above 1 act as 0 when stopped and as 1 when running.
+void runCode(handle self, handle v, bool toggle) {
+    py::object code = py::reinterpret_borrow<py::object>(v);
+    if (toggle && vx::gt(code, py::int_(1)))
+        code = py::int_(vx::eq(self.attr("st"), py::int_(0)) ? 0 : 1);
+    bool running = vx::eq(self.attr("st"), py::int_(1));
+    if (vx::eq(code, py::int_(0))) {
+        if (!running) begin(self);
+    } else if (vx::eq(code, py::int_(1))) {
+        if (running) end(self);
+    }
+}
+
+void setAudioIn(handle self, handle v) { runCode(self, v, false); }
+void setRecorder(handle self, handle v) { runCode(self, v, true); }
+void setVSOnOff(handle self, handle v) { self.attr("setValueSingle")(v); }
+
+void startAudioIn(vx::Call& c, handle self) {
+    if (!vxq::micOpen(self)) vxq::openMic(c, self);
+}
+
+void stopAudioIn(handle self) {
+    vxq::closeMic(self);
+    vxq::resetWave(self);
+}
+
+void readAudioIn(vx::Call& c, handle self) { vxq::readAudio(c, self, false); }
+void readRecorder(vx::Call& c, handle self) { vxq::readAudio(c, self, true); }
+
+void addCallBack2D(handle self, handle fun) { vx::appendTo(self, "callBack2", fun); }
+void addCallBackImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
+
+void initRecorder(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+                  handle fsize, handle Fs, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
+    vxq::wholeNumber(nChunk, "nChunk", &kOne);
+    vxq::wholeNumber(nFrame, "nFrame");
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("num") = 0;
+    self.attr("sVideo") = sVideo;
+    self.attr("nFrame") = nFrame;
+    self.attr("kFrame") = 0;
+    vxq::counterLabel(k, cb, cf, fsize);
+    self.attr("Fs") = Fs;
+    k.lists({"callBack", "callBack1", "callBack2", "callBack4"});
+    vxq::micState(c, self, nChunk);
+    py::object cams = c.g("QCameraInfo").attr("availableCameras")();
+    self.attr("camInfo") = cams;
+    if (py::len(cams) < 1) return;
+    py::object QCamera = c.g("QCamera");
+    py::object camera = QCamera(cams[py::int_(0)]);
+    self.attr("camera") = camera;
+    camera.attr("setCaptureMode")(QCamera.attr("CaptureVideo"));
+    py::object probe = c.g("QVideoProbe")();
+    self.attr("probeV") = probe;
+    probe.attr("setSource")(camera);
+    probe.attr("videoFrameProbed").attr("connect")(self.attr("processVideo"));
+}
+
+bool wantsMic(handle self) { return vxq::entries(self, "callBack") + vxq::entries(self, "callBack2") >= 1; }
+bool camOn(handle self) { return py::hasattr(self, "_cam") && vx::truthy(self.attr("_cam")); }
+
+// The microphone for wave callbacks, the camera (when there is one) for image callbacks.
+void startRecorder(vx::Call& c, handle self) {
+    if (wantsMic(self) && !vxq::micOpen(self)) vxq::openMic(c, self);
+    if (vxq::entries(self, "callBack4") >= 1 && py::hasattr(self, "camera") && !camOn(self)) {
+        self.attr("camera").attr("start")();
+        self.attr("_cam") = true;
+    }
+}
+
+void stopRecorder(handle self) {
+    vxq::closeMic(self);
+    if (camOn(self)) {
+        self.attr("_cam") = false;
+        self.attr("camera").attr("stop")();
+    }
+    vxq::resetWave(self);
+    self.attr("num") = 0;
+}
+
+void processVideo(vx::Call& c, handle self, handle frame) {
+    if (!vxq::frameDue(self)) return;
+    vxq::countUp(self, "num");
+    vxq::deliverFrame(c, self, frame);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvAudioIn) {
+    m.cls("QvAudioIn")
+        .def("__init__", initAudioIn, {"self", {"Fs", 44100}, {"nChunk", 4}})
+        .def("start", startAudioIn, {"self"})
+        .def("stop", stopAudioIn, {"self"})
+        .def("read_audio", readAudioIn, {"self"}, vx::GUARD)
+        .def("setValueSingle", setAudioIn, {"self", "v"}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+        .def("addCallBack2DX", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
+        .make();
+}
+
+VX_DEFINE(vexaQTControlls, QvRecorder) {
+    m.cls("QvRecorder")
+        .def("__init__", initRecorder,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"fsize", 11},
+              {"Fs", 44100}, {"nChunk", 4}, {"nFrame", 6}, {"sVideo", 0}, {"rx", 1}, {"ry", 1}})
+        .def("start", startRecorder, {"self"})
+        .def("stop", stopRecorder, {"self"})
+        .def("setValueSingle", setRecorder, {"self", "v"}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+        .def("addCallBack2DX", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
+        .def("addCallBackImage", addCallBackImage, {"self", "fun"})
+        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("read_audio", readRecorder, {"self"}, vx::GUARD)
+        .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
+        .make();
+}

@@ -1,0 +1,15 @@
+// Pictures for the Qt image labels: a QImage, a QPixmap or a numpy RGB array,
+// each recognised by its exact type, shown stretched over a label.
+#pragma once
+#include "common.h"
+
+namespace vxq {
+
+// The pixmap of data, or a null object for a value of any other type.
+py::object asPixmap(const vx::Call& c, py::handle data);
+// The pixmap of an RGB array, converted with the module's cv2Qimage.
+py::object arrayPixmap(const vx::Call& c, py::handle data);
+// label.setPixmap(pix), then label.setScaledContents(True).
+void showPixmap(py::handle label, py::handle pix);
+
+}  // namespace vxq

@@ -1,0 +1,165 @@
+"""The design file: the written text byte for byte, reading blocks back,
+escaping, and saves that never lose the saved design."""
+import io
+import os
+import xml.dom.minidom
+
+import pytest
+
+import vexa.vexaCodeGenerator as gen
+
+EXAMPLE = (b'<?xml version="1.0" encoding="utf-8"?>\n'
+           b"<vexa4.1>\n"
+           b"\t<A>\n"
+           b'\t\t<p1 v="10"/>\n'
+           b'\t\t<p3 v="&amp;"/>\n'
+           b"<![CDATA[k=1]]>\t</A>\n"
+           b"\t<B/>\n"
+           b"</vexa4.1>\n")
+
+
+def written(*blocks):
+    p = gen.VEXAParser()
+    p.newXML()
+    for args, kw in blocks:
+        p.writeBlock(*args, **kw)
+    return p
+
+
+def test_new_parser_holds_nothing():
+    p = gen.VEXAParser()
+    assert (p.doc, p.root, p.child) == (None, None, None)
+    with pytest.raises(AttributeError):
+        p.writeBlock("A")
+    with pytest.raises(TypeError):
+        p.readBlock(0)
+
+
+def test_example_written_byte_for_byte(tmp_path):
+    p = written((("A", "10", None, "&"), {"data": "k=1"}), (("B",), {}))
+    f = tmp_path / "d.xml"
+    assert p.saveXML(str(f)) is None
+    assert f.read_bytes() == EXAMPLE
+    q = gen.VEXAParser()
+    assert q.openXML(str(f)) == 5
+    assert [q.readBlock(k) for k in range(5)] == [
+        (0, [], None), (3, ["A", "10", "&"], "k=1"), (0, [], None), (1, ["B"], None), (0, [], None)]
+    assert q.readBlock(-2) == (1, ["B"], None)
+    with pytest.raises(IndexError):
+        q.readBlock(5)
+
+
+def test_same_text_as_the_library_writer(tmp_path):
+    """Without tab, LF or CR in a parameter the file is what minidom writes."""
+    p = written((("Main", "a", "b\"<>'", None, "4", None, None, None, "8"), {"data": "line1\nline2\n"}),
+                (("Empty",), {"data": ""}), (("OnlyData",), {"data": "x"}), (("P",), {"p8": "z"}))
+    p.saveXML(str(tmp_path / "d.xml"))
+    ref = io.StringIO()
+    p.doc.writexml(ref, encoding="utf-8", addindent="\t", newl="\n")
+    assert (tmp_path / "d.xml").read_text(encoding="utf-8") == ref.getvalue()
+    assert "\t<OnlyData><![CDATA[x]]></OnlyData>\n" in ref.getvalue()
+
+
+@pytest.mark.parametrize("n", [1, 2, 7])
+def test_n_blocks_give_2n_plus_1_nodes(tmp_path, n):
+    p = written(*[((("B%d" % i), str(i)), {}) for i in range(n)])
+    p.saveXML(str(tmp_path / "d.xml"))
+    q = gen.VEXAParser()
+    assert q.openXML(str(tmp_path / "d.xml")) == 2 * n + 1
+    for k in range(0, 2 * n + 1, 2):
+        assert q.readBlock(k) == (0, [], None)
+    assert q.readBlock(2 * n - 1) == (2, ["B%d" % (n - 1), str(n - 1)], None)
+
+
+def test_empty_design(tmp_path):
+    p = written()
+    p.saveXML(str(tmp_path / "d.xml"))
+    assert (tmp_path / "d.xml").read_bytes() == b'<?xml version="1.0" encoding="utf-8"?>\n<vexa4.1/>\n'
+    assert gen.VEXAParser().openXML(str(tmp_path / "d.xml")) == 0
+
+
+def test_skipped_slots_shift_values_and_data_edge_cases(tmp_path):
+    p = written((("A", "1", None, "3"), {}), (("C",), {"data": ""}), (("D", ""), {"data": "]]"}))
+    p.saveXML(str(tmp_path / "d.xml"))
+    q = gen.VEXAParser()
+    q.openXML(str(tmp_path / "d.xml"))
+    assert q.readBlock(1) == (3, ["A", "1", "3"], None)
+    assert q.readBlock(3) == (1, ["C"], None)
+    assert q.readBlock(5) == (2, ["D", ""], "]]")
+
+
+def test_special_characters_round_trip(tmp_path):
+    values = ["a&b", "<tag>", 'say "hi"', "tab\there", "two\nlines", "cr\rlf\r\n", "汉字：", " lead", "emoji 😀"]
+    p = written((("A", *values[:8]), {"data": "if a<b and c>d:\n\tx = '&'\r\n"}), (("B", values[8]), {}))
+    f = tmp_path / "d.xml"
+    p.saveXML(str(f))
+    text = f.read_text(encoding="utf-8")
+    assert "&#9;" in text and "&#10;" in text and "&#13;" in text and "&quot;" in text
+    q = gen.VEXAParser()
+    q.openXML(str(f))
+    assert q.readBlock(1) == (9, ["A"] + values[:8], "if a<b and c>d:\n\tx = '&'\n")  # the parser turns CR LF into LF
+    assert q.readBlock(3)[1] == ["B", values[8]]
+
+
+def test_cdata_end_marker_leaves_the_saved_file(tmp_path):
+    f = tmp_path / "d.xml"
+    f.write_bytes(EXAMPLE)
+    os.chmod(f, 0o640)
+    p = written((("A", "1"), {"data": "a]]>b"}))
+    with pytest.raises(ValueError):
+        p.saveXML(str(f))
+    assert f.read_bytes() == EXAMPLE
+    assert os.listdir(tmp_path) == ["d.xml"]  # no temporary file left
+    assert len(p.root.childNodes) == 1  # the block stays in the document
+    q = written((("A", "1"), {}))
+    q.saveXML(str(f))
+    assert os.stat(f).st_mode & 0o777 == 0o640  # the saved file keeps its mode
+    with pytest.raises(UnicodeEncodeError):
+        written((("A", "\ud800"), {})).saveXML(str(f))
+    assert os.listdir(tmp_path) == ["d.xml"]
+
+
+def test_save_through_a_link_and_to_a_missing_folder(tmp_path):
+    real = tmp_path / "real.xml"
+    real.write_text("old")
+    link = tmp_path / "link.xml"
+    link.symlink_to(real)
+    written((("A",), {})).saveXML(str(link))
+    assert link.is_symlink() and b"<A/>" in real.read_bytes()
+    with pytest.raises(FileNotFoundError):
+        written().saveXML(str(tmp_path / "no" / "d.xml"))
+
+
+def test_numbers_are_written_as_text(tmp_path):
+    p = written((("A", 10, 2.5), {}))
+    p.saveXML(str(tmp_path / "d.xml"))
+    q = gen.VEXAParser()
+    q.openXML(str(tmp_path / "d.xml"))
+    assert q.readBlock(1) == (3, ["A", "10", "2.5"], None)
+
+
+def test_hand_edited_file(tmp_path):
+    f = tmp_path / "d.xml"
+    f.write_text('<vexa4.1><A><p1/><!-- note --><x v="2"/>text<![CDATA[one]]><![CDATA[two]]></A><!--c--></vexa4.1>')
+    q = gen.VEXAParser()
+    assert q.openXML(str(f)) == 2
+    assert q.readBlock(0) == (3, ["A", "", "2"], "two")
+    assert q.readBlock(1) == (0, [], None)
+    f.write_text("<vexa4.1><A></vexa4.1>")
+    with pytest.raises(Exception) as e:
+        q.openXML(str(f))
+    assert e.type.__name__ == "ExpatError"
+    with pytest.raises(FileNotFoundError):
+        q.openXML(str(tmp_path / "none.xml"))
+
+
+def test_new_design_after_reading_keeps_child(tmp_path):
+    f = tmp_path / "d.xml"
+    f.write_bytes(EXAMPLE)
+    p = gen.VEXAParser()
+    p.openXML(str(f))
+    child = p.child
+    p.newXML()
+    assert p.child is child and isinstance(p.doc, xml.dom.minidom.Document)
+    p.writeitem(item=p.root, itemName="q", p="v")
+    assert p.root.toxml() == '<vexa4.1><q v="v"/></vexa4.1>'

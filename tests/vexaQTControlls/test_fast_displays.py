@@ -1,0 +1,404 @@
+"""QvWaterFallFast, QvMeshFast and QvArrayX: the ring of series, the painted
+colour map and curve stack (checked pixel for pixel against a plain QPainter
+rendering of the same drawing), the fields, buttons, resize and calls from a
+worker."""
+import numpy as np
+import pytest
+from PyQt5.QtCore import QPointF, QRect, Qt
+from PyQt5.QtGui import QColor, QImage, QPainter, QPainterPath, QPen
+from PyQt5.QtTest import QTest
+
+from .conftest import click, geom, pos
+
+
+def pts(series):
+    return [(p.x(), p.y()) for p in series.pointsVector()]
+
+
+def rgb(img, x, y):
+    return QColor(img.pixel(x, y)).getRgb()[:3]
+
+
+def image(pm):
+    return pm.toImage().convertToFormat(QImage.Format_ARGB32_Premultiplied)
+
+
+def type_into(field, text):
+    """Replaces the field's text by real key presses and finishes with Return."""
+    field.setFocus()
+    field.selectAll()
+    QTest.keyClick(field, Qt.Key_Delete)
+    QTest.keyClicks(field, text)
+    QTest.keyClick(field, Qt.Key_Return)
+
+
+def smooth(p):
+    p.setRenderHints(QPainter.Antialiasing | QPainter.SmoothPixmapTransform)
+    return p
+
+
+# ---------------------------------------------------------------- waterfall
+
+
+def test_waterfall_defaults_ring_and_gradient(qv, qwin):
+    wf = qv.QvWaterFallFast(qwin, 10, 20, 300, 201)
+    assert (wf.X.min(), wf.X.max(), wf.Y.min(), wf.Y.max()) == (0, 10000, 0, 1.6)
+    assert (wf.dx, wf.dy) == pytest.approx((25, 0.016))
+    assert (wf.M, wf.N, wf.kkk, wf.fy) == (80, 512, 0, 1)
+    assert len(wf.arrayLine) == 100 and wf.arrayLine[80].count() == 512
+    assert pts(wf.arrayLine[80])[0] == pytest.approx((2000, 1.28)) and wf.arrayLine[81].count() == 0
+    g = wf.arrayLine[37].pen().brush().gradient()
+    assert [(s, c.name()) for s, c in g.stops()] == [(0, "#00ffff"), (0.5, "#ffff00"), (1, "#00ff00")]
+    assert (g.start(), g.finalStop()) == (QPointF(0, 0), QPointF(0, 201)) and wf.arrayLine[37].pen().width() == 2
+    assert [pos(b) for b in (wf.but1, wf.but2, wf.but3)] == [(274, 88), (274, 110), (274, 60)]
+    assert [b.text() for b in (wf.but1, wf.but2, wf.but3)] == ["\u25b2", "\u25bc", "#"]
+    wf.resize(2, 2)
+    assert geom(wf.wdi) == (20, 40, 600, 402)
+    assert [pos(b) for b in (wf.but1, wf.but2, wf.but3)] == [(584, 209), (584, 231), (584, 181)]
+    assert g.finalStop() == QPointF(0, 201) and wf.ct.backgroundBrush().color().name() == "#003355"
+
+
+def test_waterfall_slots_gain_and_reset(qv, qwin):
+    wf = qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=2, xhigh=100, yhigh=1)  # steps 10, 1.6
+    t = np.arange(4.0)
+    for k in range(4):
+        wf.setValue2D(t, np.full(4, k + 1.0))
+    assert pts(wf.arrayLine[1]) == pytest.approx([(10 + i, 2 + 1.6) for i in range(4)])
+    assert pts(wf.arrayLine[2]) == pytest.approx([(20 + i, 3 + 3.2) for i in range(4)])
+    assert pts(wf.arrayLine[0]) == pytest.approx([(i, 4) for i in range(4)]) and wf.kkk == 1
+    click(wf.but1)
+    click(wf.but1)
+    wf.setValue2D(t, np.ones((4, 2)))  # first column, slot 1
+    assert wf.fy == pytest.approx(1.5625) and pts(wf.arrayLine[1])[0] == pytest.approx((10, 1.5625 + 1.6))
+    click(wf.but2)
+    assert wf.fy == pytest.approx(1.25)
+    wf.setValue2DX(0.5, np.zeros(6))
+    assert pts(wf.arrayLine[2])[-1] == pytest.approx((2.5 + 20, 3.2)) and wf.N == 6
+    click(wf.but3)
+    assert (wf.fy, wf.kkk) == (1, 0)
+    for k in range(3):
+        assert pts(wf.arrayLine[k]) == pytest.approx([(10 * k, 1.6 * k)] * 6)
+    assert wf.arrayLine[3].count() == 0
+
+
+def test_waterfall_limits_and_bad_input(qv, qwin):
+    wf = qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=100)
+    assert wf.M == 98 and wf.arrayLine[98].count() == 512 and wf.arrayLine[99].count() == 0
+    wf.setXlim(5, 5)
+    wf.setYlim(-1, 2)
+    assert (wf.X.min(), wf.X.max(), wf.Y.min(), wf.Y.max()) == (0, 10000, -1, 2) and wf.t1 == 5
+    before = pts(wf.arrayLine[0])
+    with pytest.raises(TypeError):
+        wf.setValue2D(np.arange(3.0), 0)
+    with pytest.raises(AttributeError):
+        wf.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])
+    assert wf.N == 3
+    with pytest.raises(IndexError):
+        wf.setValue2D(np.arange(2.0), np.ones(3))
+    assert pts(wf.arrayLine[0]) == before and wf.kkk == 0
+    with pytest.raises(ZeroDivisionError):
+        qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=0)
+    with pytest.raises(TypeError):
+        qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=80.0)
+
+
+def pixels(img):
+    img = img.convertToFormat(QImage.Format_ARGB32)
+    b = img.bits()
+    b.setsize(img.byteCount())
+    return np.frombuffer(b, np.uint8).reshape(img.height(), img.bytesPerLine() // 4, 4).astype(int)
+
+
+def test_waterfall_cached_lines_draw_as_uncached(qv, qwin, qapp):
+    """The cached series items show what uncached ones show: through ring
+    wraps, limits, gain, reset and resize (blending may round by one level)."""
+    from PyQt5.QtWidgets import QGraphicsItem
+
+    a = qv.QvWaterFallFast(qwin, 0, 0, 400, 250, M=20)
+    b = qv.QvWaterFallFast(qwin, 0, 260, 400, 250, M=20)
+    assert len(a.lineItems) == 100 and a.lineItems[0].cacheMode() == QGraphicsItem.DeviceCoordinateCache
+    for it in b.lineItems:
+        it.setCacheMode(QGraphicsItem.NoCache)
+    qapp.processEvents()
+    rng = np.random.default_rng(3)
+    t = np.linspace(0, 10000, 300)
+
+    def same():
+        d = np.abs(pixels(a.cv.grab().toImage()) - pixels(b.cv.grab().toImage()))
+        return d.max() <= 1
+
+    steps = [lambda w: w.setYlim(0, 2.5), lambda w: w.upDown(), lambda w: w.reSet(), lambda w: w.resize(1.5, 1.2)]
+    for k in range(50):
+        x = rng.random(300) * 0.4
+        a.setValue2D(t, x)
+        b.setValue2D(t, x)
+        if k % 10 == 9:
+            steps[k // 10 % 4](a)
+            steps[k // 10 % 4](b)
+            qapp.processEvents()
+        if k % 5 == 4 or k > 18:
+            assert same(), k
+
+
+# ---------------------------------------------------------------- colour map
+
+
+def mesh_reference(m, t, x):
+    """The column as the per-sample drawing paints it, on a copy of the canvas."""
+    ref = m.canvas.copy()
+    p = smooth(QPainter(ref))
+    ww, hh = m.ww, m.hh
+    p.drawPixmap(QRect(18, 18, ww + 10, hh + 8), m.pix1)
+    dy, ky, xp = hh / (m.xhigh - m.xlow), 255 / (m.yhigh - m.ylow), ww + 24
+    for i in range(len(x) - 1):
+        if not (m.xlow < t[i] < m.xhigh):
+            continue
+        k = min(max(int((x[i] - m.ylow) * ky), 0), 255)
+        p.setPen(QPen(m.mColor[k], 2))
+        for o in range(3):
+            p.drawLine(xp + o, 20 + hh - int(t[i] * dy), xp + o, 20 + hh - int(t[i + 1] * dy))
+    p.end()
+    return image(ref)
+
+
+@pytest.mark.parametrize(
+    "t, x",
+    [
+        (np.linspace(0, 5000, 300), np.linspace(-0.2, 1.3, 300)),  # both clamps, the later sample wins
+        (np.array([4000, 9000, 100, 100, 2500, 2400]), np.array([0.5, 0.1, 0.9, 0.3, 0.7, 0.0])),  # above the area
+        (np.array([10.0, 4990.0]), np.array([0.5, 0.5])),
+        (np.array([2500.0, 2500.0, 0.0]), np.array([0.25, 0.75, 0.1])),  # zero-length run
+    ],
+)
+def test_mesh_column_matches_per_sample_drawing(qv, qwin, t, x):
+    m = qv.QvMeshFast(qwin, 10, 20, 300, 200)
+    m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))  # something to shift
+    ref = mesh_reference(m, t, x)
+    m.setValue2D(t, x)
+    assert image(m.canvas) == ref
+
+
+def test_mesh_colours_rows_and_shift(qv, qwin):
+    m = qv.QvMeshFast(qwin, 10, 20, 300, 200)
+    assert (m.ww, m.hh) == (260, 160)
+    assert [f.text() for f in (m.t1, m.t2, m.t3, m.t4)] == ["0.00", "5000.00", "0.0000", "1.0000"]
+    levels = [0, 50, 128, 200, 255]
+    t = np.array([500.0, 1000, 1500, 2000, 2500, 3000])
+    m.setValue2D(t, np.array([(k + 0.5) / 255 for k in levels] + [0.0]))
+    img = image(m.ax.pixmap())
+    xc = m.ww + 24
+    for i, k in enumerate(levels):
+        row = 20 + 160 - int(t[i] * 160 / 5000) - 8
+        assert all(rgb(img, xc + o, row) == (k, 255 - k, 255 - k) for o in (-1, 0, 1, 2))
+    bg = rgb(img, xc + 3, 150)
+    assert bg == (0, 0x33, 0x55) and rgb(img, 5, 5) == bg
+    m.setValue2D(np.array([2500.0, 2600.0]), np.array([1.0, 0.0]))
+    img = image(m.ax.pixmap())
+    assert rgb(img, xc - 3, 140) == (50, 205, 205)  # the old column, 3 px left
+    assert rgb(img, xc, 100) == (255, 0, 0) and rgb(img, xc, 96) == (255, 0, 0)
+    assert rgb(img, xc, 101) == bg and rgb(img, xc, 95) == bg
+    assert QColor.fromRgba(image(m.canvas).pixel(0, 0)).alpha() == 0  # corner outside the rounded background
+
+
+def test_mesh_bad_values_paint_nothing(qv, qwin):
+    m = qv.QvMeshFast(qwin, 0, 0, 300, 200)
+    m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))
+    shifted = mesh_reference(m, [], [])  # a failing call shifts and paints no column
+    for bad, err in ((np.nan, ValueError), (np.inf, OverflowError)):
+        with pytest.raises(err):
+            m.setValue2D(np.array([1000.0, 2000.0, 3000.0]), np.array([0.5, bad, 0.5]))
+    with pytest.raises(OverflowError):
+        m.setValue2D(np.array([1000.0, np.inf]), np.array([0.5, 0.5]))
+    assert image(m.canvas) == shifted
+    m.setValue2D(np.array([-5.0, 1000.0]), np.array([np.nan, 0.5]))  # out of band: skipped
+    with pytest.raises(TypeError):
+        m.setValue2D(np.arange(3.0), 0)
+    with pytest.raises(AttributeError):
+        m.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])
+    with pytest.raises(IndexError):
+        m.setValue2D(np.array([1000.0]), np.array([0.5, 0.5]))
+    m.xhigh = m.xlow
+    with pytest.raises(ZeroDivisionError):
+        m.setValue2D(np.arange(3.0), np.ones(3))
+
+
+def test_mesh_fields_button_and_resize(qv, qwin):
+    m = qv.QvMeshFast(qwin, 10, 20, 300, 200)
+    type_into(m.t3, "abc")
+    type_into(m.t4, "0")  # would equal ylow
+    type_into(m.t1, "nan")
+    assert (m.ylow, m.yhigh, m.xlow) == (0, 1, 0) and m.t3.text() == "abc" and m.t4.text() == "0"
+    type_into(m.t3, "0.5")
+    type_into(m.t2, "4e3")
+    assert (m.ylow, m.xhigh) == (0.5, 4000.0)
+    empty = image(m.canvas)
+    m.setValue2D(np.linspace(0, 4000, 50), np.ones(50))
+    assert image(m.canvas) != empty
+    click(m.but)
+    after = image(m.canvas)
+    # the plot area is empty again; only the outline of the rounded background took the last pen
+    assert after.copy(18, 16, m.ww + 11, m.hh + 9) == empty.copy(18, 16, m.ww + 11, m.hh + 9)
+    m.resize(2, 2)
+    assert geom(m.ax) == (20, 40, 600, 400) and geom(m.t1) == (540, 66, 60, 20) and geom(m.but) == (540, 166, 60, 20)
+    assert (m.ww, m.hh) == (260, 160) and m.but.text() == "图象重置"
+
+
+# ---------------------------------------------------------------- curve array
+
+
+def arrayx_background(a, outline=None, over=False):
+    """The background as the plain drawing paints it, on a new pixmap or over
+    the picture; the outline takes the pen set last."""
+    pm = a.canvas.copy()
+    if not over:
+        pm.fill(Qt.transparent)
+    p = smooth(QPainter(pm))
+    p.setBrush(QColor(a.cb))
+    p.setPen(outline or QPen())
+    p.drawRoundedRect(0, 0, a.w, a.h, 10, 10)
+    p.setPen(QPen(QColor(a.cf), 1))
+    for i in range(int(a.h / a.dy) if a.dy > 0 else 0):
+        y = a.h - 8 - i * a.dy
+        p.drawLine(5 + i * a.dx, y, a.w, y)
+    p.end()
+    return image(pm)
+
+
+def arrayx_reference(a, t, x):
+    """A curve drawn point by point with lineTo and filled by the painter, on a copy of the canvas."""
+    ref = a.canvas.copy()
+    p = smooth(QPainter(ref))
+    p.setBrush(QColor(a.cb))
+    W, H = a.w, a.h
+    p.drawPixmap(QRect(5 + a.dx, -a.dy, W - 5, H), a.canvas.copy(5, 0, W - 5, H))
+    kx, ky, b = W / (a.xhigh - a.xlow), (H / 4) / (a.yhigh - a.ylow), a.h - 8
+    p.setPen(QPen(QColor(a.cf), 1))
+    path = QPainterPath()
+    path.moveTo(5, b)
+    for i in range(len(x)):
+        path.lineTo(5 + kx * t[i], b - ky * x[i])
+    path.lineTo(5 + kx * t[len(x) - 1], b)
+    path.lineTo(5, b)
+    p.drawPath(path)
+    p.end()
+    return image(ref)
+
+
+def test_arrayx_background_curves_and_shift(qv, qwin):
+    a = qv.QvArrayX(qwin, 10, 20, 300, 150)
+    assert image(a.canvas) == arrayx_background(a)
+    img = image(a.canvas)
+    assert rgb(img, 150, 142) != (0, 0x33, 0x55) and rgb(img, 150, 140) == (0, 0x33, 0x55)  # baseline 0 at y 142
+    t = np.linspace(0, 10000, 1024)
+    rng = np.random.default_rng(1)
+    for x in (rng.random(1024) * 0.4, rng.random((1024, 2)) - 0.1):
+        ref = arrayx_reference(a, t, x[:, 0] if x.ndim == 2 else x)
+        old = image(a.canvas)
+        a.setValue2D(t, x)
+        new = image(a.canvas)
+        # the fill is aliased under the antialiased outline: edges may differ by a partial coverage
+        assert np.abs(pixels(new) - pixels(ref)).max() <= 64 and a.N == 1024
+        assert new.copy(6, 0, 280, 50) == old.copy(5, 3, 280, 50)  # shifted by (1, -3)
+    with pytest.raises(TypeError):
+        a.setValue2D(t, 0)
+    with pytest.raises(IndexError):
+        a.setValue2D(t[:10], np.ones(11))
+    x = np.full(1024, 0.2)
+    x[100:110] = np.nan  # left out of the outline, as a painter path leaves them out
+    ref = arrayx_reference(a, t, x)
+    a.setValue2D(t, x)
+    assert np.abs(pixels(image(a.canvas)) - pixels(ref)).max() <= 64
+
+
+def test_arrayx_colour_scheme_1(qv, qwin):
+    a = qv.QvArrayX(qwin, 0, 0, 600, 300, cst=1.0)
+    ky = 75 / 0.4
+    x = np.concatenate([np.full(300, 150.5 / ky), np.full(300, -5.5 / ky)])  # rows 141 and 297
+    a.setValue2D(np.linspace(0, 10000, 600), x)
+    img = image(a.canvas)
+    r, g, b = rgb(img, 150, 141)  # red above yhigh
+    assert r > 200 and g < 40 and b < 40
+    r, g, b = rgb(img, 450, 297)  # cyan below zero
+    assert r < 15 and g > 200 and b > 200
+
+
+def test_arrayx_edits_reset_and_resize(qv, qwin):
+    a = qv.QvArrayX(qwin, 10, 20, 300, 150)
+    assert [getattr(a, f"t{k}").text() for k in range(1, 8)] == ["x1=0", "x2=10000", "y1=0", "y2=0.4", "cst=0",
+                                                               "dx=1", "dy=3"]
+    type_into(a.t6, "dx=2")
+    type_into(a.t5, "cst=1.5")  # no decimal point in a whole number
+    type_into(a.t1, "5")
+    type_into(a.t2, "x2=5")  # would equal xlow
+    assert (a.dx, a.cst, a.xlow, a.xhigh) == (2, 0, 5.0, 10000) and a.t6.text() == "dx=2"
+    type_into(a.t7, "dy=0")
+    ref = arrayx_background(a, QPen(QColor(a.cf), 1), over=True)
+    click(a.but)
+    assert a.dy == 0 and image(a.canvas) == ref
+    b = qv.QvArrayX(qwin, 10, 20, 300, 150, dy=0)
+    assert image(b.canvas) == arrayx_background(b)
+    b.resize(2, 2)
+    assert geom(b.ax) == (20, 40, 600, 300) and geom(b.but) == (30, 50, 60, 20) and geom(b.t7) == (30, 225, 60, 20)
+    c = qv.QvArrayX(qwin, 10, 20, 300, 150, dy=0)
+    t, x = np.linspace(0, 10000, 100), np.linspace(0, 0.5, 100)
+    b.setValue2D(t, x)
+    c.setValue2D(t, x)
+    assert image(b.canvas) == image(c.canvas) and b.ax.hasScaledContents()
+    assert b.ax.grab().size().width() == 600
+
+
+# ---------------------------------------------------------------- processes
+
+
+def test_dropping_displays_and_exiting(snippet):
+    rc, out, err = snippet("""
+        import gc, numpy as np
+        from PyQt5.QtWidgets import QApplication, QWidget
+        import vexa.vexaQTControlls as qv
+        app = QApplication([])
+        w = QWidget(); w.show()
+        m = qv.QvMeshFast(w, 0, 0, 300, 200); a = qv.QvArrayX(w, 0, 0, 300, 200)
+        m.setValue2D(np.linspace(0, 5000, 100), np.linspace(0, 1, 100))
+        a.setValue2D(np.linspace(0, 10000, 100), np.linspace(0, 1, 100))
+        del m; gc.collect()
+        keep = qv.QvArrayX(w, 0, 0, 300, 200)
+        print("done")
+    """)
+    assert rc == 0 and "done" in out, err
+
+
+def test_int_x_from_a_worker(snippet):
+    rc, out, err = snippet("""
+        import threading, numpy as np
+        from PyQt5.QtWidgets import QApplication, QWidget
+        from tests.conftest import qpump
+        import vexa.vexaQTControlls as qv
+        app = QApplication([])
+        w = QWidget(); w.show()
+        m = qv.QvMeshFast(w, 0, 0, 300, 200); a = qv.QvArrayX(w, 0, 0, 300, 200)
+        wf = qv.QvWaterFallFast(w, 0, 0, 300, 200)
+        def feed():
+            m.setValue2D(np.arange(3.0), 0)
+            for k in range(50):
+                a.setValue2D(np.linspace(0, 10000, 64), np.ones(64))
+                wf.setValue2D(np.arange(8.0), np.ones(8))
+        th = threading.Thread(target=feed); th.start(); th.join(20)
+        qpump(app, 200)
+        print("fed", wf.kkk >= 1, a.N)  # the latest pending call is kept
+    """)
+    assert rc == 0, err
+    assert "TypeError: object of type 'int' has no len()" in err and "fed True 64" in out
+
+
+def test_pyqtgraph_is_not_imported(snippet):
+    rc, out, err = snippet("""
+        import os, sys, importlib
+        import vexa
+        d = os.path.dirname(vexa.__file__)
+        for f in sorted(os.listdir(d)):
+            if f.endswith(".so"):
+                importlib.import_module("vexa." + f.split(".")[0])
+        print("pyqtgraph" in sys.modules)
+    """)
+    assert rc == 0, err
+    assert out.strip().endswith("False")
