@@ -97,10 +97,7 @@ void eTimer(vx::Call& c, handle self) {
     if (vx::gt(self.attr("sum"), self.attr("TT")) || ended) stop(self);
     if (is(self.attr("Ready"), 0)) return;
     self.attr("Ready") = 0;
-    vx::fireArgs(self, "callBack", [&] { return py::make_tuple(self.attr("dt"), self.attr("data")); });
-    if (py::len(self.attr("callBack1")) == 0) return;
-    py::object t = vx::mul(c.g("np").attr("arange")(py::len(self.attr("data"))), self.attr("dt"));
-    vx::fireArgs(self, "callBack1", [&] { return py::make_tuple(t, self.attr("data")); });
+    vx::tk::fireBlock(c.g("np"), self);
 }
 
 py::object getArrayTwoX(handle self) { return py::make_tuple(self.attr("dt"), self.attr("data")); }

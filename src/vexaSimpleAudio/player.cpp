@@ -60,10 +60,7 @@ void tick(vx::Call& c, handle self, const char* prefix) {
     }
     py::object slice = vx::check(PySlice_New(N1.ptr(), N2.ptr(), nullptr));
     self.attr("data") = vx::check(PyObject_GetItem(py::object(self.attr("dataPlay")).ptr(), slice.ptr()));
-    vx::fireArgs(self, "callBack", [&] { return py::make_tuple(self.attr("dt"), self.attr("data")); });
-    if (py::len(self.attr("callBack1")) == 0) return;
-    py::object t = vx::mul(c.g("np").attr("arange")(py::len(self.attr("data"))), self.attr("dt"));
-    vx::fireArgs(self, "callBack1", [&] { return py::make_tuple(t, self.attr("data")); });
+    vx::tk::fireBlock(c.g("np"), self);
 }
 
 void eTimerPlay(vx::Call& c, handle self) { tick(c, self, "Play: "); }

@@ -2,6 +2,7 @@
 for sd, and a patched file dialog."""
 import pytest
 
+import tests.vexaDSP.test_sound
 import vexa.vexaSimpleAudio as ply
 from tests.qvffmpeg.conftest import lavfi
 
@@ -20,17 +21,8 @@ def media(tmp_path_factory):
     }
 
 
-class RecordingSd:
+class RecordingSd(tests.vexaDSP.test_sound.RecordingSd):
     """Stands for sounddevice: records play, wait and stop."""
-
-    def __init__(self):
-        self.calls = []
-
-    def play(self, data, fs):
-        self.calls.append(("play", data, fs))
-
-    def wait(self):
-        self.calls.append(("wait",))
 
     def stop(self):
         self.calls.append(("stop",))
