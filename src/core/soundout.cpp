@@ -3,7 +3,13 @@
 // until it has ended, stop() ends it.  One playback per process: a new play
 // ends the one still running.  The stand-in is one module object per process
 // (sys.modules["vexa._sounddevice"]); its state lives in its own namespace.
+// Also here: pcm16, the normalisation to 16 bits that a player sends to sd.
 #include "soundout.h"
+
+#include <cstring>
+
+#include "../kernels/pcm16.h"
+#include "ndbuf.h"
 
 using namespace pybind11::literals;
 
@@ -155,7 +161,46 @@ py::object standIn() {
     return mod;
 }
 
+// A buffer of obj held while it lives.
+struct Buffer {
+    Py_buffer view{};
+    Buffer(py::handle obj, int flags) {
+        if (PyObject_GetBuffer(obj.ptr(), &view, flags) < 0) throw py::error_already_set();
+    }
+    ~Buffer() { PyBuffer_Release(&view); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+};
+
 }  // namespace
+
+// Contiguous float32 (decoded sound) is read in place, anything else as float64.
+py::object pcm16(const Call& c, py::handle x) {
+    py::object np = c.g("np");
+    if (!py::isinstance(x, np.attr("ndarray"))) raise(PyExc_TypeError, "x must be a numpy array");
+    if (eq(x.attr("size"), py::int_(0)))
+        raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
+    py::object out = np.attr("empty")(x.attr("shape"), "dtype"_a = np.attr("int16"));
+    Buffer o(out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS);
+    int16_t* dst = static_cast<int16_t*>(o.view.buf);
+    auto convert = [&](const auto* src, size_t n) {
+        c.kernel(n, [&] {
+            double peak = kern::peakAbs(src, n);
+            if (peak > 0)
+                kern::toPcm16(src, n, peak, dst);
+            else
+                std::memset(dst, 0, n * sizeof(int16_t));
+        });
+    };
+    if (eq(x.attr("dtype"), np.attr("float32")) && truthy(x.attr("flags").attr("c_contiguous"))) {
+        Buffer in(x, PyBUF_C_CONTIGUOUS);
+        convert(static_cast<const float*>(in.view.buf), static_cast<size_t>(in.view.len) / sizeof(float));
+    } else {
+        F64In in(c, x);
+        convert(in.p, in.n);
+    }
+    return out;
+}
 
 void bindSoundDevice(Module& m, const char* alias) {
     try {

@@ -58,9 +58,9 @@ py::object timeIntervalRun(Call& c, py::handle selfHandle) {
 // Registered with atexit: running workers are told to stop without a last call
 // and given a moment to leave a call in progress, so none is still inside a
 // C++ method when the interpreter shuts down.
-py::object stopWorkersAtExit(Call& c) {
+py::object stopWorkersHook(Call& c, py::handle clsName) {
     py::object threading = c.g("threading");
-    py::object cls = c.g("timeIntervalThread");
+    py::object cls = c.g(std::string(py::str(clsName)).c_str());
     py::list workers;
     for (py::handle t : threading.attr("enumerate")()) {
         int isWorker = PyObject_IsInstance(t.ptr(), cls.ptr());
@@ -70,9 +70,10 @@ py::object stopWorkersAtExit(Call& c) {
         t.attr("st") = 1;
         workers.append(t);
     }
-    double deadline = py::cast<double>(c.g("time").attr("monotonic")()) + 0.5;
+    py::object monotonic = import("time").attr("monotonic");
+    double deadline = py::cast<double>(monotonic()) + 0.5;
     for (py::handle t : workers) {
-        double left = deadline - py::cast<double>(c.g("time").attr("monotonic")());
+        double left = deadline - py::cast<double>(monotonic());
         if (left <= 0) break;
         t.attr("join")(left);
     }
@@ -95,8 +96,12 @@ void defTimeIntervalThread(Module& m) {
              {"self", "msec", "fun"})
         .def("run", timeIntervalRun, {"self"}, LOOP)
         .make();
-    py::object hook = makeFunction("stopWorkersAtExit", "stopWorkersAtExit", body(stopWorkersAtExit), {}, NONE, m.dict,
-                                   py::str(m.name));
+    stopWorkersAtExit(m, "timeIntervalThread");
+}
+
+void stopWorkersAtExit(Module& m, const char* cls) {
+    py::object hook = makeFunction("stopWorkersAtExit", "stopWorkersAtExit", body(stopWorkersHook), {{"cls", cls}},
+                                   NONE, m.dict, py::str(m.name));
     m.import("atexit").attr("register")(hook);
 }
 

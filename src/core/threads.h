@@ -9,6 +9,10 @@ namespace vx {
 // Reads the module globals threading and time.
 void defTimeIntervalThread(Module& m);
 
+// Registers an exit hook: running threads of the module's class cls get
+// _atExit and st = 1, and are given half a second to leave their run.
+void stopWorkersAtExit(Module& m, const char* cls);
+
 // class runCMD(threading.Thread): runs one command line through the shell.
 // Reads the module globals threading and subprocess.
 void defRunCMD(Module& m);

@@ -98,5 +98,5 @@ def test_working_folder_is_the_main_folder(package, monkeypatch):
 
 def test_package_main_folder_holds_our_files():
     main = os.path.join(os.path.dirname(vexa.vexaCodeGenerator.__file__), "main")
-    for name in SOURCES[:5]:
+    for name in SOURCES:
         assert os.path.isfile(os.path.join(main, name)), name

@@ -84,6 +84,23 @@ void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* att
     vx::place(self.attr(attr), scaledGeometry(self, rx, ry));
 }
 
+void armTick(py::handle self, py::handle ms) {
+    self.attr("tid") = self.attr("ax").attr("after")(ms, self.attr("eTimer"));
+}
+
+void cancelTick(py::handle self) {
+    py::object tid = self.attr("tid");
+    self.attr("tid") = py::none();
+    if (!tid.is_none()) self.attr("ax").attr("after_cancel")(tid);
+}
+
+void fireBlock(py::handle np, py::handle self) {
+    fireArgs(self, "callBack", [&] { return py::make_tuple(self.attr("dt"), self.attr("data")); });
+    if (py::len(self.attr("callBack1")) == 0) return;
+    py::object t = mul(np.attr("arange")(py::len(self.attr("data"))), self.attr("dt"));
+    fireArgs(self, "callBack1", [&] { return py::make_tuple(t, self.attr("data")); });
+}
+
 void resize(py::handle self, py::handle rx, py::handle ry) { resizeWidget(self, rx, ry); }
 void addCallBackSingle(py::handle self, py::handle fun) { appendTo(self, "callBack", fun); }
 void addCallBackString(py::handle self, py::handle fun) { appendTo(self, "callBack1", fun); }

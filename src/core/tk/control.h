@@ -60,6 +60,18 @@ py::object fontSpec(py::handle size, const char* family = "Arial");
 // self.<attr> placed at the stored geometry times the factors.
 void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr = "ax");
 
+// A control's tick chain on the after timer of self.ax, its pending id kept
+// in self.tid: armTick schedules self.eTimer after ms; cancelTick cancels the
+// pending tick (none: nothing to do).
+void armTick(py::handle self, py::handle ms);
+void cancelTick(py::handle self);
+
+// A waveform block to the two lists of the waveform controls: (self.dt,
+// self.data) to each entry of callBack, then, when callBack1 has entries, the
+// block's time array (0, dt, 2 dt ...; np.arange times dt) and self.data to
+// each of them.  Attributes are read anew for every entry (the firing rule).
+void fireBlock(py::handle np, py::handle self);
+
 // Bodies: resize(self, rx, ry) of one-widget controls; addCallBackSingle and
 // addCallBackString (self, fun) append to callBack and callBack1.
 void resize(py::handle self, py::handle rx, py::handle ry);

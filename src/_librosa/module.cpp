@@ -1,0 +1,109 @@
+// vexa._librosa: the stand-in for librosa where it is not installed.
+// load(path, sr=None, mono=True) returns (samples, rate): float32 samples,
+// mixed to one channel (the channel mean) unless mono is false, when they come
+// as channels by samples; the rate is the file's own unless sr names another,
+// to which the samples are resampled.  soundfile reads what it can; ffmpeg
+// decodes the rest (compressed video containers, AAC ...).
+#include "../core/vexa.h"
+
+#include <cerrno>
+
+using py::handle;
+using namespace pybind11::literals;
+
+namespace {
+
+using vx::Call;
+
+// <cwd>/ffmpeg511/<name> when that file exists, else the one on PATH.
+py::object program(Call& c, const char* name) {
+    py::object osPath = c.g("os").attr("path");
+    py::object p = osPath.attr("join")(c.g("os").attr("getcwd")(), "ffmpeg511", name);
+    return vx::truthy(osPath.attr("isfile")(p)) ? p : py::object(py::str(name));
+}
+
+// The sample rate of the first sound stream, or None when ffprobe finds none.
+py::object probeRate(Call& c, handle path) {
+    py::list argv;
+    for (const char* a : {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
+                          "csv=p=0"})
+        argv.append(py::str(a));
+    argv.insert(0, program(c, "ffprobe"));
+    argv.append(path);
+    py::object subprocess = c.g("subprocess");
+    py::object r = subprocess.attr("run")(argv, "stdout"_a = subprocess.attr("PIPE"),
+                                          "stderr"_a = subprocess.attr("DEVNULL"), "text"_a = true);
+    py::object txt = r.attr("stdout").attr("strip")();
+    if (!vx::truthy(txt.attr("isdigit")())) return py::none();
+    return vx::pyInt(txt);
+}
+
+// (channels x samples float32, rate) through ffmpeg; None when ffmpeg finds no sound.
+py::object decodeWithFfmpeg(Call& c, handle path, bool mono) {
+    py::object rate = probeRate(c, path);
+    if (rate.is_none()) return py::none();
+    py::object np = c.g("np");
+    py::tuple r = c.g("load_audio")(program(c, "ffmpeg"), path, "sr"_a = rate, "mono"_a = mono,
+                                    "in_type"_a = np.attr("float32"), "out_type"_a = np.attr("float32"));
+    py::object audio = r[3];
+    return py::make_tuple(mono ? audio.attr("reshape")(1, -1) : audio.attr("T"), rate);
+}
+
+py::object load(Call& c, handle path, handle sr, handle mono) {
+    py::object np = c.g("np");
+    bool toMono = vx::truthy(mono);
+    py::object y, rate;
+    try {
+        py::tuple r = c.g("sf").attr("read")(path, "dtype"_a = "float32", "always_2d"_a = true);
+        y = r[0].attr("T");
+        rate = r[1];
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_RuntimeError)) throw;
+        py::object os = c.g("os");
+        if (!py::isinstance<py::str>(path) && !py::isinstance(path, os.attr("PathLike"))) throw;
+        if (!vx::truthy(os.attr("path").attr("exists")(path))) {
+            errno = ENOENT;
+            PyErr_SetFromErrnoWithFilenameObject(PyExc_FileNotFoundError, path.ptr());
+            throw py::error_already_set();
+        }
+        py::object d = decodeWithFfmpeg(c, path, toMono);
+        if (d.is_none()) throw;
+        y = d[py::int_(0)];
+        rate = d[py::int_(1)];
+    }
+    if (toMono) {
+        y = py::len(y) == 1 ? np.attr("ascontiguousarray")(y[py::int_(0)])
+                            : y.attr("mean")("axis"_a = 0, "dtype"_a = np.attr("float32"));
+    } else {
+        y = np.attr("ascontiguousarray")(y);
+    }
+    if (!sr.is_none() && !vx::eq(sr, rate)) {
+        py::object target = vx::pyInt(sr);
+        py::object g = c.g("math").attr("gcd")(target, rate);
+        py::object up = target.attr("__floordiv__")(g), down = rate.attr("__floordiv__")(g);
+        y = c.g("signal").attr("resample_poly")(y, up, down, "axis"_a = -1).attr("astype")(np.attr("float32"));
+        rate = target;
+    }
+    return py::make_tuple(y, rate);
+}
+
+void body(vx::Module& m) {
+    m.importAs("os", "os");
+    m.importAs("math", "math");
+    m.importAs("subprocess", "subprocess");
+    m.importAs("numpy", "np");
+    m.from("scipy", "signal");
+    m.importAs("soundfile", "sf");
+    m.from((m.name.substr(0, m.name.rfind('.') + 1) + "qvffmpeg").c_str(), "load_audio");
+    m.defineTable({"load"});
+}
+
+PyModuleDef def = {PyModuleDef_HEAD_INIT, "_librosa", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+VX_DEFINE(_librosa, load) { m.def("load", load, {"path", {"sr", nullptr}, {"mono", true}}); }
+
+extern "C" PYBIND11_EXPORT PyObject* PyInit__librosa() {
+    return vx::initModule(&def, "Stand-in for librosa: load(path, sr=None, mono=True) decodes a sound file.", body);
+}

@@ -1,0 +1,126 @@
+// QvRecorder: a label that records the microphone on a recordThread, counts
+// the recording time and hands every block, scaled to [-1, 1), to its two
+// callback lists on the GUI thread.
+//
+// The recording thread stores the newest block in data, then sets Ready; the
+// 100 ms tick on the label's after timer delivers it (newest block wins).  The
+// pending tick's id is kept in tid: a stop cancels it, so no tick runs after a
+// stop and a quick restart never runs two chains.  A start while recording is
+// ignored.  The tick stops the recorder at the time limit and as soon as the
+// recording thread has ended (block count reached, or an error).
+#include "../core/tk/control.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+bool is(handle a, long v) { return vx::eq(a, py::int_(v)); }
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle Fs, handle N, handle T, handle fsize, handle rx, handle ry) {
+    vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
+    k.colours(cb, cf);
+    self.attr("Fs") = Fs;
+    self.attr("N") = N;
+    self.attr("T") = T;
+    self.attr("st") = 0;
+    self.attr("sum") = 0;
+    k.lists({"callBack", "callBack1"}, false);
+    k.widget(c.g("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = "Rec: 0", "justify"_a = c.g("CENTER")));
+    k.font(fsize).place();
+    self.attr("data") = 0;
+    self.attr("dt") = vx::div(py::float_(1.0), Fs);
+    self.attr("Ready") = 0;
+    self.attr("TT") = vx::mul(T, py::int_(1000));
+    self.attr("tid") = py::none();
+}
+
+void arm(handle self) { vx::tk::armTick(self, py::int_(100)); }
+
+// st 0, sum 0, no pending tick, and the stop request to the recording thread.
+void stop(handle self) {
+    self.attr("st") = 0;
+    self.attr("sum") = 0;
+    vx::tk::cancelTick(self);
+    if (py::hasattr(self, "Rec")) self.attr("Rec").attr("st") = 1;
+}
+
+void start(vx::Call& c, handle self) {
+    py::object rec = c.g("recordThread")(self.attr("Fs"), self.attr("N"), self.attr("T"), self.attr("eRecDataReady"));
+    self.attr("st") = 1;
+    self.attr("sum") = 0;
+    vx::tk::cancelTick(self);
+    arm(self);
+    self.attr("Rec") = rec;
+    try {
+        rec.attr("start")();
+    } catch (py::error_already_set&) {
+        stop(self);
+        throw;
+    }
+}
+
+// 0 starts, 1 stops, 2 or more toggles.
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    py::object code = py::reinterpret_borrow<py::object>(v);
+    if (vx::gt(code, py::int_(1)) && is(self.attr("st"), 0)) code = py::int_(0);
+    if (vx::gt(code, py::int_(1)) && is(self.attr("st"), 1)) code = py::int_(1);
+    if (is(code, 0)) {
+        if (!is(self.attr("st"), 1)) start(c, self);
+    } else if (is(code, 1)) {
+        stop(self);
+    }
+}
+
+void setVSOnOff(handle self, handle) { self.attr("setValueSingle")(100); }
+
+// On the recording thread.  A block from an older, stopped recording is
+// dropped: only the thread in Rec hands over.
+void eRecDataReady(vx::Call& c, handle self) {
+    py::object rec = self.attr("Rec");
+    py::object cur = c.g("threading").attr("current_thread")();
+    if (cur.ptr() != rec.ptr() && py::isinstance(cur, c.g("recordThread"))) return;
+    self.attr("data") = vx::div(rec.attr("samples_in"), py::int_(32768));
+    self.attr("Ready") = 1;
+}
+
+void eTimer(vx::Call& c, handle self) {
+    if (is(self.attr("st"), 1))
+        arm(self);
+    else
+        self.attr("tid") = py::none();
+    self.attr("sum") = vx::add(self.attr("sum"), py::int_(100));
+    py::object sec = vx::div(self.attr("sum"), py::int_(1000));
+    self.attr("ax").attr("configure")("text"_a = py::str("Rec: ") + py::str(vx::pyFormat("{:.1f}", sec)));
+    bool ended = is(self.attr("st"), 1) && py::hasattr(self, "Rec") && is(self.attr("Rec").attr("st"), 1);
+    if (vx::gt(self.attr("sum"), self.attr("TT")) || ended) stop(self);
+    if (is(self.attr("Ready"), 0)) return;
+    self.attr("Ready") = 0;
+    vx::tk::fireBlock(c.g("np"), self);
+}
+
+py::object getArrayTwoX(handle self) { return py::make_tuple(self.attr("dt"), self.attr("data")); }
+
+void addCallBack2DX(handle self, handle fun) { vx::appendTo(self, "callBack", fun); }
+void addCallBack2D(handle self, handle fun) { vx::appendTo(self, "callBack1", fun); }
+void addCallBackImage(handle, handle) {}  // the recorder makes no images
+
+}  // namespace
+
+VX_DEFINE(vexaAudio, QvRecorder) {
+    m.cls("QvRecorder")
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"Fs", 44100}, {"N", 8192},
+              {"T", 200}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+        .def("addCallBack2DX", addCallBack2DX, {"self", "fun"})
+        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
+        .def("addCallBackImage", addCallBackImage, {"self", "fun"})
+        .def("getArrayTwoX", getArrayTwoX, {"self"})
+        .def("eRecDataReady", eRecDataReady, {"self"})
+        .def("eTimer", eTimer, {"self"})
+        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
+        .make();
+}

@@ -1,0 +1,107 @@
+// recordThread: reads a fixed number of blocks of 16-bit mono samples from the
+// default input device and calls fun() after each block.
+//
+// A daemon thread.  It ends after its block count, or after the block during
+// which st became 1; either way, and after an error too, its stream is stopped
+// and closed, PyAudio is terminated and st is 1 (an error still ends the
+// thread with that error).  It waits for a block's frames without the GIL
+// (polling the stream), so the blocking read itself never waits.
+#include "../core/vexa.h"
+
+#include <algorithm>
+#include <exception>
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun) {
+    c.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
+    self.attr("fs") = Fs;
+    self.attr("chunk") = N;
+    self.attr("time_in_seconds") = Sec;
+    self.attr("fun") = fun;
+    py::object pyaudio = c.g("pyaudio");
+    self.attr("sample_format") = pyaudio.attr("paInt16");
+    self.attr("channels") = 1;
+    self.attr("np_type") = c.g("np").attr("int16");
+    self.attr("samples_in") = 0;
+    self.attr("p") = pyaudio.attr("PyAudio")();
+    self.attr("st") = 0;
+    self.attr("ready") = 0;
+}
+
+// Waits until the stream holds a whole block; false when the exit hook asked
+// the thread to leave.  Polls every quarter of a block (1 to 10 ms).
+bool awaitBlock(handle self, handle stream, handle chunk, int pollMs) {
+    for (;;) {
+        if (py::hasattr(self, "_atExit")) return false;
+        if (vx::ge(stream.attr("get_read_available")(), chunk)) return true;
+        vx::waitWithoutGIL(pollMs);
+    }
+}
+
+int pollInterval(handle self) {
+    double fs = py::cast<double>(vx::pyFloat(self.attr("fs")));
+    double chunk = py::cast<double>(vx::pyFloat(self.attr("chunk")));
+    double ms = fs > 0 ? chunk * 250 / fs : 10;
+    return static_cast<int>(std::clamp(ms, 1.0, 10.0));
+}
+
+// Stops and closes the stream (when open), terminates PyAudio and sets st to
+// 1; every step is tried.  Returns the first step's error, if any.
+std::exception_ptr finish(handle self, handle stream) {
+    std::exception_ptr first;
+    auto step = [&](handle obj, const char* method) {
+        try {
+            obj.attr(method)();
+        } catch (py::error_already_set&) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    if (!stream.is_none()) {
+        step(stream, "stop_stream");
+        step(stream, "close");
+    }
+    step(self.attr("p"), "terminate");
+    self.attr("st") = 1;
+    return first;
+}
+
+void record(vx::Call& c, handle self, py::object& stream) {
+    py::object chunk = self.attr("chunk");
+    stream = self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
+                                         "rate"_a = self.attr("fs"), "frames_per_buffer"_a = chunk, "input"_a = true);
+    py::object blocks = vx::pyInt(vx::mul(vx::div(self.attr("fs"), chunk), self.attr("time_in_seconds")));
+    int pollMs = pollInterval(self);
+    py::object np = c.g("np");
+    for (py::object i = py::int_(0); vx::lt(i, blocks); i = vx::add(i, py::int_(1))) {
+        if (!awaitBlock(self, stream, chunk, pollMs)) return;
+        py::object bytes = stream.attr("read")(chunk);
+        self.attr("samples_in") = np.attr("frombuffer")(bytes, "dtype"_a = self.attr("np_type"));
+        self.attr("fun")();
+        self.attr("ready") = 1;
+        if (vx::eq(self.attr("st"), py::int_(1))) return;
+    }
+}
+
+void run(vx::Call& c, handle self) {
+    py::object stream = py::none();
+    try {
+        record(c, self, stream);
+    } catch (py::error_already_set&) {
+        finish(self, stream);  // the recording's own error is the one reported
+        throw;
+    }
+    if (std::exception_ptr e = finish(self, stream)) std::rethrow_exception(e);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaAudio, recordThread) {
+    m.cls("recordThread", py::make_tuple(m.dict["threading"].attr("Thread")))
+        .def("__init__", init, {"self", "Fs", "N", "Sec", "fun"})
+        .def("run", run, {"self"})
+        .make();
+}

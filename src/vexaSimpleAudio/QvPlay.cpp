@@ -1,0 +1,52 @@
+// QvPlay: an audio file player.  The whole file is loaded at its own rate as
+// one channel; while it plays, every tick hands the slice due to play next to
+// the callback lists.
+#include "player.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle fsize, handle T, handle mfile, handle rx, handle ry) {
+    player::init(c, self, win, x0, y0, w, h, cb, cf, fsize, rx, ry, "Play: 0");
+    self.attr("T") = T;
+    self.attr("tid") = py::none();
+    self.attr("readData")(mfile);
+}
+
+// A file that cannot be loaded raises before any sound attribute changes.
+void readData(vx::Call& c, handle self, handle mfile) {
+    if (!vx::eq(mfile, py::str(""))) {
+        py::object r = c.g("librosa").attr("load")(mfile, "mono"_a = true, "sr"_a = py::none());
+        py::object y = r[py::int_(0)], sr = r[py::int_(1)];
+        self.attr("dataPlay") = y;
+        self.attr("FsPlay") = sr;
+        self.attr("CHPlay") = 1;
+        self.attr("NPlay") = py::int_(py::len(y));
+    }
+    player::reportAll(self);
+}
+
+py::object setWork(vx::Call& c, handle self, handle v) {
+    py::object types = py::make_tuple(py::make_tuple("MP3 files", "*.mp3"), py::make_tuple("WAV files", "*.wav"),
+                                      py::make_tuple("all files", "*.*"));
+    return player::setWork(c, self, v, types, false);
+}
+
+void setValueString(handle self, handle v) { self.attr("readData")(v); }
+
+}  // namespace
+
+VX_DEFINE(vexaSimpleAudio, QvPlay) {
+    vx::ClassDef cls = m.cls("QvPlay");
+    cls.def("__init__", init,
+            {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"fsize", 11}, {"T", 200},
+             {"mfile", ""}, {"rx", 1}, {"ry", 1}})
+        .def("readData", readData, {"self", "mfile"})
+        .def("setWork", setWork, {"self", "v"})
+        .def("setValueString", setValueString, {"self", "v"});
+    player::shared(cls, false);
+    cls.make();
+}

@@ -1,0 +1,57 @@
+// QvPlayX: a video file player.  The sound track is decoded whole as 44100 Hz
+// stereo and played here, slice by slice to the callback lists; the picture
+// plays without sound in ffplay's own window.
+#include "player.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
+          handle vPlayer, handle fsize, handle T, handle mfile, handle rx, handle ry) {
+    player::init(c, self, win, x0, y0, w, h, cb, cf, fsize, rx, ry, "PlayX: 0");
+    self.attr("mPath") = vPlayer;
+    self.attr("abc") = c.g("Qvffmpeg")(vPlayer);
+    self.attr("T") = T;
+    self.attr("mfile") = mfile;
+    self.attr("tid") = py::none();
+    self.attr("readData")(mfile);
+}
+
+// A file ffmpeg cannot decode raises before any sound attribute changes.
+void readData(handle self, handle mfile) {
+    if (!vx::eq(mfile, py::str(""))) {
+        py::tuple r = vx::check(PySequence_Tuple(py::object(self.attr("abc").attr("getWavData")(mfile)).ptr()));
+        if (r.size() != 4) vx::raise(PyExc_ValueError, "getWavData must return (rate, frames, channels, samples)");
+        self.attr("FsPlay") = r[0];
+        self.attr("NPlay") = r[1];
+        self.attr("CHPlay") = r[2];
+        self.attr("dataPlay") = r[3];
+    }
+    player::reportAll(self);
+}
+
+py::object setWork(vx::Call& c, handle self, handle v) {
+    py::object types = py::make_tuple(py::make_tuple("MP4 files", "*.mp4"), py::make_tuple("all files", "*.*"));
+    return player::setWork(c, self, v, types, true);
+}
+
+void setValueString(handle self, handle v) {
+    self.attr("mfile") = v;
+    self.attr("readData")(self.attr("mfile"));
+}
+
+}  // namespace
+
+VX_DEFINE(vexaSimpleAudio, QvPlayX) {
+    vx::ClassDef cls = m.cls("QvPlayX");
+    cls.def("__init__", init,
+            {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"vPlayer", "ffmpeg511"},
+             {"fsize", 11}, {"T", 200}, {"mfile", ""}, {"rx", 1}, {"ry", 1}})
+        .def("readData", readData, {"self", "mfile"})
+        .def("setWork", setWork, {"self", "v"})
+        .def("setValueString", setValueString, {"self", "v"});
+    player::shared(cls, true);
+    cls.make();
+}

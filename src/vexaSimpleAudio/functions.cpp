@@ -1,0 +1,35 @@
+// readWavFile: a WAV file as a scaled sample array.  play: a sample array
+// normalised to 16-bit full scale and played through sd.
+#include "../core/ndbuf.h"
+#include "../core/soundout.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace {
+
+py::object readWavFile(vx::Call& c, handle name) {
+    py::tuple r = c.g("wavfile").attr("read")(name);
+    py::object data = r[1];
+    py::object np = c.g("np");
+    py::object CH = data.attr("ndim");
+    py::object N = py::int_(py::len(data));
+    py::object kind = data.attr("dtype");  // taken once, before any scaling
+    py::object scaled = data;
+    if (vx::eq(kind, np.attr("int16"))) scaled = vx::div(data, py::int_(32768));
+    if (vx::eq(kind, np.attr("int32"))) scaled = vx::div(data, py::int_(2147483647));
+    return py::make_tuple(r[0], N, CH, scaled);
+}
+
+py::object play(vx::Call& c, handle, handle fs, handle x, handle v) {
+    py::object pcm = vx::pcm16(c, x);
+    py::object sd = c.g("sd");
+    sd.attr("play")(pcm, fs);
+    if (vx::eq(v, py::int_(1))) sd.attr("wait")();
+    return sd;
+}
+
+}  // namespace
+
+VX_DEFINE(vexaSimpleAudio, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
+VX_DEFINE(vexaSimpleAudio, play) { m.def("play", play, {"ch", "fs", "x", "v"}, vx::nogil(vx::kNoGilSize)); }

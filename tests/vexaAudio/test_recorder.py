@@ -1,0 +1,171 @@
+"""QvRecorder over the fake PyAudio: run codes, the 100 ms tick, the hand-over
+of blocks, the time limit, the end of the recording thread, stop and restart."""
+import numpy as np
+import pytest
+
+import vexa.vexaAudio as qa
+from tests.conftest import thread_errors
+from tests.vexaAudio.conftest import ramp
+from tests.vexaSimpleAudio.conftest import pending, wait_for
+
+
+@pytest.fixture
+def rec(win, fake_audio):
+    r = qa.QvRecorder(win, 10, 20, 100, 30, Fs=8000, N=800, T=200)
+    r.labels = []
+
+    def tick():  # the real tick, then what it showed
+        qa.QvRecorder.eTimer(r)
+        r.labels.append(r.ax.cget("text"))
+
+    r.eTimer = tick  # the after timer calls self.eTimer
+    yield r
+    if r.tid is not None:
+        r.ax.after_cancel(r.tid)
+    if hasattr(r, "Rec") and r.Rec.ident is not None:
+        r.Rec.st = 1
+        if r.Rec.p.credit is not None:
+            r.Rec.p.feed(1)
+        r.Rec.join(5)
+
+
+def test_construction(win, fake_audio):
+    r = qa.QvRecorder(win, 10, 20, 100, 30, rx=2, ry=0.5)
+    assert r.ax.cget("text") == "Rec: 0"
+    assert (r.x0, r.y0, r.w, r.h, r.bg, r.fg) == (20, 10, 200, 15, "#00aacc", "#eeee00")
+    assert (r.Fs, r.N, r.T, r.st, r.sum, r.data, r.Ready, r.TT) == (44100, 8192, 200, 0, 0, 0, 0, 200000)
+    assert r.dt == 1.0 / 44100 and r.callBack == r.callBack1 == []
+    assert not hasattr(r, "Rec") and fake_audio.instances == []  # no device, no thread
+    assert r.getArrayTwoX() == (1.0 / 44100, 0)
+    placed = len(win.place_slaves())
+    with pytest.raises(ZeroDivisionError):
+        qa.QvRecorder(win, 10, 20, 100, 30, Fs=0)
+    assert len(win.place_slaves()) == placed + 1
+
+
+def test_run_codes(rec, fake_audio):
+    fake_audio.credit = 0
+    for v in (0.5, -1):
+        rec.setValueSingle(v)
+        assert rec.st == 0 and not hasattr(rec, "Rec")
+    rec.st, rec.sum = 1, 700
+    rec.setValueSingle(1)  # no recording yet: only st and sum
+    assert (rec.st, rec.sum) == (0, 0)
+    rec.setValueSingle(2)  # toggle: start
+    first = rec.Rec
+    assert rec.st == 1 and first.is_alive() and rec.tid is not None
+    rec.setValueSingle(0)  # recording already: ignored
+    assert rec.Rec is first and len(fake_audio.instances) == 1
+    rec.setVSOnOff("anything")  # toggle: stop
+    assert rec.st == 0 and rec.tid is None and first.st == 1
+    rec.setValueSingle(3)
+    assert rec.st == 1 and rec.Rec is not first
+    rec.setValueSingle(1.0)
+    assert rec.st == 0
+
+
+def test_ticks_hand_over_each_block(rec, fake_audio, tkpump):
+    fake_audio.credit = 0
+    got, got1 = [], []
+    rec.addCallBack2DX(lambda dt, x: got.append((dt, x)))
+    rec.addCallBack2D(lambda t, x: got1.append((t, x)))
+    rec.addCallBackImage(lambda *a: pytest.fail("the recorder makes no images"))
+    rec.setValueSingle(0)
+    assert wait_for(lambda: len(rec.labels) >= 3, tkpump)
+    assert rec.labels[:3] == ["Rec: 0.1", "Rec: 0.2", "Rec: 0.3"] and got == []
+    rec.Rec.p.feed(1)
+    assert wait_for(lambda: got, tkpump)
+    dt, x = got[0]
+    assert dt == 1 / 8000 and x.dtype == np.float64 and np.array_equal(x, ramp(1, 800) / 32768)
+    t, x1 = got1[0]
+    assert x1 is x and t.dtype == np.float64 and np.array_equal(t, np.arange(800) * (1 / 8000))
+    assert rec.getArrayTwoX() == (dt, x) and rec.Ready == 0
+    rec.Rec.p.feed(1)
+    assert wait_for(lambda: len(got) == 2, tkpump)
+    assert np.array_equal(got[1][1] * 32768, ramp(2, 800))
+
+
+def test_time_limit_ends_the_recording(rec, fake_audio, tkpump):
+    fake_audio.credit = 0
+    rec.T, rec.TT = 0.25, 250
+    rec.setValueSingle(0)
+    assert wait_for(lambda: rec.st == 0, tkpump)
+    tkpump(250)
+    assert rec.labels == ["Rec: 0.1", "Rec: 0.2", "Rec: 0.3"]
+    assert (rec.st, rec.sum, rec.tid) == (0, 0, None) and rec.Rec.st == 1
+
+
+def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
+    got = []
+    rec.addCallBack2DX(lambda dt, x: got.append(x))
+    rec.T = 0.25  # 8000 / 800 * 0.25: two blocks, read at once
+    rec.setValueSingle(0)
+    rec.Rec.join(5)
+    assert wait_for(lambda: rec.st == 0, tkpump)
+    tkpump(250)
+    assert rec.labels == ["Rec: 0.1"]
+    assert len(got) == 1 and np.array_equal(got[0] * 32768, ramp(2, 800))  # the last block still comes
+
+    fake_audio.fail_open = True  # no input device
+    rec.labels.clear()
+    with thread_errors() as errors:
+        rec.setValueSingle(0)
+        rec.Rec.join(5)
+    assert wait_for(lambda: rec.st == 0, tkpump)
+    tkpump(250)
+    assert len(errors) == 1 and isinstance(errors[0], OSError)
+    assert rec.labels == ["Rec: 0.1"] and rec.st == 0 and len(got) == 1
+
+
+def test_stop_cancels_the_tick_and_a_restart_counts_from_zero(rec, fake_audio, tkpump):
+    fake_audio.credit = 0
+    rec.setValueSingle(0)
+    assert wait_for(lambda: len(rec.labels) == 2, tkpump)
+    armed = rec.tid
+    rec.setValueSingle(1)
+    assert rec.tid is None and armed not in pending(rec.ax)
+    tkpump(300)
+    assert rec.labels == ["Rec: 0.1", "Rec: 0.2"]  # nothing after the stop
+    rec.setValueSingle(0)
+    tkpump(50)
+    armed = rec.tid
+    rec.setValueSingle(1)
+    rec.setValueSingle(0)  # within one period: still one chain
+    assert armed not in pending(rec.ax) and rec.tid in pending(rec.ax)
+    assert wait_for(lambda: len(rec.labels) == 4, tkpump)
+    assert rec.labels[2:] == ["Rec: 0.1", "Rec: 0.2"]
+
+
+def test_a_late_block_of_a_stopped_recording_is_dropped(rec, fake_audio):
+    rec.Rec = qa.recordThread(8000, 800, 1, rec.eRecDataReady)  # the current recording
+    old = qa.recordThread(8000, 800, 0.1, rec.eRecDataReady)  # an older one, one block
+    old.start()
+    old.join(5)
+    assert old.ready == 1 and rec.Ready == 0 and rec.data == 0
+    rec.Rec.samples_in = ramp(1, 800)
+    rec.eRecDataReady()  # any other thread takes the block of Rec
+    assert rec.Ready == 1 and np.array_equal(rec.data * 32768, ramp(1, 800))
+
+
+def test_a_raising_entry_goes_to_tk_and_the_chain_goes_on(rec, fake_audio, tk_root, tkpump, monkeypatch):
+    reported = []
+    monkeypatch.setattr(tk_root, "report_callback_exception", lambda *a: reported.append(a[1]))
+    later = []
+    rec.addCallBack2DX(lambda dt, x: 1 / 0)
+    rec.addCallBack2DX(lambda dt, x: later.append(1))
+    fake_audio.credit = 0
+    rec.setValueSingle(0)
+    rec.Rec.p.feed(1)
+    assert wait_for(lambda: reported, tkpump)
+    n = len(rec.labels)
+    assert wait_for(lambda: len(rec.labels) > n, tkpump)  # the chain goes on
+    assert isinstance(reported[0], ZeroDivisionError) and later == [] and rec.Ready == 0 and rec.st == 1
+
+
+def test_resize_from_the_stored_geometry(rec):
+    rec.resize(2, 2)
+    info = rec.ax.place_info()
+    assert (info["x"], info["y"], info["width"], info["height"]) == ("20", "40", "200", "60")
+    rec.resize(1, 1)
+    info = rec.ax.place_info()
+    assert (info["x"], info["y"], info["width"], info["height"]) == ("10", "20", "100", "30")

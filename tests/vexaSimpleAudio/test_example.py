@@ -1,0 +1,67 @@
+"""The WAV analysis example runs for real on a generated file, with its sound
+going to the null sink: main loop patched to press Play, resize the window
+and close it; no Tk callback may fail."""
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXAMPLE = os.path.join(ROOT, "vexa", "main", "VEXAExample_Play.py")
+
+DRIVE = """
+import runpy, sys, tkinter as tk
+real = tk.Misc.mainloop
+seen = {}
+
+def patched(self, n=0):
+    g = sys.modules["__main__"].__dict__
+    def press(b):
+        b.ax.event_generate("<ButtonPress-1>", x=5, y=5)
+        b.ax.event_generate("<ButtonRelease-1>", x=5, y=5)
+    def look():
+        p = g["mPlay1"]
+        seen.update(st=p.st, label=p.ax.cget("text"), wave=len(g["mPlot1"].x), spectrum=g["mPlotFast1"].L != 0,
+                    width=g["mPlot1"].chart.get_tk_widget().winfo_width(), file=g["mLabel2"].ax.cget("text"))
+    self.after(300, lambda: press(g["mButton2"]))
+    self.after(900, lambda: self.geometry("1000x760"))
+    self.after(1700, look)
+    self.after(1800, g["winClose"])
+    real(self, n)
+
+tk.Misc.mainloop = patched
+sys.argv = [%r, %r]
+g = runpy.run_path(%r, run_name="__main__")
+print("player", seen["st"], seen["label"], g["mPlay1"].st, g["mPlay1"].tid)
+print("charts", seen["wave"], seen["spectrum"], seen["width"])
+print("size", g["mWidSize"].wNew, g["mWidSize"].hNew)
+print("file", seen["file"])
+"""
+
+
+def test_example_plays_a_wav_file(null_sink, snippet, media):
+    rc, out, err = snippet(DRIVE % (EXAMPLE, str(media["wav"]), EXAMPLE), env=null_sink, timeout=90)
+    assert rc == 0, err
+    assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
+    lines = dict(line.split(" ", 1) for line in out.splitlines())
+    st, _, label, st_end, tid_end = lines["player"].split()  # "1 Play: 1 0 None"
+    assert (st, st_end, tid_end) == ("1", "0", "None")  # playing after 1.4 s, stopped by the close
+    assert label in ("1", "0")  # whole seconds played: "Play: 1" unless the ticks lag
+    wave, spectrum, width = lines["charts"].split()
+    assert wave == "8820" and spectrum == "True" and int(width) > 580
+    assert lines["size"] == "1000 760"
+    assert lines["file"] == "tone.wav"
+
+
+def test_work_folder_set_up_copies_all_six_files(snippet, tmp_path):
+    rc, out, err = snippet("""
+        import os
+        os.chdir(%r)
+        import vexa.vexaCodeGenerator as gen
+        gen.setVEXA()
+        print("files", sorted(os.listdir(".")))
+    """ % str(tmp_path))
+    assert rc == 0, err
+    files = dict(line.split(" ", 1) for line in out.splitlines() if line.startswith("files "))["files"]
+    assert files == str(sorted(["Moltara.py", "VEXA_PPT.py", "ffmpeg.txt", "Example_Piano.py", "Example_Spectrum.py",
+                                "Example_Play.py"]))
+    with open(EXAMPLE, "rb") as f:
+        assert (tmp_path / "Example_Play.py").read_bytes() == f.read()
+    assert "Example_Play.py：    VEXA控件实现的WAV音频文件分析样例" in out
