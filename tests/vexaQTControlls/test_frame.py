@@ -152,7 +152,7 @@ def test_template_fill_order_names_and_types(qv, qwin):
         qv.QvComboBox(qwin, 0, 0, 100, 20, cb=(1, 2, 3))
 
 
-# Operations that the Parts of both control modules name for a class.
+# Operations that both control modules give a class under the same name.
 SHARED_OPS = {
     "QvResize": ["addQvWidget", "resize"],
     "QvSwitch": ["addCallBackSingle", "resize"],
