@@ -51,14 +51,18 @@ class TkPeers:
         self.root.update()
         self.root.winfo_pointerxy()  # X round trip: every request before it is done
 
-    def fast(self, n, xs):
-        p = qv.QvPlotFast(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    def drive(self, p, n, xs):
+        """Updates per second of a chart's setValue2DX, each frame shown."""
         dx = 1.0 / n
 
         def frame(i):
             p.setValue2DX(dx, xs[i % 2])
             self.shown()
-        r = rate(frame)
+        return rate(frame)
+
+    def fast(self, n, xs):
+        p = qv.QvPlotFast(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+        r = self.drive(p, n, xs)
         p.ax.destroy()
         for k in ("ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7"):
             getattr(p, k).destroy()
@@ -66,12 +70,7 @@ class TkPeers:
 
     def plot(self, n, xs):
         p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        dx = 1.0 / n
-
-        def frame(i):
-            p.setValue2DX(dx, xs[i % 2])
-            self.shown()
-        r = rate(frame)
+        r = self.drive(p, n, xs)
         self.drop(p)
         return r
 
