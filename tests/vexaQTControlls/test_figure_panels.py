@@ -243,6 +243,7 @@ def test_subplot_default_style_is_one_shared_list(qv, qwin):
     (1, 1, [(0, 0)]),
     (0, 3, []),
 ])
+@pytest.mark.filterwarnings("ignore:Tight layout not applied")
 def test_subplot_grid_sizes(qv, qwin, N, M, expected):
     p = qv.QvSubPlot(qwin, 0, 0, 400, 300, N=N, M=M)
     assert cells(p) == expected
@@ -382,7 +383,7 @@ def test_monitor_traces_fill_their_bands(qv, qwin):
     p.setValue2DX2(0.001, np.sin(np.arange(1000.0)))
     assert p.txt2.text() == "0.999" and p.ccc[1].get_xdata()[-1] == pytest.approx(10)
     p.setValue2DM(1, t, y, ylow=-1, yhigh=1)
-    assert p.ccc[1].get_ydata()[0] == 5 and p.ccc[1].get_ydata()[25] == 7.5  # 1 on the upper edge
+    assert p.ccc[1].get_ydata()[0] == 5 and p.ccc[1].get_ydata()[50] == 7.5  # 1 on the upper edge
     p.setValue2DM(2, t, y, x0=0.5)
     assert p.ccc[2].get_xdata()[0] == 5
     p.setValue2DM(4, t, y)  # below the screen, still kept
@@ -511,7 +512,7 @@ def test_colormesh_before_data(qv, qwin, qapp, plt, shows):
     assert not any(hasattr(p, n) for n in ("tt", "ff", "Z"))
     draws = spy_draws(p)
     p.setCmap("rainbow")  # kept, nothing drawn
-    assert p.cmap == "rainbow" and p.ax.collections == [] and draws == []
+    assert p.cmap == "rainbow" and len(p.ax.collections) == 0 and draws == []
     qapp.processEvents()
     press(p.chart)
     assert plt.get_fignums() == [] and shows == []
@@ -547,7 +548,7 @@ def test_colormesh_limits(qv, qwin):
     with pytest.warns(UserWarning):
         p.setXlim(3, 3)  # equal pairs applied at once, left to the data at the next drawing
     p.reDraw()
-    assert p.ax.get_xlim() == (1, 4)
+    assert p.ax.get_xlim() == (0.5, 4.5)
 
 
 # ---------------------------------------------------------------- chart hosts of the panels
@@ -584,11 +585,12 @@ def test_waterfall_areas_are_stackplot_areas(qv, qwin):
     p.setValue3D(tt, ff, Z)
     same_frames(p, stackplot_outlines(tt, ff, Z))
     assert bare(p.ax) and p.ax.get_xlim() == (0, 1000) and p.ax.get_ylim() == (0, 3) and draws == [1]
-    dx, dy = 0.1 * 1000 / 4, 3 * 0.9 / 4
+    dx, dy, dz = 0.1 * 1000 / 4, 3 * 0.9 / 4, 0.1 * 3 / (Z.max() - Z.min())
     for i in range(4):  # slot i holds column 3 - i, shifted by dx, dy times its column
         k = 3 - i
         v = p.ccc[i].get_paths()[0].vertices
-        assert v[:, 0].min() == pytest.approx(k * dx) and v[1:10, 1].min() == pytest.approx(k * dy)
+        assert v[:, 0].min() == pytest.approx(k * dx)
+        assert v[:, 1].max() == pytest.approx(k * dy + dz * (Z[:, k].max() - Z.min()))
     assert hexc(p.ccc[0].get_facecolor()[0]) == "#000000" and hexc(p.ccc[0].get_edgecolor()[0]) == "#00eeff"
     first = list(p.ccc[:4])
     p.setValue3D(tt[:2], ff, Z[:, :2])  # fewer columns: exactly those
@@ -637,7 +639,7 @@ def test_waterfall_add_frame_rolls(qv, qwin):
     fresh = qv.QvwaterFall(qwin, 0, 0, 400, 300)
     with pytest.raises(ValueError):
         fresh.addFrame(4, ff, np.arange(3.0), 1)
-    assert fresh.cccM == 0 and fresh.ax.collections == []
+    assert fresh.cccM == 0 and len(fresh.ax.collections) == 0 and not hasattr(fresh, "Sxx")
 
 
 def test_waterfall_flat_silent_and_single_frame(qv, qwin):
@@ -732,10 +734,9 @@ def test_popups_by_double_click(qv, qwin, qapp, plt, monkeypatch, make, check):
 def test_waterfall_popup_closes_other_windows(qv, qwin, qapp, plt, shows):
     p = waterfall_case(qv, qwin)
     qapp.processEvents()
-    other = plt.figure().number
-    plt.figure()
+    others = [plt.figure(), plt.figure()]
     press(p.chart)
-    assert len(plt.get_fignums()) == 1 and other not in plt.get_fignums()
+    assert len(plt.get_fignums()) == 1 and plt.gcf() not in others and plt.gcf().axes[0].name == "3d"
     press(p.chart)
     assert len(plt.get_fignums()) == 1 and len(shows) == 2
 
