@@ -639,7 +639,7 @@ def test_waterfall_add_frame_rolls(qv, qwin):
     fresh = qv.QvwaterFall(qwin, 0, 0, 400, 300)
     with pytest.raises(ValueError):
         fresh.addFrame(4, ff, np.arange(3.0), 1)
-    assert fresh.cccM == 0 and len(fresh.ax.collections) == 0 and not hasattr(fresh, "Sxx")
+    assert (fresh.MM, fresh.cccM, len(fresh.ax.collections)) == (0, 0, 0) and not hasattr(fresh, "Sxx")
 
 
 def test_waterfall_flat_silent_and_single_frame(qv, qwin):
@@ -697,8 +697,11 @@ def waterfall_case(qv, win):
 
 
 def monitor_popup(p, fig, shows):
+    import vexa.vexaQTControlls as qv
+
     (ax,) = fig.axes
-    assert len(ax.images) == 1 and ax.images[0].get_array().shape[2] == 3 and len(shows) == 1
+    assert len(ax.images) == 1 and len(shows) == 1
+    assert np.array_equal(ax.images[0].get_array(), np.asarray(qv.fig2Image(p.fig)))  # the screen as it is
 
 
 def scatter_popup(p, fig, shows):
