@@ -1,6 +1,7 @@
 #include "charts3.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace pybind11::literals;
 
@@ -100,6 +101,14 @@ void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle 
     } else if (eq(s, py::int_(2))) {
         ax.attr("scatter")(x, y, z);
     }
+}
+
+void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
+                 py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh) {
+    for (auto [n, v] : {std::pair<const char*, py::handle>{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2},
+                        {"xlow", xlow}, {"xhigh", xhigh}, {"ylow", ylow}, {"yhigh", yhigh}, {"zlow", zlow},
+                        {"zhigh", zhigh}})
+        self.attr(n) = v;
 }
 
 bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, const char* gridColour) {

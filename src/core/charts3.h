@@ -33,6 +33,9 @@ void polarSetValue2D(py::handle self, py::handle t, py::handle x);
 // and x appended to tt and xx.
 void polarAddValue2D(py::handle self, py::handle t, py::handle x);
 
+// QvPlot3D's colours and limit pairs, stored as given.
+void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
+                 py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh);
 // One data set drawn on the 3-D axes ax in style s: 0 a line (plot3D, colour
 // c), 1 stems (linefmt c, no marker), 2 markers (scatter, default colour),
 // any other value nothing.

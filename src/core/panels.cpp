@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "../kernels/waterfall.h"
+#include "ndbuf.h"
+
 using namespace pybind11::literals;
 using py::handle;
 
@@ -81,6 +84,13 @@ void subValue2D(handle self, handle t, handle x) {
 void draw(handle self) { self.attr("chart").attr("draw")(); }
 
 // ---------------------------------------------------------------- monitor
+
+py::list pair(handle a, handle b) {
+    py::list l;
+    l.append(a);
+    l.append(b);
+    return l;
+}
 
 py::object monitorInner(Call& c, handle self, handle event) {
     if (!doubleClick(event)) return py::int_(0);
@@ -284,11 +294,103 @@ void addFrame(Call& c, handle self, handle M, handle ff, handle Amp, handle d) {
     self.attr("setValue3D")(tt, f, S);
 }
 
+double dbl(handle o) { return py::cast<double>(pyFloat(o)); }
+
+// The shape of a map: F rows and `cols` columns, at least n of them, F the
+// number of frequencies.  Checked before the view changes.
+struct Shape {
+    size_t F, cols;
+};
+Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
+    py::tuple shape = np.attr("shape")(Z);
+    if (py::len(shape) != 2) raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
+    Shape s{py::cast<size_t>(shape[0]), py::cast<size_t>(shape[1])};
+    if (s.F != nf)
+        raise(PyExc_ValueError, "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " +
+                                    std::to_string(nf) + " frequencies");
+    if (s.cols < n)
+        raise(PyExc_IndexError, "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " +
+                                    std::to_string(n) + " frames");
+    return s;
+}
+
+void waterfallReDraw(Call& c, handle self) {
+    py::object np = c.g("np");
+    py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
+    size_t N = py::len(tt);
+    py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
+    double zmin = dbl(np.attr("min")(Z)), zmax = dbl(np.attr("max")(Z));
+    F64In fv(c, ff);
+    Shape s = mapShape(np, Z, fv.n, N);
+    F64In zv(c, Z);
+    double fmax = dbl(fmaxO), tmax = dbl(tmaxO);
+    if (tmax == 0) tmax = 1;  // one frame at time 0: the y range 0..1
+    double fscale = dbl(self.attr("fscale"));
+
+    py::object ax = self.attr("ax");
+    if (ne(self.attr("flow"), self.attr("fhigh")))
+        ax.attr("set_xlim")(self.attr("flow"), mul(self.attr("fhigh"), self.attr("fscale")));
+    else
+        ax.attr("set_xlim")(0, fmax * fscale);
+    ax.attr("set_ylim")(0, tmax);
+
+    double span = zmax - zmin;
+    if (span == 0) span = 1;  // a flat map lies on its baselines
+    kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * dbl(self.attr("xDist")) * fmax / double(N),
+                         tmax * (1 - dbl(self.attr("yDist"))) / double(N), dbl(self.attr("zDist")) * tmax / span,
+                         zmin};
+    kern::WaterfallPolygons out;
+    F64Out buf(c, py::make_tuple(kern::waterfallCapacity(s.F, N), 2), "empty");
+    c.kernel(s.F * N, [&] { kern::waterfallPolygons(m, buf.p, out); });
+    py::object verts = buf.array();
+
+    py::object ccc = self.attr("ccc");
+    if (N > py::len(ccc)) {
+        ccc = np.attr("concatenate")(py::make_tuple(ccc, np.attr("empty")(N - py::len(ccc), "dtype"_a = "object")));
+        self.attr("ccc") = ccc;
+    }
+    for (handle i : builtin("range")(self.attr("cccM"))) ccc[i].attr("remove")();
+    self.attr("cccM") = 0;
+
+    py::object Poly = import("matplotlib.collections").attr("PolyCollection");
+    py::object face = self.attr("cb2"), edge = self.attr("cf2");
+    py::list zero;
+    zero.append(0);
+    py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
+    // cccM counts the collections on the axes, also when a frame fails or a
+    // stop request cut the pass short.
+    size_t made = 0;
+    try {
+        for (; made + 1 < out.frame.size(); ++made) {
+            py::list polys;
+            for (size_t p = out.frame[made]; p < out.frame[made + 1]; ++p) {
+                py::object part =
+                    check(PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr));
+                polys.append(verts[part]);
+            }
+            py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
+            coll.attr("sticky_edges").attr("y")[all] = zero;
+            ax.attr("add_collection")(coll, "autolim"_a = false);
+            ccc[py::int_(made)] = coll;
+        }
+    } catch (...) {
+        self.attr("cccM") = made;
+        throw;
+    }
+    self.attr("cccM") = made;
+    if (out.xlo <= out.xhi)
+        ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
+    self.attr("chart").attr("draw")();
+}
+
 // The registration of a list of names against one panel's table.
 struct Op {
     const char* name;
     void (*def)(ClassDef&);
 };
+
+// Qt calls a pop-up handler: there it is GUARD.
+Policy inner(const ClassDef& k) { return k.toolkit() == QT ? GUARD : NONE; }
 
 ClassDef& defineAll(ClassDef& k, Names names, const char* panel, std::initializer_list<Op> table) {
     for (const char* n : names) {
@@ -309,6 +411,143 @@ bool hasMap(handle self) {
     for (const char* n : {"tt", "ff", "Z"})
         if (!py::hasattr(self, n)) return false;
     return true;
+}
+
+void subPlotState(handle self, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle style) {
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("cf3") = cf3;
+    if (style) self.attr("style") = style;
+    for (const char* n : {"t1", "t2", "x1", "x2", "curve"}) {
+        py::list l;
+        for (int i = 0; i < 16; ++i) l.append(0);
+        self.attr(n) = l;
+    }
+}
+
+py::list eightZeros() {
+    py::list l;
+    for (int i = 0; i < 8; ++i) l.append(0);
+    return l;
+}
+
+void styleSubPlot(handle ax, handle cf1, handle cf2) {
+    ax.attr("tick_params")("labelcolor"_a = cf1);
+    ax.attr("grid")("color"_a = cf2, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
+void subPlotAxes(handle self, handle fig, handle N, handle M, handle cb2, handle cf1, handle cf2) {
+    py::object n = py::reinterpret_borrow<py::object>(N), m = py::reinterpret_borrow<py::object>(M);
+    py::object count = mul(n, m);
+    if (gt(count, py::int_(8))) {
+        n = py::int_(2);
+        m = py::int_(1);
+        count = py::int_(2);
+    }
+    py::list zero;
+    zero.append(0);
+    py::list axes = mul(zero, count);
+    self.attr("axes") = axes;
+    for (handle i : builtin("range")(count)) {
+        py::object ax = fig.attr("add_subplot")(n, m, add(i, one()), "facecolor"_a = cb2);
+        axes[i] = ax;
+        styleSubPlot(ax, cf1, cf2);
+    }
+}
+
+void recolourFigure(handle self, handle fig) {
+    if (eq(self.attr("tight"), py::bool_(true))) fig.attr("tight_layout")();
+    py::object cb = self.attr("cb"), cb1 = self.attr("cb1"), cf = self.attr("cf"), cf1 = self.attr("cf1"),
+               cf2 = self.attr("cf2");
+    if (!cb.is_none()) fig.attr("set_facecolor")(cb);
+    for (handle ax : fig.attr("get_axes")()) {
+        if (!cb1.is_none()) ax.attr("set_facecolor")(cb1);
+        if (!cf.is_none()) {
+            ax.attr("tick_params")("colors"_a = cf);
+            ax.attr("xaxis").attr("label").attr("set_color")(cf);
+            ax.attr("yaxis").attr("label").attr("set_color")(cf);
+        }
+        if (!cf1.is_none()) {
+            ax.attr("grid")("color"_a = cf1, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+            for (const char* s : {"bottom", "top", "left", "right"}) ax.attr("spines")[s].attr("set_color")(cf1);
+        }
+        if (!cf2.is_none())
+            for (handle line : ax.attr("get_lines")()) line.attr("set_color")(cf2);
+    }
+}
+
+void monitorScreen(handle fig, handle ax) {
+    ax.attr("set_ylim")(py::make_tuple(0, 10));
+    ax.attr("set_xlim")(py::make_tuple(0, 10));
+    fig.attr("tight_layout")("pad"_a = 0);
+}
+
+void monitorNoTicks(handle ax) {
+    ax.attr("set")("yticks"_a = py::list());
+    ax.attr("set")("xticks"_a = py::list());
+}
+
+void monitorGrid(handle self) {
+    py::object ax = self.attr("ax"), cf2 = self.attr("cf2"), wn = self.attr("wn");
+    auto line = [&](py::object xs, py::object ys, const char* style) {
+        ax.attr("plot")(xs, ys, "linestyle"_a = style, "color"_a = cf2, "linewidth"_a = 0.5);
+    };
+    py::int_ zero(0), ten(10);
+    for (handle i : builtin("range")(wn)) {
+        py::object y = div(mul(i, ten), wn);
+        line(pair(zero, ten), pair(y, y), "-");
+        py::object yc = div(mul(add(i, py::float_(0.5)), ten), wn);
+        line(pair(zero, ten), pair(yc, yc), "-.");
+    }
+    for (int i = 0; i < 10; ++i) line(pair(py::int_(i), py::int_(i)), pair(zero, ten), "-.");
+}
+
+py::object monitorWidth(handle v) { return pyFormat("{:.3g}", v); }
+
+void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
+                  handle yhigh, handle cl, const std::function<void(py::object)>& showWidth) {
+    py::object np = call.g("np");
+    py::object ccc = self.attr("ccc");
+    if (lt(M, py::int_(0)) || ge(M, builtin("len")(ccc)))
+        raise(PyExc_IndexError, std::string("trace ") + std::string(pyStr(M)) + " is not one of 0 .. " +
+                                    std::to_string(py::len(ccc) - 1));
+    py::object T = self.attr("T");
+    bool automatic = eq(T, py::int_(0));
+    py::object Tw = automatic ? py::object(np.attr("max")(t)) : T;
+    if (eq(Tw, py::int_(0))) return;
+    py::object lo = py::reinterpret_borrow<py::object>(ylow), hi = py::reinterpret_borrow<py::object>(yhigh);
+    if (eq(lo, hi)) {
+        lo = np.attr("min")(y);
+        hi = np.attr("max")(y);
+    }
+    py::object span = sub(hi, lo);
+    if (eq(span, py::int_(0))) {
+        span = py::int_(1);
+        lo = sub(lo, py::float_(0.5));
+    }
+    py::object wn = self.attr("wn");
+    py::int_ ten(10);
+    py::object kx = div(ten, Tw);
+    py::object ky = div(div(ten, span), wn);
+    py::object yb = sub(ten, mul(add(M, one()), div(ten, wn)));
+    py::object old = ccc[M];
+    py::object xs = mul(kx, add(t, x0));
+    py::object ys = add(mul(ky, sub(y, lo)), yb);
+    if (automatic) showWidth(monitorWidth(Tw));
+    if (eq(cl, py::int_(0)) && ne(old, py::none())) old.attr("remove")();
+    ccc[M] = self.attr("ax").attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
+    self.attr("chart").attr("draw")();
+}
+
+void monitorClear(handle self, handle wn) {
+    if (ne(wn, py::none())) self.attr("wn") = wn;
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    monitorScreen(self.attr("fig"), ax);
+    monitorNoTicks(ax);
+    monitorGrid(self);
 }
 
 ClassDef& subPlot(ClassDef& k, Names names) {
@@ -335,7 +574,7 @@ ClassDef& subPlot(ClassDef& k, Names names) {
 ClassDef& monitor(ClassDef& k, Names names) {
     return defineAll(
         k, names, "monitor",
-        {{"setInner", [](ClassDef& c) { c.def("setInner", monitorInner, {"self", "event"}); }},
+        {{"setInner", [](ClassDef& c) { c.def("setInner", monitorInner, {"self", "event"}, inner(c)); }},
          {"setValue2DXM",
           [](ClassDef& c) {
               c.def("setValue2DXM", value2DXM,
@@ -356,7 +595,7 @@ ClassDef& monitor(ClassDef& k, Names names) {
 ClassDef& scatter(ClassDef& k, Names names) {
     return defineAll(
         k, names, "scatter",
-        {{"setInner", [](ClassDef& c) { c.def("setInner", scatterInner, {"self", "event"}); }},
+        {{"setInner", [](ClassDef& c) { c.def("setInner", scatterInner, {"self", "event"}, inner(c)); }},
          {"setValue3DC", [](ClassDef& c) { c.def("setValue3DC", setValue3DC, {"self", "tt", "ff", "Z"}, SHOW); }},
          {"addValue3DC", [](ClassDef& c) { c.def("addValue3DC", addValue3DC, {"self", "tt", "ff", "Z"}, ADD); }},
          {"setValue2D", [](ClassDef& c) { c.def("setValue2D", setValue2D, {"self", "t", "x", {"c", nullptr}}, SHOW); }},
@@ -370,7 +609,7 @@ ClassDef& colormesh(ClassDef& k, Names names) {
         {{"setXlim", [](ClassDef& c) { c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW); }},
          {"setYlim", [](ClassDef& c) { c.def("setYlim", meshLimit<false>, {"self", "xx1", "xx2"}, SHOW); }},
          {"setCmap", [](ClassDef& c) { c.def("setCmap", setCmap, {"self", "ss"}, SHOW); }},
-         {"setInner", [](ClassDef& c) { c.def("setInner", meshInner, {"self", "event"}); }},
+         {"setInner", [](ClassDef& c) { c.def("setInner", meshInner, {"self", "event"}, inner(c)); }},
          {"setValue3D", [](ClassDef& c) { c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW); }},
          {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
 }
@@ -379,7 +618,8 @@ ClassDef& waterfall(ClassDef& k, Names names) {
     return defineAll(
         k, names, "waterfall",
         {{"addFrame", [](ClassDef& c) { c.def("addFrame", addFrame, {"self", "M", "ff", "Amp", "d"}, ADD); }},
-         {"setValue3D", [](ClassDef& c) { c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW); }}});
+         {"setValue3D", [](ClassDef& c) { c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW); }},
+         {"reDraw", [](ClassDef& c) { c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)); }}});
 }
 
 }  // namespace vx::panels

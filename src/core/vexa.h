@@ -205,6 +205,7 @@ class ClassDef {
     // Any other namespace entry (e.g. a Qt signal of an internal helper class).
     ClassDef& set(const char* name, py::object value);
     py::object make();  // builds the class with the bases' metaclass and binds it
+    int toolkit() const;  // the defining module's Toolkit
 
   private:
     Module& m_;

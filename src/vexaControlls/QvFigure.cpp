@@ -30,30 +30,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     vx::place(label, g);
 }
 
-// The colour settings that are given, axes by axes.
-void recolour(handle self, handle fig) {
-    if (vx::eq(self.attr("tight"), py::bool_(true))) fig.attr("tight_layout")();
-    py::object cb = self.attr("cb"), cb1 = self.attr("cb1"), cf = self.attr("cf"), cf1 = self.attr("cf1"),
-               cf2 = self.attr("cf2");
-    if (!cb.is_none()) fig.attr("set_facecolor")(cb);
-    for (handle ax : fig.attr("get_axes")()) {
-        if (!cb1.is_none()) ax.attr("set_facecolor")(cb1);
-        if (!cf.is_none()) {
-            ax.attr("tick_params")("colors"_a = cf);
-            ax.attr("xaxis").attr("label").attr("set_color")(cf);
-            ax.attr("yaxis").attr("label").attr("set_color")(cf);
-        }
-        if (!cf1.is_none()) {
-            ax.attr("grid")("color"_a = cf1, "linestyle"_a = "-.", "linewidth"_a = 0.5);
-            for (const char* s : {"bottom", "top", "left", "right"}) ax.attr("spines")[s].attr("set_color")(cf1);
-        }
-        if (!cf2.is_none())
-            for (handle line : ax.attr("get_lines")()) line.attr("set_color")(cf2);
-    }
-}
-
 void setValueFig(vx::Call& c, handle self, handle fig) {
-    recolour(self, fig);
+    vx::panels::recolourFigure(self, fig);
     py::object chart = c.g("FigureCanvasTkAgg")(fig, "master"_a = self.attr("win"));
     chart.attr("draw")();
     vx::Geom g{self.attr("x00"), self.attr("y00"), self.attr("w0"), self.attr("h0")};

@@ -8,22 +8,12 @@ using namespace pybind11::literals;
 namespace {
 
 using py::handle;
-using qvplot::ne;
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
           handle cf1, handle cf2, handle xarray, handle yarray, handle zarray, handle xlow, handle xhigh, handle ylow,
           handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    self.attr("cb1") = cb1;
-    self.attr("cb2") = cb2;
-    self.attr("cf1") = cf1;
-    self.attr("cf2") = cf2;
-    self.attr("xlow") = xlow;
-    self.attr("xhigh") = xhigh;
-    self.attr("ylow") = ylow;
-    self.attr("yhigh") = yhigh;
-    self.attr("zlow") = zlow;
-    self.attr("zhigh") = zhigh;
+    vx::charts::plot3DState(self, cb1, cb2, cf1, cf2, xlow, xhigh, ylow, yhigh, zlow, zhigh);
     chartframe::frame(c, k);
     self.attr("plt") = c.g("plt");
     py::object fig = chartframe::pixelFigure(c, self, k.g);
@@ -36,38 +26,10 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 void setValue3D(vx::Call& call, handle self, handle x, handle y, handle z, handle c, handle s) {
-    self.attr("x") = x;
-    self.attr("y") = y;
-    self.attr("z") = z;
-    self.attr("xx") = py::list();
-    self.attr("yy") = py::list();
-    self.attr("zz") = py::list();
-    if (vx::isInt(x)) return;
+    if (!vx::charts::plot3DPrepare(self, x, y, z, "xy")) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
-    const char* limits[][3] = {{"xlow", "xhigh", "set_xlim"}, {"ylow", "yhigh", "set_ylim"},
-                               {"zlow", "zhigh", "set_zlim"}};
-    for (auto& l : limits) {
-        py::object lo = self.attr(l[0]), hi = self.attr(l[1]);
-        if (ne(lo, hi)) ax.attr(l[2])(lo, hi);
-    }
-    ax.attr("set_facecolor")(self.attr("cb1"));
-    ax.attr("tick_params")("colors"_a = self.attr("cf1"));
-    ax.attr("grid")("off");  // a true value: the grid stays
-    py::object cf2 = self.attr("cf2");
-    for (const char* a : {"xaxis", "yaxis", "zaxis"}) {
-        py::object grid = ax.attr(a).attr("_axinfo")["grid"];
-        grid["linewidth"] = 0.25;
-        if (a[0] != 'z') grid["color"] = cf2;
-    }
     py::object pane = call.g("mcolors").attr("to_rgb")(self.attr("cb2"));
     for (const char* a : {"xaxis", "yaxis", "zaxis"}) ax.attr(a).attr("set_pane_color")(pane);
-    if (ne(self.attr("rate"), py::int_(0))) {
-        py::object fig = self.attr("fig");
-        fig.attr("subplots_adjust")("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
-        fig.attr("gca")().attr("set_box_aspect")(
-            py::make_tuple(vx::div(self.attr("w"), self.attr("h")), py::int_(1), py::float_(0.7)));
-    }
     vx::charts::draw3D(ax, x, y, z, c, s);
     self.attr("chart").attr("draw")();
 }

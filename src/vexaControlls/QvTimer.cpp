@@ -20,7 +20,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.font(fsize).place();
 }
 
-void arm(handle self) { self.attr("tid") = self.attr("ax").attr("after")(self.attr("N"), self.attr("eTimer")); }
+void arm(handle self) { vx::tk::armTick(self, self.attr("N")); }
 
 // Toggles: any value starts a stopped stopwatch and stops a running one.
 void setValueSingle(handle self, handle) {
@@ -30,9 +30,7 @@ void setValueSingle(handle self, handle) {
     } else if (vx::eq(self.attr("st"), py::int_(1))) {
         self.attr("st") = 0;
         self.attr("sum") = 0;
-        py::object tid = self.attr("tid");
-        self.attr("tid") = py::none();
-        if (!tid.is_none()) self.attr("ax").attr("after_cancel")(tid);
+        vx::tk::cancelTick(self);
     }
 }
 

@@ -1,8 +1,6 @@
-// QvwaterFall: a time-frequency map as a waterfall of filled spectra.  A redraw
-// builds every frame's outline in one native pass (kernels/waterfall.h) and
-// makes one PolyCollection per frame, as stackplot would, slot i of ccc
-// holding the i-th painted frame (column N-1-i).  addFrame and setValue3D are
-// the shared panel operations (core/panels.h).
+// QvwaterFall: a time-frequency map as a waterfall of filled spectra, with
+// buttons for the distances and a one-spectrum view.  addFrame, setValue3D
+// and reDraw are the shared panel operations (core/panels.h).
 #include <algorithm>
 
 #include "../core/ndbuf.h"
@@ -13,8 +11,6 @@ using namespace pybind11::literals;
 using py::handle;
 
 namespace {
-
-double dbl(handle o) { return py::cast<double>(vx::pyFloat(o)); }
 
 // The six widgets over the chart's top-left corner: offsets and sizes.
 struct Spot {
@@ -59,94 +55,6 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("ax5") = b;
     b.attr("bind")("<ButtonPress-1>", self.attr("showOne"));
     placeWidgets(self, k.g);
-}
-
-// The shape of a map: F rows and `cols` columns, at least n of them, F the
-// number of frequencies.  Checked before the view changes.
-struct Shape {
-    size_t F, cols;
-};
-Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
-    py::tuple shape = np.attr("shape")(Z);
-    if (py::len(shape) != 2) vx::raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
-    Shape s{py::cast<size_t>(shape[0]), py::cast<size_t>(shape[1])};
-    if (s.F != nf)
-        vx::raise(PyExc_ValueError, "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " +
-                                        std::to_string(nf) + " frequencies");
-    if (s.cols < n)
-        vx::raise(PyExc_IndexError, "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " +
-                                        std::to_string(n) + " frames");
-    return s;
-}
-
-void reDraw(vx::Call& c, handle self) {
-    py::object np = c.g("np");
-    py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
-    size_t N = py::len(tt);
-    py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
-    double zmin = dbl(np.attr("min")(Z)), zmax = dbl(np.attr("max")(Z));
-    vx::F64In fv(c, ff);
-    Shape s = mapShape(np, Z, fv.n, N);
-    vx::F64In zv(c, Z);
-    double fmax = dbl(fmaxO), tmax = dbl(tmaxO);
-    if (tmax == 0) tmax = 1;  // one frame at time 0: the y range 0..1
-    double fscale = dbl(self.attr("fscale"));
-
-    py::object ax = self.attr("ax");
-    if (vx::cmp(self.attr("flow"), self.attr("fhigh"), Py_NE))
-        ax.attr("set_xlim")(self.attr("flow"), vx::mul(self.attr("fhigh"), self.attr("fscale")));
-    else
-        ax.attr("set_xlim")(0, fmax * fscale);
-    ax.attr("set_ylim")(0, tmax);
-
-    double span = zmax - zmin;
-    if (span == 0) span = 1;  // a flat map lies on its baselines
-    vx::kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * dbl(self.attr("xDist")) * fmax / double(N),
-                             tmax * (1 - dbl(self.attr("yDist"))) / double(N),
-                             dbl(self.attr("zDist")) * tmax / span, zmin};
-    vx::kern::WaterfallPolygons out;
-    vx::F64Out buf(c, py::make_tuple(vx::kern::waterfallCapacity(s.F, N), 2), "empty");
-    c.kernel(s.F * N, [&] { vx::kern::waterfallPolygons(m, buf.p, out); });
-    py::object verts = buf.array();
-
-    py::object ccc = self.attr("ccc");
-    if (N > py::len(ccc)) {
-        ccc = np.attr("concatenate")(
-            py::make_tuple(ccc, np.attr("empty")(N - py::len(ccc), "dtype"_a = "object")));
-        self.attr("ccc") = ccc;
-    }
-    for (handle i : vx::builtin("range")(self.attr("cccM"))) ccc[i].attr("remove")();
-    self.attr("cccM") = 0;
-
-    py::object Poly = c.g("PolyCollection");
-    py::object face = self.attr("cb2"), edge = self.attr("cf2");
-    py::list zero;
-    zero.append(0);
-    py::object all = vx::check(PySlice_New(nullptr, nullptr, nullptr));
-    // cccM counts the collections on the axes, also when a frame fails or a
-    // stop request cut the pass short.
-    size_t made = 0;
-    try {
-        for (; made + 1 < out.frame.size(); ++made) {
-            py::list polys;
-            for (size_t p = out.frame[made]; p < out.frame[made + 1]; ++p) {
-                py::object part = vx::check(
-                    PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr));
-                polys.append(verts[part]);
-            }
-            py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
-            coll.attr("sticky_edges").attr("y")[all] = zero;
-            ax.attr("add_collection")(coll, "autolim"_a = false);
-            ccc[py::int_(made)] = coll;
-        }
-    } catch (...) {
-        self.attr("cccM") = made;
-        throw;
-    }
-    self.attr("cccM") = made;
-    if (out.xlo <= out.xhi)
-        ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
-    self.attr("chart").attr("draw")();
 }
 
 enum Factor { RESET, UP_Z, DOWN_Z, UP_F, DOWN_F };
@@ -243,7 +151,6 @@ VX_DEFINE(vexaControlls, QvwaterFall) {
         .def("upF", factor<UP_F>, ev)
         .def("downF", factor<DOWN_F>, ev)
         .def("setInner", setInner, {"self", "event"});
-    vx::panels::waterfall(k, {"setValue3D"});
-    k.def("reDraw", reDraw, {"self"}, vx::nogil(vx::kNoGilSize, vx::SHOW));
+    vx::panels::waterfall(k, {"setValue3D", "reDraw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }

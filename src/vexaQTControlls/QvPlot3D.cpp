@@ -16,16 +16,7 @@ void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
             handle cf1, handle cf2, handle xarray, handle yarray, handle zarray, handle xlow, handle xhigh,
             handle ylow, handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    self.attr("cb1") = cb1;
-    self.attr("cb2") = cb2;
-    self.attr("cf1") = cf1;
-    self.attr("cf2") = cf2;
-    self.attr("xlow") = xlow;
-    self.attr("xhigh") = xhigh;
-    self.attr("ylow") = ylow;
-    self.attr("yhigh") = yhigh;
-    self.attr("zlow") = zlow;
-    self.attr("zhigh") = zhigh;
+    vx::charts::plot3DState(self, cb1, cb2, cf1, cf2, xlow, xhigh, ylow, yhigh, zlow, zhigh);
     chart::Host host;
     host.steps = {chart::PLT, chart::FIGURE, chart::AXES, chart::CANVAS, chart::CONNECT, chart::LAYOUT,
                   chart::HOST, chart::DRAW};

@@ -193,6 +193,14 @@ SHARED_OPS = {
     "QvPlotPolar": ["setValue2D", "addValue2D", "setInner", "resize"],
     "QvPlot3D": ["addValue3D", "setInner", "resize"],
     **{n: ["setValue3D", "setInner", "resize"] for n in ("QvPlotSurface", "QvPlotContour")},
+    "QvFigure": ["setValueFig", "setInner", "resize"],
+    "QvSubPlot": ["setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX", "setXlim", "setYlim",
+                  "plot", "stem", "semilogx", "semilogy", "loglog", "draw", "resize"],
+    "QvMonitor": ["setInner", "setValue2DM", "setValue2DXM", "setXWidth", "clearFig", "resize"]
+    + ["setValue2D%d" % i for i in range(1, 5)] + ["setValue2DX%d" % i for i in range(1, 5)],
+    "QvScatter": ["setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw", "setInner", "resize"],
+    "QvColormesh": ["setValue3D", "reDraw", "setCmap", "setXlim", "setYlim", "setInner", "resize"],
+    "QvwaterFall": ["addFrame", "setValue3D", "reDraw", "setInner", "resize"],
 }
 
 

@@ -1,0 +1,72 @@
+// QvScatter and QvColormesh: point clouds and time-frequency maps on the
+// chart host.  Their drawing and pop-ups are the shared panel operations
+// (core/panels.h).
+#include "../core/panels.h"
+#include "../core/qt/chart.h"
+#include "../core/qt/control.h"
+
+using namespace pybind11::literals;
+using py::handle;
+namespace chart = vx::qt::chart;
+
+namespace {
+
+// One axes in cb1 with tick labels in cf1 on a figure in cb1, laid out, the
+// press connected, then the host widget.
+void host(const vx::Call& c, handle self, handle win, const vx::Geom& g, handle cb1, handle cf1) {
+    chart::Host h;
+    h.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::LAYOUT, chart::PLT, chart::CONNECT, chart::HOST};
+    h.patch = cb1;
+    h.axes = [&](handle fig) {
+        py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1);
+        ax.attr("tick_params")("labelcolor"_a = cf1);
+        return ax;
+    };
+    chart::build(c, self, win, g, h);
+}
+
+void initScatter(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1,
+                 handle cf1, handle cf2, handle cmap, handle dot, handle xlow, handle xhigh, handle ylow, handle yhigh,
+                 handle zlow, handle zhigh, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    for (auto [n, v] : {std::pair<const char*, handle>{"xlow", xlow}, {"xhigh", xhigh}, {"ylow", ylow},
+                        {"yhigh", yhigh}, {"zlow", zlow}, {"zhigh", zhigh}, {"dot", dot}, {"cmap", cmap},
+                        {"cb1", cb1}, {"cf1", cf1}, {"cf2", cf2}})
+        self.attr(n) = v;
+    for (const char* n : {"tt", "ff", "Z", "t", "x"}) self.attr(n) = py::list();
+    self.attr("add") = 0;
+    self.attr("add1") = 0;
+    host(c, self, win, k.g, cb1, cf1);
+}
+
+void initMesh(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle,
+              handle cf1, handle, handle ylog, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("cb1") = cb1;
+    self.attr("cf1") = cf1;
+    self.attr("ylog") = ylog;
+    self.attr("cmap") = "bwr";
+    for (const char* n : {"t1", "t2", "x1", "x2"}) self.attr(n) = 0;
+    host(c, self, win, k.g, cb1, cf1);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvScatter) {
+    vx::ClassDef k = m.cls("QvScatter");
+    k.def("__init__", initScatter,
+          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#ffffff"}, {"cf1", "#000000"}, {"cf2", "#00eeff"},
+           {"cmap", "cool"}, {"dot", 5}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0}, {"zlow", 0},
+           {"zhigh", 0}, {"rx", 1}, {"ry", 1}});
+    vx::panels::scatter(k, {"setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw", "setInner"});
+    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+}
+
+VX_DEFINE(vexaQTControlls, QvColormesh) {
+    vx::ClassDef k = m.cls("QvColormesh");
+    k.def("__init__", initMesh,
+          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"}, {"ylog", 0}, {"rx", 1}, {"ry", 1}});
+    vx::panels::colormesh(k, {"setValue3D", "reDraw", "setCmap", "setXlim", "setYlim", "setInner"});
+    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+}

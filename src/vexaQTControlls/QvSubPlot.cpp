@@ -1,0 +1,39 @@
+// QvSubPlot: a grid of up to eight sub-plots on the chart host, drawn curve by
+// curve through the shared sub-plot operations (core/panels.h).  No press is
+// connected.
+#include "../core/panels.h"
+#include "../core/qt/chart.h"
+#include "../core/qt/control.h"
+
+using py::handle;
+namespace chart = vx::qt::chart;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
+          handle cf1, handle cf2, handle cf3, handle N, handle M, handle style, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    vx::panels::subPlotState(self, cb1, cb2, cf1, cf2, cf3, style);
+    chart::Host host;
+    host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::PLT, chart::LAYOUT, chart::HOST};
+    host.patch = cb1;
+    host.axes = [&](handle fig) {
+        vx::panels::subPlotAxes(self, fig, N, M, cb2, cf1, cf2);
+        return py::object(py::none());
+    };
+    chart::build(c, self, win, k.g, host);
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvSubPlot) {
+    vx::ClassDef k = m.cls("QvSubPlot");
+    k.def("__init__", init,
+          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"N", 2}, {"M", 1}, {"style", py::object(vx::panels::eightZeros())},
+           {"rx", 1}, {"ry", 1}});
+    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW);
+    vx::panels::subPlot(k, {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX", "setXlim",
+                            "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
+    k.make();
+}

@@ -1,0 +1,70 @@
+// QvwaterFall: a time-frequency map as a waterfall of filled spectra on the
+// chart host, with a 3-D surface pop-up.  addFrame, setValue3D and reDraw are
+// the shared panel operations (core/panels.h).
+#include "../core/panels.h"
+#include "../core/qt/chart.h"
+#include "../core/qt/control.h"
+
+using namespace pybind11::literals;
+using py::handle;
+namespace chart = vx::qt::chart;
+
+namespace {
+
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
+          handle cf1, handle cf2, handle xDist, handle yDist, handle zDist, handle flow, handle fhigh, handle rx,
+          handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    for (auto [n, v] : {std::pair<const char*, handle>{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2},
+                        {"xDist", xDist}, {"yDist", yDist}, {"zDist", zDist}})
+        self.attr(n) = v;
+    self.attr("fscale") = 1;
+    self.attr("flow") = flow;
+    self.attr("fhigh") = fhigh;
+    self.attr("MM") = 0;
+    chart::Host host;
+    host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::LAYOUT, chart::PLT, chart::CONNECT};
+    host.patch = cb1;
+    host.axes = [&](handle fig) {
+        py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1);
+        ax.attr("tick_params")("labelcolor"_a = cf1);
+        return ax;
+    };
+    chart::build(c, self, win, k.g, host);
+    py::object ax = self.attr("ax");
+    ax.attr("set")("yticks"_a = py::list());
+    for (const char* s : {"top", "bottom", "left", "right"}) ax.attr("spines")[s].attr("set_visible")(false);
+    self.attr("ccc") = c.g("np").attr("empty")(8192, "dtype"_a = "object");
+    self.attr("cccM") = 0;
+    host.steps = {chart::HOST};
+    chart::build(c, self, win, k.g, host);
+}
+
+// The map as a surface over (times, frequencies) in its own pyplot window,
+// every other pyplot window closed first.  Before any data nothing opens.
+py::object setInner(vx::Call& c, handle self, handle event) {
+    if (!vx::panels::doubleClick(event)) return py::int_(0);
+    if (!vx::panels::hasMap(self)) return vx::none();
+    py::object plt = c.g("plt");
+    plt.attr("close")("all");
+    py::object fig = plt.attr("figure")();
+    py::object ax = fig.attr("add_subplot")(111, "projection"_a = "3d");
+    py::tuple grids = c.g("np").attr("meshgrid")(self.attr("tt"), self.attr("ff"));
+    py::object surf = ax.attr("plot_surface")(grids[0], grids[1], self.attr("Z"), "cmap"_a = "cool");
+    fig.attr("colorbar")(surf, "shrink"_a = 0.7, "aspect"_a = 16);
+    plt.attr("show")();
+    return vx::none();
+}
+
+}  // namespace
+
+VX_DEFINE(vexaQTControlls, QvwaterFall) {
+    vx::ClassDef k = m.cls("QvwaterFall");
+    k.def("__init__", init,
+          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"}, {"xDist", 0.1}, {"yDist", 0.1}, {"zDist", 0.1}, {"flow", 0}, {"fhigh", 0}, {"rx", 1},
+           {"ry", 1}});
+    vx::panels::waterfall(k, {"addFrame", "setValue3D", "reDraw"});
+    k.def("setInner", setInner, {"self", "event"}, vx::GUARD);
+    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+}
