@@ -345,7 +345,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
 
 // ---------------------------------------------------------------- classes
 
-int ClassDef::toolkit() const { return m_.toolkit; }
+Toolkit ClassDef::toolkit() const { return m_.toolkit; }
 
 ClassDef::ClassDef(Module& m, const char* name, py::tuple bases) : m_(m), name_(name), bases_(std::move(bases)) {
     ns_["__module__"] = py::str(m.name);

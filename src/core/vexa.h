@@ -193,6 +193,8 @@ Body body(F f) {
 
 class Module;
 
+enum Toolkit { NO_TOOLKIT = 0, TK = 1, QT = 2 };
+
 // A class under construction: add methods in order, then make().
 class ClassDef {
   public:
@@ -205,7 +207,7 @@ class ClassDef {
     // Any other namespace entry (e.g. a Qt signal of an internal helper class).
     ClassDef& set(const char* name, py::object value);
     py::object make();  // builds the class with the bases' metaclass and binds it
-    int toolkit() const;  // the defining module's Toolkit
+    Toolkit toolkit() const;  // the defining module's toolkit
 
   private:
     Module& m_;
@@ -213,8 +215,6 @@ class ClassDef {
     py::tuple bases_;
     py::dict ns_;
 };
-
-enum Toolkit { NO_TOOLKIT = 0, TK = 1, QT = 2 };
 
 class Module {
   public:

@@ -17,11 +17,7 @@ void host(const vx::Call& c, handle self, handle win, const vx::Geom& g, handle 
     chart::Host h;
     h.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::LAYOUT, chart::PLT, chart::CONNECT, chart::HOST};
     h.patch = cb1;
-    h.axes = [&](handle fig) {
-        py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1);
-        ax.attr("tick_params")("labelcolor"_a = cf1);
-        return ax;
-    };
+    h.axes = chart::plainAxes(cb1, cf1);
     chart::build(c, self, win, g, h);
 }
 

@@ -25,11 +25,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     chart::Host host;
     host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::LAYOUT, chart::PLT, chart::CONNECT};
     host.patch = cb1;
-    host.axes = [&](handle fig) {
-        py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1);
-        ax.attr("tick_params")("labelcolor"_a = cf1);
-        return ax;
-    };
+    host.axes = chart::plainAxes(cb1, cf1);
     chart::build(c, self, win, k.g, host);
     py::object ax = self.attr("ax");
     ax.attr("set")("yticks"_a = py::list());

@@ -30,6 +30,14 @@ void host(const Call& c, py::handle self, py::handle win, const Geom& g, const H
 
 }  // namespace
 
+std::function<py::object(py::handle fig)> plainAxes(py::handle face, py::handle labels) {
+    return [face, labels](py::handle fig) {
+        py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = face);
+        ax.attr("tick_params")("labelcolor"_a = labels);
+        return ax;
+    };
+}
+
 void build(const Call& c, py::handle self, py::handle win, const Geom& g, const Host& h) {
     py::object fig;
     for (Step s : h.steps) {

@@ -37,6 +37,9 @@ struct Host {
     int margin = 0;
 };
 
+// An axes maker for Host::axes: subplot 111 in face, tick labels in labels.
+std::function<py::object(py::handle fig)> plainAxes(py::handle face, py::handle labels);
+
 // Runs the steps of h in its order; g is the scaled geometry already stored.
 void build(const Call& c, py::handle self, py::handle win, const Geom& g, const Host& h);
 
