@@ -1,6 +1,6 @@
 // Qvhtml: renders a subset of HTML into Tk text widgets.  Imports first, in
 // order, then every constant class, function and class at its position.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// Polynomial arithmetic of the transfer-function stand-in (poly.h).
 #include "poly.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// float64 arrays for native loops, through the buffer protocol (ndbuf.h).
 #include "ndbuf.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Clamp and min/max decimation of canvas chart samples (decimate.h).
 #include "decimate.h"
 
 #include <cmath>

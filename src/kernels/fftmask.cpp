@@ -1,3 +1,4 @@
+// Gain masks of the FFT band filters (fftmask.h).
 #include "fftmask.h"
 
 namespace vx::kern {

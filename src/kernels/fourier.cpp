@@ -1,3 +1,4 @@
+// Direct Fourier sums with cos/sin tables (fourier.h).
 #include "fourier.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Haar, 5/3 and 9/7 lifting steps (lifting.h).
 #include "lifting.h"
 
 #include "simd.h"

@@ -1,3 +1,4 @@
+// Euler integration of the Lorenz system (lorenz.h).
 #include "lorenz.h"
 
 namespace vx::kern {

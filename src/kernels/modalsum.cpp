@@ -1,3 +1,4 @@
+// Frequency response of a linear system as a sum over its modes (modalsum.h).
 #include "modalsum.h"
 
 #include <cmath>

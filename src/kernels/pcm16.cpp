@@ -1,3 +1,4 @@
+// Peak normalisation of samples to 16-bit PCM (pcm16.h).
 #include "pcm16.h"
 
 #include <cmath>

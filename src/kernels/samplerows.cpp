@@ -1,3 +1,4 @@
+// Serial board sample lines and binary frames parsed into rows (samplerows.h).
 #include "samplerows.h"
 
 #include <algorithm>

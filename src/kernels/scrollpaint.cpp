@@ -1,3 +1,4 @@
+// Colour-map columns and curves of the fast Qt displays (scrollpaint.h).
 #include "scrollpaint.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Lane types of the kernels' vector loops (simd.h).
 #include "simd.h"
 
 namespace vx::kern::simd {

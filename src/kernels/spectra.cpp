@@ -1,3 +1,4 @@
+// Spectrum peak correction and period search (spectra.h).
 #include "spectra.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The request that long kernels return early (stop.h).
 #include "stop.h"
 
 namespace vx::kern {

@@ -1,3 +1,4 @@
+// Filled outlines of waterfall frames (waterfall.h).
 #include "waterfall.h"
 
 #include <cmath>

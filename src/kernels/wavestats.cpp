@@ -1,3 +1,4 @@
+// Waveform statistics of one block in a single pass (wavestats.h).
 #include "wavestats.h"
 
 #include <cmath>

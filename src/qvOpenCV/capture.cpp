@@ -1,3 +1,4 @@
+// The capture thread and frame hand-over of the camera and video classes (capture.h).
 #include "capture.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // qvOpenCV: camera and video-file frames delivered on worker threads.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 #include "capture.h"
 
 namespace {

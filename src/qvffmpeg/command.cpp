@@ -1,3 +1,4 @@
+// Argument lists for ffmpeg and ffplay, built from command texts (command.h).
 #include "command.h"
 
 #include <string>

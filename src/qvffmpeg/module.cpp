@@ -1,6 +1,6 @@
 // qvffmpeg: ffmpeg and ffplay driven by argument lists, the raw PCM decoding
 // pipe, and the shell-command thread.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 #include "../core/threads.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // vexaAppendPath: banner, interpreter search-path set-up, command lines of the
 // running interpreter, the package folder and its help page.
-#include "../core/pypath.h"
-#include "../core/shared.h"
+#include "../shared/pypath.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // vexaAudio: microphone recording.  Imports first, in order, then the
 // recording thread and the Tk recorder.
-#include "../core/shared.h"
-#include "../core/soundout.h"
+#include "../shared/shared.h"
+#include "../shared/audio/soundout.h"
 #include "../core/threads.h"
 
 namespace {

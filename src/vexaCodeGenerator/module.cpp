@@ -1,7 +1,7 @@
 // vexaCodeGenerator: the designer's model (work-folder set-up, control
 // catalogue, probe lines, design file, tool windows) and the script generator.
 // Aliases first, in order, then every function and class in the table's order.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The fixed-size top-level manner of the generator's tool windows (toolwin.h).
 #include "toolwin.h"
 
 using namespace pybind11::literals;

@@ -1,6 +1,6 @@
 // QvColormesh: a time-frequency map as a colour mesh, with a colour-map menu
 // and range dialogs for both axes.  Its data operations are the shared panel
-// operations (core/panels.h).
+// operations (shared/panels/panels.h).
 #include "panel.h"
 #include "standard.h"
 

@@ -2,7 +2,7 @@
 // (looked up at each release) and reports the chosen path.
 #include "choice.h"
 
-#include "../core/filebut.h"
+#include "../shared/filebut.h"
 
 using namespace pybind11::literals;
 using py::handle;

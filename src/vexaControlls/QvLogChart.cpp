@@ -2,7 +2,7 @@
 // window and the four classes.
 #include "QvLogChart.h"
 #include "QvPlot.h"
-#include "../core/logcharts.h"
+#include "../shared/logcharts.h"
 
 using namespace pybind11::literals;
 

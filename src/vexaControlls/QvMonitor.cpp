@@ -1,6 +1,6 @@
 // QvMonitor: an oscilloscope screen of 10 x 10 units with up to 256 traces,
 // each scaled into a band of its own.  The pop-up and the trace shortcuts are
-// the shared panel operations (core/panels.h).
+// the shared panel operations (shared/panels/panels.h).
 #include "panel.h"
 
 using namespace pybind11::literals;

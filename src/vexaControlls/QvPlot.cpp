@@ -2,7 +2,7 @@
 // strip, margins, resize) is QvPlotStrip.cpp, its data operations
 // QvPlotData.cpp, its crosshair and pop-up QvPlotCursor.cpp.
 #include "QvPlot.h"
-#include "../core/logcharts.h"
+#include "../shared/logcharts.h"
 
 using namespace pybind11::literals;
 

@@ -1,5 +1,5 @@
 // QvPlot3D: lines, stems and markers on 3-D axes in the 3-D chart frame.
-#include "../core/charts3.h"
+#include "../shared/charts3.h"
 #include "QvPlot.h"
 #include "chartframe.h"
 

@@ -1,6 +1,6 @@
 // QvPlotBar: bars on a matplotlib figure, with QvPlot's y column of the axis
 // strip, its margins and limit setters, and a title label over the x ticks.
-#include "../core/charts3.h"
+#include "../shared/charts3.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
 #include "chartframe.h"

@@ -1,6 +1,6 @@
 // QvPlot: data operations and limits.
 #include "QvPlot.h"
-#include "../core/logcharts.h"
+#include "../shared/logcharts.h"
 
 using namespace pybind11::literals;
 

@@ -1,7 +1,7 @@
 // QvPlotFast: canvas, background items, tick texts, navigation and resize.
 #include "QvPlotFast.h"
 #include "../core/ndbuf.h"
-#include "../core/tk/control.h"
+#include "../shared/tk/control.h"
 
 using namespace pybind11::literals;
 

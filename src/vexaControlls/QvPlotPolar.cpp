@@ -1,5 +1,5 @@
 // QvPlotPolar: polar curves on a matplotlib figure.
-#include "../core/charts3.h"
+#include "../shared/charts3.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;

@@ -2,7 +2,7 @@
 // margins, the axis button strip with its handlers, resize, the read-out
 // label and the pairs the crosshair maps through.  Defined in QvPlotStrip.cpp.
 #pragma once
-#include "../core/tk/control.h"
+#include "../shared/tk/control.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // QvPlotSurface and QvPlotContour: a function of two variables as a coloured
 // 3-D surface or as filled contours, each with a colour bar, in the 3-D chart
 // frame.
-#include "../core/charts3.h"
+#include "../shared/charts3.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;

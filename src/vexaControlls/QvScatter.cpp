@@ -1,6 +1,6 @@
 // QvScatter: plain and colour-mapped point sets in one axes; every set drawn
 // since the last replacing call is kept for the pop-up.  Its data operations
-// are the shared panel operations (core/panels.h).
+// are the shared panel operations (shared/panels/panels.h).
 #include "panel.h"
 
 using namespace pybind11::literals;

@@ -1,5 +1,5 @@
 // QvSubPlot and QvSubPlots: a grid of matplotlib axes drawn curve by curve.
-// Their data operations are the shared panel operations (core/panels.h).
+// Their data operations are the shared panel operations (shared/panels/panels.h).
 #include "panel.h"
 
 using namespace pybind11::literals;

@@ -1,6 +1,6 @@
 // QvwaterFall: a time-frequency map as a waterfall of filled spectra, with
 // buttons for the distances and a one-spectrum view.  addFrame, setValue3D
-// and reDraw are the shared panel operations (core/panels.h).
+// and reDraw are the shared panel operations (shared/panels/panels.h).
 #include <algorithm>
 
 #include "../core/ndbuf.h"

@@ -1,3 +1,4 @@
+// Figure frames of the Tk matplotlib charts (chartframe.h).
 #include "chartframe.h"
 
 using namespace pybind11::literals;

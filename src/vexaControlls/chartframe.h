@@ -2,7 +2,7 @@
 // its Tk canvas, and the 3-D chart frame (a Tk frame holding the canvas) of
 // the 3-D, surface and contour charts.
 #pragma once
-#include "../core/tk/control.h"
+#include "../shared/tk/control.h"
 
 namespace chartframe {
 

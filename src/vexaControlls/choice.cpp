@@ -1,3 +1,4 @@
+// Bodies of the choice, toggle and menu helpers (choice.h).
 #include "choice.h"
 
 using namespace pybind11::literals;

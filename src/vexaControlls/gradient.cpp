@@ -1,5 +1,5 @@
 // Gradient colour lists and the gradient painters on a Tk canvas.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 
 #include <cmath>
 #include <cstdio>

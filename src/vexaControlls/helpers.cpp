@@ -1,6 +1,6 @@
 // fig2Image (shared with the Qt module), floatCut, textWindow and insertButton.
-#include "../core/figure.h"
-#include "../core/shared.h"
+#include "../shared/figure.h"
+#include "../shared/shared.h"
 
 using namespace pybind11::literals;
 using py::handle;

@@ -1,6 +1,6 @@
 // vexaControlls: the Tk control module.  Imports first, in order, then every
 // function and class at its registered position.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The embedded figure of the Tk figure panels (panel.h).
 #include "panel.h"
 
 using namespace pybind11::literals;

@@ -1,8 +1,8 @@
 // What the Tk figure panels share: the embedded figure on its Tk canvas and
 // its placement.
 #pragma once
-#include "../core/panels.h"
-#include "../core/tk/control.h"
+#include "../shared/panels/panels.h"
+#include "../shared/tk/control.h"
 
 namespace tkpanel {
 

@@ -1,7 +1,7 @@
 // Operations that several Tk controls of this module share.
 #pragma once
-#include "../core/shared.h"
-#include "../core/tk/control.h"
+#include "../shared/shared.h"
+#include "../shared/tk/control.h"
 
 namespace vxc {
 

@@ -1,5 +1,5 @@
 // Helpers this module shares with other modules, at their places in the module.
-#include "../core/pypath.h"
+#include "../shared/pypath.h"
 #include "../core/threads.h"
 
 VX_DEFINE(vexaDSP, runCMD) { vx::defRunCMD(m); }

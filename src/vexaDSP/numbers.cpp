@@ -1,3 +1,4 @@
+// Numbers and sample arrays as the module's arithmetic takes them (numbers.h).
 #include "numbers.h"
 
 #include <cstring>

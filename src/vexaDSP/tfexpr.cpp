@@ -1,3 +1,4 @@
+// The test bench's system text parsed as an expression in s (tfexpr.h).
 #include "tfexpr.h"
 
 #include <cctype>

@@ -10,8 +10,8 @@
 
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
-#include "fastdraw.h"
-#include "meters.h"
+#include "fastDisplay.h"
+#include "paintedMeters.h"
 #include "pixmap.h"
 
 using py::handle;

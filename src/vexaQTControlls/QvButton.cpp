@@ -1,6 +1,6 @@
 // QvButton, QvGButton and QvIcon: a QPushButton (plain, gradient or picture
 // face) whose every click reports the constant v to callBack.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvVButtonGroup and QvHButtonGroup: a column or a row of push buttons on the
 // parent; a click reports the button's index plus val to callBack.  Every
 // button is connected, however many there are.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

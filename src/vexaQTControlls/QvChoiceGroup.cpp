@@ -3,7 +3,7 @@
 // the index to callBack1 and the item's text to callBack; a set that moves it
 // reports the item that had it first, then the new one.  Every item is
 // connected, however many there are.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

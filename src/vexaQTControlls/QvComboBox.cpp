@@ -1,7 +1,7 @@
 // QvComboBox: a QComboBox of the items of a comma-separated text; every
 // change of the index, also one set by setValueSingle, reports the index to
 // callBack1 and the text to callBack.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

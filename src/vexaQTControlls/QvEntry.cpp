@@ -2,9 +2,9 @@
 // out) the text goes to callBack1, then a number to callBack.  A number is a
 // text isNumber accepts and float() converts ("1j" and "(4)" are not).
 // Setters change the text without any callback.
-#include "common.h"
+#include "controlOps.h"
 
-#include "../core/shared.h"
+#include "../shared/shared.h"
 
 using py::handle;
 

@@ -1,8 +1,8 @@
 // QvFileBut: a QPushButton that opens the file-open dialog filtered by the
 // extension ext and reports the chosen path to callBack; a dialog that
 // returns no path (cancelled) reports nothing.
-#include "../core/filebut.h"
-#include "common.h"
+#include "../shared/filebut.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -3,8 +3,8 @@
 // callBack.  Drawing and dragging follow the widget's current size.
 #include <cmath>
 
-#include "common.h"
-#include "meters.h"
+#include "controlOps.h"
+#include "paintedMeters.h"
 
 using py::handle;
 

@@ -4,8 +4,8 @@
 // vmin sits at 150, vmax at -150.
 #include <cmath>
 
-#include "common.h"
-#include "meters.h"
+#include "controlOps.h"
+#include "paintedMeters.h"
 
 using py::handle;
 

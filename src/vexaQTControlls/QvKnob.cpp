@@ -1,7 +1,7 @@
 // QvKnob: a notched QDial setting a whole number between mlow and mhigh;
 // every change of its position reports to callBack1.
-#include "common.h"
-#include "ranged.h"
+#include "controlOps.h"
+#include "intRange.h"
 
 using py::handle;
 

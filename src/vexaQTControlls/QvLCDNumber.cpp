@@ -1,6 +1,6 @@
 // QvLCDNumber: a flat seven-segment QLCDNumber of L digits; it only displays
 // and keeps the value handed in.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvLabel: a bold, centred QLabel showing a text or a number.  QvText: an
 // editable QPlainTextEdit whose text follows every change into data.
 // Neither calls any callback.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvLamp: a painted round lamp in the colour of its state 0, 1 or 2; any
 // other state shows nothing.
-#include "common.h"
-#include "meters.h"
+#include "controlOps.h"
+#include "paintedMeters.h"
 
 using py::handle;
 

@@ -1,6 +1,6 @@
 // QvList: a QTableWidget of N x M text cells, equal column widths and rows of
 // fsize + 6 pixels; cells are written and read by row and column.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvListBox: a QListWidget of the items of a comma-separated text; a click
 // on a row reports its number to callBack1 and its text to callBack.  Setting
 // the row from the program reports nothing.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -7,8 +7,8 @@
 
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
-#include "fastdraw.h"
-#include "meters.h"
+#include "fastDisplay.h"
+#include "paintedMeters.h"
 #include "pixmap.h"
 
 using py::handle;

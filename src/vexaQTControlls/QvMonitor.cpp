@@ -1,10 +1,10 @@
 // QvMonitor: an oscilloscope screen of 10 x 10 units on the chart host, up to
 // 256 traces each scaled into a band of its own, with three labels along the
 // bottom.  The traces, the grid and the pop-up are the shared panel
-// operations (core/panels.h).
-#include "../core/panels.h"
-#include "../core/qt/chart.h"
-#include "../core/qt/control.h"
+// operations (shared/panels/panels.h).
+#include "../shared/panels/panels.h"
+#include "../shared/qt/chart.h"
+#include "../shared/qt/control.h"
 
 using namespace pybind11::literals;
 using py::handle;

@@ -1,7 +1,7 @@
 // QvNoteBook: a QTabWidget with one empty page per title; the pages (list
 // win) serve as parents of other controls.  Every change of the current page
 // reaches callBack1 with its index, also a change made by setValueSingle.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvOptionMenu: a QToolButton showing the current item, with a menu of the
 // first ten items.  A choice reports the index to callBack, then the item's
 // text to callBack1, also when it repeats the current one.
-#include "common.h"
+#include "controlOps.h"
 
 #include <algorithm>
 #include <string>

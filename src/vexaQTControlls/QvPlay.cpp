@@ -2,7 +2,7 @@
 // dock; probes on the player turn the decoded sound into waves and every
 // nFrame-th frame into an image.  A file that is missing or cannot be played
 // returns the control to stopped with one message.
-#include "media.h"
+#include "capture.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // QvPlot3D, QvPlotSurface and QvPlotContour on the chart host.  Each draws
 // into its own figure (not tracked by pyplot), so another chart's pop-up or
 // plt.close("all") never redirects or blanks it.
-#include "../core/charts3.h"
-#include "../core/qt/chart.h"
-#include "../core/qt/control.h"
+#include "../shared/charts3.h"
+#include "../shared/qt/chart.h"
+#include "../shared/qt/control.h"
 
 using namespace pybind11::literals;
 

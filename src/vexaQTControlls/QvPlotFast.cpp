@@ -2,7 +2,7 @@
 // buttons, zoom, themes and resize.
 #include "../core/ndbuf.h"
 #include "QvPlotFast.h"
-#include "fastdraw.h"
+#include "fastDisplay.h"
 
 using py::handle;
 

@@ -2,7 +2,7 @@
 // zoom and reset buttons and six colour themes.  The frame, buttons and
 // themes are in QvPlotFast.cpp, the data setters in QvPlotFastData.cpp.
 #pragma once
-#include "common.h"
+#include "controlOps.h"
 
 namespace qvfast {
 

@@ -7,7 +7,7 @@
 // new ones cannot be built.
 #include "../core/ndbuf.h"
 #include "QvPlotFast.h"
-#include "fastdraw.h"
+#include "fastDisplay.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvPlotPie and QvPlotPolar: the pie and the polar chart on the chart host.
-#include "../core/charts3.h"
-#include "../core/qt/chart.h"
-#include "../core/qt/control.h"
+#include "../shared/charts3.h"
+#include "../shared/qt/chart.h"
+#include "../shared/qt/control.h"
 
 using namespace pybind11::literals;
 

@@ -1,6 +1,6 @@
 // QvProgress: a QProgressBar from 0 to 100 with a template style sheet; it
 // only displays.  Values are ints: a float is refused with TypeError.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

@@ -2,7 +2,7 @@
 // standard output goes to the callbacks as raw byte blocks, its standard error
 // is printed.  A program that cannot be started prints one message and the
 // control is idle again; a finished process is freed with deleteLater.
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

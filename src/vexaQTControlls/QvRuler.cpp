@@ -4,8 +4,8 @@
 // less 30 px, cut to a multiple of 5.
 #include <cmath>
 
-#include "common.h"
-#include "meters.h"
+#include "controlOps.h"
+#include "paintedMeters.h"
 
 using py::handle;
 

@@ -1,8 +1,8 @@
 // QvHScale and QvVScale: a styled QScrollBar setting a whole number between
 // mlow and mhigh.  QvVScale shows its values reflected (v2 + v1 - position),
 // so its maximum is at the top.
-#include "common.h"
-#include "ranged.h"
+#include "controlOps.h"
+#include "intRange.h"
 
 using py::handle;
 

@@ -1,9 +1,9 @@
 // QvScatter and QvColormesh: point clouds and time-frequency maps on the
 // chart host.  Their drawing and pop-ups are the shared panel operations
-// (core/panels.h).
-#include "../core/panels.h"
-#include "../core/qt/chart.h"
-#include "../core/qt/control.h"
+// (shared/panels/panels.h).
+#include "../shared/panels/panels.h"
+#include "../shared/qt/chart.h"
+#include "../shared/qt/control.h"
 
 using namespace pybind11::literals;
 using py::handle;

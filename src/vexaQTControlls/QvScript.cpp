@@ -1,7 +1,7 @@
 // QvScript: a QPlainTextEdit holding a user script that is compiled on every
 // change and run by doScript on in1 ... in8, giving out1 ... out8.  It runs
 // the user's text as ordinary Python: no sandbox.
-#include "common.h"
+#include "controlOps.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // QvHSlider and QvVSlider: a styled QSlider setting a whole number between
 // mlow and mhigh; the vertical one reports its position unchanged.
-#include "common.h"
-#include "ranged.h"
+#include "controlOps.h"
+#include "intRange.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvSpinBox: a centred QSpinBox; the value, the limits and the step reach it
 // as nearest ints (a step at least 1), every change reports to callBack1.
-#include "common.h"
-#include "ranged.h"
+#include "controlOps.h"
+#include "intRange.h"
 
 using py::handle;
 

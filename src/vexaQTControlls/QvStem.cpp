@@ -1,8 +1,8 @@
 // QvStem, QvSemilogX, QvSemilogY and QvLoglog: QvPlot's host, buttons and
 // pop-up with one curve drawn by stem or a log plotting call, shown at the
 // stored limit pairs.
-#include "plot2d.h"
-#include "../core/logcharts.h"
+#include "chart2d.h"
+#include "../shared/logcharts.h"
 
 namespace {
 
@@ -10,18 +10,18 @@ using py::handle;
 
 void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
 
-const plot2d::Kind kStem{"stem", false, false};
-const plot2d::Kind kSemilogX{"semilogx", false, false};
-const plot2d::Kind kSemilogY{"semilogy", false, false};
-const plot2d::Kind kLoglog{"loglog", false, false};
+const chart2d::Kind kStem{"stem", false, false};
+const chart2d::Kind kSemilogX{"semilogx", false, false};
+const chart2d::Kind kSemilogY{"semilogy", false, false};
+const chart2d::Kind kLoglog{"loglog", false, false};
 
-template <const plot2d::Kind& K>
+template <const chart2d::Kind& K>
 void define(vx::Module& m, const char* name) {
-    vx::ClassDef cls = plot2d::classWith<K>(m, name);
-    cls.def("setInner", plot2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
-        .def("setValue2D", plot2d::setValue2DAs<K>, {"self", "t", "x"}, vx::SHOW)
+    vx::ClassDef cls = chart2d::classWith<K>(m, name);
+    cls.def("setInner", chart2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
+        .def("setValue2D", chart2d::setValue2DAs<K>, {"self", "t", "x"}, vx::SHOW)
         .def("setValue2DX", vx::charts::setValue2DX, {"self", "dx", "x"}, vx::SHOW);
-    plot2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
+    chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // QvSubPlot: a grid of up to eight sub-plots on the chart host, drawn curve by
-// curve through the shared sub-plot operations (core/panels.h).  No press is
+// curve through the shared sub-plot operations (shared/panels/panels.h).  No press is
 // connected.
-#include "../core/panels.h"
-#include "../core/qt/chart.h"
-#include "../core/qt/control.h"
+#include "../shared/panels/panels.h"
+#include "../shared/qt/chart.h"
+#include "../shared/qt/control.h"
 
 using py::handle;
 namespace chart = vx::qt::chart;

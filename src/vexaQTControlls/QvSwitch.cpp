@@ -1,6 +1,6 @@
 // QvSwitch: a painted on/off switch; every press flips it and reports
 // 1 - state (0 when it turns on).
-#include "common.h"
+#include "controlOps.h"
 
 using py::handle;
 

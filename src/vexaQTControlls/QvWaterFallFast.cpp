@@ -4,8 +4,8 @@
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
 #include "QvPlotFast.h"
-#include "fastdraw.h"
-#include "meters.h"
+#include "fastDisplay.h"
+#include "paintedMeters.h"
 
 using py::handle;
 

@@ -1,9 +1,9 @@
 // QvwaterFall: a time-frequency map as a waterfall of filled spectra on the
 // chart host, with a 3-D surface pop-up.  addFrame, setValue3D and reDraw are
-// the shared panel operations (core/panels.h).
-#include "../core/panels.h"
-#include "../core/qt/chart.h"
-#include "../core/qt/control.h"
+// the shared panel operations (shared/panels/panels.h).
+#include "../shared/panels/panels.h"
+#include "../shared/qt/chart.h"
+#include "../shared/qt/control.h"
 
 using namespace pybind11::literals;
 using py::handle;

@@ -2,7 +2,7 @@
 // QvRecorder: the same microphone with a counter label, and every nFrame-th
 // frame of the first camera.  A stop closes exactly what the start opened and
 // drops the partial wave.
-#include "media.h"
+#include "capture.h"
 
 using py::handle;
 

@@ -2,8 +2,8 @@
 // matplotlib's Qt 5 back end and the style "fast"; then every function and
 // class at its place in the table; last __test__.  The import makes no
 // QApplication, thread or timer.
-#include "../core/figure.h"
-#include "../core/shared.h"
+#include "../shared/figure.h"
+#include "../shared/shared.h"
 
 namespace {
 

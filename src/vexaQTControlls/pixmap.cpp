@@ -1,3 +1,4 @@
+// Pictures shown stretched over the Qt image labels (pixmap.h).
 #include "pixmap.h"
 
 namespace vxq {

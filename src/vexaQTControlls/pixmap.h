@@ -1,7 +1,7 @@
 // Pictures for the Qt image labels: a QImage, a QPixmap or a numpy RGB array,
 // each recognised by its exact type, shown stretched over a label.
 #pragma once
-#include "common.h"
+#include "controlOps.h"
 
 namespace vxq {
 

@@ -1,6 +1,6 @@
 // vexaSerial: the serial acquisition module.  Imports first, in order, then
 // listCOM, timeIntervalThread and QvArduino.
-#include "../core/shared.h"
+#include "../shared/shared.h"
 #include "../core/threads.h"
 
 namespace {

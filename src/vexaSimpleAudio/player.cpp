@@ -1,3 +1,4 @@
+// What the audio and video file players share (player.h).
 #include "player.h"
 
 using namespace pybind11::literals;

@@ -6,7 +6,7 @@
 // (run code 1 or the end of the sound) cancels it: no slice is delivered
 // after a stop, and a quick restart never runs two chains.
 #pragma once
-#include "../core/tk/control.h"
+#include "../shared/tk/control.h"
 
 namespace player {
 

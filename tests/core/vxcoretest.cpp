@@ -1,5 +1,5 @@
 // Test module: exposes the binding layer's pieces so they can be tested alone.
-#include "core/shared.h"
+#include "shared/shared.h"
 
 #include <chrono>
 #include <thread>

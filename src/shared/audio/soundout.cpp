@@ -1,0 +1,216 @@
+// The stand-in for sounddevice: play(data, samplerate) starts playback on the
+// default output device through PyAudio and returns at once, wait() blocks
+// until it has ended, stop() ends it.  One playback per process: a new play
+// ends the one still running.  The stand-in is one module object per process
+// (sys.modules["vexa._sounddevice"]); its state lives in its own namespace.
+// Also here: pcm16, the normalisation to 16 bits that a player sends to sd.
+#include "soundout.h"
+
+#include <cstring>
+
+#include "../../kernels/pcm16.h"
+#include "../../core/ndbuf.h"
+
+using namespace pybind11::literals;
+
+namespace vx {
+
+namespace {
+
+const char* kName = "vexa._sounddevice";
+
+// Closes the stream and PyAudio instance of the current playback, if any.
+void closePlayback(const Call& c, bool abort) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
+    py::object pa = g.contains("_pa") ? py::object(g["_pa"]) : py::object(py::none());
+    g["_stream"] = py::none();
+    g["_pa"] = py::none();
+    if (!stream.is_none()) {
+        if (abort) stream.attr("stop_stream")();
+        stream.attr("close")();
+    }
+    if (!pa.is_none()) pa.attr("terminate")();
+}
+
+// PyAudio's stream callback: hands out the next frames of the buffer.
+py::object feed(Call& c, py::handle, py::handle frame_count, py::handle, py::handle) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    py::bytes buf = py::reinterpret_borrow<py::bytes>(g["_buf"]);
+    Py_ssize_t pos = py::cast<Py_ssize_t>(g["_pos"]);
+    Py_ssize_t frame = py::cast<Py_ssize_t>(g["_frame"]);
+    Py_ssize_t want = py::cast<Py_ssize_t>(frame_count) * frame;
+    Py_ssize_t total = PyBytes_GET_SIZE(buf.ptr());
+    Py_ssize_t end = pos + want < total ? pos + want : total;
+    py::object pyaudio = c.g("pyaudio");
+    std::string chunk(PyBytes_AS_STRING(buf.ptr()) + pos, static_cast<size_t>(end - pos));
+    g["_pos"] = py::int_(end);
+    if (end - pos < want) {
+        chunk.append(static_cast<size_t>(want - (end - pos)), '\0');
+        return py::make_tuple(py::bytes(chunk), pyaudio.attr("paComplete"));
+    }
+    return py::make_tuple(py::bytes(chunk), end >= total ? pyaudio.attr("paComplete") : pyaudio.attr("paContinue"));
+}
+
+py::object play(Call& c, py::handle samples, py::handle samplerate) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    py::object err = c.g("PortAudioError");
+    closePlayback(c, true);
+    py::object np = c.g("np");
+    py::object pyaudio = c.g("pyaudio");
+    py::object data = np.attr("ascontiguousarray")(samples);
+    long ndim = py::cast<long>(data.attr("ndim"));
+    if (ndim < 1 || ndim > 2) raise(PyExc_ValueError, "audio data must be one- or two-dimensional");
+    py::object shape = data.attr("shape");
+    py::object channels = ndim == 1 ? py::object(py::int_(1)) : py::object(shape[py::int_(1)]);
+    std::string kind = py::str(data.attr("dtype").attr("kind"));
+    long itemsize = py::cast<long>(data.attr("dtype").attr("itemsize"));
+    py::object fmt;
+    if (kind == "f") {
+        data = data.attr("astype")(np.attr("float32"));
+        fmt = pyaudio.attr("paFloat32");
+    } else if (kind == "i" && itemsize == 2) {
+        fmt = pyaudio.attr("paInt16");
+    } else if (kind == "i" && itemsize == 4) {
+        fmt = pyaudio.attr("paInt32");
+    } else if (kind == "i" && itemsize == 1) {
+        fmt = pyaudio.attr("paInt8");
+    } else if (kind == "u" && itemsize == 1) {
+        fmt = pyaudio.attr("paUInt8");
+    } else {
+        raise(PyExc_TypeError, "Unsupported data type: " + std::string(py::str(data.attr("dtype"))));
+    }
+    if (samplerate.is_none()) {
+        PyErr_SetString(err.ptr(), "Error opening OutputStream: Invalid sample rate [PaErrorCode -9997]");
+        throw py::error_already_set();
+    }
+    py::object pa = pyaudio.attr("PyAudio")();
+    try {
+        pa.attr("get_default_output_device_info")();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OSError)) throw;
+        pa.attr("terminate")();
+        PyErr_SetString(err.ptr(), "Error querying device -1");
+        throw py::error_already_set();
+    }
+    g["_buf"] = data.attr("tobytes")();
+    g["_pos"] = py::int_(0);
+    g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
+    py::object stream;
+    try {
+        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate), "output"_a = true,
+                                 "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OSError)) throw;
+        std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
+        pa.attr("terminate")();
+        PyErr_SetString(err.ptr(), msg.c_str());
+        throw py::error_already_set();
+    }
+    g["_pa"] = pa;
+    g["_stream"] = stream;
+    return none();
+}
+
+py::object wait(Call& c) {
+    PyObject* g = c.globals().ptr();
+    for (;;) {
+        // A strong reference: is_active can let another thread replace the stream.
+        PyObject* stream = PyDict_GetItemString(g, "_stream");
+        if (!stream || stream == Py_None) return none();
+        Py_INCREF(stream);
+        PyObject* r = PyObject_CallMethod(stream, "is_active", nullptr);
+        Py_DECREF(stream);
+        if (!r) throw py::error_already_set();
+        int active = PyObject_IsTrue(r);
+        Py_DECREF(r);
+        if (active < 0) throw py::error_already_set();
+        if (!active) break;
+        waitWithoutGIL(5);
+    }
+    closePlayback(c, false);
+    return none();
+}
+
+py::object stop(Call& c) {
+    closePlayback(c, true);
+    return none();
+}
+
+py::object standIn() {
+    py::object modules = import("sys").attr("modules");
+    if (modules.contains(kName)) return modules[kName];
+    py::object mod = import("types").attr("ModuleType")(kName);
+    py::dict g = py::reinterpret_borrow<py::dict>(mod.attr("__dict__"));
+    Module m(mod);
+    m.importAs("numpy", "np");
+    m.importAs("pyaudio", "pyaudio");
+    py::object builtins = import("builtins");
+    g["PortAudioError"] = builtins.attr("type")("PortAudioError", py::make_tuple(builtins.attr("Exception")),
+                                                py::dict("__module__"_a = kName));
+    g["_stream"] = py::none();
+    g["_pa"] = py::none();
+    m.def("_feed", feed, {"in_data", "frame_count", "time_info", "status"});
+    m.def("play", play, {"data", {"samplerate", nullptr}});
+    m.def("wait", wait, {});
+    py::object stopFn = m.def("stop", stop, {});
+    // Like sounddevice: playback still running at interpreter exit is ended first,
+    // so PyAudio's callback never runs during shutdown.
+    import("atexit").attr("register")(stopFn);
+    modules[kName] = mod;
+    return mod;
+}
+
+// A buffer of obj held while it lives.
+struct Buffer {
+    Py_buffer view{};
+    Buffer(py::handle obj, int flags) {
+        if (PyObject_GetBuffer(obj.ptr(), &view, flags) < 0) throw py::error_already_set();
+    }
+    ~Buffer() { PyBuffer_Release(&view); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+};
+
+}  // namespace
+
+// Contiguous float32 (decoded sound) is read in place, anything else as float64.
+py::object pcm16(const Call& c, py::handle x) {
+    py::object np = c.g("np");
+    if (!py::isinstance(x, np.attr("ndarray"))) raise(PyExc_TypeError, "x must be a numpy array");
+    if (eq(x.attr("size"), py::int_(0)))
+        raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
+    py::object out = np.attr("empty")(x.attr("shape"), "dtype"_a = np.attr("int16"));
+    Buffer o(out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS);
+    int16_t* dst = static_cast<int16_t*>(o.view.buf);
+    auto convert = [&](const auto* src, size_t n) {
+        c.kernel(n, [&] {
+            double peak = kern::peakAbs(src, n);
+            if (peak > 0)
+                kern::toPcm16(src, n, peak, dst);
+            else
+                std::memset(dst, 0, n * sizeof(int16_t));
+        });
+    };
+    if (eq(x.attr("dtype"), np.attr("float32")) && truthy(x.attr("flags").attr("c_contiguous"))) {
+        Buffer in(x, PyBUF_C_CONTIGUOUS);
+        convert(static_cast<const float*>(in.view.buf), static_cast<size_t>(in.view.len) / sizeof(float));
+    } else {
+        F64In in(c, x);
+        convert(in.p, in.n);
+    }
+    return out;
+}
+
+void bindSoundDevice(Module& m, const char* alias) {
+    try {
+        m.importAs("sounddevice", alias);
+        return;
+    } catch (py::error_already_set& e) {
+        // Not installed, or installed without its PortAudio library.
+        if (!e.matches(PyExc_ImportError) && !e.matches(PyExc_OSError)) throw;
+    }
+    m.bind(alias, standIn());
+}
+
+}  // namespace vx

@@ -1,0 +1,74 @@
+// Chart operations the Tk and the Qt control modules share word for word:
+// the pop-up windows and data setters of the bar, pie, polar, 3-D, surface
+// and contour charts.  Each takes the control and touches only the attributes
+// named at it; a drawing ends with self.chart.draw(), so any canvas of
+// self.fig that offers draw() serves.  Module globals (plt, cm) are read at
+// call time.  A pop-up returns 0 for a press that is not a double click.
+#pragma once
+#include "../core/vexa.h"
+
+namespace vx::charts {
+
+// QvPlotBar.setInner(event): plt.bar(t, x), plt.grid(), plt.show() into
+// pyplot's current figure.
+py::object barSetInner(Call& call, py::handle self, py::handle event);
+
+// QvPlotPie's process-wide settings, made at every construction:
+// mpl.rcParams["font.sans-serif"] = ["FangSong"], ["axes.unicode_minus"] = False.
+void pieFonts(const Call& call);
+// QvPlotPie.setInner(event): plt.pie(x, labels=t), plt.show().
+py::object pieSetInner(Call& call, py::handle self, py::handle event);
+// QvPlotPie.setValue2DStringSingle(t, x): stores t, x; an int x draws nothing;
+// else ax cleared, titled with title, pie of x labelled t, grid, chart drawn.
+void pieSetValue2DStringSingle(py::handle self, py::handle t, py::handle x);
+
+// QvPlotPolar.setInner(event): plt.polar of (t, x), then of each added curve
+// (tt[i], xx[i]) in order, plt.show().
+py::object polarSetInner(Call& call, py::handle self, py::handle event);
+// QvPlotPolar.setValue2D(t, x): stores t, x; an int x draws nothing; else ax
+// cleared, title in cf1, curve in cf3, dash-dot grid in cf2, chart drawn, tt
+// and xx emptied.
+void polarSetValue2D(py::handle self, py::handle t, py::handle x);
+// QvPlotPolar.addValue2D(t, x): curve in cf3 over the chart, drawn, then t
+// and x appended to tt and xx.
+void polarAddValue2D(py::handle self, py::handle t, py::handle x);
+
+// QvPlot3D's colours and limit pairs, stored as given.
+void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
+                 py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh);
+// One data set drawn on the 3-D axes ax in style s: 0 a line (plot3D, colour
+// c), 1 stems (linefmt c, no marker), 2 markers (scatter, default colour),
+// any other value nothing.
+void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+// QvPlot3D.setValue3D(x, y, z, c, s) up to its drawing: stores x, y, z and
+// empties xx, yy, zz; false for an int x (nothing drawn).  Else ax cleared,
+// each differing limit pair (xlow, xhigh ...) applied, face cb1, ticks cf1,
+// grid lines 0.25 wide, coloured cf2 on the axes whose letters gridColour
+// names ("xyz"), and, when rate != 0, the enlarged box of proportions
+// (w / h, 1, 0.7).  The caller then draws with draw3D and redraws.
+bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, const char* gridColour);
+// QvPlot3D.setInner(event): a new pyplot figure with 3-D axes, every data set
+// (x, y, z and the added xx, yy, zz) drawn as a line, plt.show().
+py::object plot3DSetInner(Call& call, py::handle self, py::handle event);
+// QvPlot3D.addValue3D(x, y, z, c, s): appended to xx, yy, zz, drawn on ax in
+// style s, chart drawn.
+void plot3DAddValue3D(py::handle self, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+
+// QvPlotSurface.setValue3D(x, y, z): stores x, y, z; an int x draws nothing;
+// else fig cleared, a new 3-D axes of fig stored as ax, the enlarged box of
+// proportions (w / h, 1, 0.7), the coolwarm surface with a colour bar
+// (shrink 0.7), the title, chart drawn.
+void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
+// QvPlotSurface.setInner(event): the surface with its colour bar in a new
+// pyplot figure, plt.show().
+py::object surfaceSetInner(Call& call, py::handle self, py::handle event);
+
+// QvPlotContour.setValue3D(x, y, z): stores x, y, z; an int x draws nothing;
+// else fig cleared, filled contours of z in scale levels and colour map
+// color on a new axes of fig, the title, a colour bar, chart drawn.
+void contourSetValue3D(py::handle self, py::handle x, py::handle y, py::handle z);
+// QvPlotContour.setInner(event): the contours with a colour bar in a new
+// pyplot figure, plt.show().
+py::object contourSetInner(Call& call, py::handle self, py::handle event);
+
+}  // namespace vx::charts

@@ -1,0 +1,17 @@
+// Stem and log chart operations of both control modules (logcharts.h).
+#include "logcharts.h"
+
+namespace vx::charts {
+
+py::object abscissa(const Call& c, py::handle dx, py::handle x) {
+    py::int_ n(py::len(x));
+    return mul(c.g("np").attr("arange")(n), dx);
+}
+
+void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x) {
+    self.attr("setValue2D")(abscissa(c, dx, x), x);
+}
+
+void setValue2DFast(py::handle self, py::handle t, py::handle x) { self.attr("setValue2D")(t, x); }
+
+}  // namespace vx::charts

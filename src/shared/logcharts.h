@@ -1,0 +1,18 @@
+// Operations of the stem and log charts that the Tk and the Qt control
+// modules share.  Each chart class registers them as its own methods.
+#pragma once
+#include "../core/vexa.h"
+
+namespace vx::charts {
+
+// np.arange(len(x)) * dx: the abscissa of the X forms.  An x without a length
+// raises TypeError before anything else happens.
+py::object abscissa(const Call& c, py::handle dx, py::handle x);
+
+// setValue2DX(self, dx, x): self.setValue2D(abscissa, x).
+void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x);
+
+// setValue2DFast(self, t, x) of the stem chart: self.setValue2D(t, x).
+void setValue2DFast(py::handle self, py::handle t, py::handle x);
+
+}  // namespace vx::charts

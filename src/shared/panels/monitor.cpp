@@ -1,0 +1,142 @@
+// Oscilloscope monitor: traces scaled into horizontal bands of one screen.
+#include "ops.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace vx::panels {
+
+namespace {
+
+py::list pair(handle a, handle b) {
+    py::list l;
+    l.append(a);
+    l.append(b);
+    return l;
+}
+
+py::object monitorInner(Call& c, handle self, handle event) {
+    if (!doubleClick(event)) return py::int_(0);
+    py::object img = c.g("fig2Image")(self.attr("fig"));
+    py::object plt = c.g("plt");
+    plt.attr("figure")();
+    plt.attr("imshow")(img);
+    plt.attr("show")();
+    return none();
+}
+
+void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow,
+               handle yhigh, handle cl) {
+    py::object t = mul(call.g("np").attr("arange")(builtin("len")(y)), dt);
+    self.attr("setValue2DM")(M, t, y, c, x0, ylow, yhigh, cl);
+}
+
+template <int M>
+void trace2D(handle self, handle t, handle y, handle c, handle x0, handle ylow, handle yhigh) {
+    self.attr("setValue2DM")(M, t, y, c, x0, ylow, yhigh);
+}
+
+template <int M>
+void trace2DX(handle self, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh) {
+    self.attr("setValue2DXM")(M, dt, y, c, x0, ylow, yhigh);
+}
+
+}  // namespace
+
+void monitorScreen(handle fig, handle ax) {
+    ax.attr("set_ylim")(py::make_tuple(0, 10));
+    ax.attr("set_xlim")(py::make_tuple(0, 10));
+    fig.attr("tight_layout")("pad"_a = 0);
+}
+
+void monitorNoTicks(handle ax) {
+    ax.attr("set")("yticks"_a = py::list());
+    ax.attr("set")("xticks"_a = py::list());
+}
+
+void monitorGrid(handle self) {
+    py::object ax = self.attr("ax"), cf2 = self.attr("cf2"), wn = self.attr("wn");
+    auto line = [&](py::object xs, py::object ys, const char* style) {
+        ax.attr("plot")(xs, ys, "linestyle"_a = style, "color"_a = cf2, "linewidth"_a = 0.5);
+    };
+    py::int_ zero(0), ten(10);
+    for (handle i : builtin("range")(wn)) {
+        py::object y = div(mul(i, ten), wn);
+        line(pair(zero, ten), pair(y, y), "-");
+        py::object yc = div(mul(add(i, py::float_(0.5)), ten), wn);
+        line(pair(zero, ten), pair(yc, yc), "-.");
+    }
+    for (int i = 0; i < 10; ++i) line(pair(py::int_(i), py::int_(i)), pair(zero, ten), "-.");
+}
+
+py::object monitorWidth(handle v) { return pyFormat("{:.3g}", v); }
+
+void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
+                  handle yhigh, handle cl, const std::function<void(py::object)>& showWidth) {
+    py::object np = call.g("np");
+    py::object ccc = self.attr("ccc");
+    if (lt(M, py::int_(0)) || ge(M, builtin("len")(ccc)))
+        raise(PyExc_IndexError, std::string("trace ") + std::string(pyStr(M)) + " is not one of 0 .. " +
+                                    std::to_string(py::len(ccc) - 1));
+    py::object T = self.attr("T");
+    bool automatic = eq(T, py::int_(0));
+    py::object Tw = automatic ? py::object(np.attr("max")(t)) : T;
+    if (eq(Tw, py::int_(0))) return;
+    py::object lo = py::reinterpret_borrow<py::object>(ylow), hi = py::reinterpret_borrow<py::object>(yhigh);
+    if (eq(lo, hi)) {
+        lo = np.attr("min")(y);
+        hi = np.attr("max")(y);
+    }
+    py::object span = sub(hi, lo);
+    if (eq(span, py::int_(0))) {
+        span = py::int_(1);
+        lo = sub(lo, py::float_(0.5));
+    }
+    py::object wn = self.attr("wn");
+    py::int_ ten(10);
+    py::object kx = div(ten, Tw);
+    py::object ky = div(div(ten, span), wn);
+    py::object yb = sub(ten, mul(add(M, one()), div(ten, wn)));
+    py::object old = ccc[M];
+    py::object xs = mul(kx, add(t, x0));
+    py::object ys = add(mul(ky, sub(y, lo)), yb);
+    if (automatic) showWidth(monitorWidth(Tw));
+    if (eq(cl, py::int_(0)) && ne(old, py::none())) old.attr("remove")();
+    ccc[M] = self.attr("ax").attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
+    self.attr("chart").attr("draw")();
+}
+
+void monitorClear(handle self, handle wn) {
+    if (ne(wn, py::none())) self.attr("wn") = wn;
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    monitorScreen(self.attr("fig"), ax);
+    monitorNoTicks(ax);
+    monitorGrid(self);
+}
+
+#define VX_TRACE_PARAMS(first) \
+    { "self", first, "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0} }
+
+ClassDef& monitor(ClassDef& k, Names names) {
+    return defineAll(
+        k, names, "monitor",
+        {{"setInner", [](ClassDef& c) { c.def("setInner", monitorInner, {"self", "event"}, inner(c)); }},
+         {"setValue2DXM",
+          [](ClassDef& c) {
+              c.def("setValue2DXM", value2DXM,
+                    {"self", "M", "dt", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, ADD);
+          }},
+         {"setValue2D1", [](ClassDef& c) { c.def("setValue2D1", trace2D<0>, VX_TRACE_PARAMS("t"), SHOW); }},
+         {"setValue2D2", [](ClassDef& c) { c.def("setValue2D2", trace2D<1>, VX_TRACE_PARAMS("t"), SHOW); }},
+         {"setValue2D3", [](ClassDef& c) { c.def("setValue2D3", trace2D<2>, VX_TRACE_PARAMS("t"), SHOW); }},
+         {"setValue2D4", [](ClassDef& c) { c.def("setValue2D4", trace2D<3>, VX_TRACE_PARAMS("t"), SHOW); }},
+         {"setValue2DX1", [](ClassDef& c) { c.def("setValue2DX1", trace2DX<0>, VX_TRACE_PARAMS("dt"), SHOW); }},
+         {"setValue2DX2", [](ClassDef& c) { c.def("setValue2DX2", trace2DX<1>, VX_TRACE_PARAMS("dt"), SHOW); }},
+         {"setValue2DX3", [](ClassDef& c) { c.def("setValue2DX3", trace2DX<2>, VX_TRACE_PARAMS("dt"), SHOW); }},
+         {"setValue2DX4", [](ClassDef& c) { c.def("setValue2DX4", trace2DX<3>, VX_TRACE_PARAMS("dt"), SHOW); }}});
+}
+
+#undef VX_TRACE_PARAMS
+
+}  // namespace vx::panels

@@ -1,0 +1,117 @@
+// Scatter chart: colour-mapped and plain point sets, kept for the pop-up.
+#include "ops.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace vx::panels {
+
+namespace {
+
+void applyLimits(handle self, handle ax) {
+    if (ne(self.attr("xlow"), self.attr("xhigh")))
+        ax.attr("set_xlim")(py::make_tuple(self.attr("xlow"), self.attr("xhigh")));
+    if (ne(self.attr("ylow"), self.attr("yhigh")))
+        ax.attr("set_ylim")(py::make_tuple(self.attr("ylow"), self.attr("yhigh")));
+}
+
+// scatter of a colour-mapped set on target (the axes or pyplot)
+py::object mapped(handle self, handle target, handle tt, handle ff, handle Z) {
+    py::object zlow = self.attr("zlow"), zhigh = self.attr("zhigh");
+    if (ne(zlow, zhigh))
+        return target.attr("scatter")(tt, ff, "c"_a = Z, "vmin"_a = zlow, "vmax"_a = zhigh, "s"_a = self.attr("dot"),
+                                      "cmap"_a = self.attr("cmap"));
+    return target.attr("scatter")(tt, ff, "c"_a = Z, "s"_a = self.attr("dot"), "cmap"_a = self.attr("cmap"));
+}
+
+void keep3(handle self, handle tt, handle ff, handle Z) {
+    push(self, "tt", tt);
+    push(self, "ff", ff);
+    push(self, "Z", Z);
+}
+
+void setValue3DC(handle self, handle tt, handle ff, handle Z) {
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    self.attr("add") = 0;
+    for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
+    applyLimits(self, ax);
+    mapped(self, ax, tt, ff, Z);
+    self.attr("chart").attr("draw")();
+    keep3(self, tt, ff, Z);
+    self.attr("add") = 1;
+}
+
+void addValue3DC(handle self, handle tt, handle ff, handle Z) {
+    mapped(self, self.attr("ax"), tt, ff, Z);
+    self.attr("chart").attr("draw")();
+    keep3(self, tt, ff, Z);
+    self.attr("add") = add(self.attr("add"), one());
+}
+
+void keep2(handle self, handle t, handle x) {
+    push(self, "t", t);
+    push(self, "x", x);
+}
+
+void setValue2D(handle self, handle t, handle x, handle c) {
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    self.attr("add1") = 0;
+    self.attr("t") = py::list();
+    self.attr("x") = py::list();
+    applyLimits(self, ax);
+    if (c.is_none())
+        ax.attr("scatter")(t, x, "s"_a = self.attr("dot"));
+    else
+        ax.attr("scatter")(t, x, "color"_a = c, "s"_a = self.attr("dot"));
+    self.attr("chart").attr("draw")();
+    keep2(self, t, x);
+    self.attr("add1") = 1;
+}
+
+void addValue2D(handle self, handle t, handle x, handle c) {
+    py::object colour = c.is_none() ? py::object(self.attr("cf2")) : py::reinterpret_borrow<py::object>(c);
+    self.attr("ax").attr("scatter")(t, x, "color"_a = colour, "s"_a = self.attr("dot"));
+    self.attr("chart").attr("draw")();
+    keep2(self, t, x);
+    self.attr("add1") = add(self.attr("add1"), one());
+}
+
+py::object scatterInner(Call& c, handle self, handle event) {
+    if (!doubleClick(event)) return py::int_(0);
+    py::object plt = c.g("plt");
+    if (ne(self.attr("xlow"), self.attr("xhigh")))
+        plt.attr("xlim")(py::make_tuple(self.attr("xlow"), self.attr("xhigh")));
+    if (ne(self.attr("ylow"), self.attr("yhigh")))
+        plt.attr("ylim")(py::make_tuple(self.attr("ylow"), self.attr("yhigh")));
+    py::object range = builtin("range");
+    if (gt(self.attr("add"), py::int_(0))) {
+        py::object last;
+        for (handle i : range(self.attr("add"))) {
+            last = mapped(self, plt, self.attr("tt")[i], self.attr("ff")[i], self.attr("Z")[i]);
+        }
+        plt.attr("colorbar")(last);
+        plt.attr("show")();
+    }
+    if (gt(self.attr("add1"), py::int_(0))) {
+        for (handle i : range(self.attr("add1"))) plt.attr("scatter")(self.attr("t")[i], self.attr("x")[i]);
+        plt.attr("show")();
+    }
+    return none();
+}
+
+}  // namespace
+
+ClassDef& scatter(ClassDef& k, Names names) {
+    return defineAll(
+        k, names, "scatter",
+        {{"setInner", [](ClassDef& c) { c.def("setInner", scatterInner, {"self", "event"}, inner(c)); }},
+         {"setValue3DC", [](ClassDef& c) { c.def("setValue3DC", setValue3DC, {"self", "tt", "ff", "Z"}, SHOW); }},
+         {"addValue3DC", [](ClassDef& c) { c.def("addValue3DC", addValue3DC, {"self", "tt", "ff", "Z"}, ADD); }},
+         {"setValue2D", [](ClassDef& c) { c.def("setValue2D", setValue2D, {"self", "t", "x", {"c", nullptr}}, SHOW); }},
+         {"addValue2D", [](ClassDef& c) { c.def("addValue2D", addValue2D, {"self", "t", "x", {"c", nullptr}}, ADD); }},
+         {"reDraw", [](ClassDef& c) { c.def("reDraw", draw, {"self"}, SHOW); }}});
+}
+
+}  // namespace vx::panels

@@ -1,0 +1,131 @@
+// Sub-plot grid: a grid of axes, each with its own limits, style and curve.
+#include "ops.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace vx::panels {
+
+namespace {
+
+const char* const kDrawCalls[] = {"plot", "stem", "semilogx", "semilogy", "loglog"};
+
+// A line drawing is a list of lines; a stem drawing removes itself.
+void removeDrawing(handle d) {
+    if (PyList_Check(d.ptr())) {
+        for (handle line : py::reinterpret_borrow<py::list>(d)) line.attr("remove")();
+    } else {
+        d.attr("remove")();
+    }
+}
+
+template <int S>
+void drawing(handle self, handle k, handle t, handle x) {
+    py::object i = sub(k, one());
+    py::object curve = self.attr("curve");
+    py::object old = curve[i];
+    py::object ax = self.attr("axes")[i];
+    if (!isInt(old)) {
+        removeDrawing(old);
+        curve[i] = py::int_(0);
+    }
+    py::object cf3 = self.attr("cf3");
+    if (S == 1)
+        curve[i] = ax.attr("stem")(t, x, cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
+    else
+        curve[i] = ax.attr(kDrawCalls[S])(t, x, cf3);
+}
+
+template <bool X>
+void subLimit(handle self, handle k, handle a, handle b) {
+    const char* lo = X ? "t1" : "x1";
+    const char* hi = X ? "t2" : "x2";
+    py::object i = sub(k, one());
+    self.attr(lo)[i] = a;
+    self.attr(hi)[i] = b;
+    py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
+    if (ne(A, B)) self.attr("axes")[i].attr(X ? "set_xlim" : "set_ylim")(py::make_tuple(A, B));
+    self.attr("chart").attr("draw")();
+}
+
+void subValue2DX(handle self, handle k, handle t, handle x) {
+    py::object s = self.attr("style")[sub(k, one())];
+    for (int n = 0; n < 5; ++n) {
+        if (eq(s, py::int_(n))) {
+            self.attr(kDrawCalls[n])(k, t, x);
+            break;
+        }
+    }
+    self.attr("chart").attr("draw")();
+}
+
+template <int K>
+void subValue2D(handle self, handle t, handle x) {
+    self.attr("setValue2DX")(K, t, x);
+}
+
+}  // namespace
+
+void subPlotState(handle self, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle style) {
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("cf3") = cf3;
+    if (style) self.attr("style") = style;
+    for (const char* n : {"t1", "t2", "x1", "x2", "curve"}) {
+        py::list l;
+        for (int i = 0; i < 16; ++i) l.append(0);
+        self.attr(n) = l;
+    }
+}
+
+py::list eightZeros() {
+    py::list l;
+    for (int i = 0; i < 8; ++i) l.append(0);
+    return l;
+}
+
+void styleSubPlot(handle ax, handle cf1, handle cf2) {
+    ax.attr("tick_params")("labelcolor"_a = cf1);
+    ax.attr("grid")("color"_a = cf2, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
+void subPlotAxes(handle self, handle fig, handle N, handle M, handle cb2, handle cf1, handle cf2) {
+    py::object n = py::reinterpret_borrow<py::object>(N), m = py::reinterpret_borrow<py::object>(M);
+    py::object count = mul(n, m);
+    if (gt(count, py::int_(8))) {
+        n = py::int_(2);
+        m = py::int_(1);
+        count = py::int_(2);
+    }
+    py::list zero;
+    zero.append(0);
+    py::list axes = mul(zero, count);
+    self.attr("axes") = axes;
+    for (handle i : builtin("range")(count)) {
+        py::object ax = fig.attr("add_subplot")(n, m, add(i, one()), "facecolor"_a = cb2);
+        axes[i] = ax;
+        styleSubPlot(ax, cf1, cf2);
+    }
+}
+
+ClassDef& subPlot(ClassDef& k, Names names) {
+    return defineAll(
+        k, names, "sub-plot",
+        {{"setXlim", [](ClassDef& c) { c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, ADD); }},
+         {"setYlim", [](ClassDef& c) { c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, ADD); }},
+         {"setValue2D1", [](ClassDef& c) { c.def("setValue2D1", subValue2D<1>, {"self", "t", "x"}, SHOW); }},
+         {"setValue2D2", [](ClassDef& c) { c.def("setValue2D2", subValue2D<2>, {"self", "t", "x"}, SHOW); }},
+         {"setValue2D3", [](ClassDef& c) { c.def("setValue2D3", subValue2D<3>, {"self", "t", "x"}, SHOW); }},
+         {"setValue2D4", [](ClassDef& c) { c.def("setValue2D4", subValue2D<4>, {"self", "t", "x"}, SHOW); }},
+         {"setValue2DX", [](ClassDef& c) { c.def("setValue2DX", subValue2DX, {"self", "k", "t", "x"}, ADD); }},
+         {"plot", [](ClassDef& c) { c.def("plot", drawing<0>, {"self", "k", "t", "x"}, ADD); }},
+         {"stem", [](ClassDef& c) { c.def("stem", drawing<1>, {"self", "k", "t", "x"}, ADD); }},
+         {"semilogx", [](ClassDef& c) { c.def("semilogx", drawing<2>, {"self", "k", "t", "x"}, ADD); }},
+         {"semilogy", [](ClassDef& c) { c.def("semilogy", drawing<3>, {"self", "k", "t", "x"}, ADD); }},
+         {"loglog", [](ClassDef& c) { c.def("loglog", drawing<4>, {"self", "k", "t", "x"}, ADD); }},
+         {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
+}
+
+}  // namespace vx::panels

@@ -1,0 +1,149 @@
+// Waterfall: spectra as filled outlines, one collection per frame.
+#include "ops.h"
+
+#include "../../core/ndbuf.h"
+#include "../../kernels/waterfall.h"
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace vx::panels {
+
+namespace {
+
+void addFrame(Call& c, handle self, handle M, handle ff, handle Amp, handle d) {
+    py::object np = c.g("np");
+    bool first = eq(self.attr("MM"), py::int_(0));
+    py::object tt, f, S;
+    if (first) {
+        tt = np.attr("arange")(M);
+        f = py::reinterpret_borrow<py::object>(ff);
+        S = np.attr("zeros")(py::make_tuple(builtin("len")(ff), M));
+    } else {
+        tt = self.attr("tt");
+        f = self.attr("ff");
+        S = self.attr("Sxx");
+    }
+    py::object rows = np.attr("shape")(S)[py::int_(0)];
+    py::object shape = np.attr("shape")(Amp);
+    if (!eq(shape, py::make_tuple(rows))) {
+        raise(PyExc_ValueError, std::string("addFrame: a spectrum of shape ") + std::string(pyStr(shape)) +
+                                    " for a map of " + std::string(pyStr(rows)) + " frequencies");
+    }
+    bool newest = eq(d, py::int_(0));
+    if (newest || eq(d, py::int_(1))) {
+        py::object rolled = np.attr("roll")(S, newest ? -1 : 1, "axis"_a = 1);
+        py::object col = newest ? sub(M, one()) : py::object(py::int_(0));
+        py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
+        rolled[py::make_tuple(all, col)] = Amp;  // numpy's IndexError before anything is kept
+        S = rolled;
+    }
+    if (first) {
+        self.attr("MM") = M;
+        self.attr("tt") = tt;
+        self.attr("ff") = f;
+    }
+    self.attr("Sxx") = S;
+    self.attr("setValue3D")(tt, f, S);
+}
+
+double dbl(handle o) { return py::cast<double>(pyFloat(o)); }
+
+// The shape of a map: F rows and `cols` columns, at least n of them, F the
+// number of frequencies.  Checked before the view changes.
+struct Shape {
+    size_t F, cols;
+};
+Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
+    py::tuple shape = np.attr("shape")(Z);
+    if (py::len(shape) != 2) raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
+    Shape s{py::cast<size_t>(shape[0]), py::cast<size_t>(shape[1])};
+    if (s.F != nf)
+        raise(PyExc_ValueError, "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " +
+                                    std::to_string(nf) + " frequencies");
+    if (s.cols < n)
+        raise(PyExc_IndexError, "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " +
+                                    std::to_string(n) + " frames");
+    return s;
+}
+
+void waterfallReDraw(Call& c, handle self) {
+    py::object np = c.g("np");
+    py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
+    size_t N = py::len(tt);
+    py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
+    double zmin = dbl(np.attr("min")(Z)), zmax = dbl(np.attr("max")(Z));
+    F64In fv(c, ff);
+    Shape s = mapShape(np, Z, fv.n, N);
+    F64In zv(c, Z);
+    double fmax = dbl(fmaxO), tmax = dbl(tmaxO);
+    if (tmax == 0) tmax = 1;  // one frame at time 0: the y range 0..1
+    double fscale = dbl(self.attr("fscale"));
+
+    py::object ax = self.attr("ax");
+    if (ne(self.attr("flow"), self.attr("fhigh")))
+        ax.attr("set_xlim")(self.attr("flow"), mul(self.attr("fhigh"), self.attr("fscale")));
+    else
+        ax.attr("set_xlim")(0, fmax * fscale);
+    ax.attr("set_ylim")(0, tmax);
+
+    double span = zmax - zmin;
+    if (span == 0) span = 1;  // a flat map lies on its baselines
+    kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * dbl(self.attr("xDist")) * fmax / double(N),
+                         tmax * (1 - dbl(self.attr("yDist"))) / double(N), dbl(self.attr("zDist")) * tmax / span,
+                         zmin};
+    kern::WaterfallPolygons out;
+    F64Out buf(c, py::make_tuple(kern::waterfallCapacity(s.F, N), 2), "empty");
+    c.kernel(s.F * N, [&] { kern::waterfallPolygons(m, buf.p, out); });
+    py::object verts = buf.array();
+
+    py::object ccc = self.attr("ccc");
+    if (N > py::len(ccc)) {
+        ccc = np.attr("concatenate")(py::make_tuple(ccc, np.attr("empty")(N - py::len(ccc), "dtype"_a = "object")));
+        self.attr("ccc") = ccc;
+    }
+    for (handle i : builtin("range")(self.attr("cccM"))) ccc[i].attr("remove")();
+    self.attr("cccM") = 0;
+
+    py::object Poly = import("matplotlib.collections").attr("PolyCollection");
+    py::object face = self.attr("cb2"), edge = self.attr("cf2");
+    py::list zero;
+    zero.append(0);
+    py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
+    // cccM counts the collections on the axes, also when a frame fails or a
+    // stop request cut the pass short.
+    size_t made = 0;
+    try {
+        for (; made + 1 < out.frame.size(); ++made) {
+            py::list polys;
+            for (size_t p = out.frame[made]; p < out.frame[made + 1]; ++p) {
+                py::object part =
+                    check(PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr));
+                polys.append(verts[part]);
+            }
+            py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
+            coll.attr("sticky_edges").attr("y")[all] = zero;
+            ax.attr("add_collection")(coll, "autolim"_a = false);
+            ccc[py::int_(made)] = coll;
+        }
+    } catch (...) {
+        self.attr("cccM") = made;
+        throw;
+    }
+    self.attr("cccM") = made;
+    if (out.xlo <= out.xhi)
+        ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
+    self.attr("chart").attr("draw")();
+}
+
+}  // namespace
+
+ClassDef& waterfall(ClassDef& k, Names names) {
+    return defineAll(
+        k, names, "waterfall",
+        {{"addFrame", [](ClassDef& c) { c.def("addFrame", addFrame, {"self", "M", "ff", "Amp", "d"}, ADD); }},
+         {"setValue3D", [](ClassDef& c) { c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW); }},
+         {"reDraw", [](ClassDef& c) { c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)); }}});
+}
+
+}  // namespace vx::panels

@@ -1,0 +1,171 @@
+// The opening every Qt control shares (control.h).
+#include "control.h"
+
+namespace vx::qt {
+
+Control::Control(const Call& c_, py::handle self_, py::handle win_) : c(c_), self(self_), win(win_) {}
+
+Control::Control(const Call& c_, py::handle self_, py::handle win_, py::handle x0, py::handle y0, py::handle w,
+                 py::handle h, py::handle rx, py::handle ry)
+    : c(c_), self(self_), win(win_) {
+    g = storeGeometry(self, x0, y0, w, h, rx, ry);
+    qtPrepare();
+}
+
+Control Control::painted(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
+                         py::handle w, py::handle h, py::handle rx, py::handle ry) {
+    c.g("QWidget").attr("__init__")(self, parent);
+    Control k(c, self, parent);
+    k.g = storeGeometry(self, x0, y0, w, h, rx, ry);
+    k.framePainted();
+    return k;
+}
+
+Control Control::paintedSquare(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
+                               py::handle w, py::handle rx, py::handle ry) {
+    c.g("QWidget").attr("__init__")(self, parent);
+    Control k(c, self, parent);
+    py::object side = pyInt(mul(w, rx));
+    k.g = Geom{pyInt(mul(x0, rx)), pyInt(mul(y0, ry)), side, side};
+    self.attr("x0") = k.g.x0;
+    self.attr("y0") = k.g.y0;
+    self.attr("w") = side;
+    self.attr("h") = side;
+    k.framePainted();
+    return k;
+}
+
+void Control::framePainted() {
+    qtPrepare();
+    py::object Qt = c.g("Qt");
+    self.attr("setWindowFlags")(self.attr("windowFlags")() | Qt.attr("FramelessWindowHint"));
+    self.attr("setAttribute")(Qt.attr("WA_TranslucentBackground"));
+    ax = py::reinterpret_borrow<py::object>(self);
+    geometry();
+}
+
+Control& Control::colours(py::handle cb, py::handle cf) {
+    self.attr("bg") = cb;
+    self.attr("fg") = cf;
+    return *this;
+}
+
+Control& Control::lists(std::initializer_list<const char*> names) {
+    for (const char* n : names) self.attr(n) = py::list();
+    return *this;
+}
+
+py::object Control::make(const char* qtClass) const { return c.g(qtClass)(win); }
+
+Control& Control::widget(py::object w, const char* attr) {
+    ax = std::move(w);
+    self.attr(attr) = ax;
+    return *this;
+}
+
+Control& Control::geometry() {
+    setGeometry(ax, g);
+    return *this;
+}
+
+Control& Control::font(py::handle fsize) {
+    ax.attr("setFont")(qt::font(c, fsize));
+    return *this;
+}
+
+Control& Control::style(py::handle sheet) {
+    ax.attr("setStyleSheet")(sheet);
+    return *this;
+}
+
+Control& Control::connect(const char* signal, const char* method) {
+    ax.attr(signal).attr("connect")(self.attr(method));
+    return *this;
+}
+
+py::list Control::items(py::handle txt, bool count) {
+    py::list l1 = qt::items(txt);
+    self.attr("l1") = l1;
+    if (count) self.attr("M") = py::len(l1);
+    return l1;
+}
+
+py::object fill(const char* tmpl, std::initializer_list<std::pair<const char*, py::handle>> fillers) {
+    py::object s = py::str(tmpl);
+    for (const auto& f : fillers) s = s.attr("replace")(py::str(f.first), f.second);
+    return s;
+}
+
+py::object font(const Call& c, py::handle size) {
+    py::object f = c.g("QFont")();
+    f.attr("setPointSize")(nearestInt(size));
+    return f;
+}
+
+py::list items(py::handle txt) { return txt.attr("split")(","); }
+
+py::list placeholders(size_t n) {
+    py::list l(n);
+    for (size_t i = 0; i < n; ++i) l[i] = py::int_(0);
+    return l;
+}
+
+void setGeometry(py::handle widget, py::handle x, py::handle y, py::handle w, py::handle h) {
+    widget.attr("setGeometry")(x, y, w, h);
+}
+
+void setGeometry(py::handle widget, const Geom& g) { setGeometry(widget, g.x0, g.y0, g.w, g.h); }
+
+void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr) {
+    setGeometry(self.attr(attr), scaledGeometry(self, rx, ry));
+}
+
+void setStyleSheetEach(py::handle widgets, py::handle txt) {
+    py::object l = py::reinterpret_borrow<py::object>(widgets);
+    Py_ssize_t n = py::len(l);
+    for (Py_ssize_t i = 0; i < n; ++i) l[py::int_(i)].attr("setStyleSheet")(txt);
+}
+
+py::object painter(const Call& c, py::handle widget) {
+    py::object QPainter = c.g("QPainter");
+    py::object p = QPainter(widget);
+    p.attr("setRenderHints")(QPainter.attr("Antialiasing") | QPainter.attr("SmoothPixmapTransform"));
+    return p;
+}
+
+namespace {
+
+// relay(ref, method, index, *args): ref().<method>(index) while the control lives.
+py::object relay(py::handle ref, py::handle method, py::handle index, py::handle) {
+    py::object s = ref();
+    if (s.is_none()) return none();
+    s.attr(method)(index);
+    return none();
+}
+
+}  // namespace
+
+py::object weakSlot(py::handle fn, py::handle self, py::tuple extra) {
+    py::object ref = import("weakref").attr("ref")(self);
+    py::tuple args(1 + extra.size());
+    args[0] = ref;
+    for (size_t i = 0; i < extra.size(); ++i) args[i + 1] = extra[i];
+    return import("functools").attr("partial")(fn, *args);
+}
+
+py::object itemSlot(py::handle self, const char* method, py::handle index) {
+    // Made once; it lives as long as the process, as a module's functions do.
+    static py::object* fn = new py::object(makeFunction("relay", "relay", body(relay),
+                                                        {"ref", "method", "index", "*args"}, GUARD,
+                                                        PyEval_GetBuiltins(), py::str("vexa")));
+    return weakSlot(*fn, self, py::make_tuple(py::str(method), index));
+}
+
+py::object nearestInt(py::handle v) { return builtin("round")(v); }
+
+py::object intStep(py::handle step) {
+    py::object r = builtin("round")(step);
+    return lt(r, py::int_(1)) ? py::object(py::int_(1)) : r;
+}
+
+}  // namespace vx::qt

@@ -1,0 +1,109 @@
+// The opening every Tk control shares (control.h).
+#include "control.h"
+
+using namespace pybind11::literals;
+
+namespace vx::tk {
+
+namespace {
+// f(w) for the main widget, or for each widget of a list of them.
+template <class F>
+void each(py::handle ax, F f) {
+    if (PyList_Check(ax.ptr())) {
+        for (py::handle w : py::reinterpret_borrow<py::list>(ax)) f(w);
+    } else {
+        f(ax);
+    }
+}
+}  // namespace
+
+Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0, py::handle w, py::handle h,
+                 py::handle rx, py::handle ry)
+    : self(self_), win(win_) {
+    g = storeGeometry(self, x0, y0, w, h, rx, ry);
+    if (py::hasattr(win, "_root")) tkStartPump(win);
+}
+
+Control& Control::colours(py::handle cb, py::handle cf) {
+    self.attr("bg") = cb;
+    if (cf) self.attr("fg") = cf;
+    return *this;
+}
+
+Control& Control::lists(std::initializer_list<const char*> names, bool linked) {
+    if (linked) self.attr("var") = 0;
+    for (const char* n : names) self.attr(n) = py::list();
+    return *this;
+}
+
+Control& Control::keepWin() {
+    self.attr("win") = win;
+    return *this;
+}
+
+Control& Control::widget(py::object w, const char* attr) {
+    ax = std::move(w);
+    self.attr(attr) = ax;
+    return *this;
+}
+
+Control& Control::font(py::handle fsize, const char* family) {
+    py::object spec = fontSpec(fsize, family);
+    each(ax, [&](py::handle w) { w.attr("configure")("font"_a = spec); });
+    return *this;
+}
+
+Control& Control::place() {
+    vx::place(ax, g);
+    return *this;
+}
+
+Control& Control::bind(const char* event, const char* method) {
+    py::object handler = self.attr(method);
+    each(ax, [&](py::handle w) { w.attr("bind")(event, handler); });
+    return *this;
+}
+
+Control& Control::arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg, py::handle fg,
+                         py::handle font) {
+    for (const Arrow& a : strip) {
+        if (!a.handler) {
+            self.attr(a.attr) = label(parent, "bg"_a = bg, "fg"_a = fg, "text"_a = a.text);
+            continue;
+        }
+        py::object l = label(parent, "bg"_a = bg, "fg"_a = fg, "text"_a = a.text, "cursor"_a = a.cursor,
+                             "font"_a = font);
+        self.attr(a.attr) = l;
+        l.attr("bind")("<ButtonPress-1>", self.attr(a.handler));
+    }
+    return *this;
+}
+
+py::object fontSpec(py::handle size, const char* family) { return py::make_tuple(py::str(family), size); }
+
+void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr) {
+    vx::place(self.attr(attr), scaledGeometry(self, rx, ry));
+}
+
+void armTick(py::handle self, py::handle ms) {
+    self.attr("tid") = self.attr("ax").attr("after")(ms, self.attr("eTimer"));
+}
+
+void cancelTick(py::handle self) {
+    py::object tid = self.attr("tid");
+    self.attr("tid") = py::none();
+    if (!tid.is_none()) self.attr("ax").attr("after_cancel")(tid);
+}
+
+void fireBlock(py::handle np, py::handle self) {
+    fireArgs(self, "callBack", [&] { return py::make_tuple(self.attr("dt"), self.attr("data")); });
+    if (py::len(self.attr("callBack1")) == 0) return;
+    py::object t = mul(np.attr("arange")(py::len(self.attr("data"))), self.attr("dt"));
+    fireArgs(self, "callBack1", [&] { return py::make_tuple(t, self.attr("data")); });
+}
+
+void resize(py::handle self, py::handle rx, py::handle ry) { resizeWidget(self, rx, ry); }
+void addCallBackSingle(py::handle self, py::handle fun) { appendTo(self, "callBack", fun); }
+void addCallBackString(py::handle self, py::handle fun) { appendTo(self, "callBack1", fun); }
+
+}  // namespace vx::tk

@@ -1,0 +1,242 @@
+// The common body of the Qt matplotlib 2-D charts (chart2d.h).
+#include "chart2d.h"
+
+#include <cmath>
+
+#include "../shared/logcharts.h"
+#include "../shared/qt/chart.h"
+
+using namespace pybind11::literals;
+
+namespace chart2d {
+
+namespace {
+
+bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
+
+// The zoom buttons: text, top offset from the host's middle, handler.
+struct Button {
+    const char* attr;
+    const char* text;
+    int dy;
+    const char* slot;
+};
+const Button kButtons[] = {
+    {"but1", "\u25b2", -70, "upDown"}, {"but2", "\u25bc", -50, "downDown"}, {"but3", "\u25c4", 10, "leftDown"},
+    {"but4", "\u25ba", 30, "rightDown"}, {"but5", "\u21ba", -20, "reSet"},
+};
+
+// Buttons 20 x 20 at x0 + w - 20, trunc(y0 + h / 2 + dy).
+void placeButtons(handle self, const vx::Geom& g) {
+    py::int_ twenty(20);
+    py::object bx = vx::sub(vx::add(g.x0, g.w), twenty);
+    py::object mid = vx::add(g.y0, vx::div(g.h, py::int_(2)));
+    for (const Button& b : kButtons)
+        vx::qt::setGeometry(self.attr(b.attr), bx, vx::pyInt(vx::add(mid, py::int_(b.dy))), twenty, twenty);
+}
+
+// A limit that would reach the axes: false for inf and nan.  What float()
+// refuses is left to matplotlib.
+bool finite(handle v) {
+    PyObject* f = PyNumber_Float(v.ptr());
+    if (!f) {
+        PyErr_Clear();
+        return true;
+    }
+    double d = PyFloat_AS_DOUBLE(f);
+    Py_DECREF(f);
+    return std::isfinite(d);
+}
+
+// A zoom press: factor f times m; when the pair (a, b) differs, the axis shows
+// f * a, f * b.  A step to limits that are not finite changes nothing.
+void zoom(handle self, const char* f, double m, const char* a, const char* b, const char* setLim) {
+    py::object nf = vx::mul(self.attr(f), py::float_(m));
+    py::object lo = self.attr(a), hi = self.attr(b);
+    bool differ = ne(lo, hi);
+    py::object L, H;
+    if (differ) {
+        L = vx::mul(nf, lo);
+        H = vx::mul(nf, hi);
+    }
+    if (finite(nf) && (!differ || (finite(L) && finite(H)))) {
+        self.attr(f) = nf;
+        if (differ) self.attr("ax").attr(setLim)(py::make_tuple(L, H));
+    }
+    self.attr("chart").attr("draw")();
+}
+
+void reSet(handle self) {
+    self.attr("fx") = 1;
+    self.attr("fy") = 1;
+    py::object ax = self.attr("ax");
+    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
+    if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
+    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
+    self.attr("chart").attr("draw")();
+}
+
+void setStyle(handle self) {
+    py::object sheet = vx::add(vx::add(py::str("background-color :transparent; color: "), self.attr("cf1")),
+                               py::str(";"));
+    for (const Button& b : kButtons) self.attr(b.attr).attr("setStyleSheet")(sheet);
+}
+
+// Limits of a differing pair, times the factor when zoomed.
+void applyLimits(const Kind& kind, handle self, handle ax) {
+    struct Pair {
+        const char *a, *b, *f, *set;
+    };
+    for (const Pair& p : {Pair{"t1", "t2", "fx", "set_xlim"}, Pair{"x1", "x2", "fy", "set_ylim"}}) {
+        py::object lo = self.attr(p.a), hi = self.attr(p.b);
+        if (!ne(lo, hi)) continue;
+        if (kind.zoomed) {
+            py::object f = self.attr(p.f);
+            lo = vx::mul(f, lo);
+            hi = vx::mul(f, hi);
+        }
+        ax.attr(p.set)(py::make_tuple(lo, hi));
+    }
+}
+
+}  // namespace
+
+void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
+          handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
+          handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
+    vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    self.attr("t1") = xlow;
+    self.attr("t2") = xhigh;
+    self.attr("x1") = ylow;
+    self.attr("x2") = yhigh;
+    self.attr("curve") = 0;
+    self.attr("t") = xarray;
+    self.attr("x") = yarray;
+    if (kind.traces) k.lists({"tt", "xx"});
+    self.attr("title") = title;
+    self.attr("cb1") = cb1;
+    self.attr("cb2") = cb2;
+    self.attr("cf1") = cf1;
+    self.attr("cf2") = cf2;
+    self.attr("cf3") = cf3;
+
+    vx::qt::chart::Host host;
+    host.patch = cb1;
+    host.axes = [&](handle fig) {
+        py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb2);
+        ax.attr("tick_params")("labelcolor"_a = cf1);
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+        return ax;
+    };
+    host.draw = [&] {
+        // QvPlot's factors come before its first limits; the siblings' last.
+        if (kind.zoomed) {
+            self.attr("fx") = 1;
+            self.attr("fy") = 1;
+        }
+        Kind unzoomed = kind;
+        unzoomed.zoomed = false;
+        applyLimits(unzoomed, self, self.attr("ax"));
+        self.attr("setValue2D")(xarray, yarray);
+    };
+    vx::qt::chart::build(c, self, win, k.g, host);
+
+    for (const Button& b : kButtons) {
+        py::object but = k.make("QPushButton");
+        self.attr(b.attr) = but;
+        but.attr("setText")(b.text);
+        but.attr("clicked").attr("connect")(self.attr(b.slot));
+    }
+    placeButtons(self, k.g);
+    self.attr("setStyle")();
+    if (!kind.zoomed) {
+        self.attr("fx") = 1;
+        self.attr("fy") = 1;
+    }
+}
+
+void setValue2D(const Kind& kind, handle self, handle t, handle x) {
+    self.attr("t") = t;
+    self.attr("x") = x;
+    if (vx::isInt(x)) return;
+    py::object ax = self.attr("ax");
+    ax.attr("clear")();
+    applyLimits(kind, self, ax);
+    ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
+    py::object cf3 = self.attr("cf3");
+    std::string draw = kind.draw;
+    if (draw == "stem")
+        ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
+    else if (draw == "bar")
+        ax.attr("bar")(t, x, "color"_a = cf3);
+    else
+        ax.attr(kind.draw)(t, x, cf3);
+    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    self.attr("chart").attr("draw")();
+    if (kind.traces) {
+        self.attr("tt") = py::list();
+        self.attr("xx") = py::list();
+    }
+}
+
+py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
+    if (ne(event.attr("dblclick"), py::bool_(true))) return py::int_(0);
+    py::object plt = c.g("plt");
+    plt.attr(kind.draw)(self.attr("t"), self.attr("x"));
+    if (kind.traces) {
+        // Counted with len: traces of different lengths all appear.
+        py::object tt = self.attr("tt"), xx = self.attr("xx");
+        size_t n = py::len(tt);
+        for (size_t i = 0; i < n; ++i) plt.attr(kind.draw)(tt[py::int_(i)], xx[py::int_(i)]);
+    }
+    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
+    if (ne(t1, t2)) plt.attr("xlim")(py::make_tuple(t1, t2));
+    if (ne(x1, x2)) plt.attr("ylim")(py::make_tuple(x1, x2));
+    plt.attr("grid")();
+    plt.attr("show")();
+    return vx::none();
+}
+
+py::object abscissa(vx::Call& c, handle dx, handle x) { return vx::charts::abscissa(c, dx, x); }
+
+void buttons(vx::ClassDef& cls) {
+    const unsigned slot = vx::GUARD | vx::SHOW;
+    cls.def("setStyle", setStyle, {"self"}, vx::SHOW)
+        .def("reSet", reSet, {"self"}, slot)
+        .def("upDown", [](handle self) { zoom(self, "fy", 0.8, "x1", "x2", "set_ylim"); }, {"self"}, slot)
+        .def("downDown", [](handle self) { zoom(self, "fy", 1.25, "x1", "x2", "set_ylim"); }, {"self"}, slot)
+        .def("leftDown", [](handle self) { zoom(self, "fx", 0.8, "t1", "t2", "set_xlim"); }, {"self"}, slot)
+        .def("rightDown", [](handle self) { zoom(self, "fx", 1.25, "t1", "t2", "set_xlim"); }, {"self"}, slot);
+}
+
+namespace {
+
+// A limit setter: the pair stored, its factor 1, the pair applied as it is.
+void setLim(handle self, const char* a, const char* b, const char* f, const char* set, handle v1, handle v2) {
+    self.attr(a) = v1;
+    self.attr(b) = v2;
+    self.attr(f) = 1;
+    self.attr("ax").attr(set)(py::make_tuple(self.attr(a), self.attr(b)));
+    self.attr("chart").attr("draw")();
+}
+
+}  // namespace
+
+void setXlim(handle self, handle tt1, handle tt2) { setLim(self, "t1", "t2", "fx", "set_xlim", tt1, tt2); }
+
+void setYlim(handle self, handle xx1, handle xx2) { setLim(self, "x1", "x2", "fy", "set_ylim", xx1, xx2); }
+
+void finish(vx::ClassDef& cls, vx::Body fast, vx::Body fastX) {
+    cls.def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW);
+    if (fast.fn) cls.defBody("setValue2DFast", fast, {"self", "t", "x"}, vx::SHOW);
+    if (fastX.fn) cls.defBody("setValue2DXFast", fastX, {"self", "dx", "x"}, vx::SHOW);
+    cls.def("resize", resize, {"self", "rx", "ry"}, vx::SHOW).make();
+}
+
+void resize(handle self, handle rx, handle ry) {
+    vx::qt::chart::resize(self, rx, ry);
+    placeButtons(self, vx::scaledGeometry(self, rx, ry));
+}
+
+}  // namespace chart2d

@@ -1,0 +1,75 @@
+// The common body of the Qt matplotlib 2-D charts (QvPlot, QvStem, the log
+// charts and QvPlotBar): construction, zoom buttons, limit setters, the
+// pop-up and resize.  Each class adds its own setValue2D and setInner.
+#pragma once
+#include "../shared/qt/control.h"
+
+namespace chart2d {
+
+using py::handle;
+
+struct Kind {
+    const char* draw;  // the plotting call of ax and plt: plot, stem, semilogx ...
+    bool zoomed;       // setValue2D shows the pairs times the zoom factors
+    bool traces;       // tt, xx: the extra traces
+};
+
+// The constructor of all six: geometry, pairs, data, colours, the chart host
+// with one axes, the initial limits and data, the five buttons, setStyle.
+void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
+          handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
+          handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry);
+
+// setValue2D(t, x): stores t and x; an int x draws nothing; else the axes
+// anew with the limits, the title, the data in cf3 and the grid.
+void setValue2D(const Kind& kind, handle self, handle t, handle x);
+// setInner(event): the data and (QvPlot) its traces at the stored limits in
+// pyplot's current figure, grid, show; 0 for a press that is no double click.
+py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
+
+// The abscissa 0, dx, 2 dx, ... : np.arange(len(x)) * dx.
+py::object abscissa(vx::Call& c, handle dx, handle x);
+
+// Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
+// downDown, leftDown, rightDown, in this order.
+void buttons(vx::ClassDef& cls);
+
+// __init__ with the six classes' parameters, for the chart kind K.
+template <const Kind& K>
+void initAs(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title, handle cb1,
+            handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh, handle ylow, handle yhigh,
+            handle xarray, handle yarray, handle rx, handle ry) {
+    init(c, K, self, win, x0, y0, w, h, title, cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray, rx,
+         ry);
+}
+template <const Kind& K>
+void setValue2DAs(handle self, handle t, handle x) {
+    setValue2D(K, self, t, x);
+}
+template <const Kind& K>
+py::object setInnerAs(vx::Call& c, handle self, handle event) {
+    return setInner(c, K, self, event);
+}
+
+// The class with __init__ for K and the buttons' operations.
+template <const Kind& K>
+vx::ClassDef classWith(vx::Module& m, const char* name) {
+    vx::ClassDef cls = m.cls(name);
+    cls.def("__init__", initAs<K>,
+            {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"},
+             {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0},
+             {"yhigh", 0}, {"xarray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}});
+    buttons(cls);
+    return cls;
+}
+
+// setXlim, setYlim; with aliases, setValue2DFast and setValue2DXFast (the
+// given bodies) after them; then resize; then the class is made.
+void finish(vx::ClassDef& cls, vx::Body fast = vx::Body(), vx::Body fastX = vx::Body());
+
+void setXlim(handle self, handle tt1, handle tt2);
+void setYlim(handle self, handle xx1, handle xx2);
+// resize(rx, ry): the host and the buttons at the stored geometry times the factors.
+void resize(handle self, handle rx, handle ry);
+
+}  // namespace chart2d

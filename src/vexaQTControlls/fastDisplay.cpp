@@ -1,0 +1,173 @@
+// Point lists, series hand-over and kept pixmaps of the Qt fast displays (fastDisplay.h).
+#include "fastDisplay.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace vxq {
+
+PointBuffer::PointBuffer(const vx::Call& c, size_t n) {
+    poly = c.g("QPolygonF")(n);
+    if (n == 0) return;
+    py::object ptr = poly.attr("data")();
+    const size_t bytes = 2 * sizeof(double) * n;
+    ptr.attr("setsize")(bytes);
+    if (PyObject_GetBuffer(ptr.ptr(), &buf_, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+    held_ = true;
+    if (size_t(buf_.len) != bytes) vx::raise(PyExc_RuntimeError, "QPolygonF: unexpected point size");
+    p = static_cast<double*>(buf_.buf);
+}
+
+PointBuffer::~PointBuffer() {
+    if (held_) PyBuffer_Release(&buf_);
+}
+
+namespace {
+
+// QXYSeries::replace(QVector<QPointF>) of the loaded Qt Charts library.
+// PyQt5 would convert a QPolygonF point by point; the library takes it as it
+// is.  A by-value QVector is passed as the address of a caller-owned object
+// (Itanium C++ ABI): the polygon is that object, and its wrapper destroys it.
+using ReplaceFn = void (*)(void* series, void* points);
+ReplaceFn libraryReplace() {
+    static ReplaceFn f = [] {
+        void* lib = dlopen("libQt5Charts.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        void* sym = lib ? dlsym(lib, "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE") : nullptr;
+        ReplaceFn r;
+        std::memcpy(&r, &sym, sizeof r);
+        return r;
+    }();
+    return f;
+}
+
+}  // namespace
+
+void replacePoints(py::handle series, py::handle poly) {
+    py::object charts = vx::import("PyQt5.QtChart");
+    py::handle type = series.get_type();
+    bool plain = type.is(charts.attr("QLineSeries")) || type.is(charts.attr("QSplineSeries"));
+    ReplaceFn f = libraryReplace();
+    if (!plain || !f) {
+        series.attr("replace")(poly);
+        return;
+    }
+    py::object sip = vx::import("PyQt5.sip");
+    if (vx::truthy(sip.attr("isdeleted")(series))) {
+        series.attr("replace")(poly);  // raises the binding's error for a deleted series
+        return;
+    }
+    py::object unwrap = sip.attr("unwrapinstance");
+    void* s = PyLong_AsVoidPtr(unwrap(series).ptr());
+    void* points = PyLong_AsVoidPtr(unwrap(poly).ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+    f(s, points);
+}
+
+void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::handle xhigh, py::handle ylow,
+                   py::handle yhigh, py::handle ytop) {
+    py::object cv = c.g("QChartView")();
+    self.attr("cv") = cv;
+    py::object ct = cv.attr("chart")();
+    self.attr("ct") = ct;
+    ct.attr("legend")().attr("hide")();
+    py::object X = c.g("QValueAxis")(), Y = c.g("QValueAxis")();
+    self.attr("X") = X;
+    self.attr("Y") = Y;
+    py::object Qt = c.g("Qt");
+    ct.attr("addAxis")(X, Qt.attr("AlignBottom"));
+    ct.attr("addAxis")(Y, Qt.attr("AlignLeft"));
+    self.attr("t1") = xlow;
+    self.attr("t2") = xhigh;
+    self.attr("x1") = ylow;
+    self.attr("x2") = yhigh;
+    self.attr("setXlim")(xlow, xhigh);
+    self.attr("setYlim")(ylow, ytop);
+}
+
+}  // namespace vxq
+
+namespace vxq {
+
+Painting::Painting(const vx::Call& c, py::handle self, py::handle pixmap) : self_(self) {
+    p = vx::qt::painter(c, pixmap);
+    p.attr("setPen")(self.attr("pen"));
+    p.attr("setBrush")(self.attr("brush"));
+}
+
+void Painting::end() {
+    ended_ = true;
+    p.attr("end")();
+}
+
+Painting::~Painting() {
+    if (ended_) return;
+    try {
+        p.attr("end")();
+    } catch (py::error_already_set& e) {
+        e.discard_as_unraisable("ending a painter");
+    }
+}
+
+void Painting::pen(py::handle pen) {
+    self_.attr("pen") = pen;
+    p.attr("setPen")(pen);
+}
+
+void Painting::brush(py::handle brush) {
+    self_.attr("brush") = brush;
+    p.attr("setBrush")(brush);
+}
+
+void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
+                 py::handle yhigh) {
+    py::handle self = k.self;
+    self.attr("cb") = cb;
+    self.attr("cf") = cf;
+    self.attr("ylow") = ylow;
+    self.attr("yhigh") = yhigh;
+    self.attr("xlow") = xlow;
+    self.attr("xhigh") = xhigh;
+    k.widget(k.make("QLabel")).geometry();
+    py::object pm = k.c.g("QPixmap")(k.g.w, k.g.h);
+    pm.attr("fill")(k.c.g("Qt").attr("transparent"));
+    self.attr("canvas") = pm;
+    self.attr("pen") = k.c.g("QPen")();
+    self.attr("brush") = k.c.g("QBrush")();
+}
+
+uint32_t premultiplied(py::handle colour) {
+    unsigned long v = PyLong_AsUnsignedLong(py::object(colour.attr("rgba")()).ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+    uint32_t a = (v >> 24) & 0xff;
+    if (a == 255) return uint32_t(v);
+    auto ch = [&](int s) { return ((((v >> s) & 0xff) * a + 127) / 255) << s; };
+    return (a << 24) | uint32_t(ch(16) | ch(8) | ch(0));
+}
+
+PixelBuffer::PixelBuffer(const vx::Call& c, long w, long h) {
+    py::object QImage = c.g("QImage");
+    image = QImage(w, h, QImage.attr("Format_ARGB32_Premultiplied"));
+    image.attr("fill")(0);
+    py::object bits = image.attr("bits")();
+    const size_t bytes = sizeof(uint32_t) * size_t(w) * size_t(h);
+    bits.attr("setsize")(bytes);
+    if (PyObject_GetBuffer(bits.ptr(), &buf_, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+    p = static_cast<uint32_t*>(buf_.buf);
+}
+
+PixelBuffer::~PixelBuffer() { PyBuffer_Release(&buf_); }
+
+bool finiteNumber(py::handle text, py::object& out) {
+    PyObject* v = PyFloat_FromString(text.ptr());
+    if (!v) {
+        if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
+        PyErr_Clear();
+        return false;
+    }
+    out = py::reinterpret_steal<py::object>(v);
+    return std::isfinite(PyFloat_AS_DOUBLE(v));
+}
+
+}  // namespace vxq

@@ -1,0 +1,90 @@
+// What the fast displays share: point lists that C++ fills in place (a
+// QPolygonF whose data() buffer is written as (x, y) pairs of doubles, handed
+// whole to a Qt Charts series), the chart with its two axes, and painting
+// on a kept pixmap.
+#pragma once
+#include "controlOps.h"
+
+namespace vxq {
+
+// A new QPolygonF of n points; p points at its 2n doubles while the buffer
+// lives.
+class PointBuffer {
+  public:
+    PointBuffer(const vx::Call& c, size_t n);
+    ~PointBuffer();
+    PointBuffer(const PointBuffer&) = delete;
+    PointBuffer& operator=(const PointBuffer&) = delete;
+    py::object poly;
+    double* p = nullptr;
+
+  private:
+    Py_buffer buf_{};
+    bool held_ = false;
+};
+
+// series.replace(poly): a plain QLineSeries or QSplineSeries takes the polygon
+// as it is, through the loaded Qt Charts library; any other series (a
+// subclass, a deleted one) through its own replace.
+void replacePoints(py::handle series, py::handle poly);
+
+// cv (a QChartView), its chart ct without legend, value axes X at the bottom
+// and Y at the left; t1, t2, x1, x2 = the limits, then self.setXlim(xlow,
+// xhigh) and self.setYlim(ylow, ytop).
+void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::handle xhigh, py::handle ylow,
+                   py::handle yhigh, py::handle ytop);
+
+}  // namespace vxq
+
+namespace vxq {
+
+// A painter opened on a pixmap for one drawing, with Antialiasing |
+// SmoothPixmapTransform and the control's kept pen and brush (self.pen,
+// self.brush); ended when it goes out of scope, whatever happened.
+class Painting {
+  public:
+    Painting(const vx::Call& c, py::handle self, py::handle pixmap);
+    ~Painting();
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+    // setPen(pen) and keep it as self.pen; the same for brushes.
+    void pen(py::handle pen);
+    void brush(py::handle brush);
+    // Ends the painter now (before the pixmap is copied or shown).
+    void end();
+    py::object p;
+
+  private:
+    py::handle self_;
+    bool ended_ = false;
+};
+
+// The painted displays' start: cb, cf and the four limits stored, ax = a
+// QLabel at the scaled geometry, canvas = a transparent w x h pixmap, and the
+// kept pen and brush those of a new painter (QPen(), QBrush()).
+void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
+                 py::handle yhigh);
+
+// A QColor as a premultiplied ARGB32 pixel.
+uint32_t premultiplied(py::handle colour);
+
+// A new transparent w x h QImage (premultiplied ARGB32) whose pixels C++
+// writes through p while the object lives.
+class PixelBuffer {
+  public:
+    PixelBuffer(const vx::Call& c, long w, long h);
+    ~PixelBuffer();
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    py::object image;
+    uint32_t* p = nullptr;
+
+  private:
+    Py_buffer buf_{};
+};
+
+// A text limit or step typed into a field: the float of text, or false when
+// it is no finite number.
+bool finiteNumber(py::handle text, py::object& out);
+
+}  // namespace vxq
