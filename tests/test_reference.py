@@ -1,0 +1,160 @@
+"""The reference in vexa/html: every public name of every module has an
+entry, no entry names something gone, the pages are those the generator
+builds from the modules, every link and image resolves, and the package's
+own renderer shows each page."""
+import html.parser
+import importlib.machinery
+import importlib.util
+import os
+import re
+import tkinter as tk
+import types
+
+import pytest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HTML = os.path.join(ROOT, "vexa", "html")
+
+
+def load_script(name):
+    path = os.path.join(ROOT, "scripts", name)
+    loader = importlib.machinery.SourceFileLoader("vexa_" + name, path)
+    spec = importlib.util.spec_from_loader(loader.name, loader)
+    mod = importlib.util.module_from_spec(spec)
+    loader.exec_module(mod)
+    return mod
+
+
+@pytest.fixture(scope="module")
+def ref():
+    return load_script("reference")
+
+
+def pages():
+    return sorted(f for f in os.listdir(HTML) if f.endswith(".html"))
+
+
+def test_pages_are_built_from_the_modules(ref):
+    built = ref.build()  # raises on a missing or stale entry, naming it
+    assert sorted(built) == sorted(m + ".html" for m in ref.MODULES)
+    for name, text in built.items():
+        with open(os.path.join(HTML, name), encoding="utf-8") as f:
+            assert f.read() == text, "%s is out of date: run scripts/reference" % name
+
+
+def test_public_names_are_the_modules_own(ref):
+    import vexa.vexaControlls as qv
+
+    names = ref.public_names(qv)
+    assert len(names) < 100 and "QvButton" in names and "QvResize" in names
+    assert not {"tk", "ttk", "np", "plt", "Frame", "TclError"} & set(names)
+    assert names[0] == "fig2Image" and names.index("QvButton") < names.index("QvResize")
+
+
+def fake_module():
+    m = types.ModuleType("vexa.fake")
+
+    def f(a, b=2):
+        pass
+
+    class C:
+        def go(self, v):
+            pass
+
+    for o in (f, C):
+        o.__module__ = "vexa.fake"
+    m.f, m.C, m.np = f, C, os  # an import bound as a global is not public
+    return m
+
+
+@pytest.mark.parametrize("entries, message", [
+    ({"(module)": "x", "f": "F."}, "no description for C"),
+    ({"(module)": "x", "f": "F.", "C": ""}, "no description for C"),
+    ({"(module)": "x", "f": "F.", "C": "C.", "gone": "G."}, "does not define: gone"),
+    ({"f": "F.", "C": "C."}, "no introduction"),
+    ({"(module)": "x", "f": "F.", "C": "@tk"}, "refers to the Tk entry"),
+])
+def test_missing_or_stale_entries_fail(ref, entries, message):
+    with pytest.raises(ref.ReferenceError, match=re.escape(message)):
+        ref.page("fake", fake_module(), entries, {})
+
+
+def test_page_of_a_module(ref):
+    text = ref.page("fake", fake_module(), {"(module)": "Intro `x`.", "f": "Adds.\n\n- one\n- two", "C": "@tk Own."},
+                    {"C": "Shared <text>."})
+    assert "<pre>function f(a, b=2)</pre>" in text and "<pre>class C()</pre>" in text
+    assert "<li><code>go(self, v)</code></li>" in text
+    assert "<p>Shared &lt;text&gt;.</p>\n<p>In Qt: Own.</p>" in text
+    assert "<ul>\n<li>one</li>\n<li>two</li>\n</ul>" in text and "<code>x</code>" in text
+    assert "np" not in text
+
+
+class Refs(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.refs = []
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "a" and a.get("href"):
+            self.refs.append(a["href"])
+        if tag == "img":
+            self.refs.append(a.get("src") or "")
+
+
+def refs_of(page):
+    p = Refs()
+    with open(os.path.join(HTML, page), encoding="utf-8") as f:
+        p.feed(f.read())
+    return p.refs
+
+
+def test_links_and_images_resolve():
+    bad = []
+    for page in pages():
+        for r in refs_of(page):
+            if re.match(r"[a-z]+:", r):
+                bad.append((page, r, "not a relative link"))
+                continue
+            target = os.path.normpath(os.path.join(HTML, r.split("#")[0]))
+            if not target.startswith(HTML + os.sep) or not os.path.isfile(target):
+                bad.append((page, r, "does not resolve inside vexa/html"))
+    assert not bad
+    linked = set(refs_of("index.html"))
+    assert set(pages()) - {"index.html"} <= linked
+
+
+def test_help_opens_the_index(monkeypatch):
+    import vexa.vexaAppendPath as mPath
+
+    opened = []
+    monkeypatch.setattr(mPath, "webbrowser", types.SimpleNamespace(open=opened.append))
+    mPath.VEXAHelp()
+    assert opened and opened[0].startswith("file://") and opened[0].endswith("/html/index.html")
+    assert os.path.samefile(opened[0][len("file://"):], os.path.join(HTML, "index.html"))
+
+
+@pytest.mark.parametrize("page", pages())
+def test_renderer_shows_the_page(tk_root, page):
+    import vexa.Qvhtml as Q
+
+    with open(os.path.join(HTML, page), encoding="utf-8") as f:
+        source = f.read()
+    title = re.search(r"<h1>(.*?)</h1>", source).group(1)
+    last = re.findall(r"<h2>(.*?)</h2>", source)[-1]
+    images = len(set(re.findall(r'<img src="([^"]+)"', source)))
+    seen = {}
+    before = set(tk_root.winfo_children())
+
+    def look():
+        top = (set(tk_root.winfo_children()) - before).pop()
+        frame = [c for c in top.winfo_children() if isinstance(c, tk.Frame)][0]
+        label = frame.winfo_children()[0]
+        seen.update(text=label.get("1.0", "end-1c"), images=len(label.html_parser.cached_images))
+        top.destroy()
+
+    tk_root.after(200, look)
+    assert Q.htmlBrowser(800, 600, HTML, page) == 1
+    assert seen["text"].startswith(title) or ("\n" + title + "\n") in seen["text"]
+    assert last in seen["text"]
+    assert seen["images"] == images
