@@ -146,14 +146,19 @@ def test_renderer_shows_the_page(tk_root, page):
     seen = {}
     before = set(tk_root.winfo_children())
 
-    def look():
-        top = (set(tk_root.winfo_children()) - before).pop()
+    def look():  # once the page is rendered: the scroll bar is connected last
+        tops = set(tk_root.winfo_children()) - before
+        bars = [b for t in tops for b in t.winfo_children() if isinstance(b, tk.Scrollbar)]
+        if not bars or not bars[0].cget("command"):
+            tk_root.after(50, look)
+            return
+        top = tops.pop()
         frame = [c for c in top.winfo_children() if isinstance(c, tk.Frame)][0]
         label = frame.winfo_children()[0]
         seen.update(text=label.get("1.0", "end-1c"), images=len(label.html_parser.cached_images))
         top.destroy()
 
-    tk_root.after(200, look)
+    tk_root.after(50, look)
     assert Q.htmlBrowser(800, 600, HTML, page) == 1
     assert seen["text"].startswith(title) or ("\n" + title + "\n") in seen["text"]
     assert last in seen["text"]
