@@ -83,9 +83,9 @@ def test_page_of_a_module(ref):
     text = ref.page("fake", fake_module(), {"(module)": "Intro `x`.", "f": "Adds.\n\n- one\n- two", "C": "@tk Own."},
                     {"C": "Shared <text>."})
     assert "<pre>function f(a, b=2)</pre>" in text and "<pre>class C()</pre>" in text
-    assert "<li><code>go(self, v)</code></li>" in text
+    assert "<p><b>Operations:</b></p>\n<pre>go(self, v)</pre>" in text
     assert "<p>Shared &lt;text&gt;.</p>\n<p>In Qt: Own.</p>" in text
-    assert "<ul>\n<li>one</li>\n<li>two</li>\n</ul>" in text and "<code>x</code>" in text
+    assert "<ul>\n<li>one</li>\n<li>two</li>\n</ul>" in text and "<b>x</b>" in text
     assert "np" not in text
 
 
