@@ -50,6 +50,16 @@ long countRising(const double* x, long lo, long hi) {
 }
 }  // namespace
 
+void scaleSpectrum(double* amp, double* f, long K, double N, double Fs, long long FsInt, bool intRate) {
+    for (long k = 0; k < K; ++k) amp[k] = (2.0 * amp[k]) / N;
+    if (intRate)
+        for (long k = 0; k < K; ++k)
+            f[k] = static_cast<double>(static_cast<long long>(static_cast<unsigned long long>(k) *
+                                                              static_cast<unsigned long long>(FsInt))) / N;
+    else
+        for (long k = 0; k < K; ++k) f[k] = (static_cast<double>(k) * Fs) / N;
+}
+
 Crossings risingCrossings(const double* x, long pairs) {
     Crossings c;
     long i = 0;
