@@ -2,12 +2,18 @@
 per-frequency numpy loop of the same algorithm, on the same model, in one run:
 the three-mass chain of the test bench (n = 3), 1000 frequencies.  Also the
 stand-in's frequency_response against scipy.signal.freqs.  Prints times and
-ratios; the modal sum's target is at least 10x.
+ratios; the modal sum's target is at least 10x.  Then the real path at
+n = 100 and 200 (a damped chain of masses, the default grid of 1000
+frequencies): freq_response (all n x n pairs) and getFreqResponse (the pair
+it returns; setMCK of the test bench runs it) against numpy.linalg.solve of K - w^2 M + jwC for the identity over the same
+frequencies (stacks of 50); 3 interleaved rounds, medians; target within 2x.
 
     /usr/bin/python3 bench/bench_vibration.py
 """
 import os
+import statistics
 import sys
+import time
 
 import numpy as np
 import scipy.linalg as la
@@ -33,7 +39,49 @@ def np_freq_response(v, omega):
     return omega, magdb, phase
 
 
+def chain(n):
+    """n masses in a line between two walls, springs and dampers between neighbours."""
+    M = np.diag(1.0 + 0.01 * np.arange(n))
+    K = 2e4 * (2 * np.eye(n) - np.eye(n, k=1) - np.eye(n, k=-1))
+    return M, 1e-3 * K + 0.05 * M, K
+
+
+def np_solve(M, C, K, omega):
+    eye = np.eye(len(M))
+    out = []
+    for k in range(0, len(omega), 50):
+        w = omega[k:k + 50, None, None]
+        Z = K - w ** 2 * M + 1j * w * C
+        out.append(np.linalg.solve(Z, np.broadcast_to(eye, Z.shape)))
+    return np.concatenate(out)
+
+
+def large(n):
+    M, C, K = chain(n)
+    v = dsp.VibeSystem(M, C, K)
+    omega = np.linspace(0, 1.5 * np.max(np.imag(v.evalues)), 1000)
+    _, mag, _ = v.freq_response(omega=omega[::97])
+    ref = np.moveaxis(np.abs(np_solve(M, C, K, omega[::97])), 0, -1)
+    # the modal sum cancels below about 1e-12 of the largest entry: compare linear magnitudes
+    assert np.allclose(10 ** (mag / 20), ref, rtol=1e-6, atol=1e-10 * ref.max())
+    full, pair, peer = [], [], []
+    for _ in range(3):
+        for out, fn in ((full, lambda: v.freq_response(omega=omega)), (pair, lambda: v.getFreqResponse(0, 0)),
+                        (peer, lambda: np_solve(M, C, K, omega))):
+            t0 = time.perf_counter()
+            fn()
+            out.append(time.perf_counter() - t0)
+    b = statistics.median(peer)
+    for name, t in (("freq_response", full), ("getFreqResponse", pair)):
+        a = statistics.median(t)
+        print(f"{name:15s} n={n}, 1000 frequencies: vexa {a:8.3f} s   numpy.linalg.solve {b:7.3f} s   "
+              f"vexa/numpy {a / b:6.3f}  (target <= 2: {'met' if a / b <= 2 else 'NOT met'})")
+
+
 def main():
+    print("OPENBLAS_CORETYPE:", os.environ.get("OPENBLAS_CORETYPE", "(not set)"))
+    for n in (100, 200):
+        large(n)
     sys3 = dsp.QvTester(mt=1).getSYS()
     omega = np.linspace(0, 1.5 * np.max(np.imag(sys3.evalues)), 1000)
     _, m_nat, p_nat = sys3.freq_response(omega=omega)

@@ -3,10 +3,17 @@
 // mixed to one channel (the channel mean) unless mono is false, when they come
 // as channels by samples; the rate is the file's own unless sr names another,
 // to which the samples are resampled.  soundfile reads what it can; ffmpeg
-// decodes the rest (compressed video containers, AAC ...).
+// decodes the rest (compressed video containers, AAC ...).  Resampling is
+// bounded: both rates at most 768 kHz, and the result, the filter and the
+// float64 work arrays within the process's memory budget (else MemoryError
+// before anything is allocated).
 #include "../core/vexa.h"
+#include "../shared/membudget.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <utility>
 
 using py::handle;
 using namespace pybind11::literals;
@@ -49,6 +56,40 @@ py::object decodeWithFfmpeg(Call& c, handle path, bool mono) {
     return py::make_tuple(mono ? audio.attr("reshape")(1, -1) : audio.attr("T"), rate);
 }
 
+constexpr long long kMaxRate = 768000;
+
+// An int's value, beyond kMaxRate when it does not fit.
+long long rateOf(handle v) {
+    int overflow = 0;
+    long long r = PyLong_AsLongLongAndOverflow(vx::pyInt(v).ptr(), &overflow);
+    if (r == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return overflow ? (overflow > 0 ? kMaxRate + 1 : -1) : r;
+}
+
+// Refuses a resampling from `rate` to `target` that is out of bounds; returns (up, down).
+std::pair<py::object, py::object> resampling(Call& c, handle y, handle rate, handle target) {
+    long long to = rateOf(target), from = rateOf(rate);
+    if (to <= 0 || to > kMaxRate)
+        vx::raise(PyExc_ValueError, "sr must be above 0 and at most 768000 Hz, not " + std::to_string(to));
+    if (from <= 0 || from > kMaxRate)
+        vx::raise(PyExc_ValueError, "cannot resample from the file's rate of " + std::to_string(from) +
+                                        " Hz (at most 768000 Hz)");
+    py::object g = c.g("math").attr("gcd")(target, rate);
+    py::object up = py::reinterpret_borrow<py::object>(target).attr("__floordiv__")(g);
+    py::object down = py::reinterpret_borrow<py::object>(rate).attr("__floordiv__")(g);
+    double n = py::cast<double>(y.attr("size"));
+    double outN = n * py::cast<double>(up) / py::cast<double>(down);
+    double taps = 20.0 * std::max(py::cast<double>(up), py::cast<double>(down)) + 1;
+    double need = n * 8 + outN * 12 + taps * 16;  // float64 input, float64 and float32 output, filter
+    double budget = static_cast<double>(vx::memoryBudget());
+    if (need > budget)
+        vx::raise(PyExc_MemoryError, "resampling to " + std::to_string(to) + " Hz needs " +
+                                         std::to_string(static_cast<long long>(need / 1048576)) +
+                                         " MiB, more than this process may take (" +
+                                         std::to_string(static_cast<long long>(budget / 1048576)) + " MiB)");
+    return {up, down};
+}
+
 py::object load(Call& c, handle path, handle sr, handle mono) {
     py::object np = c.g("np");
     bool toMono = vx::truthy(mono);
@@ -79,8 +120,7 @@ py::object load(Call& c, handle path, handle sr, handle mono) {
     }
     if (!sr.is_none() && !vx::eq(sr, rate)) {
         py::object target = vx::pyInt(sr);
-        py::object g = c.g("math").attr("gcd")(target, rate);
-        py::object up = target.attr("__floordiv__")(g), down = rate.attr("__floordiv__")(g);
+        auto [up, down] = resampling(c, y, rate, target);
         y = c.g("signal").attr("resample_poly")(y, up, down, "axis"_a = -1).attr("astype")(np.attr("float32"));
         rate = target;
     }

@@ -50,6 +50,48 @@ long countRising(const double* x, long lo, long hi) {
 }
 }  // namespace
 
+namespace {
+// amp[k] = (2 * amp[k]) / N and f[k] = (k * Fs) / N for k in [from, K).
+void scaleTail(double* amp, double* f, long from, long K, double N, double Fs) {
+    for (long k = from; k < K; ++k) amp[k] = (2.0 * amp[k]) / N;
+    for (long k = from; k < K; ++k) f[k] = (static_cast<double>(k) * Fs) / N;
+}
+
+#ifdef VX_KERN_X86
+// Four lanes at a time, the same IEEE operations; returns where it stopped.
+VX_KERN_AVX2 long scaleAvx2(double* amp, double* f, long K, double N, double Fs) {
+    const __m256d two = _mm256_set1_pd(2.0), n = _mm256_set1_pd(N), fs = _mm256_set1_pd(Fs);
+    const __m256d step = _mm256_set1_pd(4.0);
+    __m256d k4 = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    long k = 0;
+    for (; k + 4 <= K; k += 4) {
+        _mm256_storeu_pd(amp + k, _mm256_div_pd(_mm256_mul_pd(two, _mm256_loadu_pd(amp + k)), n));
+        _mm256_storeu_pd(f + k, _mm256_div_pd(_mm256_mul_pd(k4, fs), n));
+        k4 = _mm256_add_pd(k4, step);
+    }
+    return k;
+}
+#endif
+}  // namespace
+
+void scaleSpectrum(double* amp, double* f, long K, double N, double Fs, long long FsInt, bool intRate) {
+    // An int rate whose products stay below 2^53 multiplies exactly in doubles.
+    bool exact = !intRate || (K > 0 && static_cast<double>(K) * std::fabs(static_cast<double>(FsInt)) < 9007199254740992.0);
+    if (intRate && !exact) {
+        for (long k = 0; k < K; ++k) amp[k] = (2.0 * amp[k]) / N;
+        for (long k = 0; k < K; ++k)
+            f[k] = static_cast<double>(static_cast<long long>(static_cast<unsigned long long>(k) *
+                                                              static_cast<unsigned long long>(FsInt))) / N;
+        return;
+    }
+    double fs = intRate ? static_cast<double>(FsInt) : Fs;
+    long from = 0;
+#ifdef VX_KERN_X86
+    if (simd::path() == simd::Path::Avx2) from = scaleAvx2(amp, f, K, N, fs);
+#endif
+    scaleTail(amp, f, from, K, N, fs);
+}
+
 Crossings risingCrossings(const double* x, long pairs) {
     Crossings c;
     long i = 0;

@@ -12,6 +12,12 @@ struct Crossings {
 };
 Crossings risingCrossings(const double* x, long pairs);
 
+// amp[k] = (2 * amp[k]) / N in place, and f[k] = (k * FsInt) / N when intRate
+// (numpy's int64 product) else (k * Fs) / N, for k < K: the scaling of a
+// single-sided amplitude spectrum and its bin frequencies, rounded as numpy's
+// element-wise expressions round them.
+void scaleSpectrum(double* amp, double* f, long K, double N, double Fs, long long FsInt, bool intRate);
+
 // Peaks of the amplitude spectrum amp (K bins, FFT length N) in bins 3 .. int(N/4 - 3) - 1
 // that beat both neighbours on each side and 0.4 of the largest amplitude get their
 // amplitude and frequency corrected by interpolation between neighbouring bins

@@ -1,5 +1,8 @@
 // load_audio: ffmpeg decodes to raw PCM on a pipe; the pipe is read into one
 // growing native buffer and the sample array is made from it in one pass.
+// Bounded: the rate asked for is at most kMaxRate, and the pipe's bytes plus
+// the array made from them stay within the process's memory budget (ffmpeg is
+// killed and MemoryError raised when the decoded sound would outgrow it).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,18 +13,24 @@
 #include <string>
 
 #include "../core/vexa.h"
+#include "../shared/membudget.h"
 
 using namespace pybind11::literals;
 using py::handle;
 
 namespace {
 
+// The highest rate asked of ffmpeg: the top rate of audio interfaces and
+// formats (768 kHz); anything above is not sound for these instruments.
+constexpr double kMaxRate = 768000;
+
 // The pipe's bytes in one buffer that doubles whenever it fills up: an
 // anonymous mapping (huge pages where the kernel offers them) moved by mremap,
-// so growing never copies.
+// so growing never copies.  It never grows past its limit: readAll then
+// returns EFBIG (ENOMEM when the system refuses the memory).
 class PcmBuffer {
   public:
-    PcmBuffer() = default;
+    explicit PcmBuffer(size_t limit) : limit_(limit) {}
     PcmBuffer(const PcmBuffer&) = delete;
     PcmBuffer& operator=(const PcmBuffer&) = delete;
     ~PcmBuffer() {
@@ -30,7 +39,12 @@ class PcmBuffer {
     // Reads fd to its end: 0, or the errno of a failed read (EINTR included).
     int readAll(int fd) {
         for (;;) {
-            if (cap_ - n_ < kMinRead) grow();
+            if (cap_ - n_ < kMinRead && cap_ < limit_ && !grow()) return ENOMEM;
+            if (n_ == cap_) {
+                char probe;
+                ssize_t r = ::read(fd, &probe, 1);
+                return r == 0 ? 0 : r > 0 ? EFBIG : errno;
+            }
             ssize_t r = ::read(fd, p_ + n_, cap_ - n_);
             if (r > 0)
                 n_ += static_cast<size_t>(r);
@@ -45,17 +59,19 @@ class PcmBuffer {
 
   private:
     static constexpr size_t kMinRead = 1 << 16;
-    void grow() {
+    bool grow() {
         size_t cap = cap_ ? 2 * cap_ : size_t(4) << 20;
+        if (cap > limit_) cap = limit_;
         void* p = p_ ? mremap(p_, cap_, cap, MREMAP_MAYMOVE)
                      : mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
+        if (p == MAP_FAILED) return false;
         madvise(p, cap, MADV_HUGEPAGE);
         p_ = static_cast<char*>(p);
         cap_ = cap;
+        return true;
     }
     char* p_ = nullptr;
-    size_t n_ = 0, cap_ = 0;
+    size_t n_ = 0, cap_ = 0, limit_;
 };
 
 // dst[i] = (src[i] + offset) * scale, src read as little-endian In.
@@ -94,7 +110,7 @@ Scaling scalingOf(char kind) {
     }
 }
 
-void readPipe(vx::Call& c, int fd, PcmBuffer& buf) {
+void readPipe(vx::Call& c, int fd, PcmBuffer& buf, handle filename, size_t budget) {
     for (;;) {
         int err = 0;
         c.kernel(1, [&] { err = buf.readAll(fd); });
@@ -102,6 +118,10 @@ void readPipe(vx::Call& c, int fd, PcmBuffer& buf) {
             if (PyErr_CheckSignals() < 0) throw py::error_already_set();
             continue;
         }
+        if (err == EFBIG || err == ENOMEM)
+            vx::raise(PyExc_MemoryError, "decoding " + std::string(vx::pyStr(filename)) +
+                                             " needs more memory than this process may take (" +
+                                             std::to_string(budget >> 20) + " MiB)");
         if (err) {
             errno = err;
             PyErr_SetFromErrno(PyExc_OSError);
@@ -143,6 +163,33 @@ py::object samples(vx::Call& c, const PcmBuffer& buf, handle inType, handle outT
     return vx::div(arr, py::float_(1 / s.scale));
 }
 
+// A rate that is a number must lie in (0, kMaxRate]; other values go to
+// ffmpeg as before (which refuses them).
+void checkRate(handle sr) {
+    PyObject* f = PyNumber_Float(sr.ptr());
+    if (!f) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError) && !PyErr_ExceptionMatches(PyExc_ValueError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        return;
+    }
+    double v = PyFloat_AS_DOUBLE(f);
+    Py_DECREF(f);
+    if (!(v > 0 && v <= kMaxRate))
+        vx::raise(PyExc_ValueError, "sr must be above 0 and at most 768000 Hz, not " + std::string(vx::pyStr(sr)));
+}
+
+// The part of the budget the pipe's bytes may take: the array made from them
+// (and numpy's temporaries for types other than float32/float64) needs the rest.
+size_t rawShare(vx::Call& c, size_t budget, handle inType, handle outType) {
+    py::object np = c.g("np");
+    double in = py::cast<double>(np.attr("dtype")(inType).attr("itemsize"));
+    py::object outDt = np.attr("dtype")(outType);
+    char out = py::cast<std::string>(outDt.attr("char"))[0];
+    double outBytes = out == 'f' || out == 'd' ? py::cast<double>(outDt.attr("itemsize")) : 24;
+    return static_cast<size_t>(static_cast<double>(budget) * in / (in + outBytes));
+}
+
 py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, handle mono, handle, handle inType,
                      handle outType) {
     int channels = vx::truthy(mono) ? 1 : 2;
@@ -154,6 +201,7 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
     formats[np.attr("int32")] = "s32le";
     formats[np.attr("uint32")] = "u32le";
     py::str format = vx::check(PyObject_GetItem(formats.ptr(), inType.ptr()));
+    checkRate(sr);
     py::object file = py::reinterpret_borrow<py::object>(filename);
     if (py::isinstance<py::str>(file) && vx::truthy(file.attr("startswith")("-"))) file = py::str("./") + file;
     py::list command;
@@ -165,9 +213,10 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
         command.append(a);
     py::object subprocess = c.g("subprocess");
     py::object proc = subprocess.attr("Popen")(command, "stdout"_a = subprocess.attr("PIPE"), "bufsize"_a = 4096);
-    PcmBuffer buf;
+    size_t budget = vx::memoryBudget();
+    PcmBuffer buf(rawShare(c, budget, inType, outType));
     try {
-        readPipe(c, py::cast<int>(proc.attr("stdout").attr("fileno")()), buf);
+        readPipe(c, py::cast<int>(proc.attr("stdout").attr("fileno")()), buf, filename, budget);
     } catch (py::error_already_set&) {
         proc.attr("stdout").attr("close")();
         proc.attr("kill")();

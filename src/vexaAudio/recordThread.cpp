@@ -5,8 +5,12 @@
 // which st became 1; either way, and after an error too, its stream is stopped
 // and closed, PyAudio is terminated and st is 1 (an error still ends the
 // thread with that error).  It waits for a block's frames without the GIL
-// (polling the stream), so the blocking read itself never waits.
+// (polling the stream), so the blocking read itself never waits.  PyAudio's
+// creation, the stream's open and close and the termination hold the
+// process's audio lock (PortAudio's start-up and shut-down are not
+// thread-safe).
 #include "../core/vexa.h"
+#include "../shared/audio/soundout.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,7 +31,10 @@ void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun)
     self.attr("channels") = 1;
     self.attr("np_type") = c.g("np").attr("int16");
     self.attr("samples_in") = 0;
-    self.attr("p") = pyaudio.attr("PyAudio")();
+    {
+        vx::AudioLock lock;
+        self.attr("p") = pyaudio.attr("PyAudio")();
+    }
     self.attr("st") = 0;
     self.attr("ready") = 0;
 }
@@ -53,6 +60,7 @@ int pollInterval(handle self) {
 // 1; every step is tried.  Returns the first step's error, if any.
 std::exception_ptr finish(handle self, handle stream) {
     std::exception_ptr first;
+    vx::AudioLock lock;
     auto step = [&](handle obj, const char* method) {
         try {
             obj.attr(method)();
@@ -71,8 +79,11 @@ std::exception_ptr finish(handle self, handle stream) {
 
 void record(vx::Call& c, handle self, py::object& stream) {
     py::object chunk = self.attr("chunk");
-    stream = self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
+    {
+        vx::AudioLock lock;
+        stream = self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
                                          "rate"_a = self.attr("fs"), "frames_per_buffer"_a = chunk, "input"_a = true);
+    }
     py::object blocks = vx::pyInt(vx::mul(vx::div(self.attr("fs"), chunk), self.attr("time_in_seconds")));
     int pollMs = pollInterval(self);
     py::object np = c.g("np");

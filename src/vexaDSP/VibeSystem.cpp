@@ -1,7 +1,9 @@
 // VibeSystem: the linear model M q'' + C q' + K q = f of n degrees of freedom
 // in state-space form (x = displacements, then velocities; inputs the forces,
 // outputs the displacements), its modes in a fixed order, time response and
-// frequency response as a modal sum.
+// frequency response as a modal sum (matrix products on BLAS).
+#include <algorithm>
+
 #include "../core/ndbuf.h"
 #include "../kernels/modalsum.h"
 #include "vibration.h"
@@ -126,13 +128,22 @@ py::list modeIndex(handle modes, long twoN) {
     return idx;
 }
 
-// A C-contiguous complex128 array seen as interleaved float64.
-py::object interleaved(py::object np, handle x) {
-    return np.attr("ascontiguousarray")(x, "dtype"_a = "complex128").attr("view")("float64");
+// H[o0:o1] (outputs o0..o1-1 x inputs x frequencies, complex) = D + the modal
+// sum, as one matrix product: (L[o, j] * R[j, i]) rows times the m x nw matrix
+// Dm[j, k] = 1 / (1j * omega[k] - lam[j]).  numpy's matmul runs it on BLAS.
+py::object modalBlock(const py::object& np, const py::object& L, const py::object& RT, const py::object& Dm,
+                      const py::object& D, size_t o0, size_t o1, size_t m) {
+    py::object none = py::none(), all = py::slice(none, none, none);
+    py::object rows = py::slice(py::int_(o0), py::int_(o1), none);
+    py::object P = vx::mul(L[py::make_tuple(rows, none, all)], RT[py::make_tuple(none, all, all)]);
+    py::object H = np.attr("matmul")(P.attr("reshape")(-1, m), Dm);
+    H.attr("__iadd__")(D[rows].attr("reshape")(-1, 1));
+    return H;
 }
 
-py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle modes) {
-    using vx::kern::cplx;
+// The response of all outputs to all inputs, or, with pick (an output and an
+// input, Python ints), of that pair alone as a 1 x 1 x nw triple.
+py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes, const py::object* pick) {
     py::object np = c.g("np"), sys = self.attr("lti");
     size_t ni = py::cast<size_t>(sys.attr("inputs")), no = py::cast<size_t>(sys.attr("outputs"));
     py::object B = sys.attr("B"), C = sys.attr("C"), D = sys.attr("D");
@@ -147,38 +158,57 @@ py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle m
         psi = vx::dsp::column(psi, idx);
         psiInv = psiInv[idx];
     }
-    vx::F64In L(interleaved(np, np.attr("dot")(C, psi)), np), R(interleaved(np, np.attr("dot")(psiInv, B)), np),
-        lam(interleaved(np, evals), np), Dv(D, np), w(omega, np);
-    const size_t m = lam.n / 2, nw = py::len(omega);
-    if (w.n != nw) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
-    if (L.n != 2 * no * m || R.n != 2 * m * ni || Dv.n != no * ni)
+    py::object cdt = np.attr("complex128");
+    py::object L = np.attr("ascontiguousarray")(np.attr("dot")(C, psi), "dtype"_a = cdt);
+    py::object RT = np.attr("ascontiguousarray")(np.attr("dot")(psiInv, B).attr("T"), "dtype"_a = cdt);
+    py::object lam = np.attr("ravel")(np.attr("asarray")(evals, "dtype"_a = cdt));
+    py::object w = np.attr("asarray")(omega, "dtype"_a = np.attr("float64"));
+    py::object Dr = np.attr("asarray")(D, "dtype"_a = np.attr("float64"));
+    const size_t m = py::len(lam), nw = py::len(omega);
+    if (py::cast<long>(w.attr("ndim")) != 1) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
+    if (py::cast<size_t>(L.attr("size")) != no * m || py::cast<size_t>(RT.attr("size")) != m * ni ||
+        py::cast<size_t>(Dr.attr("size")) != no * ni)
         vx::raise(PyExc_ValueError, "the model's matrices do not fit its modes");
+    L = L.attr("reshape")(no, m);
+    RT = RT.attr("reshape")(ni, m);
+    Dr = Dr.attr("reshape")(no, ni);
+    if (pick) {
+        py::list o, i;
+        o.append(pick[0]);
+        i.append(pick[1]);
+        L = L[o];
+        RT = RT[i];
+        Dr = Dr[py::make_tuple(o, i)].attr("reshape")(1, 1);
+        no = ni = 1;
+    }
+    py::object none = py::none(), all = py::slice(none, none, none);
+    py::object Dm = np.attr("reciprocal")(
+        np.attr("subtract")(vx::mul(vx::builtin("complex")(0, 1), w)[py::make_tuple(none, all)],
+                            lam[py::make_tuple(all, none)]));
     const size_t total = no * ni * nw;
     py::object shape = py::make_tuple(no, ni, nw);
-    auto sum = [&](cplx* H) {
-        vx::kern::modalSum(reinterpret_cast<const cplx*>(L.p), reinterpret_cast<const cplx*>(R.p),
-                           reinterpret_cast<const cplx*>(lam.p), m, Dv.p, no, ni, w.p, nw, H);
-    };
+    // Blocks of outputs whose products hold about 2^21 complex numbers.
+    size_t cells = std::max<size_t>(1, ni * std::max(m, nw));
+    size_t per = std::max<size_t>(1, (size_t(1) << 21) / cells);
     py::object magdb = np.attr("empty")(total), phase = np.attr("empty")(total);
     if (F.is_none()) {
         vx::DoubleArray mg(magdb), ph(phase);
-        c.kernel(total * m, [&] {
-            std::vector<cplx> H(total);
-            sum(H.data());
-            vx::kern::magPhaseDeg(H.data(), total, mg.data(), ph.data());
-        });
+        for (size_t o0 = 0; o0 < no; o0 += per) {
+            size_t o1 = std::min(no, o0 + per);
+            py::object H = modalBlock(np, L, RT, Dm, Dr, o0, o1, m);
+            vx::F64In hv(H.attr("view")("float64"), np);
+            size_t at = o0 * ni * nw, count = (o1 - o0) * ni * nw;
+            c.kernel(count, [&] {
+                vx::kern::magPhaseDeg(reinterpret_cast<const vx::kern::cplx*>(hv.p), count, mg.data() + at,
+                                      ph.data() + at);
+            });
+        }
         return py::make_tuple(omega, magdb.attr("reshape")(shape), phase.attr("reshape")(shape));
     }
     // H[:, :, k] times F[k], written into its slice by broadcasting.
-    py::object Hbuf = np.attr("empty")(2 * total);
-    {
-        vx::DoubleArray hb(Hbuf);
-        c.kernel(total * m, [&] { sum(reinterpret_cast<cplx*>(hb.data())); });
-    }
-    py::object H = Hbuf.attr("view")("complex128").attr("reshape")(shape);
+    py::object H = modalBlock(np, L, RT, Dm, Dr, 0, no, m).attr("reshape")(shape);
     magdb = magdb.attr("reshape")(shape);
     phase = phase.attr("reshape")(shape);
-    py::object all = py::slice(py::none(), py::none(), py::none());
     for (size_t k = 0; k < nw; ++k) {
         py::object key = py::make_tuple(all, all, k);
         py::object Hk = np.attr("dot")(H[key], F[py::int_(k)]);
@@ -188,7 +218,28 @@ py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle m
     return py::make_tuple(omega, magdb, phase);
 }
 
+py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle modes) {
+    return response(c, self, F, omegaIn, modes, nullptr);
+}
+
+// True when self's freq_response is this class's own, not a script's override.
+bool ownFreqResponse(handle self) {
+    py::object d = self.attr("__dict__");
+    if (d.contains("freq_response")) return false;
+    py::object fn = py::type::handle_of(self).attr("freq_response");
+    return py::hasattr(fn, "__qualname__") && py::str(fn.attr("__qualname__")).equal(py::str("VibeSystem.freq_response")) &&
+           py::hasattr(fn, "__module__") && py::str(fn.attr("__module__")).attr("startswith")("vexa").cast<bool>();
+}
+
 py::object getFreqResponse(Call& c, handle self, handle out, handle inp, handle modes, handle, handle, handle) {
+    // One pair is all it shows: only that pair is summed, unless a script
+    // replaced freq_response.
+    if (PyLong_CheckExact(out.ptr()) && PyLong_CheckExact(inp.ptr()) && ownFreqResponse(self)) {
+        py::object pick[2] = {py::reinterpret_borrow<py::object>(out), py::reinterpret_borrow<py::object>(inp)};
+        std::vector<py::object> r = vx::dsp::unpack(response(c, self, py::none(), py::none(), modes, pick), 3);
+        py::object key = py::make_tuple(0, 0, py::slice(py::none(), py::none(), py::none()));
+        return py::make_tuple(vx::div(r[0], c.g("np").attr("pi")), r[1][key], r[2][key]);
+    }
     std::vector<py::object> r = vx::dsp::unpack(self.attr("freq_response")("modes"_a = modes), 3);
     py::object key = py::make_tuple(out, inp, py::slice(py::none(), py::none(), py::none()));
     return py::make_tuple(vx::div(r[0], c.g("np").attr("pi")), r[1][key], r[2][key]);

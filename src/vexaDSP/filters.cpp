@@ -1,11 +1,14 @@
 // Band filters: iirBandFilter, firBandFilter, rfftBandFilter, fftBandFilter.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../kernels/fftmask.h"
+#include "../kernels/overlapadd.h"
 #include "numbers.h"
 
 namespace {
@@ -77,8 +80,49 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     return signal.attr("sosfilt")(sos, x);
 }
 
-// lfilter(fir, 1, x) of a 1-D numeric x as a truncated full convolution:
-// numpy's direct one for short filters, overlap-add for long ones.
+// Overlap-add FFT length: the smallest 2^a 3^b 5^c of at least 4096 points
+// and 8 filter lengths.
+size_t fftLength(size_t M) {
+    size_t want = std::max<size_t>(4096, 8 * M), best = SIZE_MAX;
+    for (size_t p5 = 1; p5 < best; p5 *= 5)
+        for (size_t p35 = p5; p35 < best; p35 *= 3) {
+            size_t v = p35;
+            while (v < want) v *= 2;
+            best = std::min(best, v);
+        }
+    return best;
+}
+
+// Seconds, roughly, of each way (measured on this kind of machine): direct
+// about 0.5 ns per multiply-add; overlap-add about 40 us per call plus 1 ns
+// per sample and FFT stage, times nfft / L.
+bool overlapAddPays(size_t N, size_t M, size_t nfft) {
+    double direct = 0.5e-9 * static_cast<double>(N) * static_cast<double>(M);
+    double L = static_cast<double>(nfft - M + 1);
+    double oa = 40e-6 + 1e-9 * static_cast<double>(N) * std::log2(static_cast<double>(nfft)) * nfft / L;
+    return oa < direct;
+}
+
+// lfilter(fir, 1, a) of a real 1-D float64 a by overlap-add: blocks of L
+// samples, each filtered by one real FFT of nfft points (scipy.fft, all
+// blocks in one call), added up natively.
+py::object overlapAddFilter(const Call& c, const py::object& fir, const py::object& a, size_t M, size_t nfft) {
+    const size_t N = py::len(a), L = nfft - M + 1, nb = (N + L - 1) / L;
+    F64Out blocks(c, py::make_tuple(nb, L));
+    {
+        F64In in(c, a);
+        std::copy(in.p, in.p + N, blocks.p);
+    }
+    py::object X = c.g("rfft")(blocks.array(), nfft, "axis"_a = 1);
+    X.attr("__imul__")(c.g("rfft")(fir, nfft));
+    F64In Y(c, c.g("irfft")(X, nfft, "axis"_a = 1));
+    F64Out out(c, N, "empty");
+    c.kernel(N, [&] { kern::overlapAdd(Y.p, nb, nfft, L, out.p, N); });
+    return out.array();
+}
+
+// lfilter(fir, 1, x) of a 1-D numeric x as a truncated full convolution,
+// direct or by overlap-add, whichever costs less for its length and taps.
 py::object firFilter(const Call& c, const py::object& fir, handle x) {
     py::object np = c.g("np"), signal = c.g("signal");
     py::object a = np.attr("asarray")(x);
@@ -86,17 +130,39 @@ py::object firFilter(const Call& c, const py::object& fir, handle x) {
     if (py::cast<long>(a.attr("ndim")) != 1 || py::len(a) == 0 || kind.size() != 1 ||
         std::string("biufc").find(kind) == std::string::npos)
         return signal.attr("lfilter")(fir, 1, x);
-    py::slice head(py::none(), py::int_(py::len(a)), py::none());
-    if (py::len(fir) <= 128) return np.attr("convolve")(a, fir)[head];
-    return signal.attr("oaconvolve")(a, fir)[head];
+    const size_t N = py::len(a), M = py::len(fir);
+    py::slice head{py::none(), py::int_(N), py::none()};
+    size_t nfft = fftLength(M);
+    if (!overlapAddPays(N, M, nfft)) return np.attr("convolve")(a, fir)[head];
+    if (kind == "c") return signal.attr("oaconvolve")(a, fir)[head];
+    return overlapAddFilter(c, fir, a, M, nfft);
 }
 
-py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle M, handle win) {
-    builtin("print")(1);
-    py::object half = div(Fs, py::int_(2));
-    py::object lo = div(f1, half), hi = div(f2, half);
-    const char* kind = band(lo, hi, py::int_(1));
-    if (!kind) return passThrough(c, x);
+// firwin's taps for one set of design parameters, kept per set (the module
+// holds the GIL here); a window given as anything but text or a tuple of
+// text and numbers is designed afresh.
+py::object firDesign(const Call& c, handle M, const py::object& lo, const py::object& hi, const char* kind,
+                     handle win) {
+    auto plain = [](handle w) {
+        if (PyUnicode_Check(w.ptr())) return true;
+        if (!PyTuple_Check(w.ptr())) return false;
+        for (handle e : py::reinterpret_borrow<py::tuple>(w))
+            if (!PyUnicode_Check(e.ptr()) && !PyLong_CheckExact(e.ptr()) && !PyFloat_CheckExact(e.ptr())) return false;
+        return true;
+    };
+    static std::map<std::string, std::vector<double>> designs;
+    bool keep = PyLong_CheckExact(M.ptr()) && PyFloat_CheckExact(lo.ptr()) && PyFloat_CheckExact(hi.ptr()) &&
+                plain(win);
+    std::string key;
+    if (keep) {
+        key = py::cast<std::string>(py::repr(py::make_tuple(M, lo, hi, kind, win)));
+        auto hit = designs.find(key);
+        if (hit != designs.end()) {
+            F64Out taps(c, hit->second.size(), "empty");
+            std::copy(hit->second.begin(), hit->second.end(), taps.p);
+            return taps.array();
+        }
+    }
     py::object signal = c.g("signal");
     py::object fir;
     if (std::string(kind) == "lowpass")
@@ -105,7 +171,21 @@ py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
         fir = signal.attr("firwin")(M, lo, "pass_zero"_a = false, "window"_a = win);
     else
         fir = signal.attr("firwin")(M, py::list(py::make_tuple(lo, hi)), "pass_zero"_a = false, "window"_a = win);
-    return firFilter(c, fir, x);
+    if (keep) {
+        F64In in(c, fir);
+        if (designs.size() >= 64) designs.clear();
+        designs[key] = std::vector<double>(in.p, in.p + in.n);
+    }
+    return fir;
+}
+
+py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle M, handle win) {
+    builtin("print")(1);
+    py::object half = div(Fs, py::int_(2));
+    py::object lo = div(f1, half), hi = div(f2, half);
+    const char* kind = band(lo, hi, py::int_(1));
+    if (!kind) return passThrough(c, x);
+    return firFilter(c, firDesign(c, M, lo, hi, kind, win), x);
 }
 
 // Bin index int(f/df) of an edge, edges below 0 taken as 0.
@@ -123,6 +203,15 @@ double binWidth(handle Fs, size_t N) {
     return real(Fs) / static_cast<double>(N);
 }
 
+// Y itself when it is a 1-D complex128 array of its own (a new spectrum):
+// its bins are then zeroed in place.
+bool ownSpectrum(const Call& c, handle Y) {
+    py::object np = c.g("np");
+    return py::isinstance(Y, np.attr("ndarray")) && py::cast<long>(Y.attr("ndim")) == 1 &&
+           eq(Y.attr("dtype"), np.attr("complex128")) && truthy(Y.attr("flags").attr("c_contiguous")) &&
+           truthy(Y.attr("flags").attr("writeable")) && Y.attr("base").is_none();
+}
+
 py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     size_t N = py::len(x);
     double df = binWidth(Fs, N);
@@ -131,6 +220,16 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     if (kh >= N2) kh = N2 - 1;
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
     py::object rr = c.g("rfft")(x);
+    if (ownSpectrum(c, rr)) {
+        {
+            DoubleArray Y(rr.attr("view")("float64"));
+            c.kernel(py::len(rr), [&] {
+                kern::keepBand(Y.data(), static_cast<size_t>(Y.size()) / 2, static_cast<size_t>(kl),
+                               static_cast<size_t>(kh));
+            });
+        }
+        return c.g("np").attr("real")(c.g("irfft")(rr, py::int_(N)));
+    }
     F64Out H(c, py::len(rr));
     c.kernel(H.n, [&] { kern::rfftMask(H.p, H.n, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     return c.g("np").attr("real")(c.g("irfft")(mul(rr, H.array()), py::int_(N)));
@@ -144,13 +243,33 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     if (static_cast<size_t>(kl) > N)
         raise(PyExc_IndexError,
               "index " + std::to_string(N) + " is out of bounds for axis 0 with size " + std::to_string(N));
-    F64Out H(c, N, "empty");
-    c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
-    // The mask is mirror-symmetric: a real 1-D input needs only its half spectrum.
+    // The gains are mirror-symmetric: a real 1-D input needs only its half
+    // spectrum.  The rejected bins of a new spectrum are zeroed in place.
+    auto reject = [&](py::object& Y) {
+        DoubleArray v(Y.attr("view")("float64"));
+        size_t len = static_cast<size_t>(v.size()) / 2;
+        c.kernel(len, [&] { kern::rejectBins(v.data(), len, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
+    };
     py::object np = c.g("np");
     py::object a = np.attr("asarray")(x);
     std::string kind = py::cast<std::string>(a.attr("dtype").attr("kind"));
-    if (py::cast<long>(a.attr("ndim")) == 1 && kind.size() == 1 && std::string("biuf").find(kind) != std::string::npos) {
+    bool real1d = py::cast<long>(a.attr("ndim")) == 1 && kind.size() == 1 && std::string("biuf").find(kind) != std::string::npos;
+    if (real1d) {
+        py::object Y = c.g("rfft")(a);
+        if (ownSpectrum(c, Y) && static_cast<size_t>(py::len(Y)) == N / 2 + 1) {
+            reject(Y);
+            return c.g("irfft")(Y, py::int_(N));
+        }
+    } else if (py::cast<long>(a.attr("ndim")) == 1) {
+        py::object Y = c.g("fft")(x);
+        if (ownSpectrum(c, Y) && static_cast<size_t>(py::len(Y)) == N) {
+            reject(Y);
+            return np.attr("real")(c.g("ifft")(Y));
+        }
+    }
+    F64Out H(c, N, "empty");
+    c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
+    if (real1d) {
         py::object half = H.array()[py::slice(py::none(), py::int_(N / 2 + 1), py::none())];
         return c.g("irfft")(mul(c.g("rfft")(a), half), py::int_(N));
     }

@@ -38,10 +38,35 @@ py::object findPeriod(Call& c, handle Fs, handle N, handle x) {
     return div(py::float_(spacing), Fs);
 }
 
-// (f, a): |rfft(x, n=N)|, 2*y[0:K]/N and arange(K)*Fs/N.
+// (f, a): |rfft(x, n=N)|, 2*y[0:K]/N and arange(K)*Fs/N.  For an int N, an
+// int or float Fs and a 1-D complex128 spectrum, numpy's abs writes the K bins
+// straight into the result and one native pass scales them and makes f (the
+// same values, no temporaries); anything else takes numpy's expressions.
 py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
     py::object np = c.g("np");
-    py::object y = np.attr("abs")(np.attr("fft").attr("rfft")(x, "n"_a = N));
+    py::object Y = np.attr("fft").attr("rfft")(x, "n"_a = N);
+    int overflow = 0;
+    long long fsInt = 0;
+    bool intRate = PyLong_CheckExact(Fs.ptr());
+    if (intRate) {
+        fsInt = PyLong_AsLongLongAndOverflow(Fs.ptr(), &overflow);
+        if (fsInt == -1 && PyErr_Occurred()) throw py::error_already_set();
+    }
+    bool plain = PyLong_CheckExact(N.ptr()) && (intRate ? !overflow && fsInt > -(1LL << 40) && fsInt < (1LL << 40)
+                                                         : PyFloat_Check(Fs.ptr()));
+    if (plain) plain = py::cast<long>(Y.attr("ndim")) == 1 && eq(Y.attr("dtype"), np.attr("complex128"));
+    if (plain) {
+        long n = py::cast<long>(N);
+        long K = n / 2;
+        F64Out amp(c, static_cast<size_t>(K), "empty"), f(c, static_cast<size_t>(K), "empty");
+        np.attr("abs")(Y[py::slice(py::int_(0), py::int_(K), py::none())], "out"_a = amp.array());
+        double fs = intRate ? 0.0 : PyFloat_AS_DOUBLE(Fs.ptr());
+        c.kernel(static_cast<size_t>(K), [&] {
+            kern::scaleSpectrum(amp.p, f.p, K, static_cast<double>(n), fs, fsInt, intRate);
+        });
+        return py::make_tuple(f.array(), amp.array());
+    }
+    py::object y = np.attr("abs")(Y);
     py::object K = pyInt(div(N, py::int_(2)));
     py::object head = y[py::slice(py::int_(0), K, py::none())];
     py::object amp = div(mul(py::int_(2), head), N);
@@ -74,6 +99,6 @@ py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, AmpSpetrum) { m.def("AmpSpetrum", AmpSpetrum, {"N", "Fs", "x"}); }
+VX_DEFINE(vexaDSP, AmpSpetrum) { m.def("AmpSpetrum", AmpSpetrum, {"N", "Fs", "x"}, vx::nogil(vx::kNoGilSize)); }
 VX_DEFINE(vexaDSP, AmpSpetrumX) { m.def("AmpSpetrumX", AmpSpetrumX, {"N", "Fs", "x"}, vx::nogil(vx::kNoGilSize)); }
 VX_DEFINE(vexaDSP, findPeriod) { m.def("findPeriod", findPeriod, {"Fs", "N", "x"}, vx::nogil(vx::kNoGilSize)); }

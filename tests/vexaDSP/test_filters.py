@@ -174,3 +174,61 @@ def test_fft_filter_real_and_complex_match_the_full_transform(n):
     z = _signals(n)[0] + 1j * _signals(n + 1)[0][:n]
     y = dsp.fftBandFilter(1000, 50, 200, z)
     _close(y, np.real(fftpack.ifft(fftpack.fft(z) * H)))
+
+
+def fir_reference(f1, f2, x, M, win):
+    from scipy import signal
+    lo, hi = max(f1 / (FS / 2), 0), min(f2 / (FS / 2), 1)
+    if lo == 0:
+        fir = signal.firwin(M, hi, window=win)
+    elif hi == 1:
+        fir = signal.firwin(M, lo, pass_zero=False, window=win)
+    else:
+        fir = signal.firwin(M, [lo, hi], pass_zero=False, window=win)
+    return signal.lfilter(fir, 1, x)
+
+
+@pytest.mark.parametrize("n", [10, 4096, 12345, 300_000])
+@pytest.mark.parametrize("M, f1, f2, win", [
+    (11, 500, 3000, "hamming"), (31, 0, 3000, "hamming"), (101, 500, 3000, "hamming"),
+    (401, 500, 30000, ("kaiser", 8.0)), (1001, 500, 3000, "hann"),
+])
+def test_fir_direct_or_overlap_add_equals_lfilter(n, M, f1, f2, win, capsys):
+    x = np.random.default_rng(n).standard_normal(n)
+    ref = fir_reference(f1, f2, x, M, win)
+    y = dsp.firBandFilter(FS, f1, f2, x, M, win)
+    again = dsp.firBandFilter(FS, f1, f2, x, M, win)  # the kept design
+    assert y.shape == ref.shape and y.dtype == np.float64
+    assert np.max(np.abs(y - ref)) <= 1e-13 * np.max(np.abs(ref))
+    assert np.array_equal(y, again) and capsys.readouterr().out == "1\n1\n"
+
+
+def mask_reference(Fs, f1, f2, x, real):
+    from scipy import fft as sfft, fftpack
+    N = len(x)
+    df = Fs / N
+    kl, kh = int(max(f1, 0) / df), int(f2 / df)
+    if real:
+        kh = min(kh, N // 2 - 1)
+    if kl >= kh:
+        return x
+    if real:
+        H = np.zeros(N // 2 + 1)
+        H[kl:kh] = 1
+        return sfft.irfft(sfft.rfft(x) * H, N)
+    H = np.ones(N)
+    H[:kl] = 0
+    if kl:
+        H[N - kl + 1:] = 0
+    H[kh:N - kh + 1] = 0
+    return np.real(fftpack.ifft(fftpack.fft(x) * H))
+
+
+@pytest.mark.parametrize("n", [16, 1001, 4096, 100_000])
+@pytest.mark.parametrize("f1, f2", [(500, 3000), (0, 3000), (100, 30000), (3000, 1e9), (100.9, 200.9)])
+def test_fft_filters_zeroing_in_place_equal_the_mask_product(n, f1, f2):
+    x = np.random.default_rng(n).standard_normal(n)
+    assert np.array_equal(dsp.rfftBandFilter(FS, f1, f2, x), mask_reference(FS, f1, f2, x, True))
+    for sig in (x, x + 0.5j * x):
+        got, ref = dsp.fftBandFilter(FS, f1, f2, sig), mask_reference(FS, f1, f2, sig, False)
+        assert got.shape == ref.shape and np.max(np.abs(got - ref)) <= 1e-14 * max(1, np.abs(ref).max())

@@ -122,3 +122,16 @@ def test_nan_samples_give_nan_spectra_without_correction():
     f1, a1 = dsp.AmpSpetrum(256, 256, x)
     f2, a2 = dsp.AmpSpetrumX(256, 256, x)
     assert np.array_equal(f1, f2) and np.isnan(a2).all()
+
+
+@pytest.mark.parametrize("N, Fs, n", [
+    (4096, 44100, 4096), (4096, 44100.0, 4096), (2**20, 48000, 2**20), (17, 1000, 10), (1, 8, 1),
+    (1000, np.float64(44100.3), 1000), (64, np.int64(800), 64), (64, np.float32(3.3), 64), (4096, 2000.5, 5000),
+])
+def test_spectrum_equals_the_numpy_expressions_bit_for_bit(N, Fs, n):
+    x = np.random.default_rng(n).standard_normal(n)
+    y = np.abs(np.fft.rfft(x, n=N))
+    K = int(N / 2)
+    f, a = dsp.AmpSpetrum(N, Fs, x)
+    assert np.array_equal(f, np.arange(K) * Fs / N) and np.array_equal(a, 2 * y[0:K] / N)
+    assert f.dtype == (np.arange(K) * Fs / N).dtype and a.flags.owndata and f.flags.owndata

@@ -417,3 +417,35 @@ def test_feeding_from_a_worker_thread(bench):
     th.start()
     th.join()
     assert len(q.resp.got) == 1 and q.N == 300
+
+
+def test_large_model_in_blocks_equals_direct_solve_and_one_pair_equals_its_slice():
+    # 60 masses and 2,000 frequencies: the modal sum runs in several blocks of outputs
+    n = 60
+    M = np.diag(1.0 + 0.01 * np.arange(n))
+    K = 2e4 * (2 * np.eye(n) - np.eye(n, k=1) - np.eye(n, k=-1))
+    C = 1e-3 * K + 0.05 * M
+    v = dsp.VibeSystem(M, C, K)
+    omega = np.linspace(0, 1.5 * np.max(np.imag(v.evalues)), 2000)
+    _, magdb, phase = v.freq_response(omega=omega)
+    Z = K[None] - omega[:, None, None] ** 2 * M[None] + 1j * omega[:, None, None] * C[None]
+    H = np.moveaxis(np.linalg.solve(Z, np.broadcast_to(np.eye(n), Z.shape)), 0, -1)
+    assert np.allclose(10 ** (magdb / 20), np.abs(H), rtol=1e-6, atol=1e-10 * np.abs(H).max())
+    big = np.abs(H) > 1e-6 * np.abs(H).max()
+    assert np.allclose(phase[big], np.rad2deg(np.angle(H[big])), atol=1e-4)
+    # getFreqResponse sums only the pair it returns, with and without chosen modes
+    for modes in (None, [0, 5]):
+        _, full, full_ph = v.freq_response(modes=modes)
+        for out, inp in ((3, 7), (-1, 0)):
+            w, m, p = v.getFreqResponse(out, inp, modes=modes)
+            assert np.allclose(m, full[out, inp]) and np.allclose(p, full_ph[out, inp])
+
+
+def test_a_replaced_freq_response_is_what_getFreqResponse_reads():
+    class Sub(dsp.VibeSystem):
+        def freq_response(self, F=None, omega=None, modes=None):
+            w = np.arange(3.0)
+            return w, np.full((self.n, self.n, 3), 7.0), np.zeros((self.n, self.n, 3))
+
+    w, m, p = Sub(*chain3()).getFreqResponse(0, 1)
+    assert np.allclose(w, np.arange(3.0) / np.pi) and m.tolist() == [7.0] * 3

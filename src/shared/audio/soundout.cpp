@@ -2,7 +2,10 @@
 // default output device through PyAudio and returns at once, wait() blocks
 // until it has ended, stop() ends it.  One playback per process: a new play
 // ends the one still running.  The stand-in is one module object per process
-// (sys.modules["vexa._sounddevice"]); its state lives in its own namespace.
+// (sys.modules["vexa._sounddevice"]); its state lives in its own namespace:
+// one PyAudio for the process (made at the first play, terminated at exit) and
+// the process's audio lock, held around every PortAudio start-up, stream open
+// and close and shut-down (PortAudio's are not thread-safe).
 // Also here: pcm16, the normalisation to 16 bits that a player sends to sd.
 #include "soundout.h"
 
@@ -19,18 +22,20 @@ namespace {
 
 const char* kName = "vexa._sounddevice";
 
-// Closes the stream and PyAudio instance of the current playback, if any.
-void closePlayback(const Call& c, bool abort) {
-    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+// Closes the stream of the current playback, if any; the caller holds the lock.
+void closeStream(py::dict g, bool abort) {
     py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
-    py::object pa = g.contains("_pa") ? py::object(g["_pa"]) : py::object(py::none());
     g["_stream"] = py::none();
-    g["_pa"] = py::none();
     if (!stream.is_none()) {
         if (abort) stream.attr("stop_stream")();
         stream.attr("close")();
     }
-    if (!pa.is_none()) pa.attr("terminate")();
+}
+
+void closePlayback(const Call& c, bool abort) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    AudioLock lock;
+    closeStream(g, abort);
 }
 
 // PyAudio's stream callback: hands out the next frames of the buffer.
@@ -55,7 +60,8 @@ py::object feed(Call& c, py::handle, py::handle frame_count, py::handle, py::han
 py::object play(Call& c, py::handle samples, py::handle samplerate) {
     py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
     py::object err = c.g("PortAudioError");
-    closePlayback(c, true);
+    AudioLock lock;
+    closeStream(g, true);
     py::object np = c.g("np");
     py::object pyaudio = c.g("pyaudio");
     py::object data = np.attr("ascontiguousarray")(samples);
@@ -84,12 +90,12 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
         PyErr_SetString(err.ptr(), "Error opening OutputStream: Invalid sample rate [PaErrorCode -9997]");
         throw py::error_already_set();
     }
-    py::object pa = pyaudio.attr("PyAudio")();
+    if (g["_pa"].is_none()) g["_pa"] = pyaudio.attr("PyAudio")();
+    py::object pa = g["_pa"];
     try {
         pa.attr("get_default_output_device_info")();
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_OSError)) throw;
-        pa.attr("terminate")();
         PyErr_SetString(err.ptr(), "Error querying device -1");
         throw py::error_already_set();
     }
@@ -103,11 +109,9 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_OSError)) throw;
         std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
-        pa.attr("terminate")();
         PyErr_SetString(err.ptr(), msg.c_str());
         throw py::error_already_set();
     }
-    g["_pa"] = pa;
     g["_stream"] = stream;
     return none();
 }
@@ -137,6 +141,18 @@ py::object stop(Call& c) {
     return none();
 }
 
+// At exit: playback still running ends first, so PyAudio's callback never runs
+// during shutdown; then the process's PyAudio is terminated.
+py::object shutdown(Call& c) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    AudioLock lock;
+    closeStream(g, true);
+    py::object pa = g["_pa"];
+    g["_pa"] = py::none();
+    if (!pa.is_none()) pa.attr("terminate")();
+    return none();
+}
+
 py::object standIn() {
     py::object modules = import("sys").attr("modules");
     if (modules.contains(kName)) return modules[kName];
@@ -150,13 +166,12 @@ py::object standIn() {
                                                 py::dict("__module__"_a = kName));
     g["_stream"] = py::none();
     g["_pa"] = py::none();
+    g["_lock"] = import("threading").attr("RLock")();
     m.def("_feed", feed, {"in_data", "frame_count", "time_info", "status"});
     m.def("play", play, {"data", {"samplerate", nullptr}});
     m.def("wait", wait, {});
-    py::object stopFn = m.def("stop", stop, {});
-    // Like sounddevice: playback still running at interpreter exit is ended first,
-    // so PyAudio's callback never runs during shutdown.
-    import("atexit").attr("register")(stopFn);
+    m.def("stop", stop, {});
+    import("atexit").attr("register")(m.def("_shutdown", shutdown, {}));
     modules[kName] = mod;
     return mod;
 }
@@ -173,6 +188,20 @@ struct Buffer {
 };
 
 }  // namespace
+
+AudioLock::AudioLock() : lock(standIn().attr("_lock")) { lock.attr("acquire")(); }
+
+AudioLock::~AudioLock() {
+    // Runs while an exception may be on its way out: keep the error indicator.
+    PyObject *t, *v, *tb;
+    PyErr_Fetch(&t, &v, &tb);
+    PyObject* r = PyObject_CallMethod(lock.ptr(), "release", nullptr);
+    if (r)
+        Py_DECREF(r);
+    else
+        PyErr_Clear();
+    PyErr_Restore(t, v, tb);
+}
 
 // Contiguous float32 (decoded sound) is read in place, anything else as float64.
 py::object pcm16(const Call& c, py::handle x) {
