@@ -15,6 +15,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaControlls as qv  # noqa: E402
+from timing import signals  # noqa: E402
 
 W, H = 400, 300
 SIZES = (1_024, 10_000, 100_000, 1_000_000)
@@ -32,13 +33,6 @@ def rate(frame, seconds=SECONDS):
         dt = time.perf_counter() - t0
         if dt >= seconds and n >= 3:
             return n / dt
-
-
-def signals(n):
-    rng = np.random.default_rng(n)
-    t = np.arange(n) / n
-    base = 0.6 * np.sin(2 * np.pi * 5 * t)
-    return [base + 0.2 * rng.standard_normal(n) for _ in range(2)]
 
 
 class TkPeers:
