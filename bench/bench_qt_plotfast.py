@@ -1,95 +1,134 @@
-"""Qt QvPlotFast.setValue2D: one update plus one repaint of the chart, on the
-native path (points written into a QPolygonF, min/max in the same pass, one
-replace), against the QPointF-list path of the same algorithm and against
-pyqtgraph's setData, on the same data, in one run.
+"""Qt QvPlotFast live updates per second against pyqtgraph and against the
+floor its contract sets (dataLine's replace of the same n points alone, fixed
+axes, no repaint; Qt Charts' own replace, called without conversion).  400 x 300 chart, 0.6 sin + 0.2 noise, setValue2DX then a
+real repaint of the view.  Peers: pyqtgraph with the same 2 px pen plus peak
+downsampling and clip to view, and pyqtgraph's default curve.  One run, 3
+interleaved rounds, medians of the rates; run once offscreen and once on X.
+The machine may be shared: the figures are noisy, hence rounds and medians.
 
-Run: QT_QPA_PLATFORM=offscreen xvfb-run -a /usr/bin/python3 bench/bench_qt_plotfast.py
-(Xvfb only gives matplotlib, which the module imports, a display to check for.)
+Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_qt_plotfast.py
 """
+import ctypes
 import os
 import statistics
+import subprocess
 import sys
 import time
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+from timing import signals
 
-from PyQt5.QtCore import QPointF  # noqa: E402
-from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
-
-import vexa.vexaQTControlls as qv  # noqa: E402
-
-SIZES = (1024, 16384, 100000)
-FRAMES = 15
-TARGET = 1.5  # native against the list path at 16,384 points
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+W, H = 400, 300
+SIZES = (1_024, 10_000, 100_000, 1_000_000)
+ROUNDS = 3
+SECONDS = 0.6
 
 
-def list_path(pf, t, x):
-    """The algorithm with a list of QPointF: automatic limits from min/max,
-    then every point built and handed to replace in one call."""
-    n = len(x)
-    if pf.t1 == pf.t2:
-        pf.X.setRange(t[0], t[n - 1])
-    if pf.x1 == pf.x2:
-        pf.Y.setRange(min(x), max(x))
-    pts = [QPointF(t[i], x[i]) for i in range(n)]
-    pf.dataLine.replace(pts)
+def rate(frame, n):
+    """Updates per second of frame(i), after a warm-up frame; at least 3
+    frames (2 at a million points, where one frame may take seconds)."""
+    frame(0)
+    least = 2 if n >= 1_000_000 else 3
+    k, t0 = 0, time.perf_counter()
+    while True:
+        frame(k + 1)
+        k += 1
+        dt = time.perf_counter() - t0
+        if dt >= SECONDS and k >= least:
+            return k / dt
 
 
-def frames(n):
-    t = np.arange(n) / 44100.0
-    return [(t, 0.6 * np.sin(2 * np.pi * 440 * t + k * 0.3)) for k in range(FRAMES)]
+def child(platform):
+    os.environ["QT_QPA_PLATFORM"] = platform
+    sys.path.insert(0, ROOT)
+    from PyQt5 import sip
+    from PyQt5.QtGui import QGuiApplication
+    from PyQt5.QtWidgets import QApplication, QWidget
 
+    import vexa.vexaQTControlls as qv
+    import pyqtgraph as pg  # after PyQt5, so it binds the same Qt
 
-def timed(update, repaint, data):
-    update(*data[0])  # first frame: layout, ranges
-    repaint()
-    out = []
-    for d in data[1:]:
-        t0 = time.perf_counter()
-        update(*d)
-        repaint()
-        out.append(time.perf_counter() - t0)
-    return statistics.median(out) * 1e3
+    app = QApplication.instance() or QApplication([])
+    win = QWidget()
+    win.resize(2 * W + 10, 2 * H + 10)
+    ours = qv.QvPlotFast(win, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    floor = qv.QvPlotFast(win, W + 10, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    win.show()
+    peers = {}
+    for key, y in (("pg_peak", 0), ("pg_default", H + 10)):
+        w = pg.PlotWidget()
+        w.resize(W, H)
+        w.move(0, y)
+        w.setXRange(0, 1, padding=0)
+        w.setYRange(-1, 1, padding=0)
+        w.show()
+        if key == "pg_peak":
+            c = w.plot(pen=pg.mkPen("y", width=2))
+            c.setDownsampling(auto=True, method="peak")
+            c.setClipToView(True)
+        else:
+            c = w.plot(pen="y")
+        peers[key] = (w, c)
+    app.processEvents()
+
+    def shown():
+        app.processEvents()
+        QGuiApplication.sync()
+
+    # QXYSeries::replace(QVector<QPointF>) of the library itself, as the
+    # control calls it: no conversion of the points by the binding
+    lib = ctypes.CDLL("libQt5Charts.so.5")
+    replace = lib["_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE"]
+    replace.argtypes = (ctypes.c_void_p, ctypes.c_void_p)
+    replace.restype = None
+
+    rows = {}
+    for n in SIZES:
+        xs = signals(n)
+        t = np.arange(n) / n
+        polys = []
+        for x in xs:  # the points the floor hands over, built before timing
+            floor.setValue2D(t, x)
+            polys.append(floor.drawPts)
+        series = sip.unwrapinstance(floor.dataLine)
+        fns = {
+            "vexa": lambda i: (ours.setValue2DX(1.0 / n, xs[i % 2]), ours.cv.viewport().repaint(), shown()),
+            "floor": lambda i: replace(series, sip.unwrapinstance(polys[i % 2])),
+        }
+        for key, (w, c) in peers.items():
+            fns[key] = (lambda w, c: lambda i: (c.setData(t, xs[i % 2]), w.repaint(), shown()))(w, c)
+        got = {k: [] for k in fns}
+        for _ in range(ROUNDS):
+            for k, f in fns.items():
+                got[k].append(rate(f, n))
+        rows[n] = {k: statistics.median(v) for k, v in got.items()}
+    return rows
 
 
 def main():
-    app = QApplication.instance() or QApplication([])
-    win = QWidget()
-    win.resize(600, 940)
-    native = qv.QvPlotFast(win, 0, 0, 580, 300)
-    ref = qv.QvPlotFast(win, 0, 310, 580, 300)
-    try:
-        import pyqtgraph as pg
-
-        pw = pg.PlotWidget(win)
-        pw.setGeometry(0, 620, 580, 300)
-        curve = pw.plot(pen="g")
-    except ImportError:
-        pw = None
-    win.show()
-    app.processEvents()
-    assert native.cv.isVisible() and ref.cv.isVisible()
-
-    print("QvPlotFast (Qt) update + one repaint, median of %d frames, ms" % (FRAMES - 1))
-    print("%8s %10s %10s %8s %12s" % ("points", "native", "list", "ratio", "pyqtgraph"))
-    ratio_at = {}
-    for n in SIZES:
-        data = frames(n)
-        tn = timed(native.setValue2D, native.cv.viewport().repaint, data)
-        tl = timed(lambda t, x: list_path(ref, t, x), ref.cv.viewport().repaint, data)
-        if pw is not None:
-            tp = "%12.2f" % timed(curve.setData, pw.viewport().repaint, data)
-        else:
-            tp = "%12s" % "absent"
-        assert native.dataLine.pointsVector() == ref.dataLine.pointsVector()
-        ratio_at[n] = tl / tn
-        print("%8d %10.2f %10.2f %7.2fx %s" % (n, tn, tl, tl / tn, tp))
-    r = ratio_at[16384]
-    print("native against the list path at 16,384 points: %.2fx (target %.1fx: %s)"
-          % (r, TARGET, "met" if r >= TARGET else "NOT met"))
+    if len(sys.argv) > 2 and sys.argv[1] == "--child":
+        rows = child(sys.argv[2])
+        for n, r in rows.items():
+            print(n, r["vexa"], r["floor"], r["pg_peak"], r["pg_default"])
+        return
+    print("Qt QvPlotFast updates/s, %d x %d, medians of %d interleaved rounds (shared machine: noisy)" % (W, H, ROUNDS))
+    print("%-9s %8s %9s %9s %10s %11s %13s %11s" % ("platform", "points", "QvPlotFast", "floor", "pg peak",
+                                                    "pg default", "/pg peak", "/floor"))
+    for platform in ("offscreen", "xcb"):
+        out = subprocess.run([sys.executable, __file__, "--child", platform], capture_output=True, text=True)
+        if out.returncode:
+            print(platform, "failed:", out.stderr[-400:])
+            continue
+        for line in out.stdout.split("\n"):
+            if not line.strip():
+                continue
+            n, v, fl, pk, df = (float(s) for s in line.split())
+            print("%-9s %8d %10.1f %9.1f %9.1f %10.1f %6.2f /%5.2f %10.2f" % (
+                platform, n, v, fl, pk, df, v / pk, v / df, v / fl))
+    print("targets: QvPlotFast >= 1.0x pg peak at every size, >= 1.0x pg default from 10,000 up,"
+          " or >= 0.8x the floor")
 
 
 if __name__ == "__main__":

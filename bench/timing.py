@@ -1,8 +1,10 @@
 """Timing shared by the benchmarks: a best-of-N timer, a paired-difference
-timer for one stage of a call, and the row that prints two times and their
-ratio."""
+timer for one stage of a call, the row that prints two times and their
+ratio, and the live charts' test signal."""
 import statistics
 import time
+
+import numpy as np
 
 UNITS = {"s": 1.0, "ms": 1e3, "us": 1e6}
 
@@ -40,3 +42,11 @@ def row(name, native, ref, target=None, unit="ms", ref_name="numpy", width=34):
     print("%-*s native %9.3f %s   %s %9.3f %s   ratio %6.1fx%s"
           % (width, name, native * k, unit, ref_name, ref * k, unit, ratio, note))
     return ratio
+
+
+def signals(n):
+    """Two frames of n samples: 0.6 sin (5 periods) + 0.2 Gaussian noise."""
+    rng = np.random.default_rng(n)
+    t = np.arange(n) / n
+    base = 0.6 * np.sin(2 * np.pi * 5 * t)
+    return [base + 0.2 * rng.standard_normal(n) for _ in range(2)]

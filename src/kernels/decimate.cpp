@@ -195,4 +195,41 @@ void abscissaStrokes(const double* in, const double* t, std::size_t n, double* o
     flush();
 }
 
+std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, long cols, double* out) {
+    const double lo = double(-kEdge), hi = double(cols + kEdge - 1);
+    std::size_t m = 0;
+    auto put = [&](std::size_t i) {
+        // the four kept points are in order; a point kept twice is written once
+        if (m > 0 && out[2 * m - 2] == xy[2 * i] && out[2 * m - 1] == xy[2 * i + 1]) return;
+        out[2 * m] = xy[2 * i];
+        out[2 * m + 1] = xy[2 * i + 1];
+        ++m;
+    };
+    std::size_t first = 0, low = 0, high = 0;
+    double col = 0, prev = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double t = xy[2 * i], v = xy[2 * i + 1];
+        if (!std::isfinite(t) || !std::isfinite(v) || (i > 0 && t < prev)) return kNotReduced;
+        prev = t;
+        double c = std::floor(a + k * t);
+        c = c < lo ? lo : (c > hi ? hi : c);
+        if (i == 0 || c != col) {
+            if (i > 0) {
+                std::size_t p = low < high ? low : high, q = low < high ? high : low;
+                put(first), put(p), put(q), put(i - 1);
+            }
+            col = c;
+            first = low = high = i;
+            continue;
+        }
+        if (v < xy[2 * low + 1]) low = i;
+        if (v > xy[2 * high + 1]) high = i;
+    }
+    if (n > 0) {
+        std::size_t p = low < high ? low : high, q = low < high ? high : low;
+        put(first), put(p), put(q), put(n - 1);
+    }
+    return m;
+}
+
 }  // namespace vx::kern

@@ -54,4 +54,16 @@ bool nonDecreasing(const double* t, std::size_t n);
 void abscissaStrokes(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left,
                      double w, double t0, double tspan, const YMap& y, std::vector<double>& xy);
 
+// Reduction of a polyline to what its pixel columns can show.  xy holds n
+// (t, v) pairs; point i lies in column floor(a + k * t), taken within
+// [-kEdge, cols + kEdge - 1] (points further out share the edge column).
+// Each column keeps its first, lowest, highest and last point, in their order
+// and without repeats, so the polyline through the kept points covers the
+// same pixels.  Writes at most 4 * (cols + 2 * kEdge) pairs to out and
+// returns the number of pairs; returns kNotReduced, with out unspecified,
+// when t decreases somewhere or a t or v is not finite.
+constexpr long kEdge = 4;
+constexpr std::size_t kNotReduced = static_cast<std::size_t>(-1);
+std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, long cols, double* out);
+
 }  // namespace vx::kern

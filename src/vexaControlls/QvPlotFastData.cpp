@@ -1,6 +1,8 @@
 // QvPlotFast: the data setters.  Window, clamp and vertices run in one native
 // pass over the samples; the chart keeps its own clamped copy and never writes
-// into the caller's arrays.
+// into the caller's arrays.  Live updates of one size allocate nothing large:
+// the clamped copy goes into the array of the call before last (xSpare) and
+// the abscissas of an unchanged window are kept.
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
 #include "QvPlotFast.h"
@@ -76,9 +78,53 @@ void moveCurve(py::handle self, const py::list& xy) {
 // The end of a drawing: the new curve item, then the clamped copy and its abscissas.
 void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& x, const py::object& t) {
     moveCurve(self, xy);
+    py::object old = self.attr("x");
     self.attr("N") = N;
     self.attr("x") = x;
     self.attr("t") = t;
+    self.attr("xSpare") = old;
+}
+
+// self.<attr> when only the control holds it and it is a 1-D, C-contiguous,
+// writable float64 array of n elements of its own; else None.
+py::object ownArray(py::handle self, const char* attr, Py_ssize_t n, py::handle ndarray) {
+    if (!py::hasattr(self, attr)) return py::none();
+    py::object o = self.attr(attr);
+    if (Py_REFCNT(o.ptr()) != 2 || !o.get_type().is(ndarray) || n < 1) return py::none();
+    py::object flags = o.attr("flags");
+    bool fits = vx::eq(o.attr("ndim"), py::int_(1)) && py::len(o) == size_t(n) &&
+                vx::eq(o.attr("dtype").attr("char"), py::str("d")) && vx::truthy(flags.attr("c_contiguous")) &&
+                vx::truthy(flags.attr("writeable")) && o.attr("base").is_none();
+    return fits ? o : py::none();
+}
+
+// A float64 array of n to fill: the reusable self.<attr> or a new one.
+struct Target {
+    Target(const vx::Call& c, py::handle self, const char* attr, Py_ssize_t n, py::handle ndarray) {
+        arr = ownArray(self, attr, n, ndarray);
+        if (!arr.is_none()) {
+            kept.reset(new vx::DoubleArray(arr));
+            p = kept->data();
+            return;
+        }
+        fresh.reset(new vx::F64Out(c, size_t(n), "empty"));
+        arr = fresh->array();
+        p = fresh->p;
+    }
+    py::object arr;
+    double* p = nullptr;
+    std::unique_ptr<vx::F64Out> fresh;
+    std::unique_ptr<vx::DoubleArray> kept;
+};
+
+// The stored abscissas when they are those of (start + i) * step for i < n.
+bool sameAbscissas(py::handle self, Py_ssize_t n, long long start, double step, py::handle ndarray) {
+    if (!PyFloat_Check(py::object(self.attr("dx")).ptr()) || dbl(self.attr("dx")) != step) return false;
+    py::object t = ownArray(self, "t", n, ndarray);
+    if (t.is_none()) return false;
+    vx::DoubleArray a(t);
+    const double* p = a.data();
+    return p[0] == double(start) * step && p[n - 1] == double(start + n - 1) * step;
 }
 
 // Samples of more dimensions than a column fail as the per-sample comparisons would.
@@ -101,10 +147,17 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     if (vx::gt(stop, n)) stop = n;
     py::object window = col[vx::check(PySlice_New(start.ptr(), stop.ptr(), nullptr))];
     Py_ssize_t N = py::len(window);
-    // A float step gets its abscissas from the native pass; any other keeps numpy's types.
+    // A float step gets its abscissas from the native pass (or keeps the stored
+    // ones of the same window); any other keeps numpy's types.
     bool floatStep = PyFloat_Check(dx.ptr());
-    std::unique_ptr<vx::F64Out> tf(floatStep ? new vx::F64Out(c, size_t(N), "empty") : nullptr);
-    py::object t = tf ? tf->array() : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
+    py::object ndarray = np.attr("ndarray");
+    long long first = N ? py::cast<long long>(start) : 0;
+    double step = dbl(dx);
+    bool keepT = floatStep && py::hasattr(self, "dx") && sameAbscissas(self, N, first, step, ndarray);
+    std::unique_ptr<vx::F64Out> tf(floatStep && !keepT ? new vx::F64Out(c, size_t(N), "empty") : nullptr);
+    py::object t = keepT ? py::object(self.attr("t"))
+                   : tf  ? tf->array()
+                         : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
     double k = 0;
@@ -117,11 +170,9 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
 
     vx::F64In in(window, np);
     oneSamplePerRow(in, N);
-    vx::F64Out out(c, size_t(N), "empty");
+    Target out(c, self, "xSpare", N, ndarray);
     double* o = out.p;
     double* tp = tf ? tf->p : nullptr;
-    long long first = N ? py::cast<long long>(start) : 0;
-    double step = dbl(dx);
     std::vector<double> xy;
     c.kernel(std::size_t(N), [&] {
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
@@ -134,7 +185,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     });
     py::list coords = coordinates(xy, true);
 
-    store(self, coords, N, out.array(), t);
+    store(self, coords, N, out.arr, t);
     self.attr("dx") = dx;
     if (decimate) self.attr("pos") = coords;
 }
@@ -156,7 +207,7 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
 
     vx::F64In in(col, np);
     oneSamplePerRow(in, N);
-    vx::F64Out out(c, size_t(N), "empty");
+    Target out(c, self, "xSpare", N, np.attr("ndarray"));
     double* o = out.p;
     std::vector<double> xy;
     // Long monotone abscissas get the lossless column strokes of setValue2DX.
@@ -172,7 +223,7 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     });
     py::list coords = coordinates(xy, false);
 
-    store(self, coords, N, out.array(), py::reinterpret_borrow<py::object>(t));
+    store(self, coords, N, out.arr, py::reinterpret_borrow<py::object>(t));
 }
 
 }  // namespace qvfast

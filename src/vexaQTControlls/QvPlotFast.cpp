@@ -56,6 +56,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     ct.attr("addSeries")(line);
     line.attr("attachAxis")(X);
     line.attr("attachAxis")(Y);
+    qvfast::drawSetup(c, self);
     if (!vx::isInt(yarray)) qvfast::initialCurve(c, self, xarray, yarray);
     k.widget(k.make("QWidget"), "wdi").geometry().style(py::str("background-color : #003355; "));
     py::object lay = c.g("QVBoxLayout")(k.ax);

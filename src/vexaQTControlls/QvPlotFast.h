@@ -12,4 +12,17 @@ void autoLimCheck(py::handle self, py::handle t, py::handle x);
 // The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
 void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle yarray);
 
+// What is painted (QvPlotFastView.cpp): drawLine beside dataLine and the
+// slots that reduce the points again when the x range or plot area changes.
+void drawSetup(vx::Call& c, py::handle self);
+// New points: poly (kept as drawPts) whose n (t, x) pairs are at p.
+void drawCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
+// New points the reduction cannot read: dataLine is painted in full.
+void drawAll(py::handle self);
+// While it lives, range changes wait for the new points.
+struct LimitsScope {
+    LimitsScope();
+    ~LimitsScope();
+};
+
 }  // namespace qvfast

@@ -19,6 +19,7 @@ namespace {
 struct Curve {
     py::object poly;  // QPolygonF
     double t0 = 0, tn = 0, lo = 0, hi = 0;
+    const double* p = nullptr;  // the polygon's (t, x) pairs
 };
 
 // A 1-D numpy array of a real numeric dtype (floats, ints).
@@ -52,6 +53,7 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
             if (v > hi) hi = v;
         }
     });
+    out.p = p;
     out.t0 = tp[0];
     out.tn = tp[n - 1];
     out.lo = lo;
@@ -84,13 +86,18 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     py::object xr = vx::firstColumn(x);
     Curve cv;
     if (nativeCurve(c, t, xr, n, cv)) {
-        applyLimits(self, cv);
+        {
+            LimitsScope s;
+            applyLimits(self, cv);
+        }
         replacePolygon(self, cv.poly);
+        drawCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }
     self.attr("autoLimCheck")(t, xr);
     py::list pts = pointList(c, t, xr, n);
     self.attr("dataLine").attr("replace")(pts);
+    drawAll(self);
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
@@ -113,12 +120,17 @@ void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     Curve cv;
     if (nativeCurve(c, xarray, yarray, n, cv)) {
         replacePolygon(self, cv.poly);
-        applyLimits(self, cv);
+        {
+            LimitsScope s;
+            applyLimits(self, cv);
+        }
+        drawCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }
     py::list pts = pointList(c, xarray, yarray, n);
     self.attr("dataLine").attr("replace")(pts);
     self.attr("autoLimCheck")(xarray, yarray);
+    drawAll(self);
 }
 
 }  // namespace qvfast

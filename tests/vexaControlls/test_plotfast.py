@@ -192,6 +192,27 @@ def test_caller_arrays_are_never_written(win):
     assert min(ys) == 15 and max(ys) == 270
 
 
+def test_live_updates_of_one_size_reuse_their_arrays(win):
+    p = qv.QvPlotFast(win, 0, 0, 400, 300, xlow=0, xhigh=1)
+    rng = np.random.default_rng(2)
+    xs = [rng.standard_normal(4000) for _ in range(5)]
+    p.setValue2DX(0.0005, xs[0])
+    p.setValue2DX(0.0005, xs[1])
+    first_x, t = id(p.xSpare), id(p.t)  # ids only: a held array is never reused
+    p.setValue2DX(0.0005, xs[2])  # the copy of the call before last is written again
+    assert id(p.x) == first_x and id(p.t) == t
+    assert np.array_equal(p.x, np.clip(xs[2][:2000], -1, 1)) and np.array_equal(p.t, np.arange(2000) * 0.0005)
+    held = p.xSpare  # a script holds the spare: it is left alone
+    kept = held.copy()
+    p.setValue2DX(0.0005, xs[3])
+    assert p.x is not held and np.array_equal(held, kept)
+    p.setValue2DX(0.001, xs[4])  # a new step: new abscissas
+    assert id(p.t) != t and p.t[-1] == pytest.approx(0.999) and np.array_equal(p.x, np.clip(xs[4][:1000], -1, 1))
+    pos = p.pos
+    p.setValue2D(p.t, p.x)  # the redraw path
+    assert p.pos == pos and np.array_equal(p.x, np.clip(xs[4][:1000], -1, 1))
+
+
 def test_no_data_and_two_dimensional_data(win):
     p = qv.QvPlotFast(win, 0, 0, 400, 300, xlow=0, xhigh=1)
     p.setValue2DX(0.01, np.linspace(-1, 1, 100))

@@ -1,0 +1,135 @@
+// QvPlotFast: what is painted.  dataLine keeps every point; when the points
+// outnumber what the plot's pixel columns can show, a second series, drawLine,
+// with dataLine's pen paints the points each column keeps (first, lowest,
+// highest, last) and dataLine is hidden.  drawPts keeps the full point list,
+// so a change of the x range or of the plot area reduces it again.
+#include "../kernels/decimate.h"
+#include "QvPlotFast.h"
+#include "fastDisplay.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using py::handle;
+
+namespace qvfast {
+
+namespace {
+
+int g_updating = 0;  // a data setter is setting the limits: its new points follow
+
+double num(handle o) {
+    double v = PyFloat_AsDouble(o.ptr());
+    if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+}
+
+// Columns half a pixel wide: a 2 px pen reaches into the next pixel column,
+// so whole-pixel columns would lose a few edge pixels.
+constexpr double kSub = 2;
+
+// Columns of the plot area: point t lies in column floor(a + k * t).
+struct Columns {
+    double a = 0, k = 0;
+    long cols = 0;
+    bool ok = false;
+};
+
+Columns columns(handle self) {
+    Columns r;
+    py::object area = self.attr("ct").attr("plotArea")();
+    py::object X = self.attr("X");
+    double left = num(area.attr("left")()), w = num(area.attr("width")());
+    double lo = num(X.attr("min")()), hi = num(X.attr("max")());
+    double span = hi - lo;
+    if (!(w >= 1) || !(span > 0) || !std::isfinite(span) || !std::isfinite(left) || !std::isfinite(w)) return r;
+    r.k = kSub * w / span;
+    r.a = kSub * (left - std::floor(left)) - lo * r.k;
+    r.cols = long(kSub * (std::ceil(left + w) - std::floor(left)));
+    r.ok = std::isfinite(r.a) && std::isfinite(r.k) && r.cols < (1L << 20);
+    return r;
+}
+
+// dataLine itself is painted.
+void showFull(handle self) {
+    py::object sl = self.attr("drawLine");
+    self.attr("dataLine").attr("setVisible")(true);
+    sl.attr("setVisible")(false);
+    if (vx::truthy(sl.attr("count")())) sl.attr("clear")();
+}
+
+// Paints the n points at p (t, x pairs) reduced to the plot's columns, or in full.
+void show(const vx::Call& c, handle self, const double* p, size_t n) {
+    Columns cl = columns(self);
+    size_t cap = cl.ok ? size_t(4 * (cl.cols + 2 * vx::kern::kEdge)) : 0;
+    if (!cl.ok || n <= cap) return showFull(self);
+    std::vector<double> out(2 * cap);
+    size_t m = 0;
+    c.kernel(n, [&] { m = vx::kern::columnPoints(p, n, cl.a, cl.k, cl.cols, out.data()); });
+    if (m == vx::kern::kNotReduced) return showFull(self);
+    vxq::PointBuffer buf(c, m);
+    if (m) std::memcpy(buf.p, out.data(), 2 * m * sizeof(double));
+    py::object sl = self.attr("drawLine");
+    vxq::replacePoints(sl, buf.poly);
+    sl.attr("setVisible")(true);
+    self.attr("dataLine").attr("setVisible")(false);
+}
+
+// X's rangeChanged and the chart's plotAreaChanged: the kept points reduced again.
+py::object redraw(vx::Call& c, handle ref, handle) {
+    py::object self = ref();
+    if (self.is_none() || g_updating) return vx::none();
+    py::object poly = self.attr("drawPts");
+    if (poly.is_none()) return vx::none();
+    size_t n = size_t(py::len(poly));
+    if (n == 0) return vx::none();
+    py::object ptr = poly.attr("data")();
+    ptr.attr("setsize")(2 * sizeof(double) * n);
+    Py_buffer b{};
+    if (PyObject_GetBuffer(ptr.ptr(), &b, PyBUF_SIMPLE) != 0) throw py::error_already_set();
+    try {
+        show(c, self, static_cast<const double*>(b.buf), n);
+    } catch (...) {
+        PyBuffer_Release(&b);
+        throw;
+    }
+    PyBuffer_Release(&b);
+    return vx::none();
+}
+
+}  // namespace
+
+LimitsScope::LimitsScope() { ++g_updating; }
+LimitsScope::~LimitsScope() { --g_updating; }
+
+void drawSetup(vx::Call& c, handle self) {
+    py::object dl = self.attr("dataLine"), ct = self.attr("ct"), X = self.attr("X");
+    py::object sl = c.g("QLineSeries")();
+    self.attr("drawLine") = sl;
+    self.attr("drawPts") = py::none();
+    ct.attr("addSeries")(sl);
+    sl.attr("attachAxis")(X);
+    sl.attr("attachAxis")(self.attr("Y"));
+    sl.attr("setVisible")(false);
+    sl.attr("setPen")(dl.attr("pen")());
+    dl.attr("penChanged").attr("connect")(sl.attr("setPen"));
+    static py::object* fn = new py::object(vx::makeFunction("redraw", "QvPlotFast.redraw", vx::body(redraw),
+                                                            {"ref", "*args"}, vx::GUARD, c.globals(),
+                                                            c.g("__name__")));
+    py::object slot = vx::qt::weakSlot(*fn, self);
+    X.attr("rangeChanged").attr("connect")(slot);
+    ct.attr("plotAreaChanged").attr("connect")(slot);
+}
+
+void drawCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
+    self.attr("drawPts") = py::reinterpret_borrow<py::object>(poly);
+    show(c, self, p, n);
+}
+
+void drawAll(handle self) {
+    self.attr("drawPts") = py::none();
+    showFull(self);
+}
+
+}  // namespace qvfast

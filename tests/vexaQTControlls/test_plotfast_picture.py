@@ -1,0 +1,138 @@
+"""QvPlotFast paints many points reduced to the plot's pixel columns while
+dataLine keeps them all: the picture against a full stroke of dataLine, after
+updates, zoom and resize, for every kind of theme; and the cases that keep
+the full stroke."""
+import numpy as np
+import pytest
+from PyQt5.QtGui import QImage
+from PyQt5.QtWidgets import QApplication
+
+from .conftest import click
+
+# The chart paints without antialiasing; a 2 px pen over points reduced to
+# half-pixel columns leaves at most a few edge pixels different.  Tolerance:
+# at most 1 pixel in 2,000 of the view differs from the full stroke.
+TOLERANCE = 1 / 2000
+
+
+def pixels(pf):
+    img = pf.cv.grab().toImage().convertToFormat(QImage.Format_RGB32)
+    bits = img.constBits()
+    bits.setsize(img.byteCount())
+    return np.frombuffer(bits, np.uint8).reshape(img.height(), img.width(), 4)[:, :, :3].copy()
+
+
+def full_stroke(pf):
+    """The same view with dataLine stroked in full, as without the reduction."""
+    reduced = pf.drawLine.isVisible()
+    pf.drawLine.setVisible(False)
+    pf.dataLine.setVisible(True)
+    img = pixels(pf)
+    pf.drawLine.setVisible(reduced)
+    pf.dataLine.setVisible(not reduced)
+    return img
+
+
+def assert_same_picture(pf):
+    a, b = pixels(pf), full_stroke(pf)
+    assert a.shape == b.shape
+    differ = np.count_nonzero(np.any(a != b, axis=2))
+    assert differ <= TOLERANCE * a.shape[0] * a.shape[1], differ
+
+
+def assert_reduced(pf, n):
+    assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
+    assert 0 < pf.drawLine.count() < n / 2
+    assert pf.dataLine.count() == n and len(pf.drawPts) == n
+
+
+def chart(qv, qwin, w, **kw):
+    pf = qv.QvPlotFast(qwin, 0, 0, w, 300, **kw)
+    pf.wdi.show()
+    QApplication.processEvents()
+    return pf
+
+
+def wave(n, seed=0):
+    rng = np.random.default_rng(seed)
+    t = np.arange(n) / n
+    return t, 0.6 * np.sin(2 * np.pi * 5 * t) + 0.2 * rng.standard_normal(n)
+
+
+@pytest.mark.parametrize("n, w, st, limits", [
+    (5_000, 300, 0, {}),
+    (100_000, 600, 4, {}),
+    (30_000, 400, 5, {"xlow": 0, "xhigh": 1, "ylow": -1, "yhigh": 1}),
+    (200_000, 350, 2, {"xlow": 0, "xhigh": 1}),
+])
+def test_reduced_picture_equals_full_stroke(qv, qwin, n, w, st, limits):
+    pf = chart(qv, qwin, w, st=st, **limits)
+    t, x = wave(n, n)
+    pf.setValue2D(t, x)
+    QApplication.processEvents()
+    assert_reduced(pf, n)
+    if not limits:
+        assert (pf.X.min(), pf.X.max(), pf.Y.min(), pf.Y.max()) == (t[0], t[-1], x.min(), x.max())
+    assert pf.dataLine.at(n - 1).x() == t[-1] and pf.dataLine.at(n // 2).y() == x[n // 2]
+    assert_same_picture(pf)
+    pf.setValue2DX(0.5 / n, x[::-1].copy())  # the second update shows the new points
+    assert pf.dataLine.at(0).y() == x[-1]
+    assert_same_picture(pf)
+
+
+def test_zoom_resize_and_pen_follow(qv, qwin):
+    n = 50_000
+    pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    t, x = wave(n)
+    pf.setValue2D(t, x)
+    before = pf.drawLine.count()
+    for step in (pf.but3, pf.but3, pf.but1, pf.but4):  # narrower x range: more of the points shown per column
+        click(step)
+        assert_same_picture(pf)
+    assert pf.drawLine.count() != before
+    pf.reSet()
+    pf.resize(1.6, 1.3)
+    QApplication.processEvents()
+    assert pf.cv.width() == 640
+    assert_reduced(pf, n)
+    assert pf.drawLine.count() > before
+    assert_same_picture(pf)
+    pf.setLineColor("#ff0000", 3)
+    assert pf.drawLine.pen().color().name() == "#ff0000" and pf.drawLine.pen().width() == 3
+    assert_same_picture(pf)
+    click(pf.but6)  # theme 1, solid pen
+    assert pf.drawLine.pen() == pf.dataLine.pen()
+    pf.setXlim(0.25, 0.5)
+    assert_same_picture(pf)
+
+
+@pytest.mark.parametrize("case", ["descending", "shuffled", "nan", "few points", "list"])
+def test_full_stroke_where_reduction_does_not_apply(qv, qwin, case):
+    n = 20_000
+    t, x = wave(n)
+    if case == "descending":
+        t = t[::-1].copy()
+    elif case == "shuffled":
+        t = np.random.default_rng(1).permutation(t)
+    elif case == "nan":
+        x[100] = np.nan
+    elif case == "few points":
+        t, x = t[::100].copy(), x[::100].copy()
+    pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    pf.setValue2D(*wave(n, 5))  # a reduced curve first
+    assert pf.drawLine.isVisible()
+    pf.setValue2D(t.tolist() if case == "list" else t, x)
+    assert pf.dataLine.isVisible() and not pf.drawLine.isVisible() and pf.drawLine.count() == 0
+    assert pf.dataLine.count() == len(x)
+    click(pf.but3)  # a new range keeps the full stroke
+    assert pf.dataLine.isVisible() and not pf.drawLine.isVisible()
+
+
+def test_initial_curve_is_reduced_once_shown(qv, qwin):
+    n = 40_000
+    t, x = wave(n)
+    pf = qv.QvPlotFast(qwin, 0, 0, 400, 300, st=4, xarray=t, yarray=x)
+    pf.wdi.show()
+    QApplication.processEvents()
+    assert_reduced(pf, n)
+    assert_same_picture(pf)
