@@ -6,15 +6,12 @@
 #include "QvPlotFast.h"
 
 #include <cmath>
-#include <memory>
 
 using namespace pybind11::literals;
 
 namespace qvfast {
 
 namespace {
-
-double dbl(py::handle o) { return py::cast<double>(vx::pyFloat(o)); }
 
 // What a drawing needs to know of the chart's present geometry and limits.
 struct Frame {
@@ -25,14 +22,14 @@ struct Frame {
 
 Frame frame(py::handle self) {
     Frame f{};
-    f.left = dbl(self.attr("left"));
-    double top = dbl(self.attr("top"));
-    f.W = dbl(vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left")));
-    double H = dbl(vx::sub(vx::sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
+    f.left = vx::toDouble(self.attr("left"));
+    double top = vx::toDouble(self.attr("top"));
+    f.W = vx::toDouble(vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left")));
+    double H = vx::toDouble(vx::sub(vx::sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
     py::object ymin = self.attr("ymin"), ymax = self.attr("ymax");
-    f.lo = dbl(ymin);
-    f.hi = dbl(ymax);
-    f.y = {top + H, H, f.lo, dbl(vx::sub(ymax, ymin))};
+    f.lo = vx::toDouble(ymin);
+    f.hi = vx::toDouble(ymax);
+    f.y = {top + H, H, f.lo, vx::toDouble(vx::sub(ymax, ymin))};
     bool spans = !vx::eq(self.attr("xmax"), self.attr("xmin")) && !vx::eq(ymax, ymin) &&
                  vx::lt(vx::add(self.attr("fLeft"), self.attr("fRight")), py::int_(1));
     f.drawable = spans && std::isfinite(f.lo) && std::isfinite(f.hi) && std::isfinite(f.y.span) && f.y.span != 0 &&
@@ -84,8 +81,7 @@ void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& 
 // Samples of more dimensions than a column fail as the per-sample comparisons would.
 void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
     if (in.n != size_t(N))
-        vx::raise(PyExc_ValueError,
-                  "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
+        vx::raise(PyExc_ValueError, vx::nptext::ambiguousTruth());
 }
 
 }  // namespace
@@ -103,25 +99,26 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     Py_ssize_t N = py::len(window);
     // A float step gets its abscissas from the native pass; any other keeps numpy's types.
     bool floatStep = PyFloat_Check(dx.ptr());
-    std::unique_ptr<vx::F64Out> tf(floatStep ? new vx::F64Out(c, size_t(N), "empty") : nullptr);
-    py::object t = tf ? tf->array() : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
+    vx::F64Out tf;
+    if (floatStep) tf = vx::newF64(c, size_t(N), "empty");
+    py::object t = tf.ok() ? tf.array() : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
     double k = 0;
     if (f.drawable) {
         py::object W = vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left"));
-        k = dbl(vx::div(vx::mul(dx, W), vx::sub(self.attr("xmax"), self.attr("xmin"))));
+        k = vx::toDouble(vx::div(vx::mul(dx, W), vx::sub(self.attr("xmax"), self.attr("xmin"))));
         f.drawable = std::isfinite(k);
     }
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
-    vx::F64In in(window, np);
+    vx::F64In in = vx::readF64(window, np);
     oneSamplePerRow(in, N);
-    vx::F64Out out(c, size_t(N), "empty");
+    vx::F64Out out = vx::newF64(c, size_t(N), "empty");
     double* o = out.p;
-    double* tp = tf ? tf->p : nullptr;
+    double* tp = tf.ok() ? tf.p : nullptr;
     long long first = N ? py::cast<long long>(start) : 0;
-    double step = dbl(dx);
+    double step = vx::toDouble(dx);
     std::vector<double> xy;
     c.kernel(std::size_t(N), [&] {
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
@@ -144,19 +141,17 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     py::object col = vx::firstColumn(x);
     py::object np = c.g("np");
     Py_ssize_t N = py::len(col);
-    vx::F64In tv(t, np);
+    vx::F64In tv = vx::readF64(t, np);
     if (tv.n < std::size_t(N)) {
-        std::string m = "index " + std::to_string(tv.n) + " is out of bounds for axis 0 with size " +
-                        std::to_string(tv.n);
-        vx::raise(PyExc_IndexError, m);
+        vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(tv.n, 0, tv.n));
     }
     Frame f = frame(self);
-    double t0 = dbl(self.attr("xmin")), tspan = dbl(vx::sub(self.attr("xmax"), self.attr("xmin")));
+    double t0 = vx::toDouble(self.attr("xmin")), tspan = vx::toDouble(vx::sub(self.attr("xmax"), self.attr("xmin")));
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
-    vx::F64In in(col, np);
+    vx::F64In in = vx::readF64(col, np);
     oneSamplePerRow(in, N);
-    vx::F64Out out(c, size_t(N), "empty");
+    vx::F64Out out = vx::newF64(c, size_t(N), "empty");
     double* o = out.p;
     std::vector<double> xy;
     // Long monotone abscissas get the lossless column strokes of setValue2DX.

@@ -115,8 +115,7 @@ py::list modeIndex(handle modes, long twoN) {
         long i = PyLong_AsLong(vx::check(PyNumber_Index(m.ptr())).ptr());
         if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
         if (i < -twoN || i >= twoN)
-            vx::raise(PyExc_IndexError, "index " + std::to_string(i) + " is out of bounds for axis 0 with size " +
-                                            std::to_string(twoN));
+            vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(i, 0, twoN));
         if (i < 0) i += twoN;
         idx.append(py::int_(i));
         conj.append(py::int_(twoN - 1 - i));
@@ -147,8 +146,11 @@ py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle m
         psi = vx::dsp::column(psi, idx);
         psiInv = psiInv[idx];
     }
-    vx::F64In L(interleaved(np, np.attr("dot")(C, psi)), np), R(interleaved(np, np.attr("dot")(psiInv, B)), np),
-        lam(interleaved(np, evals), np), Dv(D, np), w(omega, np);
+    vx::F64In L = vx::readF64(interleaved(np, np.attr("dot")(C, psi)), np);
+    vx::F64In R = vx::readF64(interleaved(np, np.attr("dot")(psiInv, B)), np);
+    vx::F64In lam = vx::readF64(interleaved(np, evals), np);
+    vx::F64In Dv = vx::readF64(D, np);
+    vx::F64In w = vx::readF64(omega, np);
     const size_t m = lam.n / 2, nw = py::len(omega);
     if (w.n != nw) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
     if (L.n != 2 * no * m || R.n != 2 * m * ni || Dv.n != no * ni)
@@ -161,19 +163,20 @@ py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle m
     };
     py::object magdb = np.attr("empty")(total), phase = np.attr("empty")(total);
     if (F.is_none()) {
-        vx::DoubleArray mg(magdb), ph(phase);
+        vx::F64Out mg = vx::writeF64(magdb);
+        vx::F64Out ph = vx::writeF64(phase);
         c.kernel(total * m, [&] {
             std::vector<cplx> H(total);
             sum(H.data());
-            vx::kern::magPhaseDeg(H.data(), total, mg.data(), ph.data());
+            vx::kern::magPhaseDeg(H.data(), total, mg.p, ph.p);
         });
         return py::make_tuple(omega, magdb.attr("reshape")(shape), phase.attr("reshape")(shape));
     }
     // H[:, :, k] times F[k], written into its slice by broadcasting.
     py::object Hbuf = np.attr("empty")(2 * total);
     {
-        vx::DoubleArray hb(Hbuf);
-        c.kernel(total * m, [&] { sum(reinterpret_cast<cplx*>(hb.data())); });
+        vx::F64Out hb = vx::writeF64(Hbuf);
+        c.kernel(total * m, [&] { sum(reinterpret_cast<cplx*>(hb.p)); });
     }
     py::object H = Hbuf.attr("view")("complex128").attr("reshape")(shape);
     magdb = magdb.attr("reshape")(shape);

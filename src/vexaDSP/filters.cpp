@@ -54,7 +54,7 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     auto hit = designs.find(key);
     if (hit != designs.end()) {
         const std::vector<double>& v = hit->second;
-        F64Out sos(c, v.size(), "empty");
+        F64Out sos = newF64(c, v.size(), "empty");
         std::copy(v.begin(), v.end(), sos.p);
         return signal.attr("sosfilt")(sos.array().attr("reshape")(-1, 6), x);
     }
@@ -71,7 +71,7 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     else
         raise(PyExc_UnboundLocalError, "local variable 'b' referenced before assignment");
     py::object flat = np.attr("ascontiguousarray")(sos, "dtype"_a = np.attr("float64")).attr("ravel")();
-    F64In in(flat, np);
+    F64In in = readF64(flat, np);
     if (designs.size() >= 64) designs.clear();
     designs[key] = std::vector<double>(in.p, in.p + in.n);
     return signal.attr("sosfilt")(sos, x);
@@ -110,7 +110,7 @@ py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
 
 // Bin index int(f/df) of an edge, edges below 0 taken as 0.
 long bin(handle f, double df) {
-    double v = real(f);
+    double v = toDouble(f, Text::refuse);
     if (v < 0) v = 0;
     double k = v / df;
     if (!std::isfinite(k)) return pyInt(py::float_(k)).cast<long>();  // int()'s own error
@@ -120,7 +120,7 @@ long bin(handle f, double df) {
 
 double binWidth(handle Fs, size_t N) {
     if (N == 0) raise(PyExc_ZeroDivisionError, "division by zero");
-    return real(Fs) / static_cast<double>(N);
+    return toDouble(Fs, Text::refuse) / static_cast<double>(N);
 }
 
 py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
@@ -131,7 +131,7 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     if (kh >= N2) kh = N2 - 1;
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
     py::object rr = c.g("rfft")(x);
-    F64Out H(c, py::len(rr));
+    F64Out H = newF64(c, py::len(rr));
     c.kernel(H.n, [&] { kern::rfftMask(H.p, H.n, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     return c.g("np").attr("real")(c.g("irfft")(mul(rr, H.array()), py::int_(N)));
 }
@@ -142,9 +142,8 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     long kl = bin(f1, df), kh = bin(f2, df);
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
     if (static_cast<size_t>(kl) > N)
-        raise(PyExc_IndexError,
-              "index " + std::to_string(N) + " is out of bounds for axis 0 with size " + std::to_string(N));
-    F64Out H(c, N, "empty");
+        raise(PyExc_IndexError, nptext::outOfBounds(N, 0, N));
+    F64Out H = newF64(c, N, "empty");
     c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     // The mask is mirror-symmetric: a real 1-D input needs only its half spectrum.
     py::object np = c.g("np");
