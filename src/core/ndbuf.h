@@ -16,13 +16,34 @@ constexpr size_t kNoGilSize = 1 << 15;
 // The buffer format characters of an element type (native byte order).
 template <class T>
 struct ElemFormat;
-template <> struct ElemFormat<double> { static constexpr const char* chars = "d"; };
-template <> struct ElemFormat<float> { static constexpr const char* chars = "f"; };
-template <> struct ElemFormat<int64_t> { static constexpr const char* chars = "lq"; };
-template <> struct ElemFormat<int32_t> { static constexpr const char* chars = "i"; };
-template <> struct ElemFormat<uint32_t> { static constexpr const char* chars = "I"; };
-template <> struct ElemFormat<int16_t> { static constexpr const char* chars = "h"; };
-template <> struct ElemFormat<uint8_t> { static constexpr const char* chars = "B"; };
+template <>
+struct ElemFormat<double> {
+    static constexpr const char* chars = "d";
+};
+template <>
+struct ElemFormat<float> {
+    static constexpr const char* chars = "f";
+};
+template <>
+struct ElemFormat<int64_t> {
+    static constexpr const char* chars = "lq";
+};
+template <>
+struct ElemFormat<int32_t> {
+    static constexpr const char* chars = "i";
+};
+template <>
+struct ElemFormat<uint32_t> {
+    static constexpr const char* chars = "I";
+};
+template <>
+struct ElemFormat<int16_t> {
+    static constexpr const char* chars = "h";
+};
+template <>
+struct ElemFormat<uint8_t> {
+    static constexpr const char* chars = "B";
+};
 
 // True when a buffer of this format and item size holds elements of one of
 // the format characters in chars (an optional '@', '=' or '<' prefix for

@@ -85,7 +85,8 @@ void back2(vx::Call& c, handle self) {
 
 void drawPin(handle self, handle v) {
     double theta = needleAngle(self, v);
-    double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse), cx = w / 2, cy = h / 2;
+    double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse),
+           cx = w / 2, cy = h / 2;
     vxi::Pt tip = vxi::polar(cx, cy, (w - 50) / 2, theta);
     py::object ax = self.attr("ax"), fg1 = self.attr("fg1");
     vxi::drop(ax, self.attr("L"));

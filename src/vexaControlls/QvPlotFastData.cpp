@@ -80,8 +80,7 @@ void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& 
 
 // Samples of more dimensions than a column fail as the per-sample comparisons would.
 void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
-    if (in.n != size_t(N))
-        vx::raise(PyExc_ValueError, vx::nptext::ambiguousTruth());
+    if (in.n != size_t(N)) vx::raise(PyExc_ValueError, vx::nptext::ambiguousTruth());
 }
 
 }  // namespace

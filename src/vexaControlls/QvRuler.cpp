@@ -51,7 +51,8 @@ double barHeight(handle self, handle v) {
 
 void drawBar(handle self, handle v) {
     double hh = barHeight(self, v);
-    double xc = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2, bottom = 15 + 5 * static_cast<double>(vxi::majorStep(self.attr("h")));
+    double xc = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2,
+           bottom = 15 + 5 * static_cast<double>(vxi::majorStep(self.attr("h")));
     py::object ax = self.attr("ax");
     vxi::drop(ax, self.attr("L"));
     self.attr("L") = ax.attr("create_rectangle")(xc - 10, bottom - hh, xc + 10, bottom, "outline"_a = self.attr("fg"),

@@ -45,7 +45,8 @@ py::tuple box(const Axis& a, handle self, double lo, double hi, double half) {
 void draw(const Axis& a, handle self, handle v) {
     double m = centre(a, self, v);
     double r = vx::toDouble(self.attr("dw"), vx::Text::refuse), t = vx::toDouble(self.attr("dh"), vx::Text::refuse);
-    py::tuple fill = a.vertical ? box(a, self, m, vx::toDouble(self.attr("h"), vx::Text::refuse) - r, t) : box(a, self, r, m, t);
+    py::tuple fill =
+        a.vertical ? box(a, self, m, vx::toDouble(self.attr("h"), vx::Text::refuse) - r, t) : box(a, self, r, m, t);
     py::tuple thumb = box(a, self, m - r, m + r, r);
     py::object ax = self.attr("ax"), fg = self.attr("fg"), fg1 = self.attr("fg1");
     vxi::drop(ax, self.attr("L"));
@@ -100,7 +101,8 @@ void press(const Axis& a, handle self, handle event) {
 // track of zero travel are ignored.
 void drag(const Axis& a, handle self, handle event) {
     if (vx::eq(self.attr("st"), py::int_(0))) return;
-    double r = vx::toDouble(self.attr("dw"), vx::Text::refuse), len = vx::toDouble(length(a, self), vx::Text::refuse), at = vx::toDouble(event.attr(a.along), vx::Text::refuse);
+    double r = vx::toDouble(self.attr("dw"), vx::Text::refuse), len = vx::toDouble(length(a, self), vx::Text::refuse),
+           at = vx::toDouble(event.attr(a.along), vx::Text::refuse);
     double travel = len - 2 * r;
     if (travel == 0) return;
     double from = a.vertical ? (len - r) - at : at - r;

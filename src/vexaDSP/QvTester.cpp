@@ -47,9 +47,12 @@ void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
     self.attr("yout") = 0;
     self.attr("callBack") = py::list();
     self.attr("callBack1") = py::list();
-    if (vx::eq(msys, py::int_(0))) self.attr("setHS")("1/(20*s+1)");
-    else if (vx::eq(msys, py::int_(1))) self.attr("setVIB2")();
-    else if (vx::eq(msys, py::int_(2))) self.attr("setVIB3")();
+    if (vx::eq(msys, py::int_(0)))
+        self.attr("setHS")("1/(20*s+1)");
+    else if (vx::eq(msys, py::int_(1)))
+        self.attr("setVIB2")();
+    else if (vx::eq(msys, py::int_(2)))
+        self.attr("setVIB3")();
 }
 
 // Mass 0 tied to the ground by k0/c0, k1/c1 between masses 0 and 1, k2/c2
@@ -62,7 +65,8 @@ void setVIB3(Call& c, handle self, handle m0, handle m1, handle m2, handle c0, h
                           {py::int_(0), neg(a2), py::reinterpret_borrow<py::object>(a2)}});
     };
     auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
-    py::object M = matrix(c, {{o(m0), py::int_(0), py::int_(0)}, {py::int_(0), o(m1), py::int_(0)}, {py::int_(0), py::int_(0), o(m2)}});
+    py::object M = matrix(
+        c, {{o(m0), py::int_(0), py::int_(0)}, {py::int_(0), o(m1), py::int_(0)}, {py::int_(0), py::int_(0), o(m2)}});
     install(self, py::int_(3), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
 }
 
@@ -225,7 +229,8 @@ py::object response(Call& c, handle self, handle col) {
 
 // Channels count from 1; 0 and below are used as the index itself.
 py::object channel(Call& c, handle self, handle ch) {
-    return response(c, self, vx::gt(ch, py::int_(0)) ? vx::sub(ch, py::int_(1)) : py::reinterpret_borrow<py::object>(ch));
+    return response(c, self,
+                    vx::gt(ch, py::int_(0)) ? vx::sub(ch, py::int_(1)) : py::reinterpret_borrow<py::object>(ch));
 }
 
 py::object step(handle self) { return vx::div(py::int_(1), self.attr("Fs")); }

@@ -114,8 +114,7 @@ py::list modeIndex(handle modes, long twoN) {
     for (handle m : modes) {
         long i = PyLong_AsLong(vx::check(PyNumber_Index(m.ptr())).ptr());
         if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
-        if (i < -twoN || i >= twoN)
-            vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(i, 0, twoN));
+        if (i < -twoN || i >= twoN) vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(i, 0, twoN));
         if (i < 0) i += twoN;
         idx.append(py::int_(i));
         conj.append(py::int_(twoN - 1 - i));

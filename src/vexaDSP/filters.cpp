@@ -141,8 +141,7 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     double df = binWidth(Fs, N);
     long kl = bin(f1, df), kh = bin(f2, df);
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
-    if (static_cast<size_t>(kl) > N)
-        raise(PyExc_IndexError, nptext::outOfBounds(N, 0, N));
+    if (static_cast<size_t>(kl) > N) raise(PyExc_IndexError, nptext::outOfBounds(N, 0, N));
     F64Out H = newF64(c, N, "empty");
     c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     // The mask is mirror-symmetric: a real 1-D input needs only its half spectrum.

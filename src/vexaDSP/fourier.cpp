@@ -58,8 +58,7 @@ class Terms {
         RealArray r = realArray(c, x);
         size_t last = static_cast<size_t>(r.last), count = r.ndim <= 1 ? static_cast<size_t>(r.size) : last;
         if (count != n && count != 1)
-            raise(PyExc_ValueError,
-                  nptext::broadcast(shapeText(r.arr.attr("shape")), "(" + std::to_string(n) + ",)"));
+            raise(PyExc_ValueError, nptext::broadcast(shapeText(r.arr.attr("shape")), "(" + std::to_string(n) + ",)"));
         if (r.ndim <= 1) return r.arr;
         return r.arr.attr("reshape")(-1, r.last).attr("sum")("axis"_a = 0);
     }

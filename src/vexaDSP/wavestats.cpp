@@ -16,7 +16,8 @@ WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data) {
     if (gt(w.T, py::int_(0))) w.F = div(py::int_(1), w.T);
     py::object np = c.g("np");
     if (!py::isinstance(data, np.attr("ndarray")))
-        raise(PyExc_TypeError, nptext::unsupportedOperands("** or pow()", py::str(data.get_type().attr("__name__")), "int"));
+        raise(PyExc_TypeError,
+              nptext::unsupportedOperands("** or pow()", py::str(data.get_type().attr("__name__")), "int"));
     // B = data[:N]
     py::object B = data[py::slice(py::none(), N, py::none())];
     F64In v = samples(c, B);

@@ -80,7 +80,8 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
     if (tv.n < size_t(n) || tv.n == 0)
         vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
-    double dkx = vx::toDouble(kx, vx::Text::refuse), dky = vx::toDouble(ky, vx::Text::refuse), dbase = vx::toDouble(base, vx::Text::refuse);
+    double dkx = vx::toDouble(kx, vx::Text::refuse), dky = vx::toDouble(ky, vx::Text::refuse),
+           dbase = vx::toDouble(base, vx::Text::refuse);
     double tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
     auto outline = [&](double* out) {
         return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);

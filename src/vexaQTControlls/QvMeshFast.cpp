@@ -71,7 +71,8 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     vx::F64In tv = vx::readF64(c, t);
     vx::F64In xv = vx::readF64(c, xr);
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
-    vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vx::toDouble(xlow, vx::Text::refuse), vx::toDouble(xhigh, vx::Text::refuse),
+    vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vx::toDouble(xlow, vx::Text::refuse),
+                                                    vx::toDouble(xhigh, vx::Text::refuse),
                                                     vx::toDouble(ylow, vx::Text::refuse), ky, dy, 20 + hh, h);
     using vx::kern::MeshFault;
     if (col.fault == MeshFault::NaN || col.fault == MeshFault::Infinite) raiseFault(col);

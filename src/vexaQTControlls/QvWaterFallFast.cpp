@@ -121,7 +121,8 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     py::object xr = vx::firstColumn(x);
     if (vx::gt(self.attr("kkk"), self.attr("M"))) self.attr("kkk") = py::int_(0);
     py::object kkk = self.attr("kkk");
-    double sx = vx::toDouble(vx::mul(kkk, self.attr("dx")), vx::Text::refuse), sy = vx::toDouble(vx::mul(kkk, self.attr("dy")), vx::Text::refuse);
+    double sx = vx::toDouble(vx::mul(kkk, self.attr("dx")), vx::Text::refuse),
+           sy = vx::toDouble(vx::mul(kkk, self.attr("dy")), vx::Text::refuse);
     double fy = vx::toDouble(self.attr("fy"), vx::Text::refuse);
     vx::F64In tv = vx::readF64(c, t);
     vx::F64In xv = vx::readF64(c, xr);
@@ -142,7 +143,8 @@ void reSet(vx::Call& c, handle self) {
     py::object lines = self.attr("arrayLine"), dx = self.attr("dx"), dy = self.attr("dy");
     for (long k = 0; k <= M; ++k) {
         py::int_ kk(k);
-        double px = vx::toDouble(vx::mul(kk, dx), vx::Text::refuse), py_ = vx::toDouble(vx::mul(kk, dy), vx::Text::refuse);
+        double px = vx::toDouble(vx::mul(kk, dx), vx::Text::refuse),
+               py_ = vx::toDouble(vx::mul(kk, dy), vx::Text::refuse);
         vx::Buf<double> pts = vxq::newPoints(c, size_t(std::max(N, 0L)));
         vx::kern::repeatPoint(px, py_, size_t(std::max(N, 0L)), pts.p);
         vxq::replacePoints(lines[kk], pts.array());

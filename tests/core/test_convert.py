@@ -1,6 +1,8 @@
 """The layer's conversions: the one buffer holder, the scalar conversion and
 numpy's error texts, each against what Python and numpy do themselves."""
 import math
+import pathlib
+import re
 import warnings
 
 import numpy as np
@@ -120,7 +122,7 @@ def test_to_double_is_float(x):
 def test_to_double_fails_as_float(x):
     with pytest.raises(Exception) as want:
         float(x)
-    with pytest.raises(want.type, match="^" + __import__("re").escape(str(want.value)) + "$"):
+    with pytest.raises(want.type, match="^" + re.escape(str(want.value)) + "$"):
         core.toDouble(x)
 
 
@@ -185,3 +187,15 @@ def test_invalid_value_warning_is_numpys():
         warnings.simplefilter("error")
         with pytest.raises(RuntimeWarning):
             core.npText("warn")
+
+
+def test_only_the_layer_exports_buffers():
+    src = pathlib.Path(__file__).resolve().parents[2] / "src"
+    found = [
+        f"{path.relative_to(src)}: {word}"
+        for path in sorted(src.rglob("*"))
+        if path.suffix in (".cpp", ".h") and path.parent.name != "core"
+        for word in ("PyObject_GetBuffer", "PyBuffer_Release")
+        if word in path.read_text()
+    ]
+    assert found == []

@@ -88,8 +88,8 @@ void waterfallReDraw(Call& c, handle self) {
     double span = zmax - zmin;
     if (span == 0) span = 1;  // a flat map lies on its baselines
     kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * toDouble(self.attr("xDist")) * fmax / double(N),
-                         tmax * (1 - toDouble(self.attr("yDist"))) / double(N), toDouble(self.attr("zDist")) * tmax / span,
-                         zmin};
+                         tmax * (1 - toDouble(self.attr("yDist"))) / double(N),
+                         toDouble(self.attr("zDist")) * tmax / span, zmin};
     kern::WaterfallPolygons out;
     F64Out buf = newF64(c, py::make_tuple(kern::waterfallCapacity(s.F, N), 2), "empty");
     c.kernel(s.F * N, [&] { kern::waterfallPolygons(m, buf.p, out); });
