@@ -41,7 +41,7 @@ bool operand(Call& c, handle x, poly::Poly& num, poly::Poly& den) {
     int real = PyObject_IsInstance(x.ptr(), c.g("numbers").attr("Real").ptr());
     if (real < 0) throw py::error_already_set();
     if (!real) return false;
-    num = {py::cast<double>(pyFloat(x))};
+    num = {vx::toDouble(x)};
     den = {1.0};
     return true;
 }

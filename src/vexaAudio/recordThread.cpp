@@ -6,7 +6,7 @@
 // and closed, PyAudio is terminated and st is 1 (an error still ends the
 // thread with that error).  It waits for a block's frames without the GIL
 // (polling the stream), so the blocking read itself never waits.
-#include "../core/vexa.h"
+#include "../core/convert.h"
 
 #include <algorithm>
 #include <exception>
@@ -43,8 +43,8 @@ bool awaitBlock(handle self, handle stream, handle chunk, int pollMs) {
 }
 
 int pollInterval(handle self) {
-    double fs = py::cast<double>(vx::pyFloat(self.attr("fs")));
-    double chunk = py::cast<double>(vx::pyFloat(self.attr("chunk")));
+    double fs = vx::toDouble(self.attr("fs"));
+    double chunk = vx::toDouble(self.attr("chunk"));
     double ms = fs > 0 ? chunk * 250 / fs : 10;
     return static_cast<int>(std::clamp(ms, 1.0, 10.0));
 }
