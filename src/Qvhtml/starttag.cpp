@@ -1,5 +1,6 @@
 // handle_starttag and handle_charref: formatting pushed by start tags, list
 // items, images and line breaks.
+#include "../core/convert.h"
 #include "qvhtml.h"
 
 #include <algorithm>
@@ -64,14 +65,14 @@ double sideLimit(py::handle self, py::handle w, const char* size, const char* re
     return std::max(scale * widget, static_cast<double>(py::cast<long>(w.attr(screen)())));
 }
 
-double asDouble(py::handle n) {
-    double d = PyLong_AsDouble(n.ptr());
-    if (d == -1.0 && PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
-        PyErr_Clear();
-        d = 1e300;
+// An image side (an int) as a float; one beyond a double's range counts as 1e300.
+double extent(py::handle n) {
+    try {
+        return vx::toDouble(n, vx::Text::refuse);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OverflowError)) throw;
+        return 1e300;
     }
-    return d;
 }
 
 // An image source must be a regular file Pillow can decode, of at most
@@ -92,7 +93,7 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
         try {
             img = c.g("Image").attr("open")(src);
             py::tuple own = img.attr("size");
-            if (asDouble(own[0]) * asDouble(own[1]) > docPixels) {
+            if (extent(own[0]) * extent(own[1]) > docPixels) {
                 img.attr("close")();
                 return;
             }
@@ -109,7 +110,7 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
     if (gw) w = gw;
     if (gh) h = gh;
     if (!vx::truthy(w) || !vx::truthy(h)) return;  // nothing to show
-    double fw = asDouble(w), fh = asDouble(h);
+    double fw = extent(w), fh = extent(h);
     py::object text = self.attr("_w");
     const double pixels = static_cast<double>(std::max<Py_ssize_t>(1, qvh::limit(self, qvh::MAX_IMAGE_PIXELS)));
     double scale = std::min({1.0, sideLimit(self, text, "winfo_width", "winfo_reqwidth", "winfo_screenwidth") / fw,

@@ -14,15 +14,15 @@ constexpr long kMaxPower = 1000;
 
 py::object array(Call& c, const poly::Poly& p) {
     py::object a = c.g("np").attr("empty")(py::int_(p.size()));
-    DoubleArray out(a);
-    for (size_t i = 0; i < p.size(); ++i) out.data()[i] = p[i];
+    F64Out out = writeF64(a);
+    for (size_t i = 0; i < p.size(); ++i) out.p[i] = p[i];
     return a;
 }
 
 poly::Poly coefficients(Call& c, handle x, const char* what) {
     py::object np = c.g("np");
     if (py::cast<long>(np.attr("ndim")(x)) > 1) raise(PyExc_ValueError, std::string(what) + " must be one-dimensional");
-    F64In v(x, np);
+    F64In v = readF64(x, np);
     return poly::trim(poly::Poly(v.p, v.p + v.n));
 }
 
@@ -41,7 +41,7 @@ bool operand(Call& c, handle x, poly::Poly& num, poly::Poly& den) {
     int real = PyObject_IsInstance(x.ptr(), c.g("numbers").attr("Real").ptr());
     if (real < 0) throw py::error_already_set();
     if (!real) return false;
-    num = {py::cast<double>(pyFloat(x))};
+    num = {vx::toDouble(x)};
     den = {1.0};
     return true;
 }

@@ -29,12 +29,13 @@ py::object tf(Call& c, handle args) {
 py::object frequencyResponse(Call& c, handle sys, handle omega) {
     requireSystem(c, sys);
     py::object np = c.g("np");
-    vx::F64In w(omega, np);
+    vx::F64In w = vx::readF64(omega, np);
     if (py::cast<long>(np.attr("ndim")(omega)) > 1) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
     vx::poly::Poly num = vx::ctl::numerator(c, sys), den = vx::ctl::denominator(c, sys);
     py::object mag = np.attr("empty")(py::int_(w.n)), phase = np.attr("empty")(py::int_(w.n));
-    vx::DoubleArray m(mag), p(phase);
-    vx::poly::freqResp(num, den, w.p, w.n, m.data(), p.data());
+    vx::F64Out m = vx::writeF64(mag);
+    vx::F64Out p = vx::writeF64(phase);
+    vx::poly::freqResp(num, den, w.p, w.n, m.p, p.p);
     return py::make_tuple(mag, phase, np.attr("array")(w.array(), "dtype"_a = "float64", "ndmin"_a = 1));
 }
 

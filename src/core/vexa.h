@@ -18,6 +18,9 @@
 //   * VX_DEFINE       - registers one named definition of a module's table.
 //   * helpers         - Python semantics (int(), str(), ==), imports, the firing
 //                       rule of callback lists, scaled geometry.
+//   * conversions     - beside this header: ndbuf.h (Buf<T>, the one holder of
+//                       an exported buffer; readF64, newArray, writeF64) and
+//                       convert.h (toDouble, toInt, numpy's error texts).
 //
 // Only pybind11's light headers are used: py::object, attribute access, calls
 // and arithmetic through the interpreter.

@@ -40,7 +40,7 @@ void run(vx::Call& c, handle self) {
                     self.attr("pilImage") = c.g("Image").attr("fromarray")(cv2.attr("cvtColor")(got[1], toRGB));
                 if (vx::eq(type, py::int_(0))) self.attr("frame") = cv2.attr("cvtColor")(got[1], toRGB);
                 self.attr("imgFun")();
-                double period = py::cast<double>(vx::pyFloat(self.attr("rate")));
+                double period = vx::toDouble(self.attr("rate"));
                 capture::sleepLeft(period - (capture::now(c) - start));
             }
         },

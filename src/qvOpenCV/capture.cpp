@@ -28,7 +28,7 @@ void withCapture(py::object cap, const std::function<void(py::handle)>& loop,
 
 bool running(handle self) { return !vx::exiting() && vx::eq(self.attr("st"), py::int_(0)); }
 
-double now(vx::Call& c) { return py::cast<double>(vx::pyFloat(c.g("time").attr("time")())); }
+double now(vx::Call& c) { return vx::toDouble(c.g("time").attr("time")()); }
 
 void sleepLeft(double seconds) {
     if (seconds > 0 && !vx::exiting()) vx::waitWithoutGIL(static_cast<int>(std::lround(seconds * 1000)));

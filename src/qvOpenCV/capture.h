@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "../core/vexa.h"
+#include "../core/convert.h"
 
 namespace capture {
 

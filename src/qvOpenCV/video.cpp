@@ -23,7 +23,7 @@ void run(vx::Call& c, handle self) {
         cv2.attr("VideoCapture")(self.attr("mfile")),
         [&](handle cap) {
             if (!vx::truthy(cap.attr("isOpened")())) return;
-            double fps = py::cast<double>(vx::pyFloat(cap.attr("get")(cv2.attr("CAP_PROP_FPS"))));
+            double fps = vx::toDouble(cap.attr("get")(cv2.attr("CAP_PROP_FPS")));
             if (!(fps > 0)) return;
             double period = 1.0 / fps;
             py::object divider = self.attr("rate");

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "../core/vexa.h"
+#include "../core/ndbuf.h"
 #include "../shared/membudget.h"
 
 using namespace pybind11::literals;
@@ -144,16 +144,13 @@ py::object samples(vx::Call& c, const PcmBuffer& buf, handle inType, handle outT
     Scaling s = scalingOf(in);
     if (out == 'f' || out == 'd') {
         py::object arr = np.attr("empty")(n, "dtype"_a = outDt);
-        Py_buffer view;
-        if (PyObject_GetBuffer(arr.ptr(), &view, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0)
-            throw py::error_already_set();
+        vx::Buf<uint8_t> view(arr, PyBUF_C_CONTIGUOUS);
         c.kernel(n, [&] {
             if (out == 'f')
-                convertFrom(in, buf.data(), n, static_cast<float*>(view.buf), s.offset, s.scale);
+                convertFrom(in, buf.data(), n, reinterpret_cast<float*>(view.p), s.offset, s.scale);
             else
-                convertFrom(in, buf.data(), n, static_cast<double*>(view.buf), s.offset, s.scale);
+                convertFrom(in, buf.data(), n, reinterpret_cast<double*>(view.p), s.offset, s.scale);
         });
-        PyBuffer_Release(&view);
         return arr;
     }
     py::object mem = vx::check(PyMemoryView_FromMemory(const_cast<char*>(buf.data()), buf.size(), PyBUF_READ));

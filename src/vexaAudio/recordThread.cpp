@@ -9,7 +9,7 @@
 // creation, the stream's open and close and the termination hold the
 // process's audio lock (PortAudio's start-up and shut-down are not
 // thread-safe).
-#include "../core/vexa.h"
+#include "../core/convert.h"
 #include "../shared/audio/soundout.h"
 
 #include <algorithm>
@@ -50,8 +50,8 @@ bool awaitBlock(handle self, handle stream, handle chunk, int pollMs) {
 }
 
 int pollInterval(handle self) {
-    double fs = py::cast<double>(vx::pyFloat(self.attr("fs")));
-    double chunk = py::cast<double>(vx::pyFloat(self.attr("chunk")));
+    double fs = vx::toDouble(self.attr("fs"));
+    double chunk = vx::toDouble(self.attr("chunk"));
     double ms = fs > 0 ? chunk * 250 / fs : 10;
     return static_cast<int>(std::clamp(ms, 1.0, 10.0));
 }

@@ -14,7 +14,7 @@ std::string text(py::handle o) {
     return std::string(s, static_cast<size_t>(n));
 }
 
-std::string num(py::handle o) { return text(vx::pyStr(o)); }
+std::string strText(py::handle o) { return text(vx::pyStr(o)); }
 
 py::object item(py::handle list, long i) {
     py::int_ k(i);
@@ -26,7 +26,7 @@ bool used(py::handle flag) { return vx::cmp(flag, py::int_(0), Py_NE); }
 std::string sizeText(py::handle v, long minus) {
     py::object n = vx::sub(vx::pyInt(v), py::int_(minus));
     if (vx::lt(n, py::int_(1))) n = py::int_(1);  // a window of at least one pixel
-    return num(n);
+    return strText(n);
 }
 
 std::string fill(std::string s, const std::string& what, const std::string& by) {
@@ -213,8 +213,8 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
     py::object code = item(d.type, i);
     py::object name = item(d.name, i);
     std::string nm = text(name);
-    std::string geom = num(item(d.x0, i)) + "," + num(vx::sub(item(d.y0, i), py::int_(30))) + "," +
-                       num(item(d.w, i)) + "," + num(item(d.h, i)) + ",";
+    std::string geom = strText(item(d.x0, i)) + "," + strText(vx::sub(item(d.y0, i), py::int_(30))) + "," +
+                       strText(item(d.w, i)) + "," + strText(item(d.h, i)) + ",";
     py::object parObj = item(d.par, i);
     std::string par = text(parObj);
     geom += par + ")";

@@ -23,7 +23,7 @@ namespace gen {
 // The UTF-8 text of a str; anything else raises TypeError as str + x would.
 std::string text(py::handle o);
 // str(o) as UTF-8.
-std::string num(py::handle o);
+std::string strText(py::handle o);
 // list[i] with the interpreter's indexing (IndexError on a short list).
 py::object item(py::handle list, long i);
 // A slot is used when its flag != 0.

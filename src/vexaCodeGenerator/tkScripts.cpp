@@ -12,9 +12,9 @@ py::object controlList(py::handle type, py::handle flag, py::handle name, py::ha
     for (long i = 0; i < kSlots; ++i) {
         if (!used(item(flag, i))) continue;
         ++n;
-        body += num(item(type, i)) + "," + text(item(name, i)) + "," + num(item(x0, i)) + "," + num(item(y0, i)) +
-                "," + num(item(w, i)) + "," + num(item(h, i)) + "," + text(item(bg, i)) + "," + text(item(fg, i)) +
-                "\n";
+        body += strText(item(type, i)) + "," + text(item(name, i)) + "," + strText(item(x0, i)) + "," +
+                strText(item(y0, i)) + "," + strText(item(w, i)) + "," + strText(item(h, i)) + "," + text(item(bg, i)) +
+                "," + text(item(fg, i)) + "\n";
     }
     return py::make_tuple(n, py::str(std::to_string(n) + "\n" + body));
 }

@@ -5,7 +5,6 @@
 
 using namespace pybind11::literals;
 using py::handle;
-using vxi::num;
 
 namespace {
 
@@ -13,7 +12,7 @@ namespace {
 double needleAngle(handle self, handle v) {
     py::object vmin = self.attr("vmin");
     py::object part = vx::div(vx::mul(py::int_(300), vx::sub(v, vmin)), vx::sub(self.attr("vmax"), vmin));
-    return num(vx::sub(vx::sub(py::int_(300), part), py::int_(150)));
+    return vx::toDouble(vx::sub(vx::sub(py::int_(300), part), py::int_(150)), vx::Text::refuse);
 }
 
 bool plain(handle self) { return vx::eq(self.attr("st"), py::int_(0)); }
@@ -27,7 +26,7 @@ struct Label {
 constexpr Label kLabels[6] = {{0, "s"}, {-4, "e"}, {-4, "n"}, {4, "n"}, {4, "w"}, {0, "s"}};
 
 void ticksAndLabels(handle self, handle ax) {
-    double w = num(self.attr("w")), h = num(self.attr("h"));
+    double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse);
     double cx = w / 2, cy = h / 2, r1 = (w - 30) / 2, r2 = (w - 56) / 2, r3 = (w - 40) / 2;
     py::object line = ax.attr("create_line"), text = ax.attr("create_text"), fg = self.attr("fg");
     py::object tt = self.attr("tt"), font = vxi::face(self.attr("fsize"), true);
@@ -86,7 +85,8 @@ void back2(vx::Call& c, handle self) {
 
 void drawPin(handle self, handle v) {
     double theta = needleAngle(self, v);
-    double w = num(self.attr("w")), h = num(self.attr("h")), cx = w / 2, cy = h / 2;
+    double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse),
+           cx = w / 2, cy = h / 2;
     vxi::Pt tip = vxi::polar(cx, cy, (w - 50) / 2, theta);
     py::object ax = self.attr("ax"), fg1 = self.attr("fg1");
     vxi::drop(ax, self.attr("L"));

@@ -3,12 +3,11 @@
 
 using namespace pybind11::literals;
 using py::handle;
-using vxi::num;
 
 namespace {
 
 void drawFace(handle self, handle ax) {
-    double h = num(self.attr("h"));
+    double h = vx::toDouble(self.attr("h"), vx::Text::refuse);
     double s = static_cast<double>(vxi::majorStep(self.attr("w"))), d = s * 5 / 20, X = 15, Y = h / 2 - 6;
     py::object line = ax.attr("create_line"), cf = self.attr("cf"), cf3 = self.attr("cf3");
     vxi::frame(self, ax, cf3);
@@ -33,11 +32,11 @@ void drawFace(handle self, handle ax) {
 double tipX(handle self, handle v) {
     py::object vmin = self.attr("vmin");
     py::object span = vx::mul(py::int_(5 * vxi::majorStep(self.attr("w"))), vx::sub(v, vmin));
-    return num(vx::add(py::int_(15), vx::div(span, vx::sub(self.attr("vmax"), vmin))));
+    return vx::toDouble(vx::add(py::int_(15), vx::div(span, vx::sub(self.attr("vmax"), vmin))), vx::Text::refuse);
 }
 
 void drawBar(handle self, handle v) {
-    double x = tipX(self, v), y = num(self.attr("h")) / 2 - 10;
+    double x = tipX(self, v), y = vx::toDouble(self.attr("h"), vx::Text::refuse) / 2 - 10;
     py::object ax = self.attr("ax"), cf2 = self.attr("cf2");
     vxi::drop(ax, self.attr("L"));
     self.attr("L") = ax.attr("create_polygon")(x - 10, y - 25, x + 10, y - 25, x, y, "fill"_a = cf2, "outline"_a = cf2);

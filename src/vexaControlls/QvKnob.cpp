@@ -5,7 +5,6 @@
 
 using namespace pybind11::literals;
 using py::handle;
-using vxi::num;
 
 namespace {
 
@@ -22,7 +21,7 @@ constexpr Kind kGKnob{true, "b1", "b2", 0};
 // 270 * (v - vmin) / (vmax - vmin), checked to be a number.
 py::object angleOf(handle v, handle vmin, handle vmax) {
     py::object a = vx::div(vx::mul(py::int_(270), vx::sub(v, vmin)), vx::sub(vmax, vmin));
-    num(a);
+    vx::toDouble(a, vx::Text::refuse);
     return a;
 }
 
@@ -31,7 +30,7 @@ bool noBody(handle self) { return vx::eq(self.attr("h"), py::int_(40)); }
 
 // Lines from the centre out to radius (S - cut)/2 every step degrees from -135.
 void ticks(handle self, handle ax, const char* list, int n, double step, double cut, bool wide, bool renew) {
-    double w = num(self.attr("w")), h = num(self.attr("h"));
+    double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse);
     double cx = w / 2, cy = h / 2, r = (w - cut) / 2;
     py::object fg = self.attr("fg"), ids = self.attr(list), line = ax.attr("create_line");
     for (int k = 0; k < n; ++k) {
@@ -139,8 +138,8 @@ void gknobInit(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
 
 // The dot of radius 7 at radius (w - 70)/2 for the knob angle Ax.
 void drawButton(handle self, handle Ax) {
-    double t = num(vx::sub(py::int_(135), Ax));
-    double w = num(self.attr("w")), h = num(self.attr("h"));
+    double t = vx::toDouble(vx::sub(py::int_(135), Ax), vx::Text::refuse);
+    double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse);
     vxi::Pt p = vxi::polar(w / 2, h / 2, (w - 70) / 2, t);
     py::object ax = self.attr("ax");
     vxi::drop(ax, self.attr("L"));
@@ -152,8 +151,8 @@ void drawButton(handle self, handle Ax) {
 // quarter below the centre is dead.
 void mouseMove(handle self, handle event) {
     if (vx::eq(self.attr("st"), py::int_(0))) return;
-    double dx = num(self.attr("w")) / 2 - num(event.attr("x"));
-    double dy = num(self.attr("h")) / 2 - num(event.attr("y"));
+    double dx = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2 - vx::toDouble(event.attr("x"), vx::Text::refuse);
+    double dy = vx::toDouble(self.attr("h"), vx::Text::refuse) / 2 - vx::toDouble(event.attr("y"), vx::Text::refuse);
     double A = 45 + vxi::kDeg * std::atan2(dy, dx);
     if (A < 0) A = 360 + A;
     if (!(A <= 270)) return;

@@ -8,15 +8,12 @@
 #include "QvPlotFast.h"
 
 #include <cmath>
-#include <memory>
 
 using namespace pybind11::literals;
 
 namespace qvfast {
 
 namespace {
-
-double dbl(py::handle o) { return py::cast<double>(vx::pyFloat(o)); }
 
 // What a drawing needs to know of the chart's present geometry and limits.
 struct Frame {
@@ -27,14 +24,14 @@ struct Frame {
 
 Frame frame(py::handle self) {
     Frame f{};
-    f.left = dbl(self.attr("left"));
-    double top = dbl(self.attr("top"));
-    f.W = dbl(vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left")));
-    double H = dbl(vx::sub(vx::sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
+    f.left = vx::toDouble(self.attr("left"));
+    double top = vx::toDouble(self.attr("top"));
+    f.W = vx::toDouble(vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left")));
+    double H = vx::toDouble(vx::sub(vx::sub(self.attr("h"), self.attr("top")), self.attr("bottom")));
     py::object ymin = self.attr("ymin"), ymax = self.attr("ymax");
-    f.lo = dbl(ymin);
-    f.hi = dbl(ymax);
-    f.y = {top + H, H, f.lo, dbl(vx::sub(ymax, ymin))};
+    f.lo = vx::toDouble(ymin);
+    f.hi = vx::toDouble(ymax);
+    f.y = {top + H, H, f.lo, vx::toDouble(vx::sub(ymax, ymin))};
     bool spans = !vx::eq(self.attr("xmax"), self.attr("xmin")) && !vx::eq(ymax, ymin) &&
                  vx::lt(vx::add(self.attr("fLeft"), self.attr("fRight")), py::int_(1));
     f.drawable = spans && std::isfinite(f.lo) && std::isfinite(f.hi) && std::isfinite(f.y.span) && f.y.span != 0 &&
@@ -103,35 +100,31 @@ struct Target {
     Target(const vx::Call& c, py::handle self, const char* attr, Py_ssize_t n, py::handle ndarray) {
         arr = ownArray(self, attr, n, ndarray);
         if (!arr.is_none()) {
-            kept.reset(new vx::DoubleArray(arr));
-            p = kept->data();
-            return;
+            buf = vx::writeF64(arr);
+        } else {
+            buf = vx::newF64(c, size_t(n), "empty");
+            arr = buf.array();
         }
-        fresh.reset(new vx::F64Out(c, size_t(n), "empty"));
-        arr = fresh->array();
-        p = fresh->p;
+        p = buf.p;
     }
     py::object arr;
     double* p = nullptr;
-    std::unique_ptr<vx::F64Out> fresh;
-    std::unique_ptr<vx::DoubleArray> kept;
+    vx::F64Out buf;
 };
 
 // The stored abscissas when they are those of (start + i) * step for i < n.
 bool sameAbscissas(py::handle self, Py_ssize_t n, long long start, double step, py::handle ndarray) {
-    if (!PyFloat_Check(py::object(self.attr("dx")).ptr()) || dbl(self.attr("dx")) != step) return false;
+    if (!PyFloat_Check(py::object(self.attr("dx")).ptr()) || vx::toDouble(self.attr("dx")) != step) return false;
     py::object t = ownArray(self, "t", n, ndarray);
     if (t.is_none()) return false;
-    vx::DoubleArray a(t);
-    const double* p = a.data();
+    vx::F64Out a = vx::writeF64(t);
+    const double* p = a.p;
     return p[0] == double(start) * step && p[n - 1] == double(start + n - 1) * step;
 }
 
 // Samples of more dimensions than a column fail as the per-sample comparisons would.
 void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
-    if (in.n != size_t(N))
-        vx::raise(PyExc_ValueError,
-                  "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
+    if (in.n != size_t(N)) vx::raise(PyExc_ValueError, vx::nptext::ambiguousTruth());
 }
 
 }  // namespace
@@ -152,27 +145,28 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     bool floatStep = PyFloat_Check(dx.ptr());
     py::object ndarray = np.attr("ndarray");
     long long first = N ? py::cast<long long>(start) : 0;
-    double step = dbl(dx);
+    double step = vx::toDouble(dx);
     bool keepT = floatStep && py::hasattr(self, "dx") && sameAbscissas(self, N, first, step, ndarray);
-    std::unique_ptr<vx::F64Out> tf(floatStep && !keepT ? new vx::F64Out(c, size_t(N), "empty") : nullptr);
+    vx::F64Out tf;
+    if (floatStep && !keepT) tf = vx::newF64(c, size_t(N), "empty");
     py::object t = keepT ? py::object(self.attr("t"))
-                   : tf  ? tf->array()
+                   : tf.ok() ? tf.array()
                          : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
     double k = 0;
     if (f.drawable) {
         py::object W = vx::sub(vx::sub(self.attr("w"), self.attr("right")), self.attr("left"));
-        k = dbl(vx::div(vx::mul(dx, W), vx::sub(self.attr("xmax"), self.attr("xmin"))));
+        k = vx::toDouble(vx::div(vx::mul(dx, W), vx::sub(self.attr("xmax"), self.attr("xmin"))));
         f.drawable = std::isfinite(k);
     }
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
-    vx::F64In in(window, np);
+    vx::F64In in = vx::readF64(window, np);
     oneSamplePerRow(in, N);
     Target out(c, self, "xSpare", N, ndarray);
     double* o = out.p;
-    double* tp = tf ? tf->p : nullptr;
+    double* tp = tf.ok() ? tf.p : nullptr;
     std::vector<double> xy;
     c.kernel(std::size_t(N), [&] {
         if (tp) vx::kern::abscissas(tp, std::size_t(N), first, step);
@@ -195,17 +189,15 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     py::object col = vx::firstColumn(x);
     py::object np = c.g("np");
     Py_ssize_t N = py::len(col);
-    vx::F64In tv(t, np);
+    vx::F64In tv = vx::readF64(t, np);
     if (tv.n < std::size_t(N)) {
-        std::string m = "index " + std::to_string(tv.n) + " is out of bounds for axis 0 with size " +
-                        std::to_string(tv.n);
-        vx::raise(PyExc_IndexError, m);
+        vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(tv.n, 0, tv.n));
     }
     Frame f = frame(self);
-    double t0 = dbl(self.attr("xmin")), tspan = dbl(vx::sub(self.attr("xmax"), self.attr("xmin")));
+    double t0 = vx::toDouble(self.attr("xmin")), tspan = vx::toDouble(vx::sub(self.attr("xmax"), self.attr("xmin")));
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
-    vx::F64In in(col, np);
+    vx::F64In in = vx::readF64(col, np);
     oneSamplePerRow(in, N);
     Target out(c, self, "xSpare", N, np.attr("ndarray"));
     double* o = out.p;

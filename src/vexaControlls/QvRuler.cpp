@@ -4,13 +4,12 @@
 
 using namespace pybind11::literals;
 using py::handle;
-using vxi::num;
 
 namespace {
 
 // Frame, track, tick columns, baselines and labels for the current w and h.
 void drawFace(handle self, handle ax) {
-    double xc = num(self.attr("w")) / 2;
+    double xc = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2;
     double dw = static_cast<double>(vxi::majorStep(self.attr("h"))), dw1 = dw * 5 / 20, bottom = 15 + 5 * dw;
     py::object line = ax.attr("create_line"), fg = self.attr("fg"), fg1 = self.attr("fg1"), fg3 = self.attr("fg3");
     vxi::frame(self, ax, fg3);
@@ -47,12 +46,13 @@ void drawFace(handle self, handle ax) {
 double barHeight(handle self, handle v) {
     py::object vmin = self.attr("vmin");
     py::object f = vx::div(vx::sub(v, vmin), vx::sub(self.attr("vmax"), vmin));
-    return num(vx::pyInt(vx::mul(py::int_(5 * vxi::majorStep(self.attr("h"))), f)));
+    return vx::toDouble(vx::pyInt(vx::mul(py::int_(5 * vxi::majorStep(self.attr("h"))), f)), vx::Text::refuse);
 }
 
 void drawBar(handle self, handle v) {
     double hh = barHeight(self, v);
-    double xc = num(self.attr("w")) / 2, bottom = 15 + 5 * static_cast<double>(vxi::majorStep(self.attr("h")));
+    double xc = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2,
+           bottom = 15 + 5 * static_cast<double>(vxi::majorStep(self.attr("h")));
     py::object ax = self.attr("ax");
     vxi::drop(ax, self.attr("L"));
     self.attr("L") = ax.attr("create_rectangle")(xc - 10, bottom - hh, xc + 10, bottom, "outline"_a = self.attr("fg"),

@@ -5,7 +5,6 @@
 
 using namespace pybind11::literals;
 using py::handle;
-using vxi::num;
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr int kNoItem = 0;
 double travelled(handle self, handle length, handle v) {
     py::object r = self.attr("dw"), vmin = self.attr("vmin");
     py::object travel = vx::sub(length, vx::mul(r, py::int_(2)));
-    return num(vx::div(vx::mul(travel, vx::sub(v, vmin)), vx::sub(self.attr("vmax"), vmin)));
+    return vx::toDouble(vx::div(vx::mul(travel, vx::sub(v, vmin)), vx::sub(self.attr("vmax"), vmin)), vx::Text::refuse);
 }
 
 // Geometry of one draw: H along x for QvHSlider, along y for QvVSlider.
@@ -32,21 +31,22 @@ py::object length(const Axis& a, handle self) { return self.attr(a.vertical ? "h
 
 // Thumb centre along the track for v.
 double centre(const Axis& a, handle self, handle v) {
-    double p = travelled(self, length(a, self), v), r = num(self.attr("dw"));
-    return a.vertical ? (num(self.attr("h")) - r) - p : p + r;
+    double p = travelled(self, length(a, self), v), r = vx::toDouble(self.attr("dw"), vx::Text::refuse);
+    return a.vertical ? (vx::toDouble(self.attr("h"), vx::Text::refuse) - r) - p : p + r;
 }
 
 // A box across the track: (lo, hi) along it, +-half across it, in canvas order.
 py::tuple box(const Axis& a, handle self, double lo, double hi, double half) {
-    double mid = num(self.attr(a.vertical ? "w" : "h")) / 2;
+    double mid = vx::toDouble(self.attr(a.vertical ? "w" : "h"), vx::Text::refuse) / 2;
     if (a.vertical) return py::make_tuple(mid - half, lo, mid + half, hi);
     return py::make_tuple(lo, mid - half, hi, mid + half);
 }
 
 void draw(const Axis& a, handle self, handle v) {
     double m = centre(a, self, v);
-    double r = num(self.attr("dw")), t = num(self.attr("dh"));
-    py::tuple fill = a.vertical ? box(a, self, m, num(self.attr("h")) - r, t) : box(a, self, r, m, t);
+    double r = vx::toDouble(self.attr("dw"), vx::Text::refuse), t = vx::toDouble(self.attr("dh"), vx::Text::refuse);
+    py::tuple fill =
+        a.vertical ? box(a, self, m, vx::toDouble(self.attr("h"), vx::Text::refuse) - r, t) : box(a, self, r, m, t);
     py::tuple thumb = box(a, self, m - r, m + r, r);
     py::object ax = self.attr("ax"), fg = self.attr("fg"), fg1 = self.attr("fg1");
     vxi::drop(ax, self.attr("L"));
@@ -57,8 +57,8 @@ void draw(const Axis& a, handle self, handle v) {
 
 // The track, inset by `inset` at each end.
 void track(const Axis& a, handle self, double inset, handle colour) {
-    double len = num(length(a, self));
-    py::tuple b = box(a, self, inset, len - inset, num(self.attr("dh")));
+    double len = vx::toDouble(length(a, self), vx::Text::refuse);
+    py::tuple b = box(a, self, inset, len - inset, vx::toDouble(self.attr("dh"), vx::Text::refuse));
     self.attr("axx") = self.attr("ax").attr("create_rectangle")(*b, "outline"_a = colour, "fill"_a = colour);
 }
 
@@ -84,15 +84,15 @@ void build(const vx::Call& c, const Axis& a, handle self, handle win, handle x0,
     k.lists({"callBack"}, false);
     self.attr("L") = kNoItem;
     self.attr("L1") = kNoItem;
-    track(a, self, num(dw), cb);
+    track(a, self, vx::toDouble(dw, vx::Text::refuse), cb);
     k.bind("<ButtonPress-1>", "mouseDown").bind("<ButtonRelease-1>", "mouseUp").bind("<Motion>", "mouseMove");
     self.attr("drawButton")(val);
 }
 
 // A press within the thumb's extent along the track starts a drag.
 void press(const Axis& a, handle self, handle event) {
-    double m = centre(a, self, self.attr("v")), r = num(self.attr("dw"));
-    double at = num(event.attr(a.along));
+    double m = centre(a, self, self.attr("v")), r = vx::toDouble(self.attr("dw"), vx::Text::refuse);
+    double at = vx::toDouble(event.attr(a.along), vx::Text::refuse);
     if (at < m - r || at > m + r) return;
     self.attr("st") = 1;
 }
@@ -101,7 +101,8 @@ void press(const Axis& a, handle self, handle event) {
 // track of zero travel are ignored.
 void drag(const Axis& a, handle self, handle event) {
     if (vx::eq(self.attr("st"), py::int_(0))) return;
-    double r = num(self.attr("dw")), len = num(length(a, self)), at = num(event.attr(a.along));
+    double r = vx::toDouble(self.attr("dw"), vx::Text::refuse), len = vx::toDouble(length(a, self), vx::Text::refuse),
+           at = vx::toDouble(event.attr(a.along), vx::Text::refuse);
     double travel = len - 2 * r;
     if (travel == 0) return;
     double from = a.vertical ? (len - r) - at : at - r;
@@ -120,7 +121,7 @@ void rescale(const Axis& a, handle self, handle rx, handle ry) {
     vx::place(ax, g);
     bool shown = vxi::computed([&] { centre(a, self, self.attr("v")); });
     vxi::drop(ax, self.attr("axx"));
-    track(a, self, num(self.attr("dw")), self.attr("bg1"));
+    track(a, self, vx::toDouble(self.attr("dw"), vx::Text::refuse), self.attr("bg1"));
     if (shown) {
         self.attr("drawButton")(self.attr("v"));
     } else {

@@ -113,10 +113,10 @@ py::object setInner(vx::Call& c, handle self, handle event) {
     py::tuple shape = np.attr("shape")(Z);
     if (py::len(shape) != 2) vx::raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
     size_t F = py::cast<size_t>(shape[0]), M = py::cast<size_t>(shape[1]);
-    vx::F64In fv(c, ff);
-    vx::F64In zv(c, Z);
+    vx::F64In fv = vx::readF64(c, ff);
+    vx::F64In zv = vx::readF64(c, Z);
     size_t n = std::min(fv.n, F);
-    vx::F64Out polys(c, py::make_tuple(M, n, 2), "empty");
+    vx::F64Out polys = vx::newF64(c, py::make_tuple(M, n, 2), "empty");
     c.kernel(M * n, [&] { vx::kern::waterfallOutlines(fv.p, zv.p, F, M, n, polys.p); });
     py::object ax = plt.attr("axes")("projection"_a = "3d");
     py::object poly = c.g("PolyCollection")(polys.array(), "facecolors"_a = "#ffff00", "edgecolors"_a = "#0088aa");

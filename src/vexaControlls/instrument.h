@@ -1,7 +1,8 @@
 // What the canvas instruments (knobs, rulers, sliders, gauge) share: angles
-// with pi taken as 3.14, numbers for the canvas, their own canvas, geometry
+// with pi taken as 3.14, their own canvas, geometry
 // scaled from stored attributes, and the release report of the input ones.
 #pragma once
+#include "../core/convert.h"
 #include "standard.h"
 
 #include <cmath>
@@ -13,20 +14,6 @@ using namespace pybind11::literals;
 
 constexpr double kRad = 0.017444444444444446;  // 3.14 / 180
 constexpr double kDeg = 57.324840764331206;    // 180 / 3.14
-
-// float(o) of a number (an int too large for a double raises OverflowError).
-inline double num(py::handle o) {
-    double d = PyFloat_AsDouble(o.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    return d;
-}
-
-// An int as a C integer (OverflowError beyond its range).
-inline long long whole(py::handle o) {
-    long long n = PyLong_AsLongLong(o.ptr());
-    if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
-    return n;
-}
 
 // The point at radius r in direction t (degrees, 0 up, positive to the left)
 // around (cx, cy).
@@ -116,13 +103,13 @@ inline void show(py::handle self, py::handle v, Check check, const char* draw) {
 
 // int((length - 30) / 5): the major step of a ruler's scale.
 inline long long majorStep(py::handle length) {
-    return whole(vx::pyInt(vx::div(vx::sub(length, py::int_(30)), py::int_(5))));
+    return vx::toInt(vx::pyInt(vx::div(vx::sub(length, py::int_(30)), py::int_(5))));
 }
 
 // A ruler's frame, axx1 to axx4: top, left, bottom and right lines.
 inline void frame(py::handle self, py::handle ax, py::handle colour) {
     py::object W = self.attr("w"), H = self.attr("h"), line = ax.attr("create_line");
-    double w = num(W), h = num(H);
+    double w = vx::toDouble(W, vx::Text::refuse), h = vx::toDouble(H, vx::Text::refuse);
     self.attr("axx1") = line(1, 1, W, 1, "fill"_a = colour);
     self.attr("axx2") = line(1, 1, 1, H, "fill"_a = colour);
     self.attr("axx3") = line(1, h - 1, W, h - 1, "fill"_a = colour);

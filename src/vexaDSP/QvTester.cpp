@@ -4,6 +4,7 @@
 // simulated excitation and response to its two callback lists.  A new system
 // is built first and stored together with deg; a simulation is computed
 // first and stored only when it succeeded.
+#include "../core/convert.h"
 #include "tfexpr.h"
 #include "vibration.h"
 
@@ -14,7 +15,6 @@ using vx::Call;
 namespace {
 
 py::object neg(handle x) { return vx::check(PyNumber_Negative(x.ptr())); }
-py::object num(long v) { return py::int_(v); }
 
 py::object matrix(Call& c, std::initializer_list<std::initializer_list<py::object>> rows) {
     py::list m;
@@ -47,9 +47,12 @@ void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
     self.attr("yout") = 0;
     self.attr("callBack") = py::list();
     self.attr("callBack1") = py::list();
-    if (vx::eq(msys, num(0))) self.attr("setHS")("1/(20*s+1)");
-    else if (vx::eq(msys, num(1))) self.attr("setVIB2")();
-    else if (vx::eq(msys, num(2))) self.attr("setVIB3")();
+    if (vx::eq(msys, py::int_(0)))
+        self.attr("setHS")("1/(20*s+1)");
+    else if (vx::eq(msys, py::int_(1)))
+        self.attr("setVIB2")();
+    else if (vx::eq(msys, py::int_(2)))
+        self.attr("setVIB3")();
 }
 
 // Mass 0 tied to the ground by k0/c0, k1/c1 between masses 0 and 1, k2/c2
@@ -57,13 +60,14 @@ void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
 void setVIB3(Call& c, handle self, handle m0, handle m1, handle m2, handle c0, handle c1, handle c2, handle k0,
              handle k1, handle k2) {
     auto band = [&](handle a0, handle a1, handle a2) {
-        return matrix(c, {{vx::add(a0, a1), neg(a1), num(0)},
+        return matrix(c, {{vx::add(a0, a1), neg(a1), py::int_(0)},
                           {neg(a1), vx::add(a1, a2), neg(a2)},
-                          {num(0), neg(a2), py::reinterpret_borrow<py::object>(a2)}});
+                          {py::int_(0), neg(a2), py::reinterpret_borrow<py::object>(a2)}});
     };
     auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
-    py::object M = matrix(c, {{o(m0), num(0), num(0)}, {num(0), o(m1), num(0)}, {num(0), num(0), o(m2)}});
-    install(self, num(3), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
+    py::object M = matrix(
+        c, {{o(m0), py::int_(0), py::int_(0)}, {py::int_(0), o(m1), py::int_(0)}, {py::int_(0), py::int_(0), o(m2)}});
+    install(self, py::int_(3), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
 }
 
 // Both masses tied to the ground: k0/c0 at mass 0, k2/c2 at mass 1, k1/c1 between them.
@@ -73,8 +77,8 @@ void setVIB2(Call& c, handle self, handle m0, handle m1, handle c0, handle c1, h
         return matrix(c, {{vx::add(a0, a1), neg(a1)}, {neg(a1), vx::add(a1, a2)}});
     };
     auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
-    py::object M = matrix(c, {{o(m0), num(0)}, {num(0), o(m1)}});
-    install(self, num(2), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
+    py::object M = matrix(c, {{o(m0), py::int_(0)}, {py::int_(0), o(m1)}});
+    install(self, py::int_(2), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
 }
 
 void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
@@ -97,35 +101,35 @@ void setHS(Call& c, handle self, handle txt) {
     // A system that cannot be simulated (more zeros than poles) is refused here.
     py::object np = c.g("np");
     ct.attr("forced_response")(sys, np.attr("array")(py::make_tuple(0.0, 1.0)), np.attr("zeros")(2));
-    install(self, num(0), sys);
+    install(self, py::int_(0), sys);
 }
 
 // Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the
 // transfer function on 2048 points from 1e-3 to 1e4 rad/s.
 void getH(Call& c, handle self) {
     py::object np = c.g("np"), f, curve;
-    if (vx::gt(self.attr("deg"), num(0))) {
+    if (vx::gt(self.attr("deg"), py::int_(0))) {
         std::vector<py::object> r = vx::dsp::unpack(self.attr("sys").attr("getFreqResponse")(0, 0), 3);
-        f = vx::div(r[0], num(2));  // omega / pi, halved: Hz
+        f = vx::div(r[0], py::int_(2));  // omega / pi, halved: Hz
         curve = r[1];
     } else {
         py::object omega = np.attr("logspace")(-3, 4, 2048);
         std::vector<py::object> r =
             vx::dsp::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
         curve = r[0];
-        f = vx::div(r[2], vx::mul(num(2), np.attr("pi")));
+        f = vx::div(r[2], vx::mul(py::int_(2), np.attr("pi")));
     }
     py::object peaks = vx::dsp::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
-    py::object maxF = num(1), minF = num(0);
+    py::object maxF = py::int_(1), minF = py::int_(0);
     if (py::len(peaks) > 0) {
         py::object fp = f[peaks];
         maxF = np.attr("max")(fp);
         minF = np.attr("min")(fp);
-        if (vx::eq(maxF, minF)) minF = num(0);
+        if (vx::eq(maxF, minF)) minF = py::int_(0);
     }
     self.attr("maxF") = maxF;
     self.attr("minF") = minF;
-    self.attr("Fs") = vx::mul(num(10), maxF);
+    self.attr("Fs") = vx::mul(py::int_(10), maxF);
 }
 
 py::object getMaxF(handle self) { return self.attr("maxF"); }
@@ -135,9 +139,9 @@ py::object getSYS(handle self) { return self.attr("sys"); }
 
 // Only the types 0 to 3 are taken; the current excitation is built and pushed again.
 void setVSType(handle self, handle v) {
-    if (vx::le(v, num(3))) {
+    if (vx::le(v, py::int_(3))) {
         for (long k = 0; k <= 3; ++k)
-            if (vx::eq(v, num(k))) self.attr("mt") = v;
+            if (vx::eq(v, py::int_(k))) self.attr("mt") = v;
     }
     self.attr("defaultData")();
 }
@@ -145,19 +149,19 @@ void setVSType(handle self, handle v) {
 void defaultData(Call& c, handle self) {
     py::object np = c.g("np"), N = self.attr("N"), Fs = self.attr("Fs"), mt = self.attr("mt");
     py::object t = vx::mul(np.attr("arange")(N), vx::div(py::float_(1.0), Fs)), F;
-    if (vx::eq(mt, num(0))) {
+    if (vx::eq(mt, py::int_(0))) {
         F = np.attr("zeros")(N);
-        F[num(0)] = 1;
-    } else if (vx::eq(mt, num(1))) {
+        F[py::int_(0)] = 1;
+    } else if (vx::eq(mt, py::int_(1))) {
         F = np.attr("ones")(N);
-    } else if (vx::eq(mt, num(2))) {
+    } else if (vx::eq(mt, py::int_(2))) {
         std::vector<py::object> r = vx::dsp::unpack(
             c.g("chirpGenerator")(Fs, N, 0.6, vx::mul(py::float_(0.1), self.attr("minF")),
                                   vx::mul(py::float_(1.5), self.attr("maxF")), 0),
             2);
         t = r[0];
         F = r[1];
-    } else if (vx::eq(mt, num(3))) {
+    } else if (vx::eq(mt, py::int_(3))) {
         std::vector<py::object> r = vx::dsp::unpack(c.g("noiseGenerator")(Fs, N, 0.6), 2);
         t = r[0];
         F = r[1];
@@ -168,9 +172,9 @@ void defaultData(Call& c, handle self) {
 }
 
 void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
-    py::object Fs = vx::div(num(1), t[num(1)]);
+    py::object Fs = vx::div(py::int_(1), t[py::int_(1)]);
     py::object deg = self.attr("deg"), tout, yout;
-    if (vx::gt(deg, num(0))) {
+    if (vx::gt(deg, py::int_(0))) {
         yout = vx::dsp::unpack(self.attr("sys").attr("getTimeResponse")(deg, P, t, F), 2)[1];
         tout = py::reinterpret_borrow<py::object>(t);
     } else {
@@ -188,7 +192,7 @@ void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
 // A force index outside the chain (numpy's index rule) is refused.
 void checkForce(handle self, handle P) {
     py::object deg = self.attr("deg");
-    if (!vx::gt(deg, num(0))) return;
+    if (!vx::gt(deg, py::int_(0))) return;
     PyObject* k = PyNumber_Index(P.ptr());
     if (!k) {
         PyErr_Clear();
@@ -196,12 +200,11 @@ void checkForce(handle self, handle P) {
     }
     py::object idx = vx::check(k);
     if (vx::lt(idx, neg(deg)) || vx::ge(idx, deg))
-        vx::raise(PyExc_IndexError, "index " + std::string(py::str(idx)) + " is out of bounds for axis 1 with size " +
-                                        std::string(py::str(deg)));
+        vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(py::str(idx), 1, py::str(deg)));
 }
 
 void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
-    py::object Fs = vx::div(num(1), dt);
+    py::object Fs = vx::div(py::int_(1), dt);
     checkForce(self, P);
     py::object N = py::int_(py::len(F));
     py::object t = vx::mul(c.g("np").attr("arange")(N), dt);
@@ -214,11 +217,11 @@ void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
 // response of a transfer function.
 py::object response(Call& c, handle self, handle col) {
     py::object yout = self.attr("yout");
-    if (!vx::gt(self.attr("deg"), num(0))) return yout;
-    if (vx::eq(c.g("np").attr("ndim")(yout), num(1))) {
+    if (!vx::gt(self.attr("deg"), py::int_(0))) return yout;
+    if (vx::eq(c.g("np").attr("ndim")(yout), py::int_(1))) {
         py::object k = vx::check(PyNumber_Index(col.ptr()));
-        if (!vx::eq(k, num(0)) && !vx::eq(k, num(-1)))
-            vx::raise(PyExc_IndexError, "index " + std::string(py::str(k)) + " is out of bounds for axis 1 with size 1");
+        if (!vx::eq(k, py::int_(0)) && !vx::eq(k, py::int_(-1)))
+            vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(py::str(k), 1, "1"));
         return yout;
     }
     return vx::dsp::column(yout, col);
@@ -226,10 +229,11 @@ py::object response(Call& c, handle self, handle col) {
 
 // Channels count from 1; 0 and below are used as the index itself.
 py::object channel(Call& c, handle self, handle ch) {
-    return response(c, self, vx::gt(ch, num(0)) ? vx::sub(ch, num(1)) : py::reinterpret_borrow<py::object>(ch));
+    return response(c, self,
+                    vx::gt(ch, py::int_(0)) ? vx::sub(ch, py::int_(1)) : py::reinterpret_borrow<py::object>(ch));
 }
 
-py::object step(handle self) { return vx::div(num(1), self.attr("Fs")); }
+py::object step(handle self) { return vx::div(py::int_(1), self.attr("Fs")); }
 
 py::object getValue2DXF(handle self) { return py::make_tuple(step(self), self.attr("F")); }
 py::object getValue2DF(handle self) { return py::make_tuple(self.attr("tout"), self.attr("F")); }
@@ -240,7 +244,7 @@ py::object getValue2DR(Call& c, handle self, handle ch) {
 
 void sendData(Call& c, handle self) {
     vx::fireArgs(self, "callBack", [&] { return py::make_tuple(step(self), self.attr("F")); });
-    vx::fireArgs(self, "callBack1", [&] { return py::make_tuple(step(self), response(c, self, num(0))); });
+    vx::fireArgs(self, "callBack1", [&] { return py::make_tuple(step(self), response(c, self, py::int_(0))); });
 }
 
 }  // namespace

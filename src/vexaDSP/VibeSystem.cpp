@@ -116,9 +116,7 @@ py::list modeIndex(handle modes, long twoN) {
     for (handle m : modes) {
         long i = PyLong_AsLong(vx::check(PyNumber_Index(m.ptr())).ptr());
         if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
-        if (i < -twoN || i >= twoN)
-            vx::raise(PyExc_IndexError, "index " + std::to_string(i) + " is out of bounds for axis 0 with size " +
-                                            std::to_string(twoN));
+        if (i < -twoN || i >= twoN) vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(i, 0, twoN));
         if (i < 0) i += twoN;
         idx.append(py::int_(i));
         conj.append(py::int_(twoN - 1 - i));
@@ -192,15 +190,16 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
     size_t per = std::max<size_t>(1, (size_t(1) << 21) / cells);
     py::object magdb = np.attr("empty")(total), phase = np.attr("empty")(total);
     if (F.is_none()) {
-        vx::DoubleArray mg(magdb), ph(phase);
+        vx::F64Out mg = vx::writeF64(magdb);
+        vx::F64Out ph = vx::writeF64(phase);
         for (size_t o0 = 0; o0 < no; o0 += per) {
             size_t o1 = std::min(no, o0 + per);
             py::object H = modalBlock(np, L, RT, Dm, Dr, o0, o1, m);
-            vx::F64In hv(H.attr("view")("float64"), np);
+            vx::F64In hv = vx::readF64(H.attr("view")("float64"), np);
             size_t at = o0 * ni * nw, count = (o1 - o0) * ni * nw;
             c.kernel(count, [&] {
-                vx::kern::magPhaseDeg(reinterpret_cast<const vx::kern::cplx*>(hv.p), count, mg.data() + at,
-                                      ph.data() + at);
+                vx::kern::magPhaseDeg(reinterpret_cast<const vx::kern::cplx*>(hv.p), count, mg.p + at,
+                                      ph.p + at);
             });
         }
         return py::make_tuple(omega, magdb.attr("reshape")(shape), phase.attr("reshape")(shape));

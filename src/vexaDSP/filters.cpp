@@ -57,7 +57,7 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     auto hit = designs.find(key);
     if (hit != designs.end()) {
         const std::vector<double>& v = hit->second;
-        F64Out sos(c, v.size(), "empty");
+        F64Out sos = newF64(c, v.size(), "empty");
         std::copy(v.begin(), v.end(), sos.p);
         return signal.attr("sosfilt")(sos.array().attr("reshape")(-1, 6), x);
     }
@@ -74,7 +74,7 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     else
         raise(PyExc_UnboundLocalError, "local variable 'b' referenced before assignment");
     py::object flat = np.attr("ascontiguousarray")(sos, "dtype"_a = np.attr("float64")).attr("ravel")();
-    F64In in(flat, np);
+    F64In in = readF64(flat, np);
     if (designs.size() >= 64) designs.clear();
     designs[key] = std::vector<double>(in.p, in.p + in.n);
     return signal.attr("sosfilt")(sos, x);
@@ -108,15 +108,15 @@ bool overlapAddPays(size_t N, size_t M, size_t nfft) {
 // blocks in one call), added up natively.
 py::object overlapAddFilter(const Call& c, const py::object& fir, const py::object& a, size_t M, size_t nfft) {
     const size_t N = py::len(a), L = nfft - M + 1, nb = (N + L - 1) / L;
-    F64Out blocks(c, py::make_tuple(nb, L));
+    F64Out blocks = newF64(c, py::make_tuple(nb, L));
     {
-        F64In in(c, a);
+        F64In in = readF64(c, a);
         std::copy(in.p, in.p + N, blocks.p);
     }
     py::object X = c.g("rfft")(blocks.array(), nfft, "axis"_a = 1);
     X.attr("__imul__")(c.g("rfft")(fir, nfft));
-    F64In Y(c, c.g("irfft")(X, nfft, "axis"_a = 1));
-    F64Out out(c, N, "empty");
+    F64In Y = readF64(c, c.g("irfft")(X, nfft, "axis"_a = 1));
+    F64Out out = newF64(c, N, "empty");
     c.kernel(N, [&] { kern::overlapAdd(Y.p, nb, nfft, L, out.p, N); });
     return out.array();
 }
@@ -158,7 +158,7 @@ py::object firDesign(const Call& c, handle M, const py::object& lo, const py::ob
         key = py::cast<std::string>(py::repr(py::make_tuple(M, lo, hi, kind, win)));
         auto hit = designs.find(key);
         if (hit != designs.end()) {
-            F64Out taps(c, hit->second.size(), "empty");
+            F64Out taps = newF64(c, hit->second.size(), "empty");
             std::copy(hit->second.begin(), hit->second.end(), taps.p);
             return taps.array();
         }
@@ -172,7 +172,7 @@ py::object firDesign(const Call& c, handle M, const py::object& lo, const py::ob
     else
         fir = signal.attr("firwin")(M, py::list(py::make_tuple(lo, hi)), "pass_zero"_a = false, "window"_a = win);
     if (keep) {
-        F64In in(c, fir);
+        F64In in = readF64(c, fir);
         if (designs.size() >= 64) designs.clear();
         designs[key] = std::vector<double>(in.p, in.p + in.n);
     }
@@ -190,7 +190,7 @@ py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
 
 // Bin index int(f/df) of an edge, edges below 0 taken as 0.
 long bin(handle f, double df) {
-    double v = real(f);
+    double v = toDouble(f, Text::refuse);
     if (v < 0) v = 0;
     double k = v / df;
     if (!std::isfinite(k)) return pyInt(py::float_(k)).cast<long>();  // int()'s own error
@@ -200,7 +200,7 @@ long bin(handle f, double df) {
 
 double binWidth(handle Fs, size_t N) {
     if (N == 0) raise(PyExc_ZeroDivisionError, "division by zero");
-    return real(Fs) / static_cast<double>(N);
+    return toDouble(Fs, Text::refuse) / static_cast<double>(N);
 }
 
 // Y itself when it is a 1-D complex128 array of its own (a new spectrum):
@@ -222,15 +222,15 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     py::object rr = c.g("rfft")(x);
     if (ownSpectrum(c, rr)) {
         {
-            DoubleArray Y(rr.attr("view")("float64"));
+            F64Out Y = writeF64(rr.attr("view")("float64"));
             c.kernel(py::len(rr), [&] {
-                kern::keepBand(Y.data(), static_cast<size_t>(Y.size()) / 2, static_cast<size_t>(kl),
+                kern::keepBand(Y.p, Y.n / 2, static_cast<size_t>(kl),
                                static_cast<size_t>(kh));
             });
         }
         return c.g("np").attr("real")(c.g("irfft")(rr, py::int_(N)));
     }
-    F64Out H(c, py::len(rr));
+    F64Out H = newF64(c, py::len(rr));
     c.kernel(H.n, [&] { kern::rfftMask(H.p, H.n, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     return c.g("np").attr("real")(c.g("irfft")(mul(rr, H.array()), py::int_(N)));
 }
@@ -240,15 +240,13 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     double df = binWidth(Fs, N);
     long kl = bin(f1, df), kh = bin(f2, df);
     if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
-    if (static_cast<size_t>(kl) > N)
-        raise(PyExc_IndexError,
-              "index " + std::to_string(N) + " is out of bounds for axis 0 with size " + std::to_string(N));
+    if (static_cast<size_t>(kl) > N) raise(PyExc_IndexError, nptext::outOfBounds(N, 0, N));
     // The gains are mirror-symmetric: a real 1-D input needs only its half
     // spectrum.  The rejected bins of a new spectrum are zeroed in place.
     auto reject = [&](py::object& Y) {
-        DoubleArray v(Y.attr("view")("float64"));
-        size_t len = static_cast<size_t>(v.size()) / 2;
-        c.kernel(len, [&] { kern::rejectBins(v.data(), len, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
+        F64Out v = writeF64(Y.attr("view")("float64"));
+        size_t len = v.n / 2;
+        c.kernel(len, [&] { kern::rejectBins(v.p, len, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     };
     py::object np = c.g("np");
     py::object a = np.attr("asarray")(x);
@@ -267,7 +265,7 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
             return np.attr("real")(c.g("ifft")(Y));
         }
     }
-    F64Out H(c, N, "empty");
+    F64Out H = newF64(c, N, "empty");
     c.kernel(N, [&] { kern::fftMask(H.p, N, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
     if (real1d) {
         py::object half = H.array()[py::slice(py::none(), py::int_(N / 2 + 1), py::none())];

@@ -49,7 +49,7 @@ std::string shapeText(handle shape) {
 // against n angles: n samples or one for all; leading axes add up.
 class Terms {
   public:
-    Terms(const Call& c, handle x, size_t n) : v_(broadcast(c, x, n), c.g("np")) {}
+    Terms(const Call& c, handle x, size_t n) : v_(readF64(broadcast(c, x, n), c.g("np"))) {}
     const double* p() const { return v_.p; }
     size_t size() const { return v_.n; }
 
@@ -58,8 +58,7 @@ class Terms {
         RealArray r = realArray(c, x);
         size_t last = static_cast<size_t>(r.last), count = r.ndim <= 1 ? static_cast<size_t>(r.size) : last;
         if (count != n && count != 1)
-            raise(PyExc_ValueError, "operands could not be broadcast together with shapes " +
-                                        shapeText(r.arr.attr("shape")) + " (" + std::to_string(n) + ",) ");
+            raise(PyExc_ValueError, nptext::broadcast(shapeText(r.arr.attr("shape")), "(" + std::to_string(n) + ",)"));
         if (r.ndim <= 1) return r.arr;
         return r.arr.attr("reshape")(-1, r.last).attr("sum")("axis"_a = 0);
     }
@@ -67,7 +66,7 @@ class Terms {
 };
 
 double rate(handle Fs) {
-    double fs = real(Fs);
+    double fs = toDouble(Fs, Text::refuse);
     if (fs == 0) raise(PyExc_ZeroDivisionError, "float division by zero");
     return fs;
 }
@@ -75,7 +74,7 @@ double rate(handle Fs) {
 py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
     size_t n = py::len(c.g("np").attr("arange")(N));
     Terms t(c, x, n);
-    double am, bm, fs = rate(Fs), fr = real(f);
+    double am, bm, fs = rate(Fs), fr = toDouble(f, Text::refuse);
     c.kernel(n, [&] { kern::cftPoint(t.p(), t.size(), n, fr, fs, am, bm); });
     py::object f64 = c.g("np").attr("float64");
     return py::make_tuple(f64(am), f64(bm));
@@ -83,11 +82,13 @@ py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
 
 py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, handle data) {
     py::object xs = data[py::slice(py::none(), N, py::none())];
-    double f0 = real(div(sub(F2, F1), M));
+    double f0 = toDouble(div(sub(F2, F1), M), Text::refuse);
     size_t m = length(M);
-    F64Out re(c, m), im(c, m), f(c, m);
+    F64Out re = newF64(c, m);
+    F64Out im = newF64(c, m);
+    F64Out f = newF64(c, m);
     size_t n = py::len(c.g("np").attr("arange")(N));
-    double fs = rate(Fs), f1 = real(F1);
+    double fs = rate(Fs), f1 = toDouble(F1, Text::refuse);
     Terms t(c, xs, n);
     c.kernel(m * n, [&] {
         for (size_t k = 0; k < m; ++k) {
@@ -101,7 +102,8 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
 
 py::object DFT(Call& c, handle N, handle x) {
     size_t n = length(N);
-    F64Out re(c, n), im(c, n);
+    F64Out re = newF64(c, n);
+    F64Out im = newF64(c, n);
     if (n == 0) return py::make_tuple(re.array(), im.array());
     Terms t(c, x, n);
     c.kernel(n * n, [&] { kern::dft(t.p(), t.size(), n, re.p, im.p); });

@@ -114,7 +114,9 @@ py::object ADSREnvelop(Call& c, handle N, handle A, handle D, handle S, [[maybe_
 
 py::object lorenzAttractor(Call& c) {
     const long steps = 10000;
-    F64Out x(c, steps + 1, "empty"), y(c, steps + 1, "empty"), z(c, steps + 1, "empty");
+    F64Out x = newF64(c, steps + 1, "empty");
+    F64Out y = newF64(c, steps + 1, "empty");
+    F64Out z = newF64(c, steps + 1, "empty");
     x.p[0] = 0.0;
     y.p[0] = 1.0;
     z.p[0] = 1.05;

@@ -15,28 +15,26 @@ using Fwd = void (*)(const double*, size_t, double*, double*);
 using Inv = void (*)(const double*, const double*, size_t, double*);
 
 [[noreturn]] void outOfBounds(size_t index, size_t size) {
-    raise(PyExc_IndexError,
-          "index " + std::to_string(index) + " is out of bounds for axis 0 with size " + std::to_string(size));
+    raise(PyExc_IndexError, nptext::outOfBounds(index, 0, size));
 }
 
 // The first n samples of a band or signal of len elements: x[i] goes into
 // one float64 element, so each must be one number.
-class Head : public Samples {
-  public:
-    Head(const Call& c, handle x, size_t len, size_t n)
-        : Samples(c, len > n ? py::object(x[py::slice(0, static_cast<Py_ssize_t>(n), 1)])
-                             : py::reinterpret_borrow<py::object>(x)) {
-        if (!rowsAreNumbers(len > n ? n : len)) raise(PyExc_ValueError, "setting an array element with a sequence.");
-    }
-};
+F64In head(const Call& c, handle x, size_t len, size_t n) {
+    F64In v = samples(c, len > n ? py::object(x[py::slice(0, static_cast<Py_ssize_t>(n), 1)])
+                                 : py::reinterpret_borrow<py::object>(x));
+    if (v.n != (len > n ? n : len)) raise(PyExc_ValueError, nptext::sequenceElement());
+    return v;
+}
 
 // Forward step: half length from len(x), odd last sample dropped; only the
 // samples read are checked.
 py::object forward(const Call& c, handle x, Fwd kernel, size_t minHalf) {
     size_t len = py::len(x), n = len / 2;
-    Head s(c, x, len, 2 * n);
+    F64In s = head(c, x, len, 2 * n);
     if (n < minHalf) outOfBounds(n, n);
-    F64Out det(c, n), app(c, n);
+    F64Out det = newF64(c, n);
+    F64Out app = newF64(c, n);
     c.kernel(2 * n, [&] { kernel(s.p, n, det.p, app.p); });
     return py::make_tuple(det.array(), app.array());
 }
@@ -47,9 +45,10 @@ py::object inverse(const Call& c, handle d, handle a, Inv kernel, bool lengthFro
     size_t other = py::len(lengthFromDetail ? a : d);
     if (n < minHalf) outOfBounds(n, n);
     if (other < n) outOfBounds(other, other);
-    F64Out out(c, 2 * n);
+    F64Out out = newF64(c, 2 * n);
     if (n == 0) return out.array();
-    Head dv(c, d, lengthFromDetail ? n : other, n), av(c, a, lengthFromDetail ? other : n, n);
+    F64In dv = head(c, d, lengthFromDetail ? n : other, n);
+    F64In av = head(c, a, lengthFromDetail ? other : n, n);
     c.kernel(2 * n, [&] { kernel(dv.p, av.p, n, out.p); });
     return out.array();
 }

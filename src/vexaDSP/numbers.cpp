@@ -6,16 +6,10 @@
 
 namespace vx::dsp {
 
-double real(py::handle v) {
-    double d = PyFloat_AsDouble(v.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    return d;
-}
-
 size_t length(py::handle n) {
     Py_ssize_t v = PyNumber_AsSsize_t(n.ptr(), PyExc_OverflowError);
     if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-    if (v < 0) raise(PyExc_ValueError, "negative dimensions are not allowed");
+    if (v < 0) raise(PyExc_ValueError, nptext::negativeDimensions());
     return static_cast<size_t>(v);
 }
 
@@ -37,16 +31,14 @@ bool numeric(const char* f) {
     return f[0] && !f[1] && std::strchr("?bBhHiIlLqQnNefdg", f[0]);
 }
 
-[[noreturn]] void notReal(const std::string& what) { raise(PyExc_TypeError, "must be real number, not " + what); }
+[[noreturn]] void notReal(const std::string& what) { raise(PyExc_TypeError, nptext::notRealNumber(what)); }
 
 // Fills r from the buffer of r.arr; false when r.arr exports none.  Object
 // elements are taken one by one as the arithmetic would take them.
 bool fromBuffer(RealArray& r) {
-    Py_buffer b;
-    if (PyObject_GetBuffer(r.arr.ptr(), &b, PyBUF_RECORDS_RO) != 0) {
-        PyErr_Clear();
-        return false;
-    }
+    Buf<const uint8_t> buf;
+    if (!buf.tryGetQuiet(r.arr, PyBUF_RECORDS_RO)) return false;
+    const Py_buffer& b = buf.view();
     r.ndim = b.ndim;
     r.len = b.ndim > 0 ? b.shape[0] : 1;
     r.last = b.ndim > 0 ? b.shape[b.ndim - 1] : 1;
@@ -54,10 +46,10 @@ bool fromBuffer(RealArray& r) {
     const char* f = b.format ? b.format : "B";
     bool num = numeric(f), objects = !num && std::strcmp(f, "O") == 0;
     std::string what = num || objects ? std::string() : nonReal(f);
-    PyBuffer_Release(&b);
+    buf.release();
     if (objects) {
         py::list items = r.arr.attr("ravel")().attr("tolist")();
-        for (py::handle e : items) real(e);
+        for (py::handle e : items) toDouble(e, Text::refuse);
     } else if (!num) {
         notReal(what);
     }
@@ -75,8 +67,10 @@ RealArray realArray(const Call& c, py::handle x) {
     return r;
 }
 
-Samples::Samples(const Call& c, py::handle x) : F64In(x, c.g("np")) {
-    if (array().ptr() != x.ptr()) realArray(c, x);
+F64In samples(const Call& c, py::handle x) {
+    F64In v = readF64(c, x);
+    if (v.array().ptr() != x.ptr()) realArray(c, x);
+    return v;
 }
 
 }  // namespace vx::dsp

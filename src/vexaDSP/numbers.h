@@ -5,10 +5,6 @@
 
 namespace vx::dsp {
 
-// A float where the arithmetic stores one: ints and floats (and anything
-// with __float__ or __index__); complex, text and None raise TypeError.
-double real(py::handle v);
-
 // An array length (np.zeros(n)): an int or anything with __index__; a float
 // raises TypeError, a negative value ValueError, one beyond the machine's
 // sizes OverflowError.
@@ -30,12 +26,9 @@ RealArray realArray(const Call& c, py::handle x);
 // The samples of x as float64 (all elements, in C order).  A float64 buffer
 // is read in place; anything else is converted once, after realArray's
 // element check.
-class Samples : public F64In {
-  public:
-    Samples(const Call& c, py::handle x);
-    // Every x[i] is one number (1-D, or a column such as (n, 1)), len = len(x).
-    bool rowsAreNumbers(size_t len) const { return n == len; }
-};
+// Every x[i] is one number (1-D, or a column such as (n, 1)) when the count
+// of samples equals len(x).
+F64In samples(const Call& c, py::handle x);
 
 // np.correlate(x, y, "full") computed by the module's signal.correlate
 // (direct for short signals, by FFT for long ones).

@@ -18,17 +18,14 @@ py::object findPeriod(Call& c, handle Fs, handle N, handle x) {
     Py_ssize_t n = PyNumber_AsSsize_t(check(PyNumber_Index(N.ptr())).ptr(), nullptr);
     Py_ssize_t pairs = n > 2 ? n - 2 : 0;
     if (pairs == 0) return py::int_(0);
-    Samples v(c, x);
-    if (!v.rowsAreNumbers(py::len(x)))
-        raise(PyExc_ValueError,
-              "The truth value of an array with more than one element is ambiguous. Use a.any() or a.all()");
+    F64In v = samples(c, x);
+    if (v.n != py::len(x)) raise(PyExc_ValueError, nptext::ambiguousTruth());
     const Py_ssize_t len = static_cast<Py_ssize_t>(v.n);
     // Indexing past the end fails as it would sample by sample (x[i+1] is read only after x[i] <= 0).
     bool beyond = pairs > len || (pairs == len && v.p[len - 1] <= 0);
     if (beyond) {
         if (PyList_Check(x.ptr()) || PyTuple_Check(x.ptr())) raise(PyExc_IndexError, "list index out of range");
-        raise(PyExc_IndexError,
-              "index " + std::to_string(len) + " is out of bounds for axis 0 with size " + std::to_string(len));
+        raise(PyExc_IndexError, nptext::outOfBounds(len, 0, len));
     }
     if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
     kern::Crossings cr;
@@ -58,7 +55,8 @@ py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
     if (plain) {
         long n = py::cast<long>(N);
         long K = n / 2;
-        F64Out amp(c, static_cast<size_t>(K), "empty"), f(c, static_cast<size_t>(K), "empty");
+        F64Out amp = newF64(c, static_cast<size_t>(K), "empty");
+        F64Out f = newF64(c, static_cast<size_t>(K), "empty");
         np.attr("abs")(Y[py::slice(py::int_(0), py::int_(K), py::none())], "out"_a = amp.array());
         double fs = intRate ? 0.0 : PyFloat_AS_DOUBLE(Fs.ptr());
         c.kernel(static_cast<size_t>(K), [&] {
@@ -81,18 +79,18 @@ py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
     py::object np = c.g("np");
     py::object f = fa[0], amp = fa[1];
     if (py::len(amp) == 0) np.attr("max")(amp);  // raises numpy's error for an empty spectrum
-    double f0 = real(div(mul(py::float_(1.0), Fs), N));
-    double n = real(N);
+    double f0 = toDouble(div(mul(py::float_(1.0), Fs), N), Text::refuse);
+    double n = toDouble(N, Text::refuse);
     // Both are fresh float64 arrays; anything else (an exotic Fs) is converted once.
     auto writable = [&](py::object& arr) {
-        if (!DoubleArray(arr, false).ok()) arr = np.attr("array")(arr, "dtype"_a = np.attr("float64"));
+        if (!writeF64(arr, false).ok()) arr = np.attr("array")(arr, "dtype"_a = np.attr("float64"));
     };
     writable(f);
     writable(amp);
     {
-        DoubleArray fv(f), av(amp);
-        c.kernel(static_cast<size_t>(av.size()),
-                 [&] { kern::correctPeaks(av.data(), fv.data(), static_cast<long>(av.size()), n, f0); });
+        F64Out fv = writeF64(f);
+        F64Out av = writeF64(amp);
+        c.kernel(av.n, [&] { kern::correctPeaks(av.p, fv.p, static_cast<long>(av.n), n, f0); });
     }
     return py::make_tuple(f, amp);
 }

@@ -16,24 +16,21 @@ WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data) {
     if (gt(w.T, py::int_(0))) w.F = div(py::int_(1), w.T);
     py::object np = c.g("np");
     if (!py::isinstance(data, np.attr("ndarray")))
-        raise(PyExc_TypeError, "unsupported operand type(s) for ** or pow(): '" +
-                                   std::string(py::str(data.get_type().attr("__name__"))) + "' and 'int'");
+        raise(PyExc_TypeError,
+              nptext::unsupportedOperands("** or pow()", py::str(data.get_type().attr("__name__")), "int"));
     // B = data[:N]
     py::object B = data[py::slice(py::none(), N, py::none())];
-    Samples v(c, B);
+    F64In v = samples(c, B);
     const long n = static_cast<long>(v.n);
-    if (n == 0) raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
-    const double nDiv = real(N);
+    if (n == 0) raise(PyExc_ValueError, nptext::zeroSize("maximum"));
+    const double nDiv = toDouble(N, Text::refuse);
     kern::WaveStats s;
     c.kernel(v.n, [&] { s = kern::waveStats(v.p, n); });
     py::object f64 = np.attr("float64");
     const double R = std::sqrt(s.sum2 / nDiv);
     const double r4 = R * R * R * R;  // R ** 4
     const double kk = (s.sum4 / nDiv) / r4;
-    if (std::isnan(kk) && !std::isnan(s.sum4) && !std::isnan(r4)) {
-        if (PyErr_WarnEx(PyExc_RuntimeWarning, "invalid value encountered in scalar divide", 1) < 0)
-            throw py::error_already_set();
-    }
+    if (std::isnan(kk) && !std::isnan(s.sum4) && !std::isnan(r4)) nptext::warnInvalid("scalar divide");
     w.PP = f64(s.mx - s.mn);
     w.R = f64(R);
     w.std = f64(std::sqrt(s.m2 / static_cast<double>(n)));

@@ -75,21 +75,23 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         pt.pen(QPen(c.g("QBrush")(g), 1));
     }
     if (vx::eq(cst, py::int_(0))) pt.pen(QPen(QColor(self.attr("cf")), 1));
-    vx::F64In tv(c, t), xv(c, xr);
+    vx::F64In tv = vx::readF64(c, t);
+    vx::F64In xv = vx::readF64(c, xr);
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
     if (tv.n < size_t(n) || tv.n == 0)
         vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
-    double dkx = vxm::real(kx), dky = vxm::real(ky), dbase = vxm::real(base);
+    double dkx = vx::toDouble(kx, vx::Text::refuse), dky = vx::toDouble(ky, vx::Text::refuse),
+           dbase = vx::toDouble(base, vx::Text::refuse);
     double tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
     auto outline = [&](double* out) {
         return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);
     };
-    vxq::PointBuffer pts(c, outline(nullptr));
+    vx::Buf<double> pts = vxq::newPoints(c, outline(nullptr));
     size_t m = outline(pts.p);
     py::object brush = self.attr("brush");
     if (!vx::eq(brush.attr("style")(), c.g("Qt").attr("SolidPattern"))) {
         py::object path = c.g("QPainterPath")();
-        path.attr("addPolygon")(pts.poly);
+        path.attr("addPolygon")(pts.array());
         pt.p.attr("drawPath")(path);
     } else {
         // the fill, odd-even, by pixel centres; then the outline
@@ -98,11 +100,11 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         long w = vxq::count(W), y0 = long(std::max(std::floor(lo), 0.0));
         long y1 = long(std::min(std::ceil(hi), double(vxq::count(H))));
         if (y1 > y0) {
-            vxq::PixelBuffer area(c, w, y1 - y0);
+            vx::Buf<uint32_t> area = vxq::newPixels(c, w, y1 - y0);
             vx::kern::fillOddEven(pts.p, m, vxq::premultiplied(brush.attr("color")()), area.p, w, y0, y1 - y0);
-            pt.p.attr("drawImage")(0, y0, area.image);
+            pt.p.attr("drawImage")(0, y0, area.array());
         }
-        pt.p.attr("drawPolyline")(pts.poly);
+        pt.p.attr("drawPolyline")(pts.array());
     }
     pt.end();
     vxq::showPixmap(self.attr("ax"), self.attr("canvas"));

@@ -63,7 +63,7 @@ void mousePressEvent(handle self, handle) { self.attr("state") = true; }
 // gap below the centre changes nothing.
 void mouseMoveEvent(handle self, handle e) {
     if (!vx::truthy(self.attr("state"))) return;
-    double x = vxm::real(e.attr("x")()), y = vxm::real(e.attr("y")());
+    double x = vx::toDouble(e.attr("x")(), vx::Text::refuse), y = vx::toDouble(e.attr("y")(), vx::Text::refuse);
     double dx = static_cast<double>(py::cast<long>(self.attr("width")())) / 2 - x;
     double dy = static_cast<double>(py::cast<long>(self.attr("height")())) / 2 - y;
     double a = 45 + vxm::kDeg * std::atan2(dy, dx);

@@ -53,8 +53,8 @@ void reDrawBackground(vx::Call& c, handle self) {
 
 [[noreturn]] void raiseFault(const vx::kern::MeshColumn& col) {
     using vx::kern::MeshFault;
-    if (col.fault == MeshFault::NaN) vx::raise(PyExc_ValueError, "cannot convert float NaN to integer");
-    if (col.fault == MeshFault::Infinite) vx::raise(PyExc_OverflowError, "cannot convert float infinity to integer");
+    if (col.fault == MeshFault::NaN) vx::raise(PyExc_ValueError, vx::nptext::nanToInteger());
+    if (col.fault == MeshFault::Infinite) vx::raise(PyExc_OverflowError, vx::nptext::infinityToInteger());
     vx::raise(PyExc_IndexError, "index " + std::to_string(col.at) + " is out of range for t");
 }
 
@@ -66,12 +66,14 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     Py_ssize_t n = py::len(x);
     py::object xr = vx::firstColumn(x);
     py::object xlow = self.attr("xlow"), xhigh = self.attr("xhigh"), ylow = self.attr("ylow");
-    double dy = vxm::real(vx::div(py::int_(hh), vx::sub(xhigh, xlow)));
-    double ky = vxm::real(vx::div(py::int_(255), vx::sub(self.attr("yhigh"), ylow)));
-    vx::F64In tv(c, t), xv(c, xr);
+    double dy = vx::toDouble(vx::div(py::int_(hh), vx::sub(xhigh, xlow)), vx::Text::refuse);
+    double ky = vx::toDouble(vx::div(py::int_(255), vx::sub(self.attr("yhigh"), ylow)), vx::Text::refuse);
+    vx::F64In tv = vx::readF64(c, t);
+    vx::F64In xv = vx::readF64(c, xr);
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
-    vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vxm::real(xlow), vxm::real(xhigh),
-                                                    vxm::real(ylow), ky, dy, 20 + hh, h);
+    vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vx::toDouble(xlow, vx::Text::refuse),
+                                                    vx::toDouble(xhigh, vx::Text::refuse),
+                                                    vx::toDouble(ylow, vx::Text::refuse), ky, dy, 20 + hh, h);
     using vx::kern::MeshFault;
     if (col.fault == MeshFault::NaN || col.fault == MeshFault::Infinite) raiseFault(col);
     if (!col.runs.empty()) {
@@ -84,9 +86,9 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
                 colours[r.colour] = vxq::premultiplied(table[py::int_(r.colour)]);
                 fetched[r.colour] = true;
             }
-        vxq::PixelBuffer strip(c, kStrip, h);
+        vx::Buf<uint32_t> strip = vxq::newPixels(c, kStrip, h);
         vx::kern::paintMeshStrip(col.runs, colours, strip.p, kStrip, h);
-        pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.image);
+        pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.array());
         pt.pen(c.g("QPen")(table[py::int_(col.runs.back().colour)], 2));
     }
     if (col.fault == MeshFault::Index) raiseFault(col);

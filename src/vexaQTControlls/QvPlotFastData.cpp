@@ -36,9 +36,10 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     py::object np = c.g("np");
     py::object ndarray = np.attr("ndarray");
     if (!numericVector(x, ndarray) || !numericVector(t, ndarray) || py::len(t) < size_t(n)) return false;
-    vx::F64In tv(t, np), xv(x, np);
-    vxq::PointBuffer buf(c, size_t(n));
-    out.poly = buf.poly;
+    vx::F64In tv = vx::readF64(t, np);
+    vx::F64In xv = vx::readF64(x, np);
+    vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
+    out.poly = buf.array();
     double* p = buf.p;
     const double* tp = tv.p;
     const double* xp = xv.p;

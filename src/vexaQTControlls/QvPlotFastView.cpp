@@ -68,10 +68,10 @@ void show(const vx::Call& c, handle self, const double* p, size_t n) {
     size_t m = 0;
     c.kernel(n, [&] { m = vx::kern::columnPoints(p, n, cl.a, cl.k, cl.cols, out.data()); });
     if (m == vx::kern::kNotReduced) return showFull(self);
-    vxq::PointBuffer buf(c, m);
+    vx::Buf<double> buf = vxq::newPoints(c, m);
     if (m) std::memcpy(buf.p, out.data(), 2 * m * sizeof(double));
     py::object sl = self.attr("drawLine");
-    vxq::replacePoints(sl, buf.poly);
+    vxq::replacePoints(sl, buf.array());
     sl.attr("setVisible")(true);
     self.attr("dataLine").attr("setVisible")(false);
 }
@@ -86,15 +86,8 @@ py::object redraw(vx::Call& c, handle ref, handle) {
     if (n == 0) return vx::none();
     py::object ptr = poly.attr("data")();
     ptr.attr("setsize")(2 * sizeof(double) * n);
-    Py_buffer b{};
-    if (PyObject_GetBuffer(ptr.ptr(), &b, PyBUF_SIMPLE) != 0) throw py::error_already_set();
-    try {
-        show(c, self, static_cast<const double*>(b.buf), n);
-    } catch (...) {
-        PyBuffer_Release(&b);
-        throw;
-    }
-    PyBuffer_Release(&b);
+    vx::Buf<const double> b(ptr, PyBUF_SIMPLE);
+    show(c, self, b.p, n);
     return vx::none();
 }
 

@@ -54,7 +54,7 @@ void paintV(vx::Call& c, handle self, handle event) {
     line(at(15), 15, at(15), 15 + 5 * dw);
     py::object fsize = self.attr("fsize");
     pt.arial(c, fsize);
-    double fs = vxm::real(fsize);
+    double fs = vx::toDouble(fsize, vx::Text::refuse);
     py::object Qt = c.g("Qt"), t1 = self.attr("t1"), text;
     for (long i = 0; i < 6; ++i) {
         if (!vxm::label(t1, i, text)) break;

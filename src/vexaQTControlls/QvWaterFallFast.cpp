@@ -121,14 +121,16 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     py::object xr = vx::firstColumn(x);
     if (vx::gt(self.attr("kkk"), self.attr("M"))) self.attr("kkk") = py::int_(0);
     py::object kkk = self.attr("kkk");
-    double sx = vxm::real(vx::mul(kkk, self.attr("dx"))), sy = vxm::real(vx::mul(kkk, self.attr("dy")));
-    double fy = vxm::real(self.attr("fy"));
-    vx::F64In tv(c, t), xv(c, xr);
+    double sx = vx::toDouble(vx::mul(kkk, self.attr("dx")), vx::Text::refuse),
+           sy = vx::toDouble(vx::mul(kkk, self.attr("dy")), vx::Text::refuse);
+    double fy = vx::toDouble(self.attr("fy"), vx::Text::refuse);
+    vx::F64In tv = vx::readF64(c, t);
+    vx::F64In xv = vx::readF64(c, xr);
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
     if (tv.n < size_t(n)) vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
-    vxq::PointBuffer pts(c, size_t(n));
+    vx::Buf<double> pts = vxq::newPoints(c, size_t(n));
     c.kernel(size_t(n), [&] { vx::kern::shiftedCurve(tv.p, xv.p, size_t(n), sx, fy, sy, pts.p); });
-    vxq::replacePoints(self.attr("arrayLine")[kkk], pts.poly);
+    vxq::replacePoints(self.attr("arrayLine")[kkk], pts.array());
     lineChanged(self, kkk);
     self.attr("kkk") = vx::add(kkk, py::int_(1));
 }
@@ -141,10 +143,11 @@ void reSet(vx::Call& c, handle self) {
     py::object lines = self.attr("arrayLine"), dx = self.attr("dx"), dy = self.attr("dy");
     for (long k = 0; k <= M; ++k) {
         py::int_ kk(k);
-        double px = vxm::real(vx::mul(kk, dx)), py_ = vxm::real(vx::mul(kk, dy));
-        vxq::PointBuffer pts(c, size_t(std::max(N, 0L)));
+        double px = vx::toDouble(vx::mul(kk, dx), vx::Text::refuse),
+               py_ = vx::toDouble(vx::mul(kk, dy), vx::Text::refuse);
+        vx::Buf<double> pts = vxq::newPoints(c, size_t(std::max(N, 0L)));
         vx::kern::repeatPoint(px, py_, size_t(std::max(N, 0L)), pts.p);
-        vxq::replacePoints(lines[kk], pts.poly);
+        vxq::replacePoints(lines[kk], pts.array());
         lineChanged(self, kk);
     }
 }

@@ -1,6 +1,8 @@
 // Counter label, microphone, joined audio blocks and delivered frames of the Qt media controls (capture.h).
 #include "capture.h"
 
+#include "../core/ndbuf.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -145,10 +147,8 @@ template <class F>
 py::object floatArray(const vx::Call& c, size_t n, F fill) {
     py::object np = c.g("np");
     py::object a = np.attr("empty")(n, "dtype"_a = np.attr("float32"));
-    Py_buffer v;
-    if (PyObject_GetBuffer(a.ptr(), &v, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0) throw py::error_already_set();
-    fill(static_cast<float*>(v.buf));
-    PyBuffer_Release(&v);
+    vx::Buf<float> v(a, PyBUF_C_CONTIGUOUS);
+    fill(v.p);
     return a;
 }
 

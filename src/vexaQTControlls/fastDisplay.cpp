@@ -8,20 +8,18 @@
 
 namespace vxq {
 
-PointBuffer::PointBuffer(const vx::Call& c, size_t n) {
-    poly = c.g("QPolygonF")(n);
-    if (n == 0) return;
-    py::object ptr = poly.attr("data")();
-    const size_t bytes = 2 * sizeof(double) * n;
-    ptr.attr("setsize")(bytes);
-    if (PyObject_GetBuffer(ptr.ptr(), &buf_, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-    held_ = true;
-    if (size_t(buf_.len) != bytes) vx::raise(PyExc_RuntimeError, "QPolygonF: unexpected point size");
-    p = static_cast<double*>(buf_.buf);
-}
-
-PointBuffer::~PointBuffer() {
-    if (held_) PyBuffer_Release(&buf_);
+vx::Buf<double> newPoints(const vx::Call& c, size_t n) {
+    py::object poly = c.g("QPolygonF")(n);
+    vx::Buf<double> pts;
+    if (n > 0) {
+        py::object ptr = poly.attr("data")();
+        const size_t bytes = 2 * sizeof(double) * n;
+        ptr.attr("setsize")(bytes);
+        pts = vx::Buf<double>(ptr, PyBUF_SIMPLE);
+        if (size_t(pts.view().len) != bytes) vx::raise(PyExc_RuntimeError, "QPolygonF: unexpected point size");
+    }
+    pts.keep(poly);
+    return pts;
 }
 
 namespace {
@@ -146,18 +144,16 @@ uint32_t premultiplied(py::handle colour) {
     return (a << 24) | uint32_t(ch(16) | ch(8) | ch(0));
 }
 
-PixelBuffer::PixelBuffer(const vx::Call& c, long w, long h) {
+vx::Buf<uint32_t> newPixels(const vx::Call& c, long w, long h) {
     py::object QImage = c.g("QImage");
-    image = QImage(w, h, QImage.attr("Format_ARGB32_Premultiplied"));
+    py::object image = QImage(w, h, QImage.attr("Format_ARGB32_Premultiplied"));
     image.attr("fill")(0);
     py::object bits = image.attr("bits")();
-    const size_t bytes = sizeof(uint32_t) * size_t(w) * size_t(h);
-    bits.attr("setsize")(bytes);
-    if (PyObject_GetBuffer(bits.ptr(), &buf_, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-    p = static_cast<uint32_t*>(buf_.buf);
+    bits.attr("setsize")(sizeof(uint32_t) * size_t(w) * size_t(h));
+    vx::Buf<uint32_t> px(bits, PyBUF_SIMPLE);
+    px.keep(image);
+    return px;
 }
-
-PixelBuffer::~PixelBuffer() { PyBuffer_Release(&buf_); }
 
 bool finiteNumber(py::handle text, py::object& out) {
     PyObject* v = PyFloat_FromString(text.ptr());

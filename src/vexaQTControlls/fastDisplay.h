@@ -3,25 +3,14 @@
 // whole to a Qt Charts series), the chart with its two axes, and painting
 // on a kept pixmap.
 #pragma once
+#include "../core/ndbuf.h"
 #include "controlOps.h"
 
 namespace vxq {
 
-// A new QPolygonF of n points; p points at its 2n doubles while the buffer
-// lives.
-class PointBuffer {
-  public:
-    PointBuffer(const vx::Call& c, size_t n);
-    ~PointBuffer();
-    PointBuffer(const PointBuffer&) = delete;
-    PointBuffer& operator=(const PointBuffer&) = delete;
-    py::object poly;
-    double* p = nullptr;
-
-  private:
-    Py_buffer buf_{};
-    bool held_ = false;
-};
+// A new QPolygonF of n points (array()); p points at its 2n doubles while the
+// buffer lives (none for n = 0).
+vx::Buf<double> newPoints(const vx::Call& c, size_t n);
 
 // series.replace(poly): a plain QLineSeries or QSplineSeries takes the polygon
 // as it is, through the loaded Qt Charts library; any other series (a
@@ -68,20 +57,9 @@ void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xl
 // A QColor as a premultiplied ARGB32 pixel.
 uint32_t premultiplied(py::handle colour);
 
-// A new transparent w x h QImage (premultiplied ARGB32) whose pixels C++
-// writes through p while the object lives.
-class PixelBuffer {
-  public:
-    PixelBuffer(const vx::Call& c, long w, long h);
-    ~PixelBuffer();
-    PixelBuffer(const PixelBuffer&) = delete;
-    PixelBuffer& operator=(const PixelBuffer&) = delete;
-    py::object image;
-    uint32_t* p = nullptr;
-
-  private:
-    Py_buffer buf_{};
-};
+// A new transparent w x h QImage (premultiplied ARGB32, array()) whose
+// pixels C++ writes through p while the buffer lives.
+vx::Buf<uint32_t> newPixels(const vx::Call& c, long w, long h);
 
 // A text limit or step typed into a field: the float of text, or false when
 // it is no finite number.

@@ -1,6 +1,6 @@
 // cv2Qimage, qimage2CV and gradientColor: images between numpy and Qt, and
 // 256-colour tables.
-#include "../core/vexa.h"
+#include "../core/ndbuf.h"
 
 #include <cstring>
 
@@ -8,26 +8,6 @@ using namespace pybind11::literals;
 using py::handle;
 
 namespace {
-
-// A Py_buffer released when it goes out of scope.
-struct Buffer {
-    Py_buffer v{};
-    bool held = false;
-    bool get(handle o, int flags) {
-        held = PyObject_GetBuffer(o.ptr(), &v, flags) == 0;
-        if (!held) PyErr_Clear();
-        return held;
-    }
-    ~Buffer() {
-        if (held) PyBuffer_Release(&v);
-    }
-};
-
-bool isByte(const Py_buffer& v) {
-    const char* f = v.format ? v.format : "B";
-    if (*f == '@' || *f == '=' || *f == '<' || *f == '>' || *f == '|') ++f;
-    return v.itemsize == 1 && std::strcmp(f, "B") == 0;
-}
 
 // Rows may lie any number of bytes apart; pixels 3 bytes, channels 1 byte.
 bool packedPixels(const Py_buffer& v) {
@@ -40,17 +20,17 @@ bool packedPixels(const Py_buffer& v) {
 // image exists.  The image keeps the array it reads alive.
 py::object cv2Qimage(vx::Call& c, handle image) {
     const char* what = "cv2Qimage: image must be a uint8 array of shape (height, width, 3)";
-    Buffer b;
-    if (!b.get(image, PyBUF_STRIDES | PyBUF_FORMAT)) vx::raise(PyExc_TypeError, what);
-    if (!isByte(b.v)) vx::raise(PyExc_TypeError, what);
-    if (b.v.ndim != 3 || b.v.shape[2] != 3) vx::raise(PyExc_ValueError, what);
+    vx::Buf<const uint8_t> b;
+    if (!b.tryGetQuiet(image, PyBUF_STRIDES | PyBUF_FORMAT)) vx::raise(PyExc_TypeError, what);
+    if (!b.elementsAre()) vx::raise(PyExc_TypeError, what);
+    if (b.view().ndim != 3 || b.view().shape[2] != 3) vx::raise(PyExc_ValueError, what);
     py::object arr = py::reinterpret_borrow<py::object>(image);
-    Buffer packed;
-    const Py_buffer* v = &b.v;
-    if (!packedPixels(b.v)) {
+    vx::Buf<const uint8_t> packed;
+    const Py_buffer* v = &b.view();
+    if (!packedPixels(b.view())) {
         arr = c.g("np").attr("ascontiguousarray")(image);
-        if (!packed.get(arr, PyBUF_STRIDES | PyBUF_FORMAT)) throw py::error_already_set();
-        v = &packed.v;
+        if (!packed.tryGet(arr, PyBUF_STRIDES | PyBUF_FORMAT)) throw py::error_already_set();
+        v = &packed.view();
     }
     py::object data = vx::import("PyQt5.sip").attr("voidptr")(py::int_(reinterpret_cast<uintptr_t>(v->buf)));
     py::object QImage = c.g("QImage");

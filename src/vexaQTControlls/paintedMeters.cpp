@@ -42,12 +42,6 @@ bool asReal(handle o, double& d) {
 
 }  // namespace
 
-double real(handle o) {
-    double d = PyFloat_AsDouble(o.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    return d;
-}
-
 bool span(handle v, handle lo, handle hi, double& dv, double& dlo, double& dhi) {
     return asReal(v, dv) && asReal(lo, dlo) && asReal(hi, dhi) && dlo != dhi;
 }

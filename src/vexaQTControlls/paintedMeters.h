@@ -3,6 +3,7 @@
 // what they can: a value mark needs a real value, a non-empty range and a
 // place that fits a pixel coordinate; a missing label is skipped.
 #pragma once
+#include "../core/convert.h"
 #include "../shared/qt/control.h"
 
 namespace vxm {
@@ -26,8 +27,6 @@ struct Paint {
 bool span(py::handle v, py::handle lo, py::handle hi, double& dv, double& dlo, double& dhi);
 // x as a pixel coordinate (truncated toward zero); false when it is none.
 bool pixel(double x, long& out);
-// A real number as a float (TypeError otherwise).
-double real(py::handle o);
 
 // Degrees to radians and back with pi taken as 3.14.
 constexpr double kRad = 3.14 / 180;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
+#include "../core/ndbuf.h"
 #include "arduino.h"
 
 using namespace pybind11::literals;
@@ -19,34 +19,16 @@ using vx::kern::SampleRows;
 
 namespace {
 
-// A channel buffer that the native path may read or write: a 1-D C-contiguous
-// int64 numpy array of exactly len elements.
-class Int64Buffer {
-  public:
-    Int64Buffer(handle arr, handle ndarray, Py_ssize_t len, bool writable) {
-        if (len < 1 || Py_TYPE(arr.ptr()) != reinterpret_cast<PyTypeObject*>(ndarray.ptr())) return;
-        int flags = PyBUF_C_CONTIGUOUS | PyBUF_FORMAT | (writable ? PyBUF_WRITABLE : 0);
-        if (PyObject_GetBuffer(arr.ptr(), &view_, flags) != 0) {
-            PyErr_Clear();
-            return;
-        }
-        held_ = true;
-        const char* f = view_.format ? view_.format : "B";
-        if (*f == '@' || *f == '=' || *f == '<') ++f;
-        bool int64 = view_.itemsize == 8 && (std::strcmp(f, "l") == 0 || std::strcmp(f, "q") == 0);
-        if (view_.ndim == 1 && view_.shape[0] == len && int64) p = static_cast<int64_t*>(view_.buf);
-    }
-    ~Int64Buffer() {
-        if (held_) PyBuffer_Release(&view_);
-    }
-    Int64Buffer(const Int64Buffer&) = delete;
-    Int64Buffer& operator=(const Int64Buffer&) = delete;
-    int64_t* p = nullptr;
-
-  private:
-    Py_buffer view_{};
-    bool held_ = false;
-};
+// A channel buffer that the native path may read (const T) or write: a 1-D
+// C-contiguous int64 numpy array of exactly len elements; none held otherwise.
+template <class T>
+vx::Buf<T> channelBuffer(handle arr, handle ndarray, Py_ssize_t len) {
+    vx::Buf<T> b;
+    if (len < 1 || Py_TYPE(arr.ptr()) != reinterpret_cast<PyTypeObject*>(ndarray.ptr())) return b;
+    if (!b.tryGetQuiet(arr, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT)) return b;
+    if (b.view().ndim != 1 || b.view().shape[0] != len || !b.elementsAre()) b.release();
+    return b;
+}
 
 // len(self.mLen) as the native path needs it: a positive int, else -1.
 Py_ssize_t bufferLength(handle self) {
@@ -218,11 +200,11 @@ class Poll {
         py::object old = attr(name);
         py::object np = c_.g("np");
         Py_ssize_t len = bufferLength(self_);
-        Int64Buffer in(old, np.attr("ndarray"), len, false);
-        if (!in.p) return shiftChannelSlowly(k);
+        vx::Buf<const int64_t> in = channelBuffer<const int64_t>(old, np.attr("ndarray"), len);
+        if (!in.ok()) return shiftChannelSlowly(k);
         py::object fresh = np.attr("empty")(len, "dtype"_a = old.attr("dtype"));
-        Int64Buffer out(fresh, np.attr("ndarray"), len, true);
-        if (!out.p) return shiftChannelSlowly(k);
+        vx::Buf<int64_t> out = channelBuffer<int64_t>(fresh, np.attr("ndarray"), len);
+        if (!out.ok()) return shiftChannelSlowly(k);
         c_.kernel(static_cast<size_t>(len) * 8,
                   [&] { vx::kern::shiftIn(in.p, static_cast<size_t>(len), rows_, k, out.p); });
         self_.attr(name) = fresh;
@@ -253,12 +235,12 @@ class Poll {
         int64_t* ch[vx::kern::kChannels] = {};
         bool fast = len > 0 && kk >= 0 && kk < len;
         // Views live until the rows are stored.
-        std::unique_ptr<Int64Buffer> views[vx::kern::kChannels];
+        vx::Buf<int64_t> views[vx::kern::kChannels];
         for (int k = 0; fast && k < used; ++k) {
             keep[k] = attr(vxs::kChannelNames[k]);
-            views[k].reset(new Int64Buffer(keep[k], ndarray, len, true));
-            ch[k] = views[k]->p;
-            fast = ch[k] != nullptr;
+            views[k] = channelBuffer<int64_t>(keep[k], ndarray, len);
+            ch[k] = views[k].p;
+            fast = views[k].ok();
         }
         if (!fast) return storeBlockSlowly();
         bool filled = false;

@@ -1,4 +1,5 @@
 // Test module: exposes the binding layer's pieces so they can be tested alone.
+#include "core/ndbuf.h"
 #include "shared/shared.h"
 
 #include <chrono>
@@ -146,6 +147,92 @@ py::object tableCheck(handle name, handle names) {
     return t.mod;
 }
 
+// The conversion pieces of the layer (ndbuf.h, convert.h).
+
+// readF64(x), then f(): f sees the buffer exported; an exception of f leaves
+// through the holder's destructor.  Returns (sum, x read in place, f()).
+py::object holdF64(vx::Call& c, handle x, handle f) {
+    vx::F64In in = vx::readF64(c, x);
+    double sum = 0;
+    for (size_t i = 0; i < in.n; ++i) sum += in.p[i];
+    py::object r = f();
+    return py::make_tuple(sum, in.array().is(x), r);
+}
+
+// writeF64(x) (kind "w"), newArray of float64 (kind "new", x = length) or the
+// raw int16 / uint8 holders ("i16", "u8"); then f().  Writes v into every
+// element it holds for writing.
+py::object holdBuf(vx::Call& c, handle kind, handle x, handle v, handle f) {
+    std::string k = py::str(kind);
+    if (k == "w") {
+        vx::F64Out out = vx::writeF64(x, true);
+        for (size_t i = 0; i < out.n; ++i) out.p[i] = vx::toDouble(v);
+        f();
+        return py::int_(out.n);
+    }
+    if (k == "new") {
+        vx::F64Out out = vx::newF64(c, py::cast<size_t>(x), "empty");
+        for (size_t i = 0; i < out.n; ++i) out.p[i] = vx::toDouble(v);
+        f();
+        return out.array();
+    }
+    if (k == "i16") {
+        vx::Buf<int16_t> b(x, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT);
+        if (!b.elementsAre()) vx::raise(PyExc_TypeError, "not int16");
+        for (size_t i = 0; i < b.n; ++i) b.p[i] = static_cast<int16_t>(vx::toInt(v));
+        f();
+        return py::int_(b.n);
+    }
+    vx::Buf<const uint8_t> b;
+    if (!b.tryGetQuiet(x, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT)) return py::none();
+    f();
+    return py::make_tuple(b.n, b.elementsAre());
+}
+
+// A holder moved twice keeps its view whole: (n, shape[0], the moved-from
+// holder's ok()), for an exporter that points shape into the view (bytes).
+py::object movedView(handle x) {
+    vx::Buf<const uint8_t> a(x, PyBUF_ND);
+    vx::Buf<const uint8_t> b(std::move(a));
+    vx::Buf<const uint8_t> m;
+    m = std::move(b);
+    return py::make_tuple(m.n, m.view().shape[0], a.ok() || b.ok(), m.array().is(x));
+}
+
+py::object toDouble(handle x, handle refuse) {
+    return py::float_(vx::toDouble(x, vx::truthy(refuse) ? vx::Text::refuse : vx::Text::parse));
+}
+
+py::object npText(handle which) {
+    namespace t = vx::nptext;
+    std::string w = py::str(which);
+    if (w == "bounds0") return py::str(t::outOfBounds(5, 0, 3));
+    if (w == "bounds1") return py::str(t::outOfBounds("7", 1, "3"));
+    if (w == "zeroSize") return py::str(t::zeroSize("maximum"));
+    if (w == "broadcast") return py::str(t::broadcast("(3,)", "(4,)"));
+    if (w == "negative") return py::str(t::negativeDimensions());
+    if (w == "sequence") return py::str(t::sequenceElement());
+    if (w == "truth") return py::str(t::ambiguousTruth());
+    if (w == "real") return py::str(t::notRealNumber("str"));
+    if (w == "operands") return py::str(t::unsupportedOperands("** or pow()", "list", "int"));
+    if (w == "nan") return py::str(t::nanToInteger());
+    if (w == "inf") return py::str(t::infinityToInteger());
+    if (w == "warn") {
+        t::warnInvalid("scalar divide");
+        return py::none();
+    }
+    vx::raise(PyExc_KeyError, w);
+}
+
+void defConvert(vx::Module& m) {
+    m.def("holdF64", holdF64, {"x", "f"});
+    m.def("holdBuf", holdBuf, {"kind", "x", "v", "f"});
+    m.def("movedView", movedView, {"x"});
+    m.def("toDouble", toDouble, {"x", {"refuse", false}});
+    m.def("toInt", [](handle x) -> py::object { return py::int_(vx::toInt(x)); }, {"x"});
+    m.def("npText", npText, {"which"});
+}
+
 void body(vx::Module& m) {
     m.importAs("threading", "threading");
     m.importAs("numpy", "np");
@@ -165,6 +252,7 @@ void body(vx::Module& m) {
     vx::defRgb(m);
     vx::defIsNumber(m);
     vx::defQvResize(m);
+    defConvert(m);
     defThing(m);
     defWorker(m);
     defPainter(m);

@@ -176,17 +176,6 @@ py::object standIn() {
     return mod;
 }
 
-// A buffer of obj held while it lives.
-struct Buffer {
-    Py_buffer view{};
-    Buffer(py::handle obj, int flags) {
-        if (PyObject_GetBuffer(obj.ptr(), &view, flags) < 0) throw py::error_already_set();
-    }
-    ~Buffer() { PyBuffer_Release(&view); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-};
-
 }  // namespace
 
 AudioLock::AudioLock() : lock(standIn().attr("_lock")) { lock.attr("acquire")(); }
@@ -208,10 +197,10 @@ py::object pcm16(const Call& c, py::handle x) {
     py::object np = c.g("np");
     if (!py::isinstance(x, np.attr("ndarray"))) raise(PyExc_TypeError, "x must be a numpy array");
     if (eq(x.attr("size"), py::int_(0)))
-        raise(PyExc_ValueError, "zero-size array to reduction operation maximum which has no identity");
+        raise(PyExc_ValueError, nptext::zeroSize("maximum"));
     py::object out = np.attr("empty")(x.attr("shape"), "dtype"_a = np.attr("int16"));
-    Buffer o(out, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS);
-    int16_t* dst = static_cast<int16_t*>(o.view.buf);
+    Buf<int16_t> o(out, PyBUF_C_CONTIGUOUS);
+    int16_t* dst = o.p;
     auto convert = [&](const auto* src, size_t n) {
         c.kernel(n, [&] {
             double peak = kern::peakAbs(src, n);
@@ -222,10 +211,10 @@ py::object pcm16(const Call& c, py::handle x) {
         });
     };
     if (eq(x.attr("dtype"), np.attr("float32")) && truthy(x.attr("flags").attr("c_contiguous"))) {
-        Buffer in(x, PyBUF_C_CONTIGUOUS);
-        convert(static_cast<const float*>(in.view.buf), static_cast<size_t>(in.view.len) / sizeof(float));
+        Buf<const float> in(x, PyBUF_C_CONTIGUOUS);
+        convert(in.p, in.n);
     } else {
-        F64In in(c, x);
+        F64In in = readF64(c, x);
         convert(in.p, in.n);
     }
     return out;

@@ -47,8 +47,6 @@ void addFrame(Call& c, handle self, handle M, handle ff, handle Amp, handle d) {
     self.attr("setValue3D")(tt, f, S);
 }
 
-double dbl(handle o) { return py::cast<double>(pyFloat(o)); }
-
 // The shape of a map: F rows and `cols` columns, at least n of them, F the
 // number of frequencies.  Checked before the view changes.
 struct Shape {
@@ -72,13 +70,13 @@ void waterfallReDraw(Call& c, handle self) {
     py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
     size_t N = py::len(tt);
     py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
-    double zmin = dbl(np.attr("min")(Z)), zmax = dbl(np.attr("max")(Z));
-    F64In fv(c, ff);
+    double zmin = toDouble(np.attr("min")(Z)), zmax = toDouble(np.attr("max")(Z));
+    F64In fv = readF64(c, ff);
     Shape s = mapShape(np, Z, fv.n, N);
-    F64In zv(c, Z);
-    double fmax = dbl(fmaxO), tmax = dbl(tmaxO);
+    F64In zv = readF64(c, Z);
+    double fmax = toDouble(fmaxO), tmax = toDouble(tmaxO);
     if (tmax == 0) tmax = 1;  // one frame at time 0: the y range 0..1
-    double fscale = dbl(self.attr("fscale"));
+    double fscale = toDouble(self.attr("fscale"));
 
     py::object ax = self.attr("ax");
     if (ne(self.attr("flow"), self.attr("fhigh")))
@@ -89,11 +87,11 @@ void waterfallReDraw(Call& c, handle self) {
 
     double span = zmax - zmin;
     if (span == 0) span = 1;  // a flat map lies on its baselines
-    kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * dbl(self.attr("xDist")) * fmax / double(N),
-                         tmax * (1 - dbl(self.attr("yDist"))) / double(N), dbl(self.attr("zDist")) * tmax / span,
-                         zmin};
+    kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * toDouble(self.attr("xDist")) * fmax / double(N),
+                         tmax * (1 - toDouble(self.attr("yDist"))) / double(N),
+                         toDouble(self.attr("zDist")) * tmax / span, zmin};
     kern::WaterfallPolygons out;
-    F64Out buf(c, py::make_tuple(kern::waterfallCapacity(s.F, N), 2), "empty");
+    F64Out buf = newF64(c, py::make_tuple(kern::waterfallCapacity(s.F, N), 2), "empty");
     c.kernel(s.F * N, [&] { kern::waterfallPolygons(m, buf.p, out); });
     py::object verts = buf.array();
 

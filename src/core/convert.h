@@ -1,0 +1,49 @@
+// Scalars and error texts as Python and numpy give them: one scalar conversion
+// for every module, and the texts of numpy's errors the modules rebuild.
+#pragma once
+#include "vexa.h"
+
+namespace vx {
+
+// float(x) as Python does it (an int too large for a double raises
+// OverflowError, text that is no number ValueError, None TypeError).
+// With Text::refuse, x is taken as a numeric argument (math.sqrt(x)): only
+// numbers (__float__, __index__), text and everything else raising TypeError
+// "must be real number, not str".
+enum class Text { parse, refuse };
+double toDouble(py::handle x, Text text = Text::parse);
+
+// operator.index(x) as a C long long: ints and anything with __index__ (a
+// float raises TypeError), OverflowError beyond the C range.
+long long toInt(py::handle x);
+
+// The texts of numpy's (and Python's own numeric) errors, word for word.
+namespace nptext {
+// IndexError: "index 5 is out of bounds for axis 0 with size 5".
+std::string outOfBounds(long long index, int axis, long long size);
+std::string outOfBounds(const std::string& index, int axis, const std::string& size);
+// ValueError of a reduction over nothing: "zero-size array to reduction
+// operation maximum which has no identity".
+std::string zeroSize(const char* operation);
+// ValueError: "operands could not be broadcast together with shapes (3,) (4,) ".
+std::string broadcast(const std::string& shapeA, const std::string& shapeB);
+// ValueError of np.zeros(-1): "negative dimensions are not allowed".
+std::string negativeDimensions();
+// ValueError of storing a sequence in one element.
+std::string sequenceElement();
+// ValueError of bool(array) with more than one element.
+std::string ambiguousTruth();
+// TypeError of float(x) where a number is required: "must be real number, not str".
+std::string notRealNumber(const std::string& typeName);
+// TypeError of a binary operator: "unsupported operand type(s) for ** or pow(): 'list' and 'int'".
+std::string unsupportedOperands(const char* op, const std::string& left, const std::string& right);
+// ValueError / OverflowError of int(x) for a float NaN or infinity.
+std::string nanToInteger();
+std::string infinityToInteger();
+// The RuntimeWarning numpy gives for a NaN made by an operation on scalars
+// ("invalid value encountered in scalar divide"): warned here, raising when
+// warnings are errors.
+void warnInvalid(const char* operation);
+}  // namespace nptext
+
+}  // namespace vx
