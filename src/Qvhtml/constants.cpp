@@ -52,6 +52,19 @@ std::string text(py::handle s) {
     return std::string(PyBytes_AS_STRING(b.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(b.ptr())));
 }
 
+py::object noSurrogates(py::handle s) {
+    if (!PyUnicode_Check(s.ptr()) || PyUnicode_AsUTF8AndSize(s.ptr(), nullptr))
+        return py::reinterpret_borrow<py::object>(s);
+    PyErr_Clear();
+    Py_ssize_t n = PyUnicode_GET_LENGTH(s.ptr());
+    std::vector<Py_UCS4> out(static_cast<size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        Py_UCS4 ch = PyUnicode_READ_CHAR(s.ptr(), i);
+        out[static_cast<size_t>(i)] = ch >= 0xD800 && ch <= 0xDFFF ? 0xFFFD : ch;
+    }
+    return vx::check(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), n));
+}
+
 py::object digitsValue(py::handle s) {
     if (py::len(s) == 0 || !vx::truthy(s.attr("isdecimal")())) return py::object();
     if (py::len(s) > 9) return py::int_(1000000000);  // beyond every limit; int() refuses thousands of digits

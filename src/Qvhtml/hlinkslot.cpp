@@ -2,7 +2,7 @@
 //
 // A click opens only http, https and mailto addresses, and a relative or file:
 // link to an existing .htm/.html page inside the document's folder; anything
-// else is ignored.
+// else, and any link holding a control character, is ignored.
 #include "qvhtml.h"
 
 using namespace pybind11::literals;
@@ -30,22 +30,34 @@ py::object localPage(const vx::Call& c, py::handle parts, py::handle path, py::h
     return uri;
 }
 
-// What to hand to the browser for url, or None when the link is not allowed.
-py::object linkTarget(const vx::Call& c, py::handle url, py::handle folder) {
-    if (!PyUnicode_Check(url.ptr()) || url.contains(py::str("\0", 1))) return vx::none();
+// A control character (C0, DEL, C1) anywhere in s.
+bool hasControl(py::handle s) {
+    Py_ssize_t n = PyUnicode_GET_LENGTH(s.ptr());
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        Py_UCS4 ch = PyUnicode_READ_CHAR(s.ptr(), i);
+        if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) return true;
+    }
+    return false;
+}
+
+// What to hand to the browser for url, or None when the link is not allowed:
+// blanks around it are dropped, a control character inside refuses it.
+py::object linkTarget(const vx::Call& c, py::handle rawUrl, py::handle folder) {
+    if (!PyUnicode_Check(rawUrl.ptr())) return vx::none();
+    py::object url = rawUrl.attr("strip")(" \t\n\r\f");
+    if (hasControl(url)) return vx::none();
     py::object parse = importModule("urllib.parse");
     py::object parts;
     try {
-        parts = parse.attr("urlsplit")(url.attr("strip")());
+        parts = parse.attr("urlsplit")(url);
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_ValueError)) throw;
         return vx::none();
     }
     std::string scheme = qvh::text(parts.attr("scheme"));
     if (scheme == "http" || scheme == "https")
-        return vx::truthy(parts.attr("netloc")) ? py::reinterpret_borrow<py::object>(url) : vx::none();
-    if (scheme == "mailto")
-        return vx::truthy(parts.attr("path")) ? py::reinterpret_borrow<py::object>(url) : vx::none();
+        return vx::truthy(parts.attr("netloc")) ? url : vx::none();
+    if (scheme == "mailto") return vx::truthy(parts.attr("path")) ? url : vx::none();
     if (scheme != "" && scheme != "file") return vx::none();
     std::string host = qvh::text(parts.attr("netloc"));
     if (host != "" && host != "localhost") return vx::none();

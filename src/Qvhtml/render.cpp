@@ -82,7 +82,7 @@ void releaseLinks(const vx::Call& c, py::handle self) {
 namespace qvh {
 
 py::object handleData(py::handle self, py::handle dataArg) {
-    py::object data = py::reinterpret_borrow<py::object>(dataArg);
+    py::object data = noSurrogates(dataArg);  // shown as U+FFFD, never an encoding error
     py::object w = self.attr("_w");
     std::string inner = innermost(self);
     if (!vx::truthy(self.attr("strip")) || inner == "pre" || inner == "code") {

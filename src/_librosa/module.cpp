@@ -46,7 +46,11 @@ py::object probeRate(Call& c, handle path) {
 }
 
 // (channels x samples float32, rate) through ffmpeg; None when ffmpeg finds no sound.
-py::object decodeWithFfmpeg(Call& c, handle path, bool mono) {
+py::object decodeWithFfmpeg(Call& c, handle file, bool mono) {
+    py::object path = c.g("os").attr("fspath")(file);
+    // a name starting with "-" goes as "./name", never as an option
+    if (py::isinstance<py::str>(path) && vx::truthy(path.attr("startswith")("-")))
+        path = py::str("./") + py::reinterpret_borrow<py::str>(path);
     py::object rate = probeRate(c, path);
     if (rate.is_none()) return py::none();
     py::object np = c.g("np");

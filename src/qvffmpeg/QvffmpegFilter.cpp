@@ -20,8 +20,11 @@ void doFfplayX(vx::Call& c, handle self, handle mfile, handle order) {
 }
 
 void doFfplayTwo(vx::Call& c, handle self, handle mfile, handle mfile1) {
-    media::Cmd(c, ffplay(c, self)).name(mfile).start();
-    media::Cmd(c, ffplay(c, self)).name(mfile1).run();
+    media::Cmd first(c, ffplay(c, self)), second(c, ffplay(c, self));
+    first.name(mfile);
+    second.name(mfile1);  // both names checked before a player starts
+    first.start();
+    second.run();
 }
 
 void doFfmpeg(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {

@@ -2,6 +2,7 @@
 #include "command.h"
 
 #include <string>
+#include <vector>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -9,8 +10,40 @@ using py::handle;
 namespace media {
 
 namespace {
-py::list split(vx::Call& c, handle text) { return c.g("shlex").attr("split")(vx::pyStr(text)); }
+
+bool blank(Py_UCS4 ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+py::object piece(const std::vector<Py_UCS4>& cs) {
+    return vx::check(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, cs.data(), static_cast<Py_ssize_t>(cs.size())));
+}
+
 }  // namespace
+
+py::list split(handle text) {
+    py::str s = vx::pyStr(text);
+    Py_ssize_t n = PyUnicode_GET_LENGTH(s.ptr());
+    py::list out;
+    std::vector<Py_UCS4> cur;
+    bool inPart = false, quoted = false;
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        Py_UCS4 ch = PyUnicode_READ_CHAR(s.ptr(), i);
+        if (ch == 0) vx::raise(PyExc_ValueError, "embedded null character in " + std::string(py::repr(s)));
+        if (ch == '"') {
+            quoted = !quoted;
+            inPart = true;
+        } else if (!quoted && blank(ch)) {
+            if (inPart) out.append(piece(cur));
+            cur.clear();
+            inPart = false;
+        } else {
+            cur.push_back(ch);
+            inPart = true;
+        }
+    }
+    if (quoted) vx::raise(PyExc_ValueError, "unbalanced double quote in " + std::string(py::repr(s)));
+    if (inPart) out.append(piece(cur));
+    return out;
+}
 
 py::object program(vx::Call& c, handle folder, const char* name) {
     py::object osPath = c.g("os").attr("path");
@@ -34,12 +67,12 @@ Cmd& Cmd::fixed(const char* text) {
 }
 
 Cmd& Cmd::opts(handle text) {
-    for (handle t : split(c_, text)) argv.append(t);
+    for (handle t : split(text)) argv.append(t);
     return *this;
 }
 
 Cmd& Cmd::name(handle file) {
-    for (handle t : split(c_, file)) {
+    for (handle t : split(file)) {
         py::str s = py::reinterpret_borrow<py::str>(t);
         argv.append(vx::truthy(s.attr("startswith")("-")) ? py::str("./") + s : s);
     }
@@ -69,12 +102,12 @@ void removeOutput(vx::Call& c, handle mfile, handle mfile1, handle inputDir) {
     py::object osPath = c.g("os").attr("path");
     py::object out = vx::pyStr(mfile1);
     if (!vx::truthy(osPath.attr("exists")(out))) {
-        py::list parts = split(c, mfile1);  // a name the caller quoted
+        py::list parts = split(mfile1);  // a name the caller quoted
         if (py::len(parts) != 1) return;
         out = parts[0];
         if (!vx::truthy(osPath.attr("exists")(out))) return;
     }
-    py::list names = split(c, mfile);
+    py::list names = split(mfile);
     names.append(vx::pyStr(mfile));
     py::list inputs;
     for (handle in : names) {

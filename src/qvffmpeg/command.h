@@ -1,11 +1,16 @@
 // Argument lists for ffmpeg and ffplay.  A command text of the media methods
 // is built piece by piece and never reaches a shell: fixed option texts split
-// on blanks, the caller's option text and file names split with shlex (blanks
-// split, double quotes keep a name whole, ";", "|", "$( )" are plain text).
+// on blanks, the caller's option text and file names split by split() below.
 #pragma once
 #include "../core/vexa.h"
 
 namespace media {
+
+// Splits at blanks (space, tab, CR, LF); double quotes keep blanks in a part
+// and are dropped.  Nothing else is special: apostrophes, backslashes, ";",
+// "|" and "$( )" are plain text.  ValueError naming the text for an unbalanced
+// double quote or a NUL.
+py::list split(py::handle text);
 
 // <folder>/<name> (absolute) when that file exists, else the bare name, which
 // the system looks up on PATH.

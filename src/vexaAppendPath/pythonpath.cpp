@@ -48,13 +48,51 @@ py::object getPython(vx::Call& c, handle path) {
     return py::make_tuple(0, "");
 }
 
-// A folder the user or root owns and nobody else may write to.
-bool ownedDir(vx::Call& c, handle folder) {
-    py::object st = c.g("os").attr("stat")(folder);
+bool trusted(long uid, long me) { return uid == me || uid == 0; }
+
+// Whether a group holds a user other than the owner (an unknown group counts).
+bool groupHasOthers(long gid, long owner) {
+    try {
+        py::object pwd = vx::import("pwd");
+        py::object ownerName = pwd.attr("getpwuid")(owner).attr("pw_name");
+        py::object members = vx::import("grp").attr("getgrgid")(gid).attr("gr_mem");
+        for (handle name : members)
+            if (!vx::eq(name, ownerName)) return true;
+        for (handle u : pwd.attr("getpwall")())
+            if (py::cast<long>(u.attr("pw_gid")) == gid && py::cast<long>(u.attr("pw_uid")) != owner) return true;
+        return false;
+    } catch (py::error_already_set&) {
+        return true;
+    }
+}
+
+// Writable by someone other than its owner: by all, or by a group shared with others.
+bool writableByOthers(handle st) {
     long mode = py::cast<long>(st.attr("st_mode"));
-    long uid = py::cast<long>(st.attr("st_uid"));
-    long me = py::cast<long>(c.g("os").attr("getuid")());
-    return S_ISDIR(mode) && !(mode & S_IWOTH) && (uid == me || uid == 0);
+    if (mode & S_IWOTH) return true;
+    return (mode & S_IWGRP) && groupHasOthers(py::cast<long>(st.attr("st_gid")), py::cast<long>(st.attr("st_uid")));
+}
+
+// A folder nobody else can replace: a link (if it is one) and its target owned
+// by the user or root, the target writable by nobody else, and the folders
+// holding the link and the target writable by nobody else unless sticky.
+bool ownedDir(vx::Call& c, handle folder) {
+    py::object os = c.g("os");
+    py::object osPath = os.attr("path");
+    long me = py::cast<long>(os.attr("getuid")());
+    py::object lst = os.attr("lstat")(folder);
+    if (S_ISLNK(py::cast<long>(lst.attr("st_mode"))) && !trusted(py::cast<long>(lst.attr("st_uid")), me))
+        return false;
+    py::object st = os.attr("stat")(folder);
+    long mode = py::cast<long>(st.attr("st_mode"));
+    if (!S_ISDIR(mode) || !trusted(py::cast<long>(st.attr("st_uid")), me) || writableByOthers(st)) return false;
+    py::object stripped = osPath.attr("normpath")(osPath.attr("abspath")(folder));
+    for (py::object parent : {osPath.attr("dirname")(stripped), osPath.attr("dirname")(osPath.attr("realpath")(folder))}) {
+        py::object pst = os.attr("stat")(parent);
+        if (!trusted(py::cast<long>(pst.attr("st_uid")), me)) return false;
+        if (writableByOthers(pst) && !(py::cast<long>(pst.attr("st_mode")) & S_ISVTX)) return false;
+    }
+    return true;
 }
 
 // Only an interpreter's library folder goes on the search path: a folder with

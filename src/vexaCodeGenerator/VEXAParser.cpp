@@ -5,7 +5,8 @@
 // there with ValueError), then a temporary file beside the target that
 // replaces it: a failed save leaves the saved design as it was.  Attribute
 // values escape & < > " and tab, LF, CR, so every parameter reads back as
-// written.
+// written.  writeBlock refuses, before the block is appended, a name that is
+// not an XML name without a colon and texts holding characters XML cannot hold.
 #include "../core/vexa.h"
 
 #include <string>
@@ -33,12 +34,65 @@ void writeitem(handle self, handle item, handle itemName, handle p) {
     item.attr("appendChild")(e);
 }
 
+bool xmlChar(Py_UCS4 c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool nameStart(Py_UCS4 c) {
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool nameChar(Py_UCS4 c) {
+    return nameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// A block name is an XML name without a colon that the reader's parser takes.
+void checkName(handle name) {
+    if (!PyUnicode_Check(name.ptr())) throw py::type_error(std::string("block name must be str, not ") + Py_TYPE(name.ptr())->tp_name);
+    Py_ssize_t n = PyUnicode_GET_LENGTH(name.ptr());
+    bool ok = n > 0;
+    for (Py_ssize_t i = 0; ok && i < n; ++i) {
+        Py_UCS4 c = PyUnicode_READ_CHAR(name.ptr(), i);
+        ok = i == 0 ? nameStart(c) : nameChar(c);
+    }
+    if (ok) {
+        try {
+            vx::import("xml.parsers.expat").attr("ParserCreate")().attr("Parse")(
+                vx::add(vx::add(py::str("<"), name), py::str("/>")), true);
+        } catch (py::error_already_set&) {
+            ok = false;
+        }
+    }
+    if (!ok) throw py::value_error("block name " + std::string(py::repr(name)) + " is not an XML name without a colon");
+}
+
+void checkText(handle text, const char* what) {
+    Py_ssize_t n = PyUnicode_GET_LENGTH(text.ptr());
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        Py_UCS4 c = PyUnicode_READ_CHAR(text.ptr(), i);
+        if (!xmlChar(c))
+            throw py::value_error(std::string(what) + " " + std::string(py::repr(text)) +
+                                  " holds a character XML cannot hold: " + std::string(py::repr(
+                                      py::reinterpret_steal<py::str>(PyUnicode_FromOrdinal(static_cast<int>(c))))));
+    }
+}
+
 void writeBlock(handle self, handle name, handle p1, handle p2, handle p3, handle p4, handle p5, handle p6, handle p7,
                 handle p8, handle data) {
     py::object doc = self.attr("doc");
+    checkName(name);
+    const handle ps[] = {p1, p2, p3, p4, p5, p6, p7, p8};
+    for (int k = 0; k < 8; ++k)
+        if (vx::cmp(ps[k], py::none(), Py_NE)) checkText(vx::pyStr(ps[k]), "parameter text");
+    if (PyUnicode_Check(data.ptr())) checkText(data, "data text");
     py::object block = doc.attr("createElement")(name);
     self.attr("root").attr("appendChild")(block);
-    const handle ps[] = {p1, p2, p3, p4, p5, p6, p7, p8};
     for (int k = 0; k < 8; ++k) {
         if (!vx::cmp(ps[k], py::none(), Py_NE)) continue;
         self.attr("writeitem")("item"_a = block, "itemName"_a = py::str("p" + std::to_string(k + 1)), "p"_a = ps[k]);

@@ -173,19 +173,49 @@ std::string replaceAll(std::string s, const std::string& old, const std::string&
     return s;
 }
 
-// The name must give an identifier with its prefix: "m" + name.
-void checkName(py::handle name, long i) {
+// Names the script itself defines or inherits with the prefix "m".
+const char* const kProcOwn[] = {"mPath", "mExit", "mAbout", "mWidSize", "msgbox", "menubar"};
+const char* const kQtOwn[] = {"mWidSize", "myFile", "menuBar"};
+
+bool ownName(Form f, py::handle v) {
+    if (f == CLASS) return vx::eq(v, py::str("mWidSize"));
+    if (f == PROC) {
+        for (const char* own : kProcOwn)
+            if (vx::eq(v, py::str(own))) return true;
+        return false;
+    }
+    for (const char* own : kQtOwn)
+        if (vx::eq(v, py::str(own))) return true;
+    return vx::truthy(vx::builtin("hasattr")(vx::import("PyQt5.QtWidgets").attr("QMainWindow"), v));
+}
+
+// The name must give an identifier with its prefix, "m" + name, that the
+// script does not already use.
+void checkName(Form f, py::handle name, long i) {
     py::object v = vx::check(PyUnicode_Concat(py::str("m").ptr(), name.ptr()));
     if (!PyUnicode_IsIdentifier(v.ptr()))
         vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) + " gives no identifier: " +
                                         text(py::repr(name)));
+    if (ownName(f, v))
+        vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) + " gives a name the script uses itself: " +
+                                        text(py::repr(name)));
+}
+
+// Characters str.splitlines() breaks a line at, and NUL.
+bool breaksLine(const std::string& s) {
+    static const char* const kBreaks[] = {"\n", "\r", "\v", "\f", "\x1c", "\x1d", "\x1e", "\xc2\x85",
+                                          "\xe2\x80\xa8", "\xe2\x80\xa9"};
+    if (s.find('\0') != std::string::npos) return true;
+    for (const char* b : kBreaks)
+        if (s.find(b) != std::string::npos) return true;
+    return false;
 }
 
 // call is "f(" and an argument list as written in the script: it must parse
 // as exactly that call, on one line, so it can neither close the call nor add
 // statements.
 void checkCall(const std::string& call, long i) {
-    bool ok = call.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+    bool ok = !breaksLine(call);
     if (ok) {
         py::object ast = vx::import("ast");
         py::str src(call);
@@ -228,14 +258,14 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
     const Row* r = q ? nullptr : find(kRows, code);
     if (q) {
         if (!q->text) return;  // no line, so nothing to register
-        checkName(name, i);
+        checkName(f, name, i);
         if (q->old) geom = replaceAll(geom, q->old, q->neu);
         checkCall("f(a," + geom, i);
         lines = ind + var + q->text + geom + "\n";
         if (q->second && q->comment) lines += ind + "#" + var + q->second;
         else if (q->second) lines += ind + var + q->second + geom + "\n";
     } else if (r) {
-        checkName(name, i);
+        checkName(f, name, i);
         std::string rowText = r->text;
         if (f == QT) rowText = replaceAll(rowText, "(win,", "(self.win,");
         std::string imp = r->imp ? ind + r->imp + "\n" : "";

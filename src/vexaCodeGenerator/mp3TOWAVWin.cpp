@@ -37,8 +37,14 @@ void init(vx::Call& c, handle self, handle win, handle mpath, handle m511) {
     top.attr("grab_set")();
 }
 
-// The media commands split names on blanks: a path goes quoted.
-py::object quoted(handle path) { return vx::import("shlex").attr("quote")(vx::pyStr(path)); }
+// The media commands split names on blanks: a path goes in double quotes,
+// which such a name cannot itself hold.
+py::object quoted(handle path) {
+    py::str p = vx::pyStr(path);
+    if (vx::truthy(p.attr("__contains__")("\"")))
+        vx::raise(PyExc_ValueError, "a double quote in a media file name: " + std::string(py::repr(p)));
+    return vx::add(vx::add(py::str("\""), p), py::str("\""));
+}
 
 // The target lies beside the source: its name with ".wav" for its extension.
 void on_File(vx::Call& c, handle self, handle) {

@@ -27,6 +27,7 @@ void placeStrip(handle self, handle X, handle Y, handle W, handle H, handle ax1x
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
           handle cf2, handle xlable, handle ylable, handle T, handle wn, handle rx, handle ry) {
+    vx::panels::monitorBands(wn);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
     tkpanel::keepSize(self, g);

@@ -1,16 +1,18 @@
 // The test bench's system text parsed as an expression in s (tfexpr.h).
 #include "tfexpr.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace vx::dsp {
 
 namespace {
 
-// A value and a bound on the degree of its numerator and denominator.
+// A value and bounds on the degrees of its numerator and denominator (exact
+// for polynomials, sums of fractions and products).
 struct Val {
     py::object v;
-    long degree;
+    long num, den;
 };
 
 class Parser {
@@ -51,9 +53,10 @@ class Parser {
         if (++depth_ > kMaxDepth) fail("nested too deeply at");
     }
 
-    static long bounded(long d) {
-        if (d > kMaxDegree) raise(PyExc_ValueError, "system text: degree above " + std::to_string(kMaxDegree));
-        return d;
+    // Checked before the value is computed.
+    static void bound(long num, long den) {
+        if (num > kMaxDegree || den > kMaxDegree)
+            raise(PyExc_ValueError, "system text: degree above " + std::to_string(kMaxDegree));
     }
 
     Val expr() {
@@ -62,8 +65,10 @@ class Parser {
         for (char c = peek(); c == '+' || c == '-'; c = peek()) {
             ++i_;
             Val b = term();
-            a = {check(c == '+' ? PyNumber_Add(a.v.ptr(), b.v.ptr()) : PyNumber_Subtract(a.v.ptr(), b.v.ptr())),
-                 bounded(a.degree + b.degree)};
+            long num = std::max(a.num + b.den, b.num + a.den), den = a.den + b.den;
+            bound(num, den);
+            a = {check(c == '+' ? PyNumber_Add(a.v.ptr(), b.v.ptr()) : PyNumber_Subtract(a.v.ptr(), b.v.ptr())), num,
+                 den};
         }
         --depth_;
         return a;
@@ -74,8 +79,10 @@ class Parser {
         for (char c = peek(); (c == '*' && !powerNext()) || c == '/'; c = peek()) {
             ++i_;
             Val b = factor();
+            long num = c == '*' ? a.num + b.num : a.num + b.den, den = c == '*' ? a.den + b.den : a.den + b.num;
+            bound(num, den);
             a = {check(c == '*' ? PyNumber_Multiply(a.v.ptr(), b.v.ptr()) : PyNumber_TrueDivide(a.v.ptr(), b.v.ptr())),
-                 bounded(a.degree + b.degree)};
+                 num, den};
         }
         return a;
     }
@@ -94,7 +101,9 @@ class Parser {
         if (powerNext()) {
             i_ += 2;
             long e = exponent();
-            a = {check(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None)), bounded(a.degree * (e < 0 ? -e : e))};
+            long m = e < 0 ? -e : e, num = (e < 0 ? a.den : a.num) * m, den = (e < 0 ? a.num : a.den) * m;
+            bound(num, den);
+            a = {check(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None)), num, den};
         }
         return a;
     }
@@ -137,9 +146,9 @@ class Parser {
         }
         if (c == 's') {
             ++i_;
-            return {py::reinterpret_borrow<py::object>(s_), 1};
+            return {py::reinterpret_borrow<py::object>(s_), 1, 0};
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return {number(), 0};
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return {number(), 0, 0};
         fail("unexpected");
     }
 

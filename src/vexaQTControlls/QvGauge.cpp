@@ -104,8 +104,8 @@ VX_DEFINE(vexaQTControlls, QvGauge) {
              {"self", "parent", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#444444"}, {"cf1", "#ffffff"},
               {"cf2", "#aa0000"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100}, {"val", 40},
               {"st", 1}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
-        .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
         .def("resize", vxm::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
+        .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .make();
 }

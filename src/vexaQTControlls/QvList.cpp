@@ -14,8 +14,26 @@ void rowHeight(handle table, handle size) {
     header.attr("setDefaultSectionSize")(size);
 }
 
+// Qt keeps a table's N x M item pointers in one array of at most 2 GiB, and
+// ends the process where that or the memory runs out: refuse first.
+void checkCells(handle N, handle M) {
+    if (!vx::isInt(N) || !vx::isInt(M)) return;  // Qt itself refuses other types
+    py::object n = vx::builtin("max")(N, 0), m = vx::builtin("max")(M, 0);
+    py::object bytes = vx::mul(vx::mul(n, m), py::int_(sizeof(void*)));
+    py::object limit = py::int_(0x7fffffffL);
+    if (vx::gt(n, limit) || vx::gt(m, limit) || vx::ge(bytes, limit))
+        vx::raise(PyExc_ValueError, "a table of " + std::string(vx::pyStr(N)) + " x " + std::string(vx::pyStr(M)) +
+                                        " cells is more than Qt can make");
+    py::object os = vx::import("os");
+    py::object avail = vx::mul(os.attr("sysconf")("SC_AVPHYS_PAGES"), os.attr("sysconf")("SC_PAGE_SIZE"));
+    if (vx::gt(bytes, avail))
+        vx::raise(PyExc_MemoryError, "a table of " + std::string(vx::pyStr(N)) + " x " + std::string(vx::pyStr(M)) +
+                                         " cells does not fit in the free memory");
+}
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle N, handle M, handle fsize, handle rx, handle ry) {
+    checkCells(N, M);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("N") = N;

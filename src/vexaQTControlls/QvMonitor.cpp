@@ -36,6 +36,7 @@ void placeLabels(handle self, const vx::Geom& g) {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
           handle cf2, handle xlable, handle ylable, handle T, handle wn, handle rx, handle ry) {
+    vx::panels::monitorBands(wn);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     for (auto [n, v] : {std::pair<const char*, handle>{"cb1", cb1}, {"cf1", cf1}, {"cf2", cf2}, {"ylable", ylable},
                         {"T", T}, {"wn", wn}})

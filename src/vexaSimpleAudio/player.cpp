@@ -37,9 +37,11 @@ py::object chooseFile(vx::Call& c, handle filetypes) {
 }
 
 // A file name as one word of the launcher's command text: in double quotes,
-// with the quote and the backslash escaped.
+// which such a name cannot itself hold (ValueError).
 py::object quoted(handle name) {
-    py::object s = vx::pyStr(name).attr("replace")("\\", "\\\\").attr("replace")("\"", "\\\"");
+    py::str s = vx::pyStr(name);
+    if (vx::truthy(s.attr("__contains__")("\"")))
+        vx::raise(PyExc_ValueError, "a double quote in a video file name: " + std::string(py::repr(s)));
     return py::str("\"") + s + py::str("\"");
 }
 

@@ -54,6 +54,14 @@ def uri(p):
     ("#top", None),
     ("file://remote/page.html", None),
     ("C:\\doc\\page.html", None),
+    ("http://x.org/a\nb", None),  # control characters: the link is ignored
+    ("http://x.org/a\rb", None),
+    ("mailto:a@x.org\nBcc: b@y.org", None),
+    ("https://x.org/\x1b[2J", None),
+    ("https://x.org/\x7f", None),
+    ("https://x.org/\x85", None),
+    ("page\t.html", None),
+    (" https://x.org/a\n", "stripped"),  # blanks around it are dropped
 ])
 def test_allowed_targets(Q, htext, browser, site, url, target):
     if url == "FILE_ABS":
@@ -67,8 +75,8 @@ def test_allowed_targets(Q, htext, browser, site, url, target):
         assert browser == []
         assert htext.tag_cget("1.0", "foreground") == "blue"
     else:
-        if target == "same":
-            want = url
+        if target in ("same", "stripped"):
+            want = url.strip()
         else:
             path, _, frag = target.partition("#")
             want = uri(site / path) + ("#" + frag if frag else "")

@@ -93,6 +93,8 @@ def test_list_item_marker_not_underlined(htext):
     ("x <zz>y</zz> z", True, "x y z"),
     ("<b\ud800>x</b\ud800> <span style='color: red\ud800'>y</span>", True, "x y"),
     ("<ul>x<li>y</ul>", True, "\t\tx\n\t\u2022\ty"),
+    ("a\ud800b <b>x\udfff</b> <li>\udc80", True, "a\ufffdb x\ufffd \ufffd"),  # lone surrogates
+    ("<pre>\ud83d|\ude00</pre>", False, "\ufffd|\ufffd"),
 ])
 def test_text_cases(htext, doc, strip, text):
     htext.set_html(doc, strip=strip)

@@ -68,6 +68,10 @@ def test_command_table(fake, call, expected):
     ('"my file.mp4"', ["my file.mp4"]),
     ("my file.mp4", ["my", "file.mp4"]),
     ("-version.mp4", ["./-version.mp4"]),
+    ("\"Bob's clip.mp4\"", ["Bob's clip.mp4"]),
+    ("Bob's clip.mp4", ["Bob's", "clip.mp4"]),
+    ("a\\b.mp4 'c d'", ["a\\b.mp4", "'c", "d'"]),
+    ('"a b"c \t"" x"y"', ["a bc", "", "xy"]),
 ])
 def test_names_never_reach_a_shell(fake, name, args):
     F.doFfplay(name, "")
@@ -76,6 +80,31 @@ def test_names_never_reach_a_shell(fake, name, args):
     calls = fake.calls(3)
     assert [c[1] for c in calls] == [args] * 3
     assert not (fake.root / "X").exists() and not (fake.folder / "X").exists()
+
+
+def test_option_texts_split_like_names(fake):
+    F.doFfplayX("m", "-vf \"drawtext=text='it''s'\" -metadata title=\"a b\"\\")
+    assert fake.calls(1)[0][1] == ["m", "-vf", "drawtext=text='it''s'", "-metadata", "title=a b\\"]
+
+
+@pytest.mark.parametrize("call", [
+    lambda t: F.doFfplay(t, ""), lambda t: F.doFfplay("m", t), lambda t: F.doFfmpeg("m", "", t),
+    lambda t: F.doFfmpegbat(t, "", "o"), lambda t: F.unShake("m", t, 3, 0), lambda t: Q.playVideo(t),
+])
+def test_unbalanced_double_quote_names_the_text(fake, call):
+    with pytest.raises(ValueError, match="my clip"):
+        call('"my clip.mp4')
+    assert fake.calls(1, timeout=0.3) == []
+
+
+@pytest.mark.parametrize("call", [
+    lambda t: Q.playVideo(t), lambda t: Q.playVideoX(t, 480, 320, 0), lambda t: Q.getWavFile("i", t),
+    lambda t: F.doFfplayX("m", t), lambda t: F.doFfplayTwo("m", t),
+])
+def test_nul_in_a_name_raises_in_the_caller(fake, call):
+    with pytest.raises(ValueError):
+        call("a\0b.mp4")
+    assert fake.calls(1, timeout=0.3) == []  # no program started
 
 
 @pytest.fixture

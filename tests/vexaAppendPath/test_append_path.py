@@ -90,6 +90,46 @@ def test_unsafe_hits_add_nothing(lab, make):
     assert sys.path == before
 
 
+NOBODY = 65534  # a user other than the one running the tests; nogroup has members besides root
+
+
+def linked_interpreter(w, owner):
+    real = make_interpreter(w.parent / "real" / "Python314")
+    os.symlink(real, w / "Python314")
+    os.lchown(w / "Python314", owner, -1)
+
+
+def group_writable(path, gid):
+    os.chown(path, -1, gid)
+    os.chmod(path, 0o775)
+
+
+@pytest.mark.skipif(os.getuid() != 0, reason="making files of another user needs root")
+@pytest.mark.parametrize("make, added", [
+    pytest.param(lambda w: linked_interpreter(w, NOBODY), 0, id="link of another user"),
+    pytest.param(lambda w: linked_interpreter(w, os.getuid()), 4, id="own link"),
+    pytest.param(lambda w: group_writable(make_interpreter(w / "Python314"), NOBODY), 0, id="group with others"),
+    pytest.param(lambda w: group_writable(make_interpreter(w / "Python314") / "Lib" / "site-packages", NOBODY), 0,
+                 id="site-packages of a group with others"),
+    pytest.param(lambda w: group_writable(make_interpreter(w / "Python314"), os.getgid()), 4,
+                 id="own private group"),
+    pytest.param(lambda w: (make_interpreter(w / "Python314"), os.chmod(w, 0o777)), 0, id="open working folder"),
+    pytest.param(lambda w: (make_interpreter(w / "Python314"), os.chmod(w, 0o1777)), 4, id="sticky working folder"),
+    pytest.param(lambda w: (make_interpreter(w / "Python314"), os.chmod(w, 0o1777), os.chown(w, NOBODY, -1)), 0,
+                 id="sticky folder of another user"),
+    pytest.param(lambda w: (linked_interpreter(w, os.getuid()), os.chmod(w.parent / "real", 0o777)), 0,
+                 id="link into an open folder"),
+])
+def test_hits_other_users_can_replace_add_nothing(lab, make, added):
+    """Only the working-folder probe can hit here (the parent holds no python folder)."""
+    make(lab)
+    before = list(sys.path)
+    mPath.appendPythonPath()
+    assert len(sys.path) - len(before) == added
+    if added:
+        assert sys.path[len(before)] == str(lab / "Python314") + os.sep
+
+
 def test_addPath_appends_four_entries_unchecked(monkeypatch):
     monkeypatch.setattr(sys, "path", [])
     assert mPath.addPath("/nowhere/Python314") == 1

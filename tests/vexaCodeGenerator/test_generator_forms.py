@@ -302,6 +302,43 @@ def test_hostile_design_texts_are_refused(form, slot, field, value):
     assert d == before
 
 
+def qt_main_window_m_names():
+    from PyQt5.QtWidgets import QMainWindow
+    names = [n[1:] for n in dir(QMainWindow) if n.startswith("m")]
+    assert "apFrom" in names and "oveToThread" in names
+    return names
+
+
+OWN = {proc: ["Path", "Exit", "About", "WidSize", "sgbox", "enubar"], cls: ["WidSize"],
+       qt: ["WidSize", "yFile", "enuBar"] + qt_main_window_m_names()}
+
+
+@pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
+def test_names_the_script_uses_itself_are_refused(form):
+    for own in OWN[form]:
+        for code in (1, 200):  # a control and a user function
+            d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (code, own, 0, 90, 100, 30, BUTTON_PAR)})
+            with pytest.raises(ValueError, match=own):
+                form(d)
+    # the others' names stay accepted in this form, and so do near misses
+    others = {n for f in OWN for n in OWN[f]} - set(OWN[form])
+    for name in sorted(others) + ["path", "WidSize1", "About2"]:
+        d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (1, name, 0, 90, 100, 30, BUTTON_PAR)})
+        compile(form(d)[1], "script", "exec")
+
+
+@pytest.mark.parametrize("brk", ["\x0b", "\x0c", "\x1c", "\x1d", "\x1e", "\x85", "\u2028", "\u2029", "\r"])
+@pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
+def test_parameter_texts_with_line_breaks_are_refused(form, brk):
+    assert len(("a" + brk + "b").splitlines()) == 2
+    for slot, par in ((1, "'#00aacc','#eeee00','Button #" + brk + "import os',12,101"), (3, "0,44100 #" + brk + "x")):
+        d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (51, "P2", 0, 90, 300, 200, "0,0"),
+                   3: (79, "G3", 0, 0, 0, 0, "0,44100")})
+        d["par"][slot] = par
+        with pytest.raises(ValueError):
+            form(d)
+
+
 @pytest.mark.parametrize("field,value,exc", [
     ("name", 5, TypeError),
     ("par", None, TypeError),

@@ -114,9 +114,38 @@ def test_cdata_end_marker_leaves_the_saved_file(tmp_path):
     q = written((("A", "1"), {}))
     q.saveXML(str(f))
     assert os.stat(f).st_mode & 0o777 == 0o640  # the saved file keeps its mode
-    with pytest.raises(UnicodeEncodeError):
-        written((("A", "\ud800"), {})).saveXML(str(f))
-    assert os.listdir(tmp_path) == ["d.xml"]
+
+
+BAD_BLOCKS = [
+    (("",), {}), (("1A",), {}), (("A B",), {}), (("a:b",), {}), (('A p9="x"',), {}), (("A/><B",), {}),
+    (("-A",), {}), (("A\n",), {}), (("\U00010000",), {}),  # a name the reader's parser does not take
+    (("A", "\x01"), {}), (("A", None, None, "ok", "\ud800"), {}), (("A",), {"p8": "\ufffe"}),
+    (("A", "1"), {"data": "\x1b"}), (("A",), {"data": "x\x00"}), (("A",), {"data": "\udfff"}),
+]
+
+
+@pytest.mark.parametrize("args,kw", BAD_BLOCKS)
+def test_unreadable_block_refused_before_it_is_appended(tmp_path, args, kw):
+    f = tmp_path / "d.xml"
+    f.write_bytes(EXAMPLE)
+    p = written((("Good", "1"), {}))
+    with pytest.raises(ValueError):
+        p.writeBlock(*args, **kw)
+    assert [n.tagName for n in p.root.childNodes] == ["Good"]
+    p.saveXML(str(f))
+    q = gen.VEXAParser()
+    assert q.openXML(str(f)) == 3 and q.readBlock(1) == (2, ["Good", "1"], None)
+
+
+def test_readable_names_and_texts_still_accepted(tmp_path):
+    names = ["A", "_x", "x1.2-3", "\u00e9t\u00e9", "\u0416\u0300", "xml_B", "QvButton11"]
+    texts = ["tab\there", "lf\nhere", "cr\rhere", "\x7f\x85\u2028", "\U0001f600", "\ud7ff\ue000\ufffd"]
+    p = written(*[((n, *texts), {"data": "d\te\x85\U0001f600"}) for n in names])
+    p.saveXML(str(tmp_path / "d.xml"))
+    q = gen.VEXAParser()
+    assert q.openXML(str(tmp_path / "d.xml")) == 2 * len(names) + 1
+    assert [q.readBlock(2 * i + 1) for i in range(len(names))] == [
+        (1 + len(texts), [n] + texts, "d\te\x85\U0001f600") for n in names]
 
 
 def test_save_through_a_link_and_to_a_missing_folder(tmp_path):

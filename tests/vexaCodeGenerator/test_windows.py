@@ -131,12 +131,12 @@ def test_converter_layout(converter, tk_root):
 
 def test_choose_convert_and_play(converter):
     w, answers, picks, fake = converter
-    src = str(fake.root / "a.b" / "song.mp3")
+    src = str(fake.root / "Bob's a.b" / "my song.mp3")  # the media commands keep it whole
     answers.append(src)
     release(w.ax1)
     assert picks == [{"parent": w.top, "title": "选择文件",
                       "filetypes": (("MP4 files", "*.mp4"), ("all files", "*.*"))}]
-    target = str(fake.root / "a.b" / "song.wav")
+    target = str(fake.root / "Bob's a.b" / "my song.wav")
     assert (w.mfile, w.mfile1, w.ax3.get(), w.ax4.get()) == (src, target, src, target)
     w.ax3.delete(0, "end")
     w.ax3.insert(0, "typed.mp3")  # the boxes only show the paths

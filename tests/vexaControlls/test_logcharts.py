@@ -2,6 +2,7 @@
 crosshair and pop-up window, with real Tk events."""
 import inspect
 import threading
+import time
 
 import matplotlib.pyplot as plt
 from matplotlib.backend_bases import MouseEvent
@@ -26,6 +27,8 @@ def make(win, tkpump):
     def build(name, x0=10, y0=20, w=400, h=300, **kw):
         p = getattr(qv, name)(win, x0, y0, w, h, **kw)
         tkpump(30)
+        # a button takes generated presses once it is on screen: wait for that
+        until(lambda: all(getattr(p, n).winfo_viewable() for n in BUTTONS), tkpump)
         return p
 
     return build
@@ -37,6 +40,14 @@ def tk_errors(tk_root):
     tk_root.report_callback_exception = lambda *a: errors.append(a[1])
     yield errors
     del tk_root.report_callback_exception
+
+
+def until(cond, tkpump, timeout=30):
+    """Runs the Tk loop until cond() holds (however slow the machine)."""
+    deadline = time.monotonic() + timeout
+    while not cond():
+        assert time.monotonic() < deadline, "condition not met in %s s" % timeout
+        tkpump(10)
 
 
 def press(widget, tkpump):

@@ -383,7 +383,7 @@ def test_system_text_matches_arithmetic_in_s(bench):
     assert np.array_equal(q.sys.num, [5]) and np.array_equal(q.sys.den, [1]) and np.allclose(q.yout, 5 * q.F)
 
 
-@pytest.mark.parametrize("text, error", [
+BAD_TEXTS = [
     ("__import__('os')", ValueError), ("s**100000", ValueError), ("2**s", ValueError), ("", ValueError),
     ("s**2.0", ValueError), ("s**2**3", ValueError), ("s**(1+1)", ValueError), ("sin(s)", ValueError),
     ("1/(s+1", ValueError), ("s s", ValueError), ("2s", ValueError), ("1_0*s", ValueError), ("0x10", ValueError),
@@ -391,9 +391,23 @@ def test_system_text_matches_arithmetic_in_s(bench):
     ("(" * 150 + "s" + ")" * 150, ValueError), ("-" * 150 + "s", ValueError),
     ("(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100*(s+1)**100"
      "*(s+1)**100*(s+1)", ValueError),
+    ("1/(s+1)**100/(s+1)**100/(s+1)", ValueError), ("(s+1)**100*(s+1)**100*(s+1)/(s+1)**100", ValueError),
+    ("1/(s+1)**100+1/(s+2)**100+1/(s+3)", ValueError),  # the denominators multiply: degree 201
     ("s", ValueError),  # more zeros than poles: cannot be simulated
     ("1/(s-s)", ValueError), ("1/0", ZeroDivisionError), (None, TypeError), (b"1/s", TypeError),
-])
+]
+
+
+def test_largest_accepted_system_texts(bench):
+    """Degree 200 in numerator and denominator is accepted, however the text
+    spells it (a polynomial's own terms do not add up)."""
+    q = bench
+    for text in ["1/(s**2+0.5*s+1)**100", "(s+2)**100/(s+1)**100*(s**2+s+1)**50/(s+3)**100"]:
+        q.setHS(text)
+        assert q.deg == 0 and len(q.sys.den) == 201
+
+
+@pytest.mark.parametrize("text, error", BAD_TEXTS)
 def test_bad_system_text_keeps_previous_system(bench, text, error):
     q = bench
     sys, F = q.sys, q.F

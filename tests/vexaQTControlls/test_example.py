@@ -7,7 +7,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 EXAMPLE = os.path.join(ROOT, "examples", "VEXAExample_SpectrumQt.py")
 
 DRIVE = """
-import runpy, sys
+import runpy, sys, time
 from PyQt5.QtWidgets import QApplication
 from PyQt5.QtCore import QTimer, Qt, QPoint
 from PyQt5.QtTest import QTest
@@ -16,20 +16,42 @@ seen = {}
 
 def patched(self=None):
     w = [x for x in QApplication.topLevelWidgets() if type(x).__name__ == "vexaMain"][0]
-    def at(ms, f):
-        QTimer.singleShot(ms, f)
-    at(300, lambda: QTest.keyClick(w.mComboBox1.ax, Qt.Key_Down))
-    at(500, lambda: seen.update(type1=w.mGenerator1.mtype))
-    at(600, lambda: QTest.keyClick(w.mComboBox1.ax, Qt.Key_Up))
     r = w.mRadioBut1.ax[1]
-    at(700, lambda: QTest.mouseClick(r, Qt.LeftButton, Qt.NoModifier, QPoint(8, r.height() // 2)))
-    at(1900, lambda: seen.update(lcd=w.mLCDNumber1.getValueSingle(), F=w.mGenerator1.F,
-                                 type=w.mGenerator1.mtype, spectrum=w.mPlotFast2.dataLine.count()))
-    at(2000, lambda: QTest.mouseClick(w.mSwitch1, Qt.LeftButton))
-    at(2100, lambda: seen.update(st=w.mGenerator1.st, state=w.mSwitch1.state))
-    at(2200, lambda: w.resize(1000, 760))
-    at(2600, lambda: seen.update(plot=w.mPlotFast1.wdi.width(), size=(w.width(), w.height())))
-    at(2700, w.close)
+    g = w.mGenerator1
+    # (condition to wait for, action once it holds); each step waits for its
+    # condition however slow the machine, up to one deadline for the whole run
+    steps = [
+        (lambda: w.isVisible(), lambda: QTest.keyClick(w.mComboBox1.ax, Qt.Key_Down)),
+        (lambda: g.mtype == 1, lambda: (seen.update(type1=g.mtype), QTest.keyClick(w.mComboBox1.ax, Qt.Key_Up))),
+        (lambda: g.mtype == 0, lambda: QTest.mouseClick(r, Qt.LeftButton, Qt.NoModifier, QPoint(8, r.height() // 2))),
+        (lambda: g.F == 250 and abs(w.mLCDNumber1.getValueSingle() - 250) <= 2.5
+         and w.mPlotFast2.dataLine.count() > 1000, lambda: None),
+        (lambda: True, lambda: QTest.mouseClick(w.mSwitch1, Qt.LeftButton)),
+        (lambda: g.st == 0 and not w.mSwitch1.state, lambda: w.resize(1000, 760)),
+        (lambda: (w.width(), w.height()) == (1000, 760) and w.mPlotFast1.wdi.width() > 580, lambda: None),
+    ]
+    deadline = time.monotonic() + 60
+
+    def record():
+        seen.update(lcd=w.mLCDNumber1.getValueSingle(), F=g.F, type=g.mtype, spectrum=w.mPlotFast2.dataLine.count(),
+                    st=g.st, state=w.mSwitch1.state, plot=w.mPlotFast1.wdi.width(), size=(w.width(), w.height()))
+
+    def tick():
+        if steps and steps[0][0]():
+            steps.pop(0)[1]()
+            if len(steps) == 3:
+                record()  # the generator's measures, before the switch stops it
+        if not steps or time.monotonic() > deadline:
+            if steps:
+                print("stuck", 7 - len(steps))
+            else:
+                seen.update(st=g.st, state=w.mSwitch1.state, plot=w.mPlotFast1.wdi.width(),
+                            size=(w.width(), w.height()))
+            w.close()
+            return
+        QTimer.singleShot(20, tick)
+
+    QTimer.singleShot(0, tick)
     return real()
 
 QApplication.exec = patched
@@ -47,6 +69,7 @@ def test_example_runs_drives_resizes_and_closes(snippet):
     assert rc == 0, err
     assert "Traceback" not in err and "Error" not in err, err
     r = dict(line.split(" ", 1) for line in out.splitlines())
+    assert "stuck" not in r, out
     assert r["exit"] == "0" and r["type1"] == "1" and r["type"] == "0" and r["F"] == "250"
     assert abs(float(r["lcd"]) - 250) <= 2.5
     assert int(r["spectrum"]) > 1000

@@ -62,6 +62,16 @@ def test_class_bases_and_method_counts(qv):
             assert cls.__bases__ == (object,) and type(cls) is type, name
 
 
+@pytest.mark.parametrize("name, order", [
+    ("QvGauge", ["__init__", "setValueSingle", "resize", "paintEvent"]),
+    ("QvRuler", ["__init__", "paintEvent", "setValueSingle", "resize"]),
+    ("QvHRuler", ["__init__", "paintEvent", "setValueSingle", "resize"]),
+    ("QvLamp", ["__init__", "paintEvent", "setValueSingle", "resize"]),
+])
+def test_painted_meters_bind_their_methods_in_order(qv, name, order):
+    assert methods(getattr(qv, name)) == order
+
+
 def test_shared_helpers_are_bound(qv):
     assert qv.hex2rgb("#0a10ff") == (10, 16, 255) and qv.rgb(1, 171, 300) == "#01ab12c"
     assert qv.isNumber(" 1e3 ") and not qv.isNumber("1 2")

@@ -173,3 +173,14 @@ def test_librosa_stand_in_loads_at_the_files_own_rate(tmp_path, media):
     assert sr4 == 44100 and y4.dtype == np.float32 and y4.ndim == 1 and abs(len(y4) - 88200) < 2048
     with pytest.raises(FileNotFoundError):
         lr.load(str(tmp_path / "missing.wav"))
+
+
+def test_librosa_stand_in_reads_a_name_starting_with_a_dash(tmp_path, media, monkeypatch):
+    import shutil
+
+    import vexa._librosa as lr
+
+    shutil.copy(media["mp4"], tmp_path / "-clip.mp4")
+    monkeypatch.chdir(tmp_path)
+    y, sr = lr.load("-clip.mp4")
+    assert sr == 44100 and abs(len(y) - 88200) < 2048

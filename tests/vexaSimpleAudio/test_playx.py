@@ -57,7 +57,7 @@ def test_first_tick_hands_out_both_columns(playerx, fake_sd):
     assert playerx.ax.cget("text") == "PlayX: 0"
 
 
-@pytest.mark.parametrize("name", ["my clip; rm -rf x.mp4", 'say "hi" \\ there.mp4', "-dash.mp4"])
+@pytest.mark.parametrize("name", ["my clip; rm -rf x.mp4", "Bob's \\ clip.mp4", "-dash.mp4"])
 def test_start_launches_the_picture_once_with_the_name_whole(win, fake_sd, media, launcher, name):
     shutil.copy(media["mp4"], launcher.root / name)
     p = ply.QvPlayX(win, 10, 20, 100, 30, mfile=name)
@@ -72,6 +72,15 @@ def test_start_launches_the_picture_once_with_the_name_whole(win, fake_sd, media
     p.setWork(0)  # stop, then start: a second window
     p.setWork(1)
     assert len(launcher.calls(2)) == 2
+
+
+def test_a_double_quote_in_the_name_starts_nothing(win, fake_sd, media, launcher):
+    name = 'say "hi" there.mp4'  # the launcher's text cannot hold it whole
+    shutil.copy(media["mp4"], launcher.root / name)
+    p = ply.QvPlayX(win, 10, 20, 100, 30, mfile=name)
+    with pytest.raises(ValueError, match="hi"):
+        p.setWork(0)
+    assert fake_sd.names() == [] and launcher.calls(1, timeout=0.3) == []
 
 
 def test_no_file_no_window(win, fake_sd, media, launcher):

@@ -106,7 +106,13 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     self.attr("chart").attr("draw")();
 }
 
+void monitorBands(handle wn) {
+    if (PyNumber_Check(wn.ptr()) && gt(wn, py::int_(256)))
+        raise(PyExc_ValueError, "wn " + std::string(pyStr(wn)) + ": at most 256 bands, one per trace");
+}
+
 void monitorClear(handle self, handle wn) {
+    monitorBands(wn);
     if (ne(wn, py::none())) self.attr("wn") = wn;
     py::object ax = self.attr("ax");
     ax.attr("clear")();

@@ -65,6 +65,8 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
 // clearFig's common part: the band count (unless None), the cleared screen
 // and its grid.
 void monitorClear(handle self, handle wn);
+// ValueError for more bands than traces (256): such a grid would never end.
+void monitorBands(handle wn);
 
 // Scatter chart: ax, chart, tt, ff, Z, add, t, x, add1, the limit pairs
 // xlow/xhigh, ylow/yhigh, zlow/zhigh, dot, cmap, cf2.

@@ -6,6 +6,8 @@ using namespace pybind11::literals;
 namespace vx::tk {
 
 namespace {
+constexpr long kMaxSide = 32767;
+
 // f(w) for the main widget, or for each widget of a list of them.
 template <class F>
 void each(py::handle ax, F f) {
@@ -21,6 +23,11 @@ Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0
                  py::handle rx, py::handle ry)
     : self(self_), win(win_) {
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
+    // X ends the process on a window larger than its coordinates reach.
+    for (py::handle side : {g.w, g.h})
+        if (vx::gt(side, py::int_(kMaxSide)))
+            raise(PyExc_ValueError, "control size " + std::string(py::str(g.w)) + "x" + std::string(py::str(g.h)) +
+                                        " larger than X can make (" + std::to_string(kMaxSide) + ")");
     if (py::hasattr(win, "_root")) tkStartPump(win);
 }
 
