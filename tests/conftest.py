@@ -82,13 +82,21 @@ def qpump(app, ms=50):
     loop.exec_()
 
 
+# No X server at all: Qt offscreen, matplotlib's default back end.
+HEADLESS = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "MPLBACKEND": None, "QT_QPA_PLATFORM": "offscreen"}
+
+
 def run_snippet(code, timeout=60, env=None):
-    """Runs code in a fresh interpreter; returns (exit code, stdout, stderr)."""
+    """Runs code in a fresh interpreter; returns (exit code, stdout, stderr).
+    An env value of None removes that variable."""
     e = dict(os.environ)
     e["PYTHONPATH"] = ROOT + os.pathsep + e.get("PYTHONPATH", "")
     e.setdefault("QT_QPA_PLATFORM", "offscreen")
-    if env:
-        e.update(env)
+    for k, v in (env or {}).items():
+        if v is None:
+            e.pop(k, None)
+        else:
+            e[k] = v
     p = subprocess.run(
         ["/usr/bin/python3", "-c", textwrap.dedent(code)],
         capture_output=True,
@@ -190,13 +198,14 @@ runpy.run_path(PATH, run_name="__main__")
 """
 
 
-def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 860)), toolkit="tk", timeout=120):
+def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 860)), toolkit="tk", timeout=120,
+            env=None):
     """Runs an application script for real in a fresh interpreter: its main
     loop is patched to run actions (code in the script's globals), resize the
     window to each of sizes, run report once the events are handled and quit.  Returns (exit code, stdout,
-    stderr)."""
+    stderr); env as for run_snippet."""
     path = tmp_path / "app_script.py"
     path.write_text(script, encoding="utf-8")
     head = "PATH=%r\nACTIONS=%r\nREPORT=%r\nSIZES=%r\n" % (str(path), actions, report, tuple(sizes))
     code = head + (APP_TK if toolkit == "tk" else APP_QT)
-    return run_snippet(code, timeout=timeout)
+    return run_snippet(code, timeout=timeout, env=env)

@@ -1,9 +1,11 @@
 // vexaQTControlls: the Qt control module.  The imports first, in order, with
 // matplotlib's Qt 5 back end and the style "fast"; then every function and
 // class at its place in the table; last __test__.  The import makes no
-// QApplication, thread or timer.
+// QApplication, thread or timer.  Without a display the Qt back end is
+// selected once a QApplication exists (backend.cpp).
 #include "../shared/figure.h"
 #include "../shared/shared.h"
+#include "backend.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void body(vx::Module& m) {
     m.importAs("math", "math");
     m.importAs("numpy", "np");
     m.importAs("matplotlib", "matplotlib");
-    m.dict["matplotlib"].attr("use")("Qt5Agg");
+    selectQtBackend(m);
     m.from("matplotlib.backends.backend_qt5agg", "FigureCanvasQTAgg");
     m.from("matplotlib.figure", "Figure");
     m.importAs("matplotlib.pyplot", "plt");

@@ -1,11 +1,11 @@
 """Generated instruments run for real: a design of every built Tk control kind,
 a generator, the processing blocks and a user function, with probe wiring in
 the probe section, in the procedural form (joined by the designer's rules) and
-in the class form; the Qt form of a Qt design runs offscreen."""
+in the class form; the Qt form of a Qt design runs offscreen with no X server."""
 import re
 
 import vexa.vexaCodeGenerator as gen
-from tests.conftest import run_app
+from tests.conftest import HEADLESS, run_app
 
 # Built Tk kinds, then the wiring's generator, blocks and stub, then more kinds
 # (their registration comes after the blocks).
@@ -108,7 +108,7 @@ QT_LAST = [3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 30, 31, 32, 33, 34, 35, 36, 37,
            83, 84, 90, 91, 101, 102, 405, 408, 1]
 
 
-def test_qt_script_of_every_kind_runs_offscreen(tmp_path):
+def test_qt_script_of_every_kind_runs_without_x_server(tmp_path):
     codes = FIRST + MIDDLE + QT_LAST
     d = design(codes)
     n = names(d, [1, 4, 79, 51, 300, 301, 202])
@@ -122,5 +122,5 @@ def test_qt_script_of_every_kind_runs_offscreen(tmp_path):
     report = (click + "\nprint('wNew=%s' % win.mWidSize.wNew)\nprint('wOld=%s' % win.mWidSize.wOld)\n"
               "print('lastw=%s' % {0}.ax.width())\n").format(last)
     rc, out, err = run_app(script, tmp_path, actions=click + "\nwin.m%s.genData()" % n[79], report=report,
-                           toolkit="qt")
+                           toolkit="qt", env=HEADLESS)
     check_run(rc, out, err, last, 1200)

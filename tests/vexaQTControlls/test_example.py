@@ -3,6 +3,8 @@ drive the combo box, the radio buttons and the switch with real events,
 resize the window once and close it; nothing may fail."""
 import os
 
+from tests.conftest import HEADLESS
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "examples", "VEXAExample_SpectrumQt.py")
 
@@ -80,7 +82,7 @@ def test_example_runs_drives_resizes_and_closes(snippet):
 def test_example_without_display_writes_a_screenshot(snippet, tmp_path):
     shot = tmp_path / "shot.png"
     rc, out, err = snippet("import runpy; runpy.run_path(%r, run_name='__main__')" % EXAMPLE, timeout=90,
-                           env={"VEXA_DEMO_SECONDS": "1.5", "VEXA_DEMO_SHOT": str(shot), "QT_QPA_PLATFORM": "offscreen"})
+                           env=dict(HEADLESS, VEXA_DEMO_SECONDS="1.5", VEXA_DEMO_SHOT=str(shot)))
     assert rc == 0, err
     assert "Traceback" not in err, err
     from PyQt5.QtGui import QImage

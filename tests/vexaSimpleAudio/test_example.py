@@ -6,7 +6,7 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "vexa", "main", "VEXAExample_Play.py")
 
-DRIVE = """
+PATCH = """
 import runpy, sys, tkinter as tk
 real = tk.Misc.mainloop
 seen = {}
@@ -16,7 +16,9 @@ def patched(self, n=0):
     def press(b):
         b.ax.event_generate("<ButtonPress-1>", x=5, y=5)
         b.ax.event_generate("<ButtonRelease-1>", x=5, y=5)
-    def look():
+"""
+
+DRIVE = PATCH + """    def look():
         p = g["mPlay1"]
         seen.update(st=p.st, label=p.ax.cget("text"), wave=len(g["mPlot1"].x), spectrum=g["mPlotFast1"].L != 0,
                     width=g["mPlot1"].chart.get_tk_widget().winfo_width(), file=g["mLabel2"].ax.cget("text"))
@@ -65,3 +67,37 @@ def test_work_folder_set_up_copies_all_six_files(snippet, tmp_path):
     with open(EXAMPLE, "rb") as f:
         assert (tmp_path / "Example_Play.py").read_bytes() == f.read()
     assert "Example_Play.py：    VEXA控件实现的WAV音频文件分析样例" in out
+
+
+SILENT = PATCH + """    def look(key):
+        seen[key] = (g["mPlay1"].st, g["sbar"].cget("text"), len(g["mPlot1"].x), g["mPlotFast1"].L != 0)
+    def wait_for_charts(tries=0):  # the silent ticks fill the charts (x is 0 before)
+        if not hasattr(g["mPlot1"].x, "__len__") and tries < 100:
+            self.after(50, wait_for_charts, tries + 1)
+            return
+        look("playing")
+        press(g["mButton2"])
+        look("stopped")
+        self.after(400, g["winClose"])
+    self.after(300, lambda: press(g["mButton2"]))
+    self.after(400, wait_for_charts)
+    real(self, n)
+
+tk.Misc.mainloop = patched
+sys.argv = [%r, %r]
+runpy.run_path(%r, run_name="__main__")
+for k in ("playing", "stopped"):
+    print(k, repr(seen[k]))
+"""
+
+
+def test_example_without_sound_device_reports_it_and_still_analyses(snippet, media, tmp_path):
+    # PortAudio finds no device: no sound server to reach (and no sound card here).
+    env = {"PULSE_SERVER": "unix:%s" % (tmp_path / "none")}
+    rc, out, err = snippet(SILENT % (EXAMPLE, str(media["wav"]), EXAMPLE), env=env, timeout=90)
+    assert rc == 0, err
+    assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
+    r = {k: eval(v) for k, v in (line.split(" ", 1) for line in out.splitlines())}
+    st, status, wave, spectrum = r["playing"]
+    assert st == 1 and status.startswith("No sound output: ") and wave == 8820 and spectrum
+    assert r["stopped"][:2] == (0, "Ready")

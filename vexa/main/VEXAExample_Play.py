@@ -2,7 +2,9 @@
 #Analysis of a WAV audio file: the player hands the slice being played to
 #the waveform chart and to the spectrum block, whose amplitude spectrum goes
 #to the second chart. "Open" chooses a file, "Play / Stop" starts and stops
-#the sound. A file named on the command line is loaded at start.
+#the sound. A file named on the command line is loaded at start. Without a
+#working sound output the status bar says so and the file is analysed
+#silently, slice by slice, as if it were playing.
 #I-I-I-I-
 #==import related package====
 import sys
@@ -78,7 +80,24 @@ mPlay1.addCallBack2D(mSpectrum1.setValue2D)
 mSpectrum1.addCallBack2DAmp(mPlotFast1.setValue2D)
 mPlay1.addCallBackStrFile(lambda name: mLabel2.setValueString(name.split('/')[-1]))
 mButton1.addCallBackSingle(mPlay1.setValueSingle)
-mButton2.addCallBackSingle(mPlay1.setValueSingle)
+
+class SilentPlay:
+    # Stands for the sound handle when there is no sound output.
+    def stop(self):
+        pass
+
+def playStop(v):
+    try:
+        mPlay1.setValueSingle(v)
+        sbar.config(text='Playing' if mPlay1.st==1 else 'Ready')
+    except ply.sd.PortAudioError as e:
+        # No sound device: run the player's ticks without sound.
+        sbar.config(text='No sound output: %s (analysing without sound)'%e)
+        mPlay1.mPlay=SilentPlay()
+        mPlay1.dt=1/mPlay1.FsPlay
+        mPlay1.st=1
+        mPlay1.ax.after(mPlay1.T,mPlay1.eTimer)
+mButton2.addCallBackSingle(playStop)
 
 def winClose():
     # Stop the sound and its ticks before closing.

@@ -1,0 +1,94 @@
+"""pip installs the package from a copy of the source tree into a fresh
+virtual environment, offline; from another folder, with no display, every
+module imports from the installed package, the data folders and stubs are
+there, and a small Qt instrument runs offscreen."""
+import os
+import shutil
+import subprocess
+
+import pytest
+
+from tests.conftest import HEADLESS, ROOT
+
+MODULES = ["vexaControlls", "vexaQTControlls", "vexaDSP", "vexaCodeGenerator", "Qvhtml", "vexaSimpleAudio",
+           "qvffmpeg", "vexaSerial", "qvOpenCV", "vexaAudio", "vexaAppendPath", "_control", "qvColorWin", "_librosa"]
+
+SOURCES = ["CMakeLists.txt", "pyproject.toml", "setup.py", "README.md", "src", "vexa"]
+
+CHECK = """
+import importlib, os, sys
+import vexa
+here = os.path.dirname(vexa.__file__)
+print("package", here)
+for m in %r:
+    mod = importlib.import_module("vexa." + m)
+    assert os.path.dirname(mod.__file__) == here and mod.__file__.endswith(".so"), mod.__file__
+print("modules ok")
+print("data", all(os.path.exists(os.path.join(here, f)) for f in
+                  ("html/index.html", "imgs", "main/VEXAExample_Spectrum.py", "py.typed", "vexaDSP.pyi")))
+import vexa.vexaAppendPath as mPath
+print("vexapath", mPath.getVEXAPath() == here)
+
+from PyQt5.QtCore import QTimer
+from PyQt5.QtWidgets import QApplication, QWidget
+import vexa.vexaDSP as dsp, vexa.vexaQTControlls as qv
+import matplotlib
+app = QApplication(sys.argv)
+w = QWidget(); w.resize(600, 320); w.show()
+plot = qv.QvPlotFast(w, 0, 0, 580, 300, 4, 0, 2000, 0, 0.8, 0, 0)
+gen = dsp.QvGenerator(0, 44100, 4096, 0.6, 100, 0, 50)
+spec = dsp.QvSpectrum()
+gen.addCallBack2D(spec.setValue2D)
+spec.addCallBack2DAmp(plot.setValue2D)
+gen.setValueSingle(0)
+def done():
+    if plot.dataLine.count() > 1000 or done.n > 200:
+        gen.setValueSingle(0) if gen.st == 1 else None
+        print("points", plot.dataLine.count(), matplotlib.get_backend())
+        app.quit()
+    else:
+        done.n += 1
+        QTimer.singleShot(25, done)
+done.n = 0
+QTimer.singleShot(25, done)
+app.exec()
+"""
+
+
+def copy_sources(dest):
+    ignore = shutil.ignore_patterns("*.so", "__pycache__", "*.pyc", "build", "*.egg-info")
+    for name in SOURCES:
+        src = os.path.join(ROOT, name)
+        if os.path.isdir(src):
+            shutil.copytree(src, os.path.join(dest, name), ignore=ignore)
+        else:
+            shutil.copy2(src, dest)
+
+
+@pytest.mark.install
+def test_pip_installs_into_a_venv_and_runs_from_another_folder(tmp_path):
+    src, venv, elsewhere = tmp_path / "src", tmp_path / "venv", tmp_path / "elsewhere"
+    src.mkdir()
+    elsewhere.mkdir()
+    copy_sources(src)
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PIP_INDEX_URL")}
+    subprocess.run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", str(venv)], check=True, env=env)
+    py = str(venv / "bin" / "python3")
+    env["VEXA_BUILD_JOBS"] = "4"
+    p = subprocess.run([py, "-m", "pip", "install", "--no-build-isolation", "--no-index", str(src)],
+                       capture_output=True, text=True, env=env, timeout=900)
+    assert p.returncode == 0, p.stdout[-3000:] + p.stderr[-3000:]
+    for k, v in HEADLESS.items():
+        if v is None:
+            env.pop(k, None)
+        else:
+            env[k] = v
+    p = subprocess.run([py, "-c", CHECK % MODULES], capture_output=True, text=True, env=env, cwd=elsewhere,
+                       timeout=120)
+    assert p.returncode == 0, p.stderr
+    assert "Traceback" not in p.stderr, p.stderr
+    r = dict(line.split(" ", 1) for line in p.stdout.splitlines() if " " in line)
+    assert r["package"].startswith(str(venv)) and "site-packages" in r["package"]
+    assert r["modules"] == "ok" and r["data"] == "True" and r["vexapath"] == "True"
+    n, backend = r["points"].split()
+    assert int(n) > 1000 and backend == "Qt5Agg"

@@ -1,0 +1,13 @@
+# Type stub of vexa._control, written by scripts/stubs from the module's signatures; do not edit.
+import numbers
+import numpy as np
+import scipy.signal as signal
+
+class TransferFunction:
+    def __init__(self, num, den): ...
+
+def tf(*args): ...
+
+def frequency_response(sys, omega): ...
+
+def forced_response(sys, T, U): ...

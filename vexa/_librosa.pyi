@@ -1,0 +1,10 @@
+# Type stub of vexa._librosa, written by scripts/stubs from the module's signatures; do not edit.
+import os
+import math
+import subprocess
+import numpy as np
+import scipy.signal as signal
+import soundfile as sf
+from vexa.qvffmpeg import load_audio as load_audio
+
+def load(path, sr=None, mono=True): ...

@@ -1,0 +1,6 @@
+# Type stub of vexa.qvColorWin, written by scripts/stubs from the module's signatures; do not edit.
+import keyword
+
+def colorText(widget): ...
+
+def recolor(event): ...
