@@ -3,12 +3,14 @@
 // class at its place in the table; last __test__.  The import makes no
 // QApplication, thread or timer.
 #include "../shared/figure.h"
+#include "fastDisplay.h"
+#include "../shared/qt/control.h"
 #include "../shared/shared.h"
 
 namespace {
 
 void body(vx::Module& m) {
-    m.toolkit = vx::QT;
+    vx::qt::install(m);
     m.star("PyQt5.QtWidgets");
     m.star("PyQt5.QtGui");
     m.star("PyQt5.QtCore");
@@ -99,6 +101,7 @@ void body(vx::Module& m) {
         "QvSubImages",
         "QvScript",
     });
+    vxq::defSeriesPath(m);
     m.bind("__test__", py::dict());
 }
 

@@ -21,7 +21,7 @@ Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0
                  py::handle rx, py::handle ry)
     : self(self_), win(win_) {
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
-    if (py::hasattr(win, "_root")) tkStartPump(win);
+    if (py::hasattr(win, "_root")) startPump(win);
 }
 
 Control& Control::colours(py::handle cb, py::handle cf) {
