@@ -39,3 +39,70 @@ def declared(obj):
         w = obj if name == "self" else getattr(obj, name)
         out.append((name, w[0] if isinstance(w, list) else w))
     return out
+
+
+# A child process: three workers feed cls.setValue2D of a chart as fast as
+# they can; it prints how many rounds of handed-over calls each update() ran
+# and the order of rounds ("r") and of the GUI thread's own timer ticks ("t").
+FEED_SCRIPT = """
+import sys, threading
+import numpy as np
+QT = {qt}
+if QT:
+    from PyQt5.QtWidgets import QApplication, QWidget
+    from PyQt5.QtCore import QTimer
+    app = QApplication([])
+    import vexa.vexaQTControlls as qv
+    win = QWidget(); win.resize(800, 600); win.show()
+    update = app.processEvents
+else:
+    import tkinter as tk
+    import vexa.vexaControlls as qv
+    win = tk.Tk(); win.geometry("800x600")
+    update = win.update
+c = qv.{cls}(win, 10, 10, 600, 400)
+update()
+real = type(c).setValue2D
+seq = []
+def counted(*a):  # the hand-over looks the method up on the control
+    seq.append("r")
+    return real(c, *a)
+c.setValue2D = counted
+def tick():
+    seq.append("t")
+    if not QT:
+        win.after(1, tick)
+if QT:
+    timer = QTimer(); timer.timeout.connect(tick); timer.start(0)
+else:
+    win.after(1, tick)
+stop = False
+def feed():
+    x = np.arange(20.0)
+    while not stop:
+        real(c, x, np.random.rand(20))
+ths = [threading.Thread(target=feed, daemon=True) for _ in range(3)]
+for t in ths:
+    t.start()
+while "r" not in seq:
+    update()
+per = []
+for _ in range(8):
+    n = seq.count("r")
+    update()
+    per.append(seq.count("r") - n)
+del seq[:]
+while seq.count("r") < 12:
+    update()
+stop = True
+for t in ths:
+    t.join(10)
+print("per-update", max(per))
+print("sequence", "".join(seq))
+"""
+
+
+def feed_results(out):
+    per = int(out.split("per-update ")[1].split()[0])
+    seq = out.split("sequence ")[1].split()[0].lstrip("t")
+    return per, seq

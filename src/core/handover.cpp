@@ -132,7 +132,7 @@ void registerToolkit(Toolkit tk, const ToolkitHooks& h) { st().hooks[tk] = h; }
 
 void drainHandedOver(Toolkit tk) {
     State& s = st();
-    s.scheduled[tk] = false;
+    s.scheduled[tk] = true;  // calls queued during the round wait for the next one
     std::deque<PyObject*> batch;
     std::deque<PyObject*> keep;
     for (PyObject* k : s.order) (s.queues[k].tk == tk ? batch : keep).push_back(k);
@@ -143,6 +143,13 @@ void drainHandedOver(Toolkit tk) {
         Queue q = std::move(it->second);
         s.queues.erase(it);
         runQueue(q);
+    }
+    s.scheduled[tk] = false;
+    bool left = false;
+    for (PyObject* k : s.order) left = left || s.queues[k].tk == tk;
+    if (left && s.hooks[tk].later) {
+        s.scheduled[tk] = true;
+        s.hooks[tk].later();
     }
 }
 

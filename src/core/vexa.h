@@ -345,12 +345,16 @@ struct ToolkitHooks {
     void (*prepare)() = nullptr;
     // Asks the GUI thread to call drainHandedOver once (a worker's call).
     void (*schedule)() = nullptr;
+    // The same, from the end of a round that left calls pending: the next
+    // round must come after the GUI thread had time for its own events.
+    void (*later)() = nullptr;
     // 1: the widget lives, 0: it was destroyed, -1: no widget of this toolkit.
     int (*alive)(py::handle widget) = nullptr;
 };
 void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
-// Runs the pending calls of tk's controls, on the GUI thread.  A control
-// whose declared widget (ClassDef::widget) is destroyed has its calls dropped.
+// Runs one round: the calls of tk's controls pending when it starts, on the
+// GUI thread.  A control whose declared widget (ClassDef::widget) is
+// destroyed has its calls dropped.
 void drainHandedOver(Toolkit tk);
 // Calls pending for self (all controls when self is null).
 size_t pendingCalls(py::handle self = py::handle());

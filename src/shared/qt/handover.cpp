@@ -1,11 +1,14 @@
 // The Qt side of the hand-over: one QObject living in the GUI thread gets a
-// queued signal and drains the pending calls; a widget lives while sip says
-// it is not deleted.
+// queued signal and drains the pending calls; calls left by a round wait for
+// a timer, so the GUI thread handles its own events between rounds.  A
+// widget lives while sip says it is not deleted.
 #include "control.h"
 
 namespace vx::qt {
 
 namespace {
+
+constexpr int ROUND_GAP_MS = 10;  // the GUI thread's own time between two rounds
 
 py::object& carrierObject() {
     static py::object* o = new py::object();  // never destroyed: outlives the interpreter's objects
@@ -53,6 +56,9 @@ void registerHandOver() {
     ToolkitHooks h;
     h.prepare = [] { carrier(); };
     h.schedule = [] { carrier().attr("carry").attr("emit")(); };
+    h.later = [] {
+        import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain"));
+    };
     h.alive = alive;
     registerToolkit(QT, h);
 }

@@ -1,6 +1,8 @@
 // The Tk side of the hand-over: an `after` chain on the root polls the
 // pending calls, so calls made before the main loop runs are delivered once
-// it runs; a widget (or a matplotlib canvas's widget) lives while
+// it runs.  Each round arms the next poll only once the GUI thread is idle
+// (after_idle), so update() returns and events are handled between rounds.
+// A widget (or a matplotlib canvas's widget) lives while
 // winfo_exists says so.
 #include "control.h"
 
@@ -13,22 +15,35 @@ constexpr int PUMP_MS = 10;
 struct Pump {
     py::object root;  // root whose `after` chain polls (None: no pump)
     py::object fn;    // the pump function
+    py::object arm;   // after_idle: schedules fn
 };
 Pump& pump() {
     static Pump* p = new Pump();  // never destroyed: outlives the interpreter's objects
     return *p;
 }
 
-py::object tick() {
-    drainHandedOver(TK);
+// Calls root.<how>(args...); a root that is gone ends the chain (the next
+// control starts a new pump).
+template <class... A>
+void onRoot(const char* how, A&&... args) {
     Pump& p = pump();
-    if (!p.root || p.root.is_none()) return none();
+    if (!p.root || p.root.is_none()) return;
     try {
-        p.root.attr("after")(PUMP_MS, p.fn);
+        p.root.attr(how)(std::forward<A>(args)...);
     } catch (py::error_already_set&) {
-        PyErr_Clear();  // the root is gone: the next control starts a new pump
+        PyErr_Clear();
         p.root = py::none();
     }
+}
+
+py::object tick() {
+    drainHandedOver(TK);
+    onRoot("after_idle", pump().arm);
+    return none();
+}
+
+py::object arm() {
+    onRoot("after", PUMP_MS, pump().fn);
     return none();
 }
 
@@ -63,9 +78,10 @@ void startPump(py::handle widget) {
         }
     }
     registerHandOver();
-    if (!p.fn)
-        p.fn = makeFunction("pump", "pump", body(+[]() { return tick(); }), {}, Policy(), PyEval_GetBuiltins(),
-                            py::str("vexa"));
+    if (!p.fn) {
+        p.fn = makeFunction("pump", "pump", body(tick), {}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
+        p.arm = makeFunction("arm", "arm", body(arm), {}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
+    }
     p.root = widget.attr("_root")();
     p.root.attr("after")(PUMP_MS, p.fn);
 }
