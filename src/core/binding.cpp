@@ -347,7 +347,8 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
 
 Toolkit ClassDef::toolkit() const { return m_.toolkit; }
 
-ClassDef::ClassDef(Module& m, const char* name, py::tuple bases) : m_(m), name_(name), bases_(std::move(bases)) {
+ClassDef::ClassDef(Module& m, const char* name, py::tuple bases)
+    : m_(m), name_(name), bases_(std::move(bases)), widgets_(m.widgets), declared_(m.declaresWidgets) {
     ns_["__module__"] = py::str(m.name);
     ns_["__qualname__"] = py::str(name);
 }
@@ -363,7 +364,18 @@ ClassDef& ClassDef::set(const char* name, py::object value) {
     return *this;
 }
 
+ClassDef& ClassDef::widget(std::initializer_list<const char*> attrs) {
+    widgets_.assign(attrs.begin(), attrs.end());
+    declared_ = true;
+    return *this;
+}
+
 py::object ClassDef::make() {
+    if (declared_) {
+        py::tuple w(widgets_.size());
+        for (size_t i = 0; i < widgets_.size(); ++i) w[i] = py::str(widgets_[i]);
+        ns_["__widgets__"] = w;
+    }
     py::handle meta = bases_.empty() ? py::handle(reinterpret_cast<PyObject*>(&PyType_Type))
                                      : py::handle(reinterpret_cast<PyObject*>(Py_TYPE(bases_[0].ptr())));
     py::object cls = meta(py::str(name_), bases_, ns_);

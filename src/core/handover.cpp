@@ -3,26 +3,21 @@
 // Each control has one queue of pending calls, run in the order they were
 // made.  A SHOW call takes the place of the pending call of the same method
 // at the end of the queue (what was called last shows last); an ADD call is
-// queued.  A worker waits (without the GIL) while 256
-// calls of one control are pending.  Workers never call into the toolkit:
-//   Tk: the GUI thread polls the queues with an `after` chain on the root, so
-//       calls made before the main loop runs are delivered once it runs;
-//   Qt: one QObject living in the GUI thread gets a queued signal.
-// Calls of a control whose widget was destroyed are dropped.
+// queued.  A worker waits (without the GIL) while 256 calls of one control
+// are pending.  Workers never call into the toolkit: the toolkit registers
+// how its GUI thread is asked to drain the queues and how a widget is known
+// to be destroyed (ToolkitHooks).  Calls of a control whose declared widget
+// was destroyed are dropped.
 #include "record.h"
 
 #include <deque>
-#include <map>
 #include <unordered_map>
-
-using namespace pybind11::literals;
 
 namespace vx {
 
 namespace {
 
 constexpr size_t MAX_PENDING = 256;
-constexpr int PUMP_MS = 10;
 
 struct Pending {
     std::string method;
@@ -39,10 +34,8 @@ struct Queue {
 struct State {
     std::unordered_map<PyObject*, Queue> queues;
     std::deque<PyObject*> order;  // controls in the order of their first pending call
-    py::object tkRoot;            // root whose `after` chain polls (None: no pump)
-    py::object tkPump;            // the pump function
-    py::object qtCarrier;
-    bool qtScheduled = false;
+    ToolkitHooks hooks[3];
+    bool scheduled[3] = {false, false, false};
 };
 State& st() {
     static State* s = new State();  // never destroyed: outlives the interpreter's objects
@@ -54,30 +47,20 @@ size_t pendingOf(PyObject* self) {
     return it == st().queues.end() ? 0 : it->second.calls.size();
 }
 
-// False when the control's widget is known to be destroyed.
+// The toolkit's verdict on the first declared widget it knows (a list of
+// widgets: its first one); true when no declared widget is known destroyed.
 bool widgetAlive(const Queue& q) {
-    py::handle self = q.self;
-    if (q.tk == QT) {
-        py::object sip = import("PyQt5.sip");
-        py::object wrapper = sip.attr("simplewrapper");
-        if (py::isinstance(self, wrapper)) return !truthy(sip.attr("isdeleted")(self));
-        for (const char* k : {"ax", "wdi", "axx"}) {
-            py::object w = py::getattr(self, k, py::none());
-            if (py::isinstance(w, wrapper)) return !truthy(sip.attr("isdeleted")(w));
+    auto alive = st().hooks[q.tk].alive;
+    if (!alive) return true;
+    py::object names = py::getattr(q.self, "__widgets__", py::tuple());
+    for (py::handle n : names) {
+        py::object w = std::string(py::str(n)) == "self" ? q.self : py::getattr(q.self, n, py::none());
+        if (PyList_Check(w.ptr())) {
+            if (PyList_GET_SIZE(w.ptr()) == 0) continue;
+            w = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(w.ptr(), 0));
         }
-        return true;
-    }
-    for (const char* k : {"ax", "canvas", "chart", "win"}) {
-        py::object w = py::getattr(self, k, py::none());
-        if (py::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
-        if (py::hasattr(w, "winfo_exists")) {
-            try {
-                return truthy(w.attr("winfo_exists")());
-            } catch (py::error_already_set&) {
-                PyErr_Clear();
-                return false;
-            }
-        }
+        int r = alive(w);
+        if (r >= 0) return r != 0;
     }
     return true;
 }
@@ -93,66 +76,10 @@ void runQueue(Queue& q) {
     }
 }
 
-// Runs every pending call of one toolkit, on the GUI thread.
-void drain(Toolkit tk) {
-    std::deque<PyObject*> batch;
-    std::deque<PyObject*> keep;
-    for (PyObject* k : st().order) (st().queues[k].tk == tk ? batch : keep).push_back(k);
-    st().order.swap(keep);
-    for (PyObject* k : batch) {
-        auto it = st().queues.find(k);
-        if (it == st().queues.end()) continue;
-        Queue q = std::move(it->second);
-        st().queues.erase(it);
-        runQueue(q);
-    }
-}
-
-py::object tkPumpTick() {
-    drain(TK);
-    State& s = st();
-    if (s.tkRoot.is_none()) return none();
-    try {
-        s.tkRoot.attr("after")(PUMP_MS, s.tkPump);
-    } catch (py::error_already_set&) {
-        PyErr_Clear();  // the root is gone: the next control starts a new pump
-        s.tkRoot = py::none();
-    }
-    return none();
-}
-
-py::object qtDrain(py::handle) {
-    st().qtScheduled = false;
-    drain(QT);
-    return none();
-}
-
-py::object carrier() {
-    State& s = st();
-    if (s.qtCarrier) return s.qtCarrier;
-    py::object core = import("PyQt5.QtCore");
-    py::object app = core.attr("QCoreApplication").attr("instance")();
-    if (app.is_none())
-        raise(PyExc_RuntimeError,
-              "a Qt control was called from a worker thread before the QApplication was created");
-    py::dict ns;
-    ns["__module__"] = py::str("vexa");
-    ns["carry"] = core.attr("pyqtSignal")();
-    ns["drain"] = makeFunction("drain", "HandOver.drain", body(qtDrain), {"self"}, GUARD, PyEval_GetBuiltins(),
-                               py::str("vexa"));
-    py::object qobject = core.attr("QObject");
-    py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
-    py::object o = meta(py::str("HandOver"), py::make_tuple(qobject), ns)();
-    if (s.qtCarrier) return s.qtCarrier;  // made meanwhile by another thread
-    if (!o.attr("thread")().is(app.attr("thread")())) o.attr("moveToThread")(app.attr("thread")());
-    o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
-    s.qtCarrier = o;
-    return o;
-}
-
 void enqueue(Toolkit tk, py::handle self, const std::string& method, py::object args, py::object kw, bool add) {
     State& s = st();
-    if (tk == QT) carrier();  // the clear error comes before anything is queued
+    const ToolkitHooks& h = s.hooks[tk];
+    if (h.prepare) h.prepare();  // a clear error comes before anything is queued
     while (pendingOf(self.ptr()) >= MAX_PENDING) {
         py::object t = import("threading").attr("current_thread")();
         py::object stop = py::getattr(t, "st", py::int_(0));
@@ -179,9 +106,9 @@ void enqueue(Toolkit tk, py::handle self, const std::string& method, py::object 
         }
     }
     q.calls.push_back(Pending{method, std::move(args), std::move(kw)});
-    if (tk == QT && !s.qtScheduled) {
-        s.qtScheduled = true;
-        carrier().attr("carry").attr("emit")();
+    if (h.schedule && !s.scheduled[tk]) {
+        s.scheduled[tk] = true;
+        h.schedule();
     }
 }
 
@@ -201,23 +128,30 @@ void handOver(const Record& r, PyObject* const* slots) {
     enqueue(r.tk, slots[0], r.name, std::move(args), std::move(kw), (r.pol.flags & ADD) != 0);
 }
 
-void tkStartPump(py::handle widget) {
-    State& s = st();
-    if (s.tkRoot && !s.tkRoot.is_none()) {
-        try {
-            if (truthy(s.tkRoot.attr("winfo_exists")())) return;
-        } catch (py::error_already_set&) {
-            PyErr_Clear();
-        }
-    }
-    if (!s.tkPump)
-        s.tkPump = makeFunction("pump", "pump", body(+[]() { return tkPumpTick(); }), {}, Policy(),
-                                PyEval_GetBuiltins(), py::str("vexa"));
-    s.tkRoot = widget.attr("_root")();
-    s.tkRoot.attr("after")(PUMP_MS, s.tkPump);
-}
+void registerToolkit(Toolkit tk, const ToolkitHooks& h) { st().hooks[tk] = h; }
 
-void qtPrepare() { carrier(); }
+void drainHandedOver(Toolkit tk) {
+    State& s = st();
+    s.scheduled[tk] = true;  // calls queued during the round wait for the next one
+    std::deque<PyObject*> batch;
+    std::deque<PyObject*> keep;
+    for (PyObject* k : s.order) (s.queues[k].tk == tk ? batch : keep).push_back(k);
+    s.order.swap(keep);
+    for (PyObject* k : batch) {
+        auto it = s.queues.find(k);
+        if (it == s.queues.end()) continue;
+        Queue q = std::move(it->second);
+        s.queues.erase(it);
+        runQueue(q);
+    }
+    s.scheduled[tk] = false;
+    bool left = false;
+    for (PyObject* k : s.order) left = left || s.queues[k].tk == tk;
+    if (left && s.hooks[tk].later) {
+        s.scheduled[tk] = true;
+        s.hooks[tk].later();
+    }
+}
 
 size_t pendingCalls(py::handle self) {
     if (self) return pendingOf(self.ptr());

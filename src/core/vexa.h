@@ -209,6 +209,11 @@ class ClassDef {
     ClassDef& defBody(const char* name, Body b, Params params, Policy pol);
     // Any other namespace entry (e.g. a Qt signal of an internal helper class).
     ClassDef& set(const char* name, py::object value);
+    // The control protocol: the attribute(s) holding the control's toolkit
+    // widget, in the order the hand-over asks whether they live ("self": the
+    // control is the widget; none: no widget).  Stored as __widgets__; the
+    // module's default (Module::widgets) until a class says otherwise.
+    ClassDef& widget(std::initializer_list<const char*> attrs);
     py::object make();  // builds the class with the bases' metaclass and binds it
     Toolkit toolkit() const;  // the defining module's toolkit
 
@@ -217,6 +222,8 @@ class ClassDef {
     std::string name_;
     py::tuple bases_;
     py::dict ns_;
+    std::vector<std::string> widgets_;
+    bool declared_ = false;
 };
 
 class Module {
@@ -226,6 +233,10 @@ class Module {
     py::dict dict;
     std::string name;             // the module's __name__
     Toolkit toolkit = NO_TOOLKIT; // where SHOW / ADD setters hand their calls over
+    // The widget attribute(s) every class of the module declares unless it
+    // says otherwise (ClassDef::widget); set by a toolkit's scaffold.
+    std::vector<std::string> widgets;
+    bool declaresWidgets = false;
 
     py::object import(const char* module);                              // import a.b (returns a.b)
     void importAs(const char* module, const char* alias);                // import a.b as alias
@@ -329,12 +340,25 @@ bool exiting();
 // takes it back).
 void waitWithoutGIL(int ms);
 
-// Hand-over of GUI setters (see SHOW, ADD).  Tk: the GUI thread polls the
-// pending calls from the root of widget (the Tk scaffold starts it).  Qt: the
-// hand-over object is made in the GUI thread (the Qt scaffold does it); with
-// no QApplication, RuntimeError.
-void tkStartPump(py::handle widget);
-void qtPrepare();
+// Hand-over of GUI setters (see SHOW, ADD).  The core keeps the pending
+// calls; a toolkit registers how its GUI thread drains them (the scaffolds of
+// src/shared/tk and src/shared/qt do it).  Every hook runs with the GIL held.
+struct ToolkitHooks {
+    // Before a worker queues a call; may raise (nothing is queued then).
+    void (*prepare)() = nullptr;
+    // Asks the GUI thread to call drainHandedOver once (a worker's call).
+    void (*schedule)() = nullptr;
+    // The same, from the end of a round that left calls pending: the next
+    // round must come after the GUI thread had time for its own events.
+    void (*later)() = nullptr;
+    // 1: the widget lives, 0: it was destroyed, -1: no widget of this toolkit.
+    int (*alive)(py::handle widget) = nullptr;
+};
+void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
+// Runs one round: the calls of tk's controls pending when it starts, on the
+// GUI thread.  A control whose declared widget (ClassDef::widget) is
+// destroyed has its calls dropped.
+void drainHandedOver(Toolkit tk);
 // Calls pending for self (all controls when self is null).
 size_t pendingCalls(py::handle self = py::handle());
 

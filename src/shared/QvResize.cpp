@@ -4,7 +4,7 @@
 namespace vx {
 
 void defQvResize(Module& m) {
-    m.cls("QvResize")
+    m.cls("QvResize").widget({})
         .def("__init__",
              [](py::handle self, py::handle w, py::handle h) {
                  self.attr("wOld") = w;

@@ -84,7 +84,7 @@ void resize(handle self, handle rx, handle ry) { placeWidgets(self, tkpanel::pla
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvColormesh) {
-    vx::ClassDef k = m.cls("QvColormesh");
+    vx::ClassDef k = m.cls("QvColormesh").widget({"chart"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
            {"cf2", "#00eeff"}, {"ylog", 0}, {"rx", 1}, {"ry", 1}})

@@ -158,7 +158,7 @@ void defineChart(vx::Module& m, const char* name, Init init, vx::Params initPara
     using namespace qvplot;
     constexpr Apply A = K == STEM ? DIRECT : OWN;
     vx::Params curve = {"self", "t", "x"}, curveX = {"self", "dx", "x"};
-    m.cls(name)
+    m.cls(name).widget({"chart"})
         .def("__init__", init, initParams)
         .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})

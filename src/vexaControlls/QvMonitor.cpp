@@ -83,7 +83,7 @@ void resize(handle self, handle rx, handle ry) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvMonitor) {
-    vx::ClassDef k = m.cls("QvMonitor");
+    vx::ClassDef k = m.cls("QvMonitor").widget({"canvas"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cf1", "#ffffff"}, {"cf2", "#00eeff"},
            {"xlable", "Time"}, {"ylable", "Amplitude"}, {"T", 0}, {"wn", 4}, {"rx", 1}, {"ry", 1}});

@@ -65,7 +65,7 @@ VX_DEFINE(vexaControlls, QvPlot) {
     using namespace qvplot;
     vx::Params curve = {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}};
     vx::Params curveX = {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}};
-    m.cls("QvPlot")
+    m.cls("QvPlot").widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"},
               {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0},

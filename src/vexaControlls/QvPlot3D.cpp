@@ -37,7 +37,7 @@ void setValue3D(vx::Call& call, handle self, handle x, handle y, handle z, handl
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlot3D) {
-    m.cls("QvPlot3D")
+    m.cls("QvPlot3D").widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#eeeeee"}, {"cb2", "#ffffff"}, {"cf1", "#000000"},
               {"cf2", "#bbbbbb"}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}, {"xlow", 0}, {"xhigh", 0},

@@ -85,7 +85,7 @@ void resize(handle self, handle rx, handle ry) {
 
 VX_DEFINE(vexaControlls, QvPlotBar) {
     using qvplot::Step;
-    m.cls("QvPlotBar")
+    m.cls("QvPlotBar").widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"},
               {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0},

@@ -35,7 +35,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotPolar) {
-    m.cls("QvPlotPolar")
+    m.cls("QvPlotPolar").widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#005599"}, {"cf1", "#ffffff"}, {"cf2", "#00ff00"},
               {"cf3", "#ffff00"}, {"title", ""}, {"tarray", 0}, {"rarray", 0}, {"rx", 1}, {"ry", 1}})

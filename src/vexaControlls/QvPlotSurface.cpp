@@ -39,7 +39,7 @@ void contourInit(vx::Call& c, handle self, handle win, handle x0, handle y0, han
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotSurface) {
-    m.cls("QvPlotSurface")
+    m.cls("QvPlotSurface").widget({"chart"})
         .def("__init__", surfaceInit,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
               {"rx", 1}, {"ry", 1}})
@@ -50,7 +50,7 @@ VX_DEFINE(vexaControlls, QvPlotSurface) {
 }
 
 VX_DEFINE(vexaControlls, QvPlotContour) {
-    m.cls("QvPlotContour")
+    m.cls("QvPlotContour").widget({"chart"})
         .def("__init__", contourInit,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
               {"scale", 64}, {"cmap", "cool"}, {"rx", 1}, {"ry", 1}})

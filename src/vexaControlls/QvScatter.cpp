@@ -28,7 +28,7 @@ void resize(handle self, handle rx, handle ry) { tkpanel::placeChart(self, rx, r
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvScatter) {
-    vx::ClassDef k = m.cls("QvScatter");
+    vx::ClassDef k = m.cls("QvScatter").widget({"chart"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#ffffff"}, {"cf1", "#000000"}, {"cf2", "#00eeff"},
            {"cmap", "cool"}, {"dot", 5}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0}, {"zlow", 0},

@@ -227,7 +227,7 @@ void resize(handle self, handle rx, handle ry) {
 
 VX_DEFINE(vexaControlls, QvSpecgram) {
     vx::Params ev = {"self", "event"};
-    m.cls("QvSpecgram")
+    m.cls("QvSpecgram").widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", "c1", "c2", "c3", "dt", "xData", "nfft", "over", "mdb", "mcolor",
               {"rx", 1}, {"ry", 1}})

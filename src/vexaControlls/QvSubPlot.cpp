@@ -44,7 +44,7 @@ void resize(handle self, handle rx, handle ry) { tkpanel::placeChart(self, rx, r
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvSubPlot) {
-    vx::ClassDef k = m.cls("QvSubPlot");
+    vx::ClassDef k = m.cls("QvSubPlot").widget({"chart"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
            {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"N", 2}, {"M", 1}, {"style", py::object(vx::panels::eightZeros())},
@@ -55,7 +55,7 @@ VX_DEFINE(vexaControlls, QvSubPlot) {
 }
 
 VX_DEFINE(vexaControlls, QvSubPlots) {
-    vx::ClassDef k = m.cls("QvSubPlots");
+    vx::ClassDef k = m.cls("QvSubPlots").widget({"chart"});
     k.def("__init__", initGrid,
           {"self", "win", "x0", "y0", "w", "h", "cb1", "cb2", "cf1", "cf2", "cf3", "N", "M", {"rx", 1}, {"ry", 1}});
     vx::panels::subPlot(k, {"setXlim", "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});

@@ -68,7 +68,7 @@ py::object setPage(handle self, handle v) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvTab) {
-    m.cls("QvTab")
+    m.cls("QvTab").widget({"win"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cf", "#888888"}, {"cb1", "#000000"}, {"N", 4},
               {"p", 0}, {"rx", 1}, {"ry", 1}})

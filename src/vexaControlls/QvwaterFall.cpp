@@ -137,7 +137,7 @@ void resize(handle self, handle rx, handle ry) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvwaterFall) {
-    vx::ClassDef k = m.cls("QvwaterFall");
+    vx::ClassDef k = m.cls("QvwaterFall").widget({"chart"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
            {"cf2", "#00eeff"}, {"xDist", 0.1}, {"yDist", 0.1}, {"zDist", 0.1}, {"flow", 0}, {"fhigh", 0}, {"rx", 1},

@@ -53,7 +53,7 @@ void closeTip(handle self) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, ToolTip) {
-    m.cls("ToolTip", py::make_tuple(vx::builtin("object")))
+    m.cls("ToolTip", py::make_tuple(vx::builtin("object"))).widget({"widget"})
         .def("__init__", init, {"self", "widget", {"text", "widget info"}})
         .def("enter", enter, {"self", {"event", nullptr}})
         .def("close", [](handle self, handle) { closeTip(self); }, {"self", {"event", nullptr}})

@@ -1,11 +1,12 @@
 // vexaControlls: the Tk control module.  Imports first, in order, then every
 // function and class at its registered position.
 #include "../shared/shared.h"
+#include "../shared/tk/control.h"
 
 namespace {
 
 void body(vx::Module& m) {
-    m.toolkit = vx::TK;
+    vx::tk::install(m);
     m.importAs("tkinter", "tk");
     m.importAs("tkinter.ttk", "ttk");
     m.star("tkinter");

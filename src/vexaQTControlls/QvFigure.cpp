@@ -57,7 +57,7 @@ void setInner(vx::Call& c, handle, handle) { c.g("plt").attr("show")(); }
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvFigure) {
-    m.cls("QvFigure")
+    m.cls("QvFigure").widget({"wdi"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", nullptr}, {"cb1", nullptr}, {"cf", nullptr},
               {"cf1", nullptr}, {"cf2", nullptr}, {"tight", false}, {"rx", 1}, {"ry", 1}})

@@ -99,7 +99,7 @@ void paintEvent(vx::Call& c, handle self, handle event) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvGauge) {
-    m.cls("QvGauge", py::make_tuple(m.dict["QWidget"]))
+    m.cls("QvGauge", py::make_tuple(m.dict["QWidget"])).widget({"self"})
         .def("__init__", init,
              {"self", "parent", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#444444"}, {"cf1", "#ffffff"},
               {"cf2", "#aa0000"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100}, {"val", 40},

@@ -45,7 +45,7 @@ void setPage(handle self, handle k) { self.attr("axx").attr("setCurrentIndex")(v
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvNoteBook) {
-    m.cls("QvNoteBook")
+    m.cls("QvNoteBook").widget({"axx"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cb1", "#007799"}, {"cf", "#ffffff"},
               {"txt", "A,B,C,D"}, {"p", 0}, {"val", 0}, {"rx", 1}, {"ry", 1}})

@@ -61,7 +61,7 @@ void initContour(vx::Call& c, handle self, handle win, handle x0, handle y0, han
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlot3D) {
-    m.cls("QvPlot3D")
+    m.cls("QvPlot3D").widget({"wdi"})
         .def("__init__", init3D,
              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#eeeeee"}, {"cb2", "#ffffff"}, {"cf1", "#000000"},
               {"cf2", "#bbbbbb"}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}, {"xlow", 0}, {"xhigh", 0},
@@ -75,7 +75,7 @@ VX_DEFINE(vexaQTControlls, QvPlot3D) {
 }
 
 VX_DEFINE(vexaQTControlls, QvPlotSurface) {
-    m.cls("QvPlotSurface")
+    m.cls("QvPlotSurface").widget({"wdi"})
         .def("__init__", initSurface,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
               {"rx", 1}, {"ry", 1}})
@@ -86,7 +86,7 @@ VX_DEFINE(vexaQTControlls, QvPlotSurface) {
 }
 
 VX_DEFINE(vexaQTControlls, QvPlotContour) {
-    m.cls("QvPlotContour")
+    m.cls("QvPlotContour").widget({"wdi"})
         .def("__init__", initContour,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
               {"scale", 64}, {"color", "cool"}, {"rx", 1}, {"ry", 1}})

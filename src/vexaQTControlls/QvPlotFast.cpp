@@ -194,7 +194,7 @@ void resize(handle self, handle rx, handle ry) {
 
 VX_DEFINE(vexaQTControlls, QvPlotFast) {
     const unsigned slot = vx::GUARD | vx::SHOW;
-    m.cls("QvPlotFast")
+    m.cls("QvPlotFast").widget({"wdi"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"st", 0}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0},
               {"xarray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})

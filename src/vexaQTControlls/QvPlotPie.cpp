@@ -48,7 +48,7 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlotPie) {
-    m.cls("QvPlotPie")
+    m.cls("QvPlotPie").widget({"wdi"})
         .def("__init__", initPie,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"larray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
         .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
@@ -58,7 +58,7 @@ VX_DEFINE(vexaQTControlls, QvPlotPie) {
 }
 
 VX_DEFINE(vexaQTControlls, QvPlotPolar) {
-    m.cls("QvPlotPolar")
+    m.cls("QvPlotPolar").widget({"wdi"})
         .def("__init__", initPolar,
              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#005599"}, {"cf1", "#ffffff"}, {"cf2", "#00ff00"},
               {"cf3", "#ffff00"}, {"title", ""}, {"tarray", 0}, {"rarray", 0}, {"rx", 1}, {"ry", 1}})

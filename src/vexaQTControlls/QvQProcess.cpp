@@ -81,7 +81,7 @@ void processFinished(handle self) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvQProcess) {
-    m.cls("QvQProcess")
+    m.cls("QvQProcess").widget({})
         .def("__init__", init, {"self"})
         .def("start_process", startProcess, {"self", "mRunFile", "mOrder"}, vx::ADD)
         .def("addCallBackString", vxq::addCallBack, {"self", "fun"})

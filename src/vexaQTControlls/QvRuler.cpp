@@ -109,7 +109,7 @@ void paintH(vx::Call& c, handle self, handle event) {
 using PaintFn = void (*)(vx::Call&, handle, handle);
 
 void define(vx::Module& m, const char* name, PaintFn paint) {
-    m.cls(name, py::make_tuple(m.dict["QWidget"]))
+    m.cls(name, py::make_tuple(m.dict["QWidget"])).widget({"self"})
         .def("__init__", init,
              {"self", "parent", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000088"}, {"cf1", "#000000"},
               {"cf2", "#aa0000"}, {"cf3", "#aaaaaa"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100},

@@ -49,7 +49,7 @@ void initMesh(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvScatter) {
-    vx::ClassDef k = m.cls("QvScatter");
+    vx::ClassDef k = m.cls("QvScatter").widget({"wdi"});
     k.def("__init__", initScatter,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#ffffff"}, {"cf1", "#000000"}, {"cf2", "#00eeff"},
            {"cmap", "cool"}, {"dot", 5}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0}, {"zlow", 0},
@@ -59,7 +59,7 @@ VX_DEFINE(vexaQTControlls, QvScatter) {
 }
 
 VX_DEFINE(vexaQTControlls, QvColormesh) {
-    vx::ClassDef k = m.cls("QvColormesh");
+    vx::ClassDef k = m.cls("QvColormesh").widget({"wdi"});
     k.def("__init__", initMesh,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
            {"cf2", "#00eeff"}, {"ylog", 0}, {"rx", 1}, {"ry", 1}});

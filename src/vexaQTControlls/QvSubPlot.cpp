@@ -27,7 +27,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvSubPlot) {
-    vx::ClassDef k = m.cls("QvSubPlot");
+    vx::ClassDef k = m.cls("QvSubPlot").widget({"wdi"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
            {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"N", 2}, {"M", 1}, {"style", py::object(vx::panels::eightZeros())},

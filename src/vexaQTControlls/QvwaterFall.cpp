@@ -55,7 +55,7 @@ py::object setInner(vx::Call& c, handle self, handle event) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvwaterFall) {
-    vx::ClassDef k = m.cls("QvwaterFall");
+    vx::ClassDef k = m.cls("QvwaterFall").widget({"wdi"});
     k.def("__init__", init,
           {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
            {"cf2", "#00eeff"}, {"xDist", 0.1}, {"yDist", 0.1}, {"zDist", 0.1}, {"flow", 0}, {"fhigh", 0}, {"rx", 1},

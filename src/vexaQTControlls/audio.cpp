@@ -123,7 +123,7 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvAudioIn) {
-    m.cls("QvAudioIn")
+    m.cls("QvAudioIn").widget({})
         .def("__init__", initAudioIn, {"self", {"Fs", 44100}, {"nChunk", 4}})
         .def("start", startAudioIn, {"self"})
         .def("stop", stopAudioIn, {"self"})

@@ -40,14 +40,26 @@ ReplaceFn libraryReplace() {
     return f;
 }
 
+PyObject* moduleDict = nullptr;  // the module's dict: _seriesPath is read there at each call
+
+bool nativeChosen() {
+    PyObject* path = moduleDict ? PyDict_GetItemString(moduleDict, "_seriesPath") : nullptr;
+    return path && PyUnicode_Check(path) && PyUnicode_CompareWithASCIIString(path, "native") == 0;
+}
+
 }  // namespace
+
+void defSeriesPath(vx::Module& m) {
+    moduleDict = m.dict.ptr();
+    m.bind("_seriesPath", py::str(libraryReplace() ? "native" : "replace"));
+}
 
 void replacePoints(py::handle series, py::handle poly) {
     py::object charts = vx::import("PyQt5.QtChart");
     py::handle type = series.get_type();
     bool plain = type.is(charts.attr("QLineSeries")) || type.is(charts.attr("QSplineSeries"));
     ReplaceFn f = libraryReplace();
-    if (!plain || !f) {
+    if (!plain || !f || !nativeChosen()) {
         series.attr("replace")(poly);
         return;
     }
@@ -102,9 +114,13 @@ void Painting::end() {
 Painting::~Painting() {
     if (ended_) return;
     try {
-        p.attr("end")();
-    } catch (py::error_already_set& e) {
-        e.discard_as_unraisable("ending a painter");
+        try {
+            p.attr("end")();
+        } catch (py::error_already_set& e) {
+            e.restore();
+            PyErr_WriteUnraisable(p.ptr());
+        }
+    } catch (...) {  // nothing leaves a destructor
     }
 }
 

@@ -15,7 +15,10 @@ vx::Buf<double> newPoints(const vx::Call& c, size_t n);
 // series.replace(poly): a plain QLineSeries or QSplineSeries takes the polygon
 // as it is, through the loaded Qt Charts library; any other series (a
 // subclass, a deleted one) through its own replace.
+// The path is the module's _seriesPath: "native" (bound at import when the
+// library's symbol is found) or "replace" (PyQt's call; assign it to force).
 void replacePoints(py::handle series, py::handle poly);
+void defSeriesPath(vx::Module& m);
 
 // cv (a QChartView), its chart ct without legend, value axes X at the bottom
 // and Y at the left; t1, t2, x1, x2 = the limits, then self.setXlim(xlow,

@@ -4,13 +4,15 @@
 // QApplication, thread or timer.  Without a display the Qt back end is
 // selected once a QApplication exists (backend.cpp).
 #include "../shared/figure.h"
+#include "fastDisplay.h"
+#include "../shared/qt/control.h"
 #include "../shared/shared.h"
 #include "backend.h"
 
 namespace {
 
 void body(vx::Module& m) {
-    m.toolkit = vx::QT;
+    vx::qt::install(m);
     m.star("PyQt5.QtWidgets");
     m.star("PyQt5.QtGui");
     m.star("PyQt5.QtCore");
@@ -101,6 +103,7 @@ void body(vx::Module& m) {
         "QvSubImages",
         "QvScript",
     });
+    vxq::defSeriesPath(m);
     m.bind("__test__", py::dict());
 }
 

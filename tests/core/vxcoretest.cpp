@@ -1,6 +1,8 @@
 // Test module: exposes the binding layer's pieces so they can be tested alone.
 #include "core/ndbuf.h"
+#include "shared/qt/control.h"
 #include "shared/shared.h"
+#include "shared/tk/control.h"
 
 #include <chrono>
 #include <thread>
@@ -112,11 +114,12 @@ py::object record(vx::Call& c, handle self, handle v) {
 void defSink(vx::Module& m, const char* name, vx::Toolkit tk) {
     m.toolkit = tk;
     m.cls(name)
+        .widget({"ax"})
         .def("__init__",
              [](handle self, handle widget) {
                  self.attr("ax") = widget;
                  self.attr("got") = py::list();
-                 if (py::hasattr(widget, "after")) vx::tkStartPump(widget);
+                 if (py::hasattr(widget, "after")) vx::tk::startPump(widget);
              },
              {"self", {"widget", nullptr}})
         .def("show", record, {"self", "v"}, vx::SHOW)
@@ -247,7 +250,7 @@ void body(vx::Module& m) {
     m.def("spin", spin, {"n"}, vx::nogil(1000));
     m.def("pending", [](handle self) -> py::object { return py::int_(vx::pendingCalls(self)); }, {{"self", nullptr}});
     m.def("tableCheck", tableCheck, {"name", "names"});
-    m.def("qtPrepare", []() { vx::qtPrepare(); }, {});
+    m.def("qtPrepare", []() { vx::qt::prepare(); }, {});
     vx::defHex2rgb(m);
     vx::defRgb(m);
     vx::defIsNumber(m);
@@ -258,6 +261,8 @@ void body(vx::Module& m) {
     defPainter(m);
     defParser(m);
     defTextBox(m);
+    vx::tk::registerHandOver();
+    vx::qt::registerHandOver();
     defSink(m, "TkSink", vx::TK);
     defSink(m, "QtSink", vx::QT);
 }

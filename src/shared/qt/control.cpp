@@ -9,7 +9,7 @@ Control::Control(const Call& c_, py::handle self_, py::handle win_, py::handle x
                  py::handle h, py::handle rx, py::handle ry)
     : c(c_), self(self_), win(win_) {
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
-    qtPrepare();
+    prepare();
 }
 
 Control Control::painted(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
@@ -36,7 +36,7 @@ Control Control::paintedSquare(const Call& c, py::handle self, py::handle parent
 }
 
 void Control::framePainted() {
-    qtPrepare();
+    prepare();
     py::object Qt = c.g("Qt");
     self.attr("setWindowFlags")(self.attr("windowFlags")() | Qt.attr("FramelessWindowHint"));
     self.attr("setAttribute")(Qt.attr("WA_TranslucentBackground"));

@@ -98,4 +98,13 @@ py::object weakSlot(py::handle fn, py::handle self, py::tuple extra = py::tuple(
 py::object nearestInt(py::handle v);
 py::object intStep(py::handle step);
 
+// Module set-up of a Qt control module: toolkit Qt, every class's widget in
+// self.ax unless it declares otherwise, the hand-over's Qt hooks.
+void install(Module& m);
+// Registers the hand-over's hooks of this toolkit (install does it).
+void registerHandOver();
+// Makes the hand-over object in the GUI thread; with no QApplication,
+// RuntimeError.
+void prepare();
+
 }  // namespace vx::qt

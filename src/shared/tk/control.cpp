@@ -28,7 +28,7 @@ Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0
         if (vx::gt(side, py::int_(kMaxSide)))
             raise(PyExc_ValueError, "control size " + std::string(py::str(g.w)) + "x" + std::string(py::str(g.h)) +
                                         " larger than X can make (" + std::to_string(kMaxSide) + ")");
-    if (py::hasattr(win, "_root")) tkStartPump(win);
+    if (py::hasattr(win, "_root")) startPump(win);
 }
 
 Control& Control::colours(py::handle cb, py::handle cf) {

@@ -78,4 +78,12 @@ void resize(py::handle self, py::handle rx, py::handle ry);
 void addCallBackSingle(py::handle self, py::handle fun);
 void addCallBackString(py::handle self, py::handle fun);
 
+// Module set-up of a Tk control module: toolkit Tk, every class's widget in
+// self.ax unless it declares otherwise, the hand-over's Tk hooks.
+void install(Module& m);
+// Registers the hand-over's hooks of this toolkit (install does it).
+void registerHandOver();
+// Starts the GUI thread's poll of handed-over calls on the root of widget.
+void startPump(py::handle widget);
+
 }  // namespace vx::tk

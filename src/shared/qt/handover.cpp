@@ -1,0 +1,78 @@
+// The Qt side of the hand-over: one QObject living in the GUI thread gets a
+// queued signal and drains the pending calls; calls left by a round wait for
+// a timer, so the GUI thread handles its own events between rounds.  A
+// widget lives while sip says it is not deleted.
+#include "control.h"
+
+namespace vx::qt {
+
+namespace {
+
+constexpr int ROUND_GAP_MS = 10;  // the GUI thread's own time between two rounds
+
+py::object& carrierObject() {
+    static py::object* o = new py::object();  // never destroyed: outlives the interpreter's objects
+    return *o;
+}
+
+py::object drain(py::handle) {
+    drainHandedOver(QT);
+    return none();
+}
+
+py::object carrier() {
+    py::object& held = carrierObject();
+    if (held) return held;
+    py::object core = import("PyQt5.QtCore");
+    py::object app = core.attr("QCoreApplication").attr("instance")();
+    if (app.is_none())
+        raise(PyExc_RuntimeError,
+              "a Qt control was called from a worker thread before the QApplication was created");
+    py::dict ns;
+    ns["__module__"] = py::str("vexa");
+    ns["carry"] = core.attr("pyqtSignal")();
+    ns["drain"] = makeFunction("drain", "HandOver.drain", body(drain), {"self"}, GUARD, PyEval_GetBuiltins(),
+                               py::str("vexa"));
+    py::object qobject = core.attr("QObject");
+    py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
+    py::object o = meta(py::str("HandOver"), py::make_tuple(qobject), ns)();
+    if (held) return held;  // made meanwhile by another thread
+    if (!o.attr("thread")().is(app.attr("thread")())) o.attr("moveToThread")(app.attr("thread")());
+    o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
+    held = o;
+    return o;
+}
+
+int alive(py::handle widget) {
+    py::object sip = import("PyQt5.sip");
+    if (!py::isinstance(widget, sip.attr("simplewrapper"))) return -1;
+    return truthy(sip.attr("isdeleted")(widget)) ? 0 : 1;
+}
+
+
+}  // namespace
+
+void registerHandOver() {
+    ToolkitHooks h;
+    h.prepare = [] { carrier(); };
+    h.schedule = [] { carrier().attr("carry").attr("emit")(); };
+    h.later = [] {
+        import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain"));
+    };
+    h.alive = alive;
+    registerToolkit(QT, h);
+}
+
+void prepare() {
+    registerHandOver();
+    carrier();
+}
+
+void install(Module& m) {
+    m.toolkit = QT;
+    m.widgets = {"ax"};
+    m.declaresWidgets = true;
+    registerHandOver();
+}
+
+}  // namespace vx::qt
