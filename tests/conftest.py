@@ -78,16 +78,17 @@ def null_sink(tmp_path_factory):
     rt = tmp_path_factory.mktemp("pulse")
     sock = rt / "native"
     env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
+    plain = {k: v for k, v in env.items() if k != "LD_PRELOAD"}  # the server and pactl: no sanitizer runtime
     proc = subprocess.Popen(
         ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
          "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
          "--load=module-native-protocol-unix socket=%s" % sock],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env=plain, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ok = False
     for _ in range(50):
         if proc.poll() is not None:
             break
-        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+        if subprocess.run(["pactl", "info"], env=plain, capture_output=True).returncode == 0:
             ok = True
             break
         time.sleep(0.1)
