@@ -1,13 +1,10 @@
 """Shared fixtures: one Tk root and one QApplication per session, a pump for
-Tk timers, pop-ups that never block, a subprocess runner and a recorder of
-thread errors, and a PulseAudio null sink for real sound output."""
-import contextlib
+Tk timers, pop-ups that never block, a subprocess runner, and a PulseAudio
+null sink for real sound output.  Plain helpers are in helpers.py."""
 import os
 import shutil
 import subprocess
 import sys
-import textwrap
-import threading
 import time
 
 import pytest
@@ -15,6 +12,8 @@ import pytest
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if ROOT not in sys.path:
     sys.path.insert(0, ROOT)
+
+from tests.helpers import pump, run_snippet  # noqa: E402
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
@@ -53,13 +52,6 @@ def win(tk_root):
     tk_root.update()
 
 
-def pump(root, ms=50):
-    """Runs the real Tk main loop for ms milliseconds (after timers, idle
-    callbacks and calls handed over from other threads all run)."""
-    root.after(int(ms), root.quit)
-    root.mainloop()
-
-
 @pytest.fixture
 def tkpump(tk_root):
     return lambda ms=50: pump(tk_root, ms)
@@ -73,57 +65,9 @@ def qapp():
     yield app
 
 
-def qpump(app, ms=50):
-    """Runs the Qt event loop for ms milliseconds."""
-    from PyQt5.QtCore import QEventLoop, QTimer
-
-    loop = QEventLoop()
-    QTimer.singleShot(int(ms), loop.quit)
-    loop.exec_()
-
-
-# No X server at all: Qt offscreen, matplotlib's default back end.
-HEADLESS = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "MPLBACKEND": None, "QT_QPA_PLATFORM": "offscreen"}
-
-
-def run_snippet(code, timeout=60, env=None):
-    """Runs code in a fresh interpreter; returns (exit code, stdout, stderr).
-    An env value of None removes that variable."""
-    e = dict(os.environ)
-    e["PYTHONPATH"] = ROOT + os.pathsep + e.get("PYTHONPATH", "")
-    e.setdefault("QT_QPA_PLATFORM", "offscreen")
-    for k, v in (env or {}).items():
-        if v is None:
-            e.pop(k, None)
-        else:
-            e[k] = v
-    p = subprocess.run(
-        ["/usr/bin/python3", "-c", textwrap.dedent(code)],
-        capture_output=True,
-        text=True,
-        timeout=timeout,
-        env=e,
-        cwd=ROOT,
-    )
-    return p.returncode, p.stdout, p.stderr
-
-
 @pytest.fixture
 def snippet():
     return run_snippet
-
-
-@contextlib.contextmanager
-def thread_errors():
-    """Records the exceptions that end threads.  Used inside a test body:
-    pytest installs its own hook for each test phase."""
-    errors = []
-    saved = threading.excepthook
-    threading.excepthook = lambda args: errors.append(args.exc_value)
-    try:
-        yield errors
-    finally:
-        threading.excepthook = saved
 
 
 @pytest.fixture(scope="session")
@@ -134,16 +78,17 @@ def null_sink(tmp_path_factory):
     rt = tmp_path_factory.mktemp("pulse")
     sock = rt / "native"
     env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
+    plain = {k: v for k, v in env.items() if k != "LD_PRELOAD"}  # the server and pactl: no sanitizer runtime
     proc = subprocess.Popen(
         ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
          "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
          "--load=module-native-protocol-unix socket=%s" % sock],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env=plain, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ok = False
     for _ in range(50):
         if proc.poll() is not None:
             break
-        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+        if subprocess.run(["pactl", "info"], env=plain, capture_output=True).returncode == 0:
             ok = True
             break
         time.sleep(0.1)
@@ -154,58 +99,3 @@ def null_sink(tmp_path_factory):
     yield env
     proc.terminate()
     proc.wait(10)
-
-
-APP_TK = """
-import runpy, sys, tkinter as tk
-real = tk.Misc.mainloop
-def patched(self, n=0):
-    tk.Misc.mainloop = real
-    g = sys.modules["__main__"].__dict__
-    steps = [lambda: exec(ACTIONS, g)]
-    steps += [lambda s=s: self.geometry("%dx%d" % s) for s in SIZES]
-    steps += [lambda: (self.update(), exec(REPORT, g)), self.destroy]
-    def run(i=0):  # each step is timed from the end of the one before
-        steps[i]()
-        if i + 1 < len(steps):
-            self.after(300, run, i + 1)
-    self.after(300, run)
-    real(self, n)
-tk.Misc.mainloop = patched
-runpy.run_path(PATH, run_name="__main__")
-"""
-
-APP_QT = """
-import runpy, sys
-from PyQt5.QtCore import QTimer
-from PyQt5.QtWidgets import QApplication
-real = QApplication.exec
-def patched(*_):
-    app = QApplication.instance()
-    g = sys.modules["__main__"].__dict__
-    w = g["win"]
-    steps = [lambda: exec(ACTIONS, g)]
-    steps += [lambda s=s: w.resize(*s) for s in SIZES]
-    steps += [lambda: (app.processEvents(), exec(REPORT, g)), app.quit]
-    def run(i=0):
-        steps[i]()
-        if i + 1 < len(steps):
-            QTimer.singleShot(300, lambda: run(i + 1))
-    QTimer.singleShot(300, run)
-    return real()
-QApplication.exec = QApplication.exec_ = staticmethod(patched)
-runpy.run_path(PATH, run_name="__main__")
-"""
-
-
-def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 860)), toolkit="tk", timeout=120,
-            env=None):
-    """Runs an application script for real in a fresh interpreter: its main
-    loop is patched to run actions (code in the script's globals), resize the
-    window to each of sizes, run report once the events are handled and quit.  Returns (exit code, stdout,
-    stderr); env as for run_snippet."""
-    path = tmp_path / "app_script.py"
-    path.write_text(script, encoding="utf-8")
-    head = "PATH=%r\nACTIONS=%r\nREPORT=%r\nSIZES=%r\n" % (str(path), actions, report, tuple(sizes))
-    code = head + (APP_TK if toolkit == "tk" else APP_QT)
-    return run_snippet(code, timeout=timeout, env=env)

@@ -5,7 +5,7 @@ import os
 
 import pytest
 
-from tests.conftest import run_app
+from tests.helpers import run_app
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

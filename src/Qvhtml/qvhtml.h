@@ -56,8 +56,8 @@ constexpr Limit MAX_TAGS{2, "MAX_TAGS", 50000};               // Text tags (runs
 constexpr Limit MAX_LINE_RUNS{3, "MAX_LINE_RUNS", 1000};      // runs starting on one text line
 constexpr Limit MAX_FONT_SIZE{4, "MAX_FONT_SIZE", 500};       // font size
 constexpr Limit IMAGE_SCALE{5, "IMAGE_SCALE", 2};             // image side / widget (or screen) side
-constexpr Limit MAX_IMAGE_PIXELS{6, "MAX_IMAGE_PIXELS", 4096 * 4096};
-constexpr Limit MAX_DOCUMENT_IMAGE_PIXELS{7, "MAX_DOCUMENT_IMAGE_PIXELS", 8192 * 8192};
+constexpr Limit MAX_IMAGE_PIXELS{6, "MAX_IMAGE_PIXELS", Py_ssize_t{4096} * 4096};
+constexpr Limit MAX_DOCUMENT_IMAGE_PIXELS{7, "MAX_DOCUMENT_IMAGE_PIXELS", Py_ssize_t{8192} * 8192};
 Py_ssize_t limit(py::handle self, const Limit& l);
 
 // Parser method bodies.

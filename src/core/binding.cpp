@@ -316,7 +316,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
             r->varKwName = p.name.substr(2);
             continue;
         }
-        if (p.name.rfind("*", 0) == 0) {
+        if (p.name.rfind('*', 0) == 0) {
             r->varPos = true;
             r->varPosName = p.name.substr(1);
             continue;

@@ -96,7 +96,7 @@ size_t parseFrames(const unsigned char* p, size_t n, size_t ch, SampleRows& out)
     for (size_t k = 0; k < frames; ++k, p += fb) {
         SampleRow r;
         r.count = keep;
-        for (int c = 0; c < keep; ++c) r.v[c] = p[2 * c] | (p[2 * c + 1] << 8);
+        for (ptrdiff_t c = 0; c < keep; ++c) r.v[c] = p[2 * c] | (p[2 * c + 1] << 8);
         out.rows.push_back(r);
     }
     return frames * fb;

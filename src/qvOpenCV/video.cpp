@@ -45,7 +45,7 @@ void run(vx::Call& c, handle self) {
                     skip = 0;
                 }
                 ++count;
-                capture::sleepLeft(count * period - (capture::now(c) - start));
+                capture::sleepLeft(static_cast<double>(count) * period - (capture::now(c) - start));
             }
         },
         [&](handle cap) {

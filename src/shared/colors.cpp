@@ -20,7 +20,7 @@ py::object rgb(py::handle r, py::handle g, py::handle b) {
     auto channel = [&](py::handle c) {
         std::string t = py::str(hex(c));
         t = t.substr(2);
-        while (t.size() < 2) t = "0" + t;
+        while (t.size() < 2) t.insert(0, 1, '0');
         return t;
     };
     std::string a = channel(r), bb = channel(g), c = channel(b);

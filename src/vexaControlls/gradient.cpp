@@ -99,8 +99,8 @@ py::list drawGradientoval(py::handle ax, py::handle x0, py::handle y0, py::handl
     long B = py::cast<long>(vx::pyInt(div(sub(h, two), two)));
     py::object line = ax.attr("create_line");
     for (long i = 0; i < B; ++i) {
-        double q = double(i) * i * A * A / (double(B) * B);
-        py::float_ d(std::sqrt(double(A) * A - q));
+        double q = double(i) * double(i) * double(A) * double(A) / (double(B) * double(B));
+        py::float_ d(std::sqrt(double(A) * double(A) - q));
         py::int_ pi(i);
         py::object yUp = sub(yc, pi), yDown = add(yc, pi);
         ids.append(stroke(line, sub(xc, d), yUp, add(xc, d), yUp, cols[py::int_(B - i)]));

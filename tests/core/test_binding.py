@@ -243,7 +243,7 @@ def test_qt_hand_over_from_a_worker_first_runs_on_gui_thread(snippet):
     code = """
         import threading
         from PyQt5.QtWidgets import QApplication, QLabel
-        from tests.conftest import qpump
+        from tests.helpers import qpump
         from tests.core import _vxcoretest as core
         app = QApplication([])
         s = core.QtSink(QLabel())  # no control made the hand-over object yet
@@ -281,7 +281,7 @@ def test_qt_hand_over_without_application_is_a_clear_error(snippet):
 
 def test_qt_calls_of_a_destroyed_widget_are_dropped(qapp):
     from PyQt5.QtWidgets import QLabel
-    from tests.conftest import qpump
+    from tests.helpers import qpump
 
     core.qtPrepare()
     from PyQt5 import sip

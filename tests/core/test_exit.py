@@ -5,7 +5,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-from tests.conftest import run_snippet
+from tests.helpers import run_snippet
 
 RUNS = 20
 

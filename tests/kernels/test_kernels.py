@@ -13,7 +13,7 @@ import textwrap
 import numpy as np
 import pytest
 
-from tests.conftest import ROOT
+from tests.helpers import ROOT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

@@ -8,7 +8,7 @@ import subprocess
 
 import pytest
 
-from tests.conftest import HEADLESS, ROOT
+from tests.helpers import HEADLESS, ROOT
 
 MODULES = ["vexaControlls", "vexaQTControlls", "vexaDSP", "vexaCodeGenerator", "Qvhtml", "vexaSimpleAudio",
            "qvffmpeg", "vexaSerial", "qvOpenCV", "vexaAudio", "vexaAppendPath", "_control", "qvColorWin", "_librosa"]

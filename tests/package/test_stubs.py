@@ -3,7 +3,7 @@ modules: a changed signature fails here until the stubs are regenerated."""
 import ast
 import os
 
-from tests.conftest import HEADLESS, ROOT
+from tests.helpers import HEADLESS, ROOT
 
 STUBS = os.path.join(ROOT, "scripts", "stubs")
 

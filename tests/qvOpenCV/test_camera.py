@@ -11,7 +11,7 @@ from PIL import Image
 
 import vexa.qvOpenCV as qcv
 
-from ..conftest import thread_errors
+from ..helpers import thread_errors
 
 # A 2x2 BGR frame: blue on the left, red on the right.
 FRAME = np.array([[[255, 0, 0], [0, 0, 255]]] * 2, dtype=np.uint8)

@@ -8,7 +8,7 @@ from PIL import Image
 
 import vexa.qvOpenCV as qcv
 
-from ..conftest import thread_errors
+from ..helpers import thread_errors
 
 
 def clip(path, seconds):

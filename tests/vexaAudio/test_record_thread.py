@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaAudio as qa
-from tests.conftest import thread_errors
+from tests.helpers import thread_errors
 from tests.vexaAudio.conftest import ramp
 
 

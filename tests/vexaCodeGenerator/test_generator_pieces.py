@@ -3,7 +3,7 @@ example scripts (each runs to its end under Agg)."""
 import pytest
 
 import vexa.vexaCodeGenerator as gen
-from tests.conftest import run_snippet
+from tests.helpers import run_snippet
 
 TK_MAIN = [
     "#==Main Window=====================",

@@ -5,7 +5,7 @@ in the class form; the Qt form of a Qt design runs offscreen with no X server.""
 import re
 
 import vexa.vexaCodeGenerator as gen
-from tests.conftest import HEADLESS, run_app
+from tests.helpers import HEADLESS, run_app
 
 # Built Tk kinds, then the wiring's generator, blocks and stub, then more kinds
 # (their registration comes after the blocks).

@@ -3,7 +3,7 @@ instrument plays into a PulseAudio null sink (main loop patched to press
 keys, resize and quit), the designer note and the companion print and end."""
 import os
 
-from tests.conftest import ROOT
+from tests.helpers import ROOT
 
 MAIN = os.path.join(ROOT, "vexa", "main")
 

@@ -3,7 +3,7 @@ drive the combo box, the radio buttons and the switch with real events,
 resize the window once and close it; nothing may fail."""
 import os
 
-from tests.conftest import HEADLESS
+from tests.helpers import HEADLESS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "examples", "VEXAExample_SpectrumQt.py")

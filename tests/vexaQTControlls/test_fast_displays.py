@@ -371,7 +371,7 @@ def test_int_x_from_a_worker(snippet):
     rc, out, err = snippet("""
         import threading, numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
-        from tests.conftest import qpump
+        from tests.helpers import qpump
         import vexa.vexaQTControlls as qv
         app = QApplication([])
         w = QWidget(); w.show()

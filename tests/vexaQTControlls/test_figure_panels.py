@@ -754,7 +754,7 @@ PRELUDE = """
     from PyQt5.QtCore import QPoint, Qt
     from PyQt5.QtTest import QTest
     from PyQt5.QtWidgets import QApplication, QWidget
-    from tests.conftest import qpump
+    from tests.helpers import qpump
     import vexa.vexaQTControlls as qv
     app = QApplication([])
     w = QWidget(); w.resize(1000, 700); w.show()

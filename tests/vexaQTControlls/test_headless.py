@@ -4,7 +4,7 @@ and pyplot moves to the Qt back end once the script's QApplication exists.
 Other failures of the back-end switch still stop the import."""
 import pytest
 
-from tests.conftest import HEADLESS
+from tests.helpers import HEADLESS
 
 RUN = """
 %s

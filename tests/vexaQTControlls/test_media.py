@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 from .conftest import geom
-from ..conftest import qpump
+from ..helpers import qpump
 
 
 # ---------------------------------------------------------------- QvTimer

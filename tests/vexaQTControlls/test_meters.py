@@ -10,7 +10,7 @@ from PyQt5.QtGui import QMouseEvent, QPainter, QPen, QPolygon
 from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication
 
-from tests.conftest import qpump
+from tests.helpers import qpump
 
 from .conftest import geom
 

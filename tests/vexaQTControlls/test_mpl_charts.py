@@ -427,7 +427,7 @@ PRELUDE = """
     import matplotlib.pyplot as plt
     plt.show = lambda *a, **k: None
     from PyQt5.QtWidgets import QApplication, QWidget
-    from tests.conftest import qpump
+    from tests.helpers import qpump
     import vexa.vexaQTControlls as qv
     app = QApplication([])
     w = QWidget(); w.resize(600, 400); w.show()

@@ -150,7 +150,7 @@ def test_fed_from_a_worker_thread(snippet):
     code = """
         import threading, numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
-        from tests.conftest import qpump
+        from tests.helpers import qpump
         import vexa.vexaQTControlls as qv
         app = QApplication([])
         w = QWidget(); w.resize(400, 300); w.show()

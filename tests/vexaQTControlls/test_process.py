@@ -2,7 +2,7 @@
 status lines; a program that cannot start leaves the control idle."""
 import time
 
-from tests.conftest import qpump
+from tests.helpers import qpump
 
 
 def wait_idle(app, proc, seconds=10):

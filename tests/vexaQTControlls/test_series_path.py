@@ -4,7 +4,7 @@ drawing the same picture."""
 import numpy as np
 import pytest
 
-from tests.conftest import qpump
+from tests.helpers import qpump
 
 
 @pytest.fixture

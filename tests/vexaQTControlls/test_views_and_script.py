@@ -12,7 +12,7 @@ from PyQt5.QtCore import Qt
 from PyQt5.QtGui import QImage, QPixmap
 from PyQt5.QtTest import QTest
 
-from tests.conftest import qpump
+from tests.helpers import qpump
 from .conftest import geom
 from .test_guard import SETUP
 

@@ -7,7 +7,7 @@ import pytest
 from PyQt5 import sip
 
 from tests.protocol_cases import classes, declared, make
-from tests.conftest import qpump
+from tests.helpers import qpump
 
 NO_WIDGET = {"QvResize", "QvQProcess", "QvAudioIn"}
 

@@ -1,0 +1,119 @@
+"""Plain helpers shared by the tests: pumps for the Tk and Qt event loops,
+a subprocess runner, an application-script runner and a recorder of thread
+errors.  Fixtures live in conftest.py."""
+import contextlib
+import os
+import subprocess
+import textwrap
+import threading
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def pump(root, ms=50):
+    """Runs the real Tk main loop for ms milliseconds (after timers, idle
+    callbacks and calls handed over from other threads all run)."""
+    root.after(int(ms), root.quit)
+    root.mainloop()
+
+
+def qpump(app, ms=50):
+    """Runs the Qt event loop for ms milliseconds."""
+    from PyQt5.QtCore import QEventLoop, QTimer
+
+    loop = QEventLoop()
+    QTimer.singleShot(int(ms), loop.quit)
+    loop.exec_()
+
+
+# No X server at all: Qt offscreen, matplotlib's default back end.
+HEADLESS = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "MPLBACKEND": None, "QT_QPA_PLATFORM": "offscreen"}
+
+
+def run_snippet(code, timeout=60, env=None):
+    """Runs code in a fresh interpreter; returns (exit code, stdout, stderr).
+    An env value of None removes that variable."""
+    e = dict(os.environ)
+    e["PYTHONPATH"] = ROOT + os.pathsep + e.get("PYTHONPATH", "")
+    e.setdefault("QT_QPA_PLATFORM", "offscreen")
+    for k, v in (env or {}).items():
+        if v is None:
+            e.pop(k, None)
+        else:
+            e[k] = v
+    p = subprocess.run(
+        ["/usr/bin/python3", "-c", textwrap.dedent(code)],
+        capture_output=True,
+        text=True,
+        timeout=timeout,
+        env=e,
+        cwd=ROOT,
+    )
+    return p.returncode, p.stdout, p.stderr
+
+
+def thread_errors():
+    """Records the exceptions that end threads.  Used inside a test body:
+    pytest installs its own hook for each test phase."""
+    errors = []
+    saved = threading.excepthook
+    threading.excepthook = lambda args: errors.append(args.exc_value)
+    try:
+        yield errors
+    finally:
+        threading.excepthook = saved
+
+
+APP_TK = """
+import runpy, sys, tkinter as tk
+real = tk.Misc.mainloop
+def patched(self, n=0):
+    tk.Misc.mainloop = real
+    g = sys.modules["__main__"].__dict__
+    steps = [lambda: exec(ACTIONS, g)]
+    steps += [lambda s=s: self.geometry("%dx%d" % s) for s in SIZES]
+    steps += [lambda: (self.update(), exec(REPORT, g)), self.destroy]
+    def run(i=0):  # each step is timed from the end of the one before
+        steps[i]()
+        if i + 1 < len(steps):
+            self.after(300, run, i + 1)
+    self.after(300, run)
+    real(self, n)
+tk.Misc.mainloop = patched
+runpy.run_path(PATH, run_name="__main__")
+"""
+
+APP_QT = """
+import runpy, sys
+from PyQt5.QtCore import QTimer
+from PyQt5.QtWidgets import QApplication
+real = QApplication.exec
+def patched(*_):
+    app = QApplication.instance()
+    g = sys.modules["__main__"].__dict__
+    w = g["win"]
+    steps = [lambda: exec(ACTIONS, g)]
+    steps += [lambda s=s: w.resize(*s) for s in SIZES]
+    steps += [lambda: (app.processEvents(), exec(REPORT, g)), app.quit]
+    def run(i=0):
+        steps[i]()
+        if i + 1 < len(steps):
+            QTimer.singleShot(300, lambda: run(i + 1))
+    QTimer.singleShot(300, run)
+    return real()
+QApplication.exec = QApplication.exec_ = staticmethod(patched)
+runpy.run_path(PATH, run_name="__main__")
+"""
+
+
+def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 860)), toolkit="tk", timeout=120,
+            env=None):
+    """Runs an application script for real in a fresh interpreter: its main
+    loop is patched to run actions (code in the script's globals), resize the
+    window to each of sizes, run report once the events are handled and quit.  Returns (exit code, stdout,
+    stderr); env as for run_snippet."""
+    path = tmp_path / "app_script.py"
+    path.write_text(script, encoding="utf-8")
+    head = "PATH=%r\nACTIONS=%r\nREPORT=%r\nSIZES=%r\n" % (str(path), actions, report, tuple(sizes))
+    code = head + (APP_TK if toolkit == "tk" else APP_QT)
+    return run_snippet(code, timeout=timeout, env=env)
