@@ -67,6 +67,8 @@ py::object padded(py::handle fig, py::handle ax, py::handle spines) {
     return import("matplotlib.transforms").attr("Bbox").attr("from_extents")(x0, y0, x1, y1);
 }
 
+py::object limits(py::handle ax) { return py::make_tuple(ax.attr("get_xlim")(), ax.attr("get_ylim")()); }
+
 py::object key(py::handle canvas, py::handle fig, py::handle ax, py::handle look) {
     return py::make_tuple(look, canvas.attr("get_width_height")(), fig.attr("dpi"), ax.attr("bbox").attr("bounds"),
                           ax.attr("get_xlim")(), ax.attr("get_ylim")());
@@ -80,6 +82,8 @@ void onDraw(py::handle event) {
     py::object st = py::getattr(canvas, kState, py::none());
     if (st.is_none()) return;
     st["bg"] = py::none();
+    py::object ax0 = py::getattr(st, "get")("ax");
+    if (!ax0.is_none()) st["last"] = limits(ax0);
     if (!truthy(py::object(st["capture"])) || truthy(canvas.attr("is_saving")())) return;
     st["capture"] = false;
     py::object fig = canvas.attr("figure"), ax = st["ax"], line = st["line"], ov = st["overs"];
@@ -108,7 +112,8 @@ void onDraw(py::handle event) {
 py::object state(const Call& c, py::handle canvas) {
     py::object st = py::getattr(canvas, kState, py::none());
     if (!st.is_none()) return st;
-    st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "line"_a = py::none());
+    st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "line"_a = py::none(),
+                  "last"_a = py::none(), "ax"_a = py::none());
     py::setattr(canvas, kState, st);
     static py::object* fn = new py::object(
         makeFunction("on_draw", "QvPlot.on_draw", body(onDraw), {"event"}, Policy(), c.globals(), c.g("__name__")));
@@ -133,7 +138,12 @@ void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::
         return;
     }
     st["bg"] = py::none();
-    py::object ov = overs(fig, ax, line);
+    // Caching pays only while the limits hold: the background is taken when
+    // they are those of the last whole drawing (or on the first).
+    py::object last = st["last"];
+    bool still = last.is_none() || eq(last, limits(ax));
+    st["ax"] = ax;
+    py::object ov = still ? overs(fig, ax, line) : py::object(py::none());
     if (ov.is_none()) {
         canvas.attr(idle ? "draw_idle" : "draw")();
         return;

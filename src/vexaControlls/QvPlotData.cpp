@@ -161,7 +161,11 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
     self.attr("ccc") = ccc;
     if (vx::eq(self.attr("xscale"), py::int_(1))) ax.attr("set_xscale")("log");
     if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
-    drawnAlone(self);
+    // drawn whole, the background cached for the next in-place update
+    py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
+    vx::blit::show(call, self.attr("chart"), ax, ccc, look, true);
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
 }
 
 void setValue2D_old(handle self, handle t, handle x) {

@@ -120,6 +120,24 @@ long numeric(handle np, handle v) {
     return n > 0 ? n : -1;
 }
 
+// False when a pair applied to a log axis is not positive: the full redraw
+// applies it before the log scale, a log axis would refuse it.
+bool positiveOnLog(const Kind& kind, handle self, handle ax) {
+    struct Pair {
+        const char *a, *b, *f, *scale;
+    };
+    for (const Pair& p : {Pair{"t1", "t2", "fx", "get_xscale"}, Pair{"x1", "x2", "fy", "get_yscale"}}) {
+        py::object lo = self.attr(p.a), hi = self.attr(p.b);
+        if (!ne(lo, hi) || !vx::eq(ax.attr(p.scale)(), py::str("log"))) continue;
+        if (kind.zoomed) {
+            lo = vx::mul(self.attr(p.f), lo);
+            hi = vx::mul(self.attr(p.f), hi);
+        }
+        if (!vx::gt(lo, py::int_(0)) || !vx::gt(hi, py::int_(0))) return false;
+    }
+    return true;
+}
+
 // setValue2D of the line kinds on axes that hold only the curve the last full
 // redraw made, with the same title, colours, style and scales: the curve's
 // data and the limits are set in place of clearing and plotting anew, and only
@@ -143,6 +161,7 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     py::object now = py::make_tuple(lookOf(self), lineStyle(line), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
                                     ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
     if (made.is_none() || ne(made, now)) return false;
+    if (!positiveOnLog(kind, self, ax)) return false;
     py::object np = c.g("np");
     long n = numeric(np, x);
     if (n < 0 || numeric(np, t) != n) return false;
@@ -246,8 +265,10 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
             py::make_tuple(lookOf(self), lineStyle(line), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
                            ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
         ax.attr("_vexa_curve") = line;
+        vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), true);  // drawn whole, background cached
+    } else {
+        self.attr("chart").attr("draw")();
     }
-    self.attr("chart").attr("draw")();
     if (kind.traces) {
         self.attr("tt") = py::list();
         self.attr("xx") = py::list();
