@@ -58,7 +58,7 @@ class TkPeers:
         dx = 1.0 / n
 
         def frame(i):
-            p.setValue2DX(dx, xs[i % 2])
+            p.setValue2DX(dx, xs[i % len(xs)])
             self.shown()
         return rate(frame)
 
@@ -70,55 +70,26 @@ class TkPeers:
             getattr(p, k).destroy()
         return r
 
-    def plot(self, n, xs):
-        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        r = self.drive(p, n, xs)
+    def plot(self, n, xs, fixed=True):
+        """QvPlot.setValue2DX; not fixed: automatic limits, data scaled anew every frame."""
+        p = qv.QvPlot(self.root, 0, 0, W, H, **(FIXED if fixed else {}))
+        r = self.drive(p, n, xs if fixed else scaled(xs))
         self.drop(p)
         return r
 
-    def mpl(self, n, xs):
-        """The same QvPlot figure driven by hand: its curve's set_data + draw."""
-        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        t = np.arange(n) / n
-        p.setValue2D(t, xs[0])
-
-        def frame(i):
-            p.ccc.set_data(t, xs[i % 2])
-            p.chart.draw()
-            self.shown()
-        r = rate(frame)
+    def mpl(self, n, xs, fixed=True):
+        """The same QvPlot figure driven by hand: its curve's set_data + draw
+        (not fixed: + relim and autoscale_view)."""
+        p = qv.QvPlot(self.root, 0, 0, W, H, **(FIXED if fixed else {}))
+        r = rate(by_hand(p, n, xs, fixed, self.shown))
         self.drop(p)
         return r
 
     def plot_limits(self, n, xs):
-        """QvPlot with automatic limits, the data scaled anew every frame."""
-        p = qv.QvPlot(self.root, 0, 0, W, H)
-        frames = scaled(xs)
-        dx = 1.0 / n
-
-        def frame(i):
-            p.setValue2DX(dx, frames[i % len(frames)])
-            self.shown()
-        r = rate(frame)
-        self.drop(p)
-        return r
+        return self.plot(n, xs, False)
 
     def mpl_limits(self, n, xs):
-        """QvPlot's figure by hand: set_data, relim, autoscale_view, draw."""
-        p = qv.QvPlot(self.root, 0, 0, W, H)
-        frames = scaled(xs)
-        t = np.arange(n) / n
-        p.setValue2D(t, frames[0])
-
-        def frame(i):
-            p.ccc.set_data(t, frames[i % len(frames)])
-            p.ax.relim()
-            p.ax.autoscale_view()
-            p.chart.draw()
-            self.shown()
-        r = rate(frame)
-        self.drop(p)
-        return r
+        return self.mpl(n, xs, False)
 
     def drop(self, p):
         p.chart.get_tk_widget().destroy()
@@ -158,6 +129,26 @@ class TkPeers:
         r = rate(frame, seconds=SECONDS if n < 1_000_000 else 2.0)
         c.destroy()
         return r
+
+
+FIXED = dict(xlow=0, xhigh=1, ylow=-1, yhigh=1)
+
+
+def by_hand(p, n, xs, fixed, shown=lambda: None):
+    """A frame of a QvPlot's own figure driven by plain matplotlib."""
+    frames = xs if fixed else scaled(xs)
+    t = np.arange(n) / n
+    p.setValue2D(t, frames[0])
+    line = p.ax.lines[0]
+
+    def frame(i):
+        line.set_data(t, frames[i % len(frames)])
+        if not fixed:
+            p.ax.relim()
+            p.ax.autoscale_view()
+        p.chart.draw()
+        shown()
+    return frame
 
 
 def scaled(xs):
@@ -205,39 +196,20 @@ class QtPlots:
         self.drop(p)
         return r
 
-    def plot(self, n, xs):
-        p = self.make(xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        return self.run(p, lambda i: p.setValue2DX(1.0 / n, xs[i % 2]))
-
-    def mpl(self, n, xs):
-        p = self.make(xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        t = np.arange(n) / n
-        p.setValue2D(t, xs[0])
-        line = p.ax.lines[0]
-
-        def frame(i):
-            line.set_data(t, xs[i % 2])
-            p.chart.draw()
-        return self.run(p, frame)
-
-    def plot_limits(self, n, xs):
-        p = self.make()
-        frames = scaled(xs)
+    def plot(self, n, xs, fixed=True):
+        p = self.make(**(FIXED if fixed else {}))
+        frames = xs if fixed else scaled(xs)
         return self.run(p, lambda i: p.setValue2DX(1.0 / n, frames[i % len(frames)]))
 
-    def mpl_limits(self, n, xs):
-        p = self.make()
-        frames = scaled(xs)
-        t = np.arange(n) / n
-        p.setValue2D(t, frames[0])
-        line = p.ax.lines[0]
+    def mpl(self, n, xs, fixed=True):
+        p = self.make(**(FIXED if fixed else {}))
+        return self.run(p, by_hand(p, n, xs, fixed))
 
-        def frame(i):
-            line.set_data(t, frames[i % len(frames)])
-            p.ax.relim()
-            p.ax.autoscale_view()
-            p.chart.draw()
-        return self.run(p, frame)
+    def plot_limits(self, n, xs):
+        return self.plot(n, xs, False)
+
+    def mpl_limits(self, n, xs):
+        return self.mpl(n, xs, False)
 
 
 PLOT_SIZES = (1_024, 10_000, 100_000)

@@ -123,6 +123,22 @@ py::object state(const Call& c, py::handle canvas) {
 
 }  // namespace
 
+void grid(py::handle ax, py::handle colour) {
+    bool same = true;
+    for (const char* axis : {"xaxis", "yaxis"}) {
+        py::object kw = py::getattr(ax.attr(axis), "_major_tick_kw", py::none());
+        if (kw.is_none() || !py::isinstance<py::dict>(kw)) {
+            same = false;
+            break;
+        }
+        py::dict d = kw;
+        auto is = [&](const char* k, py::handle v) { return d.contains(k) && eq(d[k], v); };
+        same = same && is("gridOn", py::bool_(true)) && is("grid_color", colour) &&
+               is("grid_linestyle", py::str("-.")) && is("grid_linewidth", py::float_(0.5));
+    }
+    if (!same) ax.attr("grid")("color"_a = colour, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
 bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
 void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {

@@ -17,4 +17,8 @@ bool changed(py::handle fig);
 void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::handle look, bool dirty,
           bool idle = false);
 
+// The grid of QvPlot (colour, "-.", 0.5) on both axes of `ax`, set only when
+// it is not already so (setting it restyles every tick).
+void grid(py::handle ax, py::handle colour);
+
 }  // namespace vx::blit

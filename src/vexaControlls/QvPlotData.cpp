@@ -124,7 +124,7 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     ccc.attr("set_data")(t, x);
     ax.attr("set_ylim")(yl[py::int_(0)], yl[py::int_(1)]);
     ax.attr("set_xlim")(xl[py::int_(0)], xl[py::int_(1)]);
-    gridOn(self);
+    vx::blit::grid(ax, self.attr("cf2"));
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
     vx::blit::show(call, self.attr("chart"), ax, ccc, look, dirty, true);
     self.attr("tt") = py::list();

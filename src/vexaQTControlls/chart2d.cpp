@@ -173,7 +173,7 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     line.attr("set_data")(t, x);
     ax.attr("relim")();
     ax.attr("autoscale_view")();
-    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    vx::blit::grid(ax, self.attr("cf2"));
     vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), dirty);
     if (kind.traces) {
         self.attr("tt") = py::list();

@@ -4,6 +4,8 @@ curve, limits and texts always those of a fresh chart."""
 import numpy as np
 import pytest
 
+from tests.plotlive import Draws, picture, state
+
 import vexa.vexaControlls as qv
 
 FIXED = {"xlow": 0, "xhigh": 1, "ylow": -1.2, "yhigh": 1.2}
@@ -12,29 +14,6 @@ FIXED = {"xlow": 0, "xhigh": 1, "ylow": -1.2, "yhigh": 1.2}
 def data(n, k):
     t = np.arange(n) / n
     return t, 0.6 * np.sin(2 * np.pi * (3 + k) * t) + 0.2 * np.cos(40 * t * (k + 1))
-
-
-def picture(p):
-    return np.asarray(p.chart.buffer_rgba()).copy()
-
-
-def state(p):
-    ax = p.ax
-    return ([(l.get_xdata().tolist(), l.get_ydata().tolist(), l.get_color(), l.get_linewidth(), l.get_linestyle())
-             for l in ax.lines], ax.get_xlim(), ax.get_ylim(), ax.get_title(),
-            [(g.get_visible(), g.get_color(), g.get_linestyle()) for g in ax.xaxis.get_gridlines()],
-            len(ax.texts) + len(ax.patches) + len(ax.collections))
-
-
-class Draws:
-    """Counts the whole drawings of a chart's figure (its draw events)."""
-
-    def __init__(self, p):
-        self.n = 0
-        p.chart.mpl_connect("draw_event", self.hit)
-
-    def hit(self, _event):
-        self.n += 1
 
 
 @pytest.fixture
@@ -101,11 +80,15 @@ def zoom(p):
     p.upDown11(None)
 
 
+def grid_off(p):
+    p.ax.grid(False)
+
+
 def resized(p):
     p.resize(1.5, 1.25)
 
 
-@pytest.mark.parametrize("change", [set_limits, new_style, face, zoom, resized])
+@pytest.mark.parametrize("change", [set_limits, new_style, face, zoom, resized, grid_off])
 def test_any_other_change_draws_the_whole_figure(make, tk_root, change):
     p = make(**FIXED)
     for k in range(3):

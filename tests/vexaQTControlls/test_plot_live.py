@@ -4,6 +4,8 @@ figure on any other change; picture and axes always those of a fresh chart."""
 import numpy as np
 import pytest
 
+from tests.plotlive import Draws, picture, state
+
 N_SIZES = (1_024, 100_000)
 LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
 
@@ -11,29 +13,6 @@ LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
 def data(n, k):
     t = np.arange(1, n + 1) / n
     return t, 1.5 + 0.6 * np.sin(2 * np.pi * (3 + k) * t) + 0.2 * np.cos(40 * t * (k + 1))
-
-
-def picture(ch):
-    return np.asarray(ch.chart.buffer_rgba()).copy()
-
-
-def state(ch):
-    ax = ch.ax
-    return ([(l.get_xdata().tolist(), l.get_ydata().tolist(), l.get_color(), l.get_linewidth()) for l in ax.lines],
-            ax.get_xlim(), ax.get_ylim(), ax.get_title(), ax.title.get_color(), ax.get_xscale(), ax.get_yscale(),
-            [(g.get_visible(), g.get_color(), g.get_linestyle()) for g in ax.xaxis.get_gridlines()],
-            len(ax.texts) + len(ax.patches) + len(ax.collections))
-
-
-class Draws:
-    """Counts the whole drawings of a chart's figure (its draw events)."""
-
-    def __init__(self, ch):
-        self.n = 0
-        ch.chart.mpl_connect("draw_event", self.hit)
-
-    def hit(self, _event):
-        self.n += 1
 
 
 @pytest.fixture
@@ -118,11 +97,15 @@ def zoom(ch):
     ch.upDown()
 
 
+def grid_off(ch):
+    ch.ax.grid(False)
+
+
 def add_trace(ch):
     ch.addValue2D(*data(50, 9))
 
 
-@pytest.mark.parametrize("change", [change_title, change_curve_colour, change_face, set_limits, zoom, add_trace])
+@pytest.mark.parametrize("change", [change_title, change_curve_colour, change_face, set_limits, zoom, add_trace, grid_off])
 def test_any_other_change_draws_the_whole_figure(make, change):
     kw = {"xlow": 0, "xhigh": 1, "ylow": 0.5, "yhigh": 2.5}
     ch = make(**kw)
