@@ -4,10 +4,16 @@ absent), matplotlib set_data + draw on a QvPlot's own figure, and a plain Tk
 canvas line moved through every point.  Every frame is really drawn: the
 toolkit's update plus an X round trip.
 
+Then QvPlot against a plain matplotlib figure (its own figure driven by hand)
+for Tk and for Qt (a process of its own, offscreen and on X): "line only"
+keeps the limits fixed, "limits change" scales the data every frame so the
+automatic y limits move (matplotlib: set_data + relim + autoscale_view + draw).
+
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/live_chart.py
 """
 import os
 import statistics
+import subprocess
 import sys
 import time
 import tkinter as tk
@@ -52,7 +58,7 @@ class TkPeers:
         dx = 1.0 / n
 
         def frame(i):
-            p.setValue2DX(dx, xs[i % 2])
+            p.setValue2DX(dx, xs[i % len(xs)])
             self.shown()
         return rate(frame)
 
@@ -64,25 +70,26 @@ class TkPeers:
             getattr(p, k).destroy()
         return r
 
-    def plot(self, n, xs):
-        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        r = self.drive(p, n, xs)
+    def plot(self, n, xs, fixed=True):
+        """QvPlot.setValue2DX; not fixed: automatic limits, data scaled anew every frame."""
+        p = qv.QvPlot(self.root, 0, 0, W, H, **(FIXED if fixed else {}))
+        r = self.drive(p, n, xs if fixed else scaled(xs))
         self.drop(p)
         return r
 
-    def mpl(self, n, xs):
-        """The same QvPlot figure driven by hand: its curve's set_data + draw."""
-        p = qv.QvPlot(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        t = np.arange(n) / n
-        p.setValue2D(t, xs[0])
-
-        def frame(i):
-            p.ccc.set_data(t, xs[i % 2])
-            p.chart.draw()
-            self.shown()
-        r = rate(frame)
+    def mpl(self, n, xs, fixed=True):
+        """The same QvPlot figure driven by hand: its curve's set_data + draw
+        (not fixed: + relim and autoscale_view)."""
+        p = qv.QvPlot(self.root, 0, 0, W, H, **(FIXED if fixed else {}))
+        r = rate(by_hand(p, n, xs, fixed, self.shown))
         self.drop(p)
         return r
+
+    def plot_limits(self, n, xs):
+        return self.plot(n, xs, False)
+
+    def mpl_limits(self, n, xs):
+        return self.mpl(n, xs, False)
 
     def drop(self, p):
         p.chart.get_tk_widget().destroy()
@@ -122,6 +129,119 @@ class TkPeers:
         r = rate(frame, seconds=SECONDS if n < 1_000_000 else 2.0)
         c.destroy()
         return r
+
+
+FIXED = dict(xlow=0, xhigh=1, ylow=-1, yhigh=1)
+
+
+def by_hand(p, n, xs, fixed, shown=lambda: None):
+    """A frame of a QvPlot's own figure driven by plain matplotlib."""
+    frames = xs if fixed else scaled(xs)
+    t = np.arange(n) / n
+    p.setValue2D(t, frames[0])
+    line = p.ax.lines[0]
+
+    def frame(i):
+        line.set_data(t, frames[i % len(frames)])
+        if not fixed:
+            p.ax.relim()
+            p.ax.autoscale_view()
+        p.chart.draw()
+        shown()
+    return frame
+
+
+def scaled(xs):
+    """Ten frames whose range differs from one to the next."""
+    return [xs[k % 2] * (1.0 + 0.05 * k) for k in range(10)]
+
+
+class QtPlots:
+    """Qt QvPlot and its own figure driven by hand, each frame painted."""
+
+    def __init__(self):
+        from PyQt5.QtGui import QGuiApplication
+        from PyQt5.QtWidgets import QApplication, QWidget
+
+        self.app = QApplication.instance() or QApplication([sys.argv[0]])
+        import vexa.vexaQTControlls as qq
+
+        self.qq = qq
+        self.sync = getattr(QGuiApplication, "sync", lambda: None)
+        self.win = QWidget()
+        self.win.resize(W + 20, H + 20)
+        self.win.show()
+        self.app.processEvents()
+
+    def shown(self):
+        self.app.processEvents()
+        self.sync()
+
+    def make(self, **kw):
+        p = self.qq.QvPlot(self.win, 0, 0, W, H, **kw)
+        p.wdi.show()
+        self.shown()
+        return p
+
+    def drop(self, p):
+        for w in (p.wdi, p.but1, p.but2, p.but3, p.but4, p.but5):
+            w.deleteLater()
+        self.shown()
+
+    def run(self, p, frame):
+        def step(i):
+            frame(i)
+            self.shown()
+        r = rate(step)
+        self.drop(p)
+        return r
+
+    def plot(self, n, xs, fixed=True):
+        p = self.make(**(FIXED if fixed else {}))
+        frames = xs if fixed else scaled(xs)
+        return self.run(p, lambda i: p.setValue2DX(1.0 / n, frames[i % len(frames)]))
+
+    def mpl(self, n, xs, fixed=True):
+        p = self.make(**(FIXED if fixed else {}))
+        return self.run(p, by_hand(p, n, xs, fixed))
+
+    def plot_limits(self, n, xs):
+        return self.plot(n, xs, False)
+
+    def mpl_limits(self, n, xs):
+        return self.mpl(n, xs, False)
+
+
+PLOT_SIZES = (1_024, 10_000, 100_000)
+
+
+def plot_table(label, peers, need):
+    """QvPlot against matplotlib, line only and limits changing; returns the
+    lines of its targets."""
+    warm = signals(1_024)
+    peers.plot(1_024, warm)
+    peers.mpl(1_024, warm)
+    print("\n%s QvPlot against a plain matplotlib figure (updates/s, medians of %d interleaved rounds)"
+          % (label, ROUNDS))
+    print("%9s %12s %12s %7s %14s %14s %7s" % (
+        "points", "line only", "matplotlib", "ratio", "limits change", "matplotlib", "ratio"))
+    out = []
+    for n in PLOT_SIZES:
+        xs = signals(n)
+        runs = {"pl": [], "mp": [], "pc": [], "mc": []}
+        for _ in range(ROUNDS):
+            runs["pl"].append(peers.plot(n, xs))
+            runs["mp"].append(peers.mpl(n, xs))
+            runs["pc"].append(peers.plot_limits(n, xs))
+            runs["mc"].append(peers.mpl_limits(n, xs))
+        m = {k: statistics.median(v) for k, v in runs.items()}
+        a, b = m["pl"] / m["mp"], m["pc"] / m["mc"]
+        print("%9d %12.1f %12.1f %7.2f %14.1f %14.1f %7.2f" % (n, m["pl"], m["mp"], a, m["pc"], m["mc"], b))
+        out.append("target %s QvPlot >= 2.0x matplotlib, line only, %d points: %.2fx %s"
+                   % (label, n, a, "met" if a >= 2.0 else "NOT met"))
+        out.append("target %s QvPlot >= %.1fx matplotlib, limits change, %d points: %.2fx %s"
+                   % (label, need, n, b, "met" if b >= need else "NOT met"))
+    return out
 
 
 class QtPeer:
@@ -189,10 +309,25 @@ def main():
         print("target Tk QvPlotFast >= %.1fx its floor at %d points: %.2fx %s"
               % (need, n, r, "met" if r >= need else "NOT met"))
     worst = min(res[n]["pl"] / res[n]["mp"] for n in SIZES if n <= 100_000)
-    print("target QvPlot >= 1.0x matplotlib set_data + draw (1,024-100,000): worst %.2fx %s"
-          % (worst, "met" if worst >= 1.0 else "NOT met"))
+    print("target QvPlot (fixed limits: line only) >= 2.0x matplotlib set_data + draw (1,024-100,000): "
+          "worst %.2fx %s" % (worst, "met" if worst >= 2.0 else "NOT met"))
+    for line in plot_table("Tk", tkp, 1.0):
+        print(line)
     tkp.root.destroy()
+    for platform in ("offscreen", "xcb"):
+        sys.stdout.flush()
+        env = dict(os.environ, QT_QPA_PLATFORM=platform)
+        subprocess.run([sys.executable, os.path.abspath(__file__), "--qt"], env=env, check=False)
+
+
+def qt_main():
+    label = "Qt (%s)" % os.environ.get("QT_QPA_PLATFORM", "")
+    for line in plot_table(label, QtPlots(), 0.9):
+        print(line)
 
 
 if __name__ == "__main__":
-    main()
+    if "--qt" in sys.argv:
+        qt_main()
+    else:
+        main()

@@ -1,5 +1,6 @@
 // QvPlot: data operations and limits.
 #include "QvPlot.h"
+#include "../shared/QvPlotBlit.h"
 #include "../shared/logcharts.h"
 
 using namespace pybind11::literals;
@@ -89,8 +90,8 @@ py::object styleOf(handle line, handle c, handle lw) {
 }
 
 // setValue2D on axes that hold only its own plain curve: the curve's data and
-// the limits are set in place of a clear and a new plot, and the canvas is
-// drawn once when Tk is idle.  False (nothing touched) when the redraw would
+// the limits are set in place of a clear and a new plot; only the curve is
+// drawn when nothing else changed (vx::blit), else the whole figure.  False (nothing touched) when the redraw would
 // build anything else: other artists, titles, labels, log scales, another
 // style, data that plot() would split or autoscale.
 bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
@@ -119,11 +120,13 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : yRange(np, x);
     if (xl.is_none() || yl.is_none()) return false;  // plot() would autoscale that axis
 
+    bool dirty = vx::blit::changed(self.attr("fig"));
     ccc.attr("set_data")(t, x);
     ax.attr("set_ylim")(yl[py::int_(0)], yl[py::int_(1)]);
     ax.attr("set_xlim")(xl[py::int_(0)], xl[py::int_(1)]);
-    gridOn(self);
-    self.attr("chart").attr("draw_idle")();
+    vx::blit::grid(ax, self.attr("cf2"));
+    py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
+    vx::blit::show(call, self.attr("chart"), ax, ccc, look, dirty, true);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
     return true;
@@ -158,7 +161,11 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
     self.attr("ccc") = ccc;
     if (vx::eq(self.attr("xscale"), py::int_(1))) ax.attr("set_xscale")("log");
     if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
-    drawnAlone(self);
+    // drawn whole, the background cached for the next in-place update
+    py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
+    vx::blit::show(call, self.attr("chart"), ax, ccc, look, true);
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
 }
 
 void setValue2D_old(handle self, handle t, handle x) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../shared/QvPlotBlit.h"
 #include "../shared/logcharts.h"
 #include "../shared/qt/chart.h"
 
@@ -99,6 +100,88 @@ void applyLimits(const Kind& kind, handle self, handle ax) {
     }
 }
 
+// What a line of this chart is drawn with, compared before it is moved in place.
+py::object lineStyle(handle line) {
+    return py::make_tuple(line.attr("get_color")(), line.attr("get_linewidth")(), line.attr("get_linestyle")(),
+                          line.attr("get_marker")(), line.attr("get_alpha")(), line.attr("get_zorder")());
+}
+
+py::object lookOf(handle self) {
+    return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
+}
+
+// A 1-D numeric sequence of n > 0 items, or -1.
+long numeric(handle np, handle v) {
+    py::object a = np.attr("asarray")(v);
+    if (py::cast<long>(a.attr("ndim")) != 1) return -1;
+    std::string k = py::cast<std::string>(a.attr("dtype").attr("kind"));
+    if (k != "f" && k != "i" && k != "u") return -1;
+    long n = py::cast<long>(a.attr("size"));
+    return n > 0 ? n : -1;
+}
+
+// False when a pair applied to a log axis is not positive: the full redraw
+// applies it before the log scale, a log axis would refuse it.
+bool positiveOnLog(const Kind& kind, handle self, handle ax) {
+    struct Pair {
+        const char *a, *b, *f, *scale;
+    };
+    for (const Pair& p : {Pair{"t1", "t2", "fx", "get_xscale"}, Pair{"x1", "x2", "fy", "get_yscale"}}) {
+        py::object lo = self.attr(p.a), hi = self.attr(p.b);
+        if (!ne(lo, hi) || !vx::eq(ax.attr(p.scale)(), py::str("log"))) continue;
+        if (kind.zoomed) {
+            lo = vx::mul(self.attr(p.f), lo);
+            hi = vx::mul(self.attr(p.f), hi);
+        }
+        if (!vx::gt(lo, py::int_(0)) || !vx::gt(hi, py::int_(0))) return false;
+    }
+    return true;
+}
+
+// setValue2D of the line kinds on axes that hold only the curve the last full
+// redraw made, with the same title, colours, style and scales: the curve's
+// data and the limits are set in place of clearing and plotting anew, and only
+// the curve is drawn when nothing else changed.  False (nothing touched) when
+// the full redraw would build anything else.
+bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
+    std::string draw = kind.draw;
+    if (draw == "stem" || draw == "bar") return false;
+    py::object ax = self.attr("ax");
+    py::object line = py::getattr(ax, "_vexa_curve", py::none());
+    if (line.is_none()) return false;
+    py::list lines = ax.attr("lines");
+    if (py::len(lines) != 1 || !py::object(lines[0]).is(line)) return false;
+    for (const char* k : {"texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
+        if (py::len(ax.attr(k)) != 0) return false;
+    if (!ax.attr("get_legend")().is_none()) return false;
+    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
+    for (const char* loc : {"left", "right"})
+        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
+    py::object made = py::getattr(line, "_vexa_made", py::none());
+    py::object now = py::make_tuple(lookOf(self), lineStyle(line), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                                    ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
+    if (made.is_none() || ne(made, now)) return false;
+    if (!positiveOnLog(kind, self, ax)) return false;
+    py::object np = c.g("np");
+    long n = numeric(np, x);
+    if (n < 0 || numeric(np, t) != n) return false;
+
+    bool dirty = vx::blit::changed(self.attr("fig"));
+    ax.attr("set_autoscalex_on")(true);
+    ax.attr("set_autoscaley_on")(true);
+    applyLimits(kind, self, ax);
+    line.attr("set_data")(t, x);
+    ax.attr("relim")();
+    ax.attr("autoscale_view")();
+    vx::blit::grid(ax, self.attr("cf2"));
+    vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), dirty);
+    if (kind.traces) {
+        self.attr("tt") = py::list();
+        self.attr("xx") = py::list();
+    }
+    return true;
+}
+
 }  // namespace
 
 void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
@@ -155,24 +238,37 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
     }
 }
 
-void setValue2D(const Kind& kind, handle self, handle t, handle x) {
+void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
+    if (movedInPlace(c, kind, self, t, x)) return;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     applyLimits(kind, self, ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
     py::object cf3 = self.attr("cf3");
+    py::object made;  // the lines of a line kind
     std::string draw = kind.draw;
     if (draw == "stem")
         ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
     else if (draw == "bar")
         ax.attr("bar")(t, x, "color"_a = cf3);
     else
-        ax.attr(kind.draw)(t, x, cf3);
+        made = ax.attr(kind.draw)(t, x, cf3);
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    self.attr("chart").attr("draw")();
+    // The one curve a later setValue2D may move in place, with what made it.
+    ax.attr("_vexa_curve") = py::none();
+    if (made && py::len(made) == 1) {
+        py::object line = made[py::int_(0)];
+        line.attr("_vexa_made") =
+            py::make_tuple(lookOf(self), lineStyle(line), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                           ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
+        ax.attr("_vexa_curve") = line;
+        vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), true);  // drawn whole, background cached
+    } else {
+        self.attr("chart").attr("draw")();
+    }
     if (kind.traces) {
         self.attr("tt") = py::list();
         self.attr("xx") = py::list();

@@ -21,8 +21,9 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
           handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry);
 
 // setValue2D(t, x): stores t and x; an int x draws nothing; else the axes
-// anew with the limits, the title, the data in cf3 and the grid.
-void setValue2D(const Kind& kind, handle self, handle t, handle x);
+// anew with the limits, the title, the data in cf3 and the grid, or, for the
+// line kinds when nothing but the data changed, the curve moved in place.
+void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
@@ -43,8 +44,8 @@ void initAs(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
          ry);
 }
 template <const Kind& K>
-void setValue2DAs(handle self, handle t, handle x) {
-    setValue2D(K, self, t, x);
+void setValue2DAs(vx::Call& c, handle self, handle t, handle x) {
+    setValue2D(c, K, self, t, x);
 }
 template <const Kind& K>
 py::object setInnerAs(vx::Call& c, handle self, handle event) {

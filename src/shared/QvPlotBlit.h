@@ -1,0 +1,24 @@
+// QvPlot's curve drawn over a cached background when only its data changed.
+#pragma once
+#include "../core/vexa.h"
+
+namespace vx::blit {
+
+// True when something in the figure changed since its last drawing; read it
+// before the caller changes anything itself.
+bool changed(py::handle fig);
+
+// Shows the figure of `canvas` after the data of `line` (the one curve of
+// `ax`) changed.  When the cache holds (same line, same `look`, size, axes
+// box and limits, and `dirty` false) only the line and what lies over it are
+// drawn over the cached background and blitted; else the whole figure is
+// drawn (at once, or when the toolkit is idle with `idle`) and its background
+// cached.  Any other drawing of the figure drops the cache.
+void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::handle look, bool dirty,
+          bool idle = false);
+
+// The grid of QvPlot (colour, "-.", 0.5) on both axes of `ax`, set only when
+// it is not already so (setting it restyles every tick).
+void grid(py::handle ax, py::handle colour);
+
+}  // namespace vx::blit

@@ -1,0 +1,134 @@
+"""QvPlot on the live path: while only the curve's data change it is drawn
+over a cached background; the whole figure on any other change.  Picture,
+curve, limits and texts always those of a fresh chart."""
+import numpy as np
+import pytest
+
+from tests.plotlive import Draws, picture, state
+
+import vexa.vexaControlls as qv
+
+FIXED = {"xlow": 0, "xhigh": 1, "ylow": -1.2, "yhigh": 1.2}
+
+
+def data(n, k):
+    t = np.arange(n) / n
+    return t, 0.6 * np.sin(2 * np.pi * (3 + k) * t) + 0.2 * np.cos(40 * t * (k + 1))
+
+
+@pytest.fixture
+def make(win, tk_root):
+    def build(**kw):
+        p = qv.QvPlot(win, 10, 20, 400, 300, **kw)
+        tk_root.update()
+        return p
+    return build
+
+
+def settled(p, root):
+    """Lets Tk run until no drawing of the chart is pending."""
+    for _ in range(200):
+        root.update()
+        if not p.chart._idle_draw_id:
+            return
+    assert not p.chart._idle_draw_id
+
+
+def fresh(make, root, kw, t, x, *style):
+    ref = make(**kw)
+    ref.setValue2D(t, x, *style)
+    settled(ref, root)
+    return ref
+
+
+@pytest.mark.parametrize("n", (1_024, 100_000))
+@pytest.mark.parametrize("kw, style", [
+    (FIXED, ()),
+    (dict(FIXED, cb1="#ffffff", cb2="#f0f0f0", cf1="#000000", cf2="#888888", cf3="#0000ff"), ()),
+    (FIXED, ("r", 3)),
+])
+def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, tk_root, n, kw, style):
+    p = make(**kw)
+    draws = Draws(p)
+    p.setValue2D(*data(n, 0), *style)  # drawn whole, background cached
+    line = p.ccc
+    settled(p, tk_root)
+    assert draws.n == 1
+    for k in (1, 2):
+        p.setValue2D(*data(n, k), *style)
+        settled(p, tk_root)
+        assert draws.n == 1 and p.ccc is line and p.ax.lines[0] is line and not line.get_animated()
+        ref = fresh(make, tk_root, kw, *data(n, k), *style)
+        assert state(p) == state(ref)
+        assert np.array_equal(picture(p), picture(ref))
+        assert p.tt == [] and p.xx == []
+
+
+def set_limits(p):
+    p.setYlim(-2, 2)
+
+
+def new_style(p):
+    p.cf2 = "#ff00ff"
+
+
+def face(p):
+    p.ax.set_facecolor("#334455")
+
+
+def zoom(p):
+    p.upDown11(None)
+
+
+def grid_off(p):
+    p.ax.grid(False)
+
+
+def resized(p):
+    p.resize(1.5, 1.25)
+
+
+@pytest.mark.parametrize("change", [set_limits, new_style, face, zoom, resized, grid_off])
+def test_any_other_change_draws_the_whole_figure(make, tk_root, change):
+    p = make(**FIXED)
+    for k in range(3):
+        p.setValue2D(*data(800, k))
+    settled(p, tk_root)
+    change(p)
+    settled(p, tk_root)
+    draws = Draws(p)
+    p.setValue2D(*data(800, 4))
+    settled(p, tk_root)
+    assert draws.n == 1
+    p.setValue2D(*data(800, 5))  # the cache holds again for the new figure
+    settled(p, tk_root)
+    assert draws.n == 1
+    ref = make(**FIXED)
+    change(ref)
+    ref.setValue2D(*data(800, 5))
+    settled(ref, tk_root)
+    assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+
+
+def test_automatic_limits_draw_whole_and_match_a_fresh_chart(make, tk_root):
+    p = make()
+    draws = Draws(p)
+    for k in range(3):
+        t, x = data(600, k)
+        p.setValue2D(t, x * (k + 1))
+        settled(p, tk_root)
+    assert draws.n == 3
+    ref = fresh(make, tk_root, {}, t, x * 3)
+    assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+
+
+def test_crosshair_and_traces_take_the_full_way(make, tk_root):
+    p = make(**FIXED)
+    p.setValue2D(*data(500, 0))
+    p.addValue2D(*data(50, 1), "g")
+    draws = Draws(p)
+    p.setValue2D(*data(500, 2))
+    settled(p, tk_root)
+    assert draws.n == 1 and len(p.ax.lines) == 1
+    ref = fresh(make, tk_root, FIXED, *data(500, 2))
+    assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))

@@ -1,0 +1,182 @@
+"""The Qt matplotlib line charts on the live path: the curve moved in place
+and drawn over a cached background while only its data change, the whole
+figure on any other change; picture and axes always those of a fresh chart."""
+import numpy as np
+import pytest
+
+from tests.plotlive import Draws, picture, state
+
+N_SIZES = (1_024, 100_000)
+LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
+
+
+def data(n, k):
+    t = np.arange(1, n + 1) / n
+    return t, 1.5 + 0.6 * np.sin(2 * np.pi * (3 + k) * t) + 0.2 * np.cos(40 * t * (k + 1))
+
+
+@pytest.fixture
+def make(qv, qwin, qapp):
+    def build(kind="QvPlot", **kw):
+        kw.setdefault("title", "live")
+        ch = getattr(qv, kind)(qwin, 0, 0, 400, 300, **kw)
+        ch.wdi.show()  # made after its parent was shown
+        qapp.processEvents()
+        return ch
+    return build
+
+
+def fresh(make, kind, kw, t, x):
+    """What a chart built anew draws for the same call: the reference."""
+    ref = make(kind, **kw)
+    ref.setValue2D(t, x)
+    return ref
+
+
+@pytest.mark.parametrize("kind", LINE_KINDS)
+@pytest.mark.parametrize("n", N_SIZES)
+@pytest.mark.parametrize("kw", [{"xlow": 0.001, "xhigh": 1, "ylow": 0.5, "yhigh": 2.5},
+                                {"cb1": "#ffffff", "cb2": "#202020", "cf1": "#000000", "cf2": "#ff00ff",
+                                 "cf3": "#00ff00", "xlow": 0.1, "xhigh": 0.9, "ylow": 1, "yhigh": 2}])
+def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, kind, n, kw):
+    ch = make(kind, **kw)
+    draws = Draws(ch)
+    ch.setValue2D(*data(n, 0))  # drawn whole, background cached
+    line = ch.ax.lines[0]
+    assert draws.n == 1
+    for k in (1, 2):
+        ch.setValue2D(*data(n, k))
+        assert draws.n == 1  # only the line drawn
+        assert ch.ax.lines[0] is line and len(ch.ax.lines) == 1 and not line.get_animated()
+        ref = fresh(make, kind, kw, *data(n, k))
+        assert state(ch) == state(ref)
+        assert np.array_equal(picture(ch), picture(ref))
+    assert ch.tt == [] if kind == "QvPlot" else True
+
+
+def test_automatic_and_zoomed_limits_follow_the_data_as_a_fresh_chart(make, qapp):
+    # automatic x and y: limits change with the data, every figure drawn whole
+    ch = make()
+    draws = Draws(ch)
+    for k in range(3):
+        t, x = data(500, k)
+        ch.setValue2D(t, x * (k + 1))
+        ref = fresh(make, "QvPlot", {}, t, x * (k + 1))
+        assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+    assert draws.n == 3
+    # a zoomed x pair: (fx t1, fx t2) as the full redraw sets it
+    ch = make(xlow=0, xhigh=1, ylow=0, yhigh=3)
+    ch.setValue2D(*data(500, 0))
+    ch.leftDown()
+    ch.setValue2D(*data(500, 1))
+    assert ch.ax.get_xlim() == pytest.approx((0.0, 0.8)) and ch.ax.get_ylim() == (0, 3)
+    ch.setValue2D(*data(500, 2))
+    ref = make(xlow=0, xhigh=1, ylow=0, yhigh=3)
+    ref.fx = 0.8
+    ref.setValue2D(*data(500, 2))
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+def change_title(ch):
+    ch.title = "another"
+
+
+def change_curve_colour(ch):
+    ch.cf3 = "#ff0000"
+
+
+def change_face(ch):
+    ch.ax.set_facecolor("#334455")
+
+
+def set_limits(ch):
+    ch.setYlim(0, 4)
+
+
+def zoom(ch):
+    ch.upDown()
+
+
+def grid_off(ch):
+    ch.ax.grid(False)
+
+
+def add_trace(ch):
+    ch.addValue2D(*data(50, 9))
+
+
+@pytest.mark.parametrize("change", [change_title, change_curve_colour, change_face, set_limits, zoom, add_trace, grid_off])
+def test_any_other_change_draws_the_whole_figure(make, change):
+    kw = {"xlow": 0, "xhigh": 1, "ylow": 0.5, "yhigh": 2.5}
+    ch = make(**kw)
+    for k in range(3):
+        ch.setValue2D(*data(800, k))
+    draws = Draws(ch)
+    change(ch)
+    before = draws.n
+    ch.setValue2D(*data(800, 4))
+    assert draws.n == before + 1  # drawn whole
+    ref = make(**kw)
+    change(ref)
+    ref.setValue2D(*data(800, 4))
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+    ch.setValue2D(*data(800, 5))  # the cache holds again for the new figure
+    assert draws.n == before + 1
+    ref.setValue2D(*data(800, 5))
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+def resized(ch):
+    """Resizes by (1.5, 1.25) and waits until the canvas has taken the new
+    size and drawn itself at it."""
+    from tests.conftest import qpump
+    from PyQt5.QtWidgets import QApplication
+
+    draws = Draws(ch)
+    ch.resize(1.5, 1.25)
+    for _ in range(500):
+        if ch.chart.get_width_height() == (600, 375) and draws.n:
+            return
+        qpump(QApplication.instance(), 5)
+    assert ch.chart.get_width_height() == (600, 375) and draws.n
+
+
+def test_resize_draws_whole_at_the_new_size(make, qapp):
+    kw = {"xlow": 0, "xhigh": 1, "ylow": 0.5, "yhigh": 2.5}
+    ch = make(**kw)
+    for k in range(3):
+        ch.setValue2D(*data(800, k))
+    resized(ch)
+    draws = Draws(ch)
+    ch.setValue2D(*data(800, 4))
+    assert draws.n == 1
+    ch.setValue2D(*data(800, 5))
+    assert draws.n == 1
+    ref = make(**kw)
+    resized(ref)
+    ref.setValue2D(*data(800, 5))
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+@pytest.mark.parametrize("kind", ["QvStem", "QvPlotBar"])
+def test_stem_and_bars_are_rebuilt_as_before(make, kind):
+    ch = make(kind, xlow=0, xhigh=1, ylow=0, yhigh=3)
+    for k in range(3):
+        ch.setValue2D(*data(40, k))
+    ref = fresh(make, kind, {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}, *data(40, 2))
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+def test_data_the_line_cannot_take_goes_the_full_way(make):
+    ch = make(xlow=0, xhigh=1, ylow=0, yhigh=3)
+    ch.setValue2D(*data(100, 0))
+    ch.setValue2D(*data(100, 1))
+    t, x = data(100, 2)
+    ch.setValue2D(t, np.stack([x, x]).T)  # 2-D: one line per column, as plot() makes
+    assert len(ch.ax.lines) == 2
+    with pytest.raises(ValueError):
+        ch.setValue2D(t, x[:50])  # lengths differ: plot()'s error, axes cleared
+    assert len(ch.ax.lines) == 0 and ch.ax.get_title() == "live"
+    ch.setValue2D(t, x)
+    ref = fresh(make, "QvPlot", {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}, t, x)
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
