@@ -122,42 +122,61 @@ py::object parseStyles(vx::Call& c, py::handle self, py::handle tagArg, py::hand
     // 1. foreground; 2. background (colours Tk does not know are dropped)
     py::object colour = styled("color");
     if (colour) colour = knownColour(self, c, colour);
-    if (colour) push("foreground", colour);
-    else if (tag == "a" && hasHref) push("foreground", py::str("blue"));
-    else push("foreground");
+    if (colour)
+        push("foreground", colour);
+    else if (tag == "a" && hasHref)
+        push("foreground", py::str("blue"));
+    else
+        push("foreground");
 
     py::object bg = styled("background-color");
     if (bg) bg = knownColour(self, c, bg);
-    if (bg) push("background", bg);
-    else if (tag == "mark") push("background", py::str("yellow"));
-    else push("background");
+    if (bg)
+        push("background", bg);
+    else if (tag == "mark")
+        push("background", py::str("yellow"));
+    else
+        push("background");
 
     // 3. family
-    if (py::object fam = styled("font-family")) push("family", chooseFamily(self, c, fam));
-    else if (tag == "pre" || tag == "code") push("family", self.attr("PREFORMATTED_FONT_FAMILY"));
-    else push("family");
+    if (py::object fam = styled("font-family"))
+        push("family", chooseFamily(self, c, fam));
+    else if (tag == "pre" || tag == "code")
+        push("family", self.attr("PREFORMATTED_FONT_FAMILY"));
+    else
+        push("family");
 
     // 4. size
-    if (py::object size = styled("font-size")) push("size", parseSize(c, self, size));
-    else if (tag.size() == 2 && tag[0] == 'h') push("size", c.g("Defs").attr("HEADINGS_FONT_SIZE")[tagObj]);
-    else push("size");
+    if (py::object size = styled("font-size"))
+        push("size", parseSize(c, self, size));
+    else if (tag.size() == 2 && tag[0] == 'h')
+        push("size", c.g("Defs").attr("HEADINGS_FONT_SIZE")[tagObj]);
+    else
+        push("size");
 
     // 5. justify: left, right or center on a block tag
     py::object align = styled("text-align");
-    if (align && isTextAlignTag(tag) && oneOf(text(align), {"left", "right", "center"})) push("justify", align);
-    else push("justify");
+    if (align && isTextAlignTag(tag) && oneOf(text(align), {"left", "right", "center"}))
+        push("justify", align);
+    else
+        push("justify");
 
     // 6, 7. underline, overstrike
     py::object u, o;
     if (py::object deco = styled("text-decoration")) {
-        if (tag == "strong") u = o = py::bool_(false);
-        else if (deco.contains("underline")) u = py::bool_(true), o = py::bool_(false);
-        else if (deco.contains("line-through")) u = py::bool_(false), o = py::bool_(true);
+        if (tag == "strong")
+            u = o = py::bool_(false);
+        else if (deco.contains("underline"))
+            u = py::bool_(true), o = py::bool_(false);
+        else if (deco.contains("line-through"))
+            u = py::bool_(false), o = py::bool_(true);
     } else if ((tag == "a" && hasHref) || tag == "u") {
         u = py::bool_(true), o = py::bool_(false);
     }
-    if (u) push("underline", u), push("overstrike", o);
-    else push("underline"), push("overstrike");
+    if (u)
+        push("underline", u), push("overstrike", o);
+    else
+        push("underline"), push("overstrike");
     return vx::none();
 }
 

@@ -46,8 +46,8 @@ std::string text(py::handle s) {
     if (p) return std::string(p, static_cast<size_t>(n));
     PyErr_Clear();
     // Lone surrogates (or no str at all): compared, never shown.
-    py::object b = py::reinterpret_steal<py::object>(
-        PyUnicode_AsEncodedString(vx::pyStr(s).ptr(), "utf-8", "surrogatepass"));
+    py::object b =
+        py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(vx::pyStr(s).ptr(), "utf-8", "surrogatepass"));
     if (!b) throw py::error_already_set();
     return std::string(PyBytes_AS_STRING(b.ptr()), static_cast<size_t>(PyBytes_GET_SIZE(b.ptr())));
 }
@@ -79,9 +79,7 @@ bool oneOf(const std::string& s, std::initializer_list<const char*> names) {
 
 bool isHeading(const std::string& t) { return t.size() == 2 && t[0] == 'h' && t[1] >= '1' && t[1] <= '6'; }
 
-bool isNewLineTag(const std::string& t) {
-    return isHeading(t) || oneOf(t, {"ul", "ol", "div", "p", "pre", "code"});
-}
+bool isNewLineTag(const std::string& t) { return isHeading(t) || oneOf(t, {"ul", "ol", "div", "p", "pre", "code"}); }
 
 bool isTextAlignTag(const std::string& t) { return isNewLineTag(t) || t == "li"; }
 
@@ -128,13 +126,13 @@ VX_DEFINE(Qvhtml, Defs) {
 
 VX_DEFINE(Qvhtml, HTML) {
     auto s = [](const char* v) -> py::object { return py::str(v); };
-    py::object tag = constClass(m, "Tag", "HTML.Tag",
-                                {{"BR", s("br")},     {"UL", s("ul")},   {"OL", s("ol")},       {"LI", s("li")},
-                                 {"IMG", s("img")},   {"A", s("a")},     {"B", s("b")},         {"STRONG", s("strong")},
-                                 {"I", s("i")},       {"EM", s("em")},   {"U", s("u")},         {"MARK", s("mark")},
-                                 {"SPAN", s("span")}, {"DIV", s("div")}, {"P", s("p")},         {"PRE", s("pre")},
-                                 {"CODE", s("code")}, {"H1", s("h1")},   {"H2", s("h2")},       {"H3", s("h3")},
-                                 {"H4", s("h4")},     {"H5", s("h5")},   {"H6", s("h6")}});
+    py::object tag = constClass(
+        m, "Tag", "HTML.Tag",
+        {{"BR", s("br")},   {"UL", s("ul")},     {"OL", s("ol")},         {"LI", s("li")},   {"IMG", s("img")},
+         {"A", s("a")},     {"B", s("b")},       {"STRONG", s("strong")}, {"I", s("i")},     {"EM", s("em")},
+         {"U", s("u")},     {"MARK", s("mark")}, {"SPAN", s("span")},     {"DIV", s("div")}, {"P", s("p")},
+         {"PRE", s("pre")}, {"CODE", s("code")}, {"H1", s("h1")},         {"H2", s("h2")},   {"H3", s("h3")},
+         {"H4", s("h4")},   {"H5", s("h5")},     {"H6", s("h6")}});
     py::object attrs = constClass(m, "Attrs", "HTML.Attrs",
                                   {{"STYLE", s("style")},
                                    {"HREF", s("href")},
@@ -142,8 +140,8 @@ VX_DEFINE(Qvhtml, HTML) {
                                    {"WIDTH", s("width")},
                                    {"HEIGHT", s("height")},
                                    {"TYPE", s("type")}});
-    py::object olTypes = constClass(m, "TypeOrderedList", "HTML.TypeOrderedList",
-                                    {{"_1", s("1")}, {"a", s("a")}, {"A", s("A")}});
+    py::object olTypes =
+        constClass(m, "TypeOrderedList", "HTML.TypeOrderedList", {{"_1", s("1")}, {"a", s("a")}, {"A", s("A")}});
     py::object style = constClass(m, "Style", "HTML.Style",
                                   {{"COLOR", s("color")},
                                    {"BACKGROUND_COLOR", s("background-color")},

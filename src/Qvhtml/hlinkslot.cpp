@@ -55,8 +55,7 @@ py::object linkTarget(const vx::Call& c, py::handle rawUrl, py::handle folder) {
         return vx::none();
     }
     std::string scheme = qvh::text(parts.attr("scheme"));
-    if (scheme == "http" || scheme == "https")
-        return vx::truthy(parts.attr("netloc")) ? url : vx::none();
+    if (scheme == "http" || scheme == "https") return vx::truthy(parts.attr("netloc")) ? url : vx::none();
     if (scheme == "mailto") return vx::truthy(parts.attr("path")) ? url : vx::none();
     if (scheme != "" && scheme != "file") return vx::none();
     std::string host = qvh::text(parts.attr("netloc"));

@@ -45,9 +45,7 @@ VX_DEFINE(Qvhtml, ListTag) {
              },
              {"self"})
         .def("_index_to_str",
-             [](py::handle /*self*/, py::handle index) -> py::object {
-                 return lettersOf(py::cast<long>(index));
-             },
+             [](py::handle /*self*/, py::handle index) -> py::object { return lettersOf(py::cast<long>(index)); },
              {"self", "index"})
         .make();
 }

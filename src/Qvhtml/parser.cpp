@@ -62,7 +62,8 @@ VX_DEFINE(Qvhtml, HTMLTextParser) {
         .def("__init__", init, {"self"})
         .def("_parse_attrs", parseAttrs, {"self", "attrs"})
         .def("_w_tags_add", wTagsAdd, {"self"})
-        .def("_stack_get_main_key", [](vx::Call& c, py::handle /*self*/, py::handle key) { return mainKey(c, key); }, {"self", "key"})
+        .def("_stack_get_main_key", [](vx::Call& c, py::handle /*self*/, py::handle key) { return mainKey(c, key); },
+             {"self", "key"})
         .def("_stack_add", stackAdd, {"self", "tag", "key", {"value", nullptr}})
         .def("_stack_index", stackIndex, {"self", "tag", "key"})
         .def("_stack_pop", stackPop, {"self", "tag", "key"})

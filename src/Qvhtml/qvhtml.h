@@ -50,29 +50,31 @@ struct Limit {
     const char* name;
     Py_ssize_t value;
 };
-constexpr Limit MAX_DEPTH{0, "MAX_DEPTH", 256};               // open formatting elements
-constexpr Limit MAX_LIST_LEVELS{1, "MAX_LIST_LEVELS", 10};    // list indentation levels
-constexpr Limit MAX_TAGS{2, "MAX_TAGS", 50000};               // Text tags (runs) per document
-constexpr Limit MAX_LINE_RUNS{3, "MAX_LINE_RUNS", 1000};      // runs starting on one text line
-constexpr Limit MAX_FONT_SIZE{4, "MAX_FONT_SIZE", 500};       // font size
-constexpr Limit IMAGE_SCALE{5, "IMAGE_SCALE", 2};             // image side / widget (or screen) side
+constexpr Limit MAX_DEPTH{0, "MAX_DEPTH", 256};             // open formatting elements
+constexpr Limit MAX_LIST_LEVELS{1, "MAX_LIST_LEVELS", 10};  // list indentation levels
+constexpr Limit MAX_TAGS{2, "MAX_TAGS", 50000};             // Text tags (runs) per document
+constexpr Limit MAX_LINE_RUNS{3, "MAX_LINE_RUNS", 1000};    // runs starting on one text line
+constexpr Limit MAX_FONT_SIZE{4, "MAX_FONT_SIZE", 500};     // font size
+constexpr Limit IMAGE_SCALE{5, "IMAGE_SCALE", 2};           // image side / widget (or screen) side
 constexpr Limit MAX_IMAGE_PIXELS{6, "MAX_IMAGE_PIXELS", Py_ssize_t{4096} * 4096};
 constexpr Limit MAX_DOCUMENT_IMAGE_PIXELS{7, "MAX_DOCUMENT_IMAGE_PIXELS", Py_ssize_t{8192} * 8192};
 Py_ssize_t limit(py::handle self, const Limit& l);
 
 // Parser method bodies.
-py::object parseAttrs(py::handle self, py::handle attrs);        // _parse_attrs(attrs)
-py::object parseStyles(vx::Call& c, py::handle self, py::handle tag, py::handle attrs);       // _parse_styles(tag, attrs)
-py::object handleStartTag(vx::Call& c, py::handle self, py::handle tag, py::handle attrs);    // handle_starttag(tag, attrs)
-py::object handleCharref(py::handle self, py::handle data);     // handle_charref(data)
-py::object wTagsAdd(vx::Call& c, py::handle self);          // _w_tags_add()
-py::object insertNewLine(py::handle self, py::handle double_);     // _insert_new_line(double=False)
-py::object textRstrip(py::handle self);        // _text_rstrip()
-py::object removeLastSpace(py::handle self);   // _remove_last_space()
-py::object removeMultiSpaces(py::handle self, py::handle data); // _remove_multi_spaces(data)
-py::object handleData(py::handle self, py::handle data);        // handle_data(data)
-py::object handleEndTag(py::handle self, py::handle tag);      // handle_endtag(tag)
-py::object wTagsApplyAll(vx::Call& c, py::handle self);     // _w_tags_apply_all()
-py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html, py::handle strip);          // w_set_html(w, html, strip)
+py::object parseAttrs(py::handle self, py::handle attrs);                                // _parse_attrs(attrs)
+py::object parseStyles(vx::Call& c, py::handle self, py::handle tag, py::handle attrs);  // _parse_styles(tag, attrs)
+py::object handleStartTag(vx::Call& c, py::handle self, py::handle tag,
+                          py::handle attrs);                     // handle_starttag(tag, attrs)
+py::object handleCharref(py::handle self, py::handle data);      // handle_charref(data)
+py::object wTagsAdd(vx::Call& c, py::handle self);               // _w_tags_add()
+py::object insertNewLine(py::handle self, py::handle double_);   // _insert_new_line(double=False)
+py::object textRstrip(py::handle self);                          // _text_rstrip()
+py::object removeLastSpace(py::handle self);                     // _remove_last_space()
+py::object removeMultiSpaces(py::handle self, py::handle data);  // _remove_multi_spaces(data)
+py::object handleData(py::handle self, py::handle data);         // handle_data(data)
+py::object handleEndTag(py::handle self, py::handle tag);        // handle_endtag(tag)
+py::object wTagsApplyAll(vx::Call& c, py::handle self);          // _w_tags_apply_all()
+py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html,
+                    py::handle strip);  // w_set_html(w, html, strip)
 
 }  // namespace qvh

@@ -32,8 +32,10 @@ bool unflatten(py::handle self, py::handle tag) {
     py::object flat = py::getattr(self, "_flat", py::none());
     if (flat.is_none() || !flat.contains(tag)) return false;
     py::object n = vx::sub(flat[tag], py::int_(1));
-    if (vx::truthy(n)) flat[tag] = n;
-    else flat.attr("pop")(tag);
+    if (vx::truthy(n))
+        flat[tag] = n;
+    else
+        flat.attr("pop")(tag);
     return true;
 }
 
@@ -90,8 +92,7 @@ py::object handleData(py::handle self, py::handle dataArg) {
         return vx::none();
     }
     if (!vx::truthy(data.attr("strip")())) return vx::none();
-    if (atLineStart(w) || tail(w, "end-2c") == " ")
-        data = data.attr("lstrip")();
+    if (atLineStart(w) || tail(w, "end-2c") == " ") data = data.attr("lstrip")();
     data = data.attr("replace")("\n", " ").attr("replace")("\t", " ");
     data = call(self, "_remove_multi_spaces", vx::add(data, py::str(" ")));
     if (inner == "ul" || inner == "ol") {

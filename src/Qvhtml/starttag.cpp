@@ -47,8 +47,8 @@ void listItem(py::handle self, py::handle tag) {
     py::object marker = inner.attr("line_index")();
     std::string lead = "\t";
     for (Py_ssize_t i = std::min<Py_ssize_t>(level, qvh::limit(self, qvh::MAX_LIST_LEVELS)); i > 1; --i) lead += "\t\t";
-    py::object prefix = vx::add(vx::add(py::str(lead), marker),
-                                py::str(vx::truthy(inner.attr("ordered")) ? ".\t" : "\t"));
+    py::object prefix =
+        vx::add(vx::add(py::str(lead), marker), py::str(vx::truthy(inner.attr("ordered")) ? ".\t" : "\t"));
     qvh::call(self, "_stack_add", tag, "underline", false);
     qvh::call(self, "_stack_add", tag, "overstrike", false);
     qvh::call(self, "_w_tags_add");
@@ -170,13 +170,17 @@ py::object handleStartTag(vx::Call& c, py::handle self, py::handle tagArg, py::h
         if (!src.is_none() && vx::truthy(src)) image(c, self, attrs);
     }
     if (vx::truthy(self.attr("strip"))) {
-        if (tag == "br") call(self, "_insert_new_line");
-        else self.attr("html_tags").attr("append")(tagObj);
+        if (tag == "br")
+            call(self, "_insert_new_line");
+        else
+            self.attr("html_tags").attr("append")(tagObj);
         if (isNewLineTag(tag) && !isEmpty(self.attr("_w"))) {
-            if (tag == "div") call(self, "_insert_new_line");
+            if (tag == "div")
+                call(self, "_insert_new_line");
             else if (tag == "ul" || tag == "ol")
                 call(self, "_insert_new_line", py::len(self.attr("list_tags")) == 1);
-            else call(self, "_insert_new_line", true);
+            else
+                call(self, "_insert_new_line", true);
         }
     }
     call(self, "_w_tags_add");

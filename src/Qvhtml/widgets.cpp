@@ -80,8 +80,9 @@ py::object setHtml(vx::Call& c, py::handle self, py::handle html, py::handle str
 py::object labelSetHtml(vx::Call& c, py::handle self, py::handle args, py::handle kwargs) {
     py::object disabled = c.g("tk").attr("DISABLED");
     try {
-        c.g("HTMLText").attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(args),
-                                         **py::reinterpret_borrow<py::dict>(kwargs));
+        c.g("HTMLText")
+            .attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(args),
+                              **py::reinterpret_borrow<py::dict>(kwargs));
     } catch (py::error_already_set& e) {
         self.attr("config")("state"_a = disabled);
         throw;

@@ -6,7 +6,9 @@ using namespace pybind11::literals;
 
 namespace {
 
-py::object geometryText(py::handle w, py::handle h) { return vx::add(vx::add(vx::pyStr(w), py::str("x")), vx::pyStr(h)); }
+py::object geometryText(py::handle w, py::handle h) {
+    return vx::add(vx::add(vx::pyStr(w), py::str("x")), vx::pyStr(h));
+}
 
 py::object packedLabel(const vx::Call& c, py::handle master) {
     py::object label = c.g("HTMLLabel")(master);
@@ -26,8 +28,8 @@ py::object quitOnDestroy(py::handle event) {
 // Runs the event loop until it is quit or the window closes.
 void runLoop(const vx::Call& c, py::handle top) {
     // One handler for every window; it refers to nothing but its event.
-    static PyObject* handler = vx::makeFunction("quit_on_destroy", "quit_on_destroy", vx::body(quitOnDestroy), {"event"},
-                                                vx::NONE, c.globals(), py::str("Qvhtml"))
+    static PyObject* handler = vx::makeFunction("quit_on_destroy", "quit_on_destroy", vx::body(quitOnDestroy),
+                                                {"event"}, vx::NONE, c.globals(), py::str("Qvhtml"))
                                    .release()
                                    .ptr();
     top.attr("bind")("<Destroy>", py::handle(handler), "+");

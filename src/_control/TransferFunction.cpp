@@ -123,14 +123,22 @@ VX_DEFINE(_control, TransferFunction) {
     const vx::Params two = {"self", "other"};
     m.cls("TransferFunction")
         .def("__init__", init, {"self", "num", "den"})
-        .def("__add__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, ADD, false); }, two)
-        .def("__radd__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, ADD, true); }, two)
-        .def("__sub__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, SUB, false); }, two)
-        .def("__rsub__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, SUB, true); }, two)
-        .def("__mul__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, MUL, false); }, two)
-        .def("__rmul__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, MUL, true); }, two)
-        .def("__truediv__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, DIV, false); }, two)
-        .def("__rtruediv__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, DIV, true); }, two)
+        .def(
+            "__add__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, ADD, false); }, two)
+        .def(
+            "__radd__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, ADD, true); }, two)
+        .def(
+            "__sub__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, SUB, false); }, two)
+        .def(
+            "__rsub__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, SUB, true); }, two)
+        .def(
+            "__mul__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, MUL, false); }, two)
+        .def(
+            "__rmul__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, MUL, true); }, two)
+        .def(
+            "__truediv__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, DIV, false); }, two)
+        .def(
+            "__rtruediv__", [](vx::Call& c, handle s, handle o) { return binary(c, s, o, DIV, true); }, two)
         .def("__pow__", power, two)
         .def("__neg__", negative, {"self"})
         .def("__pos__", positive, {"self"})

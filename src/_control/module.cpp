@@ -20,7 +20,8 @@ py::object tf(Call& c, handle args) {
     if (a.size() == 1 && PyUnicode_Check(a[0].ptr())) {
         if (std::string(py::str(a[0])) != "s") vx::raise(PyExc_ValueError, "tf: the only variable is 's'");
         py::object np = c.g("np");
-        return c.g("TransferFunction")(np.attr("array")(py::make_tuple(1.0, 0.0)), np.attr("array")(py::make_tuple(1.0)));
+        return c.g("TransferFunction")(np.attr("array")(py::make_tuple(1.0, 0.0)),
+                                       np.attr("array")(py::make_tuple(1.0)));
     }
     if (a.size() == 2) return c.g("TransferFunction")(a[0], a[1]);
     vx::raise(PyExc_TypeError, "tf() takes the text 's' or the two arguments num, den");

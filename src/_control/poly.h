@@ -15,7 +15,7 @@ bool isZero(const Poly& p);
 Poly add(const Poly& a, const Poly& b);  // aligned at the constant term
 Poly sub(const Poly& a, const Poly& b);
 Poly mul(const Poly& a, const Poly& b);
-Poly pow(const Poly& a, unsigned n);     // pow(a, 0) is {1}
+Poly pow(const Poly& a, unsigned n);  // pow(a, 0) is {1}
 Poly neg(Poly a);
 
 // H = num(1j*w) / den(1j*w) at each of n angular frequencies: magnitude and

@@ -32,8 +32,8 @@ py::object program(Call& c, const char* name) {
 // The sample rate of the first sound stream, or None when ffprobe finds none.
 py::object probeRate(Call& c, handle path) {
     py::list argv;
-    for (const char* a : {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
-                          "csv=p=0"})
+    for (const char* a :
+         {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of", "csv=p=0"})
         argv.append(py::str(a));
     argv.insert(0, program(c, "ffprobe"));
     argv.append(path);
@@ -76,8 +76,8 @@ std::pair<py::object, py::object> resampling(Call& c, handle y, handle rate, han
     if (to <= 0 || to > kMaxRate)
         vx::raise(PyExc_ValueError, "sr must be above 0 and at most 768000 Hz, not " + std::to_string(to));
     if (from <= 0 || from > kMaxRate)
-        vx::raise(PyExc_ValueError, "cannot resample from the file's rate of " + std::to_string(from) +
-                                        " Hz (at most 768000 Hz)");
+        vx::raise(PyExc_ValueError,
+                  "cannot resample from the file's rate of " + std::to_string(from) + " Hz (at most 768000 Hz)");
     py::object g = c.g("math").attr("gcd")(target, rate);
     py::object up = py::reinterpret_borrow<py::object>(target).attr("__floordiv__")(g);
     py::object down = py::reinterpret_borrow<py::object>(rate).attr("__floordiv__")(g);

@@ -66,14 +66,11 @@ void translateException() {
 namespace {
 
 struct FuncObject {
-    PyObject_HEAD
-    vectorcallfunc vectorcall;
+    PyObject_HEAD vectorcallfunc vectorcall;
     Record* rec;
 };
 
-std::string plural(size_t n, const char* word) {
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
+std::string plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 PyObject* typeError(const std::string& msg) {
     PyErr_SetString(PyExc_TypeError, msg.c_str());
@@ -99,7 +96,8 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
 
     if (nargs > np && !r->varPos) {
         size_t req = std::count(r->hasDef.begin(), r->hasDef.end(), false);
-        std::string takes = req == np ? std::to_string(np) : "from " + std::to_string(req) + " to " + std::to_string(np);
+        std::string takes =
+            req == np ? std::to_string(np) : "from " + std::to_string(req) + " to " + std::to_string(np);
         return typeError(r->name + "() takes " + takes + " positional argument" + (np == 1 && req == np ? "" : "s") +
                          " but " + std::to_string(nargs) + (nargs == 1 ? " was" : " were") + " given");
     }
@@ -127,12 +125,18 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
             PyObject* key = PyTuple_GET_ITEM(kwnames, j);
             size_t idx = np;
             for (size_t i = 0; i < np; ++i)
-                if (r->keys[i].ptr() == key) { idx = i; break; }
+                if (r->keys[i].ptr() == key) {
+                    idx = i;
+                    break;
+                }
             if (idx == np) {  // not interned at the call site
                 for (size_t i = 0; i < np; ++i) {
                     int same = PyUnicode_Compare(r->keys[i].ptr(), key);
                     if (same == -1 && PyErr_Occurred()) return nullptr;
-                    if (same == 0) { idx = i; break; }
+                    if (same == 0) {
+                        idx = i;
+                        break;
+                    }
                 }
             }
             const char* k = PyUnicode_AsUTF8(key);
@@ -150,8 +154,10 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
     size_t nmissing = 0;
     for (size_t i = 0; i < np; ++i) {
         if (slots[i]) continue;
-        if (r->hasDef[i]) slots[i] = r->defaults[i].ptr();
-        else ++nmissing;
+        if (r->hasDef[i])
+            slots[i] = r->defaults[i].ptr();
+        else
+            ++nmissing;
     }
     if (nmissing) {
         std::string list;
@@ -294,8 +300,8 @@ bool simpleDefault(py::handle o) {
 
 }  // namespace
 
-py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol,
-                        py::handle globals, py::handle module_name, Toolkit tk) {
+py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol, py::handle globals,
+                        py::handle module_name, Toolkit tk) {
     auto* r = new Record();  // lives as long as the function: for good, like a module's functions
     r->name = name;
     r->qualname = qualname;
@@ -326,8 +332,10 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
         if (p.hasDef) {
-            if (!simpleDefault(p.def)) textSig = false;
-            else sig += "=" + std::string(py::repr(p.def));
+            if (!simpleDefault(p.def))
+                textSig = false;
+            else
+                sig += "=" + std::string(py::repr(p.def));
         }
     }
     sig += ")";

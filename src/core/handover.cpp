@@ -71,8 +71,10 @@ void runQueue(Queue& q) {
         PyObject* m = PyObject_GetAttrString(q.self.ptr(), p.method.c_str());
         PyObject* r = m ? PyObject_Call(m, p.args.ptr(), p.kw.is_none() ? nullptr : p.kw.ptr()) : nullptr;
         Py_XDECREF(m);
-        if (r) Py_DECREF(r);
-        else printException();
+        if (r)
+            Py_DECREF(r);
+        else
+            printException();
     }
 }
 

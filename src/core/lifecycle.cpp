@@ -76,8 +76,8 @@ void waitWithoutGIL(int ms) {
 
 void installExitHook(Module& m) {
     mainIdent = py::cast<unsigned long>(import("threading").attr("main_thread")().attr("ident"));
-    py::object hook = makeFunction("_vexaExit", "_vexaExit", body(+[]() { return exitHook(); }), {}, Policy(),
-                                   m.dict, py::str(m.name));
+    py::object hook = makeFunction("_vexaExit", "_vexaExit", body(+[]() { return exitHook(); }), {}, Policy(), m.dict,
+                                   py::str(m.name));
     import("atexit").attr("register")(hook);
 }
 

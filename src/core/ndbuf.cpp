@@ -20,8 +20,8 @@ F64In readF64(py::handle x, py::handle np) {
         if (in.tryGetQuiet(x, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) && in.elementsAre()) return in;
         in.release();
     }
-    py::object numpy = np ? py::reinterpret_borrow<py::object>(np)
-                          : py::reinterpret_steal<py::object>(PyImport_ImportModule("numpy"));
+    py::object numpy =
+        np ? py::reinterpret_borrow<py::object>(np) : py::reinterpret_steal<py::object>(PyImport_ImportModule("numpy"));
     if (!numpy) throw py::error_already_set();
     // Elements without arithmetic (text, None, other objects) fail as the
     // arithmetic on them would, never as NaN or a parsed number.
@@ -30,13 +30,12 @@ F64In readF64(py::handle x, py::handle np) {
         py::object plain = numpy.attr("asarray")(x);
         std::string kind = py::str(plain.attr("dtype").attr("kind"));
         if (kind == "U" || kind == "S" || kind == "V")
-            raise(PyExc_TypeError,
-                  "array elements must be numbers, not " + std::string(py::str(plain.attr("dtype"))));
+            raise(PyExc_TypeError, "array elements must be numbers, not " + std::string(py::str(plain.attr("dtype"))));
         if (kind == "O") {
             for (py::handle e : plain.attr("flat")) {
                 if (!PyNumber_Check(e.ptr()) || PyUnicode_Check(e.ptr()))
-                    raise(PyExc_TypeError, "array elements must be numbers, not '" +
-                                               std::string(Py_TYPE(e.ptr())->tp_name) + "'");
+                    raise(PyExc_TypeError,
+                          "array elements must be numbers, not '" + std::string(Py_TYPE(e.ptr())->tp_name) + "'");
             }
         }
         arr = numpy.attr("ascontiguousarray")(x, "dtype"_a = "float64");

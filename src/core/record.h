@@ -6,8 +6,8 @@ namespace vx {
 
 struct Record {
     std::string name, qualname, textSig;
-    py::object module;   // __module__ (str)
-    py::object globals;  // the defining module's dict
+    py::object module;               // __module__ (str)
+    py::object globals;              // the defining module's dict
     std::vector<std::string> names;  // regular parameters
     std::vector<py::object> keys;    // the same names as interned str
     std::vector<py::object> defaults;

@@ -26,10 +26,16 @@ py::object timeIntervalRun(Call& c, py::handle selfHandle) {
     while (ok) {
         // The flag is tested before each sleep: a stop during a sleep is followed by one more call.
         PyObject* st = PyObject_GetAttrString(self, "st");
-        if (!st) { ok = false; break; }
+        if (!st) {
+            ok = false;
+            break;
+        }
         int running = PyObject_RichCompareBool(st, zero, Py_EQ);
         Py_DECREF(st);
-        if (running <= 0) { ok = running == 0; break; }
+        if (running <= 0) {
+            ok = running == 0;
+            break;
+        }
         PyObject* msec = PyObject_GetAttrString(self, "msec");
         PyObject* secs = msec ? PyNumber_TrueDivide(msec, thousand) : nullptr;
         Py_XDECREF(msec);
@@ -38,7 +44,10 @@ py::object timeIntervalRun(Call& c, py::handle selfHandle) {
         PyObject* r = sleep ? PyObject_CallOneArg(sleep, secs) : nullptr;
         Py_XDECREF(sleep);
         Py_XDECREF(secs);
-        if (!r) { ok = false; break; }
+        if (!r) {
+            ok = false;
+            break;
+        }
         Py_DECREF(r);
         // Stopped by the exit hook below: no last call.
         int exiting = PyObject_HasAttrString(self, "_atExit");
@@ -46,7 +55,10 @@ py::object timeIntervalRun(Call& c, py::handle selfHandle) {
         PyObject* fun = PyObject_GetAttrString(self, "fun");
         r = fun ? PyObject_CallNoArgs(fun) : nullptr;
         Py_XDECREF(fun);
-        if (!r) { ok = false; break; }
+        if (!r) {
+            ok = false;
+            break;
+        }
         Py_DECREF(r);
     }
     Py_XDECREF(zero);

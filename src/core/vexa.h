@@ -214,7 +214,7 @@ class ClassDef {
     // control is the widget; none: no widget).  Stored as __widgets__; the
     // module's default (Module::widgets) until a class says otherwise.
     ClassDef& widget(std::initializer_list<const char*> attrs);
-    py::object make();  // builds the class with the bases' metaclass and binds it
+    py::object make();        // builds the class with the bases' metaclass and binds it
     Toolkit toolkit() const;  // the defining module's toolkit
 
   private:
@@ -231,17 +231,17 @@ class Module {
     Module(py::object mod);
     py::object mod;
     py::dict dict;
-    std::string name;             // the module's __name__
-    Toolkit toolkit = NO_TOOLKIT; // where SHOW / ADD setters hand their calls over
+    std::string name;              // the module's __name__
+    Toolkit toolkit = NO_TOOLKIT;  // where SHOW / ADD setters hand their calls over
     // The widget attribute(s) every class of the module declares unless it
     // says otherwise (ClassDef::widget); set by a toolkit's scaffold.
     std::vector<std::string> widgets;
     bool declaresWidgets = false;
 
-    py::object import(const char* module);                              // import a.b (returns a.b)
-    void importAs(const char* module, const char* alias);                // import a.b as alias
+    py::object import(const char* module);                                         // import a.b (returns a.b)
+    void importAs(const char* module, const char* alias);                          // import a.b as alias
     void from(const char* module, const char* name, const char* alias = nullptr);  // from a import name [as alias]
-    void star(const char* module);                                       // from a import *
+    void star(const char* module);                                                 // from a import *
     void bind(const char* name, py::object value) { dict[name] = std::move(value); }
     template <class F>
     py::object def(const char* name, F f, Params params, Policy pol = Policy()) {
@@ -256,8 +256,8 @@ class Module {
 };
 
 // Makes a vexa function object (also for callables handed to toolkits).
-py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol,
-                        py::handle globals, py::handle module_name, Toolkit tk = NO_TOOLKIT);
+py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol, py::handle globals,
+                        py::handle module_name, Toolkit tk = NO_TOOLKIT);
 
 // Module initialisation entry: creates the module object, sets __doc__, runs
 // body(m) and returns the module, or nullptr with the exception set.
@@ -268,20 +268,20 @@ PyObject* initModule(PyModuleDef* def, const char* doc, void (*body)(Module&));
 struct Registrar {
     Registrar(const char* module, const char* what, void (*fn)(Module&));
 };
-#define VX_DEFINE(module, ident)                                                         \
-    static void vx_define_##ident(::vx::Module& m);                                      \
-    static ::vx::Registrar vx_registrar_##ident(#module, #ident, &vx_define_##ident);    \
+#define VX_DEFINE(module, ident)                                                      \
+    static void vx_define_##ident(::vx::Module& m);                                   \
+    static ::vx::Registrar vx_registrar_##ident(#module, #ident, &vx_define_##ident); \
     static void vx_define_##ident([[maybe_unused]] ::vx::Module& m)
 
 // ---------------------------------------------------------------- Python semantics
 
-py::object builtin(const char* name);          // builtins.<name>
-py::object import(const char* module);         // import a.b (returns a.b)
-py::object pyInt(py::handle o);                // int(o): truncates toward zero
-py::object pyFloat(py::handle o);              // float(o)
-py::str pyStr(py::handle o);                   // str(o)
+py::object builtin(const char* name);                 // builtins.<name>
+py::object import(const char* module);                // import a.b (returns a.b)
+py::object pyInt(py::handle o);                       // int(o): truncates toward zero
+py::object pyFloat(py::handle o);                     // float(o)
+py::str pyStr(py::handle o);                          // str(o)
 py::object pyFormat(const char* spec, py::handle o);  // spec.format(o), e.g. "{:.6g}"
-bool isInt(py::handle o);                      // int or a subclass (bool included)
+bool isInt(py::handle o);                             // int or a subclass (bool included)
 // Comparisons with Python's rules (numpy scalars, mixed int/float ...).
 bool cmp(py::handle a, py::handle b, int op);  // op: Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE
 inline bool eq(py::handle a, py::handle b) { return cmp(a, b, Py_EQ); }
@@ -322,8 +322,8 @@ void appendTo(py::handle self, const char* list, py::handle fun);
 struct Geom {
     py::object x0, y0, w, h;
 };
-Geom storeGeometry(py::handle self, py::handle x0, py::handle y0, py::handle w, py::handle h,
-                   py::handle rx, py::handle ry);
+Geom storeGeometry(py::handle self, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle rx,
+                   py::handle ry);
 // The stored geometry times (rx, ry), each truncated with int().
 Geom scaledGeometry(py::handle self, py::handle rx, py::handle ry);
 // widget.place(x=.., y=.., width=.., height=..) with a geometry.

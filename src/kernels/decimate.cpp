@@ -141,8 +141,8 @@ void columnStrokes(const double* in, std::size_t n, double* out, double lo, doub
     strokes(in, n, out, lo, hi, k, left, y, xy);
 }
 
-void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left, double w,
-                      double t0, double tspan, const YMap& y, std::vector<double>& xy) {
+void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left,
+                      double w, double t0, double tspan, const YMap& y, std::vector<double>& xy) {
     chunked(0, n, [&](std::size_t i, std::size_t end) {
         for (; i < end; ++i) {
             double v = clampY(in[i], lo, hi);

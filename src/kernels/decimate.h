@@ -43,8 +43,8 @@ void columnStrokes(const double* in, std::size_t n, double* out, double lo, doub
 
 // Vertices at given abscissas: xs = left + w * (t - t0) / tspan, kept when
 // left < xs < left + w (strict); appends (xs, ordinate) pairs.
-void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left, double w,
-                      double t0, double tspan, const YMap& y, std::vector<double>& xy);
+void abscissaVertices(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left,
+                      double w, double t0, double tspan, const YMap& y, std::vector<double>& xy);
 
 // True when t[0..n) never decreases (a NaN counts as a decrease).
 bool nonDecreasing(const double* t, std::size_t n);

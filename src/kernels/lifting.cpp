@@ -97,7 +97,9 @@ void lt53Inverse(const double* c, const double* d, size_t n, double* out) {
     done = chunked(0, n - 1, [&](size_t i, size_t end) {
         storeOdds(
             out, i, end,
-            [&](size_t k) { return F2::load(c + k) + (F2::evens(out + 2 * k) + F2::evens(out + 2 * k + 2)) * num(0.5); },
+            [&](size_t k) {
+                return F2::load(c + k) + (F2::evens(out + 2 * k) + F2::evens(out + 2 * k + 2)) * num(0.5);
+            },
             [&](size_t k) { return c[k] + (e(k) + e(k + 1)) / 2; });
     });
     if (!done) return;

@@ -35,10 +35,10 @@ bool parseInt(const char* b, const char* e, int64_t& v);
 
 // Where parseTextLines stopped.
 struct TextStop {
-    bool done = true;                      // every line was read
-    size_t line = 0, lineEnd = 0;          // else the line [line, lineEnd) the interpreter must read
-    bool hasBack = false;                  // a line that is no sample line was read:
-    size_t backBegin = 0, backEnd = 0;     // the last of them
+    bool done = true;                   // every line was read
+    size_t line = 0, lineEnd = 0;       // else the line [line, lineEnd) the interpreter must read
+    bool hasBack = false;               // a line that is no sample line was read:
+    size_t backBegin = 0, backEnd = 0;  // the last of them
 };
 
 // Reads the lines of p[from, n), each up to and including '\n' (the last one

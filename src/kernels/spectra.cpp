@@ -76,12 +76,14 @@ VX_KERN_AVX2 long scaleAvx2(double* amp, double* f, long K, double N, double Fs)
 
 void scaleSpectrum(double* amp, double* f, long K, double N, double Fs, long long FsInt, bool intRate) {
     // An int rate whose products stay below 2^53 multiplies exactly in doubles.
-    bool exact = !intRate || (K > 0 && static_cast<double>(K) * std::fabs(static_cast<double>(FsInt)) < 9007199254740992.0);
+    bool exact =
+        !intRate || (K > 0 && static_cast<double>(K) * std::fabs(static_cast<double>(FsInt)) < 9007199254740992.0);
     if (intRate && !exact) {
         for (long k = 0; k < K; ++k) amp[k] = (2.0 * amp[k]) / N;
         for (long k = 0; k < K; ++k)
             f[k] = static_cast<double>(static_cast<long long>(static_cast<unsigned long long>(k) *
-                                                              static_cast<unsigned long long>(FsInt))) / N;
+                                                              static_cast<unsigned long long>(FsInt))) /
+                   N;
         return;
     }
     double fs = intRate ? static_cast<double>(FsInt) : Fs;

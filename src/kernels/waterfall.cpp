@@ -86,8 +86,7 @@ void waterfallPolygons(const WaterfallMap& m, double* xy, WaterfallPolygons& out
     out.yhi = bd.yhi;
 }
 
-void waterfallOutlines(const double* ff, const double* Z, std::size_t F, std::size_t cols, std::size_t n,
-                       double* out) {
+void waterfallOutlines(const double* ff, const double* Z, std::size_t F, std::size_t cols, std::size_t n, double* out) {
     for (std::size_t i = 0; i < cols; ++i) {
         double* o = out + i * n * 2;
         for (std::size_t j = 0; j < n; ++j) {

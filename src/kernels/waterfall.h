@@ -23,9 +23,9 @@ struct WaterfallMap {
 // (x_last, y_last), then (x_j, y_j) backwards.  A frame without a finite point
 // has no polygon.
 struct WaterfallPolygons {
-    std::size_t vertices = 0;       // vertex pairs written
-    std::vector<std::size_t> poly;  // vertex offset of polygon p; one entry more at the end
-    std::vector<std::size_t> frame; // first polygon of frame i; one entry more at the end
+    std::size_t vertices = 0;        // vertex pairs written
+    std::vector<std::size_t> poly;   // vertex offset of polygon p; one entry more at the end
+    std::vector<std::size_t> frame;  // first polygon of frame i; one entry more at the end
     // Bounds of every vertex (the baseline 0 included); lo > hi when there is none.
     double xlo, xhi, ylo, yhi;
 };
@@ -42,7 +42,6 @@ void waterfallPolygons(const WaterfallMap& m, double* xy, WaterfallPolygons& out
 // The 3-D view: out[i][j] = (ff[j], |Z[j][i]|) for every column i and
 // j < n, n <= F, with rows 0 and F-1 of every column at height 0.
 // out holds cols * n * 2 values.
-void waterfallOutlines(const double* ff, const double* Z, std::size_t F, std::size_t cols, std::size_t n,
-                       double* out);
+void waterfallOutlines(const double* ff, const double* Z, std::size_t F, std::size_t cols, std::size_t n, double* out);
 
 }  // namespace vx::kern

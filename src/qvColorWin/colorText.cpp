@@ -152,9 +152,9 @@ void paint(vx::Call& c, handle widget) {
     Ranges r;
     scan(text, keywords, r);
     py::object tagRemove = widget.attr("tag_remove"), tagAdd = widget.attr("tag_add");
-    for (const auto& [tag, ranges] : {std::pair<const Tag&, py::list&>{kKeyword, r.keyword},
-                                      std::pair<const Tag&, py::list&>{kString, r.string},
-                                      std::pair<const Tag&, py::list&>{kComment, r.comment}}) {
+    for (const auto& [tag, ranges] :
+         {std::pair<const Tag&, py::list&>{kKeyword, r.keyword}, std::pair<const Tag&, py::list&>{kString, r.string},
+          std::pair<const Tag&, py::list&>{kComment, r.comment}}) {
         tagRemove(tag.name, "1.0", "end");
         if (py::len(ranges)) tagAdd(tag.name, *ranges);
     }

@@ -80,7 +80,14 @@ VX_DEFINE(qvOpenCV, cameraThread) {
 VX_DEFINE(qvOpenCV, QvCameraCV) {
     m.cls("QvCameraCV")
         .def("__init__", init,
-             {"self", {"win", 0}, {"x0", 0}, {"y0", 0}, {"w", 0}, {"h", 0}, {"mid", 700}, {"imgType", 0},
+             {"self",
+              {"win", 0},
+              {"x0", 0},
+              {"y0", 0},
+              {"w", 0},
+              {"h", 0},
+              {"mid", 700},
+              {"imgType", 0},
               {"sleep", 100}})
         .def("setValueSingle", setValueSingle, {"self", "v"})
         .def("eRecDataReady", eRecDataReady, {"self"})

@@ -88,8 +88,8 @@ py::object stopCaptures(vx::Call& c) {
 }  // namespace
 
 void stopAtExit(vx::Module& m) {
-    py::object hook = vx::makeFunction("_stopCaptures", "_stopCaptures", vx::body(stopCaptures), {}, vx::NONE,
-                                       m.dict, py::str(m.name));
+    py::object hook = vx::makeFunction("_stopCaptures", "_stopCaptures", vx::body(stopCaptures), {}, vx::NONE, m.dict,
+                                       py::str(m.name));
     m.import("atexit").attr("register")(hook);
 }
 

@@ -54,8 +54,7 @@ void run(vx::Call& c, handle self) {
         });
 }
 
-void init(handle self, handle, handle, handle, handle, handle, handle mfile, handle mid, handle imgType,
-          handle rate) {
+void init(handle self, handle, handle, handle, handle, handle, handle mfile, handle mid, handle imgType, handle rate) {
     self.attr("rate") = rate;
     self.attr("st") = 0;
     self.attr("imgType") = imgType;
@@ -89,8 +88,16 @@ VX_DEFINE(qvOpenCV, videoThread) {
 VX_DEFINE(qvOpenCV, QvVideoCV) {
     m.cls("QvVideoCV")
         .def("__init__", init,
-             {"self", {"win", 0}, {"x0", 0}, {"y0", 0}, {"w", 0}, {"h", 0}, {"mfile", nullptr}, {"mid", 700},
-              {"imgType", 0}, {"rate", 15}})
+             {"self",
+              {"win", 0},
+              {"x0", 0},
+              {"y0", 0},
+              {"w", 0},
+              {"h", 0},
+              {"mfile", nullptr},
+              {"mid", 700},
+              {"imgType", 0},
+              {"rate", 15}})
         .def("setValueSingle", setValueSingle, {"self", "v"})
         .def("setValueString", setValueString, {"self", "v"})
         .def("eRecDataReady", eRecDataReady, {"self"})

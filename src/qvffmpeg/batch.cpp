@@ -19,6 +19,12 @@ void doFfmpegInfo(vx::Call& c, handle, handle mfile) {
 }
 void doImagebat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
     py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::program(c, dir, "ffmpeg")).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run(dir);
+    media::Cmd(c, media::program(c, dir, "ffmpeg"))
+        .fixed("-i")
+        .name(mfile)
+        .opts(order)
+        .fixed("-q:v 1")
+        .name(mfile1)
+        .run(dir);
 }
 }  // namespace filter

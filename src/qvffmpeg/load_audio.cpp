@@ -202,11 +202,11 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
     py::object file = py::reinterpret_borrow<py::object>(filename);
     if (py::isinstance<py::str>(file) && vx::truthy(file.attr("startswith")("-"))) file = py::str("./") + file;
     py::list command;
-    for (py::object a : {py::reinterpret_borrow<py::object>(fpath), py::object(py::str("-i")), file,
-                         py::object(py::str("-f")), py::object(format), py::object(py::str("-acodec")),
-                         py::object(py::str("pcm_") + format), py::object(py::str("-ar")), py::object(vx::pyStr(sr)),
-                         py::object(py::str("-ac")), py::object(py::str(std::to_string(channels))),
-                         py::object(py::str("-"))})
+    for (py::object a :
+         {py::reinterpret_borrow<py::object>(fpath), py::object(py::str("-i")), file, py::object(py::str("-f")),
+          py::object(format), py::object(py::str("-acodec")), py::object(py::str("pcm_") + format),
+          py::object(py::str("-ar")), py::object(vx::pyStr(sr)), py::object(py::str("-ac")),
+          py::object(py::str(std::to_string(channels))), py::object(py::str("-"))})
         command.append(a);
     py::object subprocess = c.g("subprocess");
     py::object proc = subprocess.attr("Popen")(command, "stdout"_a = subprocess.attr("PIPE"), "bufsize"_a = 4096);
@@ -236,7 +236,12 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
 VX_DEFINE(qvffmpeg, load_audio) {
     py::object np = m.dict["np"];
     m.def("load_audio", loadAudio,
-          {"fpath", "filename", {"sr", 44100}, {"mono", false}, {"normalize", true}, {"in_type", np.attr("int16")},
+          {"fpath",
+           "filename",
+           {"sr", 44100},
+           {"mono", false},
+           {"normalize", true},
+           {"in_type", np.attr("int16")},
            {"out_type", np.attr("float32")}},
           vx::nogil(0));
 }

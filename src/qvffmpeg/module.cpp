@@ -1,7 +1,7 @@
 // qvffmpeg: ffmpeg and ffplay driven by argument lists, the raw PCM decoding
 // pipe, and the shell-command thread.
-#include "../shared/shared.h"
 #include "../core/threads.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 namespace vx {
 
 void defQvResize(Module& m) {
-    m.cls("QvResize").widget({})
+    m.cls("QvResize")
+        .widget({})
         .def("__init__",
              [](py::handle self, py::handle w, py::handle h) {
                  self.attr("wOld") = w;
@@ -14,9 +15,7 @@ void defQvResize(Module& m) {
                  self.attr("ax") = py::list();
              },
              {"self", "w", "h"})
-        .def("addQvWidget",
-             [](py::handle self, py::handle ax) { appendTo(self, "ax", ax); },
-             {"self", "ax"})
+        .def("addQvWidget", [](py::handle self, py::handle ax) { appendTo(self, "ax", ax); }, {"self", "ax"})
         .def("resize",
              [](py::handle self, py::handle w, py::handle h) {
                  py::int_ lim(100);

@@ -106,8 +106,15 @@ void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle 
 
 void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
                  py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh) {
-    for (auto [n, v] : {std::pair<const char*, py::handle>{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2},
-                        {"xlow", xlow}, {"xhigh", xhigh}, {"ylow", ylow}, {"yhigh", yhigh}, {"zlow", zlow},
+    for (auto [n, v] : {std::pair<const char*, py::handle>{"cb1", cb1},
+                        {"cb2", cb2},
+                        {"cf1", cf1},
+                        {"cf2", cf2},
+                        {"xlow", xlow},
+                        {"xhigh", xhigh},
+                        {"ylow", ylow},
+                        {"yhigh", yhigh},
+                        {"zlow", zlow},
                         {"zhigh", zhigh}})
         self.attr(n) = v;
 }
@@ -122,8 +129,8 @@ bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, co
     if (isInt(x)) return false;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
-    const char* limits[][3] = {{"xlow", "xhigh", "set_xlim"}, {"ylow", "yhigh", "set_ylim"},
-                               {"zlow", "zhigh", "set_zlim"}};
+    const char* limits[][3] = {
+        {"xlow", "xhigh", "set_xlim"}, {"ylow", "yhigh", "set_ylim"}, {"zlow", "zhigh", "set_zlim"}};
     for (auto& l : limits) {
         py::object lo = self.attr(l[0]), hi = self.attr(l[1]);
         if (cmp(lo, hi, Py_NE)) ax.attr(l[2])(lo, hi);

@@ -27,13 +27,9 @@ py::object rgb(py::handle r, py::handle g, py::handle b) {
     return py::str("#" + a + bb + c);
 }
 
-void defHex2rgb(Module& m) {
-    m.def("hex2rgb", hex2rgb, {"rgb"});
-}
+void defHex2rgb(Module& m) { m.def("hex2rgb", hex2rgb, {"rgb"}); }
 
-void defRgb(Module& m) {
-    m.def("rgb", rgb, {"r", "g", "b"});
-}
+void defRgb(Module& m) { m.def("rgb", rgb, {"r", "g", "b"}); }
 
 bool isNumber(py::handle txt) {
     PyObject* r = PyObject_CallOneArg(reinterpret_cast<PyObject*>(&PyComplex_Type), txt.ptr());

@@ -5,14 +5,10 @@
 namespace vx {
 
 namespace {
-py::object quotedInterpreter(Call& c) {
-    return py::str("\"") + pyStr(c.g("sys").attr("executable")) + py::str("\"");
-}
+py::object quotedInterpreter(Call& c) { return py::str("\"") + pyStr(c.g("sys").attr("executable")) + py::str("\""); }
 }  // namespace
 
-void defGetPythonPath(Module& m) {
-    m.def("getPythonPath", quotedInterpreter, {});
-}
+void defGetPythonPath(Module& m) { m.def("getPythonPath", quotedInterpreter, {}); }
 
 void defGetIDLEPath(Module& m) {
     m.def("getIDLEPath", [](Call& c) -> py::object { return quotedInterpreter(c) + py::str(" -m idlelib"); }, {});

@@ -7,10 +7,10 @@ namespace vx {
 
 const char* banner();  // the module __doc__ banner
 
-void defHex2rgb(Module& m);    // hex2rgb(rgb)
-void defRgb(Module& m);        // rgb(r, g, b)
-void defIsNumber(Module& m);   // isNumber(txt)
-void defQvResize(Module& m);   // class QvResize
+void defHex2rgb(Module& m);   // hex2rgb(rgb)
+void defRgb(Module& m);       // rgb(r, g, b)
+void defIsNumber(Module& m);  // isNumber(txt)
+void defQvResize(Module& m);  // class QvResize
 
 py::object hex2rgb(py::handle txt);
 // complex(txt) succeeds; only its ValueError means false, other errors propagate.

@@ -81,13 +81,13 @@ bool ownedDir(vx::Call& c, handle folder) {
     py::object osPath = os.attr("path");
     long me = py::cast<long>(os.attr("getuid")());
     py::object lst = os.attr("lstat")(folder);
-    if (S_ISLNK(py::cast<long>(lst.attr("st_mode"))) && !trusted(py::cast<long>(lst.attr("st_uid")), me))
-        return false;
+    if (S_ISLNK(py::cast<long>(lst.attr("st_mode"))) && !trusted(py::cast<long>(lst.attr("st_uid")), me)) return false;
     py::object st = os.attr("stat")(folder);
     long mode = py::cast<long>(st.attr("st_mode"));
     if (!S_ISDIR(mode) || !trusted(py::cast<long>(st.attr("st_uid")), me) || writableByOthers(st)) return false;
     py::object stripped = osPath.attr("normpath")(osPath.attr("abspath")(folder));
-    for (py::object parent : {osPath.attr("dirname")(stripped), osPath.attr("dirname")(osPath.attr("realpath")(folder))}) {
+    for (py::object parent :
+         {osPath.attr("dirname")(stripped), osPath.attr("dirname")(osPath.attr("realpath")(folder))}) {
         py::object pst = os.attr("stat")(parent);
         if (!trusted(py::cast<long>(pst.attr("st_uid")), me)) return false;
         if (writableByOthers(pst) && !(py::cast<long>(pst.attr("st_mode")) & S_ISVTX)) return false;
@@ -123,7 +123,8 @@ void appendPythonPath(vx::Call& c) {
     py::object os = c.g("os");
     py::object osPath = os.attr("path");
     py::object rootPath = os.attr("getcwd")();
-    py::object fPath = osPath.attr("abspath")(vx::add(vx::add(osPath.attr("dirname")(rootPath), os.attr("sep")), py::str(".")));
+    py::object fPath =
+        osPath.attr("abspath")(vx::add(vx::add(osPath.attr("dirname")(rootPath), os.attr("sep")), py::str(".")));
     py::object drive = osPath.attr("splitdrive")(c.g("__file__"))[py::int_(0)];
     py::object mDisk = vx::add(drive, os.attr("sep"));
     probe(c, mDisk, false);

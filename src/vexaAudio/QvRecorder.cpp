@@ -111,8 +111,20 @@ void addCallBackImage(handle, handle) {}  // the recorder makes no images
 VX_DEFINE(vexaAudio, QvRecorder) {
     m.cls("QvRecorder")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"Fs", 44100}, {"N", 8192},
-              {"T", 200}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"Fs", 44100},
+              {"N", 8192},
+              {"T", 200},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", setValueSingle, {"self", "v"})
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
         .def("addCallBack2DX", addCallBack2DX, {"self", "fun"})

@@ -1,8 +1,8 @@
 // vexaAudio: microphone recording.  Imports first, in order, then the
 // recording thread and the Tk recorder.
-#include "../shared/shared.h"
-#include "../shared/audio/soundout.h"
 #include "../core/threads.h"
+#include "../shared/audio/soundout.h"
+#include "../shared/shared.h"
 
 namespace {
 

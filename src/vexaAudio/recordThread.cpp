@@ -81,8 +81,9 @@ void record(vx::Call& c, handle self, py::object& stream) {
     py::object chunk = self.attr("chunk");
     {
         vx::AudioLock lock;
-        stream = self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
-                                         "rate"_a = self.attr("fs"), "frames_per_buffer"_a = chunk, "input"_a = true);
+        stream =
+            self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
+                                        "rate"_a = self.attr("fs"), "frames_per_buffer"_a = chunk, "input"_a = true);
     }
     py::object blocks = vx::pyInt(vx::mul(vx::div(self.attr("fs"), chunk), self.attr("time_in_seconds")));
     int pollMs = pollInterval(self);

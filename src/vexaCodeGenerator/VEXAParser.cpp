@@ -48,13 +48,14 @@ bool nameStart(Py_UCS4 c) {
 }
 
 bool nameChar(Py_UCS4 c) {
-    return nameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    return nameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+           (c >= 0x203F && c <= 0x2040);
 }
 
 // A block name is an XML name without a colon that the reader's parser takes.
 void checkName(handle name) {
-    if (!PyUnicode_Check(name.ptr())) throw py::type_error(std::string("block name must be str, not ") + Py_TYPE(name.ptr())->tp_name);
+    if (!PyUnicode_Check(name.ptr()))
+        throw py::type_error(std::string("block name must be str, not ") + Py_TYPE(name.ptr())->tp_name);
     Py_ssize_t n = PyUnicode_GET_LENGTH(name.ptr());
     bool ok = n > 0;
     for (Py_ssize_t i = 0; ok && i < n; ++i) {
@@ -63,8 +64,9 @@ void checkName(handle name) {
     }
     if (ok) {
         try {
-            vx::import("xml.parsers.expat").attr("ParserCreate")().attr("Parse")(
-                vx::add(vx::add(py::str("<"), name), py::str("/>")), true);
+            vx::import("xml.parsers.expat")
+                .attr("ParserCreate")()
+                .attr("Parse")(vx::add(vx::add(py::str("<"), name), py::str("/>")), true);
         } catch (py::error_already_set&) {
             ok = false;
         }
@@ -77,9 +79,9 @@ void checkText(handle text, const char* what) {
     for (Py_ssize_t i = 0; i < n; ++i) {
         Py_UCS4 c = PyUnicode_READ_CHAR(text.ptr(), i);
         if (!xmlChar(c))
-            throw py::value_error(std::string(what) + " " + std::string(py::repr(text)) +
-                                  " holds a character XML cannot hold: " + std::string(py::repr(
-                                      py::reinterpret_steal<py::str>(PyUnicode_FromOrdinal(static_cast<int>(c))))));
+            throw py::value_error(
+                std::string(what) + " " + std::string(py::repr(text)) + " holds a character XML cannot hold: " +
+                std::string(py::repr(py::reinterpret_steal<py::str>(PyUnicode_FromOrdinal(static_cast<int>(c))))));
     }
 }
 
@@ -233,8 +235,17 @@ VX_DEFINE(vexaCodeGenerator, VEXAParser) {
         .def("newXML", newXML, {"self"})
         .def("writeitem", writeitem, {"self", {"item", nullptr}, {"itemName", nullptr}, {"p", nullptr}})
         .def("writeBlock", writeBlock,
-             {"self", {"name", nullptr}, {"p1", nullptr}, {"p2", nullptr}, {"p3", nullptr}, {"p4", nullptr},
-              {"p5", nullptr}, {"p6", nullptr}, {"p7", nullptr}, {"p8", nullptr}, {"data", nullptr}})
+             {"self",
+              {"name", nullptr},
+              {"p1", nullptr},
+              {"p2", nullptr},
+              {"p3", nullptr},
+              {"p4", nullptr},
+              {"p5", nullptr},
+              {"p6", nullptr},
+              {"p7", nullptr},
+              {"p8", nullptr},
+              {"data", nullptr}})
         .def("saveXML", saveXML, {"self", {"name", nullptr}})
         .def("openXML", openXML, {"self", {"name", nullptr}})
         .def("readBlock", readBlock, {"self", {"k", nullptr}})

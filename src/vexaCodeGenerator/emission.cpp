@@ -43,7 +43,7 @@ struct Row {
     long code;
     const char* text;  // after the script variable; for a stub, its parameter list
     Cont cont;
-    const char* imp;   // import line written before the constructor line
+    const char* imp;  // import line written before the constructor line
 };
 
 const char* const kAudio = "import vexa.vexaAudio as qvAudio";
@@ -134,7 +134,7 @@ const Row kRows[] = {
 struct QtRow {
     long code;
     const char* text;
-    const char* old;     // rewrite of the geometry text, old -> neu
+    const char* old;  // rewrite of the geometry text, old -> neu
     const char* neu;
     const char* second;  // a second line: same variable and geometry, or a comment
     bool comment;
@@ -194,17 +194,17 @@ bool ownName(Form f, py::handle v) {
 void checkName(Form f, py::handle name, long i) {
     py::object v = vx::check(PyUnicode_Concat(py::str("m").ptr(), name.ptr()));
     if (!PyUnicode_IsIdentifier(v.ptr()))
-        vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) + " gives no identifier: " +
-                                        text(py::repr(name)));
+        vx::raise(PyExc_ValueError,
+                  "name of slot " + std::to_string(i) + " gives no identifier: " + text(py::repr(name)));
     if (ownName(f, v))
-        vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) + " gives a name the script uses itself: " +
-                                        text(py::repr(name)));
+        vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) +
+                                        " gives a name the script uses itself: " + text(py::repr(name)));
 }
 
 // Characters str.splitlines() breaks a line at, and NUL.
 bool breaksLine(const std::string& s) {
-    static const char* const kBreaks[] = {"\n", "\r", "\v", "\f", "\x1c", "\x1d", "\x1e", "\xc2\x85",
-                                          "\xe2\x80\xa8", "\xe2\x80\xa9"};
+    static const char* const kBreaks[] = {"\n",   "\r",   "\v",       "\f",           "\x1c",
+                                          "\x1d", "\x1e", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"};
     if (s.find('\0') != std::string::npos) return true;
     for (const char* b : kBreaks)
         if (s.find(b) != std::string::npos) return true;
@@ -262,8 +262,10 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
         if (q->old) geom = replaceAll(geom, q->old, q->neu);
         checkCall("f(a," + geom, i);
         lines = ind + var + q->text + geom + "\n";
-        if (q->second && q->comment) lines += ind + "#" + var + q->second;
-        else if (q->second) lines += ind + var + q->second + geom + "\n";
+        if (q->second && q->comment)
+            lines += ind + "#" + var + q->second;
+        else if (q->second)
+            lines += ind + var + q->second + geom + "\n";
     } else if (r) {
         checkName(f, name, i);
         std::string rowText = r->text;
@@ -274,9 +276,7 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
                 checkCall("f(a," + geom, i);
                 lines = imp + ind + var + rowText + geom + "\n";
                 break;
-            case END:
-                lines = imp + ind + var + rowText + "\n";
-                break;
+            case END: lines = imp + ind + var + rowText + "\n"; break;
             case PAR:
                 checkCall("f(" + par + ")", i);
                 lines = ind + var + rowText + par + ")\n";

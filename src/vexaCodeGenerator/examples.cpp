@@ -4,13 +4,15 @@
 namespace {
 
 #define SIGNAL_HEAD "Fs=44100;\nN=2000;\ndt=1.0/Fs\nt=np.arange(N)*dt\n"
-#define SURFACE_HEAD \
-    "x=np.linspace(-14,14,128);\ny=x;\n[xSurf,ySurf]=np.meshgrid(x,y)\nr=np.sqrt(xSurf**2+ySurf**2)\nzSurf=np.sin(r).T/r\n\n"
+#define SURFACE_HEAD                                                                                                   \
+    "x=np.linspace(-14,14,128);\ny=x;\n[xSurf,ySurf]=np.meshgrid(x,y)\nr=np.sqrt(xSurf**2+ySurf**2)\nzSurf=np.sin(r)." \
+    "T/r\n\n"
 #define GRID_2X2                                                                                        \
     "fig,ax=plt.subplots(nrows=2,ncols=2)\nax[0][0].plot(t,x1)\nax[0][0].grid()\nax[0][1].plot(t,x2)\n" \
     "ax[0][1].grid()\nax[1][0].plot(t,x3)\nax[1][0].grid()\nax[1][1].plot(t,x4)\nax[1][1].grid()\nplt.show()\n"
-#define SPECTRUM_OF_TWO(f1)                                                                        \
-    SIGNAL_HEAD "x1=np.sin(2*np.pi*" f1 "*t)\nx2=0.5*np.sin(2*np.pi*2000*t)\nf=np.arange(int(N/2))*Fs/N;\n" \
+#define SPECTRUM_OF_TWO(f1)                                                         \
+    SIGNAL_HEAD "x1=np.sin(2*np.pi*" f1                                             \
+                "*t)\nx2=0.5*np.sin(2*np.pi*2000*t)\nf=np.arange(int(N/2))*Fs/N;\n" \
                 "y2=np.abs(fft(x1+x2))\na2=2*y2[:int(N/2)]/N\n\n"
 
 const char* const kExamples[] = {
@@ -35,26 +37,31 @@ const char* const kExamples[] = {
     "z3d = np.arange(0, 10*np.pi, np.pi/50)\nx3d = np.sin(z3d)\ny3d = np.cos(z3d)\n\nfig = plt.figure()\n"
     "ax=plt.axes(projection=\"3d\")\nax.plot3D(x3d,y3d,z3d)\nplt.show()\n",
     // mPlotSurfCode
-    SURFACE_HEAD "fig = plt.figure()\nax=plt.axes(projection=\"3d\")\n"
-                 "surf=ax.plot_surface(xSurf,ySurf,zSurf,cmap=cm.coolwarm)\nfig.colorbar(surf,shrink=0.7,aspect=16)\n"
-                 "plt.show()\n",
+    SURFACE_HEAD
+    "fig = plt.figure()\nax=plt.axes(projection=\"3d\")\n"
+    "surf=ax.plot_surface(xSurf,ySurf,zSurf,cmap=cm.coolwarm)\nfig.colorbar(surf,shrink=0.7,aspect=16)\n"
+    "plt.show()\n",
     // mPlotContourCode
     SURFACE_HEAD "fig = plt.figure()\ncp=plt.contourf(xSurf,ySurf,zSurf)\nfig.colorbar(cp)\nplt.show()\n",
     // mSubPlotlotCode
-    SIGNAL_HEAD "x1=np.sin(2*np.pi*100*t)\nx2=np.sin(2*np.pi*200*t)\nx3=np.sin(2*np.pi*300*t)\n"
-                "x4=np.sin(2*np.pi*400*t)\n\n" GRID_2X2,
+    SIGNAL_HEAD
+    "x1=np.sin(2*np.pi*100*t)\nx2=np.sin(2*np.pi*200*t)\nx3=np.sin(2*np.pi*300*t)\n"
+    "x4=np.sin(2*np.pi*400*t)\n\n" GRID_2X2,
     // mSignalCode
-    SIGNAL_HEAD "x1=np.sin(2*np.pi*100*t)\nx2=signal.square(2*np.pi*200*t)\nx3=signal.sawtooth(2*np.pi*300*t,0.5)\n"
-                "x4=np.random.randn(N)\n\n" GRID_2X2,
+    SIGNAL_HEAD
+    "x1=np.sin(2*np.pi*100*t)\nx2=signal.square(2*np.pi*200*t)\nx3=signal.sawtooth(2*np.pi*300*t,0.5)\n"
+    "x4=np.random.randn(N)\n\n" GRID_2X2,
     // mSpectrumCode
-    SIGNAL_HEAD "x1=np.sin(2*np.pi*200*t)\nx1=x1+0.33*np.sin(2*np.pi*600*t)\nx1=x1+0.2*np.sin(2*np.pi*1000*t)\n"
-                "x1=x1+0.14*np.sin(2*np.pi*1400*t)\nf=np.arange(int(N/2))*Fs/N;\ny2=np.abs(fft(x1+x1))\n"
-                "a2=2*y2[:int(N/2)]/N\n\nfig,ax=plt.subplots(nrows=2,ncols=1)\nax[0].plot(t,x1)\nax[0].grid()\n"
-                "ax[1].loglog(f,a2)\nax[1].grid()\nplt.show()\n",
+    SIGNAL_HEAD
+    "x1=np.sin(2*np.pi*200*t)\nx1=x1+0.33*np.sin(2*np.pi*600*t)\nx1=x1+0.2*np.sin(2*np.pi*1000*t)\n"
+    "x1=x1+0.14*np.sin(2*np.pi*1400*t)\nf=np.arange(int(N/2))*Fs/N;\ny2=np.abs(fft(x1+x1))\n"
+    "a2=2*y2[:int(N/2)]/N\n\nfig,ax=plt.subplots(nrows=2,ncols=1)\nax[0].plot(t,x1)\nax[0].grid()\n"
+    "ax[1].loglog(f,a2)\nax[1].grid()\nplt.show()\n",
     // mWaveAddCode
-    SIGNAL_HEAD "x=np.arange(N)*0\nfig,ax=plt.subplots(nrows=2,ncols=1)\nfor i in range(5):\n  k=1+2*i\n"
-                "  y=np.sin(2*np.pi*k*100*t)/k\n  x=x+y\n  ax[0].plot(t,y);\n  ax[0].grid()\nax[1].plot(t,x);\n"
-                "ax[1].grid()\nplt.show()\n",
+    SIGNAL_HEAD
+    "x=np.arange(N)*0\nfig,ax=plt.subplots(nrows=2,ncols=1)\nfor i in range(5):\n  k=1+2*i\n"
+    "  y=np.sin(2*np.pi*k*100*t)/k\n  x=x+y\n  ax[0].plot(t,y);\n  ax[0].grid()\nax[1].plot(t,x);\n"
+    "ax[1].grid()\nplt.show()\n",
 };
 
 py::object mImportCode() {

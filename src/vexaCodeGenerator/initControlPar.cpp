@@ -28,7 +28,8 @@ const ParRow kPars[] = {
     {13, "Progress", "'#00dd00','#003355',0,50,0", nullptr, 200, 40},
     {14, "OMenu", "'#00aacc','#eeee00','A,B,C,D',12,0", nullptr, 100, 40},
     {30, "Knob", "'#004466','#222222','#888888','0,100',0,100,20,12", nullptr, 120, 120},
-    {31, "Ruler", "'#ffffff','#000088','#000000','#aa0000','#aaaaaa','100,80,60,40,20,0',0,100,20,10", nullptr, 110, 200},
+    {31, "Ruler", "'#ffffff','#000088','#000000','#aa0000','#aaaaaa','100,80,60,40,20,0',0,100,20,10", nullptr, 110,
+     200},
     {32, "HSlider", "'#444444','#880000','#008822',8,20,0,100,20", nullptr, 260, 30},
     {33, "VSlider", "'#444444','#880000','#008822',8,20,0,100,20", nullptr, 30, 260},
     {34, "Gauge", "'#ffffff','#444444','#ffffff','#aa0000','100,80,60,40,20,0',0,100,20,1,11", nullptr, 160, 160},
@@ -36,7 +37,8 @@ const ParRow kPars[] = {
     {36, "Digital", "'#000000','#00ffaa',0,2,22", nullptr, 100, 36},
     {37, "Tab", "'#dddddd','#888888','#000000',4,0", nullptr, 600, 400},
     {39, "Lamp", "'#00aa00','#cccc00','#cc0000','#888888',5,0", nullptr, 60, 60},
-    {40, "HRuler", "'#eeeeee','#000088','#000000','#aa0000','#aaaaaa','100,80,60,40,20,0',0,100,20,10", nullptr, 200, 80},
+    {40, "HRuler", "'#eeeeee','#000088','#000000','#aa0000','#aaaaaa','100,80,60,40,20,0',0,100,20,10", nullptr, 200,
+     80},
     {41, "GButton", "'#00aacc','#eeee00','#000000',12,'GButton1',12,101", nullptr, 100, 40},
     {42, "List", "'#eeeeff','#000000',3,4,12", nullptr, 300, 90},
     {51, "Plot", "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0", nullptr, 700, 210},
@@ -96,7 +98,8 @@ const ParRow kPars[] = {
 py::object getInitControlPar(py::handle controlType, py::handle controlN) {
     for (const ParRow& r : kPars) {
         if (!vx::eq(controlType, py::int_(r.code))) continue;
-        py::object n = PyUnicode_Check(controlN.ptr()) ? py::reinterpret_borrow<py::object>(controlN) : vx::pyStr(controlN);
+        py::object n =
+            PyUnicode_Check(controlN.ptr()) ? py::reinterpret_borrow<py::object>(controlN) : vx::pyStr(controlN);
         py::object body = r.body ? py::object(py::str(r.body)) : vx::none();
         return py::make_tuple(vx::add(py::str(r.prefix), n), py::str(r.par), body, r.w, r.h);
     }

@@ -82,7 +82,8 @@ void body(vx::Module& m) {
     });
 }
 
-PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaCodeGenerator", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef def = {
+    PyModuleDef_HEAD_INIT, "vexaCodeGenerator", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

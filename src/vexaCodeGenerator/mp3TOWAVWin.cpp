@@ -48,9 +48,10 @@ py::object quoted(handle path) {
 
 // The target lies beside the source: its name with ".wav" for its extension.
 void on_File(vx::Call& c, handle self, handle) {
-    py::object f = c.g("filedialog").attr("askopenfilename")(
-        "parent"_a = self.attr("top"), "title"_a = "选择文件",
-        "filetypes"_a = py::make_tuple(py::make_tuple("MP4 files", "*.mp4"), py::make_tuple("all files", "*.*")));
+    py::object f = c.g("filedialog")
+                       .attr("askopenfilename")("parent"_a = self.attr("top"), "title"_a = "选择文件",
+                                                "filetypes"_a = py::make_tuple(py::make_tuple("MP4 files", "*.mp4"),
+                                                                               py::make_tuple("all files", "*.*")));
     if (!vx::truthy(f)) return;
     show(self.attr("ax3"), f);
     py::object target = vx::add(c.g("os").attr("path").attr("splitext")(f)[py::int_(0)], py::str(".wav"));

@@ -74,8 +74,8 @@ py::object redrawAllProbeX(vx::Call& c, handle win, handle probeLineN, handle pr
         win.attr("delete")(probLine1[i]);
         py::object s1 = probLineS1[i], s2 = probLineS2[i];
         py::str colour(colourOf(probLineType[i]));
-        probLine1[i] = draw(win, s1, s2, controlNameGroup, controlX0Group, controlY0Group, controlWGroup,
-                            controlHGroup, colour);
+        probLine1[i] =
+            draw(win, s1, s2, controlNameGroup, controlX0Group, controlY0Group, controlWGroup, controlHGroup, colour);
     }
     return py::reinterpret_borrow<py::object>(probLine1);
 }

@@ -58,8 +58,7 @@ const char* const kSizer =
     "    #==Sizer ====================================\n"
     "    def resizeEvent(self, event):\n"
     "        w=event.size().width()\n"
-    "        h=event.size().height()\n"
-    GEN_LAZY_RESIZE
+    "        h=event.size().height()\n" GEN_LAZY_RESIZE
     "aaa=111\n"
     "\n";
 

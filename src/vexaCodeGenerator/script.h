@@ -8,14 +8,14 @@
 
 // The resize handler's tail shared by the class and Qt forms: the first
 // event of at least 100 by 100 creates the QvResize and registers the controls.
-#define GEN_LAZY_RESIZE                               \
-    "        if (w<100) or (h<100): return\n"          \
-    "        if hasattr(self,\"mWidSize\"):\n"          \
-    "            self.mWidSize.resize(w,h)\n"          \
-    "        else:\n"                                   \
-    "            self.mWidSize=qv.QvResize(w,h)\n"     \
-    "            self.addSizeWidget()\n"                \
-    "\n"                                            \
+#define GEN_LAZY_RESIZE                            \
+    "        if (w<100) or (h<100): return\n"      \
+    "        if hasattr(self,\"mWidSize\"):\n"     \
+    "            self.mWidSize.resize(w,h)\n"      \
+    "        else:\n"                              \
+    "            self.mWidSize=qv.QvResize(w,h)\n" \
+    "            self.addSizeWidget()\n"           \
+    "\n"                                           \
     "    def addSizeWidget(self):\n"
 
 namespace gen {
@@ -58,8 +58,8 @@ struct Design {
 void formSlot(Form f, const Design& d, long i, Texts& t);
 
 // The control list of toScript: (n, text).
-py::object controlList(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
-                       py::handle w, py::handle h, py::handle bg, py::handle fg);
+py::object controlList(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0, py::handle w,
+                       py::handle h, py::handle bg, py::handle fg);
 
 // Replaces the first occurrence of what in s with by (the placeholder must be there).
 std::string fill(std::string s, const std::string& what, const std::string& by);

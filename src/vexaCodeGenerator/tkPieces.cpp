@@ -43,8 +43,10 @@ bool tkColour(const std::string& s) {
     bool letter = false;
     for (char ch : s) {
         unsigned char u = static_cast<unsigned char>(ch);
-        if (std::isalpha(u) && u < 128) letter = true;
-        else if (!(u < 128 && (std::isdigit(u) || ch == ' '))) return false;
+        if (std::isalpha(u) && u < 128)
+            letter = true;
+        else if (!(u < 128 && (std::isdigit(u) || ch == ' ')))
+            return false;
     }
     return letter;
 }
@@ -61,11 +63,21 @@ std::string tkMain(py::handle title, py::handle w, py::handle h, py::handle bg) 
     if (!tkColour(colour)) vx::raise(PyExc_ValueError, "not a colour Tk reads: " + text(py::repr(bg)));
     return "#==Main Window=====================\n"
            "win= tk.Tk()\n"
-           "win.wm_title(" + text(py::repr(title)) + ")\n"
-           "winWidthCur=" + wt + "\n"
-           "winHeightCur=" + ht + "\n"
-           "win.geometry('" + wt + "x" + ht + "')\n"
-           "win.config(bg=\"" + colour + "\")\n"
+           "win.wm_title(" +
+           text(py::repr(title)) +
+           ")\n"
+           "winWidthCur=" +
+           wt +
+           "\n"
+           "winHeightCur=" +
+           ht +
+           "\n"
+           "win.geometry('" +
+           wt + "x" + ht +
+           "')\n"
+           "win.config(bg=\"" +
+           colour +
+           "\")\n"
            "#=#=#=\n"
            "\n"
            "#==MenuBar========================\n"
@@ -99,37 +111,41 @@ namespace {
 py::object str(const std::string& s) { return py::str(s); }
 
 py::object getimport1() {
-    return str("#==import related package====\n"
-               "import tkinter as tk\n"
-               "import tkinter.messagebox as msgbox\n"
-               "import numpy as np\n"
-               "from scipy.fftpack import fft,ifft\n"
-               "import matplotlib.pyplot as plt\n"
-               "import vexa.vexaDSP as dsp\n"
-               "import vexa.vexaControlls as qv\n");
+    return str(
+        "#==import related package====\n"
+        "import tkinter as tk\n"
+        "import tkinter.messagebox as msgbox\n"
+        "import numpy as np\n"
+        "from scipy.fftpack import fft,ifft\n"
+        "import matplotlib.pyplot as plt\n"
+        "import vexa.vexaDSP as dsp\n"
+        "import vexa.vexaControlls as qv\n");
 }
 
 py::object getResizeCode() {
-    return str("#==Widgets Resize================\n"
-               "def winResize(event):\n"
-               "    w=win.winfo_width()\n"
-               "    h=win.winfo_height()\n"
-               "    mWidSize.resize(w,h)\n");
+    return str(
+        "#==Widgets Resize================\n"
+        "def winResize(event):\n"
+        "    w=win.winfo_width()\n"
+        "    h=win.winfo_height()\n"
+        "    mWidSize.resize(w,h)\n");
 }
 
 py::object getAddResizeCode() {
-    return str("win.bind(\"<Configure>\",winResize)\n"
-               "mWidSize=qv.QvResize(winWidthCur,winHeightCur)");
+    return str(
+        "win.bind(\"<Configure>\",winResize)\n"
+        "mWidSize=qv.QvResize(winWidthCur,winHeightCur)");
 }
 
 py::object getAbout() {
-    return str("Moltara\r\n"
-               "版本:1.00\r\n"
-               "设计: Moltara 开发组\r\n"
-               "Moltara是一款纯Python语言编写的GUI设计工具，初衷是在笔者\r\n"
-               "主讲的信号分析类课程教学中替代Matlab,作为辅助实践学习工具，\r\n"
-               "以帮助完全没有Python语言编程基础的同学快速上手，自己编写小\r\n"
-               "程序来验证所学信号分析知识。希望喜欢 ！\r\n");
+    return str(
+        "Moltara\r\n"
+        "版本:1.00\r\n"
+        "设计: Moltara 开发组\r\n"
+        "Moltara是一款纯Python语言编写的GUI设计工具，初衷是在笔者\r\n"
+        "主讲的信号分析类课程教学中替代Matlab,作为辅助实践学习工具，\r\n"
+        "以帮助完全没有Python语言编程基础的同学快速上手，自己编写小\r\n"
+        "程序来验证所学信号分析知识。希望喜欢 ！\r\n");
 }
 
 }  // namespace

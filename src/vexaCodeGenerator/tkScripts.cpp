@@ -5,8 +5,8 @@ namespace gen {
 
 const long kSlots = 500;
 
-py::object controlList(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
-                       py::handle w, py::handle h, py::handle bg, py::handle fg) {
+py::object controlList(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0, py::handle w,
+                       py::handle h, py::handle bg, py::handle fg) {
     long n = 0;
     std::string body;
     for (long i = 0; i < kSlots; ++i) {
@@ -47,8 +47,8 @@ py::object toPythonScriptNew(py::handle, py::handle, py::handle, py::handle type
         ++k;
         gen::formSlot(gen::PROC, d, i, t);
     }
-    std::string script = head + menu + t.func + mainWin + t.layout +
-                         "\n#=User defined data probe============\n#ZZZZZZZZ\n" + loop;
+    std::string script =
+        head + menu + t.func + mainWin + t.layout + "\n#=User defined data probe============\n#ZZZZZZZZ\n" + loop;
     return py::make_tuple(k, py::str(script), py::str(t.reg));
 }
 
@@ -65,8 +65,7 @@ const char* const kClassHead =
     "\n"
     "    def winResize(self,event):\n"
     "        w=self.tMain.winfo_width()\n"
-    "        h=self.tMain.winfo_height()\n"
-    GEN_LAZY_RESIZE
+    "        h=self.tMain.winfo_height()\n" GEN_LAZY_RESIZE
     "        aaa=111\n"
     "\n"
     "    def __init__(self,win=None):\n"

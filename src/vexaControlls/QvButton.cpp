@@ -28,8 +28,19 @@ py::object setInner(handle self, handle) {
 VX_DEFINE(vexaControlls, QvButton) {
     m.cls("QvButton")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Button"},
-              {"fsize", 12}, {"val", 101}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"txt", "Button"},
+              {"fsize", 12},
+              {"val", 101},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})

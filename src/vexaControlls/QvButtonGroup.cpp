@@ -71,8 +71,19 @@ template <bool Row>
 void defGroup(vx::Module& m, const char* name) {
     m.cls(name)
         .def("__init__", init<Row>,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Start,Stop,File"},
-              {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"txt", "Start,Stop,File"},
+              {"fsize", 12},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})

@@ -85,8 +85,21 @@ template <bool Check>
 void define(vx::Module& m, const char* name) {
     m.cls(name)
         .def("__init__", init<Check>,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#003355"}, {"cb1", "#007799"}, {"cf", "#ffff00"},
-              {"txt", "A,B,C,D"}, {"fsize", 12}, {"val", 0}, {"d", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#003355"},
+              {"cb1", "#007799"},
+              {"cf", "#ffff00"},
+              {"txt", "A,B,C,D"},
+              {"fsize", 12},
+              {"val", 0},
+              {"d", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("sel", sel, {"self"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("getValueString", getValueString, {"self"})

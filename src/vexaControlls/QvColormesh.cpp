@@ -86,8 +86,19 @@ void resize(handle self, handle rx, handle ry) { placeWidgets(self, tkpanel::pla
 VX_DEFINE(vexaControlls, QvColormesh) {
     vx::ClassDef k = m.cls("QvColormesh").widget({"chart"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"}, {"ylog", 0}, {"rx", 1}, {"ry", 1}})
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#113344"},
+           {"cb2", "#000000"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"ylog", 0},
+           {"rx", 1},
+           {"ry", 1}})
         .def("setY", dialog<false>, {"self", "event"})
         .def("setX", dialog<true>, {"self", "event"})
         .def("setList", setList, {"self", "event"});

@@ -59,8 +59,19 @@ void updateItems(handle self, handle txt) {
 VX_DEFINE(vexaControlls, QvComboBox) {
     m.cls("QvComboBox")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#0099aa"}, {"cf", "#ffffff"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#0099aa"},
+              {"cf", "#ffffff"},
+              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
+              {"fsize", 12},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)

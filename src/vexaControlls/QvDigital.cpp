@@ -45,8 +45,19 @@ py::object getValueSingle(handle self) { return self.attr("v"); }
 VX_DEFINE(vexaControlls, QvDigital) {
     m.cls("QvDigital")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#000000"}, {"cf", "#00ffaa"}, {"val", 0}, {"dec", 2},
-              {"fSize", 22}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#000000"},
+              {"cf", "#00ffaa"},
+              {"val", 0},
+              {"dec", 2},
+              {"fSize", 22},
+              {"rx", 1},
+              {"ry", 1}})
         .def("getStr", getStr, {"self", "v"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})

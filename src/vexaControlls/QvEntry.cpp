@@ -62,8 +62,18 @@ py::object getValueSingle(handle self) {
 VX_DEFINE(vexaControlls, QvEntry) {
     m.cls("QvEntry")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#000000"},
+              {"txt", "0"},
+              {"fsize", 12},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("isNumber", isNumber, {"self", "s"})
         .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)

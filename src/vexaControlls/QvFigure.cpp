@@ -66,8 +66,20 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvFigure) {
     m.cls("QvFigure")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", nullptr}, {"cb1", nullptr}, {"cf", nullptr},
-              {"cf1", nullptr}, {"cf2", nullptr}, {"tight", false}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", nullptr},
+              {"cb1", nullptr},
+              {"cf", nullptr},
+              {"cf1", nullptr},
+              {"cf2", nullptr},
+              {"tight", false},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueFig", setValueFig, {"self", "fig"}, vx::SHOW)
         .def("setInner", setInner, {"self", "event"})
         .def("resize", resize, {"self", "rx", "ry"})

@@ -42,8 +42,19 @@ py::object getValueString(handle self) { return self.attr("mfile"); }
 VX_DEFINE(vexaControlls, QvFileBut) {
     m.cls("QvFileBut")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "File"},
-              {"ext", "jpg"}, {"fsize", 12}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"txt", "File"},
+              {"ext", "jpg"},
+              {"fsize", 12},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})

@@ -63,8 +63,21 @@ py::object resize(vx::Call& c, handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvGButton) {
     m.cls("QvGButton")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#00aacc"}, {"cb2", "#eeee00"}, {"cf", "#000000"},
-              {"R", 10}, {"txt", "GButton"}, {"fsize", 12}, {"val", 102}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#00aacc"},
+              {"cb2", "#eeee00"},
+              {"cf", "#000000"},
+              {"R", 10},
+              {"txt", "GButton"},
+              {"fsize", 12},
+              {"val", 102},
+              {"rx", 1},
+              {"ry", 1}})
         .def("mouseUp", mouseUp, {"self", "event"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})

@@ -60,8 +60,9 @@ py::object arc(const vx::Call& c, handle self, handle ax, int d, int width, hand
 
 void disc(handle self, handle ax) {
     py::int_ five(5);
-    self.attr("axx1") = ax.attr("create_oval")(five, five, vx::sub(self.attr("w"), five), vx::sub(self.attr("h"), five),
-                                               "width"_a = 1, "outline"_a = self.attr("fg"), "fill"_a = self.attr("bg"));
+    self.attr("axx1") =
+        ax.attr("create_oval")(five, five, vx::sub(self.attr("w"), five), vx::sub(self.attr("h"), five), "width"_a = 1,
+                               "outline"_a = self.attr("fg"), "fill"_a = self.attr("bg"));
 }
 
 void back1(vx::Call& c, handle self) {
@@ -110,8 +111,8 @@ void drawFace(handle self) {
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-          handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize,
-          handle rx, handle ry) {
+          handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize, handle rx,
+          handle ry) {
     py::list tt = vxc::items(txt);
     if (vx::eq(st, py::int_(0)) || vx::eq(st, py::int_(1))) vxi::need(tt, 6);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
@@ -172,9 +173,24 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvGauge) {
     m.cls("QvGauge")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#444444"}, {"cf1", "#ffffff"},
-              {"cf2", "#aa0000"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100}, {"val", 20}, {"st", 1},
-              {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#444444"},
+              {"cf1", "#ffffff"},
+              {"cf2", "#aa0000"},
+              {"txt", "100,80,60,40,20,0"},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 20},
+              {"st", 1},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("back1", back1, {"self"})
         .def("back2", back2, {"self"})
         .def("drawPin", drawPin, {"self", "v"})

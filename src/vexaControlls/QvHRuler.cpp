@@ -75,4 +75,6 @@ void resize(handle self, handle rx, handle ry) { vxi::redraw(kFace, self, rx, ry
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, QvHRuler) { vxi::defineRuler(m, "QvHRuler", "#eeeeee", init, drawBar, setValueSingle, resize); }
+VX_DEFINE(vexaControlls, QvHRuler) {
+    vxi::defineRuler(m, "QvHRuler", "#eeeeee", init, drawBar, setValueSingle, resize);
+}

@@ -7,8 +7,8 @@ using py::handle;
 
 namespace {
 
-void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle filename,
-          handle val, handle rx, handle ry) {
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle filename, handle val,
+          handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("v") = val;
     self.attr("data") = filename;
@@ -25,7 +25,9 @@ void setInner(handle self, handle) {
     vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
 }
 
-void resize(vx::Call& c, handle self, handle rx, handle ry) { vxc::showScaled(c, self, vx::scaledGeometry(self, rx, ry)); }
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
+    vxc::showScaled(c, self, vx::scaledGeometry(self, rx, ry));
+}
 
 }  // namespace
 

@@ -10,9 +10,9 @@ namespace {
 
 struct Kind {
     bool gradient;
-    const char* left;   // label items
+    const char* left;  // label items
     const char* right;
-    int pointer;        // L before the first pointer: names no item
+    int pointer;  // L before the first pointer: names no item
 };
 // 0 is never a canvas id; QvKnob keeps its 500 (its face has 29 items).
 constexpr Kind kKnob{false, "xx2", "xx3", 500};
@@ -36,7 +36,8 @@ void ticks(handle self, handle ax, const char* list, int n, double step, double 
     for (int k = 0; k < n; ++k) {
         if (renew) vxi::drop(ax, ids[py::int_(k)]);
         vxi::Pt e = vxi::polar(cx, cy, r, step * k - 135);
-        ids[py::int_(k)] = wide ? line(cx, cy, e.x, e.y, "width"_a = 2, "fill"_a = fg) : line(cx, cy, e.x, e.y, "fill"_a = fg);
+        ids[py::int_(k)] =
+            wide ? line(cx, cy, e.x, e.y, "width"_a = 2, "fill"_a = fg) : line(cx, cy, e.x, e.y, "fill"_a = fg);
     }
 }
 
@@ -44,8 +45,9 @@ void body(const vx::Call& c, handle self, handle ax, const Kind& kind, bool rene
     py::object w = self.attr("w"), h = self.attr("h");
     if (!kind.gradient) {
         if (renew) vxi::drop(ax, self.attr("xx1"));
-        self.attr("xx1") = ax.attr("create_oval")(20, 20, vx::sub(w, py::int_(20)), vx::sub(h, py::int_(20)), "width"_a = 2,
-                                                  "outline"_a = self.attr("fg"), "fill"_a = self.attr("bg1"));
+        self.attr("xx1") =
+            ax.attr("create_oval")(20, 20, vx::sub(w, py::int_(20)), vx::sub(h, py::int_(20)), "width"_a = 2,
+                                   "outline"_a = self.attr("fg"), "fill"_a = self.attr("bg1"));
         return;
     }
     // The new rows come before the old ones go: Tk keeps the row colours
@@ -210,16 +212,44 @@ vx::ClassDef& operations(vx::ClassDef& d) {
 VX_DEFINE(vexaControlls, QvKnob) {
     vx::ClassDef d = m.cls("QvKnob");
     d.def("__init__", knobInit,
-          {"self", "win", "x0", "y0", "w", "h", {"cb", "#004466"}, {"cf", "#222222"}, {"cf1", "#888888"},
-           {"txt", "0,100"}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"fsize", 12}, {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb", "#004466"},
+           {"cf", "#222222"},
+           {"cf1", "#888888"},
+           {"txt", "0,100"},
+           {"mlow", 0},
+           {"mhigh", 100},
+           {"val", 10},
+           {"fsize", 12},
+           {"rx", 1},
+           {"ry", 1}});
     operations(d).def("resize", knobResize, {"self", "rx", "ry"}).make();
 }
 
 VX_DEFINE(vexaControlls, QvGKnob) {
     vx::ClassDef d = m.cls("QvGKnob");
     d.def("__init__", gknobInit,
-          {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aadd"}, {"cb1", "#004466"}, {"cf", "#000000"},
-           {"cf1", "#ee0000"}, {"txt", "0,100"}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"fsize", 12},
-           {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb", "#00aadd"},
+           {"cb1", "#004466"},
+           {"cf", "#000000"},
+           {"cf1", "#ee0000"},
+           {"txt", "0,100"},
+           {"mlow", 0},
+           {"mhigh", 100},
+           {"val", 10},
+           {"fsize", 12},
+           {"rx", 1},
+           {"ry", 1}});
     operations(d).def("resize", gknobResize, {"self", "rx", "ry"}).make();
 }

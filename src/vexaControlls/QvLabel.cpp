@@ -40,9 +40,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
         k.font(fsize, kFamily).place();
     } else if (vx::eq(d, py::int_(1))) {
         // placed by x and y only: the canvas keeps its own width and height
-        k.widget(tk.attr("Canvas")(win, "width"_a = k.g.w, "height"_a = k.g.h, "bg"_a = cb,
-                                   "highlightbackground"_a = cb),
-                 "canvas");
+        k.widget(
+            tk.attr("Canvas")(win, "width"_a = k.g.w, "height"_a = k.g.h, "bg"_a = cb, "highlightbackground"_a = cb),
+            "canvas");
         k.ax.attr("place")("x"_a = k.g.x0, "y"_a = k.g.y0);
         drawTurned(self, k.g.w, k.g.h, fsize);
     }
@@ -85,8 +85,19 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvLabel) {
     m.cls("QvLabel")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"},
-              {"fsize", 12}, {"d", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#bbeeff"},
+              {"cf", "#000000"},
+              {"txt", "Label"},
+              {"fsize", 12},
+              {"d", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)

@@ -69,8 +69,20 @@ py::object resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvLamp) {
     m.cls("QvLamp")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aa00"}, {"cb1", "#cccc00"}, {"cb2", "#cc0000"},
-              {"cf", "#888888"}, {"lw", 5}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aa00"},
+              {"cb1", "#cccc00"},
+              {"cb2", "#cc0000"},
+              {"cf", "#888888"},
+              {"lw", 5},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("drawLamp", drawLamp, {"self", "v"}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("setValueColor", setValueColor, {"self", "cb", "cf"}, vx::SHOW)

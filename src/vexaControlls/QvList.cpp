@@ -37,9 +37,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     return vx::none();
 }
 
-py::object cell(handle self, handle i, handle j) {
-    return self.attr("axx")[vx::add(mul(i, self.attr("M")), j)];
-}
+py::object cell(handle self, handle i, handle j) { return self.attr("axx")[vx::add(mul(i, self.attr("M")), j)]; }
 
 py::object setItems(handle self, handle i, handle j, handle txt) {
     py::object e = cell(self, i, j);
@@ -66,8 +64,19 @@ py::object resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvList) {
     m.cls("QvList")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#eeeeff"}, {"cf", "#000000"}, {"N", 3}, {"M", 4},
-              {"fsize", 12}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#eeeeff"},
+              {"cf", "#000000"},
+              {"N", 3},
+              {"M", 4},
+              {"fsize", 12},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setItems", setItems, {"self", "i", "j", "txt"})
         .def("getItems", getItems, {"self", "i", "j"})
         .def("resize", resize, {"self", "rx", "ry"})

@@ -69,8 +69,19 @@ void updateItems(vx::Call& c, handle self, handle txt) {
 VX_DEFINE(vexaControlls, QvListBox) {
     m.cls("QvListBox")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ddffdd"}, {"cf", "#000000"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ddffdd"},
+              {"cf", "#000000"},
+              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
+              {"fsize", 12},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)

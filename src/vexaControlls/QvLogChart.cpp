@@ -1,8 +1,8 @@
 // QvStem, QvSemilogX, QvSemilogY, QvLoglog: construction, crosshair, pop-up
 // window and the four classes.
 #include "QvLogChart.h"
-#include "QvPlot.h"
 #include "../shared/logcharts.h"
+#include "QvPlot.h"
 
 using namespace pybind11::literals;
 
@@ -74,8 +74,8 @@ void initLog(vx::Call& c, handle self, handle win, handle x0, handle y0, handle 
              handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh, handle ylow,
              handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
     construct(c, K, self,
-              {win, x0, y0, w, h, cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray, rx, ry},
-              handle(), handle());
+              {win, x0, y0, w, h, cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray, rx, ry}, handle(),
+              handle());
 }
 
 void delCursor(handle self) {
@@ -133,10 +133,10 @@ void setInner1(vx::Call& c, handle self, handle event) {
     bool yFixed = qvplot::ne(self.attr("x1"), self.attr("x2"));
     py::object line = ax.attr(K == SEMILOGX ? "semilogx" : K == SEMILOGY ? "semilogy" : "plot");
     py::object cf2 = self.attr("cf2");
-    self.attr("line2") = line(qvplot::pair(t1, t2), qvplot::pair(yv, yv), cf2, "linewidth"_a = 1,
-                              "scalex"_a = xFixed, "scaley"_a = yFixed);
-    self.attr("line3") = line(qvplot::pair(xv, xv), qvplot::pair(x1, x2), cf2, "linewidth"_a = 1,
-                              "scalex"_a = xFixed, "scaley"_a = yFixed);
+    self.attr("line2") = line(qvplot::pair(t1, t2), qvplot::pair(yv, yv), cf2, "linewidth"_a = 1, "scalex"_a = xFixed,
+                              "scaley"_a = yFixed);
+    self.attr("line3") = line(qvplot::pair(xv, xv), qvplot::pair(x1, x2), cf2, "linewidth"_a = 1, "scalex"_a = xFixed,
+                              "scaley"_a = yFixed);
     py::object text = add(add(vx::pyFormat("{:.6f}", xv), py::str(" , ")), vx::pyFormat("{:.6f}", yv));
     qvplot::showReadout(self, widget, text);
     self.attr("chart").attr("draw")();
@@ -158,7 +158,8 @@ void defineChart(vx::Module& m, const char* name, Init init, vx::Params initPara
     using namespace qvplot;
     constexpr Apply A = K == STEM ? DIRECT : OWN;
     vx::Params curve = {"self", "t", "x"}, curveX = {"self", "dx", "x"};
-    m.cls(name).widget({"chart"})
+    m.cls(name)
+        .widget({"chart"})
         .def("__init__", init, initParams)
         .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})
@@ -174,27 +175,30 @@ void defineChart(vx::Module& m, const char* name, Init init, vx::Params initPara
         .def("delCursor", delCursor, {"self"})
         .def("setInner1", setInner1<K>, {"self", "event"})
         .def("setInner", setInner<K>, {"self", "event"})
-        .def("setValue2D", [](handle self, handle t, handle x) { logchart::setValue2D(K, self, t, x); }, curve,
-             vx::SHOW)
-        .def("addValue2D", [](handle self, handle t, handle x) { logchart::addValue2D(K, self, t, x); }, curve,
-             vx::ADD)
+        .def(
+            "setValue2D", [](handle self, handle t, handle x) { logchart::setValue2D(K, self, t, x); }, curve, vx::SHOW)
+        .def(
+            "addValue2D", [](handle self, handle t, handle x) { logchart::addValue2D(K, self, t, x); }, curve, vx::ADD)
         .def("setValue2DX", vx::charts::setValue2DX, curveX, vx::SHOW)
-        .def("addValue2DX",
-             [](vx::Call& c, handle self, handle dx, handle x) {
-                 self.attr("addValue2D")(vx::charts::abscissa(c, dx, x), x);
-             },
-             curveX, vx::ADD)
+        .def(
+            "addValue2DX",
+            [](vx::Call& c, handle self, handle dx, handle x) {
+                self.attr("addValue2D")(vx::charts::abscissa(c, dx, x), x);
+            },
+            curveX, vx::ADD)
         .def("setXlim", K == STEM ? qvplot::setXlim : logchart::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
         .def("setYlim", K == STEM ? qvplot::setYlim : logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
-        .def("setValue2DFast",
-             K == STEM ? vx::charts::setValue2DFast
-                       : [](handle self, handle t, handle x) { logchart::setValue2DFast(K, self, t, x); },
-             curve, vx::SHOW)
-        .def("setValue2DXFast",
-             [](vx::Call& c, handle self, handle dx, handle x) {
-                 self.attr(K == STEM ? "setValue2D" : "setValue2DFast")(vx::charts::abscissa(c, dx, x), x);
-             },
-             curveX, vx::SHOW)
+        .def(
+            "setValue2DFast",
+            K == STEM ? vx::charts::setValue2DFast
+                      : [](handle self, handle t, handle x) { logchart::setValue2DFast(K, self, t, x); },
+            curve, vx::SHOW)
+        .def(
+            "setValue2DXFast",
+            [](vx::Call& c, handle self, handle dx, handle x) {
+                self.attr(K == STEM ? "setValue2D" : "setValue2DFast")(vx::charts::abscissa(c, dx, x), x);
+            },
+            curveX, vx::SHOW)
         .def("resize", qvplot::resize, {"self", "rx", "ry"})
         .make();
 }
@@ -202,9 +206,26 @@ void defineChart(vx::Module& m, const char* name, Init init, vx::Params initPara
 template <Chart K>
 void defineLog(vx::Module& m, const char* name) {
     defineChart<K>(m, name, initLog<K>,
-                   {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"},
-                    {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0},
-                    {"ylow", 0}, {"yhigh", 0}, {"xarray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}});
+                   {"self",
+                    "win",
+                    "x0",
+                    "y0",
+                    "w",
+                    "h",
+                    {"title", ""},
+                    {"cb1", "#003355"},
+                    {"cb2", "#000000"},
+                    {"cf1", "#ffffff"},
+                    {"cf2", "#00eeff"},
+                    {"cf3", "#ffff00"},
+                    {"xlow", 0},
+                    {"xhigh", 0},
+                    {"ylow", 0},
+                    {"yhigh", 0},
+                    {"xarray", 0},
+                    {"yarray", 0},
+                    {"rx", 1},
+                    {"ry", 1}});
 }
 
 }  // namespace
@@ -213,10 +234,28 @@ void defineLog(vx::Module& m, const char* name) {
 VX_DEFINE(vexaControlls, QvStem) {
     using namespace logchart;
     defineChart<STEM>(m, "QvStem", initStem,
-                      {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"},
-                       {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0},
-                       {"ylow", 0}, {"yhigh", 0}, {"xarray", 0}, {"yarray", 0}, {"xscale", 0}, {"yscale", 0},
-                       {"rx", 1}, {"ry", 1}});
+                      {"self",
+                       "win",
+                       "x0",
+                       "y0",
+                       "w",
+                       "h",
+                       {"title", ""},
+                       {"cb1", "#003355"},
+                       {"cb2", "#000000"},
+                       {"cf1", "#ffffff"},
+                       {"cf2", "#00eeff"},
+                       {"cf3", "#ffff00"},
+                       {"xlow", 0},
+                       {"xhigh", 0},
+                       {"ylow", 0},
+                       {"yhigh", 0},
+                       {"xarray", 0},
+                       {"yarray", 0},
+                       {"xscale", 0},
+                       {"yscale", 0},
+                       {"rx", 1},
+                       {"ry", 1}});
 }
 VX_DEFINE(vexaControlls, QvSemilogX) { logchart::defineLog<logchart::SEMILOGX>(m, "QvSemilogX"); }
 VX_DEFINE(vexaControlls, QvSemilogY) { logchart::defineLog<logchart::SEMILOGY>(m, "QvSemilogY"); }

@@ -12,8 +12,7 @@ namespace {
 // markers.
 py::object drawCurve(Chart k, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
-    if (k == STEM)
-        return ax.attr("stem")(t, x, self.attr("cf3"), "markerfmt"_a = " ", "basefmt"_a = py::none());
+    if (k == STEM) return ax.attr("stem")(t, x, self.attr("cf3"), "markerfmt"_a = " ", "basefmt"_a = py::none());
     return ax.attr(drawCall(k))(t, x, self.attr("cf3"));
 }
 

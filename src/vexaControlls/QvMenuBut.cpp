@@ -16,9 +16,8 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     self.attr("v") = v;
     k.lists({"callBack"}, false);
     py::object tk = c.g("tk");
-    k.widget(tk.attr("Menubutton")(win, "bg"_a = cb, "activebackground"_a = cb, "fg"_a = cf,
-                                   "activeforeground"_a = cf, "font"_a = "bold", "text"_a = data,
-                                   "relief"_a = tk.attr("RIDGE")))
+    k.widget(tk.attr("Menubutton")(win, "bg"_a = cb, "activebackground"_a = cb, "fg"_a = cf, "activeforeground"_a = cf,
+                                   "font"_a = "bold", "text"_a = data, "relief"_a = tk.attr("RIDGE")))
         .place();
     py::list labels = vxc::items(items);
     py::object menu = tk.attr("Menu")(k.ax, "bg"_a = cb, "fg"_a = cf);

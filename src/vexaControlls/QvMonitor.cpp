@@ -85,14 +85,27 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvMonitor) {
     vx::ClassDef k = m.cls("QvMonitor").widget({"canvas"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cf1", "#ffffff"}, {"cf2", "#00eeff"},
-           {"xlable", "Time"}, {"ylable", "Amplitude"}, {"T", 0}, {"wn", 4}, {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#113344"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"xlable", "Time"},
+           {"ylable", "Amplitude"},
+           {"T", 0},
+           {"wn", 4},
+           {"rx", 1},
+           {"ry", 1}});
     vx::panels::monitor(k, {"setInner"});
     k.def("setXWidth", setXWidth, {"self", "v"}, vx::SHOW);
     k.def("clearFig", vx::panels::monitorClear, {"self", {"wn", nullptr}}, vx::ADD);
     k.def("setValue2DM", setValue2DM,
           {"self", "M", "t", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, vx::ADD);
-    vx::panels::monitor(k, {"setValue2DXM", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4",
-                            "setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"});
+    vx::panels::monitor(k, {"setValue2DXM", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX1",
+                            "setValue2DX2", "setValue2DX3", "setValue2DX4"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }

@@ -63,10 +63,21 @@ py::object resize(handle self, handle rx, handle ry) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvNoteBook) {
-    m.cls("QvNoteBook").widget({"note"})
+    m.cls("QvNoteBook")
+        .widget({"note"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cb1", "#888888"}, {"cf", "#000000"},
-              {"txt", "A,B,C,D"}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#dddddd"},
+              {"cb1", "#888888"},
+              {"cf", "#000000"},
+              {"txt", "A,B,C,D"},
+              {"rx", 1},
+              {"ry", 1}})
         .def("tab_change", tab_change, {"self", "event"})
         .def("setPage", setPage, {"self", "v"})
         .def("addCallBackString", vx::tk::addCallBackSingle, {"self", "fun"})

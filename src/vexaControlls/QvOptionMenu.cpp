@@ -84,8 +84,19 @@ py::object updateItems(vx::Call& c, handle self, handle txt) {
 VX_DEFINE(vexaControlls, QvOptionMenu) {
     m.cls("QvOptionMenu")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "A,B,C,D"},
-              {"fsize", 12}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"txt", "A,B,C,D"},
+              {"fsize", 12},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "v"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})

@@ -37,15 +37,34 @@ void setValue3D(vx::Call& call, handle self, handle x, handle y, handle z, handl
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlot3D) {
-    m.cls("QvPlot3D").widget({"chart"})
+    m.cls("QvPlot3D")
+        .widget({"chart"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#eeeeee"}, {"cb2", "#ffffff"}, {"cf1", "#000000"},
-              {"cf2", "#bbbbbb"}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}, {"xlow", 0}, {"xhigh", 0},
-              {"ylow", 0}, {"yhigh", 0}, {"zlow", 0}, {"zhigh", 0}, {"rate", 1}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#eeeeee"},
+              {"cb2", "#ffffff"},
+              {"cf1", "#000000"},
+              {"cf2", "#bbbbbb"},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"zarray", 0},
+              {"xlow", 0},
+              {"xhigh", 0},
+              {"ylow", 0},
+              {"yhigh", 0},
+              {"zlow", 0},
+              {"zhigh", 0},
+              {"rate", 1},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"})
         .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}}, vx::SHOW)
-        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
-             vx::ADD)
+        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
         .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }

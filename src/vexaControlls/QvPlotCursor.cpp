@@ -24,10 +24,10 @@ void setInner1(vx::Call& c, handle self, handle event) {
     py::object ax = self.attr("ax");
     py::object cf2 = self.attr("cf2");
     // The crosshair never rescales the axes.
-    self.attr("line2") = ax.attr("plot")(pair(t1, t2), pair(yv, yv), cf2, "linewidth"_a = 1,
-                                         "scalex"_a = false, "scaley"_a = false);
-    self.attr("line3") = ax.attr("plot")(pair(xv, xv), pair(x1, x2), cf2, "linewidth"_a = 1,
-                                         "scalex"_a = false, "scaley"_a = false);
+    self.attr("line2") =
+        ax.attr("plot")(pair(t1, t2), pair(yv, yv), cf2, "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
+    self.attr("line3") =
+        ax.attr("plot")(pair(xv, xv), pair(x1, x2), cf2, "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
     py::object text = add(add(vx::pyFormat("{:.6f}", xv), py::str(" , ")), vx::pyFormat("{:.6f}", yv));
     showReadout(self, widget, text);
     self.attr("chart").attr("draw")();

@@ -1,7 +1,7 @@
 // QvPlot: data operations and limits.
-#include "QvPlot.h"
 #include "../shared/QvPlotBlit.h"
 #include "../shared/logcharts.h"
+#include "QvPlot.h"
 
 using namespace pybind11::literals;
 
@@ -204,7 +204,6 @@ void addValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, han
 void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c) {
     self.attr("addValue2D1")(abscissa(call, dx, x), x, c);
 }
-
 
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x) { self.attr("setValue2D")(abscissa(c, dx, x), x); }
 

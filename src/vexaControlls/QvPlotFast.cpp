@@ -124,8 +124,8 @@ void drawBackGround(handle self) {
         self.attr(vl[i - 1]) = ax.attr("create_line")(x, Y, x, Y + H, "fill"_a = cf2, "dash"_a = dash);
     }
     auto text = [&](const char* name, double x, double y, const char* anchor, handle v, handle dec) {
-        self.attr(name) =
-            ax.attr("create_text")(x, y, "anchor"_a = anchor, "text"_a = getStr(v, dec), "fill"_a = cf1, "font"_a = font);
+        self.attr(name) = ax.attr("create_text")(x, y, "anchor"_a = anchor, "text"_a = getStr(v, dec), "fill"_a = cf1,
+                                                 "font"_a = font);
     };
     text("T1", X - 5, Y, "e", ymax, decY);
     text("T2", X - 5, Y + H / 4, "e", add(ymin, mul(I(3), sy)), decY);
@@ -212,9 +212,26 @@ VX_DEFINE(vexaControlls, QvPlotFast) {
     vx::Params ev = {"self", "event"};
     m.cls("QvPlotFast")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-              {"cf2", "#006677"}, {"cf3", "#ffff00"}, {"fsize", 12}, {"xlow", 0}, {"xhigh", 0.05}, {"ylow", -1},
-              {"yhigh", 1}, {"dx", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#003355"},
+              {"cb2", "#000000"},
+              {"cf1", "#ffffff"},
+              {"cf2", "#006677"},
+              {"cf3", "#ffff00"},
+              {"fsize", 12},
+              {"xlow", 0},
+              {"xhigh", 0.05},
+              {"ylow", -1},
+              {"yhigh", 1},
+              {"dx", 0},
+              {"yarray", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("getStr", getStr, {"self", "v", "dec"})
         .def("setInner", setInner, ev)
         .def("delBack", delBack, {"self"})

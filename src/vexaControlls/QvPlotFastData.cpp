@@ -149,9 +149,9 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     bool keepT = floatStep && py::hasattr(self, "dx") && sameAbscissas(self, N, first, step, ndarray);
     vx::F64Out tf;
     if (floatStep && !keepT) tf = vx::newF64(c, size_t(N), "empty");
-    py::object t = keepT ? py::object(self.attr("t"))
+    py::object t = keepT     ? py::object(self.attr("t"))
                    : tf.ok() ? tf.array()
-                         : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
+                             : vx::mul(np.attr("arange")(start, vx::add(start, py::int_(N))), dx);
 
     Frame f = frame(self);
     double k = 0;
@@ -208,8 +208,7 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
         if (decimate && vx::kern::nonDecreasing(tv.p, std::size_t(N)))
             vx::kern::abscissaStrokes(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0, tspan, f.y, xy);
         else if (f.drawable)
-            vx::kern::abscissaVertices(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0,
-                                       tspan, f.y, xy);
+            vx::kern::abscissaVertices(in.p, tv.p, std::size_t(N), o, f.lo, f.hi, f.left, f.W, t0, tspan, f.y, xy);
         else
             vx::kern::clampCopy(in.p, std::size_t(N), o, f.lo, f.hi);
     });

@@ -32,7 +32,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotPie) {
-    m.cls("QvPlotPie").widget({"chart"})
+    m.cls("QvPlotPie")
+        .widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"title", 0}, {"larray", 0}, {"varray", 0}, {"rx", 1}, {"ry", 1}})
         .def("setInner", vx::charts::pieSetInner, {"self", "event"})

@@ -35,10 +35,24 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotPolar) {
-    m.cls("QvPlotPolar").widget({"chart"})
+    m.cls("QvPlotPolar")
+        .widget({"chart"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#005599"}, {"cf1", "#ffffff"}, {"cf2", "#00ff00"},
-              {"cf3", "#ffff00"}, {"title", ""}, {"tarray", 0}, {"rarray", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#005599"},
+              {"cf1", "#ffffff"},
+              {"cf2", "#00ff00"},
+              {"cf3", "#ffff00"},
+              {"title", ""},
+              {"tarray", 0},
+              {"rarray", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", vx::charts::polarSetInner, {"self", "event"})
         .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
         .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)

@@ -160,8 +160,7 @@ void stepPair(handle self, bool X, Step S, bool apply) {
     } else if (S == ZOOM_IN || S == ZOOM_OUT) {
         py::float_ k(1.25);
         const char* order[] = {X ? a.hi : a.lo, X ? a.lo : a.hi};
-        for (const char* lim : order)
-            self.attr(lim) = S == ZOOM_IN ? div(self.attr(lim), k) : mul(self.attr(lim), k);
+        for (const char* lim : order) self.attr(lim) = S == ZOOM_IN ? div(self.attr(lim), k) : mul(self.attr(lim), k);
     } else {
         py::object d = mul(py::float_(0.025), sub(self.attr(a.hi), self.attr(a.lo)));
         for (const char* lim : {a.lo, a.hi})

@@ -39,10 +39,21 @@ void contourInit(vx::Call& c, handle self, handle win, handle x0, handle y0, han
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotSurface) {
-    m.cls("QvPlotSurface").widget({"chart"})
+    m.cls("QvPlotSurface")
+        .widget({"chart"})
         .def("__init__", surfaceInit,
-             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"title", ""},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"zarray", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"})
         .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
         .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
@@ -50,10 +61,23 @@ VX_DEFINE(vexaControlls, QvPlotSurface) {
 }
 
 VX_DEFINE(vexaControlls, QvPlotContour) {
-    m.cls("QvPlotContour").widget({"chart"})
+    m.cls("QvPlotContour")
+        .widget({"chart"})
         .def("__init__", contourInit,
-             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
-              {"scale", 64}, {"cmap", "cool"}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"title", ""},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"zarray", 0},
+              {"scale", 64},
+              {"cmap", "cool"},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", vx::charts::contourSetInner, {"self", "event"})
         .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
         .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})

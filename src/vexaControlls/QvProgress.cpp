@@ -63,8 +63,19 @@ py::object getVSPosition(handle self) { return self.attr("ax").attr("cget")("val
 VX_DEFINE(vexaControlls, QvProgress) {
     m.cls("QvProgress")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00dd00"}, {"cf", "#003355"}, {"d", 0}, {"dt", 50},
-              {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00dd00"},
+              {"cf", "#003355"},
+              {"d", 0},
+              {"dt", 50},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Run", Run, {"self", "v"})
         .def("stop", stop, {"self", "v"})
         .def("setVSOnOff", setVSOnOff, {"self", "v"})

@@ -42,8 +42,20 @@ template <bool Horizontal>
 void defScale(vx::Module& m, const char* name) {
     m.cls(name)
         .def("__init__", init<Horizontal>,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#002266"}, {"cf", "#000000"}, {"mlow", 0}, {"mhigh", 100},
-              {"val", 10}, {"fsize", 12}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#002266"},
+              {"cf", "#000000"},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 10},
+              {"fsize", 12},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})

@@ -13,8 +13,17 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle zhigh, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     tkpanel::keepSize(self, k.g);
-    tkpanel::keep(self, {{"xlow", xlow}, {"xhigh", xhigh}, {"ylow", ylow}, {"yhigh", yhigh}, {"zlow", zlow},
-                         {"zhigh", zhigh}, {"dot", dot}, {"cmap", cmap}, {"cb1", cb1}, {"cf1", cf1}, {"cf2", cf2}});
+    tkpanel::keep(self, {{"xlow", xlow},
+                         {"xhigh", xhigh},
+                         {"ylow", ylow},
+                         {"yhigh", yhigh},
+                         {"zlow", zlow},
+                         {"zhigh", zhigh},
+                         {"dot", dot},
+                         {"cmap", cmap},
+                         {"cb1", cb1},
+                         {"cf1", cf1},
+                         {"cf2", cf2}});
     tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
     self.attr("add") = 0;
@@ -30,9 +39,25 @@ void resize(handle self, handle rx, handle ry) { tkpanel::placeChart(self, rx, r
 VX_DEFINE(vexaControlls, QvScatter) {
     vx::ClassDef k = m.cls("QvScatter").widget({"chart"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#ffffff"}, {"cf1", "#000000"}, {"cf2", "#00eeff"},
-           {"cmap", "cool"}, {"dot", 5}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0}, {"zlow", 0},
-           {"zhigh", 0}, {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#ffffff"},
+           {"cf1", "#000000"},
+           {"cf2", "#00eeff"},
+           {"cmap", "cool"},
+           {"dot", 5},
+           {"xlow", 0},
+           {"xhigh", 0},
+           {"ylow", 0},
+           {"yhigh", 0},
+           {"zlow", 0},
+           {"zhigh", 0},
+           {"rx", 1},
+           {"ry", 1}});
     vx::panels::scatter(k, {"setInner", "setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }

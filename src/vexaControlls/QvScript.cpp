@@ -11,9 +11,7 @@ using py::handle;
 
 namespace {
 
-void compileData(handle self) {
-    self.attr("code") = vx::builtin("compile")(self.attr("data"), "", "exec");
-}
+void compileData(handle self) { self.attr("code") = vx::builtin("compile")(self.attr("data"), "", "exec"); }
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                 handle txt, handle fsize, handle rx, handle ry) {
@@ -68,14 +66,31 @@ py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4,
 VX_DEFINE(vexaControlls, QvScript) {
     m.cls("QvScript")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "print(0)\n"},
-              {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#000000"},
+              {"txt", "print(0)\n"},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("on_modify", on_modify, {"self", "e"})
         .def("setValueString", setValueString, {"self", "data"})
         .def("getValueString", getValueString, {"self"})
         .def("doScript", doScript,
-             {"self", {"in1", nullptr}, {"in2", nullptr}, {"in3", nullptr}, {"in4", nullptr}, {"in5", nullptr},
-              {"in6", nullptr}, {"in7", nullptr}, {"in8", nullptr}})
+             {"self",
+              {"in1", nullptr},
+              {"in2", nullptr},
+              {"in3", nullptr},
+              {"in4", nullptr},
+              {"in5", nullptr},
+              {"in6", nullptr},
+              {"in7", nullptr},
+              {"in8", nullptr}})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

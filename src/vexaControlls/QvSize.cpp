@@ -42,14 +42,10 @@ struct Handle {
 };
 
 const Handle kHandles[] = {
-    {"ax1", 0, 0, "top_left_corner", "topleftUp"},
-    {"ax2", 2, 0, "top_right_corner", "toprightUp"},
-    {"ax3", 0, 2, "bottom_left_corner", "bottomleftUp"},
-    {"ax4", 2, 2, "bottom_right_corner", "bottomrightUp"},
-    {"ax5", 0, 1, "sb_h_double_arrow", "middleleftUp"},
-    {"ax6", 2, 1, "sb_h_double_arrow", "middlerightUp"},
-    {"ax7", 1, 0, "sb_v_double_arrow", "middletopUp"},
-    {"ax8", 1, 2, "sb_v_double_arrow", "middlebottomUp"},
+    {"ax1", 0, 0, "top_left_corner", "topleftUp"},       {"ax2", 2, 0, "top_right_corner", "toprightUp"},
+    {"ax3", 0, 2, "bottom_left_corner", "bottomleftUp"}, {"ax4", 2, 2, "bottom_right_corner", "bottomrightUp"},
+    {"ax5", 0, 1, "sb_h_double_arrow", "middleleftUp"},  {"ax6", 2, 1, "sb_h_double_arrow", "middlerightUp"},
+    {"ax7", 1, 0, "sb_v_double_arrow", "middletopUp"},   {"ax8", 1, 2, "sb_v_double_arrow", "middlebottomUp"},
 };
 
 py::object at(int where, handle size) {

@@ -63,8 +63,8 @@ void track(const Axis& a, handle self, double inset, handle colour) {
 }
 
 void build(const vx::Call& c, const Axis& a, handle self, handle win, handle x0, handle y0, handle w, handle h,
-          handle cb, handle cf, handle cf1, handle dh, handle dw, handle mlow, handle mhigh, handle val, handle rx,
-          handle ry) {
+           handle cb, handle cf, handle cf1, handle dh, handle dw, handle mlow, handle mhigh, handle val, handle rx,
+           handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("w0") = k.g.w;
     self.attr("h0") = k.g.h;
@@ -148,8 +148,22 @@ struct Slider {
     static void define(vx::Module& m, const char* name) {
         m.cls(name)
             .def("__init__", init,
-                 {"self", "win", "x0", "y0", "w", "h", {"cb", "#444444"}, {"cf", "#880000"}, {"cf1", "#008822"},
-                  {"dh", 8}, {"dw", 20}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"rx", 1}, {"ry", 1}})
+                 {"self",
+                  "win",
+                  "x0",
+                  "y0",
+                  "w",
+                  "h",
+                  {"cb", "#444444"},
+                  {"cf", "#880000"},
+                  {"cf1", "#008822"},
+                  {"dh", 8},
+                  {"dw", 20},
+                  {"mlow", 0},
+                  {"mhigh", 100},
+                  {"val", 10},
+                  {"rx", 1},
+                  {"ry", 1}})
             .def("drawButton", drawButton, {"self", "v"})
             .def("mouseMove", mouseMove, {"self", "event"})
             .def("mouseDown", mouseDown, {"self", "event"})

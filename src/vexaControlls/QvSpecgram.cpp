@@ -9,11 +9,11 @@ using vx::add, vx::div, vx::mul, vx::sub;
 namespace {
 
 // The colour maps setMap cycles through, index 0 first.
-const char* const kMaps[] = {"viridis", "plasma",  "inferno", "magma",   "cividis", "Greys",  "Purples", "Blues",
-                             "Greens",  "Oranges", "Reds",    "YlOrBr",  "YlOrRd",  "OrRd",   "PuRd",    "RdPu",
-                             "BuPu",    "GnBu",    "PuBu",    "YlGnBu",  "PuBuGn",  "BuGn",   "YlGn",    "binary",
-                             "gray",    "bone",    "pink",    "spring",  "summer",  "autumn", "winter",  "cool",
-                             "hot",     "afmhot",  "copper",  "jet",     "rainbow", "coolwarm"};
+const char* const kMaps[] = {"viridis", "plasma",  "inferno", "magma",  "cividis", "Greys",   "Purples", "Blues",
+                             "Greens",  "Oranges", "Reds",    "YlOrBr", "YlOrRd",  "OrRd",    "PuRd",    "RdPu",
+                             "BuPu",    "GnBu",    "PuBu",    "YlGnBu", "PuBuGn",  "BuGn",    "YlGn",    "binary",
+                             "gray",    "bone",    "pink",    "spring", "summer",  "autumn",  "winter",  "cool",
+                             "hot",     "afmhot",  "copper",  "jet",    "rainbow", "coolwarm"};
 static_assert(sizeof(kMaps) / sizeof(kMaps[0]) == 38, "setMap cycles 38 colour maps");
 
 py::object getName(handle i) {
@@ -114,12 +114,10 @@ void strip(handle self, handle) {
     if (lo) {
         if constexpr (S == ZOOM_IN || S == ZOOM_OUT) {
             py::float_ k(1.25);
-            for (const char* n : {lo, hi})
-                self.attr(n) = S == ZOOM_IN ? div(self.attr(n), k) : mul(self.attr(n), k);
+            for (const char* n : {lo, hi}) self.attr(n) = S == ZOOM_IN ? div(self.attr(n), k) : mul(self.attr(n), k);
         } else {
             py::object d = mul(py::float_(0.025), sub(self.attr(hi), self.attr(lo)));
-            for (const char* n : {lo, hi})
-                self.attr(n) = S == SHIFT_UP ? add(self.attr(n), d) : sub(self.attr(n), d);
+            for (const char* n : {lo, hi}) self.attr(n) = S == SHIFT_UP ? add(self.attr(n), d) : sub(self.attr(n), d);
         }
     }
     applyPairs(self);
@@ -227,10 +225,26 @@ void resize(handle self, handle rx, handle ry) {
 
 VX_DEFINE(vexaControlls, QvSpecgram) {
     vx::Params ev = {"self", "event"};
-    m.cls("QvSpecgram").widget({"chart"})
+    m.cls("QvSpecgram")
+        .widget({"chart"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", "c1", "c2", "c3", "dt", "xData", "nfft", "over", "mdb", "mcolor",
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              "c1",
+              "c2",
+              "c3",
+              "dt",
+              "xData",
+              "nfft",
+              "over",
+              "mdb",
+              "mcolor",
+              {"rx", 1},
+              {"ry", 1}})
         .def("setBorder", setBorder, {"self", "w", "h"}, vx::SHOW)
         .def("setXLim", setXLim, {"self", "x1", "x2"}, vx::SHOW)
         .def("setYLim", setYLim, {"self", "y1", "y2"}, vx::SHOW)

@@ -39,8 +39,21 @@ void setValueSingle(handle self, handle v) { self.attr("v").attr("set")(v); }
 VX_DEFINE(vexaControlls, QvSpinBox) {
     m.cls("QvSpinBox")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ccffcc"}, {"cf", "#000000"}, {"val", 2}, {"step", 0.5},
-              {"mlow", 0}, {"mhigh", 10}, {"fsize", 12}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ccffcc"},
+              {"cf", "#000000"},
+              {"val", 2},
+              {"step", 0.5},
+              {"mlow", 0},
+              {"mhigh", 10},
+              {"fsize", 12},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)

@@ -35,8 +35,8 @@ void show(const vx::Call& c, handle self, handle k, handle data) {
     tile.attr("config")("image"_a = p.img);
 }
 
-void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N,
-          handle M, handle rx, handle ry) {
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N, handle M,
+          handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb).keepWin();
     self.attr("N") = N;

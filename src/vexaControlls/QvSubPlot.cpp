@@ -46,9 +46,22 @@ void resize(handle self, handle rx, handle ry) { tkpanel::placeChart(self, rx, r
 VX_DEFINE(vexaControlls, QvSubPlot) {
     vx::ClassDef k = m.cls("QvSubPlot").widget({"chart"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"N", 2}, {"M", 1}, {"style", py::object(vx::panels::eightZeros())},
-           {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#003355"},
+           {"cb2", "#000000"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"cf3", "#ffff00"},
+           {"N", 2},
+           {"M", 1},
+           {"style", py::object(vx::panels::eightZeros())},
+           {"rx", 1},
+           {"ry", 1}});
     vx::panels::subPlot(k, {"setXlim", "setYlim", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4",
                             "setValue2DX", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();

@@ -46,7 +46,8 @@ py::object drawButton(handle self, handle v) {
     py::object side = add(six, sub(h, ten));  // 6 + h - 10
     py::object bottom = add(py::int_(4), sub(h, ten));
     if (vx::eq(v, py::int_(0)))
-        self.attr("L") = ax.attr("create_oval")(six, five, side, bottom, "width"_a = 1, "outline"_a = cf, "fill"_a = cf);
+        self.attr("L") =
+            ax.attr("create_oval")(six, five, side, bottom, "width"_a = 1, "outline"_a = cf, "fill"_a = cf);
     else if (vx::eq(v, py::int_(1)))
         self.attr("L") = ax.attr("create_oval")(sub(w, side), five, sub(w, six), bottom, "width"_a = 1,
                                                 "outline"_a = cf, "fill"_a = cf);

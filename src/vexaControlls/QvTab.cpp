@@ -33,8 +33,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
         page.attr("configure")("bg"_a = cb);
         for (handle j : range) {
             py::object b = tk.attr("Button")(page, "text"_a = vx::pyStr(j), "bg"_a = cb, "fg"_a = cf, "font"_a = "bold",
-                                             "activebackground"_a = cb, "activeforeground"_a = cf,
-                                             "relief"_a = sunken);
+                                             "activebackground"_a = cb, "activeforeground"_a = cf, "relief"_a = sunken);
             py::object x = vx::add(vx::add(py::int_(1), dx), vx::mul(tabW, j));
             b.attr("place")("x"_a = x, "y"_a = vx::add(py::int_(1), dy), "width"_a = tabW, "height"_a = tabH);
             b.attr("bind")("<ButtonRelease-1>", setInner);
@@ -68,10 +67,22 @@ py::object setPage(handle self, handle v) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvTab) {
-    m.cls("QvTab").widget({"win"})
+    m.cls("QvTab")
+        .widget({"win"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cf", "#888888"}, {"cb1", "#000000"}, {"N", 4},
-              {"p", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#dddddd"},
+              {"cf", "#888888"},
+              {"cb1", "#000000"},
+              {"N", 4},
+              {"p", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("setPage", setPage, {"self", "v"})

@@ -31,8 +31,18 @@ py::object getValueString(handle self) { return self.attr("data"); }
 VX_DEFINE(vexaControlls, QvText) {
     m.cls("QvText")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", ""}, {"fsize", 11},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#000000"},
+              {"txt", ""},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueString", setValueString, {"self", "data"}, vx::SHOW)
         .def("getValueString", getValueString, {"self"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})

@@ -52,8 +52,18 @@ void eTimer(handle self) {
 VX_DEFINE(vexaControlls, QvTimer) {
     m.cls("QvTimer")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"dt", 125}, {"fsize", 11},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"dt", 125},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", setValueSingle, {"self", "v"})  // a toggle: two calls must not merge
         .def("getValueSingle", getValueSingle, {"self"})
         .def("eTimer", eTimer, {"self"})

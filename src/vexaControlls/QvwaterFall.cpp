@@ -22,8 +22,8 @@ const Spot kSpots[] = {{"ax0", 20, 20, 18}, {"ax1", 20, 50, 18}, {"ax2", 20, 75,
 
 void placeWidgets(handle self, const vx::Geom& g) {
     for (const Spot& s : kSpots)
-        tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)),
-                     py::int_(s.size), py::int_(s.size));
+        tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)), py::int_(s.size),
+                     py::int_(s.size));
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
@@ -31,8 +31,16 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     tkpanel::keepSize(self, k.g);
-    tkpanel::keep(self, {{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2}, {"xDist", xDist}, {"yDist", yDist},
-                         {"zDist", zDist}, {"xDist0", xDist}, {"yDist0", yDist}, {"zDist0", zDist}});
+    tkpanel::keep(self, {{"cb1", cb1},
+                         {"cb2", cb2},
+                         {"cf1", cf1},
+                         {"cf2", cf2},
+                         {"xDist", xDist},
+                         {"yDist", yDist},
+                         {"zDist", zDist},
+                         {"xDist0", xDist},
+                         {"yDist0", yDist},
+                         {"zDist0", zDist}});
     self.attr("fscale") = 1;
     tkpanel::keep(self, {{"flow", flow}, {"fhigh", fhigh}});
     self.attr("MM") = 0;
@@ -139,8 +147,22 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvwaterFall) {
     vx::ClassDef k = m.cls("QvwaterFall").widget({"chart"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"}, {"xDist", 0.1}, {"yDist", 0.1}, {"zDist", 0.1}, {"flow", 0}, {"fhigh", 0}, {"rx", 1},
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#113344"},
+           {"cb2", "#000000"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"xDist", 0.1},
+           {"yDist", 0.1},
+           {"zDist", 0.1},
+           {"flow", 0},
+           {"fhigh", 0},
+           {"rx", 1},
            {"ry", 1}});
     vx::panels::waterfall(k, {"addFrame"});
     vx::Params ev = {"self", "event1"};

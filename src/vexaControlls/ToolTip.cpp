@@ -39,9 +39,9 @@ void enter(vx::Call& c, handle self, handle) {
     self.attr("tw") = tw;
     tw.attr("wm_overrideredirect")(true);
     tw.attr("wm_geometry")(py::str("+") + vx::pyStr(vx::pyInt(x)) + py::str("+") + vx::pyStr(vx::pyInt(y)));
-    py::object label = tk.attr("Label")(tw, "text"_a = self.attr("text"), "justify"_a = "left",
-                                        "background"_a = "#ffff66", "relief"_a = "solid", "borderwidth"_a = 1,
-                                        "font"_a = py::make_tuple("times", "10", "normal"));
+    py::object label =
+        tk.attr("Label")(tw, "text"_a = self.attr("text"), "justify"_a = "left", "background"_a = "#ffff66",
+                         "relief"_a = "solid", "borderwidth"_a = 1, "font"_a = py::make_tuple("times", "10", "normal"));
     label.attr("pack")("ipadx"_a = 1);
     label.attr("after")(1000, self.attr("eTimer"));
 }
@@ -53,7 +53,8 @@ void closeTip(handle self) {
 }  // namespace
 
 VX_DEFINE(vexaControlls, ToolTip) {
-    m.cls("ToolTip", py::make_tuple(vx::builtin("object"))).widget({"widget"})
+    m.cls("ToolTip", py::make_tuple(vx::builtin("object")))
+        .widget({"widget"})
         .def("__init__", init, {"self", "widget", {"text", "widget info"}})
         .def("enter", enter, {"self", {"event", nullptr}})
         .def("close", [](handle self, handle) { closeTip(self); }, {"self", {"event", nullptr}})

@@ -39,8 +39,7 @@ void frameCanvas(vx::Call& c, handle self) {
 void resizeFrame(handle self, handle rx, handle ry) {
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
     vx::place(self.attr("f1"), g);
-    self.attr("chart").attr("get_tk_widget")().attr("place")("x"_a = 0, "y"_a = 0, "width"_a = g.w,
-                                                             "height"_a = g.h);
+    self.attr("chart").attr("get_tk_widget")().attr("place")("x"_a = 0, "y"_a = 0, "width"_a = g.w, "height"_a = g.h);
 }
 
 }  // namespace chartframe

@@ -58,8 +58,8 @@ py::list drawGradientRect(py::handle ax, py::handle x0, py::handle y0, py::handl
 
 // Every stroke's id is returned, also the second stroke of a step where the
 // top and bottom zones overlap (R > h/2), so a caller can delete them all.
-py::list drawGradientRoundRect(py::handle ax, py::handle x0, py::handle y0, py::handle w, py::handle h,
-                               py::handle C1, py::handle C2, py::handle R, py::handle st) {
+py::list drawGradientRoundRect(py::handle ax, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle C1,
+                               py::handle C2, py::handle R, py::handle st) {
     py::list ids;
     if (!vx::eq(st, py::int_(1))) return ids;
     py::list cols = gradientColors(C1, C2, h);
@@ -111,9 +111,7 @@ py::list drawGradientoval(py::handle ax, py::handle x0, py::handle y0, py::handl
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, getGradientColor) {
-    m.def("getGradientColor", gradientColors, {"C1", "C2", "N"});
-}
+VX_DEFINE(vexaControlls, getGradientColor) { m.def("getGradientColor", gradientColors, {"C1", "C2", "N"}); }
 VX_DEFINE(vexaControlls, drawGradientRect) {
     m.def("drawGradientRect", drawGradientRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"});
 }

@@ -152,9 +152,24 @@ template <class Init, class Draw, class Set, class Resize>
 void defineRuler(vx::Module& m, const char* name, const char* cb, Init init, Draw drawBar, Set set, Resize resize) {
     m.cls(name)
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", cb}, {"cf", "#000088"}, {"cf1", "#000000"},
-              {"cf2", "#aa0000"}, {"cf3", "#aaaaaa"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100},
-              {"val", 20}, {"fsize", 10}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", cb},
+              {"cf", "#000088"},
+              {"cf1", "#000000"},
+              {"cf2", "#aa0000"},
+              {"cf3", "#aaaaaa"},
+              {"txt", "100,80,60,40,20,0"},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 20},
+              {"fsize", 10},
+              {"rx", 1},
+              {"ry", 1}})
         .def("drawBar", drawBar, {"self", "v"})
         .def("setValueSingle", set, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", value, {"self"})

@@ -50,8 +50,8 @@ py::object asPicture(const vx::Call& c, py::handle data) {
 
 Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h, bool filter) {
     py::object size = py::make_tuple(w, h);
-    py::object scaled = filter ? pic.attr("resize")(size, c.g("Image").attr("Resampling").attr("LANCZOS"))
-                               : pic.attr("resize")(size);
+    py::object scaled =
+        filter ? pic.attr("resize")(size, c.g("Image").attr("Resampling").attr("LANCZOS")) : pic.attr("resize")(size);
     return {scaled, c.g("ImageTk").attr("PhotoImage")("image"_a = scaled)};
 }
 

@@ -50,17 +50,31 @@ void setValue2DX(handle self, handle dt, handle x) {
 VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__", init,
-             {"self", {"mt", 0}, {"Fs", 44100}, {"f1", 0}, {"f2", 8000}, {"firM", 201}, {"firWin", "hamming"},
-              {"iirMT", 0}, {"iirP", 8}, {"iirrp", 1}, {"iirrs", 40}})
+             {"self",
+              {"mt", 0},
+              {"Fs", 44100},
+              {"f1", 0},
+              {"f2", 8000},
+              {"firM", 201},
+              {"firWin", "hamming"},
+              {"iirMT", 0},
+              {"iirP", 8},
+              {"iirrp", 1},
+              {"iirrs", 40}})
         .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", "mt"})
-        .def("setBand", [](handle self, handle v1, handle v2) { store(self, {{"f1", v1}, {"f2", v2}}); },
+        .def("setBand",
+             [](handle self, handle v1, handle v2) {
+                 store(self, {{"f1", v1}, {"f2", v2}});
+             },
              {"self", "v1", "v2"})
         .def("setValue2DX", setValue2DX, {"self", "dt", "x"})
         .def("setFIR", setFIR, {"self", "firM", "firWin"})
         .def("setIIR", setIIR, {"self", "iirMT", "iirP", "iirrp", "iirrs"})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
-             [](handle self) -> py::object { return py::make_tuple(div(py::int_(1), self.attr("Fs")), self.attr("x1")); },
+             [](handle self) -> py::object {
+                 return py::make_tuple(div(py::int_(1), self.attr("Fs")), self.attr("x1"));
+             },
              {"self"})
         .def("working", working, {"self"})
         .make();

@@ -13,8 +13,9 @@ void working(Call& c, handle self) {
     py::object np = c.g("np");
     py::object data = self.attr("data");
     py::object M = self.attr("M"), lo = self.attr("ylow"), hi = self.attr("yhigh");
-    py::object edges = cmp(lo, hi, Py_NE) ? np.attr("linspace")(lo, hi, "num"_a = M)
-                                          : np.attr("linspace")(np.attr("min")(data), np.attr("max")(data), "num"_a = M);
+    py::object edges = cmp(lo, hi, Py_NE)
+                           ? np.attr("linspace")(lo, hi, "num"_a = M)
+                           : np.attr("linspace")(np.attr("min")(data), np.attr("max")(data), "num"_a = M);
     py::object counts = np.attr("histogram")(data, "bins"_a = edges)[py::int_(0)];
     py::object mPdf = div(counts, self.attr("N"));
     py::object mCdf = np.attr("cumsum")(mPdf);

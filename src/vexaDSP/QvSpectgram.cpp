@@ -17,7 +17,7 @@ void working(Call& c, handle self) {
         x = sub(tail, mul(py::float_(0.97), lead));
     }
     py::tuple r = c.g("signal").attr("spectrogram")(x, self.attr("Fs"), "nperseg"_a = self.attr("nfft"),
-                                                     "noverlap"_a = self.attr("olap"), "scaling"_a = "spectrum");
+                                                    "noverlap"_a = self.attr("olap"), "scaling"_a = "spectrum");
     py::object Sxx = mul(r[2], py::float_(1.2061));
     py::object mt = self.attr("mt");
     if (eq(mt, py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
@@ -42,7 +42,10 @@ void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, han
 VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
         .def("__init__", init, {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}})
-        .def("setPar", [](handle self, handle nfft, handle overlap) { store(self, {{"nfft", nfft}, {"olap", overlap}}); },
+        .def("setPar",
+             [](handle self, handle nfft, handle overlap) {
+                 store(self, {{"nfft", nfft}, {"olap", overlap}});
+             },
              {"self", "nfft", "overlap"})
         .def("setVSType",
              [](handle self, handle mt) {
@@ -56,8 +59,7 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
                  runWorking(self);
              },
              {"self", "v"})
-        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, true); },
-             {"self", "dx", "x"})
+        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, true); }, {"self", "dx", "x"})
         .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
         .def("getArray3D",
              [](handle self) -> py::object {

@@ -84,8 +84,8 @@ void setVIB2(Call& c, handle self, handle m0, handle m1, handle c0, handle c1, h
 void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
     py::object sys = c.g("VibeSystem")(M, C, K);
     if (!vx::eq(deg, sys.attr("n")))
-        vx::raise(PyExc_ValueError, "deg must equal the size of the matrices (" +
-                                        std::string(py::str(sys.attr("n"))) + ")");
+        vx::raise(PyExc_ValueError,
+                  "deg must equal the size of the matrices (" + std::string(py::str(sys.attr("n"))) + ")");
     install(self, py::reinterpret_borrow<py::object>(deg), sys);
 }
 
@@ -114,8 +114,7 @@ void getH(Call& c, handle self) {
         curve = r[1];
     } else {
         py::object omega = np.attr("logspace")(-3, 4, 2048);
-        std::vector<py::object> r =
-            vx::dsp::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
+        std::vector<py::object> r = vx::dsp::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
         curve = r[0];
         f = vx::div(r[2], vx::mul(py::int_(2), np.attr("pi")));
     }
@@ -155,10 +154,10 @@ void defaultData(Call& c, handle self) {
     } else if (vx::eq(mt, py::int_(1))) {
         F = np.attr("ones")(N);
     } else if (vx::eq(mt, py::int_(2))) {
-        std::vector<py::object> r = vx::dsp::unpack(
-            c.g("chirpGenerator")(Fs, N, 0.6, vx::mul(py::float_(0.1), self.attr("minF")),
-                                  vx::mul(py::float_(1.5), self.attr("maxF")), 0),
-            2);
+        std::vector<py::object> r =
+            vx::dsp::unpack(c.g("chirpGenerator")(Fs, N, 0.6, vx::mul(py::float_(0.1), self.attr("minF")),
+                                                  vx::mul(py::float_(1.5), self.attr("maxF")), 0),
+                            2);
         t = r[0];
         F = r[1];
     } else if (vx::eq(mt, py::int_(3))) {
@@ -253,10 +252,25 @@ VX_DEFINE(vexaDSP, QvTester) {
     m.cls("QvTester")
         .def("__init__", init, {"self", {"msys", 2}, {"N", 4096}, {"mt", 2}, {"P", 0}})
         .def("setVIB3", setVIB3,
-             {"self", {"m0", 1}, {"m1", 1}, {"m2", 1}, {"c0", 15}, {"c1", 15}, {"c2", 15}, {"k0", 1600}, {"k1", 1600},
+             {"self",
+              {"m0", 1},
+              {"m1", 1},
+              {"m2", 1},
+              {"c0", 15},
+              {"c1", 15},
+              {"c2", 15},
+              {"k0", 1600},
+              {"k1", 1600},
               {"k2", 1600}})
         .def("setVIB2", setVIB2,
-             {"self", {"m0", 1}, {"m1", 1}, {"c0", 5}, {"c1", 5}, {"c2", 5}, {"k0", 1000.0}, {"k1", 1000.0},
+             {"self",
+              {"m0", 1},
+              {"m1", 1},
+              {"c0", 5},
+              {"c1", 5},
+              {"c2", 5},
+              {"k0", 1000.0},
+              {"k1", 1000.0},
               {"k2", 1000.0}})
         .def("setMCK", setMCK, {"self", "deg", "M", "C", "K"})
         .def("setHS", setHS, {"self", {"txt", nullptr}})
@@ -273,10 +287,8 @@ VX_DEFINE(vexaDSP, QvTester) {
         .def("getValue2DF", getValue2DF, {"self"})
         .def("getValue2DXR", getValue2DXR, {"self", {"ch", 1}})
         .def("getValue2DR", getValue2DR, {"self", {"ch", 1}})
-        .def("addCallBack2DXR", [](handle self, handle fun) { vx::appendTo(self, "callBack1", fun); },
-             {"self", "fun"})
-        .def("addCallBack2DXF", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); },
-             {"self", "fun"})
+        .def("addCallBack2DXR", [](handle self, handle fun) { vx::appendTo(self, "callBack1", fun); }, {"self", "fun"})
+        .def("addCallBack2DXF", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
         .def("sendData", sendData, {"self"})
         .make();
 }

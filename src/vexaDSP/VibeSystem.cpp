@@ -180,9 +180,8 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         no = ni = 1;
     }
     py::object none = py::none(), all = py::slice(none, none, none);
-    py::object Dm = np.attr("reciprocal")(
-        np.attr("subtract")(vx::mul(vx::builtin("complex")(0, 1), w)[py::make_tuple(none, all)],
-                            lam[py::make_tuple(all, none)]));
+    py::object Dm = np.attr("reciprocal")(np.attr("subtract")(
+        vx::mul(vx::builtin("complex")(0, 1), w)[py::make_tuple(none, all)], lam[py::make_tuple(all, none)]));
     const size_t total = no * ni * nw;
     py::object shape = py::make_tuple(no, ni, nw);
     // Blocks of outputs whose products hold about 2^21 complex numbers.
@@ -198,8 +197,7 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
             vx::F64In hv = vx::readF64(H.attr("view")("float64"), np);
             size_t at = o0 * ni * nw, count = (o1 - o0) * ni * nw;
             c.kernel(count, [&] {
-                vx::kern::magPhaseDeg(reinterpret_cast<const vx::kern::cplx*>(hv.p), count, mg.p + at,
-                                      ph.p + at);
+                vx::kern::magPhaseDeg(reinterpret_cast<const vx::kern::cplx*>(hv.p), count, mg.p + at, ph.p + at);
             });
         }
         return py::make_tuple(omega, magdb.attr("reshape")(shape), phase.attr("reshape")(shape));
@@ -226,7 +224,8 @@ bool ownFreqResponse(handle self) {
     py::object d = self.attr("__dict__");
     if (d.contains("freq_response")) return false;
     py::object fn = py::type::handle_of(self).attr("freq_response");
-    return py::hasattr(fn, "__qualname__") && py::str(fn.attr("__qualname__")).equal(py::str("VibeSystem.freq_response")) &&
+    return py::hasattr(fn, "__qualname__") &&
+           py::str(fn.attr("__qualname__")).equal(py::str("VibeSystem.freq_response")) &&
            py::hasattr(fn, "__module__") && py::str(fn.attr("__module__")).attr("startswith")("vexa").cast<bool>();
 }
 
@@ -254,8 +253,8 @@ py::object getTimeResponse(Call& c, handle self, handle M, handle k, handle t, h
 }  // namespace
 
 VX_DEFINE(vexaDSP, VibeSystem) {
-    py::object indexFn = vx::makeFunction("_index", "VibeSystem._index", vx::body(index), {"eigenvalues"},
-                                          vx::Policy(), m.dict, py::str(m.name));
+    py::object indexFn = vx::makeFunction("_index", "VibeSystem._index", vx::body(index), {"eigenvalues"}, vx::Policy(),
+                                          m.dict, py::str(m.name));
     m.cls("VibeSystem", py::make_tuple(vx::builtin("object")))
         .def("__init__", init, {"self", "M", "C", "K", {"name", ""}})
         .def("_calc_system", calcSystem, {"self"})

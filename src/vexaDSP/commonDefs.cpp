@@ -1,6 +1,6 @@
 // Helpers this module shares with other modules, at their places in the module.
-#include "../shared/pypath.h"
 #include "../core/threads.h"
+#include "../shared/pypath.h"
 
 VX_DEFINE(vexaDSP, runCMD) { vx::defRunCMD(m); }
 VX_DEFINE(vexaDSP, timeIntervalThread) { vx::defTimeIntervalThread(m); }

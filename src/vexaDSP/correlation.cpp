@@ -80,7 +80,8 @@ py::object winFunction(Call& c, handle winT, handle N) {
         const char* name;
         double factor;
     };
-    static const Row rows[] = {{"bartlett", 2}, {"hann", 2}, {"hamming", 1.852}, {"blackman", 2.381}, {"flattop", 4.545}};
+    static const Row rows[] = {
+        {"bartlett", 2}, {"hann", 2}, {"hamming", 1.852}, {"blackman", 2.381}, {"flattop", 4.545}};
     if (eq(winT, py::int_(0))) return c.g("np").attr("ones")(N);
     for (int i = 0; i < 5; ++i) {
         if (!eq(winT, py::int_(i + 1))) continue;

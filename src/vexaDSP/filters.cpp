@@ -1,8 +1,8 @@
 // Band filters: iirBandFilter, firBandFilter, rfftBandFilter, fftBandFilter.
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,8 +151,8 @@ py::object firDesign(const Call& c, handle M, const py::object& lo, const py::ob
         return true;
     };
     static std::map<std::string, std::vector<double>> designs;
-    bool keep = PyLong_CheckExact(M.ptr()) && PyFloat_CheckExact(lo.ptr()) && PyFloat_CheckExact(hi.ptr()) &&
-                plain(win);
+    bool keep =
+        PyLong_CheckExact(M.ptr()) && PyFloat_CheckExact(lo.ptr()) && PyFloat_CheckExact(hi.ptr()) && plain(win);
     std::string key;
     if (keep) {
         key = py::cast<std::string>(py::repr(py::make_tuple(M, lo, hi, kind, win)));
@@ -194,7 +194,7 @@ long bin(handle f, double df) {
     if (v < 0) v = 0;
     double k = v / df;
     if (!std::isfinite(k)) return pyInt(py::float_(k)).cast<long>();  // int()'s own error
-    if (k >= static_cast<double>(LONG_MAX)) return LONG_MAX;             // beyond every bin
+    if (k >= static_cast<double>(LONG_MAX)) return LONG_MAX;          // beyond every bin
     return static_cast<long>(std::trunc(k));
 }
 
@@ -223,10 +223,8 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     if (ownSpectrum(c, rr)) {
         {
             F64Out Y = writeF64(rr.attr("view")("float64"));
-            c.kernel(py::len(rr), [&] {
-                kern::keepBand(Y.p, Y.n / 2, static_cast<size_t>(kl),
-                               static_cast<size_t>(kh));
-            });
+            c.kernel(py::len(rr),
+                     [&] { kern::keepBand(Y.p, Y.n / 2, static_cast<size_t>(kl), static_cast<size_t>(kh)); });
         }
         return c.g("np").attr("real")(c.g("irfft")(rr, py::int_(N)));
     }
@@ -251,7 +249,8 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     py::object np = c.g("np");
     py::object a = np.attr("asarray")(x);
     std::string kind = py::cast<std::string>(a.attr("dtype").attr("kind"));
-    bool real1d = py::cast<long>(a.attr("ndim")) == 1 && kind.size() == 1 && std::string("biuf").find(kind) != std::string::npos;
+    bool real1d =
+        py::cast<long>(a.attr("ndim")) == 1 && kind.size() == 1 && std::string("biuf").find(kind) != std::string::npos;
     if (real1d) {
         py::object Y = c.g("rfft")(a);
         if (ownSpectrum(c, Y) && static_cast<size_t>(py::len(Y)) == N / 2 + 1) {

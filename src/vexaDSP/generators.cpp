@@ -36,9 +36,7 @@ py::object sine(const Call& c, handle N, handle Fs, handle F, handle A, handle P
 }
 
 py::object sinWave(Call& c, handle N, handle Fs, handle F, handle A, handle P) { return sine(c, N, Fs, F, A, P); }
-py::object sinGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P) {
-    return sine(c, N, Fs, F, A, P);
-}
+py::object sinGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P) { return sine(c, N, Fs, F, A, P); }
 
 // squareGenerator and sawtoothGenerator: A * signal.<shape>(phase, shape parameter)
 py::object shaped(const Call& c, const char* shape, handle Fs, handle N, handle A, handle F, handle P, handle k) {
@@ -126,9 +124,7 @@ py::object lorenzAttractor(Call& c) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, ADSREnvelop) {
-    m.def("ADSREnvelop", ADSREnvelop, {"N", {"A", 20}, {"D", 5}, {"S", 40}, {"R", 35}});
-}
+VX_DEFINE(vexaDSP, ADSREnvelop) { m.def("ADSREnvelop", ADSREnvelop, {"N", {"A", 20}, {"D", 5}, {"S", 40}, {"R", 35}}); }
 VX_DEFINE(vexaDSP, chirpGenerator) { m.def("chirpGenerator", chirpGenerator, {"Fs", "N", "A", "f1", "f2", "k"}); }
 VX_DEFINE(vexaDSP, noiseGenerator) { m.def("noiseGenerator", noiseGenerator, {"Fs", "N", "A"}); }
 VX_DEFINE(vexaDSP, sawtoothGenerator) {

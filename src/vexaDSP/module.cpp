@@ -1,7 +1,7 @@
 // vexaDSP: the signal module.  Aliases first, in order, then every function and
 // class at its registered position.
-#include "../shared/shared.h"
 #include "../shared/audio/soundout.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -9,8 +9,8 @@ using py::handle;
 
 py::object spectgram(Call& c, handle y, handle Fs, handle nft, handle ovl, handle m) {
     py::object np = c.g("np");
-    py::tuple r = c.g("signal").attr("spectrogram")(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl,
-                                                     "scaling"_a = "spectrum");
+    py::tuple r =
+        c.g("signal").attr("spectrogram")(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl, "scaling"_a = "spectrum");
     py::object Sxx = mul(r[2], py::float_(1.2061));
     if (eq(m, py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
     if (eq(m, py::int_(2))) Sxx = mul(py::int_(2), np.attr("log10")(Sxx));
@@ -45,20 +45,27 @@ py::object plotWaterfall(Call& c, handle f, handle t, handle Amp, handle ax, han
         py::object y = add(mul(mul(k, sub(col, Amin)), zDist), mul(yShift, frac));
         ax.attr("stackplot")(x, y, "color"_a = bg, "edgecolor"_a = fg);
     }
-    py::str label = py::str("T: 0, ") + rounded(tmax) + py::str("     A: ") + rounded(Amin) + py::str(", ") +
-                    rounded(Amax);
+    py::str label =
+        py::str("T: 0, ") + rounded(tmax) + py::str("     A: ") + rounded(Amin) + py::str(", ") + rounded(Amax);
     ax.attr("xlabel")(label);
     return none();
 }
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, spectgram) {
-    m.def("spectgram", spectgram, {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}});
-}
+VX_DEFINE(vexaDSP, spectgram) { m.def("spectgram", spectgram, {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}}); }
 VX_DEFINE(vexaDSP, plotWaterfall) {
     // The default drawing target is the pyplot module bound at this point.
     m.def("plotWaterfall", plotWaterfall,
-          {"f", "t", "Amp", {"ax", py::object(m.dict["plt"])}, {"flow", 0}, {"fhigh", 0}, {"xDist", 0.1},
-           {"yDist", 0.2}, {"zDist", 0.1}, {"bg", "#ffffff"}, {"fg", "#0077dd"}});
+          {"f",
+           "t",
+           "Amp",
+           {"ax", py::object(m.dict["plt"])},
+           {"flow", 0},
+           {"fhigh", 0},
+           {"xDist", 0.1},
+           {"yDist", 0.2},
+           {"zDist", 0.1},
+           {"bg", "#ffffff"},
+           {"fg", "#0077dd"}});
 }

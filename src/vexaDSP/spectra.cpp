@@ -49,8 +49,8 @@ py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
         fsInt = PyLong_AsLongLongAndOverflow(Fs.ptr(), &overflow);
         if (fsInt == -1 && PyErr_Occurred()) throw py::error_already_set();
     }
-    bool plain = PyLong_CheckExact(N.ptr()) && (intRate ? !overflow && fsInt > -(1LL << 40) && fsInt < (1LL << 40)
-                                                         : PyFloat_Check(Fs.ptr()));
+    bool plain = PyLong_CheckExact(N.ptr()) &&
+                 (intRate ? !overflow && fsInt > -(1LL << 40) && fsInt < (1LL << 40) : PyFloat_Check(Fs.ptr()));
     if (plain) plain = py::cast<long>(Y.attr("ndim")) == 1 && eq(Y.attr("dtype"), np.attr("complex128"));
     if (plain) {
         long n = py::cast<long>(N);
@@ -59,9 +59,8 @@ py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
         F64Out f = newF64(c, static_cast<size_t>(K), "empty");
         np.attr("abs")(Y[py::slice(py::int_(0), py::int_(K), py::none())], "out"_a = amp.array());
         double fs = intRate ? 0.0 : PyFloat_AS_DOUBLE(Fs.ptr());
-        c.kernel(static_cast<size_t>(K), [&] {
-            kern::scaleSpectrum(amp.p, f.p, K, static_cast<double>(n), fs, fsInt, intRate);
-        });
+        c.kernel(static_cast<size_t>(K),
+                 [&] { kern::scaleSpectrum(amp.p, f.p, K, static_cast<double>(n), fs, fsInt, intRate); });
         return py::make_tuple(f.array(), amp.array());
     }
     py::object y = np.attr("abs")(Y);

@@ -34,13 +34,16 @@ class Parser {
 
     [[noreturn]] void fail(const char* what) {
         std::string msg = std::string("system text: ") + what;
-        if (i_ < t_.size()) msg += " '" + t_.substr(i_, 1) + "' at position " + std::to_string(i_);
-        else msg += " end of text";
+        if (i_ < t_.size())
+            msg += " '" + t_.substr(i_, 1) + "' at position " + std::to_string(i_);
+        else
+            msg += " end of text";
         raise(PyExc_ValueError, msg);
     }
 
     void blanks() {
-        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\f'))
+        while (i_ < t_.size() &&
+               (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\f'))
             ++i_;
     }
     char peek() {

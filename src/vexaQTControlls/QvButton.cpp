@@ -22,9 +22,8 @@ const char* kGradient[2] = {
 
 // st 0: top to bottom, st 1: left to right; any other st raises ValueError
 // after the button exists, before its sheet and font.
-void initGButton(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1,
-                 handle cb2, handle cf, handle R, handle txt, handle fSize, handle val, handle st, handle rx,
-                 handle ry) {
+void initGButton(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
+                 handle cf, handle R, handle txt, handle fSize, handle val, handle st, handle rx, handle ry) {
     vx::qt::Control k = vxq::pushButton(c, self, win, x0, y0, w, h, rx, ry,
                                         {{"bg", cb1}, {"bg1", cb2}, {"fg", cf}, {"v", val}, {"data", txt}}, txt);
     k.connect("clicked", "setInner");
@@ -45,7 +44,9 @@ void initIcon(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
     k.font(py::int_(11));
 }
 
-void setInner(handle self) { vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); }); }
+void setInner(handle self) {
+    vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
+}
 
 template <class F>
 void defButton(vx::Module& m, const char* name, F init, vx::Params params) {
@@ -62,14 +63,39 @@ void defButton(vx::Module& m, const char* name, F init, vx::Params params) {
 
 VX_DEFINE(vexaQTControlls, QvButton) {
     defButton(m, "QvButton", initButton,
-              {"self", "win", "x0", "y0", "w", "h", {"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "Button"},
-               {"fSize", 11}, {"val", 101}, {"rx", 1}, {"ry", 1}});
+              {"self",
+               "win",
+               "x0",
+               "y0",
+               "w",
+               "h",
+               {"cb", "#006644"},
+               {"cf", "#ffffff"},
+               {"txt", "Button"},
+               {"fSize", 11},
+               {"val", 101},
+               {"rx", 1},
+               {"ry", 1}});
 }
 
 VX_DEFINE(vexaQTControlls, QvGButton) {
     defButton(m, "QvGButton", initGButton,
-              {"self", "win", "x0", "y0", "w", "h", {"cb1", "#00aacc"}, {"cb2", "#eeee00"}, {"cf", "#000000"},
-               {"R", 10}, {"txt", "Button"}, {"fSize", 11}, {"val", 101}, {"st", 0}, {"rx", 1}, {"ry", 1}});
+              {"self",
+               "win",
+               "x0",
+               "y0",
+               "w",
+               "h",
+               {"cb1", "#00aacc"},
+               {"cb2", "#eeee00"},
+               {"cf", "#000000"},
+               {"R", 10},
+               {"txt", "Button"},
+               {"fSize", 11},
+               {"val", 101},
+               {"st", 0},
+               {"rx", 1},
+               {"ry", 1}});
 }
 
 VX_DEFINE(vexaQTControlls, QvIcon) {

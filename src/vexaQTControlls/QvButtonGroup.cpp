@@ -73,12 +73,24 @@ template <Arrange A>
 void define(vx::Module& m, const char* name) {
     m.cls(name)
         .def("__init__", init<A>,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#003355"}, {"cf", "#ffffff"}, {"txt", "A,B,C,D"},
-              {"fSize", 11}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#003355"},
+              {"cf", "#ffffff"},
+              {"txt", "A,B,C,D"},
+              {"fSize", 11},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("onChanged", onChanged, {"self", "v"})
         .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
-        .def("setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
-             {"self", "txt"}, vx::SHOW)
+        .def(
+            "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
+            {"self", "txt"}, vx::SHOW)
         .def("resize", resize<A>, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -37,8 +37,8 @@ void place(handle self, handle button, const vx::Geom& g, Py_ssize_t i) {
 }
 
 template <const Kind& K>
-void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle,
-          handle cf, handle txt, handle fSize, handle val, handle d, handle rx, handle ry) {
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle, handle cf,
+          handle txt, handle fSize, handle val, handle d, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("value") = val;
@@ -94,11 +94,25 @@ template <const Kind& K>
 void define(vx::Module& m) {
     m.cls(K.name)
         .def("__init__", init<K>,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#003355"}, {"cb1", "#003355"}, {"cf", K.cf},
-              {"txt", "A,B,C,D"}, {"fSize", 11}, {"val", 0}, {"d", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#003355"},
+              {"cb1", "#003355"},
+              {"cf", K.cf},
+              {"txt", "A,B,C,D"},
+              {"fSize", 11},
+              {"val", 0},
+              {"d", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Css", css<K>, {"self"})
-        .def("setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
-             {"self", "txt"}, vx::SHOW)
+        .def(
+            "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
+            {"self", "txt"}, vx::SHOW)
         .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
         .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)

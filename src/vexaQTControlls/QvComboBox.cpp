@@ -42,8 +42,19 @@ void setValueSingle(handle self, handle v) {
 VX_DEFINE(vexaQTControlls, QvComboBox) {
     m.cls("QvComboBox")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#0099aa"}, {"cf", "#000000"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fSize", 11}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#0099aa"},
+              {"cf", "#000000"},
+              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
+              {"fSize", 11},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Css", css, {"self"})
         .def("selectionChange", selectionChange, {"self", "v"}, vx::GUARD)
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)

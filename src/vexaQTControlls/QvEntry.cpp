@@ -66,8 +66,18 @@ py::object getValueSingle(handle self) {
 VX_DEFINE(vexaQTControlls, QvEntry) {
     m.cls("QvEntry")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#000000"}, {"cf", "#ffffff"}, {"txt", "100"},
-              {"fSize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#000000"},
+              {"cf", "#ffffff"},
+              {"txt", "100"},
+              {"fSize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("onChanged", onChanged, {"self", "text"}, vx::GUARD)
         .def("enterPress", enterPress, {"self"}, vx::GUARD)
         .def("isNumber", isNumber, {"self", "s"})

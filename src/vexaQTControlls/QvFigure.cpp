@@ -57,10 +57,23 @@ void setInner(vx::Call& c, handle, handle) { c.g("plt").attr("show")(); }
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvFigure) {
-    m.cls("QvFigure").widget({"wdi"})
+    m.cls("QvFigure")
+        .widget({"wdi"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", nullptr}, {"cb1", nullptr}, {"cf", nullptr},
-              {"cf1", nullptr}, {"cf2", nullptr}, {"tight", false}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", nullptr},
+              {"cb1", nullptr},
+              {"cf", nullptr},
+              {"cf1", nullptr},
+              {"cf2", nullptr},
+              {"tight", false},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueFig", setValueFig, {"self", "fig"}, vx::SHOW)
         .def("setInner", setInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)

@@ -26,14 +26,25 @@ void setInner(vx::Call& c, handle self) {
     vx::fire(self, "callBack", path);
 }
 
-
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvFileBut) {
     m.cls("QvFileBut")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "File"},
-              {"ext", "jpg"}, {"fSize", 11}, {"val", 101}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#006644"},
+              {"cf", "#ffffff"},
+              {"txt", "File"},
+              {"ext", "jpg"},
+              {"fSize", 11},
+              {"val", 101},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setInner", setInner, {"self"}, vx::GUARD)
         .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)

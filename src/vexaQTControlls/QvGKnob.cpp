@@ -82,10 +82,25 @@ void mouseReleaseEvent(handle self, handle) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvGKnob) {
-    m.cls("QvGKnob", py::make_tuple(m.dict["QWidget"])).widget({"self"})
+    m.cls("QvGKnob", py::make_tuple(m.dict["QWidget"]))
+        .widget({"self"})
         .def("__init__", init,
-             {"self", "parent", "x0", "y0", "w", "h", {"cb", "#00aadd"}, {"cb1", "#004466"}, {"cf", "#000000"},
-              {"cf1", "#ee0000"}, {"txt", ""}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"fsize", 12}, {"rx", 1},
+             {"self",
+              "parent",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aadd"},
+              {"cb1", "#004466"},
+              {"cf", "#000000"},
+              {"cf1", "#ee0000"},
+              {"txt", ""},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 10},
+              {"fsize", 12},
+              {"rx", 1},
               {"ry", 1}})
         .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
         .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})

@@ -12,8 +12,8 @@ using py::handle;
 namespace {
 
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-          handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize,
-          handle rx, handle ry) {
+          handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize, handle rx,
+          handle ry) {
     vx::pyInt(vx::mul(h, ry));  // the design height must be a number; the gauge is square
     vx::qt::Control::paintedSquare(c, self, parent, x0, y0, w, rx, ry);
     self.attr("cb") = cb;
@@ -92,18 +92,33 @@ void paintEvent(vx::Call& c, handle self, handle event) {
             pt.p.attr("drawLine")(static_cast<long>(d.xc), static_cast<long>(d.yc), x, y);
     }
     pt.brush(cf);
-    pt.p.attr("drawEllipse")(static_cast<long>(w / 2 - 5), static_cast<long>(static_cast<double>(H) / 2 - 5), 10,
-                             10);
+    pt.p.attr("drawEllipse")(static_cast<long>(w / 2 - 5), static_cast<long>(static_cast<double>(H) / 2 - 5), 10, 10);
 }
 
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvGauge) {
-    m.cls("QvGauge", py::make_tuple(m.dict["QWidget"])).widget({"self"})
+    m.cls("QvGauge", py::make_tuple(m.dict["QWidget"]))
+        .widget({"self"})
         .def("__init__", init,
-             {"self", "parent", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#444444"}, {"cf1", "#ffffff"},
-              {"cf2", "#aa0000"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100}, {"val", 40},
-              {"st", 1}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "parent",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#444444"},
+              {"cf1", "#ffffff"},
+              {"cf2", "#aa0000"},
+              {"txt", "100,80,60,40,20,0"},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 40},
+              {"st", 1},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
         .def("resize", vxm::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)

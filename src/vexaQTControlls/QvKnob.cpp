@@ -24,8 +24,22 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvKnob) {
     m.cls("QvKnob")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#004466"}, {"cf", "#004466"}, {"cf1", "#004466"},
-              {"txt", ""}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"fsize", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#004466"},
+              {"cf", "#004466"},
+              {"cf1", "#004466"},
+              {"txt", ""},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 10},
+              {"fsize", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", vxq::position, {"self"})
         .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})

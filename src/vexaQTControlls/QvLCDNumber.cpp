@@ -33,8 +33,18 @@ void setValueSingle(handle self, handle v) {
 VX_DEFINE(vexaQTControlls, QvLCDNumber) {
     m.cls("QvLCDNumber")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#000000"}, {"cf", "#00ffaa"}, {"L", 8}, {"val", 10},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#000000"},
+              {"cf", "#00ffaa"},
+              {"L", 8},
+              {"val", 10},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Css", css, {"self"})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)

@@ -55,8 +55,18 @@ void onChanged(handle self) { vxq::readPlainText(self); }
 VX_DEFINE(vexaQTControlls, QvLabel) {
     m.cls("QvLabel")
         .def("__init__", initLabel,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"},
-              {"fSize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#bbeeff"},
+              {"cf", "#000000"},
+              {"txt", "Label"},
+              {"fSize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueString", setLabel, {"self", "v"}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
@@ -69,8 +79,18 @@ VX_DEFINE(vexaQTControlls, QvLabel) {
 VX_DEFINE(vexaQTControlls, QvText) {
     m.cls("QvText")
         .def("__init__", initText,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbbbbb"}, {"cf", "#000000"}, {"txt", "ABCD\n1234"},
-              {"fSize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#bbbbbb"},
+              {"cf", "#000000"},
+              {"txt", "ABCD\n1234"},
+              {"fSize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("onChanged", onChanged, {"self"}, vx::GUARD)
         .def("setValueString", vxq::setPlainText, {"self", "v"}, vx::SHOW)
         .def("getValueString", getData, {"self"})

@@ -33,10 +33,23 @@ void paintEvent(vx::Call& c, handle self, handle event) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvLamp) {
-    m.cls("QvLamp", py::make_tuple(m.dict["QWidget"])).widget({"self"})
+    m.cls("QvLamp", py::make_tuple(m.dict["QWidget"]))
+        .widget({"self"})
         .def("__init__", init,
-             {"self", "parent", "x0", "y0", "w", "h", {"cb", "#00aa00"}, {"cb1", "#cccc00"}, {"cb2", "#cc0000"},
-              {"cf", "#888888"}, {"lw", 10}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "parent",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aa00"},
+              {"cb1", "#cccc00"},
+              {"cb2", "#cc0000"},
+              {"cf", "#888888"},
+              {"lw", 10},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
         .def("resize", vxm::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)

@@ -68,8 +68,19 @@ py::object getItems(handle self, handle i, handle j) { return self.attr("ax").at
 VX_DEFINE(vexaQTControlls, QvList) {
     m.cls("QvList")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000000"}, {"N", 3}, {"M", 4},
-              {"fsize", 10}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#000000"},
+              {"N", 3},
+              {"M", 4},
+              {"fsize", 10},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Css", css, {"self"})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("setItems", setItems, {"self", "i", "j", "txt"}, vx::ADD)  // a cell per call

@@ -45,18 +45,29 @@ void onChanged(handle self, handle) {
 VX_DEFINE(vexaQTControlls, QvListBox) {
     m.cls("QvListBox")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ddffdd"}, {"cf", "#000000"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 11}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ddffdd"},
+              {"cf", "#000000"},
+              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
+              {"fsize", 11},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Css", css, {"self"})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("onChanged", onChanged, {"self", "item"}, vx::GUARD)
         .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
         .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
-        .def("setValueSingle",
-             [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); },
-             {"self", "v"}, vx::SHOW)
-        .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("currentRow")(); },
-             {"self"})
+        .def(
+            "setValueSingle",
+            [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); }, {"self", "v"},
+            vx::SHOW)
+        .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("currentRow")(); }, {"self"})
         .def("getValueString",
              [](handle self) {
                  py::object ax = self.attr("ax");

@@ -38,8 +38,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle cf2, handle xlable, handle ylable, handle T, handle wn, handle rx, handle ry) {
     vx::panels::monitorBands(wn);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    for (auto [n, v] : {std::pair<const char*, handle>{"cb1", cb1}, {"cf1", cf1}, {"cf2", cf2}, {"ylable", ylable},
-                        {"T", T}, {"wn", wn}})
+    for (auto [n, v] : {std::pair<const char*, handle>{"cb1", cb1},
+                        {"cf1", cf1},
+                        {"cf2", cf2},
+                        {"ylable", ylable},
+                        {"T", T},
+                        {"wn", wn}})
         self.attr(n) = v;
     chart::Host host;
     host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::CONNECT};
@@ -105,8 +109,21 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaQTControlls, QvMonitor) {
     vx::ClassDef k = m.cls("QvMonitor").widget({"wdi"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cf1", "#ffffff"}, {"cf2", "#00eeff"},
-           {"xlable", "Time"}, {"ylable", "Amplitude"}, {"T", 0}, {"wn", 4}, {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#113344"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"xlable", "Time"},
+           {"ylable", "Amplitude"},
+           {"T", 0},
+           {"wn", 4},
+           {"rx", 1},
+           {"ry", 1}});
     k.def("setXWidth", setXWidth, {"self", "v"}, vx::SHOW);
     k.def("clearFig", clearFig, {"self", {"wn", nullptr}}, vx::ADD);
     k.def("setValue2DM", setValue2DM,

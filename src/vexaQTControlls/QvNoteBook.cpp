@@ -34,10 +34,11 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 py::object css(handle self) {
-    return vx::qt::fill("QTabBar::tab{background:#xx; color: #zz;}            "
-                        "QTabBar::tab::selected{background:#yy; color: #zz;}            "
-                        "QTabWidget::pane{border:1px;}",
-                        {{"#xx", self.attr("cb1")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cf")}});
+    return vx::qt::fill(
+        "QTabBar::tab{background:#xx; color: #zz;}            "
+        "QTabBar::tab::selected{background:#yy; color: #zz;}            "
+        "QTabWidget::pane{border:1px;}",
+        {{"#xx", self.attr("cb1")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cf")}});
 }
 
 void setPage(handle self, handle k) { self.attr("axx").attr("setCurrentIndex")(vx::qt::nearestInt(k)); }
@@ -45,21 +46,38 @@ void setPage(handle self, handle k) { self.attr("axx").attr("setCurrentIndex")(v
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvNoteBook) {
-    m.cls("QvNoteBook").widget({"axx"})
+    m.cls("QvNoteBook")
+        .widget({"axx"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"cb1", "#007799"}, {"cf", "#ffffff"},
-              {"txt", "A,B,C,D"}, {"p", 0}, {"val", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#dddddd"},
+              {"cb1", "#007799"},
+              {"cf", "#ffffff"},
+              {"txt", "A,B,C,D"},
+              {"p", 0},
+              {"val", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("Css", css, {"self"})
-        .def("setStyleSheetTab", [](handle self, handle txt) { self.attr("axx").attr("setStyleSheet")(txt); },
-             {"self", "txt"}, vx::SHOW)
-        .def("setStyleSheetPage",
-             [](handle self, handle k, handle txt) { self.attr("win")[k].attr("setStyleSheet")(txt); },
-             {"self", "k", "txt"}, vx::SHOW)
+        .def(
+            "setStyleSheetTab", [](handle self, handle txt) { self.attr("axx").attr("setStyleSheet")(txt); },
+            {"self", "txt"}, vx::SHOW)
+        .def(
+            "setStyleSheetPage",
+            [](handle self, handle k, handle txt) { self.attr("win")[k].attr("setStyleSheet")(txt); },
+            {"self", "k", "txt"}, vx::SHOW)
         .def("setValueSingle", setPage, {"self", "k"}, vx::SHOW)
         .def("setPage", setPage, {"self", "k"}, vx::SHOW)
-        .def("onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
+        .def(
+            "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
         .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
-             {"self", "rx", "ry"}, vx::SHOW)
+        .def(
+            "resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
+            {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -58,8 +58,19 @@ void onA(handle self, handle) {
 VX_DEFINE(vexaQTControlls, QvOptionMenu) {
     vx::ClassDef cls = m.cls("QvOptionMenu");
     cls.def("__init__", init,
-            {"self", "win", "x0", "y0", "w", "h", {"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "A,B,C,D"},
-             {"fSize", 11}, {"val", 0}, {"rx", 1}, {"ry", 1}});
+            {"self",
+             "win",
+             "x0",
+             "y0",
+             "w",
+             "h",
+             {"cb", "#006644"},
+             {"cf", "#ffffff"},
+             {"txt", "A,B,C,D"},
+             {"fSize", 11},
+             {"val", 0},
+             {"rx", 1},
+             {"ry", 1}});
     cls.def("on_a0", onA<0>, {"self", "e"}, vx::GUARD)
         .def("on_a1", onA<1>, {"self", "e"}, vx::GUARD)
         .def("on_a2", onA<2>, {"self", "e"}, vx::GUARD)

@@ -38,8 +38,7 @@ void mediaStatus(vx::Call& c, handle ref, handle status) {
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-          handle fsize, handle mfile, handle mShow, handle nChunk, handle nFrame, handle sVideo, handle rx,
-          handle ry) {
+          handle fsize, handle mfile, handle mShow, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
     vxq::wholeNumber(nChunk, "nChunk", &kOne);
     vxq::wholeNumber(nFrame, "nFrame");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
@@ -64,9 +63,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("videoWidget") = video;
     video.attr("setStyleSheet")("background-color : #dddddd; border : 2px solid black;");
     player.attr("setVideoOutput")(video);
-    static py::object* status = new py::object(vx::makeFunction(
-        "mediaStatus", "QvPlay.mediaStatus", vx::body(mediaStatus), {"ref", "status"}, vx::GUARD, c.globals(),
-        c.g("__name__")));
+    static py::object* status =
+        new py::object(vx::makeFunction("mediaStatus", "QvPlay.mediaStatus", vx::body(mediaStatus), {"ref", "status"},
+                                        vx::GUARD, c.globals(), c.g("__name__")));
     player.attr("mediaStatusChanged").attr("connect")(vx::qt::weakSlot(*status, self));
 
     py::object probe = c.g("QAudioProbe")();
@@ -103,8 +102,9 @@ void begin(vx::Call& c, handle self) {
 }
 
 void fileDialog(vx::Call& c, handle self) {
-    py::object got = c.g("QFileDialog").attr("getOpenFileName")(py::none(), "Select File", "",
-                                                              "Media File (*.mp4 *.mp3);;All Files (*)");
+    py::object got =
+        c.g("QFileDialog")
+            .attr("getOpenFileName")(py::none(), "Select File", "", "Media File (*.mp4 *.mp3);;All Files (*)");
     py::object path = got[py::int_(0)], filter = got[py::int_(1)];
     if (py::len(filter) > 0) self.attr("setValueString")(path);
 }
@@ -167,8 +167,22 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 VX_DEFINE(vexaQTControlls, QvPlay) {
     m.cls("QvPlay")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"fsize", 11},
-              {"mfile", ""}, {"mShow", 0}, {"nChunk", 4}, {"nFrame", 6}, {"sVideo", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"fsize", 11},
+              {"mfile", ""},
+              {"mShow", 0},
+              {"nChunk", 4},
+              {"nFrame", 6},
+              {"sVideo", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
         .def("start", start, {"self"})

@@ -1,6 +1,6 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
-#include "chart2d.h"
 #include "../shared/logcharts.h"
+#include "chart2d.h"
 
 namespace {
 

@@ -13,13 +13,13 @@ using py::handle;
 namespace chart = vx::qt::chart;
 
 void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
-            handle cf1, handle cf2, handle xarray, handle yarray, handle zarray, handle xlow, handle xhigh,
-            handle ylow, handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
+            handle cf1, handle cf2, handle xarray, handle yarray, handle zarray, handle xlow, handle xhigh, handle ylow,
+            handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::charts::plot3DState(self, cb1, cb2, cf1, cf2, xlow, xhigh, ylow, yhigh, zlow, zhigh);
     chart::Host host;
-    host.steps = {chart::PLT, chart::FIGURE, chart::AXES, chart::CANVAS, chart::CONNECT, chart::LAYOUT,
-                  chart::HOST, chart::DRAW};
+    host.steps = {chart::PLT,     chart::FIGURE, chart::AXES, chart::CANVAS,
+                  chart::CONNECT, chart::LAYOUT, chart::HOST, chart::DRAW};
     host.axes = [](handle fig) { return fig.attr("add_subplot")("projection"_a = "3d"); };
     host.layout = [&](handle fig) {
         self.attr("rate") = rate;
@@ -61,24 +61,54 @@ void initContour(vx::Call& c, handle self, handle win, handle x0, handle y0, han
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlot3D) {
-    m.cls("QvPlot3D").widget({"wdi"})
+    m.cls("QvPlot3D")
+        .widget({"wdi"})
         .def("__init__", init3D,
-             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#eeeeee"}, {"cb2", "#ffffff"}, {"cf1", "#000000"},
-              {"cf2", "#bbbbbb"}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}, {"xlow", 0}, {"xhigh", 0},
-              {"ylow", 0}, {"yhigh", 0}, {"zlow", 0}, {"zhigh", 0}, {"rate", 1}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#eeeeee"},
+              {"cb2", "#ffffff"},
+              {"cf1", "#000000"},
+              {"cf2", "#bbbbbb"},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"zarray", 0},
+              {"xlow", 0},
+              {"xhigh", 0},
+              {"ylow", 0},
+              {"yhigh", 0},
+              {"zlow", 0},
+              {"zhigh", 0},
+              {"rate", 1},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}}, vx::SHOW)
-        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
-             vx::ADD)
+        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 
 VX_DEFINE(vexaQTControlls, QvPlotSurface) {
-    m.cls("QvPlotSurface").widget({"wdi"})
+    m.cls("QvPlotSurface")
+        .widget({"wdi"})
         .def("__init__", initSurface,
-             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"title", ""},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"zarray", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
@@ -86,10 +116,23 @@ VX_DEFINE(vexaQTControlls, QvPlotSurface) {
 }
 
 VX_DEFINE(vexaQTControlls, QvPlotContour) {
-    m.cls("QvPlotContour").widget({"wdi"})
+    m.cls("QvPlotContour")
+        .widget({"wdi"})
         .def("__init__", initContour,
-             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0},
-              {"scale", 64}, {"color", "cool"}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"title", ""},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"zarray", 0},
+              {"scale", 64},
+              {"color", "cool"},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
         .def("setInner", vx::charts::contourSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)

@@ -1,7 +1,7 @@
 // QvPlotFast: the frame (chart view, axes, series, container), the six
 // buttons, zoom, themes and resize.
-#include "../core/ndbuf.h"
 #include "QvPlotFast.h"
+#include "../core/ndbuf.h"
 #include "fastDisplay.h"
 
 using py::handle;
@@ -18,9 +18,9 @@ struct Button {
     bool corner;
 };
 const Button kButtons[] = {
-    {"but1", "\u25b2", "upDown", -72, false},   {"but2", "\u25bc", "downDown", -50, false},
-    {"but3", "\u25c4", "leftDown", 10, false},  {"but4", "\u25ba", "rightDown", 32, false},
-    {"but5", "\u21ba", "reSet", -20, false},    {"but6", "#", "changeStyle", 0, true},
+    {"but1", "\u25b2", "upDown", -72, false},  {"but2", "\u25bc", "downDown", -50, false},
+    {"but3", "\u25c4", "leftDown", 10, false}, {"but4", "\u25ba", "rightDown", 32, false},
+    {"but5", "\u21ba", "reSet", -20, false},   {"but6", "#", "changeStyle", 0, true},
 };
 
 void placeButton(handle b, const Button& d, const vx::Geom& g) {
@@ -194,19 +194,37 @@ void resize(handle self, handle rx, handle ry) {
 
 VX_DEFINE(vexaQTControlls, QvPlotFast) {
     const unsigned slot = vx::GUARD | vx::SHOW;
-    m.cls("QvPlotFast").widget({"wdi"})
+    m.cls("QvPlotFast")
+        .widget({"wdi"})
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"st", 0}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0},
-              {"xarray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"st", 0},
+              {"xlow", 0},
+              {"xhigh", 0},
+              {"ylow", 0},
+              {"yhigh", 0},
+              {"xarray", 0},
+              {"yarray", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValue2D", qvfast::setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .def("setValue2DX", qvfast::setValue2DX, {"self", "dx", "x"}, vx::SHOW)
         .def("autoLimCheck", qvfast::autoLimCheck, {"self", "t", "x"}, vx::SHOW)
         .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
         .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)
-        .def("upDown", [](handle self) { zoom(self, "fy", 0.8, "Y", "x1", "x2"); }, {"self"}, slot)
-        .def("downDown", [](handle self) { zoom(self, "fy", 1.25, "Y", "x1", "x2"); }, {"self"}, slot)
-        .def("leftDown", [](handle self) { zoom(self, "fx", 0.8, "X", "t1", "t2"); }, {"self"}, slot)
-        .def("rightDown", [](handle self) { zoom(self, "fx", 1.25, "X", "t1", "t2"); }, {"self"}, slot)
+        .def(
+            "upDown", [](handle self) { zoom(self, "fy", 0.8, "Y", "x1", "x2"); }, {"self"}, slot)
+        .def(
+            "downDown", [](handle self) { zoom(self, "fy", 1.25, "Y", "x1", "x2"); }, {"self"}, slot)
+        .def(
+            "leftDown", [](handle self) { zoom(self, "fx", 0.8, "X", "t1", "t2"); }, {"self"}, slot)
+        .def(
+            "rightDown", [](handle self) { zoom(self, "fx", 1.25, "X", "t1", "t2"); }, {"self"}, slot)
         .def("reSet", reSet, {"self"}, slot)
         .def("changeStyle", changeStyle, {"self"}, slot)
         .def("setStyle", setStyle, {"self", "st"}, vx::SHOW)

@@ -108,8 +108,7 @@ void drawSetup(vx::Call& c, handle self) {
     sl.attr("setPen")(dl.attr("pen")());
     dl.attr("penChanged").attr("connect")(sl.attr("setPen"));
     static py::object* fn = new py::object(vx::makeFunction("redraw", "QvPlotFast.redraw", vx::body(redraw),
-                                                            {"ref", "*args"}, vx::GUARD, c.globals(),
-                                                            c.g("__name__")));
+                                                            {"ref", "*args"}, vx::GUARD, c.globals(), c.g("__name__")));
     py::object slot = vx::qt::weakSlot(*fn, self);
     X.attr("rangeChanged").attr("connect")(slot);
     ct.attr("plotAreaChanged").attr("connect")(slot);

@@ -23,8 +23,8 @@ void initPie(vx::Call& c, handle self, handle win, handle x0, handle y0, handle 
     chart::build(c, self, win, k.g, host);
 }
 
-void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1,
-               handle cf1, handle cf2, handle cf3, handle title, handle tarray, handle rarray, handle rx, handle ry) {
+void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
+               handle cf2, handle cf3, handle title, handle tarray, handle rarray, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("t") = tarray;
     self.attr("x") = rarray;
@@ -48,7 +48,8 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlotPie) {
-    m.cls("QvPlotPie").widget({"wdi"})
+    m.cls("QvPlotPie")
+        .widget({"wdi"})
         .def("__init__", initPie,
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"larray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
         .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
@@ -58,10 +59,24 @@ VX_DEFINE(vexaQTControlls, QvPlotPie) {
 }
 
 VX_DEFINE(vexaQTControlls, QvPlotPolar) {
-    m.cls("QvPlotPolar").widget({"wdi"})
+    m.cls("QvPlotPolar")
+        .widget({"wdi"})
         .def("__init__", initPolar,
-             {"self", "win", "x0", "y0", "w", "h", {"cb1", "#005599"}, {"cf1", "#ffffff"}, {"cf2", "#00ff00"},
-              {"cf3", "#ffff00"}, {"title", ""}, {"tarray", 0}, {"rarray", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#005599"},
+              {"cf1", "#ffffff"},
+              {"cf2", "#00ff00"},
+              {"cf3", "#ffff00"},
+              {"title", ""},
+              {"tarray", 0},
+              {"rarray", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
         .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)
         .def("setInner", vx::charts::polarSetInner, {"self", "event"}, vx::GUARD)

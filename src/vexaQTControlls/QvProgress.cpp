@@ -45,14 +45,25 @@ void setValueSingle(handle self, handle v) {
 VX_DEFINE(vexaQTControlls, QvProgress) {
     m.cls("QvProgress")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#aaaaaa"}, {"cf", "#00aa00"}, {"d", 0}, {"dt", 0},
-              {"val", 50}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#aaaaaa"},
+              {"cf", "#00aa00"},
+              {"d", 0},
+              {"dt", 0},
+              {"val", 50},
+              {"rx", 1},
+              {"ry", 1}})
         .def("CSS", css, {"self"})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("value")(); }, {"self"})
-        .def("setVSPosition", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", "v"},
-             vx::SHOW)
+        .def(
+            "setVSPosition", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", "v"}, vx::SHOW)
         .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

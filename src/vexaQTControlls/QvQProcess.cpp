@@ -41,9 +41,9 @@ void startProcess(vx::Call& c, handle self, handle mRunFile, handle mOrder) {
     p.attr("readyReadStandardOutput").attr("connect")(self.attr("handle_stdout"));
     p.attr("readyReadStandardError").attr("connect")(self.attr("handle_stderr"));
     p.attr("finished").attr("connect")(self.attr("process_finished"));
-    static py::object* failed = new py::object(vx::makeFunction(
-        "startFailed", "QvQProcess.startFailed", vx::body(startFailed), {"ref", "error"}, vx::GUARD, c.globals(),
-        c.g("__name__")));
+    static py::object* failed =
+        new py::object(vx::makeFunction("startFailed", "QvQProcess.startFailed", vx::body(startFailed),
+                                        {"ref", "error"}, vx::GUARD, c.globals(), c.g("__name__")));
     p.attr("errorOccurred").attr("connect")(vx::qt::weakSlot(*failed, self));
     try {
         py::list args;
@@ -81,7 +81,8 @@ void processFinished(handle self) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvQProcess) {
-    m.cls("QvQProcess").widget({})
+    m.cls("QvQProcess")
+        .widget({})
         .def("__init__", init, {"self"})
         .def("start_process", startProcess, {"self", "mRunFile", "mOrder"}, vx::ADD)
         .def("addCallBackString", vxq::addCallBack, {"self", "fun"})

@@ -109,11 +109,27 @@ void paintH(vx::Call& c, handle self, handle event) {
 using PaintFn = void (*)(vx::Call&, handle, handle);
 
 void define(vx::Module& m, const char* name, PaintFn paint) {
-    m.cls(name, py::make_tuple(m.dict["QWidget"])).widget({"self"})
+    m.cls(name, py::make_tuple(m.dict["QWidget"]))
+        .widget({"self"})
         .def("__init__", init,
-             {"self", "parent", "x0", "y0", "w", "h", {"cb", "#ffffff"}, {"cf", "#000088"}, {"cf1", "#000000"},
-              {"cf2", "#aa0000"}, {"cf3", "#aaaaaa"}, {"txt", "100,80,60,40,20,0"}, {"mlow", 0}, {"mhigh", 100},
-              {"val", 20}, {"fsize", 10}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "parent",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ffffff"},
+              {"cf", "#000088"},
+              {"cf1", "#000000"},
+              {"cf2", "#aa0000"},
+              {"cf3", "#aaaaaa"},
+              {"txt", "100,80,60,40,20,0"},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 20},
+              {"fsize", 10},
+              {"rx", 1},
+              {"ry", 1}})
         .def("paintEvent", paint, {"self", "event"}, vx::GUARD)
         .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
         .def("resize", vxm::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)

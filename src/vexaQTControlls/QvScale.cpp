@@ -14,15 +14,13 @@ const char* kHCss =
     "QScrollBar::handle:horizontal{background:#xx;min-width:15; border:1px solid #999999;}" SP16
     "QScrollBar::sub-line:horizontal{width:20px;subcontrol-position:left;}" SP16
     "QScrollBar::add-line:horizontal{width:20px;subcontrol-position:right;}" SP16
-    "QScrollBar::add-page:horizontal{background:#yy;}" SP16
-    "QScrollBar::sub-page:horizontal{background:#zz;}";
+    "QScrollBar::add-page:horizontal{background:#yy;}" SP16 "QScrollBar::sub-page:horizontal{background:#zz;}";
 const char* kVCss =
     "QScrollBar:vertical{border:0px solid #FFFFFF;padding-top:20px;padding-bottom:20px;}" SP16
     "QScrollBar::handle:vertical{background:#xx;min-height:15; border:1px solid #999999;}" SP16
     "QScrollBar::sub-line:vertical{height:20px;subcontrol-position:top;}" SP16
     "QScrollBar::add-line:vertical{height:20px;subcontrol-position:bottom;}" SP16
-    "QScrollBar::add-page:vertical{background:#yy;}" SP16
-    "QScrollBar::sub-page:vertical{background:#zz;}";
+    "QScrollBar::add-page:vertical{background:#yy;}" SP16 "QScrollBar::sub-page:vertical{background:#zz;}";
 #undef SP16
 
 const vxq::Stepped kH{"QScrollBar", false, false, "hsliderCss"};
@@ -30,7 +28,7 @@ const vxq::Stepped kV{"QScrollBar", true, true, "vsliderCss"};
 
 template <const vxq::Stepped& kind>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-           handle mlow, handle mhigh, handle val, handle, handle rx, handle ry) {
+          handle mlow, handle mhigh, handle val, handle, handle rx, handle ry) {
     vxq::initStepped(c, self, win, x0, y0, w, h, rx, ry, py::str("#aaaaaa"), cb, cf, mlow, mhigh, val, kind);
 }
 
@@ -51,19 +49,29 @@ py::object shown(handle self) {
 
 void onChangedV(handle self) { vx::fire(self, "callBack1", shown(self)); }
 
-void setValueV(handle self, handle v) {
-    vxq::setPosition(self, vx::add(vx::sub(self.attr("v2"), v), self.attr("v1")));
-}
+void setValueV(handle self, handle v) { vxq::setPosition(self, vx::add(vx::sub(self.attr("v2"), v), self.attr("v1"))); }
 
-using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
-                     handle, handle, handle, handle);
+using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
+                      handle, handle, handle);
 
 void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle), void (*set)(handle, handle),
             py::object (*get)(handle), const char* cssName, py::object (*css)(handle)) {
     m.cls(name)
         .def("__init__", ctor,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#004400"}, {"cf", "#008800"}, {"mlow", 0},
-              {"mhigh", 100}, {"val", 10}, {"fsize", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#004400"},
+              {"cf", "#008800"},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 10},
+              {"fsize", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("onChanged", changed, {"self"}, vx::GUARD)
         .def("setValueSingle", set, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", get, {"self"})

@@ -21,13 +21,21 @@ void host(const vx::Call& c, handle self, handle win, const vx::Geom& g, handle 
     chart::build(c, self, win, g, h);
 }
 
-void initScatter(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1,
-                 handle cf1, handle cf2, handle cmap, handle dot, handle xlow, handle xhigh, handle ylow, handle yhigh,
-                 handle zlow, handle zhigh, handle rx, handle ry) {
+void initScatter(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
+                 handle cf2, handle cmap, handle dot, handle xlow, handle xhigh, handle ylow, handle yhigh, handle zlow,
+                 handle zhigh, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    for (auto [n, v] : {std::pair<const char*, handle>{"xlow", xlow}, {"xhigh", xhigh}, {"ylow", ylow},
-                        {"yhigh", yhigh}, {"zlow", zlow}, {"zhigh", zhigh}, {"dot", dot}, {"cmap", cmap},
-                        {"cb1", cb1}, {"cf1", cf1}, {"cf2", cf2}})
+    for (auto [n, v] : {std::pair<const char*, handle>{"xlow", xlow},
+                        {"xhigh", xhigh},
+                        {"ylow", ylow},
+                        {"yhigh", yhigh},
+                        {"zlow", zlow},
+                        {"zhigh", zhigh},
+                        {"dot", dot},
+                        {"cmap", cmap},
+                        {"cb1", cb1},
+                        {"cf1", cf1},
+                        {"cf2", cf2}})
         self.attr(n) = v;
     for (const char* n : {"tt", "ff", "Z", "t", "x"}) self.attr(n) = py::list();
     self.attr("add") = 0;
@@ -51,9 +59,25 @@ void initMesh(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
 VX_DEFINE(vexaQTControlls, QvScatter) {
     vx::ClassDef k = m.cls("QvScatter").widget({"wdi"});
     k.def("__init__", initScatter,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#ffffff"}, {"cf1", "#000000"}, {"cf2", "#00eeff"},
-           {"cmap", "cool"}, {"dot", 5}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0}, {"yhigh", 0}, {"zlow", 0},
-           {"zhigh", 0}, {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#ffffff"},
+           {"cf1", "#000000"},
+           {"cf2", "#00eeff"},
+           {"cmap", "cool"},
+           {"dot", 5},
+           {"xlow", 0},
+           {"xhigh", 0},
+           {"ylow", 0},
+           {"yhigh", 0},
+           {"zlow", 0},
+           {"zhigh", 0},
+           {"rx", 1},
+           {"ry", 1}});
     vx::panels::scatter(k, {"setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw", "setInner"});
     k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
 }
@@ -61,8 +85,19 @@ VX_DEFINE(vexaQTControlls, QvScatter) {
 VX_DEFINE(vexaQTControlls, QvColormesh) {
     vx::ClassDef k = m.cls("QvColormesh").widget({"wdi"});
     k.def("__init__", initMesh,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"}, {"ylog", 0}, {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#113344"},
+           {"cb2", "#000000"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"ylog", 0},
+           {"rx", 1},
+           {"ry", 1}});
     vx::panels::colormesh(k, {"setValue3D", "reDraw", "setCmap", "setXlim", "setYlim", "setInner"});
     k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
 }

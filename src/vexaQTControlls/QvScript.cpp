@@ -26,8 +26,8 @@ void onChanged(handle self) { compileCheck(vxq::readPlainText(self)); }
 
 // Each call runs the current text in two new namespaces: the inputs in the
 // globals, the script's top-level names (and outputs) in the locals.
-py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4, handle in5, handle in6,
-                    handle in7, handle in8) {
+py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4, handle in5, handle in6, handle in7,
+                    handle in8) {
     py::dict loc;
     py::object text = self.attr("data");
     py::dict glob;
@@ -44,14 +44,31 @@ py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4,
 VX_DEFINE(vexaQTControlls, QvScript) {
     m.cls("QvScript")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#bbbbbb"}, {"cf", "#000000"}, {"txt", "a=1\nprint(a)\n"},
-              {"fSize", 12}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#bbbbbb"},
+              {"cf", "#000000"},
+              {"txt", "a=1\nprint(a)\n"},
+              {"fSize", 12},
+              {"rx", 1},
+              {"ry", 1}})
         .def("onChanged", onChanged, {"self"}, vx::GUARD)
         .def("setValueString", vxq::setPlainText, {"self", "v"}, vx::SHOW)
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
         .def("doScript", doScript,
-             {"self", {"in1", nullptr}, {"in2", nullptr}, {"in3", nullptr}, {"in4", nullptr}, {"in5", nullptr},
-              {"in6", nullptr}, {"in7", nullptr}, {"in8", nullptr}})
+             {"self",
+              {"in1", nullptr},
+              {"in2", nullptr},
+              {"in3", nullptr},
+              {"in4", nullptr},
+              {"in5", nullptr},
+              {"in6", nullptr},
+              {"in7", nullptr},
+              {"in8", nullptr}})
         .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();

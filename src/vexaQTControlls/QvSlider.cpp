@@ -23,7 +23,7 @@ const vxq::Stepped kV{"QSlider", true, false, "vsliderCss"};
 
 template <const vxq::Stepped& kind>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-           handle cf1, handle, handle, handle mlow, handle mhigh, handle val, handle rx, handle ry) {
+          handle cf1, handle, handle, handle mlow, handle mhigh, handle val, handle rx, handle ry) {
     vxq::initStepped(c, self, win, x0, y0, w, h, rx, ry, cb, cf, cf1, mlow, mhigh, val, kind);
 }
 
@@ -36,14 +36,28 @@ py::object vCss(handle self) {
     return vx::qt::fill(kVCss, {{"#xx", self.attr("cb3")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cb1")}});
 }
 
-using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
-                      handle, handle, handle, handle, handle, handle);
+using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
+                      handle, handle, handle, handle, handle);
 
 void define(vx::Module& m, const char* name, Init ctor, const char* cssName, py::object (*css)(handle)) {
     m.cls(name)
         .def("__init__", ctor,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#444444"}, {"cf", "#880000"}, {"cf1", "#008800"},
-              {"dh", 0}, {"dw", 0}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#444444"},
+              {"cf", "#880000"},
+              {"cf1", "#008800"},
+              {"dh", 0},
+              {"dw", 0},
+              {"mlow", 0},
+              {"mhigh", 100},
+              {"val", 10},
+              {"rx", 1},
+              {"ry", 1}})
         .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", vxq::position, {"self"})
         .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})

@@ -26,8 +26,21 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvSpinBox) {
     m.cls("QvSpinBox")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#ccffcc"}, {"cf", "#000000"}, {"val", 2}, {"step", 0.5},
-              {"mlow", 0}, {"mhigh", 10}, {"fsize", 11}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#ccffcc"},
+              {"cf", "#000000"},
+              {"val", 2},
+              {"step", 0.5},
+              {"mlow", 0},
+              {"mhigh", 10},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         .def("onChanged", vxq::onChanged, {"self"}, vx::GUARD)
         .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", vxq::position, {"self"})

@@ -1,8 +1,8 @@
 // QvStem, QvSemilogX, QvSemilogY and QvLoglog: QvPlot's host, buttons and
 // pop-up with one curve drawn by stem or a log plotting call, shown at the
 // stored limit pairs.
-#include "chart2d.h"
 #include "../shared/logcharts.h"
+#include "chart2d.h"
 
 namespace {
 

@@ -29,8 +29,8 @@ void layout(handle self, const vx::Geom& g, bool label) {
         }
 }
 
-void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N,
-          handle M, handle rx, handle ry) {
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N, handle M,
+          handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("bg") = cb;
     self.attr("win") = win;

@@ -29,9 +29,22 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvSubPlot) {
     vx::ClassDef k = m.cls("QvSubPlot").widget({"wdi"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"N", 2}, {"M", 1}, {"style", py::object(vx::panels::eightZeros())},
-           {"rx", 1}, {"ry", 1}});
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#003355"},
+           {"cb2", "#000000"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"cf3", "#ffff00"},
+           {"N", 2},
+           {"M", 1},
+           {"style", py::object(vx::panels::eightZeros())},
+           {"rx", 1},
+           {"ry", 1}});
     k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW);
     vx::panels::subPlot(k, {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX", "setXlim",
                             "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});

@@ -54,10 +54,20 @@ void resize(handle self, handle rx, handle ry) { vx::qt::setGeometry(self, vx::s
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvSwitch) {
-    m.cls("QvSwitch", py::make_tuple(m.dict["QWidget"])).widget({"self"})
+    m.cls("QvSwitch", py::make_tuple(m.dict["QWidget"]))
+        .widget({"self"})
         .def("__init__", init,
-             {"self", "parent", "x0", "y0", "w", "h", {"cb1", "#cccccc"}, {"cb", "#aaaaaa"}, {"cf", "#00aa00"},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "parent",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb1", "#cccccc"},
+              {"cb", "#aaaaaa"},
+              {"cf", "#00aa00"},
+              {"rx", 1},
+              {"ry", 1}})
         .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})

@@ -59,8 +59,18 @@ void onTimer(handle self) {
 VX_DEFINE(vexaQTControlls, QvTimer) {
     m.cls("QvTimer")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"msec", 200}, {"fsize", 11},
-              {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"msec", 200},
+              {"fsize", 11},
+              {"rx", 1},
+              {"ry", 1}})
         // a toggle: every call off the GUI thread is queued, none merged
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", "v"})

@@ -210,7 +210,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
-    m.cls("QvWaterFallFast").widget({"wdi"})
+    m.cls("QvWaterFallFast")
+        .widget({"wdi"})
         .def("__init__", init,
              {"self",
               "win",

@@ -15,8 +15,13 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle cf1, handle cf2, handle xDist, handle yDist, handle zDist, handle flow, handle fhigh, handle rx,
           handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    for (auto [n, v] : {std::pair<const char*, handle>{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2},
-                        {"xDist", xDist}, {"yDist", yDist}, {"zDist", zDist}})
+    for (auto [n, v] : {std::pair<const char*, handle>{"cb1", cb1},
+                        {"cb2", cb2},
+                        {"cf1", cf1},
+                        {"cf2", cf2},
+                        {"xDist", xDist},
+                        {"yDist", yDist},
+                        {"zDist", zDist}})
         self.attr(n) = v;
     self.attr("fscale") = 1;
     self.attr("flow") = flow;
@@ -57,8 +62,22 @@ py::object setInner(vx::Call& c, handle self, handle event) {
 VX_DEFINE(vexaQTControlls, QvwaterFall) {
     vx::ClassDef k = m.cls("QvwaterFall").widget({"wdi"});
     k.def("__init__", init,
-          {"self", "win", "x0", "y0", "w", "h", {"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"}, {"xDist", 0.1}, {"yDist", 0.1}, {"zDist", 0.1}, {"flow", 0}, {"fhigh", 0}, {"rx", 1},
+          {"self",
+           "win",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb1", "#113344"},
+           {"cb2", "#000000"},
+           {"cf1", "#ffffff"},
+           {"cf2", "#00eeff"},
+           {"xDist", 0.1},
+           {"yDist", 0.1},
+           {"zDist", 0.1},
+           {"flow", 0},
+           {"fhigh", 0},
+           {"rx", 1},
            {"ry", 1}});
     vx::panels::waterfall(k, {"addFrame", "setValue3D", "reDraw"});
     k.def("setInner", setInner, {"self", "event"}, vx::GUARD);

@@ -36,8 +36,7 @@ void end(handle self) {
 // 0 starts, 1 stops; with toggle, values above 1 act as 0 when stopped and as 1 when running.
 void runCode(handle self, handle v, bool toggle) {
     py::object code = py::reinterpret_borrow<py::object>(v);
-    if (toggle && vx::gt(code, py::int_(1)))
-        code = py::int_(vx::eq(self.attr("st"), py::int_(0)) ? 0 : 1);
+    if (toggle && vx::gt(code, py::int_(1))) code = py::int_(vx::eq(self.attr("st"), py::int_(0)) ? 0 : 1);
     bool running = vx::eq(self.attr("st"), py::int_(1));
     if (vx::eq(code, py::int_(0))) {
         if (!running) begin(self);
@@ -123,7 +122,8 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvAudioIn) {
-    m.cls("QvAudioIn").widget({})
+    m.cls("QvAudioIn")
+        .widget({})
         .def("__init__", initAudioIn, {"self", {"Fs", 44100}, {"nChunk", 4}})
         .def("start", startAudioIn, {"self"})
         .def("stop", stopAudioIn, {"self"})
@@ -139,8 +139,21 @@ VX_DEFINE(vexaQTControlls, QvAudioIn) {
 VX_DEFINE(vexaQTControlls, QvRecorder) {
     m.cls("QvRecorder")
         .def("__init__", initRecorder,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"fsize", 11},
-              {"Fs", 44100}, {"nChunk", 4}, {"nFrame", 6}, {"sVideo", 0}, {"rx", 1}, {"ry", 1}})
+             {"self",
+              "win",
+              "x0",
+              "y0",
+              "w",
+              "h",
+              {"cb", "#00aacc"},
+              {"cf", "#eeee00"},
+              {"fsize", 11},
+              {"Fs", 44100},
+              {"nChunk", 4},
+              {"nFrame", 6},
+              {"sVideo", 0},
+              {"rx", 1},
+              {"ry", 1}})
         .def("start", startRecorder, {"self"})
         .def("stop", stopRecorder, {"self"})
         .def("setValueSingle", setRecorder, {"self", "v"}, vx::ADD)

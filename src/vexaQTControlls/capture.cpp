@@ -23,8 +23,8 @@ void wholeNumber(handle v, const char* name, const long* least) {
     }
     if (whole && least && vx::lt(v, py::int_(*least))) whole = false;
     if (!whole) {
-        std::string what = least ? " must be a whole number of at least " + std::to_string(*least)
-                                 : " must be a whole number";
+        std::string what =
+            least ? " must be a whole number of at least " + std::to_string(*least) : " must be a whole number";
         vx::raise(PyExc_ValueError, std::string(name) + what + ", not " + std::string(py::repr(v)));
     }
 }
@@ -73,8 +73,7 @@ bool micOpen(handle self) { return py::hasattr(self, "_mic") && vx::truthy(self.
 void openMic(const vx::Call& c, handle self) {
     py::object dev = self.attr("input_device");
     py::object fmt = self.attr("audio_format");
-    if (vx::truthy(dev.attr("isNull")()))
-        vx::raise(PyExc_RuntimeError, "no audio input device: nothing was opened");
+    if (vx::truthy(dev.attr("isNull")())) vx::raise(PyExc_RuntimeError, "no audio input device: nothing was opened");
     if (!vx::truthy(dev.attr("isFormatSupported")(fmt)))
         vx::raise(PyExc_RuntimeError, "the audio input device " + std::string(py::str(dev.attr("deviceName")())) +
                                           " refuses 16-bit mono PCM at " + std::string(py::str(self.attr("Fs"))) +
@@ -201,7 +200,8 @@ void decodeAny(size_t width, const unsigned char* p, float* out, size_t n, long 
 py::object audioBlock(const vx::Call& c, handle self, handle data, long sampleType, long bits, bool bigEndian,
                       long channels) {
     bool isFloat = sampleType == 3;
-    bool known = isFloat ? bits == 32 : (sampleType == 1 || sampleType == 2) && bits >= 8 && bits <= 32 && bits % 8 == 0;
+    bool known =
+        isFloat ? bits == 32 : (sampleType == 1 || sampleType == 2) && bits >= 8 && bits <= 32 && bits % 8 == 0;
     if (!known || channels < 1) return py::none();
     std::string raw;
     if (py::hasattr(self, "_rest")) raw = rawBytes(self.attr("_rest"));

@@ -23,7 +23,7 @@ struct Button {
     const char* slot;
 };
 const Button kButtons[] = {
-    {"but1", "\u25b2", -70, "upDown"}, {"but2", "\u25bc", -50, "downDown"}, {"but3", "\u25c4", 10, "leftDown"},
+    {"but1", "\u25b2", -70, "upDown"},   {"but2", "\u25bc", -50, "downDown"}, {"but3", "\u25c4", 10, "leftDown"},
     {"but4", "\u25ba", 30, "rightDown"}, {"but5", "\u21ba", -20, "reSet"},
 };
 
@@ -78,8 +78,8 @@ void reSet(handle self) {
 }
 
 void setStyle(handle self) {
-    py::object sheet = vx::add(vx::add(py::str("background-color :transparent; color: "), self.attr("cf1")),
-                               py::str(";"));
+    py::object sheet =
+        vx::add(vx::add(py::str("background-color :transparent; color: "), self.attr("cf1")), py::str(";"));
     for (const Button& b : kButtons) self.attr(b.attr).attr("setStyleSheet")(sheet);
 }
 
@@ -299,10 +299,14 @@ void buttons(vx::ClassDef& cls) {
     const unsigned slot = vx::GUARD | vx::SHOW;
     cls.def("setStyle", setStyle, {"self"}, vx::SHOW)
         .def("reSet", reSet, {"self"}, slot)
-        .def("upDown", [](handle self) { zoom(self, "fy", 0.8, "x1", "x2", "set_ylim"); }, {"self"}, slot)
-        .def("downDown", [](handle self) { zoom(self, "fy", 1.25, "x1", "x2", "set_ylim"); }, {"self"}, slot)
-        .def("leftDown", [](handle self) { zoom(self, "fx", 0.8, "t1", "t2", "set_xlim"); }, {"self"}, slot)
-        .def("rightDown", [](handle self) { zoom(self, "fx", 1.25, "t1", "t2", "set_xlim"); }, {"self"}, slot);
+        .def(
+            "upDown", [](handle self) { zoom(self, "fy", 0.8, "x1", "x2", "set_ylim"); }, {"self"}, slot)
+        .def(
+            "downDown", [](handle self) { zoom(self, "fy", 1.25, "x1", "x2", "set_ylim"); }, {"self"}, slot)
+        .def(
+            "leftDown", [](handle self) { zoom(self, "fx", 0.8, "t1", "t2", "set_xlim"); }, {"self"}, slot)
+        .def(
+            "rightDown", [](handle self) { zoom(self, "fx", 1.25, "t1", "t2", "set_xlim"); }, {"self"}, slot);
 }
 
 namespace {

@@ -25,9 +25,9 @@ vx::qt::Control pushButton(vx::Call& c, py::handle self, py::handle win, py::han
 void plainTextBox(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle txt, py::handle fSize) {
     k.widget(k.make("QPlainTextEdit"));
     k.ax.attr("setPlainText")(txt);
-    k.geometry().style(vx::qt::fill(
-        "QPlainTextEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }",
-        {{"#xx", cb}, {"#yy", cf}}));
+    k.geometry().style(
+        vx::qt::fill("QPlainTextEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }",
+                     {{"#xx", cb}, {"#yy", cf}}));
     k.font(fSize).connect("textChanged", "onChanged");
 }
 

@@ -67,8 +67,8 @@ void resizeSelf(handle self, handle rx, handle ry) { vx::qt::setGeometry(self, v
 
 void resizeSquare(handle self, handle rx, handle ry) {
     py::object side = vx::pyInt(vx::mul(self.attr("w"), rx));
-    vx::qt::setGeometry(self, vx::pyInt(vx::mul(self.attr("x0"), rx)), vx::pyInt(vx::mul(self.attr("y0"), ry)),
-                        side, side);
+    vx::qt::setGeometry(self, vx::pyInt(vx::mul(self.attr("x0"), rx)), vx::pyInt(vx::mul(self.attr("y0"), ry)), side,
+                        side);
 }
 
 }  // namespace vxm

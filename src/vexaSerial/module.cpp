@@ -1,7 +1,7 @@
 // vexaSerial: the serial acquisition module.  Imports first, in order, then
 // listCOM, timeIntervalThread and QvArduino.
-#include "../shared/shared.h"
 #include "../core/threads.h"
+#include "../shared/shared.h"
 
 namespace {
 

@@ -125,7 +125,8 @@ class Poll {
                 vx::kern::TextStop st;
                 c_.kernel(static_cast<size_t>(n) - pos,
                           [&] { st = vx::kern::parseTextLines(p, static_cast<size_t>(n), pos, rows_); });
-                if (st.hasBack) back = vx::check(PyUnicode_DecodeUTF8(p + st.backBegin, st.backEnd - st.backBegin, "strict"));
+                if (st.hasBack)
+                    back = vx::check(PyUnicode_DecodeUTF8(p + st.backBegin, st.backEnd - st.backBegin, "strict"));
                 if (st.done) break;
                 slowLine(py::bytes(p + st.line, st.lineEnd - st.line), back);
                 pos = st.lineEnd;

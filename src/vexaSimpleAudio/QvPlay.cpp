@@ -42,8 +42,19 @@ void setValueString(handle self, handle v) { self.attr("readData")(v); }
 VX_DEFINE(vexaSimpleAudio, QvPlay) {
     vx::ClassDef cls = m.cls("QvPlay");
     cls.def("__init__", init,
-            {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"fsize", 11}, {"T", 200},
-             {"mfile", ""}, {"rx", 1}, {"ry", 1}})
+            {"self",
+             "win",
+             "x0",
+             "y0",
+             "w",
+             "h",
+             {"cb", "#00aacc"},
+             {"cf", "#eeee00"},
+             {"fsize", 11},
+             {"T", 200},
+             {"mfile", ""},
+             {"rx", 1},
+             {"ry", 1}})
         .def("readData", readData, {"self", "mfile"})
         .def("setWork", setWork, {"self", "v"})
         .def("setValueString", setValueString, {"self", "v"});

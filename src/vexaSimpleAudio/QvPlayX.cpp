@@ -47,8 +47,20 @@ void setValueString(handle self, handle v) {
 VX_DEFINE(vexaSimpleAudio, QvPlayX) {
     vx::ClassDef cls = m.cls("QvPlayX");
     cls.def("__init__", init,
-            {"self", "win", "x0", "y0", "w", "h", {"cb", "#00aacc"}, {"cf", "#eeee00"}, {"vPlayer", "ffmpeg511"},
-             {"fsize", 11}, {"T", 200}, {"mfile", ""}, {"rx", 1}, {"ry", 1}})
+            {"self",
+             "win",
+             "x0",
+             "y0",
+             "w",
+             "h",
+             {"cb", "#00aacc"},
+             {"cf", "#eeee00"},
+             {"vPlayer", "ffmpeg511"},
+             {"fsize", 11},
+             {"T", 200},
+             {"mfile", ""},
+             {"rx", 1},
+             {"ry", 1}})
         .def("readData", readData, {"self", "mfile"})
         .def("setWork", setWork, {"self", "v"})
         .def("setValueString", setValueString, {"self", "v"});

@@ -1,7 +1,7 @@
 // vexaSimpleAudio: WAV reading, playback of sample arrays and the Tk audio and
 // video file players.  Imports first, in order, then every definition.
-#include "../shared/shared.h"
 #include "../shared/audio/soundout.h"
+#include "../shared/shared.h"
 
 namespace {
 

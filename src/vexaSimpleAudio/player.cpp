@@ -114,9 +114,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 
 void reportAll(handle self) {
     if (is(self.attr("FsPlay"), 0)) return;
-    vx::fireArgs(self, "callBackAll", [&] {
-        return py::make_tuple(vx::div(py::float_(1.0), self.attr("FsPlay")), self.attr("dataPlay"));
-    });
+    vx::fireArgs(self, "callBackAll",
+                 [&] { return py::make_tuple(vx::div(py::float_(1.0), self.attr("FsPlay")), self.attr("dataPlay")); });
 }
 
 py::object setWork(vx::Call& c, handle self, handle v, handle filetypes, bool video) {

@@ -41,8 +41,7 @@ void defThing(vx::Module& m) {
         .def("__init__", thingInit, {"self", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
         .def("scaled", thingScaled, {"self", "rx", "ry"})
         .def("userAction", thingAction, {"self", "v"})
-        .def("echo", [](handle, handle a, handle b) -> py::object { return py::make_tuple(a, b); },
-             {"self", "a", "b"})
+        .def("echo", [](handle, handle a, handle b) -> py::object { return py::make_tuple(a, b); }, {"self", "a", "b"})
         .def("useGlobal", [](vx::Call& c, handle) -> py::object { return c.g("np").attr("pi"); }, {"self"})
         .make();
 }
@@ -70,19 +69,22 @@ void defWorker(vx::Module& m) {
 void defPainter(vx::Module& m) {
     py::object qw = m.import("PyQt5.QtWidgets");
     m.cls("Painter", py::make_tuple(qw.attr("QWidget")))
-        .def("paintEvent",
-             [](vx::Call& c, handle self, handle) {
-                 self.attr("painted") = true;
-                 py::object qg = c.g("QtGui");
-                 py::object p = qg.attr("QPainter")(self);
-                 p.attr("fillRect")(self.attr("rect")(), qg.attr("QColor")("#ff0000"));
-                 p.attr("end")();
-             },
-             {"self", "event"}, vx::GUARD)
-        .def("mousePressEvent",
-             [](handle self, handle) { self.attr("clicks") = vx::add(self.attr("clicks"), py::int_(1)); },
-             {"self", "event"}, vx::GUARD)
-        .def("slot", [](handle self, handle) { self.attr("cb")(); }, {"self", {"x", nullptr}}, vx::GUARD)
+        .def(
+            "paintEvent",
+            [](vx::Call& c, handle self, handle) {
+                self.attr("painted") = true;
+                py::object qg = c.g("QtGui");
+                py::object p = qg.attr("QPainter")(self);
+                p.attr("fillRect")(self.attr("rect")(), qg.attr("QColor")("#ff0000"));
+                p.attr("end")();
+            },
+            {"self", "event"}, vx::GUARD)
+        .def(
+            "mousePressEvent",
+            [](handle self, handle) { self.attr("clicks") = vx::add(self.attr("clicks"), py::int_(1)); },
+            {"self", "event"}, vx::GUARD)
+        .def(
+            "slot", [](handle self, handle) { self.attr("cb")(); }, {"self", {"x", nullptr}}, vx::GUARD)
         .make();
 }
 
@@ -244,7 +246,8 @@ void body(vx::Module& m) {
     m.def("varargs", varargs, {"a", "*rest", "**kw"});
     m.def("withObjectDefault", [](handle x) -> py::object { return py::reinterpret_borrow<py::object>(x); },
           {{"x", m.dict["np"]}});
-    m.def("guarded", [](handle f) -> py::object { return f(); }, {"f"}, vx::GUARD);
+    m.def(
+        "guarded", [](handle f) -> py::object { return f(); }, {"f"}, vx::GUARD);
     m.def("raiser", [](handle msg) -> py::object { vx::raise(PyExc_ZeroDivisionError, py::str(msg)); }, {"msg"});
     m.def("overflow", [](handle x) -> py::object { return py::int_(py::cast<long>(x)); }, {"x"});
     m.def("spin", spin, {"n"}, vx::nogil(1000));

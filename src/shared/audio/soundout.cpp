@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "../../kernels/pcm16.h"
 #include "../../core/ndbuf.h"
+#include "../../kernels/pcm16.h"
 
 using namespace pybind11::literals;
 
@@ -104,8 +104,8 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
     g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
     py::object stream;
     try {
-        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate), "output"_a = true,
-                                 "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
+        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate),
+                                 "output"_a = true, "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_OSError)) throw;
         std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
@@ -196,8 +196,7 @@ AudioLock::~AudioLock() {
 py::object pcm16(const Call& c, py::handle x) {
     py::object np = c.g("np");
     if (!py::isinstance(x, np.attr("ndarray"))) raise(PyExc_TypeError, "x must be a numpy array");
-    if (eq(x.attr("size"), py::int_(0)))
-        raise(PyExc_ValueError, nptext::zeroSize("maximum"));
+    if (eq(x.attr("size"), py::int_(0))) raise(PyExc_ValueError, nptext::zeroSize("maximum"));
     py::object out = np.attr("empty")(x.attr("shape"), "dtype"_a = np.attr("int16"));
     Buf<int16_t> o(out, PyBUF_C_CONTIGUOUS);
     int16_t* dst = o.p;

@@ -52,14 +52,28 @@ void meshValue3D(handle self, handle tt, handle ff, handle Z) {
 }
 
 ClassDef& colormesh(ClassDef& k, Names names) {
-    return defineAll(
-        k, names, "colour-mesh",
-        {{"setXlim", [](ClassDef& c) { c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW); }},
-         {"setYlim", [](ClassDef& c) { c.def("setYlim", meshLimit<false>, {"self", "xx1", "xx2"}, SHOW); }},
-         {"setCmap", [](ClassDef& c) { c.def("setCmap", setCmap, {"self", "ss"}, SHOW); }},
-         {"setInner", [](ClassDef& c) { c.def("setInner", meshInner, {"self", "event"}, inner(c)); }},
-         {"setValue3D", [](ClassDef& c) { c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW); }},
-         {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
+    return defineAll(k, names, "colour-mesh",
+                     {{"setXlim",
+                       [](ClassDef& c) {
+                           c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW);
+                       }},
+                      {"setYlim",
+                       [](ClassDef& c) {
+                           c.def("setYlim", meshLimit<false>, {"self", "xx1", "xx2"}, SHOW);
+                       }},
+                      {"setCmap",
+                       [](ClassDef& c) {
+                           c.def("setCmap", setCmap, {"self", "ss"}, SHOW);
+                       }},
+                      {"setInner",
+                       [](ClassDef& c) {
+                           c.def("setInner", meshInner, {"self", "event"}, inner(c));
+                       }},
+                      {"setValue3D",
+                       [](ClassDef& c) {
+                           c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW);
+                       }},
+                      {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels

@@ -25,8 +25,8 @@ py::object monitorInner(Call& c, handle self, handle event) {
     return none();
 }
 
-void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow,
-               handle yhigh, handle cl) {
+void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh,
+               handle cl) {
     py::object t = mul(call.g("np").attr("arange")(builtin("len")(y)), dt);
     self.attr("setValue2DM")(M, t, y, c, x0, ylow, yhigh, cl);
 }
@@ -121,13 +121,18 @@ void monitorClear(handle self, handle wn) {
     monitorGrid(self);
 }
 
-#define VX_TRACE_PARAMS(first) \
-    { "self", first, "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0} }
+#define VX_TRACE_PARAMS(first)                                                       \
+    {                                                                                \
+        "self", first, "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, { "yhigh", 0 } \
+    }
 
 ClassDef& monitor(ClassDef& k, Names names) {
     return defineAll(
         k, names, "monitor",
-        {{"setInner", [](ClassDef& c) { c.def("setInner", monitorInner, {"self", "event"}, inner(c)); }},
+        {{"setInner",
+          [](ClassDef& c) {
+              c.def("setInner", monitorInner, {"self", "event"}, inner(c));
+          }},
          {"setValue2DXM",
           [](ClassDef& c) {
               c.def("setValue2DXM", value2DXM,

@@ -111,21 +111,56 @@ void subPlotAxes(handle self, handle fig, handle N, handle M, handle cb2, handle
 }
 
 ClassDef& subPlot(ClassDef& k, Names names) {
-    return defineAll(
-        k, names, "sub-plot",
-        {{"setXlim", [](ClassDef& c) { c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, ADD); }},
-         {"setYlim", [](ClassDef& c) { c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, ADD); }},
-         {"setValue2D1", [](ClassDef& c) { c.def("setValue2D1", subValue2D<1>, {"self", "t", "x"}, SHOW); }},
-         {"setValue2D2", [](ClassDef& c) { c.def("setValue2D2", subValue2D<2>, {"self", "t", "x"}, SHOW); }},
-         {"setValue2D3", [](ClassDef& c) { c.def("setValue2D3", subValue2D<3>, {"self", "t", "x"}, SHOW); }},
-         {"setValue2D4", [](ClassDef& c) { c.def("setValue2D4", subValue2D<4>, {"self", "t", "x"}, SHOW); }},
-         {"setValue2DX", [](ClassDef& c) { c.def("setValue2DX", subValue2DX, {"self", "k", "t", "x"}, ADD); }},
-         {"plot", [](ClassDef& c) { c.def("plot", drawing<0>, {"self", "k", "t", "x"}, ADD); }},
-         {"stem", [](ClassDef& c) { c.def("stem", drawing<1>, {"self", "k", "t", "x"}, ADD); }},
-         {"semilogx", [](ClassDef& c) { c.def("semilogx", drawing<2>, {"self", "k", "t", "x"}, ADD); }},
-         {"semilogy", [](ClassDef& c) { c.def("semilogy", drawing<3>, {"self", "k", "t", "x"}, ADD); }},
-         {"loglog", [](ClassDef& c) { c.def("loglog", drawing<4>, {"self", "k", "t", "x"}, ADD); }},
-         {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
+    return defineAll(k, names, "sub-plot",
+                     {{"setXlim",
+                       [](ClassDef& c) {
+                           c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, ADD);
+                       }},
+                      {"setYlim",
+                       [](ClassDef& c) {
+                           c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, ADD);
+                       }},
+                      {"setValue2D1",
+                       [](ClassDef& c) {
+                           c.def("setValue2D1", subValue2D<1>, {"self", "t", "x"}, SHOW);
+                       }},
+                      {"setValue2D2",
+                       [](ClassDef& c) {
+                           c.def("setValue2D2", subValue2D<2>, {"self", "t", "x"}, SHOW);
+                       }},
+                      {"setValue2D3",
+                       [](ClassDef& c) {
+                           c.def("setValue2D3", subValue2D<3>, {"self", "t", "x"}, SHOW);
+                       }},
+                      {"setValue2D4",
+                       [](ClassDef& c) {
+                           c.def("setValue2D4", subValue2D<4>, {"self", "t", "x"}, SHOW);
+                       }},
+                      {"setValue2DX",
+                       [](ClassDef& c) {
+                           c.def("setValue2DX", subValue2DX, {"self", "k", "t", "x"}, ADD);
+                       }},
+                      {"plot",
+                       [](ClassDef& c) {
+                           c.def("plot", drawing<0>, {"self", "k", "t", "x"}, ADD);
+                       }},
+                      {"stem",
+                       [](ClassDef& c) {
+                           c.def("stem", drawing<1>, {"self", "k", "t", "x"}, ADD);
+                       }},
+                      {"semilogx",
+                       [](ClassDef& c) {
+                           c.def("semilogx", drawing<2>, {"self", "k", "t", "x"}, ADD);
+                       }},
+                      {"semilogy",
+                       [](ClassDef& c) {
+                           c.def("semilogy", drawing<3>, {"self", "k", "t", "x"}, ADD);
+                       }},
+                      {"loglog",
+                       [](ClassDef& c) {
+                           c.def("loglog", drawing<4>, {"self", "k", "t", "x"}, ADD);
+                       }},
+                      {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels

@@ -57,11 +57,11 @@ Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
     if (py::len(shape) != 2) raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
     Shape s{py::cast<size_t>(shape[0]), py::cast<size_t>(shape[1])};
     if (s.F != nf)
-        raise(PyExc_ValueError, "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " +
-                                    std::to_string(nf) + " frequencies");
+        raise(PyExc_ValueError,
+              "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " + std::to_string(nf) + " frequencies");
     if (s.cols < n)
-        raise(PyExc_IndexError, "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " +
-                                    std::to_string(n) + " frames");
+        raise(PyExc_IndexError,
+              "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " + std::to_string(n) + " frames");
     return s;
 }
 
@@ -87,9 +87,15 @@ void waterfallReDraw(Call& c, handle self) {
 
     double span = zmax - zmin;
     if (span == 0) span = 1;  // a flat map lies on its baselines
-    kern::WaterfallMap m{fv.p, zv.p, s.F, s.cols, N, fscale * toDouble(self.attr("xDist")) * fmax / double(N),
+    kern::WaterfallMap m{fv.p,
+                         zv.p,
+                         s.F,
+                         s.cols,
+                         N,
+                         fscale * toDouble(self.attr("xDist")) * fmax / double(N),
                          tmax * (1 - toDouble(self.attr("yDist"))) / double(N),
-                         toDouble(self.attr("zDist")) * tmax / span, zmin};
+                         toDouble(self.attr("zDist")) * tmax / span,
+                         zmin};
     kern::WaterfallPolygons out;
     F64Out buf = newF64(c, py::make_tuple(kern::waterfallCapacity(s.F, N), 2), "empty");
     c.kernel(s.F * N, [&] { kern::waterfallPolygons(m, buf.p, out); });
@@ -139,8 +145,14 @@ void waterfallReDraw(Call& c, handle self) {
 ClassDef& waterfall(ClassDef& k, Names names) {
     return defineAll(
         k, names, "waterfall",
-        {{"addFrame", [](ClassDef& c) { c.def("addFrame", addFrame, {"self", "M", "ff", "Amp", "d"}, ADD); }},
-         {"setValue3D", [](ClassDef& c) { c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW); }},
+        {{"addFrame",
+          [](ClassDef& c) {
+              c.def("addFrame", addFrame, {"self", "M", "ff", "Amp", "d"}, ADD);
+          }},
+         {"setValue3D",
+          [](ClassDef& c) {
+              c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW);
+          }},
          {"reDraw", [](ClassDef& c) { c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)); }}});
 }
 

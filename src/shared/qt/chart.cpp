@@ -43,24 +43,16 @@ void build(const Call& c, py::handle self, py::handle win, const Geom& g, const 
     py::object fig;
     for (Step s : h.steps) {
         switch (s) {
-            case PLT:
-                self.attr("plt") = c.g("plt");
-                break;
-            case FIGURE:
-                fig = figure(c, self, g, h.patch);
-                break;
-            case CANVAS:
-                self.attr("chart") = c.g("FigureCanvasQTAgg")(fig);
-                break;
+            case PLT: self.attr("plt") = c.g("plt"); break;
+            case FIGURE: fig = figure(c, self, g, h.patch); break;
+            case CANVAS: self.attr("chart") = c.g("FigureCanvasQTAgg")(fig); break;
             case AXES:
                 if (h.axes) {
                     py::object ax = h.axes(fig);
                     if (!ax.is_none()) self.attr("ax") = ax;
                 }
                 break;
-            case CONNECT:
-                fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
-                break;
+            case CONNECT: fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner")); break;
             case LAYOUT:
                 if (h.layout)
                     h.layout(fig);
@@ -70,9 +62,7 @@ void build(const Call& c, py::handle self, py::handle win, const Geom& g, const 
             case DRAW:
                 if (h.draw) h.draw();
                 break;
-            case HOST:
-                host(c, self, win, g, h);
-                break;
+            case HOST: host(c, self, win, g, h); break;
         }
     }
 }

@@ -12,8 +12,8 @@ Control::Control(const Call& c_, py::handle self_, py::handle win_, py::handle x
     prepare();
 }
 
-Control Control::painted(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
-                         py::handle w, py::handle h, py::handle rx, py::handle ry) {
+Control Control::painted(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0, py::handle w,
+                         py::handle h, py::handle rx, py::handle ry) {
     c.g("QWidget").attr("__init__")(self, parent);
     Control k(c, self, parent);
     k.g = storeGeometry(self, x0, y0, w, h, rx, ry);
@@ -155,9 +155,9 @@ py::object weakSlot(py::handle fn, py::handle self, py::tuple extra) {
 
 py::object itemSlot(py::handle self, const char* method, py::handle index) {
     // Made once; it lives as long as the process, as a module's functions do.
-    static py::object* fn = new py::object(makeFunction("relay", "relay", body(relay),
-                                                        {"ref", "method", "index", "*args"}, GUARD,
-                                                        PyEval_GetBuiltins(), py::str("vexa")));
+    static py::object* fn =
+        new py::object(makeFunction("relay", "relay", body(relay), {"ref", "method", "index", "*args"}, GUARD,
+                                    PyEval_GetBuiltins(), py::str("vexa")));
     return weakSlot(*fn, self, py::make_tuple(py::str(method), index));
 }
 

@@ -20,8 +20,8 @@ namespace vx::qt {
 class Control {
   public:
     // A widget-owning control: stores int(x0*rx), int(y0*ry), int(w*rx), int(h*ry).
-    Control(const Call& c, py::handle self, py::handle win, py::handle x0, py::handle y0, py::handle w,
-            py::handle h, py::handle rx, py::handle ry);
+    Control(const Call& c, py::handle self, py::handle win, py::handle x0, py::handle y0, py::handle w, py::handle h,
+            py::handle rx, py::handle ry);
     // A painted control: QWidget.__init__(self, parent), the stored geometry,
     // FramelessWindowHint added to the window flags, WA_TranslucentBackground,
     // then self.setGeometry at the scaled geometry.  ax is self.

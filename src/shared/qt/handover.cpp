@@ -26,13 +26,12 @@ py::object carrier() {
     py::object core = import("PyQt5.QtCore");
     py::object app = core.attr("QCoreApplication").attr("instance")();
     if (app.is_none())
-        raise(PyExc_RuntimeError,
-              "a Qt control was called from a worker thread before the QApplication was created");
+        raise(PyExc_RuntimeError, "a Qt control was called from a worker thread before the QApplication was created");
     py::dict ns;
     ns["__module__"] = py::str("vexa");
     ns["carry"] = core.attr("pyqtSignal")();
-    ns["drain"] = makeFunction("drain", "HandOver.drain", body(drain), {"self"}, GUARD, PyEval_GetBuiltins(),
-                               py::str("vexa"));
+    ns["drain"] =
+        makeFunction("drain", "HandOver.drain", body(drain), {"self"}, GUARD, PyEval_GetBuiltins(), py::str("vexa"));
     py::object qobject = core.attr("QObject");
     py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
     py::object o = meta(py::str("HandOver"), py::make_tuple(qobject), ns)();
@@ -49,16 +48,13 @@ int alive(py::handle widget) {
     return truthy(sip.attr("isdeleted")(widget)) ? 0 : 1;
 }
 
-
 }  // namespace
 
 void registerHandOver() {
     ToolkitHooks h;
     h.prepare = [] { carrier(); };
     h.schedule = [] { carrier().attr("carry").attr("emit")(); };
-    h.later = [] {
-        import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain"));
-    };
+    h.later = [] { import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain")); };
     h.alive = alive;
     registerToolkit(QT, h);
 }

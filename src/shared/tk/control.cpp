@@ -71,15 +71,15 @@ Control& Control::bind(const char* event, const char* method) {
     return *this;
 }
 
-Control& Control::arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg, py::handle fg,
-                         py::handle font) {
+Control& Control::arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg,
+                         py::handle fg, py::handle font) {
     for (const Arrow& a : strip) {
         if (!a.handler) {
             self.attr(a.attr) = label(parent, "bg"_a = bg, "fg"_a = fg, "text"_a = a.text);
             continue;
         }
-        py::object l = label(parent, "bg"_a = bg, "fg"_a = fg, "text"_a = a.text, "cursor"_a = a.cursor,
-                             "font"_a = font);
+        py::object l =
+            label(parent, "bg"_a = bg, "fg"_a = fg, "text"_a = a.text, "cursor"_a = a.cursor, "font"_a = font);
         self.attr(a.attr) = l;
         l.attr("bind")("<ButtonPress-1>", self.attr(a.handler));
     }

@@ -25,8 +25,8 @@ struct Arrow {
 
 class Control {
   public:
-    Control(py::handle self, py::handle win, py::handle x0, py::handle y0, py::handle w, py::handle h,
-            py::handle rx, py::handle ry);
+    Control(py::handle self, py::handle win, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle rx,
+            py::handle ry);
     py::handle self;
     py::handle win;
     Geom g;  // the scaled geometry of this construction
@@ -49,8 +49,8 @@ class Control {
     Control& bind(const char* event, const char* method);
     // A strip of arrow labels (label: the Label class) on parent, made in
     // the order given.
-    Control& arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg, py::handle fg,
-                    py::handle font);
+    Control& arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg,
+                    py::handle fg, py::handle font);
     py::object ax;
 };
 

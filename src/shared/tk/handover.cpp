@@ -59,7 +59,6 @@ int alive(py::handle widget) {
     }
 }
 
-
 }  // namespace
 
 void registerHandOver() {
