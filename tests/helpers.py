@@ -52,6 +52,7 @@ def run_snippet(code, timeout=60, env=None):
     return p.returncode, p.stdout, p.stderr
 
 
+@contextlib.contextmanager
 def thread_errors():
     """Records the exceptions that end threads.  Used inside a test body:
     pytest installs its own hook for each test phase."""

@@ -129,7 +129,7 @@ def test_any_other_change_draws_the_whole_figure(make, change):
 def resized(ch):
     """Resizes by (1.5, 1.25) and waits until the canvas has taken the new
     size and drawn itself at it."""
-    from tests.conftest import qpump
+    from tests.helpers import qpump
     from PyQt5.QtWidgets import QApplication
 
     draws = Draws(ch)
