@@ -232,4 +232,29 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
     return m;
 }
 
+bool clipToColumns(const double* xy, std::size_t n, double a, double k, long cols, std::vector<double>& out) {
+    out.clear();
+    if (!(k > 0)) return false;
+    const double t0 = (double(-kEdge) - a) / k, t1 = (double(cols + kEdge) - a) / k;
+    if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
+    auto cut = [&](std::size_t i, double t) {  // the segment from point i - 1 to point i at t
+        double ta = xy[2 * i - 2], va = xy[2 * i - 1], tb = xy[2 * i], vb = xy[2 * i + 1];
+        out.push_back(t);
+        out.push_back(va + (vb - va) * ((t - ta) / (tb - ta)));
+    };
+    double prev = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double t = xy[2 * i], v = xy[2 * i + 1];
+        if (!std::isfinite(t) || !std::isfinite(v) || (i > 0 && t < prev)) return false;
+        if (i > 0 && prev < t0 && t > t0) cut(i, t0);
+        if (i > 0 && prev < t1 && t > t1) cut(i, t1);
+        if (t >= t0 && t <= t1) {
+            out.push_back(t);
+            out.push_back(v);
+        }
+        prev = t;
+    }
+    return true;
+}
+
 }  // namespace vx::kern

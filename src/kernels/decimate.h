@@ -66,4 +66,11 @@ constexpr long kEdge = 4;
 constexpr std::size_t kNotReduced = static_cast<std::size_t>(-1);
 std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, long cols, double* out);
 
+// The part of the polyline through n (t, v) pairs that lies within the
+// columns [-kEdge, cols + kEdge - 1] of columnPoints: points further out are
+// dropped and a segment crossing the outer edge of those columns is cut
+// there (one interpolated point).  Writes the pairs to out; false, with out
+// unspecified, when t decreases somewhere or a t or v is not finite.
+bool clipToColumns(const double* xy, std::size_t n, double a, double k, long cols, std::vector<double>& out);
+
 }  // namespace vx::kern

@@ -59,17 +59,31 @@ void showFull(handle self) {
     if (vx::truthy(sl.attr("count")())) sl.attr("clear")();
 }
 
-// Paints the n points at p (t, x pairs) reduced to the plot's columns, or in full.
+// Paints the n points at p (t, x pairs) reduced to the plot's columns, or in
+// full.  Points far outside the x range are cut off first: the chart library
+// keeps memory at every paint of a line reaching far beyond its plot area.
 void show(const vx::Call& c, handle self, const double* p, size_t n) {
     Columns cl = columns(self);
-    size_t cap = cl.ok ? size_t(4 * (cl.cols + 2 * vx::kern::kEdge)) : 0;
-    if (!cl.ok || n <= cap) return showFull(self);
-    std::vector<double> out(2 * cap);
-    size_t m = 0;
-    c.kernel(n, [&] { m = vx::kern::columnPoints(p, n, cl.a, cl.k, cl.cols, out.data()); });
-    if (m == vx::kern::kNotReduced) return showFull(self);
+    if (!cl.ok) return showFull(self);
+    size_t cap = size_t(4 * (cl.cols + 2 * vx::kern::kEdge));
+    std::vector<double> clipped, out;
+    bool clips = false;
+    c.kernel(n, [&] { clips = vx::kern::clipToColumns(p, n, cl.a, cl.k, cl.cols, clipped); });
+    if (clips && (clipped.size() != 2 * n || std::memcmp(clipped.data(), p, 2 * n * sizeof(double)) != 0)) {
+        p = clipped.data();
+        n = clipped.size() / 2;
+    } else if (n <= cap) {
+        return showFull(self);
+    }
+    size_t m = n;
+    if (n > cap) {
+        out.resize(2 * cap);
+        c.kernel(n, [&] { m = vx::kern::columnPoints(p, n, cl.a, cl.k, cl.cols, out.data()); });
+        if (m == vx::kern::kNotReduced) return showFull(self);
+        p = out.data();
+    }
     vx::Buf<double> buf = vxq::newPoints(c, m);
-    if (m) std::memcpy(buf.p, out.data(), 2 * m * sizeof(double));
+    if (m) std::memcpy(buf.p, p, 2 * m * sizeof(double));
     py::object sl = self.attr("drawLine");
     vxq::replacePoints(sl, buf.array());
     sl.attr("setVisible")(true);

@@ -124,8 +124,28 @@ def test_full_stroke_where_reduction_does_not_apply(qv, qwin, case):
     pf.setValue2D(t.tolist() if case == "list" else t, x)
     assert pf.dataLine.isVisible() and not pf.drawLine.isVisible() and pf.drawLine.count() == 0
     assert pf.dataLine.count() == len(x)
-    click(pf.but3)  # a new range keeps the full stroke
-    assert pf.dataLine.isVisible() and not pf.drawLine.isVisible()
+    click(pf.but3)  # a new range keeps the full stroke, cut at the range where points leave it
+    if case == "few points":
+        assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
+        assert 0 < pf.drawLine.count() < len(x) and pf.dataLine.count() == len(x)
+        assert_same_picture(pf)
+    else:
+        assert pf.dataLine.isVisible() and not pf.drawLine.isVisible()
+
+
+@pytest.mark.parametrize("n", [2048, 40_000])
+def test_points_far_outside_the_x_range_are_cut(qv, qwin, n):
+    # A line reaching far beyond the plot area costs the chart library memory at every paint.
+    t = np.arange(n) * (22050 / n)
+    x = 0.4 + 0.3 * np.sin(t / 37)
+    pf = chart(qv, qwin, 580, xlow=0, xhigh=2000, ylow=0, yhigh=0.8)
+    pf.setValue2D(t, x)
+    assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
+    assert pf.dataLine.count() == n and len(pf.drawPts) == n
+    kept = np.array([(p.x(), p.y()) for p in pf.drawLine.pointsVector()])
+    assert kept[0, 0] == 0 and 2000 < kept[:, 0].max() < 2100
+    assert np.allclose(kept[:, 1], 0.4 + 0.3 * np.sin(kept[:, 0] / 37), atol=0.3 * (22050 / n) / 37)
+    assert_same_picture(pf)
 
 
 def test_initial_curve_is_reduced_once_shown(qv, qwin):
