@@ -62,14 +62,6 @@ class TkPeers:
             self.shown()
         return rate(frame)
 
-    def fast(self, n, xs):
-        p = qv.QvPlotFast(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-        r = self.drive(p, n, xs)
-        p.ax.destroy()
-        for k in ("ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7"):
-            getattr(p, k).destroy()
-        return r
-
     def plot(self, n, xs, fixed=True):
         """QvPlot.setValue2DX; not fixed: automatic limits, data scaled anew every frame."""
         p = qv.QvPlot(self.root, 0, 0, W, H, **(FIXED if fixed else {}))
@@ -96,23 +88,36 @@ class TkPeers:
         for k in ("ax0", "ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7", "ax8", "ax9", "ax10", "txt0"):
             getattr(p, k).destroy()
 
-    def floor(self, n, xs):
-        """QvPlotFast's own floor: Tk coords of the very vertex lists it makes, then shown."""
-        p = qv.QvPlotFast(self.root, 0, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    def paired(self, n, xs):
+        """QvPlotFast.setValue2DX and its own floor -- Tk coords of the very
+        vertex lists the chart makes, then shown -- on two charts side by side,
+        alternating frame by frame so that both see the same machine load.
+        Returns (chart, floor) updates per second at each side's median frame
+        time (a frame the scheduler stretched hits one side only)."""
+        mk = lambda x: qv.QvPlotFast(self.root, x, 0, W, H, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+        p, f = mk(0), mk(W + 10)
         lists = []
         for x in xs:
-            p.setValue2DX(1.0 / n, x)
-            lists.append(p.ax.coords(p.L))
-        L = p.L
-
-        def frame(i):
-            p.ax.coords(L, lists[i % 2])
-            self.shown()
-        r = rate(frame)
-        p.ax.destroy()
-        for k in ("ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7"):
-            getattr(p, k).destroy()
-        return r
+            f.setValue2DX(1.0 / n, x)
+            lists.append(f.ax.coords(f.L))
+        L, dx = f.L, 1.0 / n
+        sides = ((lambda i: p.setValue2DX(dx, xs[i % 2])), (lambda i: f.ax.coords(L, lists[i % 2])))
+        times = ([], [])
+        seconds = SECONDS if n < 1_000_000 else 2.0
+        i, t0 = 0, time.perf_counter()
+        while i < 5 or time.perf_counter() - t0 < seconds:
+            for k, side in enumerate(sides):
+                a = time.perf_counter()
+                side(i)
+                self.shown()
+                if i >= 2:  # two warm-up frames each
+                    times[k].append(time.perf_counter() - a)
+            i += 1
+        for c in (p, f):
+            c.ax.destroy()
+            for k in ("ax1", "ax2", "ax3", "ax4", "ax5", "ax6", "ax7"):
+                getattr(c, k).destroy()
+        return 1 / statistics.median(times[0]), 1 / statistics.median(times[1])
 
     def canvas(self, n, xs):
         c = tk.Canvas(self.root, width=W, height=H, bg="black", highlightthickness=0)
@@ -284,7 +289,8 @@ def main():
     tkp.mpl(1_024, warm)
     print("updates per second, %d x %d chart, medians of %d interleaved rounds (shared machine: noisy)"
           % (W, H, ROUNDS))
-    print("ratios: QvPlotFast to its Tk floor and to pyqtgraph's default curve, QvPlot to matplotlib")
+    print("ratios: QvPlotFast to its Tk floor (the two alternate frame by frame) and to pyqtgraph's default curve,"
+          " QvPlot to matplotlib")
     print("%9s %10s %10s %10s %10s %8s %8s %10s %10s %7s" % (
         "points", "pyqtgraph", "Tk canvas", "floor", "QvPlotFast", "/floor", "/pg", "QvPlot", "matplotlib", "ratio"))
     res = {}
@@ -294,8 +300,9 @@ def main():
         for _ in range(ROUNDS):
             runs["pg"].append(qt.run(n, xs))
             runs["cv"].append(tkp.canvas(n, xs))
-            runs["fl"].append(tkp.floor(n, xs))
-            runs["fa"].append(tkp.fast(n, xs))
+            fa, fl = tkp.paired(n, xs)
+            runs["fa"].append(fa)
+            runs["fl"].append(fl)
             runs["pl"].append(tkp.plot(n, xs))
             runs["mp"].append(tkp.mpl(n, xs))
         m = {k: statistics.median(v) if None not in v else None for k, v in runs.items()}

@@ -48,29 +48,60 @@ struct Ptr {
     double operator[](std::size_t i) const { return p[i]; }
 };
 
-// The same on contiguous samples, two lanes and two accumulators at a time.
+// The same on contiguous samples, two accumulators of V lanes at a time;
+// reduce folds a V accumulator into an F2 (least: the minimum).  Returns where
+// it stopped.
+template <class V, class Reduce>
+inline std::size_t clampLanes(const double* in, std::size_t i, std::size_t i1, double* out, double lo, double hi,
+                              double& mn, double& mx, Reduce reduce) {
+    constexpr std::size_t w = sizeof(V) / sizeof(double);
+    const V vlo = V::all(lo), vhi = V::all(hi);
+    V a0 = V::all(mn), a1 = a0, b0 = V::all(mx), b1 = b0;
+    for (; i + 2 * w <= i1; i += 2 * w) {
+        // v < lo ? lo : v, then v > hi ? hi : v
+        V x0 = minOf(vhi, maxOf(vlo, V::load(in + i))), x1 = minOf(vhi, maxOf(vlo, V::load(in + i + w)));
+        x0.store(out + i);
+        x1.store(out + i + w);
+        a0 = minOf(x0, a0);
+        a1 = minOf(x1, a1);
+        b0 = maxOf(x0, b0);
+        b1 = maxOf(x1, b1);
+    }
+    simd::F2 a = reduce(minOf(a1, a0), true), b = reduce(maxOf(b1, b0), false);
+    mn = a.lane1() < a.lane0() ? a.lane1() : a.lane0();
+    mx = b.lane1() > b.lane0() ? b.lane1() : b.lane0();
+    return i;
+}
+
+using ClampFn = std::size_t (*)(const double*, std::size_t, std::size_t, double*, double, double, double&, double&);
+
+std::size_t clampSse2(const double* in, std::size_t i, std::size_t i1, double* out, double lo, double hi, double& mn,
+                      double& mx) {
+    return clampLanes<simd::F2>(in, i, i1, out, lo, hi, mn, mx, [](simd::F2 v, bool) { return v; });
+}
+
+#ifdef VX_KERN_X86
+VX_KERN_AVX2 std::size_t clampAvx2(const double* in, std::size_t i, std::size_t i1, double* out, double lo,
+                                   double hi, double& mn, double& mx) {
+    auto halves = [](simd::F4 v, bool least) {
+        return least ? minOf(v.high(), v.low()) : maxOf(v.high(), v.low());
+    };
+    return clampLanes<simd::F4>(in, i, i1, out, lo, hi, mn, mx, halves);
+}
+#endif
+
+ClampFn clampPath() {
+#ifdef VX_KERN_X86
+    if (simd::path() == simd::Path::Avx2) return clampAvx2;
+#endif
+    return clampSse2;
+}
+
 void clampRange(const double* in, std::size_t i0, std::size_t i1, double* out, double lo, double hi, double& mn,
                 double& mx) {
-    using simd::F2;
+    static const ClampFn lanes = clampPath();
     std::size_t i = i0;
-    if (i1 - i0 >= 8) {
-        const F2 vlo = F2::all(lo), vhi = F2::all(hi);
-        F2 a0 = F2::all(mn), a1 = a0, b0 = F2::all(mx), b1 = b0;
-        for (; i + 4 <= i1; i += 4) {
-            // v < lo ? lo : v, then v > hi ? hi : v
-            F2 x0 = minOf(vhi, maxOf(vlo, F2::load(in + i))), x1 = minOf(vhi, maxOf(vlo, F2::load(in + i + 2)));
-            x0.store(out + i);
-            x1.store(out + i + 2);
-            a0 = minOf(x0, a0);
-            a1 = minOf(x1, a1);
-            b0 = maxOf(x0, b0);
-            b1 = maxOf(x1, b1);
-        }
-        a0 = minOf(a1, a0);
-        b0 = maxOf(b1, b0);
-        mn = a0.lane1() < a0.lane0() ? a0.lane1() : a0.lane0();
-        mx = b0.lane1() > b0.lane0() ? b0.lane1() : b0.lane0();
-    }
+    if (i1 - i0 >= 8) i = lanes(in, i0, i1, out, lo, hi, mn, mx);
     clampRange(Ptr{in}, i, i1, out, lo, hi, mn, mx);
 }
 

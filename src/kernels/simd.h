@@ -91,6 +91,13 @@ struct F4 {
     __m256d v;
     VX_AVX2_OP static F4 load(const double* p) { return {_mm256_loadu_pd(p)}; }
     VX_AVX2_OP static F4 all(double x) { return {_mm256_set1_pd(x)}; }
+    VX_AVX2_OP void store(double* p) const { _mm256_storeu_pd(p, v); }
+    // lanes 0-1 and lanes 2-3
+    VX_AVX2_OP F2 low() const { return {_mm256_castpd256_pd128(v)}; }
+    VX_AVX2_OP F2 high() const { return {_mm256_extractf128_pd(v, 1)}; }
+    // as F2's minOf and maxOf
+    VX_AVX2_OP friend F4 minOf(F4 a, F4 b) { return {_mm256_min_pd(a.v, b.v)}; }
+    VX_AVX2_OP friend F4 maxOf(F4 a, F4 b) { return {_mm256_max_pd(a.v, b.v)}; }
     VX_AVX2_OP friend M4 operator<=(F4 a, F4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LE_OQ)}; }
     VX_AVX2_OP friend M4 operator>(F4 a, F4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
 };

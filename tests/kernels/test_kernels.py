@@ -126,6 +126,17 @@ SAME_BITS = """
         out["AmpSpetrumX%d" % k] = np.concatenate(dsp.AmpSpetrumX(8192, 8000.0, s))
     s[5] = np.nan
     out["AmpSpetrumXnan"] = np.concatenate(dsp.AmpSpetrumX(8192, 8000.0, s))
+    import tkinter as tk
+    import vexa.vexaControlls as qv
+    root = tk.Tk()
+    p = qv.QvPlotFast(root, 0, 0, 400, 300, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    for n in (1307, 4099, 20001):  # column strokes: clamped copy and min/max of each column
+        x = 1.5 * rng.standard_normal(n)
+        x[::97] = np.nan
+        x[5::89] = -0.0
+        p.setValue2DX(1.0 / n, x)
+        out["QvPlotFast%d" % n] = np.concatenate([np.array(p.pos, dtype=float), p.x])
+    root.destroy()
     np.savez(os.environ["VEXA_BITS_OUT"], **out)
     """
 
