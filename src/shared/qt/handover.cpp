@@ -1,6 +1,7 @@
 // The Qt side of the hand-over: one QObject living in the GUI thread gets a
-// queued signal and drains the pending calls; calls left by a round wait for
-// a timer, so the GUI thread handles its own events between rounds.  A
+// queued signal and drains the pending calls.  Calls left by a round wait
+// for a timer, armed only once the events the round queued (a lazy redraw)
+// have run, so the GUI thread handles its own events between rounds.  A
 // widget lives while sip says it is not deleted.
 #include "control.h"
 
@@ -20,6 +21,14 @@ py::object drain(py::handle) {
     return none();
 }
 
+py::object carrier();
+
+// Queued behind what the round posted: the gap starts when that is done.
+py::object arm(py::handle) {
+    import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain"));
+    return none();
+}
+
 py::object carrier() {
     py::object& held = carrierObject();
     if (held) return held;
@@ -32,6 +41,7 @@ py::object carrier() {
     ns["carry"] = core.attr("pyqtSignal")();
     ns["drain"] =
         makeFunction("drain", "HandOver.drain", body(drain), {"self"}, GUARD, PyEval_GetBuiltins(), py::str("vexa"));
+    ns["arm"] = makeFunction("arm", "HandOver.arm", body(arm), {"self"}, GUARD, PyEval_GetBuiltins(), py::str("vexa"));
     py::object qobject = core.attr("QObject");
     py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
     py::object o = meta(py::str("HandOver"), py::make_tuple(qobject), ns)();
@@ -54,7 +64,7 @@ void registerHandOver() {
     ToolkitHooks h;
     h.prepare = [] { carrier(); };
     h.schedule = [] { carrier().attr("carry").attr("emit")(); };
-    h.later = [] { import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain")); };
+    h.later = [] { import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(0, carrier().attr("arm")); };
     h.alive = alive;
     registerToolkit(QT, h);
 }
