@@ -4,9 +4,9 @@ figure on any other change; picture and axes always those of a fresh chart."""
 import numpy as np
 import pytest
 
-from tests.plotlive import Draws, picture, state
+from tests.plotlive import Draws, assert_same_line, background, picture, state
 
-N_SIZES = (1_024, 100_000)
+N_SIZES = (1_024, 10_000, 100_000)
 LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
 
 
@@ -50,7 +50,10 @@ def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, kind, n, k
         assert ch.ax.lines[0] is line and len(ch.ax.lines) == 1 and not line.get_animated()
         ref = fresh(make, kind, kw, *data(n, k))
         assert state(ch) == state(ref)
-        assert np.array_equal(picture(ch), picture(ref))
+        if n > 1_024 and kind == "QvPlot":  # linear axes: drawn reduced to the pixel columns
+            assert_same_line(picture(ch), picture(ref), background(ref))
+        else:
+            assert np.array_equal(picture(ch), picture(ref))
     assert ch.tt == [] if kind == "QvPlot" else True
 
 
@@ -180,3 +183,30 @@ def test_data_the_line_cannot_take_goes_the_full_way(make):
     ch.setValue2D(t, x)
     ref = fresh(make, "QvPlot", {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}, t, x)
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+def noisy(n, k):
+    rng = np.random.default_rng(k)
+    t = np.arange(1, n + 1) / n
+    return t, 1.5 + 0.6 * np.sin(2 * np.pi * 5 * t) + 0.2 * rng.standard_normal(n)
+
+
+def descending(n, k):
+    t, x = data(n, k)
+    return t[::-1], x
+
+
+@pytest.mark.parametrize("make_data, reduced", [(noisy, True), (descending, False)])
+def test_many_points_are_drawn_reduced_unless_the_abscissas_decrease(make, make_data, reduced):
+    kw = {"xlow": 0.1, "xhigh": 0.9, "ylow": 0.5, "yhigh": 2.5}
+    ch = make(**kw)
+    ch.setValue2D(*make_data(100_000, 0))
+    ch.setValue2D(*make_data(100_000, 1))
+    ref = fresh(make, "QvPlot", kw, *make_data(100_000, 1))
+    assert state(ch) == state(ref)
+    assert (len(ch.chart._vexa_blit["proxy"].get_xdata()) < 25_000 if reduced
+            else "proxy" not in ch.chart._vexa_blit)
+    if reduced:
+        assert_same_line(picture(ch), picture(ref), background(ref))
+    else:
+        assert np.array_equal(picture(ch), picture(ref))
