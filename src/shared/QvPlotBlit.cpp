@@ -136,6 +136,7 @@ py::object reduced(const Call& c, py::handle ax, py::handle line) {
     size_t n = hi > lo ? hi - lo : 0;
     if (n <= cap) return py::none();
     static std::vector<double> xy;  // the GUI thread's, kept between frames
+    if (xy.capacity() > 16 * n) std::vector<double>().swap(xy);  // no large block kept for small lines
     xy.resize(2 * n);
     F64Out out = newF64(c, py::make_tuple(cap, 2), "empty");
     size_t m = 0;
