@@ -161,8 +161,46 @@ def test_resize_draws_whole_at_the_new_size(make, qapp):
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
 
 
+def stems(ch):
+    return [s.tolist() for s in ch.ax.collections[0].get_segments()], ch.ax.dataLim.bounds
+
+
+def test_stems_take_new_data_in_place_while_both_limit_pairs_hold(make):
+    kw = {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}
+    ch = make("QvStem", **kw)
+    ch.setValue2D(*data(40, 0))
+    box = ch.ax.containers[0]
+    for k, n in ((1, 40), (2, 25), (3, 60)):
+        t, x = data(n, k)
+        ch.setValue2D(list(t), x)  # a list abscissa as plot() keeps it
+        assert ch.ax.containers == [box] and ch.ax.collections[0] is box.stemlines
+        ref = fresh(make, "QvStem", kw, list(t), x)
+        assert state(ch) == state(ref) and stems(ch) == stems(ref)
+        assert np.array_equal(picture(ch), picture(ref))
+    # a zoom click shows until the next curve, which shows the stored pairs again
+    ch.upDown()
+    ch.setValue2D(*data(30, 4))
+    assert ch.ax.get_ylim() == (0, 3) and ch.ax.containers == [box]
+    # another title, automatic limits or data with NaN: stemmed anew
+    for change in (lambda c: setattr(c, "title", "other"), lambda c: setattr(c, "x2", c.x1)):
+        change(ch)
+        ch.setValue2D(*data(30, 5))
+        assert ch.ax.containers[0] is not box
+        box = ch.ax.containers[0]
+    ch.setYlim(0, 3)
+    t, x = data(30, 6)
+    x[3] = np.nan
+    ch.setValue2D(t, x)
+    ch.setValue2D(t, x)
+    assert ch.ax.containers[0] is not box
+    ref = make("QvStem", **kw)
+    ref.title = "other"
+    ref.setValue2D(t, x)
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
 @pytest.mark.parametrize("kind", ["QvStem", "QvPlotBar"])
-def test_stem_and_bars_are_rebuilt_as_before(make, kind):
+def test_stem_and_bars_match_a_fresh_chart(make, kind):
     ch = make(kind, xlow=0, xhigh=1, ylow=0, yhigh=3)
     for k in range(3):
         ch.setValue2D(*data(40, k))
