@@ -7,9 +7,14 @@ def picture(ch):
     return np.asarray(ch.chart.buffer_rgba()).copy()
 
 
+def listed(v):
+    """v as a list that compares equal to itself where it holds NaN."""
+    return np.nan_to_num(np.asarray(v, dtype=float), nan=-1e300).tolist()
+
+
 def state(ch):
     ax = ch.ax
-    return ([(l.get_xdata().tolist(), l.get_ydata().tolist(), l.get_color(), l.get_linewidth(), l.get_linestyle())
+    return ([(listed(l.get_xdata()), listed(l.get_ydata()), l.get_color(), l.get_linewidth(), l.get_linestyle())
              for l in ax.lines], ax.get_xlim(), ax.get_ylim(), ax.get_title(), ax.title.get_color(),
             ax.get_xscale(), ax.get_yscale(),
             [(g.get_visible(), g.get_color(), g.get_linestyle()) for g in ax.xaxis.get_gridlines()],
@@ -25,3 +30,35 @@ class Draws:
 
     def hit(self, _event):
         self.n += 1
+
+
+def background(ch):
+    """The chart's picture without its curve (drawn whole, then shown again)."""
+    line = ch.ax.lines[0]
+    line.set_visible(False)
+    ch.chart.draw()
+    bg = picture(ch)
+    line.set_visible(True)
+    ch.chart.draw()
+    return bg
+
+
+def assert_same_line(a, b, bg, level=32, reach=2):
+    """A curve drawn reduced to its pixel columns (a) against the full drawing
+    (b), both over the background bg.  The tolerance: away from the curve
+    (more than `reach` px from any pixel either drawing touches) the pictures
+    are equal; on it a pixel may differ by more than `level` (of 255) only
+    within `reach` px of a pixel both drawings cover strongly (matplotlib's
+    own path simplification moves the full curve by up to a pixel, and
+    antialiasing shades its edge)."""
+    from scipy import ndimage
+
+    a, b, bg = (np.asarray(p, dtype=int) for p in (a, b, bg))
+    far = lambda mask: ndimage.distance_transform_edt(~mask) > reach  # noqa: E731
+    touched = lambda p, lv: np.abs(p - bg).max(axis=2) > lv  # noqa: E731
+    diff = np.abs(a - b).max(axis=2)
+    away = far(touched(a, 0) | touched(b, 0))
+    assert not diff[away].any(), "pictures differ away from the curve"
+    strong = diff > level
+    assert not (strong & (far(touched(a, level)) | far(touched(b, level)))).any(), \
+        "the curves differ by more than %d px" % reach

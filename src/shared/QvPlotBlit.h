@@ -11,7 +11,10 @@ bool changed(py::handle fig);
 // Shows the figure of `canvas` after the data of `line` (the one curve of
 // `ax`) changed.  When the cache holds (same line, same `look`, size, axes
 // box and limits, and `dirty` false) only the line and what lies over it are
-// drawn over the cached background and blitted; else the whole figure is
+// drawn over the cached background and blitted (a solid line on linear axes
+// with more points than its pixel columns show is drawn as a copy holding
+// the first, lowest, highest and last point of each column; the line keeps
+// its data); else the whole figure is
 // drawn (at once, or when the toolkit is idle with `idle`) and its background
 // cached.  Any other drawing of the figure drops the cache.
 void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::handle look, bool dirty,

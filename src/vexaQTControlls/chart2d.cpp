@@ -182,6 +182,70 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     return true;
 }
 
+// What the stems of a full redraw were made with; an in-place update needs it unchanged.
+py::object stemLook(handle self, handle ax) {
+    return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                          ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
+}
+
+// A 1-D numeric sequence with only finite items, as plot() keeps it; None otherwise.
+py::object finiteData(handle np, handle v, long n) {
+    if (numeric(np, v) != n) return py::none();
+    py::object a = np.attr("atleast_1d")(v);
+    if (!vx::truthy(np.attr("isfinite")(a).attr("all")())) return py::none();
+    return a;
+}
+
+// setValue2D of QvStem on axes that hold only the stems of the last full
+// redraw, both limit pairs set and nothing else changed: the stem lines,
+// their heads and the base line take the new data in place of clearing and
+// stemming anew, the figure is drawn whole.  False (nothing touched) when
+// the full redraw would build anything else, or scale an axis to the data.
+bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
+    py::object ax = self.attr("ax");
+    py::object made = py::getattr(ax, "_vexa_stem", py::none());
+    if (made.is_none()) return false;
+    py::object box = made[py::int_(0)];
+    py::object head = box.attr("markerline"), stems = box.attr("stemlines"), base = box.attr("baseline");
+    py::list lines = ax.attr("lines"), colls = ax.attr("collections"), boxes = ax.attr("containers");
+    if (py::len(lines) != 2 || !py::object(lines[0]).is(head) || !py::object(lines[1]).is(base)) return false;
+    if (py::len(colls) != 1 || !py::object(colls[0]).is(stems)) return false;
+    if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return false;
+    for (const char* k : {"texts", "patches", "images", "tables", "artists", "child_axes"})
+        if (py::len(ax.attr(k)) != 0) return false;
+    if (!ax.attr("get_legend")().is_none()) return false;
+    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
+    for (const char* loc : {"left", "right"})
+        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
+    if (ne(made[py::int_(1)], stemLook(self, ax))) return false;
+    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
+    if (!ne(t1, t2) || !ne(x1, x2)) return false;
+    py::object np = c.g("np");
+    long n = numeric(np, x);
+    if (n < 0) return false;
+    py::object T = finiteData(np, t, n), X = finiteData(np, x, n);
+    if (T.is_none() || X.is_none()) return false;
+
+    py::object segs = np.attr("zeros")(py::make_tuple(n, 2, 2));
+    py::object all = py::slice(py::none(), py::none(), py::none());
+    auto at = [&](int i, int j) { return py::make_tuple(all, i, j); };
+    segs[at(0, 0)] = T;
+    segs[at(1, 0)] = T;
+    segs[at(1, 1)] = X;
+    ax.attr("set_xlim")(py::make_tuple(t1, t2));
+    ax.attr("set_ylim")(py::make_tuple(x1, x2));
+    stems.attr("set_segments")(segs);
+    head.attr("set_data")(T, X);
+    py::list ends;
+    ends.append(np.attr("min")(T));
+    ends.append(np.attr("max")(T));
+    base.attr("set_xdata")(ends);
+    ax.attr("relim")();
+    vx::blit::grid(ax, self.attr("cf2"));
+    self.attr("chart").attr("draw")();
+    return true;
+}
+
 }  // namespace
 
 void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
@@ -243,16 +307,19 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     if (movedInPlace(c, kind, self, t, x)) return;
+    std::string draw = kind.draw;
+    if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
     py::object ax = self.attr("ax");
+    ax.attr("_vexa_stem") = py::none();
     ax.attr("clear")();
     applyLimits(kind, self, ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
     py::object cf3 = self.attr("cf3");
     py::object made;  // the lines of a line kind
-    std::string draw = kind.draw;
-    if (draw == "stem")
-        ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
-    else if (draw == "bar")
+    if (draw == "stem") {
+        py::object box = ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
+        ax.attr("_vexa_stem") = py::make_tuple(box, stemLook(self, ax));
+    } else if (draw == "bar")
         ax.attr("bar")(t, x, "color"_a = cf3);
     else
         made = ax.attr(kind.draw)(t, x, cf3);

@@ -4,7 +4,7 @@ curve, limits and texts always those of a fresh chart."""
 import numpy as np
 import pytest
 
-from tests.plotlive import Draws, picture, state
+from tests.plotlive import Draws, assert_same_line, background, picture, state
 
 import vexa.vexaControlls as qv
 
@@ -41,7 +41,7 @@ def fresh(make, root, kw, t, x, *style):
     return ref
 
 
-@pytest.mark.parametrize("n", (1_024, 100_000))
+@pytest.mark.parametrize("n", (1_024, 10_000, 100_000))
 @pytest.mark.parametrize("kw, style", [
     (FIXED, ()),
     (dict(FIXED, cb1="#ffffff", cb2="#f0f0f0", cf1="#000000", cf2="#888888", cf3="#0000ff"), ()),
@@ -60,8 +60,60 @@ def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, tk_root, n
         assert draws.n == 1 and p.ccc is line and p.ax.lines[0] is line and not line.get_animated()
         ref = fresh(make, tk_root, kw, *data(n, k), *style)
         assert state(p) == state(ref)
-        assert np.array_equal(picture(p), picture(ref))
+        if n <= 1_024:  # few points for the columns: the line itself is drawn
+            assert np.array_equal(picture(p), picture(ref))
+        else:
+            assert_same_line(picture(p), picture(ref), background(ref))
         assert p.tt == [] and p.xx == []
+
+
+def noisy(n, k):
+    rng = np.random.default_rng(k)
+    t = np.arange(n) / n
+    return t, 0.6 * np.sin(2 * np.pi * 5 * t) + 0.2 * rng.standard_normal(n)
+
+
+def wider(n, k):
+    """Abscissas reaching past both x limits."""
+    t, x = data(n, k)
+    return 2 * t - 0.5, x
+
+
+def descending(n, k):
+    t, x = data(n, k)
+    return t[::-1], x
+
+
+def with_nan(n, k):
+    t, x = data(n, k)
+    x[n // 3] = np.nan
+    return t, x
+
+
+@pytest.mark.parametrize("make_data, style, reduced", [
+    (noisy, (), True),
+    (wider, (), True),
+    (descending, (), False),
+    (with_nan, (), False),
+    (data, ("r--",), False),
+    (data, ("b.-",), False),
+    (data, ("g:",), False),
+])
+def test_many_points_are_drawn_reduced_to_the_pixel_columns_where_that_keeps_the_look(make, tk_root, make_data,
+                                                                                  style, reduced):
+    for n in (10_000, 100_000):
+        p = make(**FIXED)
+        p.setValue2D(*make_data(n, 0), *style)
+        p.setValue2D(*make_data(n, 1), *style)
+        settled(p, tk_root)
+        ref = fresh(make, tk_root, FIXED, *make_data(n, 1), *style)
+        assert state(p) == state(ref) and p.ccc.get_xydata().shape == (n, 2)
+        proxy = p.chart._vexa_blit.get("proxy")
+        assert (proxy is not None and len(proxy.get_xdata()) < n / 4) == reduced
+        if reduced:
+            assert_same_line(picture(p), picture(ref), background(ref))
+        else:  # the full line drawn over the background
+            assert np.array_equal(picture(p), picture(ref))
 
 
 def set_limits(p):

@@ -4,9 +4,9 @@ figure on any other change; picture and axes always those of a fresh chart."""
 import numpy as np
 import pytest
 
-from tests.plotlive import Draws, picture, state
+from tests.plotlive import Draws, assert_same_line, background, picture, state
 
-N_SIZES = (1_024, 100_000)
+N_SIZES = (1_024, 10_000, 100_000)
 LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
 
 
@@ -50,7 +50,10 @@ def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, kind, n, k
         assert ch.ax.lines[0] is line and len(ch.ax.lines) == 1 and not line.get_animated()
         ref = fresh(make, kind, kw, *data(n, k))
         assert state(ch) == state(ref)
-        assert np.array_equal(picture(ch), picture(ref))
+        if n > 1_024 and kind == "QvPlot":  # linear axes: drawn reduced to the pixel columns
+            assert_same_line(picture(ch), picture(ref), background(ref))
+        else:
+            assert np.array_equal(picture(ch), picture(ref))
     assert ch.tt == [] if kind == "QvPlot" else True
 
 
@@ -158,8 +161,46 @@ def test_resize_draws_whole_at_the_new_size(make, qapp):
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
 
 
+def stems(ch):
+    return [s.tolist() for s in ch.ax.collections[0].get_segments()], ch.ax.dataLim.bounds
+
+
+def test_stems_take_new_data_in_place_while_both_limit_pairs_hold(make):
+    kw = {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}
+    ch = make("QvStem", **kw)
+    ch.setValue2D(*data(40, 0))
+    box = ch.ax.containers[0]
+    for k, n in ((1, 40), (2, 25), (3, 60)):
+        t, x = data(n, k)
+        ch.setValue2D(list(t), x)  # a list abscissa as plot() keeps it
+        assert ch.ax.containers == [box] and ch.ax.collections[0] is box.stemlines
+        ref = fresh(make, "QvStem", kw, list(t), x)
+        assert state(ch) == state(ref) and stems(ch) == stems(ref)
+        assert np.array_equal(picture(ch), picture(ref))
+    # a zoom click shows until the next curve, which shows the stored pairs again
+    ch.upDown()
+    ch.setValue2D(*data(30, 4))
+    assert ch.ax.get_ylim() == (0, 3) and ch.ax.containers == [box]
+    # another title, automatic limits or data with NaN: stemmed anew
+    for change in (lambda c: setattr(c, "title", "other"), lambda c: setattr(c, "x2", c.x1)):
+        change(ch)
+        ch.setValue2D(*data(30, 5))
+        assert ch.ax.containers[0] is not box
+        box = ch.ax.containers[0]
+    ch.setYlim(0, 3)
+    t, x = data(30, 6)
+    x[3] = np.nan
+    ch.setValue2D(t, x)
+    ch.setValue2D(t, x)
+    assert ch.ax.containers[0] is not box
+    ref = make("QvStem", **kw)
+    ref.title = "other"
+    ref.setValue2D(t, x)
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
 @pytest.mark.parametrize("kind", ["QvStem", "QvPlotBar"])
-def test_stem_and_bars_are_rebuilt_as_before(make, kind):
+def test_stem_and_bars_match_a_fresh_chart(make, kind):
     ch = make(kind, xlow=0, xhigh=1, ylow=0, yhigh=3)
     for k in range(3):
         ch.setValue2D(*data(40, k))
@@ -180,3 +221,30 @@ def test_data_the_line_cannot_take_goes_the_full_way(make):
     ch.setValue2D(t, x)
     ref = fresh(make, "QvPlot", {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}, t, x)
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+def noisy(n, k):
+    rng = np.random.default_rng(k)
+    t = np.arange(1, n + 1) / n
+    return t, 1.5 + 0.6 * np.sin(2 * np.pi * 5 * t) + 0.2 * rng.standard_normal(n)
+
+
+def descending(n, k):
+    t, x = data(n, k)
+    return t[::-1], x
+
+
+@pytest.mark.parametrize("make_data, reduced", [(noisy, True), (descending, False)])
+def test_many_points_are_drawn_reduced_unless_the_abscissas_decrease(make, make_data, reduced):
+    kw = {"xlow": 0.1, "xhigh": 0.9, "ylow": 0.5, "yhigh": 2.5}
+    ch = make(**kw)
+    ch.setValue2D(*make_data(100_000, 0))
+    ch.setValue2D(*make_data(100_000, 1))
+    ref = fresh(make, "QvPlot", kw, *make_data(100_000, 1))
+    assert state(ch) == state(ref)
+    assert (len(ch.chart._vexa_blit["proxy"].get_xdata()) < 25_000 if reduced
+            else "proxy" not in ch.chart._vexa_blit)
+    if reduced:
+        assert_same_line(picture(ch), picture(ref), background(ref))
+    else:
+        assert np.array_equal(picture(ch), picture(ref))
