@@ -78,8 +78,6 @@ py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
     return pts;
 }
 
-void replacePolygon(handle self, handle poly) { vxq::replacePoints(self.attr("dataLine"), poly); }
-
 }  // namespace
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
@@ -91,7 +89,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
             LimitsScope s;
             applyLimits(self, cv);
         }
-        replacePolygon(self, cv.poly);
+        replaceData(self, cv.poly);
         drawCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }
@@ -120,7 +118,7 @@ void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     Py_ssize_t n = py::len(yarray);
     Curve cv;
     if (nativeCurve(c, xarray, yarray, n, cv)) {
-        replacePolygon(self, cv.poly);
+        replaceData(self, cv.poly);
         {
             LimitsScope s;
             applyLimits(self, cv);
