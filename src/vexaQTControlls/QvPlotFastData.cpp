@@ -68,6 +68,33 @@ void applyLimits(handle self, const Curve& cv) {
     if (vx::eq(self.attr("x1"), self.attr("x2"))) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
 }
 
+// The automatic limits of a native curve, then its points.  A hidden
+// dataLine holds no points while the limits change, so its chart item has
+// nothing to map again; the new points follow in any case.
+void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
+    bool ax = vx::eq(self.attr("t1"), self.attr("t2"));
+    bool ay = false;
+    try {
+        ay = vx::eq(self.attr("x1"), self.attr("x2"));
+    } catch (py::error_already_set&) {
+        if (ax) {
+            LimitsScope s;
+            self.attr("X").attr("setRange")(cv.t0, cv.tn);
+        }
+        throw;
+    }
+    bool emptied = (ax || ay) && emptyQuietly(c, self);
+    try {
+        LimitsScope s;
+        if (ax) self.attr("X").attr("setRange")(cv.t0, cv.tn);
+        if (ay) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
+    } catch (py::error_already_set&) {
+        if (emptied) replaceData(self, cv.poly);
+        throw;
+    }
+    replaceData(self, cv.poly);
+}
+
 py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
     py::object QPointF = c.g("QPointF");
     py::list pts(n);
@@ -85,11 +112,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     py::object xr = vx::firstColumn(x);
     Curve cv;
     if (nativeCurve(c, t, xr, n, cv)) {
-        {
-            LimitsScope s;
-            applyLimits(self, cv);
-        }
-        replaceData(self, cv.poly);
+        limitsThenPoints(c, self, cv);
         drawCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }

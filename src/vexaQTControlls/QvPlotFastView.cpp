@@ -176,6 +176,14 @@ void drawSetup(vx::Call& c, handle self) {
     dl.attr("visibleChanged").attr("connect")(vx::qt::weakSlot(*shown, self));
 }
 
+bool emptyQuietly(const vx::Call& c, handle self) {
+    py::object dl = self.attr("dataLine");
+    if (vx::truthy(dl.attr("isVisible")()) || !onlyChartListens(dl)) return false;
+    Quiet q(dl);
+    vxq::replacePoints(dl, c.g("QPolygonF")());
+    return true;
+}
+
 void replaceData(handle self, handle poly) {
     py::object dl = self.attr("dataLine");
     if (vx::truthy(dl.attr("isVisible")()) || !onlyChartListens(dl)) return vxq::replacePoints(dl, poly);
