@@ -112,7 +112,9 @@ void show(const vx::Call& c, handle self, const double* p, size_t n) {
     size_t cap = size_t(4 * (cl.cols + 2 * vx::kern::kEdge));
     std::vector<double> clipped, out;
     bool clips = false;
-    c.kernel(n, [&] { clips = vx::kern::clipToColumns(p, n, cl.a, cl.k, cl.cols, clipped); });
+    // with the ends in range an ascending t keeps every point (and any other t is not reduced)
+    if (!vx::kern::withinColumns(p, n, cl.a, cl.k, cl.cols))
+        c.kernel(n, [&] { clips = vx::kern::clipToColumns(p, n, cl.a, cl.k, cl.cols, clipped); });
     if (clips && (clipped.size() != 2 * n || std::memcmp(clipped.data(), p, 2 * n * sizeof(double)) != 0)) {
         p = clipped.data();
         n = clipped.size() / 2;
