@@ -30,6 +30,30 @@ bool numericVector(handle a, handle ndarray) {
     return kind == "f" || kind == "i" || kind == "u";
 }
 
+// Points (tAt(i), x[i]) for i < n from the n doubles at xp.
+template <class TAt>
+void fillCurve(vx::Call& c, TAt tAt, const double* xp, Py_ssize_t n, Curve& out) {
+    vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
+    out.poly = buf.array();
+    double* p = buf.p;
+    double lo = xp[0], hi = xp[0];
+    c.kernel(size_t(n), [&] {
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            double v = xp[i];
+            p[2 * i] = tAt(i);
+            p[2 * i + 1] = v;
+            // min() and max() keep the first of equal values and never take a NaN after the first item
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+    });
+    out.p = p;
+    out.t0 = p[0];
+    out.tn = p[2 * (n - 1)];
+    out.lo = lo;
+    out.hi = hi;
+}
+
 // Points (t[i], x[i]) for i < n, or false where the input is not for the native path.
 bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     if (n < 1) return false;
@@ -38,27 +62,26 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     if (!numericVector(x, ndarray) || !numericVector(t, ndarray) || py::len(t) < size_t(n)) return false;
     vx::F64In tv = vx::readF64(t, np);
     vx::F64In xv = vx::readF64(x, np);
-    vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
-    out.poly = buf.array();
-    double* p = buf.p;
     const double* tp = tv.p;
-    const double* xp = xv.p;
-    double lo = xp[0], hi = xp[0];
-    c.kernel(size_t(n), [&] {
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            double v = xp[i];
-            p[2 * i] = tp[i];
-            p[2 * i + 1] = v;
-            // min() and max() keep the first of equal values and never take a NaN after the first item
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
-    });
-    out.p = p;
-    out.t0 = tp[0];
-    out.tn = tp[n - 1];
-    out.lo = lo;
-    out.hi = hi;
+    fillCurve(c, [tp](Py_ssize_t i) { return tp[i]; }, xv.p, n, out);
+    return true;
+}
+
+// setValue2DX without the abscissas array: a float step, numpy's own arange
+// and the class's own setValue2D, so nothing could see the array.  Points
+// (i * dx, x[i]) as arange(n) * dx gives them; false for any other input.
+bool steppedCurve(vx::Call& c, handle self, handle dx, handle x, Py_ssize_t n, Curve& out) {
+    if (n < 1 || !PyFloat_Check(dx.ptr())) return false;
+    py::object np = c.g("np");
+    if (!np.is(vx::import("numpy")) || !py::isinstance(x, np.attr("ndarray"))) return false;
+    py::object own = c.g("QvPlotFast").attr("setValue2D");
+    py::object bound = self.attr("setValue2D");
+    if (!py::hasattr(bound, "__func__") || !py::object(bound.attr("__func__")).is(own)) return false;
+    py::object xr = vx::firstColumn(x);
+    if (!numericVector(xr, np.attr("ndarray"))) return false;
+    vx::F64In xv = vx::readF64(xr, np);
+    const double step = PyFloat_AS_DOUBLE(dx.ptr());
+    fillCurve(c, [step](Py_ssize_t i) { return double(i) * step; }, xv.p, n, out);
     return true;
 }
 
@@ -123,7 +146,14 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    py::int_ n(py::len(x));
+    Curve cv;
+    Py_ssize_t len = py::len(x);
+    if (steppedCurve(c, self, dx, x, len, cv)) {
+        limitsThenPoints(c, self, cv);
+        drawCurve(c, self, cv.poly, cv.p, size_t(len));
+        return;
+    }
+    py::int_ n(len);
     py::object t = vx::mul(c.g("np").attr("arange")(n), dx);
     self.attr("setValue2D")(t, x);
 }
