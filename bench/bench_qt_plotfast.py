@@ -114,6 +114,7 @@ def main():
             print(n, r["vexa"], r["floor"], r["pg_peak"], r["pg_default"])
         return
     print("Qt QvPlotFast updates/s, %d x %d, medians of %d interleaved rounds (shared machine: noisy)" % (W, H, ROUNDS))
+    print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
     print("%-9s %8s %9s %9s %10s %11s %13s %11s" % ("platform", "points", "QvPlotFast", "floor", "pg peak",
                                                     "pg default", "/pg peak", "/floor"))
     for platform in ("offscreen", "xcb"):
@@ -127,6 +128,7 @@ def main():
             n, v, fl, pk, df = (float(s) for s in line.split())
             print("%-9s %8d %10.1f %9.1f %9.1f %10.1f %6.2f /%5.2f %10.2f" % (
                 platform, n, v, fl, pk, df, v / pk, v / df, v / fl))
+    print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
     print("targets: QvPlotFast >= 1.0x pg peak at every size, >= 1.0x pg default from 10,000 up,"
           " or >= 0.8x the floor")
 

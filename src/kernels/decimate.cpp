@@ -263,11 +263,28 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
     return m;
 }
 
+namespace {
+
+// The t span of the columns [-kEdge, cols + kEdge - 1]; false when it is not finite.
+bool columnSpan(double a, double k, long cols, double& t0, double& t1) {
+    if (!(k > 0)) return false;
+    t0 = (double(-kEdge) - a) / k;
+    t1 = (double(cols + kEdge) - a) / k;
+    return std::isfinite(t0) && std::isfinite(t1);
+}
+
+}  // namespace
+
+bool withinColumns(const double* xy, std::size_t n, double a, double k, long cols) {
+    double t0, t1;
+    if (n == 0 || !columnSpan(a, k, cols, t0, t1)) return false;
+    return xy[0] >= t0 && xy[0] <= t1 && xy[2 * n - 2] >= t0 && xy[2 * n - 2] <= t1;
+}
+
 bool clipToColumns(const double* xy, std::size_t n, double a, double k, long cols, std::vector<double>& out) {
     out.clear();
-    if (!(k > 0)) return false;
-    const double t0 = (double(-kEdge) - a) / k, t1 = (double(cols + kEdge) - a) / k;
-    if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
+    double t0, t1;
+    if (!columnSpan(a, k, cols, t0, t1)) return false;
     auto cut = [&](std::size_t i, double t) {  // the segment from point i - 1 to point i at t
         double ta = xy[2 * i - 2], va = xy[2 * i - 1], tb = xy[2 * i], vb = xy[2 * i + 1];
         out.push_back(t);

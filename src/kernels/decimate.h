@@ -73,4 +73,8 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
 // unspecified, when t decreases somewhere or a t or v is not finite.
 bool clipToColumns(const double* xy, std::size_t n, double a, double k, long cols, std::vector<double>& out);
 
+// True when the first and the last t of the n (t, v) pairs lie within the
+// columns clipToColumns keeps: for a non-decreasing t it keeps every point.
+bool withinColumns(const double* xy, std::size_t n, double a, double k, long cols);
+
 }  // namespace vx::kern

@@ -213,7 +213,7 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
               {"rx", 1},
               {"ry", 1}})
         .def("setValue2D", qvfast::setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
-        .def("setValue2DX", qvfast::setValue2DX, {"self", "dx", "x"}, vx::SHOW)
+        .def("setValue2DX", qvfast::setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .def("autoLimCheck", qvfast::autoLimCheck, {"self", "t", "x"}, vx::SHOW)
         .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
         .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)

@@ -17,6 +17,12 @@ void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle ya
 void drawSetup(vx::Call& c, py::handle self);
 // New points: poly (kept as drawPts) whose n (t, x) pairs are at p.
 void drawCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
+// poly replaces dataLine's points; a hidden dataLine's chart item hears of
+// them when dataLine is shown again.
+void replaceData(py::handle self, py::handle poly);
+// A hidden dataLine that only its chart item listens to is emptied without
+// telling the item (true), so a change of range maps no points; otherwise false.
+bool emptyQuietly(const vx::Call& c, py::handle self);
 // New points the reduction cannot read: dataLine is painted in full.
 void drawAll(py::handle self);
 // While it lives, range changes wait for the new points.

@@ -30,6 +30,30 @@ bool numericVector(handle a, handle ndarray) {
     return kind == "f" || kind == "i" || kind == "u";
 }
 
+// Points (tAt(i), x[i]) for i < n from the n doubles at xp.
+template <class TAt>
+void fillCurve(vx::Call& c, TAt tAt, const double* xp, Py_ssize_t n, Curve& out) {
+    vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
+    out.poly = buf.array();
+    double* p = buf.p;
+    double lo = xp[0], hi = xp[0];
+    c.kernel(size_t(n), [&] {
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            double v = xp[i];
+            p[2 * i] = tAt(i);
+            p[2 * i + 1] = v;
+            // min() and max() keep the first of equal values and never take a NaN after the first item
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+    });
+    out.p = p;
+    out.t0 = p[0];
+    out.tn = p[2 * (n - 1)];
+    out.lo = lo;
+    out.hi = hi;
+}
+
 // Points (t[i], x[i]) for i < n, or false where the input is not for the native path.
 bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     if (n < 1) return false;
@@ -38,27 +62,26 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     if (!numericVector(x, ndarray) || !numericVector(t, ndarray) || py::len(t) < size_t(n)) return false;
     vx::F64In tv = vx::readF64(t, np);
     vx::F64In xv = vx::readF64(x, np);
-    vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
-    out.poly = buf.array();
-    double* p = buf.p;
     const double* tp = tv.p;
-    const double* xp = xv.p;
-    double lo = xp[0], hi = xp[0];
-    c.kernel(size_t(n), [&] {
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            double v = xp[i];
-            p[2 * i] = tp[i];
-            p[2 * i + 1] = v;
-            // min() and max() keep the first of equal values and never take a NaN after the first item
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
-    });
-    out.p = p;
-    out.t0 = tp[0];
-    out.tn = tp[n - 1];
-    out.lo = lo;
-    out.hi = hi;
+    fillCurve(c, [tp](Py_ssize_t i) { return tp[i]; }, xv.p, n, out);
+    return true;
+}
+
+// setValue2DX without the abscissas array: a float step, numpy's own arange
+// and the class's own setValue2D, so nothing could see the array.  Points
+// (i * dx, x[i]) as arange(n) * dx gives them; false for any other input.
+bool steppedCurve(vx::Call& c, handle self, handle dx, handle x, Py_ssize_t n, Curve& out) {
+    if (n < 1 || !PyFloat_Check(dx.ptr())) return false;
+    py::object np = c.g("np");
+    if (!np.is(vx::import("numpy")) || !py::isinstance(x, np.attr("ndarray"))) return false;
+    py::object own = c.g("QvPlotFast").attr("setValue2D");
+    py::object bound = self.attr("setValue2D");
+    if (!py::hasattr(bound, "__func__") || !py::object(bound.attr("__func__")).is(own)) return false;
+    py::object xr = vx::firstColumn(x);
+    if (!numericVector(xr, np.attr("ndarray"))) return false;
+    vx::F64In xv = vx::readF64(xr, np);
+    const double step = PyFloat_AS_DOUBLE(dx.ptr());
+    fillCurve(c, [step](Py_ssize_t i) { return double(i) * step; }, xv.p, n, out);
     return true;
 }
 
@@ -66,6 +89,33 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
 void applyLimits(handle self, const Curve& cv) {
     if (vx::eq(self.attr("t1"), self.attr("t2"))) self.attr("X").attr("setRange")(cv.t0, cv.tn);
     if (vx::eq(self.attr("x1"), self.attr("x2"))) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
+}
+
+// The automatic limits of a native curve, then its points.  A hidden
+// dataLine holds no points while the limits change, so its chart item has
+// nothing to map again; the new points follow in any case.
+void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
+    bool ax = vx::eq(self.attr("t1"), self.attr("t2"));
+    bool ay = false;
+    try {
+        ay = vx::eq(self.attr("x1"), self.attr("x2"));
+    } catch (py::error_already_set&) {
+        if (ax) {
+            LimitsScope s;
+            self.attr("X").attr("setRange")(cv.t0, cv.tn);
+        }
+        throw;
+    }
+    bool emptied = (ax || ay) && emptyQuietly(c, self);
+    try {
+        LimitsScope s;
+        if (ax) self.attr("X").attr("setRange")(cv.t0, cv.tn);
+        if (ay) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
+    } catch (py::error_already_set&) {
+        if (emptied) replaceData(self, cv.poly);
+        throw;
+    }
+    replaceData(self, cv.poly);
 }
 
 py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
@@ -78,8 +128,6 @@ py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
     return pts;
 }
 
-void replacePolygon(handle self, handle poly) { vxq::replacePoints(self.attr("dataLine"), poly); }
-
 }  // namespace
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
@@ -87,11 +135,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     py::object xr = vx::firstColumn(x);
     Curve cv;
     if (nativeCurve(c, t, xr, n, cv)) {
-        {
-            LimitsScope s;
-            applyLimits(self, cv);
-        }
-        replacePolygon(self, cv.poly);
+        limitsThenPoints(c, self, cv);
         drawCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }
@@ -102,7 +146,14 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    py::int_ n(py::len(x));
+    Curve cv;
+    Py_ssize_t len = py::len(x);
+    if (steppedCurve(c, self, dx, x, len, cv)) {
+        limitsThenPoints(c, self, cv);
+        drawCurve(c, self, cv.poly, cv.p, size_t(len));
+        return;
+    }
+    py::int_ n(len);
     py::object t = vx::mul(c.g("np").attr("arange")(n), dx);
     self.attr("setValue2D")(t, x);
 }
@@ -120,7 +171,7 @@ void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     Py_ssize_t n = py::len(yarray);
     Curve cv;
     if (nativeCurve(c, xarray, yarray, n, cv)) {
-        replacePolygon(self, cv.poly);
+        replaceData(self, cv.poly);
         {
             LimitsScope s;
             applyLimits(self, cv);

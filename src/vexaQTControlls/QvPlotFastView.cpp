@@ -3,6 +3,9 @@
 // with dataLine's pen paints the points each column keeps (first, lowest,
 // highest, last) and dataLine is hidden.  drawPts keeps the full point list,
 // so a change of the x range or of the plot area reduces it again.
+// While dataLine is hidden and only its chart item listens, its points are
+// replaced without telling the item (which would rebuild and stroke a path of
+// every point for nothing); the item hears of them when dataLine is shown.
 #include "../kernels/decimate.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
@@ -51,6 +54,47 @@ Columns columns(handle self) {
     return r;
 }
 
+// Nothing but dataLine's own chart item listens to pointsReplaced.
+bool onlyChartListens(handle dl) {
+    try {
+        if (py::object(dl.attr("chart")()).is_none()) return false;
+        return py::int_(dl.attr("receivers")(dl.attr("pointsReplaced"))) <= py::int_(1);
+    } catch (py::error_already_set& e) {
+        // a series not made from Python has no receivers()
+        if (!e.matches(PyExc_RuntimeError) && !e.matches(PyExc_AttributeError) && !e.matches(PyExc_TypeError)) throw;
+        return false;
+    }
+}
+
+// dataLine shown: its chart item takes the points replaced while it was hidden.
+py::object dataShown(vx::Call&, handle ref, handle) {
+    py::object self = ref();
+    if (self.is_none()) return vx::none();
+    py::object dl = self.attr("dataLine");
+    if (vx::truthy(dl.attr("isVisible")()) && onlyChartListens(dl)) dl.attr("pointsReplaced").attr("emit")();
+    return vx::none();
+}
+
+// blockSignals(true) on a series while it lives; the former state after.
+class Quiet {
+  public:
+    explicit Quiet(handle s) : s_(s), was_(s.attr("blockSignals")(true)) {}
+    ~Quiet() {
+        try {
+            s_.attr("blockSignals")(was_);
+        } catch (py::error_already_set& e) {
+            e.restore();
+            PyErr_WriteUnraisable(s_.ptr());
+        }
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+  private:
+    handle s_;
+    py::object was_;
+};
+
 // dataLine itself is painted.
 void showFull(handle self) {
     py::object sl = self.attr("drawLine");
@@ -68,7 +112,9 @@ void show(const vx::Call& c, handle self, const double* p, size_t n) {
     size_t cap = size_t(4 * (cl.cols + 2 * vx::kern::kEdge));
     std::vector<double> clipped, out;
     bool clips = false;
-    c.kernel(n, [&] { clips = vx::kern::clipToColumns(p, n, cl.a, cl.k, cl.cols, clipped); });
+    // with the ends in range an ascending t keeps every point (and any other t is not reduced)
+    if (!vx::kern::withinColumns(p, n, cl.a, cl.k, cl.cols))
+        c.kernel(n, [&] { clips = vx::kern::clipToColumns(p, n, cl.a, cl.k, cl.cols, clipped); });
     if (clips && (clipped.size() != 2 * n || std::memcmp(clipped.data(), p, 2 * n * sizeof(double)) != 0)) {
         p = clipped.data();
         n = clipped.size() / 2;
@@ -126,6 +172,25 @@ void drawSetup(vx::Call& c, handle self) {
     py::object slot = vx::qt::weakSlot(*fn, self);
     X.attr("rangeChanged").attr("connect")(slot);
     ct.attr("plotAreaChanged").attr("connect")(slot);
+    static py::object* shown = new py::object(vx::makeFunction(
+        "dataShown", "QvPlotFast.dataShown", vx::body(dataShown), {"ref", "*args"}, vx::GUARD, c.globals(),
+        c.g("__name__")));
+    dl.attr("visibleChanged").attr("connect")(vx::qt::weakSlot(*shown, self));
+}
+
+bool emptyQuietly(const vx::Call& c, handle self) {
+    py::object dl = self.attr("dataLine");
+    if (vx::truthy(dl.attr("isVisible")()) || !onlyChartListens(dl)) return false;
+    Quiet q(dl);
+    vxq::replacePoints(dl, c.g("QPolygonF")());
+    return true;
+}
+
+void replaceData(handle self, handle poly) {
+    py::object dl = self.attr("dataLine");
+    if (vx::truthy(dl.attr("isVisible")()) || !onlyChartListens(dl)) return vxq::replacePoints(dl, poly);
+    Quiet q(dl);
+    vxq::replacePoints(dl, poly);
 }
 
 void drawCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {

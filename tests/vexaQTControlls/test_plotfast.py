@@ -106,6 +106,25 @@ def test_automatic_and_fixed_limits(qv, qwin):
     assert points(pf2) == [(1, 3), (2, 1), (3, 2)] and xr(pf2) == (1, 3) and yr(pf2) == (1, 3)
 
 
+
+def test_setValue2DX_positions_are_arange_times_dx(qv, qwin):
+    # the step path builds no array; its points equal those of arange(n) * dx exactly
+    n, dx = 30_001, 0.1
+    x = np.random.default_rng(3).standard_normal((n, 2))
+    pf = qv.QvPlotFast(qwin, 0, 0, 300, 200)
+    pf.setValue2DX(dx, x)
+    ref = qv.QvPlotFast(qwin, 0, 0, 300, 200)
+    ref.setValue2D(np.arange(n) * dx, x[:, 0].copy())
+    assert points(pf) == points(ref) and xr(pf) == xr(ref) and yr(pf) == yr(ref)
+    seen = []
+
+    class Own(qv.QvPlotFast):  # an own setValue2D still gets the abscissas
+        def setValue2D(self, t, x):
+            seen.append(t)
+            super().setValue2D(t, x)
+    Own(qwin, 0, 0, 300, 200).setValue2DX(0.5, np.arange(3.0))
+    assert len(seen) == 1 and list(seen[0]) == [0, 0.5, 1.0]
+
 CURVES = {
     "plain": np.array([0.5, -2.0, 3.0, 1.0]),
     "nan first": np.array([np.nan, 1.0, -1.0, 2.0]),

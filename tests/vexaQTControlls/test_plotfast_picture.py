@@ -124,6 +124,10 @@ def test_full_stroke_where_reduction_does_not_apply(qv, qwin, case):
     pf.setValue2D(t.tolist() if case == "list" else t, x)
     assert pf.dataLine.isVisible() and not pf.drawLine.isVisible() and pf.drawLine.count() == 0
     assert pf.dataLine.count() == len(x)
+    # the points handed over while dataLine was hidden are the ones painted now
+    fresh = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    fresh.setValue2D(t.tolist() if case == "list" else t, x)
+    assert np.array_equal(pixels(pf), pixels(fresh))
     click(pf.but3)  # a new range keeps the full stroke, cut at the range where points leave it
     if case == "few points":
         assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
@@ -156,3 +160,15 @@ def test_initial_curve_is_reduced_once_shown(qv, qwin):
     QApplication.processEvents()
     assert_reduced(pf, n)
     assert_same_picture(pf)
+
+
+def test_script_listening_to_dataLine_hears_every_update(qv, qwin):
+    n = 30_000
+    pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    pf.setValue2D(*wave(n))
+    heard = []
+    pf.dataLine.pointsReplaced.connect(lambda: heard.append(pf.dataLine.count()))
+    pf.setValue2D(*wave(n, 1))
+    pf.setValue2DX(1 / 500, wave(500)[1])  # back to the full stroke
+    assert heard == [n, 500]
+    assert pf.dataLine.isVisible()
