@@ -6,6 +6,7 @@ import os
 import subprocess
 import textwrap
 import threading
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -24,6 +25,22 @@ def qpump(app, ms=50):
     loop = QEventLoop()
     QTimer.singleShot(int(ms), loop.quit)
     loop.exec_()
+
+
+# Seconds a wait for a condition may take: only a hang reaches it, however
+# busy the machine is.
+DEADLINE = 60
+
+
+def wait_until(cond, step=None, timeout=DEADLINE):
+    """Runs step() (by default a 10 ms sleep) until cond() holds or timeout
+    seconds have passed; returns cond()."""
+    end = time.monotonic() + timeout
+    while not cond():
+        if time.monotonic() > end:
+            return cond()
+        step() if step else time.sleep(0.01)
+    return True
 
 
 # No X server at all: Qt offscreen, matplotlib's default back end.

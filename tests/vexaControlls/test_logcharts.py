@@ -2,7 +2,6 @@
 crosshair and pop-up window, with real Tk events."""
 import inspect
 import threading
-import time
 
 import matplotlib.pyplot as plt
 from matplotlib.backend_bases import MouseEvent
@@ -11,6 +10,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import wait_until
 
 from .placelog import record_places
 
@@ -42,12 +42,9 @@ def tk_errors(tk_root):
     del tk_root.report_callback_exception
 
 
-def until(cond, tkpump, timeout=30):
+def until(cond, tkpump):
     """Runs the Tk loop until cond() holds (however slow the machine)."""
-    deadline = time.monotonic() + timeout
-    while not cond():
-        assert time.monotonic() < deadline, "condition not met in %s s" % timeout
-        tkpump(10)
+    assert wait_until(cond, lambda: tkpump(10)), "condition not met"
 
 
 def press(widget, tkpump):

@@ -8,6 +8,7 @@ import pytest
 from scipy import signal
 
 import vexa.vexaDSP as dsp
+from tests.helpers import wait_until
 
 SQUARE12 = np.tile([-1.0, 1, 1, -1], 3)
 
@@ -25,11 +26,8 @@ def thread_errors():
         threading.excepthook = old
 
 
-def wait_for(cond, timeout=3.0):
-    end = time.time() + timeout
-    while time.time() < end and not cond():
-        time.sleep(0.01)
-    return cond()
+def wait_for(cond):
+    return wait_until(cond)
 
 
 # ---------------------------------------------------------------- timer thread and VEXATimer

@@ -148,7 +148,7 @@ def test_stream_complete_and_in_order(ser, board, open_driver, binary):
     d.addCallBack(lambda *a: got.append(a))
     d.openCOM(board.path, 115200)
     d.ADCMD("%s,8,1000,%d\n" % ("adcab" if binary else "adca", total))
-    assert wait_for(lambda: board.idle() and d.mDevice.in_waiting == 0 and len(got) > 5, 10)
+    assert wait_for(lambda: board.idle() and d.mDevice.in_waiting == 0 and len(got) > 5)
     time.sleep(0.1)
     for n in range(1, 9):
         want = [pattern(i, n) for i in range(total)]
