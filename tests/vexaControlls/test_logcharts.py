@@ -27,8 +27,11 @@ def make(win, tkpump):
     def build(name, x0=10, y0=20, w=400, h=300, **kw):
         p = getattr(qv, name)(win, x0, y0, w, h, **kw)
         tkpump(30)
-        # a button takes generated presses once it is on screen: wait for that
-        until(lambda: all(getattr(p, n).winfo_viewable() for n in BUTTONS), tkpump)
+        # a button takes generated presses once it is on screen, and a pointer
+        # event maps to the chart's data once the figure has its widget's size
+        canvas = p.chart.get_tk_widget()
+        until(lambda: all(getattr(p, n).winfo_viewable() for n in BUTTONS) and canvas.winfo_viewable()
+              and (canvas.winfo_width(), canvas.winfo_height()) == tuple(round(v) for v in p.fig.bbox.size), tkpump)
         return p
 
     return build
