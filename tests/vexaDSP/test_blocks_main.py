@@ -53,11 +53,12 @@ def test_timer_ticks_and_stop():
     tm.addCallBackSingle(got.append)
     tm.setValueSingle(0)
     assert tm.st == 1 and tm.TT == 0
-    time.sleep(0.35)
+    assert wait_for(lambda: len(got) >= 3)
     tm.setValueSingle(1)
+    n = len(got)
     assert tm.st == 0 and tm.Rec.st == 1
-    time.sleep(0.2)  # the tick of the sleep in progress still arrives
-    assert 3 <= len(got) <= 5
+    assert wait_for(lambda: not tm.Rec.is_alive())
+    assert n <= len(got) <= n + 1  # the tick of the sleep in progress still arrives
     assert got[:2] == [0.1, 0.2]
     assert got[2] == pytest.approx(0.3)
     assert not tm.Rec.is_alive()
