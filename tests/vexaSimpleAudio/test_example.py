@@ -23,14 +23,15 @@ def patched(self, n=0):
 DRIVE = PATCH + """    width = lambda: g["mPlot1"].chart.get_tk_widget().winfo_width()
     def look():
         p = g["mPlay1"]
-        seen.update(st=p.st, label=p.ax.cget("text"), shown=int(p.sum * (p.T / 1000)), wave=len(g["mPlot1"].x), spectrum=g["mPlotFast1"].L != 0,
+        seen.update(st=p.st, label=p.ax.cget("text"), shown=int(p.sum * (p.T / 1000)), wave=len(g["mPlot1"].x),
+                    spectrum=g["mPlotFast1"].L != 0,
                     width=width(), file=g["mLabel2"].ax.cget("text"))
         g["winClose"]()
     def stuck(left):
         print("stuck", left)
         g["winClose"]()
     run_steps(self.after, [
-        (lambda: g["mButton2"].ax.winfo_viewable(), lambda: press(g["mButton2"])),  # takes events once shown
+        (lambda: g["mButton2"].ax.winfo_viewable(), lambda: press(g["mButton2"])),  # once shown
         (lambda: g["mPlay1"].st == 1, lambda: self.geometry("1000x760")),
         (lambda: g["mWidSize"].wNew == 1000 and width() > 580 and hasattr(g["mPlot1"].x, "__len__")
          and g["mPlotFast1"].L != 0, look),
@@ -87,7 +88,7 @@ SILENT = PATCH + """    def look(key):
         look("stopped")
         self.after(400, g["winClose"])
     run_steps(self.after, [
-        (lambda: g["mButton2"].ax.winfo_viewable(), lambda: press(g["mButton2"])),  # takes events once shown
+        (lambda: g["mButton2"].ax.winfo_viewable(), lambda: press(g["mButton2"])),  # once shown
         (lambda: hasattr(g["mPlot1"].x, "__len__"), stop),  # the silent ticks fill the charts (x is 0 before)
     ], lambda left: g["winClose"]())
     real(self, n)
