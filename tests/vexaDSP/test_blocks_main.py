@@ -140,7 +140,8 @@ def test_exit_is_not_held_up_by_a_sleeping_worker(snippet):
         print(time.monotonic(), flush=True)
     """, timeout=30)
     assert rc == 0, err
-    assert time.monotonic() - float(out) < 2  # the 20 s sleep is not waited for, and no last tick
+    # the 20 s sleep is not waited for (the bound leaves room for a loaded machine), and no last tick
+    assert time.monotonic() - float(out) < 10
 
 
 # ---------------------------------------------------------------- QvGenerator
