@@ -5,13 +5,14 @@ base, same runs, same Text tags, same widget calls) on the same document.
 Run under a display: xvfb-run -a /usr/bin/python3 bench/bench_qvhtml.py
 Prints the seconds per render of each and the ratio; the target is < 2 s.
 Then the seconds of hostile documents (no reference: they only show that the
-renderer's limits keep them bounded) and the Tcl commands and memory before
+renderer's limits keep them bounded; target < 3 s each but the 20,000 links) and the Tcl commands and memory before
 and after 1,000 re-renders of a page of links (target: flat).
 """
 import copy
 import os
 import random
 import sys
+import time
 import tkinter as tk
 import tkinter.font as tkfont
 from collections import OrderedDict
@@ -240,6 +241,7 @@ def hostile_documents(folder):
         ("2,000 nested <ul><li>", "<ul><li>x" * 2000),
         ("<img width=20000 height=20000> of a 4x4 PNG", '<img src="%s" width=20000 height=20000>' % tiny),
         ("10,000 nested <b>", "<b>x" * 10000),
+        ("<span> of font-size 5000px", '<span style="font-size: 5000px">Hello world</span>'),
         ("20,000 links on one line", "".join('<a href="http://x.org/%d">x%d</a> ' % (i, i) for i in range(20000))),
         ("20,000 links, one per paragraph", "".join('<p><a href="http://x.org/%d">x%d</a></p>' % (i, i)
                                                      for i in range(20000))),
@@ -270,7 +272,9 @@ def hostile(root):
             t = time.perf_counter()
             w.set_html(doc)
             root.update()
-            print("hostile %-45s %6.2f s, %d tags" % (name + ":", time.perf_counter() - t, len(w.tag_names())))
+            dt = time.perf_counter() - t
+            verdict = "" if name.startswith("20,000") else ", target < 3 s: %s" % ("met" if dt < 3 else "MISSED")
+            print("hostile %-45s %6.2f s, %d tags%s" % (name + ":", dt, len(w.tag_names()), verdict))
     w.destroy()
 
 

@@ -13,7 +13,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if ROOT not in sys.path:
     sys.path.insert(0, ROOT)
 
-from tests.helpers import pump, run_snippet  # noqa: E402
+from tests.helpers import pump, run_snippet, wait_until  # noqa: E402
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
@@ -84,14 +84,10 @@ def null_sink(tmp_path_factory):
          "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
          "--load=module-native-protocol-unix socket=%s" % sock],
         env=plain, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ok = False
-    for _ in range(50):
-        if proc.poll() is not None:
-            break
-        if subprocess.run(["pactl", "info"], env=plain, capture_output=True).returncode == 0:
-            ok = True
-            break
-        time.sleep(0.1)
+    def settled():  # the server answers, or it has ended
+        return proc.poll() is not None or subprocess.run(["pactl", "info"], env=plain, capture_output=True).returncode == 0
+
+    ok = wait_until(settled, lambda: time.sleep(0.1)) and proc.poll() is None
     if not ok:
         proc.kill()
         proc.wait()

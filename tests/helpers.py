@@ -6,6 +6,7 @@ import os
 import subprocess
 import textwrap
 import threading
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -26,13 +27,52 @@ def qpump(app, ms=50):
     loop.exec_()
 
 
+# Seconds a wait for a condition may take: only a hang reaches it, however
+# busy the machine is.
+DEADLINE = 60
+# Seconds a child process may take at least before it counts as hung: with
+# every core busy a run can take many times as long as on a quiet machine.
+HANG = 600
+
+
+def wait_until(cond, step=None, timeout=DEADLINE):
+    """Runs step() (by default a 10 ms sleep) until cond() holds or timeout
+    seconds have passed; returns cond()."""
+    end = time.monotonic() + timeout
+    while not cond():
+        if time.monotonic() > end:
+            return cond()
+        step() if step else time.sleep(0.01)
+    return True
+
+
+# Code for a driven application script: run_steps(after, steps, stuck) runs
+# the steps, pairs (condition, action), in turn, each action once its condition
+# holds (polled every 20 ms through after(ms, f)); stuck(steps left) ends a
+# run whose condition does not come within DEADLINE * 5 seconds.
+STEPS = """
+import time as _time
+def run_steps(after, steps, stuck):
+    deadline = _time.monotonic() + %d
+    def tick():
+        if steps[0][0]():
+            steps.pop(0)[1]()
+        elif _time.monotonic() > deadline:
+            return stuck(len(steps))
+        if steps:
+            after(20, tick)
+    after(20, tick)
+""" % (DEADLINE * 5)
+
+
 # No X server at all: Qt offscreen, matplotlib's default back end.
 HEADLESS = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "MPLBACKEND": None, "QT_QPA_PLATFORM": "offscreen"}
 
 
 def run_snippet(code, timeout=60, env=None):
     """Runs code in a fresh interpreter; returns (exit code, stdout, stderr).
-    An env value of None removes that variable."""
+    An env value of None removes that variable.  timeout only catches a hang:
+    it is never below HANG."""
     e = dict(os.environ)
     e["PYTHONPATH"] = ROOT + os.pathsep + e.get("PYTHONPATH", "")
     e.setdefault("QT_QPA_PLATFORM", "offscreen")
@@ -45,7 +85,7 @@ def run_snippet(code, timeout=60, env=None):
         ["/usr/bin/python3", "-c", textwrap.dedent(code)],
         capture_output=True,
         text=True,
-        timeout=timeout,
+        timeout=max(timeout, HANG),
         env=e,
         cwd=ROOT,
     )
@@ -66,23 +106,33 @@ def thread_errors():
 
 
 APP_TK = """
-import runpy, sys, tkinter as tk
+import runpy, sys, time, tkinter as tk
 real = tk.Misc.mainloop
 def patched(self, n=0):
     tk.Misc.mainloop = real
     g = sys.modules["__main__"].__dict__
-    steps = [lambda: exec(ACTIONS, g)]
-    steps += [lambda s=s: self.geometry("%dx%d" % s) for s in SIZES]
-    steps += [lambda: (self.update(), exec(REPORT, g)), self.destroy]
-    def run(i=0):  # each step is timed from the end of the one before
-        steps[i]()
-        if i + 1 < len(steps):
-            self.after(300, run, i + 1)
-    self.after(300, run)
+    def size_is(s):  # the window has the size asked for (the first step: it is shown)
+        return (lambda: self.winfo_viewable()) if s is None else (lambda: (self.winfo_width(), self.winfo_height()) == s)
+    sizes = (None,) + SIZES
+    steps = [(size_is(None), lambda: exec(ACTIONS, g))]
+    steps += [(size_is(sizes[i]), lambda s=s: self.geometry("%%dx%%d" %% s)) for i, s in enumerate(SIZES)]
+    steps += [(size_is(sizes[-1]), lambda: (self.update(), exec(REPORT, g))), (lambda: True, self.destroy)]
+    done = [time.monotonic()]
+    deadline = done[0] + %d
+    def run():  # each step 300 ms after the one before at the earliest, once its condition holds
+        if time.monotonic() - done[0] >= 0.3 and steps[0][0]():
+            steps.pop(0)[1]()
+            done[0] = time.monotonic()
+        elif time.monotonic() > deadline:
+            print("stuck before step", -len(steps), file=sys.stderr)
+            return self.destroy()
+        if steps:
+            self.after(20, run)
+    self.after(20, run)
     real(self, n)
 tk.Misc.mainloop = patched
 runpy.run_path(PATH, run_name="__main__")
-"""
+""" % (DEADLINE * 5)
 
 APP_QT = """
 import runpy, sys

@@ -11,7 +11,7 @@ from PIL import Image
 
 import vexa.qvOpenCV as qcv
 
-from ..helpers import thread_errors
+from ..helpers import thread_errors, wait_until
 
 # A 2x2 BGR frame: blue on the left, red on the right.
 FRAME = np.array([[[255, 0, 0], [0, 0, 255]]] * 2, dtype=np.uint8)
@@ -51,11 +51,8 @@ def camera(monkeypatch):
     return types.SimpleNamespace(opts=opts, opened=FakeCamera.opened)
 
 
-def wait_for(cond, timeout=5):
-    deadline = time.monotonic() + timeout
-    while not cond():
-        assert time.monotonic() < deadline, "timed out"
-        time.sleep(0.005)
+def wait_for(cond):
+    assert wait_until(cond, lambda: time.sleep(0.005)), "timed out"
 
 
 def stop_and_join(ctl):

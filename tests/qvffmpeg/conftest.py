@@ -7,6 +7,8 @@ import time
 
 import pytest
 
+from tests.helpers import DEADLINE
+
 FAKE = """#!/usr/bin/python3
 import json, os, sys
 with open({log!r}, "a") as f:
@@ -20,7 +22,7 @@ class Fake:
         self.folder = root / "ffmpeg511"
         self.log = root / "calls.jsonl"
 
-    def calls(self, n=None, timeout=10):
+    def calls(self, n=None, timeout=DEADLINE):
         """The recorded calls; with n, waits until n have come."""
         deadline = time.monotonic() + timeout
         while True:

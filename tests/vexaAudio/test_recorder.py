@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaAudio as qa
-from tests.helpers import thread_errors
+from tests.helpers import DEADLINE, thread_errors
 from tests.vexaAudio.conftest import ramp
 from tests.vexaSimpleAudio.conftest import pending, wait_for
 
@@ -22,11 +22,13 @@ def rec(win, fake_audio):
     yield r
     if r.tid is not None:
         r.ax.after_cancel(r.tid)
-    if hasattr(r, "Rec") and r.Rec.ident is not None:
+    if hasattr(r, "Rec"):
         r.Rec.st = 1
-        if r.Rec.p.credit is not None:
-            r.Rec.p.feed(1)
-        r.Rec.join(5)
+    for pa in fake_audio.instances:  # every thread waiting for a block ends, stopped ones too
+        if pa.credit is not None:
+            pa.feed(1)
+    if hasattr(r, "Rec") and r.Rec.ident is not None:
+        r.Rec.join(DEADLINE)
 
 
 def test_construction(win, fake_audio):
@@ -100,7 +102,7 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
     rec.addCallBack2DX(lambda dt, x: got.append(x))
     rec.T = 0.25  # 8000 / 800 * 0.25: two blocks, read at once
     rec.setValueSingle(0)
-    rec.Rec.join(5)
+    rec.Rec.join(DEADLINE)
     assert wait_for(lambda: rec.st == 0, tkpump)
     tkpump(250)
     assert rec.labels == ["Rec: 0.1"]
@@ -110,7 +112,7 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
     rec.labels.clear()
     with thread_errors() as errors:
         rec.setValueSingle(0)
-        rec.Rec.join(5)
+        rec.Rec.join(DEADLINE)
     assert wait_for(lambda: rec.st == 0, tkpump)
     tkpump(250)
     assert len(errors) == 1 and isinstance(errors[0], OSError)
@@ -128,19 +130,20 @@ def test_stop_cancels_the_tick_and_a_restart_counts_from_zero(rec, fake_audio, t
     assert rec.labels == ["Rec: 0.1", "Rec: 0.2"]  # nothing after the stop
     rec.setValueSingle(0)
     tkpump(50)
+    n = len(rec.labels)  # a loaded machine may have run a tick already
     armed = rec.tid
     rec.setValueSingle(1)
     rec.setValueSingle(0)  # within one period: still one chain
     assert armed not in pending(rec.ax) and rec.tid in pending(rec.ax)
-    assert wait_for(lambda: len(rec.labels) == 4, tkpump)
-    assert rec.labels[2:] == ["Rec: 0.1", "Rec: 0.2"]
+    assert wait_for(lambda: len(rec.labels) == n + 2, tkpump)
+    assert rec.labels[2:] == ["Rec: 0.1"] * (n - 2) + ["Rec: 0.1", "Rec: 0.2"]
 
 
 def test_a_late_block_of_a_stopped_recording_is_dropped(rec, fake_audio):
     rec.Rec = qa.recordThread(8000, 800, 1, rec.eRecDataReady)  # the current recording
     old = qa.recordThread(8000, 800, 0.1, rec.eRecDataReady)  # an older one, one block
     old.start()
-    old.join(5)
+    old.join(DEADLINE)
     assert old.ready == 1 and rec.Ready == 0 and rec.data == 0
     rec.Rec.samples_in = ramp(1, 800)
     rec.eRecDataReady()  # any other thread takes the block of Rec

@@ -63,10 +63,16 @@ def test_without_an_input_device_it_stops_with_one_error(snippet):
         root = tk.Tk()
         r = qa.QvRecorder(root, 0, 0, 100, 30)
         r.setValueSingle(0)
-        root.after(800, root.quit)
+        r.Rec.join(30)  # without a device the thread fails before the first tick runs
+        def check():
+            if r.st == 0 or r.Rec.st == 0:
+                root.after(300, root.quit)  # and no tick after the stop
+            else:
+                root.after(10, check)
+        root.after(10, check)
         root.mainloop()
         print("state", r.st, r.Rec.st, r.Rec.is_alive(), r.ax.cget("text"))
-    """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"}, timeout=60)
+    """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"}, timeout=180)
     assert rc == 0, err
     if "state 1" in out:
         import pytest

@@ -63,7 +63,8 @@ def check_run(rc, out, err, last, wnew):
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
     assert "data ready" in out  # generator -> spectrum -> user function
-    sizes = dict(re.findall(r"^(\w+)=(\S+)$", out, re.M))
+    # not anchored to lines: the user function prints on the generator's thread
+    sizes = dict(re.findall(r"(wNew|wOld|lastw)=(\d+)", out))
     w = int(sizes["wNew"])
     assert w == wnew
     # the last control, registered after the blocks, was placed anew

@@ -3,11 +3,11 @@ instrument plays into a PulseAudio null sink (main loop patched to press
 keys, resize and quit), the designer note and the companion print and end."""
 import os
 
-from tests.helpers import ROOT
+from tests.helpers import ROOT, STEPS
 
 MAIN = os.path.join(ROOT, "vexa", "main")
 
-DRIVE = """
+DRIVE = STEPS + """
 import runpy, subprocess, sys, tkinter as tk
 real = tk.Misc.mainloop
 
@@ -27,12 +27,19 @@ def patched(self, n=0):
         g["mComboBox1"].setValueSingle(3)
         self.event_generate("<Key>", keysym="k")             # C one octave up, square tone
         print("key", g["mLabel1"].getValueString(), len(g["mPlot1"].x))
-        self.after(300, lambda: self.geometry("1000x600"))
-        self.after(900, size)
     def size():
         print("size", g["mWidSize"].wNew, g["mWidSize"].hNew, g["mHBGroup1"].ax[0].winfo_width())
         self.destroy()
-    self.after(300, keys)
+    def stuck(left):
+        print("stuck", left)
+        self.destroy()
+    shown = lambda: self.winfo_viewable() and g["mHBGroup1"].ax[5].winfo_viewable() and g["mButton3"].ax.winfo_viewable()
+    run_steps(self.after, [
+        (shown, keys),  # events reach a widget once it is on screen
+        (lambda: True, lambda: self.geometry("1000x600")),
+        (lambda: (g["mWidSize"].wNew, g["mWidSize"].hNew) == (1000, 600) and g["mHBGroup1"].ax[0].winfo_width() > 105,
+         size),
+    ], stuck)
     real(self, n)
 
 tk.Misc.mainloop = patched
@@ -41,7 +48,7 @@ runpy.run_path(%r, run_name="__main__")
 
 
 def test_piano_plays_into_the_null_sink(null_sink, snippet):
-    rc, out, err = snippet(DRIVE % os.path.join(MAIN, "VEXAExample_Piano.py"), env=null_sink, timeout=90)
+    rc, out, err = snippet(DRIVE % os.path.join(MAIN, "VEXAExample_Piano.py"), env=null_sink)
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
@@ -55,7 +62,7 @@ def test_piano_plays_into_the_null_sink(null_sink, snippet):
 
 def test_piano_without_a_sound_server_says_so(snippet, tmp_path):
     env = {"PULSE_SERVER": "unix:%s" % (tmp_path / "none"), "PULSE_RUNTIME_PATH": str(tmp_path)}
-    rc, out, err = snippet(DRIVE % os.path.join(MAIN, "VEXAExample_Piano.py"), env=env, timeout=90)
+    rc, out, err = snippet(DRIVE % os.path.join(MAIN, "VEXAExample_Piano.py"), env=env)
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err, err
     white = dict(line.split(" ", 1) for line in out.splitlines())["white"]

@@ -13,6 +13,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import wait_until
 
 from .placelog import record_places
 
@@ -48,6 +49,7 @@ def presses(widget, tkpump, n):
     """n presses 50 ms apart, well after the last ones (Tk tells a double
     click by the event times)."""
     CLOCK[0] += 10000
+    assert wait_until(widget.winfo_viewable, lambda: tkpump(10))  # events reach it once it is on screen
     for k in range(n):
         t = CLOCK[0] + 50 * k
         widget.event_generate("<ButtonPress-1>", x=50, y=50, time=t)
@@ -389,15 +391,16 @@ IDS = ["bar", "pie", "polar", "3d", "surface", "contour"]
 @pytest.mark.parametrize("make, framed, into, shows", ALL, ids=IDS)
 def test_construction_resize_and_pop_up(win, tkpump, make, framed, into, shows):
     c = make(win)
-    tkpump(30)
-    assert plt.get_fignums() == []
     canvas = canvas_of(c)
     outer = c.f1 if framed else canvas
-    assert (outer.winfo_x(), outer.winfo_y(), outer.winfo_width(), outer.winfo_height()) == (10, 20, 300, 200)
+    place = lambda: (outer.winfo_x(), outer.winfo_y(), outer.winfo_width(), outer.winfo_height())
+    wait_until(lambda: place() == (10, 20, 300, 200), lambda: tkpump(10))
+    assert plt.get_fignums() == []
+    assert place() == (10, 20, 300, 200)
     for _ in range(2):
         c.resize(1.5, 2)
-        tkpump(30)
-        assert (outer.winfo_x(), outer.winfo_y(), outer.winfo_width(), outer.winfo_height()) == (15, 40, 450, 400)
+        wait_until(lambda: place() == (15, 40, 450, 400) and canvas.winfo_width() == 450, lambda: tkpump(10))
+        assert place() == (15, 40, 450, 400)
         assert (canvas.winfo_width(), canvas.winfo_height()) == (450, 400)
         if framed:
             assert (canvas.winfo_x(), canvas.winfo_y()) == (0, 0)

@@ -5,6 +5,7 @@ import os
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import STEPS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "vexa", "main", "VEXAExample_Spectrum.py")
@@ -23,24 +24,31 @@ def missing_names():
 pytestmark = pytest.mark.skipif(bool(missing_names()),
                                 reason="the example needs classes not built yet: %s" % ", ".join(missing_names()))
 
-DRIVE = """
+DRIVE = STEPS + """
 import runpy, sys, tkinter as tk
 real = tk.Misc.mainloop
 seen = []
 
 def patched(self, n=0):
     g = sys.modules["__main__"].__dict__
+    gen = lambda: g["mGenerator1"]
+    width = lambda: g["mPlot1"].chart.get_tk_widget().winfo_width()
     def turn():
         g["mHScale1"].ax.set(500)
         g["mHScale1"].ax.event_generate("<ButtonRelease-1>", x=5, y=5)
     def square():
-        seen.append(g["mPlot1"].chart.get_tk_widget().winfo_width())
+        seen.append(width())
         g["mButton2"].ax.event_generate("<ButtonPress-1>", x=5, y=5)
         g["mButton2"].ax.event_generate("<ButtonRelease-1>", x=5, y=5)
-    self.after(400, turn)
-    self.after(700, lambda: self.geometry("1000x760"))
-    self.after(1300, square)
-    self.after(2000, g["winClose"])
+    def stuck(left):
+        print("stuck", left)
+        g["winClose"]()
+    run_steps(self.after, [
+        (lambda: g["mHScale1"].ax.winfo_viewable() and g["mButton2"].ax.winfo_viewable(), turn),  # shown
+        (lambda: gen().F == 500, lambda: self.geometry("1000x760")),
+        (lambda: g["mWidSize"].wNew == 1000 and width() > 580, square),
+        (lambda: gen().mtype == 1 and abs(float(g["mLabel3"].data) - 500) < 5, g["winClose"]),
+    ], stuck)
     real(self, n)
 
 tk.Misc.mainloop = patched
@@ -53,10 +61,11 @@ print("measured", g["mLabel3"].data)
 
 
 def test_example_runs_resizes_and_closes(snippet):
-    rc, out, err = snippet(DRIVE % EXAMPLE, timeout=90)
+    rc, out, err = snippet(DRIVE % EXAMPLE)
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
+    assert "stuck" not in lines, out
     f, _, kind = lines["F"].split()
     assert float(f) == 500 and kind == "1"
     size = lines["size"].split()

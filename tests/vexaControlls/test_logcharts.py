@@ -2,7 +2,6 @@
 crosshair and pop-up window, with real Tk events."""
 import inspect
 import threading
-import time
 
 import matplotlib.pyplot as plt
 from matplotlib.backend_bases import MouseEvent
@@ -11,6 +10,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import wait_until
 
 from .placelog import record_places
 
@@ -27,8 +27,11 @@ def make(win, tkpump):
     def build(name, x0=10, y0=20, w=400, h=300, **kw):
         p = getattr(qv, name)(win, x0, y0, w, h, **kw)
         tkpump(30)
-        # a button takes generated presses once it is on screen: wait for that
-        until(lambda: all(getattr(p, n).winfo_viewable() for n in BUTTONS), tkpump)
+        # a button takes generated presses once it is on screen, and a pointer
+        # event maps to the chart's data once the figure has its widget's size
+        canvas = p.chart.get_tk_widget()
+        until(lambda: all(getattr(p, n).winfo_viewable() for n in BUTTONS) and canvas.winfo_viewable()
+              and (canvas.winfo_width(), canvas.winfo_height()) == tuple(round(v) for v in p.fig.bbox.size), tkpump)
         return p
 
     return build
@@ -42,12 +45,9 @@ def tk_errors(tk_root):
     del tk_root.report_callback_exception
 
 
-def until(cond, tkpump, timeout=30):
+def until(cond, tkpump):
     """Runs the Tk loop until cond() holds (however slow the machine)."""
-    deadline = time.monotonic() + timeout
-    while not cond():
-        assert time.monotonic() < deadline, "condition not met in %s s" % timeout
-        tkpump(10)
+    assert wait_until(cond, lambda: tkpump(10)), "condition not met"
 
 
 def press(widget, tkpump):

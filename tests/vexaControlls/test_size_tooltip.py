@@ -4,6 +4,7 @@ import tkinter as tk
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import wait_until
 
 
 @pytest.fixture
@@ -180,12 +181,14 @@ def test_tooltip_closes_after_a_second_and_timers_do_not_cross(win, tk_root, tkp
     tkpump(1150)
     assert not first.winfo_exists()
     b.event_generate("<Leave>")  # already closed: no effect
+    timers = lambda: set(tk_root.tk.splitlist(tk_root.tk.call("after", "info")))
+    before = timers()
     b.event_generate("<Enter>")
     b.event_generate("<Leave>")
-    tkpump(500)
+    (first_timer,) = timers() - before
     b.event_generate("<Enter>")
     second = tip.tw
-    tkpump(700)  # the first window's timer went with it
+    script = tk_root.tk.splitlist(tk_root.tk.call("after", "info", first_timer))[0]
+    assert not tk_root.tk.call("info", "commands", script)  # the first window's timer went with it
     assert second.winfo_exists()
-    tkpump(450)
-    assert not second.winfo_exists()
+    assert wait_until(lambda: not second.winfo_exists(), lambda: tkpump(20))

@@ -6,6 +6,7 @@ import matplotlib
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import wait_until
 
 
 def test_label_defaults(win):
@@ -123,12 +124,8 @@ def test_combo_after_progress_switches_theme(win):
     assert ttk.Style().theme_use() == "clam"
 
 
-def wait_for(tkpump, cond, ms=3000):
-    for _ in range(ms // 20):
-        if cond():
-            return True
-        tkpump(20)
-    return cond()
+def wait_for(tkpump, cond):
+    return wait_until(cond, lambda: tkpump(20))
 
 
 def pending_afters(tk_root):

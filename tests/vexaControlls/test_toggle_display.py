@@ -5,6 +5,7 @@ import threading
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import wait_until
 
 from .test_standard_protocol import place_of
 
@@ -178,7 +179,8 @@ def test_display_setters_from_a_worker_run_on_the_gui_thread(win, tkpump):
     t.start()
     while t.is_alive():
         tkpump(10)
-    tkpump(50)
+    wait_until(lambda: d.ax.cget("text") == "199.00" and lamp.ax.itemcget(lamp_item(lamp), "fill") == "#0000ff",
+               lambda: tkpump(10))  # the last pending calls have run
     assert d.ax.cget("text") == "199.00" and d.getValueSingle() == 199
     assert threads and all(threads) and len(threads) < 200  # only the latest pending call runs
     assert lamp.v == 199 % 3 and lamp.ax.itemcget(lamp_item(lamp), "fill") == "#0000ff"

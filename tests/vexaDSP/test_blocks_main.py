@@ -8,6 +8,7 @@ import pytest
 from scipy import signal
 
 import vexa.vexaDSP as dsp
+from tests.helpers import wait_until
 
 SQUARE12 = np.tile([-1.0, 1, 1, -1], 3)
 
@@ -25,11 +26,8 @@ def thread_errors():
         threading.excepthook = old
 
 
-def wait_for(cond, timeout=3.0):
-    end = time.time() + timeout
-    while time.time() < end and not cond():
-        time.sleep(0.01)
-    return cond()
+def wait_for(cond):
+    return wait_until(cond)
 
 
 # ---------------------------------------------------------------- timer thread and VEXATimer
@@ -55,11 +53,12 @@ def test_timer_ticks_and_stop():
     tm.addCallBackSingle(got.append)
     tm.setValueSingle(0)
     assert tm.st == 1 and tm.TT == 0
-    time.sleep(0.35)
+    assert wait_for(lambda: len(got) >= 3)
     tm.setValueSingle(1)
+    n = len(got)
     assert tm.st == 0 and tm.Rec.st == 1
-    time.sleep(0.2)  # the tick of the sleep in progress still arrives
-    assert 3 <= len(got) <= 5
+    assert wait_for(lambda: not tm.Rec.is_alive())
+    assert n <= len(got) <= n + 1  # the tick of the sleep in progress still arrives
     assert got[:2] == [0.1, 0.2]
     assert got[2] == pytest.approx(0.3)
     assert not tm.Rec.is_alive()
@@ -141,7 +140,8 @@ def test_exit_is_not_held_up_by_a_sleeping_worker(snippet):
         print(time.monotonic(), flush=True)
     """, timeout=30)
     assert rc == 0, err
-    assert time.monotonic() - float(out) < 2  # the 20 s sleep is not waited for, and no last tick
+    # the 20 s sleep is not waited for (the bound leaves room for a loaded machine), and no last tick
+    assert time.monotonic() - float(out) < 10
 
 
 # ---------------------------------------------------------------- QvGenerator

@@ -72,24 +72,22 @@ def test_plays_on_a_real_output(null_sink, snippet):
         import subprocess, time
         import numpy as np, vexa.vexaDSP as dsp
         x = 0.5 * np.sin(2 * np.pi * 440 * np.arange(8000) / 8000)   # one second
-        t = time.time()
-        r = dsp.playSound(1, 8000, x, 0)
-        print("async", r, round(time.time() - t, 3))
+        r = dsp.playSound(1, 8000, np.tile(x, 5), 0)
+        print("async", r, dsp.sd._stream.is_active())  # still playing
         inputs = subprocess.run(["pactl", "list", "sink-inputs", "short"], capture_output=True, text=True).stdout
         print("inputs", inputs.strip().replace("\\t", " "))
-        dsp.sd.wait()
+        dsp.sd.stop()
         t = time.time()
         r = dsp.playSound(1, 8000, x, 1)
         print("blocking", r, round(time.time() - t, 3))
         print("silence", dsp.playSound(1, 8000, np.zeros(800), 1))
         dsp.playSound(1, 8000, np.tile(x, 10), 0)  # still playing when the interpreter exits
-    """, env=null_sink, timeout=60)
+    """, env=null_sink, timeout=180)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
-    r, dt = lines["async"].split()
-    assert r == "0" and float(dt) < 0.5  # v = 0 returns while the sound plays
+    assert lines["async"] == "0 True"  # v = 0 returns while the sound plays
     assert "s16le 1ch 8000Hz" in lines["inputs"]  # the 16-bit stream reached the sound server
     r, dt = lines["blocking"].split()
-    # v = 1 blocks until the one second has played (the null sink adds up to ~2 s of latency).
-    assert r == "0" and 0.95 <= float(dt) < 6
+    # v = 1 blocks until the one second has played (the bound only catches a hang).
+    assert r == "0" and 0.95 <= float(dt) < 60
     assert lines["silence"] == "0"

@@ -32,7 +32,7 @@ def patched(self=None):
         (lambda: g.st == 0 and not w.mSwitch1.state, lambda: w.resize(1000, 760)),
         (lambda: (w.width(), w.height()) == (1000, 760) and w.mPlotFast1.wdi.width() > 580, lambda: None),
     ]
-    deadline = time.monotonic() + 60
+    deadline = time.monotonic() + 300
 
     def record():
         seen.update(lcd=w.mLCDNumber1.getValueSingle(), F=g.F, type=g.mtype, spectrum=w.mPlotFast2.dataLine.count(),

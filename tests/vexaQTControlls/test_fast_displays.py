@@ -371,7 +371,7 @@ def test_int_x_from_a_worker(snippet):
     rc, out, err = snippet("""
         import threading, numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
-        from tests.helpers import qpump
+        from tests.helpers import qpump, wait_until
         import vexa.vexaQTControlls as qv
         app = QApplication([])
         w = QWidget(); w.show()
@@ -382,8 +382,8 @@ def test_int_x_from_a_worker(snippet):
             for k in range(50):
                 a.setValue2D(np.linspace(0, 10000, 64), np.ones(64))
                 wf.setValue2D(np.arange(8.0), np.ones(8))
-        th = threading.Thread(target=feed); th.start(); th.join(20)
-        qpump(app, 200)
+        th = threading.Thread(target=feed); th.start(); th.join(60)
+        wait_until(lambda: wf.kkk >= 1 and a.N == 64, lambda: qpump(app, 20))
         print("fed", wf.kkk >= 1, a.N)  # the latest pending call is kept
     """)
     assert rc == 0, err

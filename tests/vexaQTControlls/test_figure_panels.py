@@ -754,7 +754,7 @@ PRELUDE = """
     from PyQt5.QtCore import QPoint, Qt
     from PyQt5.QtTest import QTest
     from PyQt5.QtWidgets import QApplication, QWidget
-    from tests.helpers import qpump
+    from tests.helpers import qpump, wait_until
     import vexa.vexaQTControlls as qv
     app = QApplication([])
     w = QWidget(); w.resize(1000, 700); w.show()
@@ -792,8 +792,10 @@ def test_worker_setters_are_handed_over(snippet):
             sp.setValue2D3(t, t)  # no third sub-plot: raises on the GUI thread
             wf.addFrame(5, ff, np.ones(3), 0)  # wrong length: raises on the GUI thread
             fg.setValueFig(f)
-        th = threading.Thread(target=feed); th.start(); th.join(30)
-        qpump(app, 800)
+        th = threading.Thread(target=feed); th.start(); th.join(60)
+        wait_until(lambda: getattr(fg.chart, "figure", None) is f and sc.add1 == 5 and wf.cccM == 5 and cm.Z[0, 0] == 99.0,
+                   lambda: qpump(app, 20))  # the last calls of every control have run
+        qpump(app, 100)
         print("main", len(draws) > 0 and all(draws))
         print("monitor", round(m.ccc[0].get_ydata().max(), 9))
         print("subplot", sp.axes[0].get_lines()[0].get_ydata()[-1], len(sp.axes[0].get_lines()))

@@ -59,10 +59,10 @@ PUMP = """
     import vexa.vexaQTControlls as qv
     def pump(ms):
         loop = QEventLoop(); QTimer.singleShot(int(ms), loop.quit); loop.exec_()
-    def wait_for(cond, ms=8000):
-        for _ in range(int(ms / 20)):
-            if cond():
-                return True
+    def wait_for(cond, seconds=60):  # however slow the machine
+        import time
+        end = time.monotonic() + seconds
+        while not cond() and time.monotonic() < end:
             pump(20)
         return cond()
     def peak(dx, x):

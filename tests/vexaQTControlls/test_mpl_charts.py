@@ -427,7 +427,7 @@ PRELUDE = """
     import matplotlib.pyplot as plt
     plt.show = lambda *a, **k: None
     from PyQt5.QtWidgets import QApplication, QWidget
-    from tests.helpers import qpump
+    from tests.helpers import qpump, wait_until
     import vexa.vexaQTControlls as qv
     app = QApplication([])
     w = QWidget(); w.resize(600, 400); w.show()
@@ -448,8 +448,9 @@ def test_worker_feed_is_handed_over_and_coalesced(snippet):
             for k in range(200):
                 p.setValue2DX(0.001, np.sin(np.arange(2048) * 0.01 * (k + 1)) + k)
             p.addValue2D([0, 1], [0, 1])
-        th = threading.Thread(target=feed); th.start(); th.join(20)
-        qpump(app, 300)
+        th = threading.Thread(target=feed); th.start(); th.join(60)
+        wait_until(lambda: len(p.tt) == 1 and p.x[0] == 199.0, lambda: qpump(app, 20))  # the last calls have run
+        qpump(app, 100)
         print("draws", len(draws) < 100, all(draws), "last", p.x[0], "traces", len(p.tt), len(p.ax.get_lines()))
     """)
     assert rc == 0, err

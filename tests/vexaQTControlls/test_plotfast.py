@@ -169,7 +169,7 @@ def test_fed_from_a_worker_thread(snippet):
     code = """
         import threading, numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
-        from tests.helpers import qpump
+        from tests.helpers import qpump, wait_until
         import vexa.vexaQTControlls as qv
         app = QApplication([])
         w = QWidget(); w.resize(400, 300); w.show()
@@ -178,8 +178,8 @@ def test_fed_from_a_worker_thread(snippet):
             for k in range(200):
                 pf.setValue2DX(0.001, np.sin(np.arange(4096) * 0.01 * (k + 1)))
             pf.setYlim(-2, 2)
-        th = threading.Thread(target=feed); th.start(); th.join(20)
-        qpump(app, 200)
+        th = threading.Thread(target=feed); th.start(); th.join(60)
+        wait_until(lambda: pf.Y.max() == 2.0 and pf.dataLine.count() == 4096, lambda: qpump(app, 20))
         print("points", pf.dataLine.count(), pf.dataLine.at(4095).x(), pf.Y.min(), pf.Y.max())
     """
     rc, out, err = snippet(code)

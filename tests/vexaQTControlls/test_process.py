@@ -1,14 +1,11 @@
 """QvQProcess: a program's output blocks reach the callbacks between its
 status lines; a program that cannot start leaves the control idle."""
-import time
 
-from tests.helpers import qpump
+from tests.helpers import qpump, wait_until
 
 
-def wait_idle(app, proc, seconds=10):
-    end = time.time() + seconds
-    while proc.p is not None and time.time() < end:
-        qpump(app, 20)
+def wait_idle(app, proc):
+    wait_until(lambda: proc.p is None, lambda: qpump(app, 20))
     qpump(app, 20)
     return proc.p is None
 
@@ -20,9 +17,15 @@ def script(tmp_path, text):
 
 
 def test_blocks_between_status_lines(qv, qapp, tmp_path, capsys):
+    flag = tmp_path / "got_a"
+
+    def got(b):
+        print("block", bytes(b))
+        flag.touch()  # the program writes its second block only once the first has arrived
+
     pr = qv.QvQProcess()
-    pr.addCallBackString(lambda b: print("block", bytes(b)))
-    pr.start_process("/bin/sh", script(tmp_path, "printf a; sleep 0.4; printf b\n"))
+    pr.addCallBackString(got)
+    pr.start_process("/bin/sh", script(tmp_path, "printf a; until [ -e %s ]; do sleep 0.02; done; printf b\n" % flag))
     pr.start_process("/bin/sh", "ignored")  # one program at a time
     assert wait_idle(qapp, pr)
     assert capsys.readouterr().out.splitlines() == ["Start process", "block b'a'", "block b'b'",

@@ -12,7 +12,7 @@ from PyQt5.QtCore import Qt
 from PyQt5.QtGui import QImage, QPixmap
 from PyQt5.QtTest import QTest
 
-from tests.helpers import qpump
+from tests.helpers import DEADLINE, qpump, wait_until
 from .conftest import geom
 from .test_guard import SETUP
 
@@ -402,8 +402,8 @@ def test_setters_from_a_worker_reach_the_gui_thread(qv, qwin, qapp):
 
     th = threading.Thread(target=work)
     th.start()
-    th.join(10)
-    qpump(qapp, 100)
+    th.join(DEADLINE)
+    wait_until(lambda: lab.ax.text() == "n4" and table.getItems(1, 3) == "c3", lambda: qpump(qapp, 20))
     assert lab.ax.text() == "n4" and lab.getValueString() == "n4"
     assert [table.getItems(1, j) for j in range(4)] == ["c0", "c1", "c2", "c3"]
     assert key(tiles.ax[1]) == key(tiles.ax[4]) == pm.cacheKey()

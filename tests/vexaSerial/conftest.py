@@ -1,6 +1,6 @@
-import time
-
 import pytest
+
+from tests.helpers import DEADLINE, wait_until
 
 from .board import Board
 
@@ -35,10 +35,5 @@ def open_driver(ser):
             d.closeCOM()
 
 
-def wait_for(cond, timeout=5.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if cond():
-            return True
-        time.sleep(0.01)
-    return cond()
+def wait_for(cond, timeout=DEADLINE):
+    return wait_until(cond, timeout=timeout)

@@ -120,11 +120,9 @@ def test_bad_command_sends_nothing(ser, board, open_driver, cmd, exc, state):
 
 def ask(d, q, want):
     """writeRead until the wanted reply (the reply reaches the driver by timing alone)."""
-    for _ in range(3):
-        r = d.writeRead(q)
-        if r == want:
-            return r
-    return r
+    r = []
+    wait_for(lambda: r.append(d.writeRead(q)) or r[-1] == want)
+    return r[-1]
 
 
 def test_queries(ser, board, open_driver):
@@ -148,10 +146,10 @@ def test_stream_complete_and_in_order(ser, board, open_driver, binary):
     d.addCallBack(lambda *a: got.append(a))
     d.openCOM(board.path, 115200)
     d.ADCMD("%s,8,1000,%d\n" % ("adcab" if binary else "adca", total))
-    assert wait_for(lambda: board.idle() and d.mDevice.in_waiting == 0 and len(got) > 5, 10)
-    time.sleep(0.1)
-    for n in range(1, 9):
-        want = [pattern(i, n) for i in range(total)]
+    assert wait_for(lambda: board.idle() and d.mDevice.in_waiting == 0 and len(got) > 5)
+    wants = {n: [pattern(i, n) for i in range(total)] for n in range(1, 9)}
+    wait_for(lambda: all(getattr(d, "mCH%d" % n)[-total:].tolist() == wants[n] for n in wants))  # the last poll
+    for n, want in wants.items():
         assert getattr(d, "mCH%d" % n)[-total:].tolist() == want
         assert getattr(d, "mCH%d" % n)[:-total].tolist() == [0] * (2048 - total)
     # every hand-over shows the buffers in time order, the newest sample last

@@ -4,6 +4,7 @@ import pytest
 
 import tests.vexaDSP.test_sound
 import vexa.vexaSimpleAudio as ply
+from tests.helpers import wait_until
 from tests.qvffmpeg.conftest import lavfi
 
 
@@ -72,13 +73,9 @@ def halt(p):
         p.tid = None
 
 
-def wait_for(cond, pump, limit=3000):
-    """Runs the Tk main loop until cond() holds, at most limit ms."""
-    for _ in range(limit // 10):
-        if cond():
-            return True
-        pump(10)
-    return cond()
+def wait_for(cond, pump):
+    """Runs the Tk main loop until cond() holds (however slow the machine)."""
+    return wait_until(cond, lambda: pump(10))
 
 
 def pending(widget):

@@ -3,10 +3,12 @@ going to the null sink: main loop patched to press Play, resize the window
 and close it; no Tk callback may fail."""
 import os
 
+from tests.helpers import STEPS
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "vexa", "main", "VEXAExample_Play.py")
 
-PATCH = """
+PATCH = STEPS + """
 import runpy, sys, tkinter as tk
 real = tk.Misc.mainloop
 seen = {}
@@ -18,20 +20,28 @@ def patched(self, n=0):
         b.ax.event_generate("<ButtonRelease-1>", x=5, y=5)
 """
 
-DRIVE = PATCH + """    def look():
+DRIVE = PATCH + """    width = lambda: g["mPlot1"].chart.get_tk_widget().winfo_width()
+    def look():
         p = g["mPlay1"]
-        seen.update(st=p.st, label=p.ax.cget("text"), wave=len(g["mPlot1"].x), spectrum=g["mPlotFast1"].L != 0,
-                    width=g["mPlot1"].chart.get_tk_widget().winfo_width(), file=g["mLabel2"].ax.cget("text"))
-    self.after(300, lambda: press(g["mButton2"]))
-    self.after(900, lambda: self.geometry("1000x760"))
-    self.after(1700, look)
-    self.after(1800, g["winClose"])
+        seen.update(st=p.st, label=p.ax.cget("text"), shown=int(p.sum * (p.T / 1000)), wave=len(g["mPlot1"].x),
+                    spectrum=g["mPlotFast1"].L != 0,
+                    width=width(), file=g["mLabel2"].ax.cget("text"))
+        g["winClose"]()
+    def stuck(left):
+        print("stuck", left)
+        g["winClose"]()
+    run_steps(self.after, [
+        (lambda: g["mButton2"].ax.winfo_viewable(), lambda: press(g["mButton2"])),  # once shown
+        (lambda: g["mPlay1"].st == 1, lambda: self.geometry("1000x760")),
+        (lambda: g["mWidSize"].wNew == 1000 and width() > 580 and hasattr(g["mPlot1"].x, "__len__")
+         and g["mPlotFast1"].L != 0, look),
+    ], stuck)
     real(self, n)
 
 tk.Misc.mainloop = patched
 sys.argv = [%r, %r]
 g = runpy.run_path(%r, run_name="__main__")
-print("player", seen["st"], seen["label"], g["mPlay1"].st, g["mPlay1"].tid)
+print("player", seen["st"], seen["label"], g["mPlay1"].st, g["mPlay1"].tid, seen["shown"])
 print("charts", seen["wave"], seen["spectrum"], seen["width"])
 print("size", g["mWidSize"].wNew, g["mWidSize"].hNew)
 print("file", seen["file"])
@@ -39,13 +49,14 @@ print("file", seen["file"])
 
 
 def test_example_plays_a_wav_file(null_sink, snippet, media):
-    rc, out, err = snippet(DRIVE % (EXAMPLE, str(media["wav"]), EXAMPLE), env=null_sink, timeout=90)
+    rc, out, err = snippet(DRIVE % (EXAMPLE, str(media["wav"]), EXAMPLE), env=null_sink)
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
-    st, _, label, st_end, tid_end = lines["player"].split()  # "1 Play: 1 0 None"
-    assert (st, st_end, tid_end) == ("1", "0", "None")  # playing after 1.4 s, stopped by the close
-    assert label in ("1", "0")  # whole seconds played: "Play: 1" unless the ticks lag
+    assert "stuck" not in lines, out
+    st, _, label, st_end, tid_end, shown = lines["player"].split()  # "1 Play: 1 0 None 1"
+    assert (st, st_end, tid_end) == ("1", "0", "None")  # playing once resized, stopped by the close
+    assert label == shown and int(label) < 3  # whole seconds played of the three
     wave, spectrum, width = lines["charts"].split()
     assert wave == "8820" and spectrum == "True" and int(width) > 580
     assert lines["size"] == "1000 760"
@@ -71,16 +82,15 @@ def test_work_folder_set_up_copies_all_six_files(snippet, tmp_path):
 
 SILENT = PATCH + """    def look(key):
         seen[key] = (g["mPlay1"].st, g["sbar"].cget("text"), len(g["mPlot1"].x), g["mPlotFast1"].L != 0)
-    def wait_for_charts(tries=0):  # the silent ticks fill the charts (x is 0 before)
-        if not hasattr(g["mPlot1"].x, "__len__") and tries < 100:
-            self.after(50, wait_for_charts, tries + 1)
-            return
+    def stop():
         look("playing")
         press(g["mButton2"])
         look("stopped")
         self.after(400, g["winClose"])
-    self.after(300, lambda: press(g["mButton2"]))
-    self.after(400, wait_for_charts)
+    run_steps(self.after, [
+        (lambda: g["mButton2"].ax.winfo_viewable(), lambda: press(g["mButton2"])),  # once shown
+        (lambda: hasattr(g["mPlot1"].x, "__len__"), stop),  # the silent ticks fill the charts (x is 0 before)
+    ], lambda left: g["winClose"]())
     real(self, n)
 
 tk.Misc.mainloop = patched

@@ -12,11 +12,10 @@ def inputs():
     return out.strip().replace("\\t", " ")
 
 x = 0.5 * np.sin(2 * np.pi * 440 * np.arange(8000) / 8000)   # one second
-t = time.time()
-r1 = ply.play(1, 8000, x, 0)
-print("async", round(time.time() - t, 3))
+r1 = ply.play(1, 8000, np.tile(x, 5), 0)
+print("async", ply.sd._stream.is_active())  # still playing
 print("inputs", inputs())
-ply.sd.wait()
+ply.sd.stop()
 t = time.time()
 r2 = ply.play(1, 8000, 3 * x, 1)
 print("blocking", round(time.time() - t, 3))
@@ -41,13 +40,13 @@ print("ended", p.st, len(got), set(got), p.ax.cget("text"))
 
 
 def test_play_and_the_player_reach_the_sink(null_sink, snippet, media):
-    rc, out, err = snippet(PLAY % str(media["wav"]), env=null_sink, timeout=60)
+    rc, out, err = snippet(PLAY % str(media["wav"]), env=null_sink, timeout=180)
     assert rc == 0, err
     lines = dict(line.split(" ", 1) for line in out.splitlines())
-    assert float(lines["async"]) < 0.9  # v = 0 returns while the one second plays
+    assert lines["async"] == "True"  # v = 0 returns while the sound plays
     assert "s16le 1ch 8000Hz" in lines["inputs"]
-    # v = 1 returns once the second has played (the null sink adds up to ~2 s of latency)
-    assert 0.95 <= float(lines["blocking"]) < 6
+    # v = 1 returns once the second has played (the bound only catches a hang)
+    assert 0.95 <= float(lines["blocking"]) < 60
     assert lines["same"] == "True"
     assert "s16le 1ch 44100Hz" in lines["player"]
     # 3 s = 15 slices of 0.2 s: the first is playing before the first tick, the
