@@ -134,14 +134,12 @@ class Bench:
             t = np.arange(n, dtype=float)
             self.frames[n] = [0.6 * np.sin(2 * np.pi * 5 * t / n + k * 0.3) + 0.2 * rng.standard_normal(n)
                               for k in range(8)]
-        self.points = {}
+        from PyQt5.QtCore import QPointF
+        self.points = {(n, k): [QPointF(i, float(y)) for i, y in enumerate(f)]
+                       for n, fs in self.frames.items() for k, f in enumerate(fs)}  # built before any timing
 
     def pts(self, n, k):
-        from PyQt5.QtCore import QPointF
-        key = (n, k % 8)
-        if key not in self.points:
-            self.points[key] = [QPointF(i, float(y)) for i, y in enumerate(self.frames[n][k % 8])]
-        return self.points[key]
+        return self.points[(n, k % 8)]
 
     def events(self):
         self.app.processEvents()
@@ -248,7 +246,12 @@ class Bench:
             y = self.frames[n][k[0] % 8]
             Y.setRange(float(y.min()), float(y.max()))
 
+        def same():
+            replace()
+            Y.setRange(-1.5, 1.5)
+
         for name, fn in (("replace alone (no events, no paint)", replace),
+                         ("replace + Y range set to the same values", same),
                          ("replace + Y range change (no paint)", auto)):
             out.append((name, self.bare_us(fn)))
             self.settle(v)
