@@ -123,7 +123,9 @@ class Chain:
                 self.root.update()
                 self.root.winfo_pointerxy()  # X round trip: every request before it is done
         else:
+            before = set(self.win.children())
             plot = self.qv.QvPlotFast(self.win, 0, 0, W, H, xlow=0, xhigh=top, ylow=0, yhigh=1)
+            made = [w for w in self.win.children() if w not in before]
             plot.wdi.show()
             self.qtShown()
             view = plot.cv.viewport()
@@ -143,7 +145,9 @@ class Chain:
                 getattr(plot, k).destroy()
         else:
             assert paints() >= frames, (paints(), frames)
-            plot.wdi.deleteLater()
+            for w in made:  # the chart's view and buttons are the window's children too
+                w.hide()
+                w.deleteLater()
             self.qtShown()
         return r
 
