@@ -2,6 +2,9 @@
 // charts and QvPlotBar): construction, zoom buttons, limit setters, the
 // pop-up and resize.  Each class adds its own setValue2D and setInner.
 #pragma once
+#include <initializer_list>
+#include <string_view>
+
 #include "../shared/qt/control.h"
 
 namespace chart2d {
@@ -31,6 +34,17 @@ py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
 
 // The abscissa 0, dx, 2 dx, ... : np.arange(len(x)) * dx.
 py::object abscissa(vx::Call& c, handle dx, handle x);
+
+// Limits of a differing pair, times the factor when kind.zoomed.
+void applyLimits(const Kind& kind, handle self, handle ax);
+// The length of v when it is a 1-D numeric sequence with items, else -1.
+long numeric(handle np, handle v);
+// True when ax holds no artists but in its lists named in `held`, no legend,
+// no axis labels and no side titles.
+bool bare(handle ax, std::initializer_list<std::string_view> held);
+// What a full redraw draws with (title, colours, scales, the title shown); a
+// later update in place needs it unchanged.
+py::object madeLook(handle self, handle ax);
 
 // Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
 // downDown, leftDown, rightDown, in this order.
