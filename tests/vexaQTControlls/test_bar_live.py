@@ -42,6 +42,16 @@ def bars(ch):
             len(ax.lines) + len(ax.texts) + len(ax.collections)))
 
 
+def grabbed(ch):
+    """The chart host as Qt paints it."""
+    from PyQt5.QtGui import QImage
+
+    img = ch.wdi.grab().toImage().convertToFormat(QImage.Format_ARGB32)
+    b = img.bits()
+    b.setsize(img.byteCount())
+    return np.frombuffer(b, np.uint8).reshape(img.height(), img.bytesPerLine() // 4, 4).copy()
+
+
 def same_as_fresh(make, ch, kw, t, x, change=None):
     ref = make(**kw)
     if change:
@@ -49,6 +59,7 @@ def same_as_fresh(make, ch, kw, t, x, change=None):
     ref.setValue2D(t, x)
     assert bars(ch) == bars(ref)
     assert np.array_equal(picture(ch), picture(ref))
+    assert np.array_equal(grabbed(ch), grabbed(ref))
 
 
 @pytest.mark.parametrize("n", [64, 512])
