@@ -3,14 +3,14 @@
 (the path every other change takes, forced by dropping the chart's record of
 its bars), and against a plain matplotlib figure of the same axes driven by
 hand (set_height of each bar, relim, autoscale_view, draw).  Fixed limit
-pairs and automatic limits; 64 and 512 bars; 3 interleaved rounds, medians.
+pairs and automatic limits; 64 and 512 bars; 3 interleaved rounds, medians
+of each round's best.
 
 Run: QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/qt_bar.py
 """
 import os
 import statistics
 import sys
-import time
 
 import numpy as np
 
@@ -20,24 +20,20 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
 import vexa.vexaQTControlls as qv  # noqa: E402
+from timing import best  # noqa: E402
 
 SIZES = (64, 512)
 ROUNDS = 3
-SECONDS = 0.8
 LIMITS = {"fixed": {"xlow": -1, "xhigh": 512, "ylow": -2, "yhigh": 3}, "automatic": {}}
 
 
 def per_update(frame):
-    """Milliseconds per frame(i), after two warm-up frames."""
+    """Milliseconds per frame(i): two warm-up frames, then the best of 3 runs
+    of 8 frames (the 8 data sets in turn)."""
     frame(0)
     frame(1)
-    n, t0 = 0, time.perf_counter()
-    while True:
-        frame(n)
-        n += 1
-        dt = time.perf_counter() - t0
-        if dt >= SECONDS and n >= 3:
-            return dt / n * 1e3
+    step = iter(range(10**9))
+    return best(lambda: frame(next(step)), repeat=3, number=8) * 1e3
 
 
 def main():
