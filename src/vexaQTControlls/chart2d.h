@@ -26,7 +26,8 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
 // setValue2D(t, x): stores t and x; an int x draws nothing; else the axes
 // anew with the limits, the title, the data in cf3 and the grid, or, for the
 // line kinds when nothing but the data changed, the curve moved in place
-// (QvStem: its stems, while both limit pairs are set).
+// (QvStem: its stems, while both limit pairs are set).  Bars drawn anew are
+// recorded on ax for QvPlotBar's own update in place.
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
