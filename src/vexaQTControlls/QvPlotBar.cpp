@@ -45,7 +45,8 @@ void barLimits(handle np, handle ax, handle xs, handle H) {
 bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
     py::object made = py::getattr(ax, "_vexa_bar", py::none());
-    if (made.is_none()) return false;
+    // A figure changed since its last drawing (a bar restyled, say) is drawn anew.
+    if (made.is_none() || vx::blit::changed(self.attr("fig"))) return false;
     py::object box = made[py::int_(0)], at = made[py::int_(2)];
     py::object rects = box.attr("patches");
     py::list boxes = ax.attr("containers");

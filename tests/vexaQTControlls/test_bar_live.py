@@ -111,7 +111,11 @@ def log_y(ch):
     ch.ax.set_yscale("log")
 
 
-@pytest.mark.parametrize("change", [change_title, change_colour, add_text, log_y])
+def restyle_bar(ch):
+    ch.ax.patches[3].set_color("#ff0000")
+
+
+@pytest.mark.parametrize("change", [change_title, change_colour, add_text, log_y, restyle_bar])
 def test_any_other_change_builds_the_bars_anew(make, change):
     ch = make(**FIXED)
     t, x = heights(64, 0)
