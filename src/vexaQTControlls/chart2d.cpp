@@ -1,7 +1,9 @@
 // The common body of the Qt matplotlib 2-D charts (chart2d.h).
 #include "chart2d.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "../shared/QvPlotBlit.h"
 #include "../shared/logcharts.h"
@@ -83,7 +85,18 @@ void setStyle(handle self) {
     for (const Button& b : kButtons) self.attr(b.attr).attr("setStyleSheet")(sheet);
 }
 
-// Limits of a differing pair, times the factor when zoomed.
+// What a line of this chart is drawn with, compared before it is moved in place.
+py::object lineStyle(handle line) {
+    return py::make_tuple(line.attr("get_color")(), line.attr("get_linewidth")(), line.attr("get_linestyle")(),
+                          line.attr("get_marker")(), line.attr("get_alpha")(), line.attr("get_zorder")());
+}
+
+py::object lookOf(handle self) {
+    return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
+}
+
+}  // namespace
+
 void applyLimits(const Kind& kind, handle self, handle ax) {
     struct Pair {
         const char *a, *b, *f, *set;
@@ -100,17 +113,6 @@ void applyLimits(const Kind& kind, handle self, handle ax) {
     }
 }
 
-// What a line of this chart is drawn with, compared before it is moved in place.
-py::object lineStyle(handle line) {
-    return py::make_tuple(line.attr("get_color")(), line.attr("get_linewidth")(), line.attr("get_linestyle")(),
-                          line.attr("get_marker")(), line.attr("get_alpha")(), line.attr("get_zorder")());
-}
-
-py::object lookOf(handle self) {
-    return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
-}
-
-// A 1-D numeric sequence of n > 0 items, or -1.
 long numeric(handle np, handle v) {
     py::object a = np.attr("asarray")(v);
     if (py::cast<long>(a.attr("ndim")) != 1) return -1;
@@ -119,6 +121,24 @@ long numeric(handle np, handle v) {
     long n = py::cast<long>(a.attr("size"));
     return n > 0 ? n : -1;
 }
+
+bool bare(handle ax, std::initializer_list<std::string_view> held) {
+    for (std::string_view k : {"lines", "texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
+        if (std::find(held.begin(), held.end(), k) == held.end() && py::len(ax.attr(std::string(k).c_str())) != 0)
+            return false;
+    if (!ax.attr("get_legend")().is_none()) return false;
+    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
+    for (const char* loc : {"left", "right"})
+        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
+    return true;
+}
+
+py::object madeLook(handle self, handle ax) {
+    return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                          ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
+}
+
+namespace {
 
 // False when a pair applied to a log axis is not positive: the full redraw
 // applies it before the log scale, a log axis would refuse it.
@@ -150,16 +170,9 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     py::object line = py::getattr(ax, "_vexa_curve", py::none());
     if (line.is_none()) return false;
     py::list lines = ax.attr("lines");
-    if (py::len(lines) != 1 || !py::object(lines[0]).is(line)) return false;
-    for (const char* k : {"texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
-        if (py::len(ax.attr(k)) != 0) return false;
-    if (!ax.attr("get_legend")().is_none()) return false;
-    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
-    for (const char* loc : {"left", "right"})
-        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
+    if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) return false;
     py::object made = py::getattr(line, "_vexa_made", py::none());
-    py::object now = py::make_tuple(lookOf(self), lineStyle(line), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
-                                    ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
+    py::object now = py::make_tuple(madeLook(self, ax), lineStyle(line));
     if (made.is_none() || ne(made, now)) return false;
     if (!positiveOnLog(kind, self, ax)) return false;
     py::object np = c.g("np");
@@ -180,12 +193,6 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
         self.attr("xx") = py::list();
     }
     return true;
-}
-
-// What the stems of a full redraw were made with; an in-place update needs it unchanged.
-py::object stemLook(handle self, handle ax) {
-    return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
-                          ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
 }
 
 // A 1-D numeric sequence with only finite items, as plot() keeps it; None otherwise.
@@ -211,13 +218,7 @@ bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     if (py::len(lines) != 2 || !py::object(lines[0]).is(head) || !py::object(lines[1]).is(base)) return false;
     if (py::len(colls) != 1 || !py::object(colls[0]).is(stems)) return false;
     if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return false;
-    for (const char* k : {"texts", "patches", "images", "tables", "artists", "child_axes"})
-        if (py::len(ax.attr(k)) != 0) return false;
-    if (!ax.attr("get_legend")().is_none()) return false;
-    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
-    for (const char* loc : {"left", "right"})
-        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
-    if (ne(made[py::int_(1)], stemLook(self, ax))) return false;
+    if (!bare(ax, {"lines", "collections"}) || ne(made[py::int_(1)], madeLook(self, ax))) return false;
     py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
     if (!ne(t1, t2) || !ne(x1, x2)) return false;
     py::object np = c.g("np");
@@ -311,6 +312,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
     py::object ax = self.attr("ax");
     ax.attr("_vexa_stem") = py::none();
+    ax.attr("_vexa_bar") = py::none();
     ax.attr("clear")();
     applyLimits(kind, self, ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
@@ -318,19 +320,25 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     py::object made;  // the lines of a line kind
     if (draw == "stem") {
         py::object box = ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
-        ax.attr("_vexa_stem") = py::make_tuple(box, stemLook(self, ax));
-    } else if (draw == "bar")
-        ax.attr("bar")(t, x, "color"_a = cf3);
-    else
+        ax.attr("_vexa_stem") = py::make_tuple(box, madeLook(self, ax));
+    } else if (draw == "bar") {
+        py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
+        // With no bar of zero width, what the bars add to the x data limits.
+        py::object lim = ax.attr("dataLim"), xs = py::none();
+        if (py::len(box) && vx::truthy(box[py::int_(0)].attr("get_width")())) {
+            py::list ends = lim.attr("intervalx").attr("tolist")();
+            ends.append(lim.attr("minposx"));
+            xs = ends;
+        }
+        ax.attr("_vexa_bar") = py::make_tuple(box, madeLook(self, ax), c.g("np").attr("array")(t), xs);
+    } else
         made = ax.attr(kind.draw)(t, x, cf3);
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     // The one curve a later setValue2D may move in place, with what made it.
     ax.attr("_vexa_curve") = py::none();
     if (made && py::len(made) == 1) {
         py::object line = made[py::int_(0)];
-        line.attr("_vexa_made") =
-            py::make_tuple(lookOf(self), lineStyle(line), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
-                           ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
+        line.attr("_vexa_made") = py::make_tuple(madeLook(self, ax), lineStyle(line));
         ax.attr("_vexa_curve") = line;
         vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), true);  // drawn whole, background cached
     } else {

@@ -2,6 +2,9 @@
 // charts and QvPlotBar): construction, zoom buttons, limit setters, the
 // pop-up and resize.  Each class adds its own setValue2D and setInner.
 #pragma once
+#include <initializer_list>
+#include <string_view>
+
 #include "../shared/qt/control.h"
 
 namespace chart2d {
@@ -23,7 +26,8 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
 // setValue2D(t, x): stores t and x; an int x draws nothing; else the axes
 // anew with the limits, the title, the data in cf3 and the grid, or, for the
 // line kinds when nothing but the data changed, the curve moved in place
-// (QvStem: its stems, while both limit pairs are set).
+// (QvStem: its stems, while both limit pairs are set).  Bars drawn anew are
+// recorded on ax for QvPlotBar's own update in place.
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
@@ -31,6 +35,17 @@ py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
 
 // The abscissa 0, dx, 2 dx, ... : np.arange(len(x)) * dx.
 py::object abscissa(vx::Call& c, handle dx, handle x);
+
+// Limits of a differing pair, times the factor when kind.zoomed.
+void applyLimits(const Kind& kind, handle self, handle ax);
+// The length of v when it is a 1-D numeric sequence with items, else -1.
+long numeric(handle np, handle v);
+// True when ax holds no artists but in its lists named in `held`, no legend,
+// no axis labels and no side titles.
+bool bare(handle ax, std::initializer_list<std::string_view> held);
+// What a full redraw draws with (title, colours, scales, the title shown); a
+// later update in place needs it unchanged.
+py::object madeLook(handle self, handle ax);
 
 // Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
 // downDown, leftDown, rightDown, in this order.
