@@ -1,7 +1,8 @@
 """Qt QvPlotFast live updates per second against pyqtgraph and against the
 floor its contract sets (dataLine's replace of the same n points alone, fixed
-axes, no repaint; Qt Charts' own replace, called without conversion).  400 x 300 chart, 0.6 sin + 0.2 noise, setValue2DX then a
-real repaint of the view.  Peers: pyqtgraph with the same 2 px pen plus peak
+axes, no repaint; Qt Charts' own replace, called without conversion).  400 x 300 chart, 0.6 sin + 0.2 noise, setValue2DX
+(pyqtgraph: setData), then the events as the event loop runs them until the
+view has painted: paint events counted, every frame painted once.  Peers: pyqtgraph with the same 2 px pen plus peak
 downsampling and clip to view, and pyqtgraph's default curve.  One run, 3
 interleaved rounds, medians of the rates; run once offscreen and once on X.
 The machine may be shared: the figures are noisy, hence rounds and medians.
@@ -17,6 +18,7 @@ import time
 
 import numpy as np
 
+from live_chain import Painted
 from timing import signals
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -73,9 +75,20 @@ def child(platform):
         peers[key] = (w, c)
     app.processEvents()
 
-    def shown():
-        app.processEvents()
-        QGuiApplication.sync()
+    counters = {}
+
+    def painting(view, update):
+        """A frame: update(i), then events until the view has painted."""
+        if id(view) not in counters:
+            counters[id(view)] = Painted(view)
+        paints = counters[id(view)]
+
+        def frame(i):
+            k = paints()
+            update(i)
+            paints.wait(app, k)
+            QGuiApplication.sync()
+        return frame
 
     # QXYSeries::replace(QVector<QPointF>) of the library itself, as the
     # control calls it: no conversion of the points by the binding
@@ -94,16 +107,31 @@ def child(platform):
             polys.append(floor.drawPts)
         series = sip.unwrapinstance(floor.dataLine)
         fns = {
-            "vexa": lambda i: (ours.setValue2DX(1.0 / n, xs[i % 2]), ours.cv.viewport().repaint(), shown()),
+            "vexa": painting(ours.cv.viewport(), lambda i: ours.setValue2DX(1.0 / n, xs[i % 2])),
             "floor": lambda i: replace(series, sip.unwrapinstance(polys[i % 2])),
         }
         for key, (w, c) in peers.items():
-            fns[key] = (lambda w, c: lambda i: (c.setData(t, xs[i % 2]), w.repaint(), shown()))(w, c)
+            fns[key] = (lambda w, c: painting(w.viewport(), lambda i: c.setData(t, xs[i % 2])))(w, c)
         got = {k: [] for k in fns}
         for _ in range(ROUNDS):
             for k, f in fns.items():
                 got[k].append(rate(f, n))
         rows[n] = {k: statistics.median(v) for k, v in got.items()}
+        # the first update of a shown chart with automatic axes, until painted
+        first = []
+        for _ in range(ROUNDS):
+            fresh = qv.QvPlotFast(win, 0, H + 10, W, H)
+            fresh.wdi.show()
+            app.processEvents()
+            view = fresh.cv.viewport()
+            frame = painting(view, lambda i: fresh.setValue2DX(1.0 / n, xs[i % 2]))
+            t0 = time.perf_counter()
+            frame(0)
+            first.append(1e3 * (time.perf_counter() - t0))
+            fresh.wdi.hide()
+            fresh.wdi.deleteLater()
+            app.processEvents()
+        rows[n]["first_ms"] = statistics.median(first)
     return rows
 
 
@@ -111,12 +139,12 @@ def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--child":
         rows = child(sys.argv[2])
         for n, r in rows.items():
-            print(n, r["vexa"], r["floor"], r["pg_peak"], r["pg_default"])
+            print(n, r["vexa"], r["floor"], r["pg_peak"], r["pg_default"], r["first_ms"])
         return
     print("Qt QvPlotFast updates/s, %d x %d, medians of %d interleaved rounds (shared machine: noisy)" % (W, H, ROUNDS))
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
-    print("%-9s %8s %9s %9s %10s %11s %13s %11s" % ("platform", "points", "QvPlotFast", "floor", "pg peak",
-                                                    "pg default", "/pg peak", "/floor"))
+    print("%-9s %8s %9s %9s %10s %11s %13s %11s %10s" % ("platform", "points", "QvPlotFast", "floor", "pg peak",
+                                                    "pg default", "/pg peak", "/floor", "first ms"))
     for platform in ("offscreen", "xcb"):
         out = subprocess.run([sys.executable, __file__, "--child", platform], capture_output=True, text=True)
         if out.returncode:
@@ -125,9 +153,9 @@ def main():
         for line in out.stdout.split("\n"):
             if not line.strip():
                 continue
-            n, v, fl, pk, df = (float(s) for s in line.split())
-            print("%-9s %8d %10.1f %9.1f %9.1f %10.1f %6.2f /%5.2f %10.2f" % (
-                platform, n, v, fl, pk, df, v / pk, v / df, v / fl))
+            n, v, fl, pk, df, first = (float(s) for s in line.split())
+            print("%-9s %8d %10.1f %9.1f %9.1f %10.1f %6.2f /%5.2f %10.2f %10.1f" % (
+                platform, n, v, fl, pk, df, v / pk, v / df, v / fl, first))
     print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
     print("targets: QvPlotFast >= 1.0x pg peak at every size, >= 1.0x pg default from 10,000 up,"
           " or >= 0.8x the floor")

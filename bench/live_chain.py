@@ -7,8 +7,9 @@ One process per comparison: the Tk chart on X (Xvfb) with pyqtgraph on X,
 the Qt chart offscreen and on X, each against pyqtgraph on the same
 platform.  Within a process the sides alternate, 3 interleaved rounds,
 medians of the rates.  Every frame is really drawn: Tk's update plus an X
-round trip; on Qt a synchronous repaint of the view, paint events counted
-(a run whose paints fall short of its frames is refused) and, on X, a sync.
+round trip; on Qt the events run, as the event loop runs them, until the
+view has painted (paint events counted: every frame is painted once) and,
+on X, a sync.
 Two pyqtgraph peers: its default curve and the chart's own 2 px pen with
 peak downsampling and clip to view.  The pyqtgraph rows are skipped when the
 package is absent.
@@ -71,6 +72,17 @@ class Painted:
     def __call__(self):
         return self.cls.count
 
+    def wait(self, app, since, limit=10.0):
+        """Events, as the event loop runs them, until the widget has painted
+        after count `since`: one frame really drawn, by the path a live
+        application takes (a forced repaint would paint a chart view whose
+        scene posts its update once more)."""
+        end = time.perf_counter() + limit
+        while self.cls.count <= since:
+            app.processEvents()
+            if time.perf_counter() > end:
+                raise RuntimeError("no paint within %g s" % limit)
+
 
 class Chain:
     """One toolkit's vexa chain and the pyqtgraph peers in this process."""
@@ -132,9 +144,10 @@ class Chain:
             paints = Painted(view)
 
             def frame():
+                k = paints()
                 gen.genData()
-                view.repaint()
-                self.qtShown()
+                paints.wait(self.app, k)
+                self.sync()
         gen.addCallBack2D(spec.setValue2D)
         spec.addCallBack2DAmp(plot.setValue2D)
         r, frames = rate(frame)
@@ -176,9 +189,10 @@ class Chain:
             phase[0] += np.pi / 18
             x = 0.6 * np.sin(2 * np.pi * 1000 * t + phase[0])
             A = np.abs(np.fft.rfft(x)) * 2 / N
+            k = paints()
             curve.setData(f[band], A[band])
-            view.repaint()
-            self.qtShown()
+            paints.wait(self.app, k)
+            self.sync()
         r, frames = rate(frame)
         assert paints() >= frames, (paints(), frames)
         w.close()

@@ -226,8 +226,35 @@ void abscissaStrokes(const double* in, const double* t, std::size_t n, double* o
     flush();
 }
 
+namespace {
+
+template <class T>
+void polyFill(T t, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
+    double l = x[0], h = x[0];
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = x[i];
+        xy[2 * i] = t(i);
+        xy[2 * i + 1] = v;
+        if (v < l) l = v;
+        if (v > h) h = v;
+    }
+    lo = l;
+    hi = h;
+}
+
+}  // namespace
+
+void polyPoints(const double* t, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
+    polyFill([t](std::size_t i) { return t[i]; }, x, n, xy, lo, hi);
+}
+
+void polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
+    polyFill([dx](std::size_t i) { return double(i) * dx; }, x, n, xy, lo, hi);
+}
+
 std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, long cols, double* out) {
-    const double lo = double(-kEdge), hi = double(cols + kEdge - 1);
+    if (n == 0) return 0;
+    const double lo = double(-kEdge), hi = double(cols + kEdge - 1), big = std::numeric_limits<double>::max();
     std::size_t m = 0;
     auto put = [&](std::size_t i) {
         // the four kept points are in order; a point kept twice is written once
@@ -236,30 +263,45 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
         out[2 * m + 1] = xy[2 * i + 1];
         ++m;
     };
+    // a + k * t within [lo, hi]: its floor is the column (clamping first gives the same column)
+    auto at = [&](double t) {
+        double x = a + k * t;
+        x = x < lo ? lo : x;
+        return x > hi ? hi : x;
+    };
+    auto floorOf = [](double x) {
+        double c = double(static_cast<long>(x));
+        return c > x ? c - 1 : c;
+    };
+    // a non-finite t or v, or a t below the one before, makes bad true
+    bool bad = !(std::fabs(xy[0]) <= big) || !(std::fabs(xy[1]) <= big);
+    double prev = xy[0];
+    double col = floorOf(at(xy[0])), next = col + 1;
     std::size_t first = 0, low = 0, high = 0;
-    double col = 0, prev = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    double lowV = xy[1], highV = xy[1];
+    auto flush = [&](std::size_t last) {
+        std::size_t p = low < high ? low : high, q = low < high ? high : low;
+        put(first), put(p), put(q), put(last);
+    };
+    for (std::size_t i = 1; i < n; ++i) {
         double t = xy[2 * i], v = xy[2 * i + 1];
-        if (!std::isfinite(t) || !std::isfinite(v) || (i > 0 && t < prev)) return kNotReduced;
+        bad |= !(t >= prev) | !(std::fabs(t) <= big) | !(std::fabs(v) <= big);
         prev = t;
-        double c = std::floor(a + k * t);
-        c = c < lo ? lo : (c > hi ? hi : c);
-        if (i == 0 || c != col) {
-            if (i > 0) {
-                std::size_t p = low < high ? low : high, q = low < high ? high : low;
-                put(first), put(p), put(q), put(i - 1);
-            }
-            col = c;
+        double x = at(t);
+        if (x < col || x >= next) {
+            if (bad) return kNotReduced;
+            flush(i - 1);
+            col = floorOf(x);
+            next = col + 1;
             first = low = high = i;
+            lowV = highV = v;
             continue;
         }
-        if (v < xy[2 * low + 1]) low = i;
-        if (v > xy[2 * high + 1]) high = i;
+        if (v < lowV) lowV = v, low = i;
+        if (v > highV) highV = v, high = i;
     }
-    if (n > 0) {
-        std::size_t p = low < high ? low : high, q = low < high ? high : low;
-        put(first), put(p), put(q), put(n - 1);
-    }
+    if (bad) return kNotReduced;
+    flush(n - 1);
     return m;
 }
 

@@ -54,6 +54,12 @@ bool nonDecreasing(const double* t, std::size_t n);
 void abscissaStrokes(const double* in, const double* t, std::size_t n, double* out, double lo, double hi, double left,
                      double w, double t0, double tspan, const YMap& y, std::vector<double>& xy);
 
+// Polyline points xy[2i] = t(i), xy[2i + 1] = x[i] for i < n > 0, with t(i)
+// = t[i] or = i * dx; lo and hi become min(x) and max(x) as the built-ins
+// give them: the first of equal values, never a NaN after the first item.
+void polyPoints(const double* t, const double* x, std::size_t n, double* xy, double& lo, double& hi);
+void polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, double& lo, double& hi);
+
 // Reduction of a polyline to what its pixel columns can show.  xy holds n
 // (t, v) pairs; point i lies in column floor(a + k * t), taken within
 // [-kEdge, cols + kEdge - 1] (points further out share the edge column).

@@ -6,6 +6,7 @@
 // then a list of QPointF.  Either way the series keeps its points when the
 // new ones cannot be built.
 #include "../core/ndbuf.h"
+#include "../kernels/decimate.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
@@ -30,22 +31,17 @@ bool numericVector(handle a, handle ndarray) {
     return kind == "f" || kind == "i" || kind == "u";
 }
 
-// Points (tAt(i), x[i]) for i < n from the n doubles at xp.
-template <class TAt>
-void fillCurve(vx::Call& c, TAt tAt, const double* xp, Py_ssize_t n, Curve& out) {
+// Points (t[i] or i * step, x[i]) for i < n from the n doubles at xp (tp null: stepped).
+void fillCurve(vx::Call& c, const double* tp, double step, const double* xp, Py_ssize_t n, Curve& out) {
     vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
     out.poly = buf.array();
     double* p = buf.p;
-    double lo = xp[0], hi = xp[0];
+    double lo = 0, hi = 0;
     c.kernel(size_t(n), [&] {
-        for (Py_ssize_t i = 0; i < n; ++i) {
-            double v = xp[i];
-            p[2 * i] = tAt(i);
-            p[2 * i + 1] = v;
-            // min() and max() keep the first of equal values and never take a NaN after the first item
-            if (v < lo) lo = v;
-            if (v > hi) hi = v;
-        }
+        if (tp)
+            vx::kern::polyPoints(tp, xp, size_t(n), p, lo, hi);
+        else
+            vx::kern::polyPointsStepped(step, xp, size_t(n), p, lo, hi);
     });
     out.p = p;
     out.t0 = p[0];
@@ -63,7 +59,7 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     vx::F64In tv = vx::readF64(t, np);
     vx::F64In xv = vx::readF64(x, np);
     const double* tp = tv.p;
-    fillCurve(c, [tp](Py_ssize_t i) { return tp[i]; }, xv.p, n, out);
+    fillCurve(c, tp, 0, xv.p, n, out);
     return true;
 }
 
@@ -81,7 +77,7 @@ bool steppedCurve(vx::Call& c, handle self, handle dx, handle x, Py_ssize_t n, C
     if (!numericVector(xr, np.attr("ndarray"))) return false;
     vx::F64In xv = vx::readF64(xr, np);
     const double step = PyFloat_AS_DOUBLE(dx.ptr());
-    fillCurve(c, [step](Py_ssize_t i) { return double(i) * step; }, xv.p, n, out);
+    fillCurve(c, nullptr, step, xv.p, n, out);
     return true;
 }
 

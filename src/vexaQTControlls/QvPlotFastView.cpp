@@ -54,6 +54,16 @@ Columns columns(handle self) {
     return r;
 }
 
+// More points than the plot's columns keep: show() will paint them reduced,
+// unless it finds a t that decreases or a value that is not finite.
+bool reducedAhead(handle self, size_t n) {
+    py::object area = self.attr("ct").attr("plotArea")();
+    double left = num(area.attr("left")()), w = num(area.attr("width")());
+    if (!(w >= 1) || !std::isfinite(left) || !std::isfinite(w)) return false;
+    double cols = kSub * (std::ceil(left + w) - std::floor(left));
+    return cols < double(1L << 20) && double(n) > 4 * (cols + 2 * vx::kern::kEdge);
+}
+
 // Nothing but dataLine's own chart item listens to pointsReplaced.
 bool onlyChartListens(handle dl) {
     try {
@@ -172,9 +182,9 @@ void drawSetup(vx::Call& c, handle self) {
     py::object slot = vx::qt::weakSlot(*fn, self);
     X.attr("rangeChanged").attr("connect")(slot);
     ct.attr("plotAreaChanged").attr("connect")(slot);
-    static py::object* shown = new py::object(vx::makeFunction(
-        "dataShown", "QvPlotFast.dataShown", vx::body(dataShown), {"ref", "*args"}, vx::GUARD, c.globals(),
-        c.g("__name__")));
+    static py::object* shown =
+        new py::object(vx::makeFunction("dataShown", "QvPlotFast.dataShown", vx::body(dataShown), {"ref", "*args"},
+                                        vx::GUARD, c.globals(), c.g("__name__")));
     dl.attr("visibleChanged").attr("connect")(vx::qt::weakSlot(*shown, self));
 }
 
@@ -188,7 +198,13 @@ bool emptyQuietly(const vx::Call& c, handle self) {
 
 void replaceData(handle self, handle poly) {
     py::object dl = self.attr("dataLine");
-    if (vx::truthy(dl.attr("isVisible")()) || !onlyChartListens(dl)) return vxq::replacePoints(dl, poly);
+    if (!onlyChartListens(dl)) return vxq::replacePoints(dl, poly);
+    // a curve the columns will reduce is painted by drawLine: dataLine's item
+    // need not build (and stroke) a path of every point first
+    if (vx::truthy(dl.attr("isVisible")())) {
+        if (!reducedAhead(self, size_t(py::len(poly)))) return vxq::replacePoints(dl, poly);
+        dl.attr("setVisible")(false);
+    }
     Quiet q(dl);
     vxq::replacePoints(dl, poly);
 }

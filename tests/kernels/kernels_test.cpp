@@ -1,12 +1,15 @@
 // The kernels' test program, run by test_kernels.py.
 //   kernels_test path   prints the SIMD path in use
 //   kernels_test stop   checks that long kernels give up after requestStop()
+//   kernels_test columns checks the polyline column reduction against its definition
 // Exits non-zero, naming each failed check, when one fails.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -121,6 +124,98 @@ void stoppedKernels() {
     check(unsetFrom(out, tail) && xy.size() <= 2 * tail, "abscissaVertices");
 }
 
+// columnPoints as its header defines it: column floor(a + k t) clamped to
+// [-kEdge, cols + kEdge - 1]; first, lowest, highest and last point of each
+// column in their order without repeats; kNotReduced for a decreasing or
+// non-finite polyline.
+std::vector<double> columnsByDefinition(const std::vector<double>& xy, double a, double kk, long cols, bool& reduced) {
+    const std::size_t n = xy.size() / 2;
+    std::vector<double> out;
+    reduced = false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(xy[2 * i]) || !std::isfinite(xy[2 * i + 1]) || (i > 0 && xy[2 * i] < xy[2 * i - 2]))
+            return out;
+    reduced = true;
+    auto column = [&](std::size_t i) {
+        double c = std::floor(a + kk * xy[2 * i]);
+        return std::min(std::max(c, double(-k::kEdge)), double(cols + k::kEdge - 1));
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i, low = i, high = i;
+        while (j < n && column(j) == column(i)) {
+            if (xy[2 * j + 1] < xy[2 * low + 1]) low = j;
+            if (xy[2 * j + 1] > xy[2 * high + 1]) high = j;
+            ++j;
+        }
+        for (std::size_t q : {i, std::min(low, high), std::max(low, high), j - 1}) {
+            std::size_t m = out.size();
+            if (m && out[m - 2] == xy[2 * q] && out[m - 1] == xy[2 * q + 1]) continue;
+            out.push_back(xy[2 * q]);
+            out.push_back(xy[2 * q + 1]);
+        }
+        i = j;
+    }
+    return out;
+}
+
+// Random polylines with repeated abscissas, points on column edges and far
+// outside, equal ordinates, a rare decrease, NaN or infinity.
+void columnReduction() {
+    std::mt19937_64 r(7);
+    int wrong = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const std::size_t n = 1 + r() % 2000;
+        const long cols = 1 + long(r() % 600);
+        const double a = (double(r() % 2000) - 1000) / 100.0, kk = std::ldexp(double(1 + r() % 1000), -int(r() % 12));
+        std::vector<double> xy(2 * n);
+        double t = (double(r() % 10000) - 5000) / 7.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            switch (r() % 4) {
+                case 0: break;                                             // the same t again
+                case 1: t = (std::floor(a + kk * t) + 1 - a) / kk; break;  // near a column edge
+                default: t += double(r() % 1000) / 997.0 / kk;
+            }
+            if (r() % 3000 == 0) t -= 1;
+            xy[2 * i] = t;
+            xy[2 * i + 1] = r() % 50 == 0 ? -0.0 : double(int(r() % 7) - 3) * 0.5;
+            if (r() % 20000 == 0) xy[2 * i + 1] = kUnset;
+            if (r() % 40000 == 0) xy[2 * i] = std::numeric_limits<double>::infinity();
+        }
+        bool reduced;
+        std::vector<double> want = columnsByDefinition(xy, a, kk, cols, reduced);
+        std::vector<double> got(8 * std::size_t(cols + 2 * k::kEdge), kUnset);
+        std::size_t m = k::columnPoints(xy.data(), n, a, kk, cols, got.data());
+        bool same =
+            reduced ? m == want.size() / 2 && std::memcmp(got.data(), want.data(), 16 * m) == 0 : m == k::kNotReduced;
+        wrong += !same;
+    }
+    check(wrong == 0, "columnPoints equals its definition");
+
+    // min and max as the built-ins give them
+    const double nan = kUnset;
+    const struct {
+        std::vector<double> x;
+        double lo, hi;  // signs of zeros included
+    } cases[] = {{{3, 1, 2, 1}, 1, 3},
+                 {{nan, 1, 5}, nan, nan},
+                 {{2, nan, -1, 4}, -1, 4},
+                 {{0.0, -0.0, 1}, 0.0, 1},
+                 {{-0.0, 0.0, -0.0}, -0.0, -0.0}};
+    for (const auto& c : cases) {
+        const std::size_t n = c.x.size();
+        std::vector<double> t(n), xy(2 * n), xs(2 * n);
+        for (std::size_t i = 0; i < n; ++i) t[i] = double(i) * 0.25;
+        double lo, hi, lo2, hi2;
+        k::polyPoints(t.data(), c.x.data(), n, xy.data(), lo, hi);
+        k::polyPointsStepped(0.25, c.x.data(), n, xs.data(), lo2, hi2);
+        auto same = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0 || (p != p && q != q); };
+        bool ok = same(lo, c.lo) && same(hi, c.hi) && same(lo2, lo) && same(hi2, hi) &&
+                  std::memcmp(xy.data(), xs.data(), 16 * n) == 0;
+        for (std::size_t i = 0; i < n; ++i) ok = ok && xy[2 * i] == t[i] && same(xy[2 * i + 1], c.x[i]);
+        check(ok, "polyPoints: points, min and max");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +231,11 @@ int main(int argc, char** argv) {
         if (failures == 0) std::printf("ok\n");
         return failures == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: kernels_test path|stop\n");
+    if (argc == 2 && std::strcmp(argv[1], "columns") == 0) {
+        columnReduction();
+        if (failures == 0) std::printf("ok\n");
+        return failures == 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: kernels_test path|stop|columns\n");
     return 2;
 }

@@ -42,6 +42,10 @@ def test_stop_request_cuts_long_kernels_short():
     assert run([os.path.join(HERE, "kernels_test"), "stop"]).strip() == "ok"
 
 
+def test_column_reduction_equals_its_definition():
+    assert run([os.path.join(HERE, "kernels_test"), "columns"]).strip() == "ok"
+
+
 @pytest.fixture(scope="module")
 def scalar_build():
     """Configures and builds the kernel users with VEXA_SCALAR_KERNELS into a
