@@ -1,15 +1,22 @@
-// QvPlotFast: what is painted.  dataLine keeps every point; when the points
-// outnumber what the plot's pixel columns can show, a second series, drawLine,
-// with dataLine's pen paints the points each column keeps (first, lowest,
-// highest, last) and dataLine is hidden.  drawPts keeps the full point list,
-// so a change of the x range or of the plot area reduces it again.
-// While dataLine is hidden and only its chart item listens, its points are
-// replaced without telling the item (which would rebuild and stroke a path of
-// every point for nothing); the item hears of them when dataLine is shown.
+// QvPlotFast: what is painted.  dataLine keeps every point; a curve item of
+// our own (drawLine, a child of the chart at the plot area) paints them:
+// reduced to what the plot's pixel columns can show (each column's first,
+// lowest, highest and last point) when they outnumber the columns, all of
+// them otherwise.  It paints segment by segment with dataLine's pen and the
+// clip of the chart's own line items, so the pixels are the series' own,
+// without the series' point mapping, path and hit shape on every update.
+// dataLine is painted itself where the item cannot stand for it (a t that
+// decreases among many points, values that are not finite, no plot area).
+// drawPts keeps the full point list, so a change of the x range or of the
+// plot area paints it again.  While dataLine is hidden and only its chart
+// item listens, its points are replaced without telling the item (which
+// would rebuild and stroke a path of every point for nothing); the item
+// hears of them when dataLine is shown.
 #include "../kernels/decimate.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -54,14 +61,13 @@ Columns columns(handle self) {
     return r;
 }
 
-// More points than the plot's columns keep: show() will paint them reduced,
-// unless it finds a t that decreases or a value that is not finite.
-bool reducedAhead(handle self, size_t n) {
+// drawLine will paint the new points: the plot area is laid out (show()
+// falls back to dataLine for a t that decreases among many points or values
+// that are not finite).
+bool itemAhead(handle self) {
     py::object area = self.attr("ct").attr("plotArea")();
     double left = num(area.attr("left")()), w = num(area.attr("width")());
-    if (!(w >= 1) || !std::isfinite(left) || !std::isfinite(w)) return false;
-    double cols = kSub * (std::ceil(left + w) - std::floor(left));
-    return cols < double(1L << 20) && double(n) > 4 * (cols + 2 * vx::kern::kEdge);
+    return w >= 1 && std::isfinite(left) && std::isfinite(w);
 }
 
 // Nothing but dataLine's own chart item listens to pointsReplaced.
@@ -105,18 +111,106 @@ class Quiet {
     py::object was_;
 };
 
-// dataLine itself is painted.
-void showFull(handle self) {
-    py::object sl = self.attr("drawLine");
-    self.attr("dataLine").attr("setVisible")(true);
-    sl.attr("setVisible")(false);
-    if (vx::truthy(sl.attr("count")())) sl.attr("clear")();
+// The chart's z value of its series items.
+constexpr double kSeriesZ = 4.0;
+
+// Every t and x finite.
+bool finite(const double* p, size_t n) {
+    for (size_t i = 0; i < 2 * n; ++i)
+        if (!std::isfinite(p[i])) return false;
+    return true;
 }
 
-// Paints the n points at p (t, x pairs) reduced to the plot's columns, or in
-// full.  Points far outside the x range are cut off first: the chart library
-// keeps memory at every paint of a line reaching far beyond its plot area.
-void show(const vx::Call& c, handle self, const double* p, size_t n) {
+// drawLine.boundingRect: the plot area it was placed for, 2 px wider all round
+// (its clip reaches less than a pixel beyond the area).
+py::object curveBounds(vx::Call&, handle item) {
+    py::object area = item.attr("area");
+    py::object QRectF = vx::import("PyQt5.QtCore").attr("QRectF");
+    return QRectF(-2.0, -2.0, num(area.attr("width")()) + 4, num(area.attr("height")()) + 4);
+}
+
+// drawLine.paint: its points mapped as the chart maps a series' points onto
+// the plot area, clipped as its line items clip, with dataLine's pen.
+py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
+    py::object self = item.attr("ctl")();
+    py::object poly = item.attr("pts");
+    if (self.is_none() || poly.is_none()) return vx::none();
+    size_t n = size_t(py::len(poly));
+    if (n < 2) return vx::none();
+    py::object area = item.attr("area"), X = self.attr("X"), Y = self.attr("Y");
+    double w = num(area.attr("width")()), h = num(area.attr("height")());
+    double x0 = num(X.attr("min")()), x1 = num(X.attr("max")());
+    double y0 = num(Y.attr("min")()), y1 = num(Y.attr("max")());
+    const double dx = w / (x1 - x0), dy = h / (y1 - y0);
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return vx::none();
+    py::object ptr = poly.attr("data")();
+    ptr.attr("setsize")(2 * sizeof(double) * n);
+    vx::Buf<const double> in(ptr, PyBUF_SIMPLE);
+    std::vector<double> q(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        q[2 * i] = (in.p[2 * i] - x0) * dx;
+        q[2 * i + 1] = (in.p[2 * i + 1] - y0) * -dy + h;
+    }
+    // the plot area, widened by less than a pixel so that lines along its edges show
+    double px = num(area.attr("left")()), py_ = num(area.attr("top")());
+    double l = px - double(long(px)), t = py_ - double(long(py_));
+    double r = std::max(l, (w + 0.5) - double(long(w + 0.5))), b = std::max(t, (h + 0.5) - double(long(h + 0.5)));
+    py::object QRectF = vx::import("PyQt5.QtCore").attr("QRectF");
+    painter.attr("setClipRect")(QRectF(-l, -t, w + l + r, h + t + b));
+    painter.attr("setPen")(self.attr("dataLine").attr("pen")());
+    vxq::drawSegments(painter, q.data(), n);
+    return vx::none();
+}
+
+// The class of drawLine, made once: a QGraphicsItem that paints a curve.
+py::object curveClass(const vx::Call& c) {
+    static py::object* cls = nullptr;
+    if (!cls) {
+        py::object base = vx::import("PyQt5.QtWidgets").attr("QGraphicsItem");
+        py::dict ns;
+        ns["__module__"] = c.g("__name__");
+        ns["boundingRect"] = vx::makeFunction("boundingRect", "QvPlotFastCurve.boundingRect", vx::body(curveBounds),
+                                              {"self"}, vx::GUARD, c.globals(), c.g("__name__"));
+        ns["paint"] = vx::makeFunction("paint", "QvPlotFastCurve.paint", vx::body(paintCurve),
+                                       {"self", "painter", "option", {"widget", nullptr}}, vx::GUARD, c.globals(),
+                                       c.g("__name__"));
+        py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(base.ptr())));
+        cls = new py::object(meta(py::str("QvPlotFastCurve"), py::make_tuple(base), ns));
+    }
+    return *cls;
+}
+
+// drawLine at the chart's plot area.
+void place(handle self, handle item) {
+    py::object area = self.attr("ct").attr("plotArea")();
+    if (vx::eq(area, item.attr("area"))) return;
+    item.attr("prepareGeometryChange")();
+    item.attr("area") = area;
+    item.attr("setPos")(area.attr("topLeft")());
+}
+
+// dataLine itself is painted.
+void showFull(handle self) {
+    py::object item = self.attr("drawLine");
+    self.attr("dataLine").attr("setVisible")(true);
+    item.attr("setVisible")(false);
+    item.attr("pts") = py::none();
+}
+
+// drawLine paints poly.
+void showItem(handle self, py::object poly) {
+    py::object item = self.attr("drawLine");
+    place(self, item);
+    item.attr("pts") = std::move(poly);
+    item.attr("setVisible")(true);
+    item.attr("update")();
+    self.attr("dataLine").attr("setVisible")(false);
+}
+
+// Paints the n points at p (t, x pairs; those of poly) reduced to the plot's
+// columns, or in full.  Points far outside the x range are cut off first:
+// painting a line that reaches far beyond the plot area costs memory.
+void show(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
     Columns cl = columns(self);
     if (!cl.ok) return showFull(self);
     size_t cap = size_t(4 * (cl.cols + 2 * vx::kern::kEdge));
@@ -129,7 +223,8 @@ void show(const vx::Call& c, handle self, const double* p, size_t n) {
         p = clipped.data();
         n = clipped.size() / 2;
     } else if (n <= cap) {
-        return showFull(self);
+        if (!finite(p, n)) return showFull(self);
+        return showItem(self, py::reinterpret_borrow<py::object>(poly));
     }
     size_t m = n;
     if (n > cap) {
@@ -140,10 +235,7 @@ void show(const vx::Call& c, handle self, const double* p, size_t n) {
     }
     vx::Buf<double> buf = vxq::newPoints(c, m);
     if (m) std::memcpy(buf.p, p, 2 * m * sizeof(double));
-    py::object sl = self.attr("drawLine");
-    vxq::replacePoints(sl, buf.array());
-    sl.attr("setVisible")(true);
-    self.attr("dataLine").attr("setVisible")(false);
+    showItem(self, buf.array());
 }
 
 // X's rangeChanged and the chart's plotAreaChanged: the kept points reduced again.
@@ -157,7 +249,14 @@ py::object redraw(vx::Call& c, handle ref, handle) {
     py::object ptr = poly.attr("data")();
     ptr.attr("setsize")(2 * sizeof(double) * n);
     vx::Buf<const double> b(ptr, PyBUF_SIMPLE);
-    show(c, self, b.p, n);
+    show(c, self, poly, b.p, n);
+    return vx::none();
+}
+
+// Y's rangeChanged and dataLine's penChanged: drawLine painted again.
+py::object repaintCurve(vx::Call&, handle ref, handle) {
+    py::object self = ref();
+    if (!self.is_none()) self.attr("drawLine").attr("update")();
     return vx::none();
 }
 
@@ -167,21 +266,27 @@ LimitsScope::LimitsScope() { ++g_updating; }
 LimitsScope::~LimitsScope() { --g_updating; }
 
 void drawSetup(vx::Call& c, handle self) {
-    py::object dl = self.attr("dataLine"), ct = self.attr("ct"), X = self.attr("X");
-    py::object sl = c.g("QLineSeries")();
-    self.attr("drawLine") = sl;
+    py::object dl = self.attr("dataLine"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
+    py::object item = curveClass(c)(ct);
+    item.attr("ctl") = vx::import("weakref").attr("ref")(self);
+    item.attr("pts") = py::none();
+    item.attr("area") = vx::import("PyQt5.QtCore").attr("QRectF")();
+    item.attr("setZValue")(kSeriesZ);
+    item.attr("setAcceptedMouseButtons")(vx::import("PyQt5.QtCore").attr("Qt").attr("NoButton"));
+    item.attr("setVisible")(false);
+    self.attr("drawLine") = item;
     self.attr("drawPts") = py::none();
-    ct.attr("addSeries")(sl);
-    sl.attr("attachAxis")(X);
-    sl.attr("attachAxis")(self.attr("Y"));
-    sl.attr("setVisible")(false);
-    sl.attr("setPen")(dl.attr("pen")());
-    dl.attr("penChanged").attr("connect")(sl.attr("setPen"));
     static py::object* fn = new py::object(vx::makeFunction("redraw", "QvPlotFast.redraw", vx::body(redraw),
                                                             {"ref", "*args"}, vx::GUARD, c.globals(), c.g("__name__")));
     py::object slot = vx::qt::weakSlot(*fn, self);
     X.attr("rangeChanged").attr("connect")(slot);
     ct.attr("plotAreaChanged").attr("connect")(slot);
+    static py::object* again =
+        new py::object(vx::makeFunction("repaintCurve", "QvPlotFast.repaintCurve", vx::body(repaintCurve),
+                                        {"ref", "*args"}, vx::GUARD, c.globals(), c.g("__name__")));
+    py::object repaint = vx::qt::weakSlot(*again, self);
+    Y.attr("rangeChanged").attr("connect")(repaint);
+    dl.attr("penChanged").attr("connect")(repaint);
     static py::object* shown =
         new py::object(vx::makeFunction("dataShown", "QvPlotFast.dataShown", vx::body(dataShown), {"ref", "*args"},
                                         vx::GUARD, c.globals(), c.g("__name__")));
@@ -199,10 +304,9 @@ bool emptyQuietly(const vx::Call& c, handle self) {
 void replaceData(handle self, handle poly) {
     py::object dl = self.attr("dataLine");
     if (!onlyChartListens(dl)) return vxq::replacePoints(dl, poly);
-    // a curve the columns will reduce is painted by drawLine: dataLine's item
-    // need not build (and stroke) a path of every point first
+    // a curve drawLine paints: dataLine's item need not build (and stroke) a path of every point first
     if (vx::truthy(dl.attr("isVisible")())) {
-        if (!reducedAhead(self, size_t(py::len(poly)))) return vxq::replacePoints(dl, poly);
+        if (!itemAhead(self)) return vxq::replacePoints(dl, poly);
         dl.attr("setVisible")(false);
     }
     Quiet q(dl);
@@ -211,7 +315,7 @@ void replaceData(handle self, handle poly) {
 
 void drawCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
     self.attr("drawPts") = py::reinterpret_borrow<py::object>(poly);
-    show(c, self, p, n);
+    show(c, self, poly, p, n);
 }
 
 void drawAll(handle self) {

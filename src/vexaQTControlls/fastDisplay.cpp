@@ -40,6 +40,19 @@ ReplaceFn libraryReplace() {
     return f;
 }
 
+// QPainter::drawLines(const QLineF*, int) of the loaded Qt GUI library.
+using DrawLinesFn = void (*)(void* painter, const double* lines, int count);
+DrawLinesFn libraryDrawLines() {
+    static DrawLinesFn f = [] {
+        void* lib = dlopen("libQt5Gui.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        void* sym = lib ? dlsym(lib, "_ZN8QPainter9drawLinesEPK6QLineFi") : nullptr;
+        DrawLinesFn r;
+        std::memcpy(&r, &sym, sizeof r);
+        return r;
+    }();
+    return f;
+}
+
 PyObject* moduleDict = nullptr;  // the module's dict: _seriesPath is read there at each call
 
 bool nativeChosen() {
@@ -73,6 +86,21 @@ void replacePoints(py::handle series, py::handle poly) {
     void* points = PyLong_AsVoidPtr(unwrap(poly).ptr());
     if (PyErr_Occurred()) throw py::error_already_set();
     f(s, points);
+}
+
+void drawSegments(py::handle painter, const double* p, size_t n) {
+    if (n < 2) return;
+    DrawLinesFn f = libraryDrawLines();
+    if (f && nativeChosen()) {
+        py::object ptr = vx::import("PyQt5.sip").attr("unwrapinstance")(painter);
+        void* q = PyLong_AsVoidPtr(ptr.ptr());
+        if (PyErr_Occurred()) throw py::error_already_set();
+        for (size_t i = 0; i + 1 < n; ++i) f(q, p + 2 * i, 1);  // a QLineF: the two points' four doubles
+        return;
+    }
+    py::object QLineF = vx::import("PyQt5.QtCore").attr("QLineF");
+    py::object draw = painter.attr("drawLine");
+    for (size_t i = 0; i + 1 < n; ++i) draw(QLineF(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3]));
 }
 
 void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::handle xhigh, py::handle ylow,

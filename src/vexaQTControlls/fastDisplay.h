@@ -20,6 +20,12 @@ vx::Buf<double> newPoints(const vx::Call& c, size_t n);
 void replacePoints(py::handle series, py::handle poly);
 void defSeriesPath(vx::Module& m);
 
+// painter.drawLine(QLineF) for each of the n - 1 segments between the n
+// points at p ((x, y) pairs), one call a segment as the chart's own line
+// items draw: on the "native" path through the loaded Qt library (found
+// like replace), otherwise through the binding.
+void drawSegments(py::handle painter, const double* p, size_t n);
+
 // cv (a QChartView), its chart ct without legend, value axes X at the bottom
 // and Y at the left; t1, t2, x1, x2 = the limits, then self.setXlim(xlow,
 // xhigh) and self.setYlim(ylow, ytop).

@@ -1,7 +1,8 @@
-"""QvPlotFast paints many points reduced to the plot's pixel columns while
-dataLine keeps them all: the picture against a full stroke of dataLine, after
-updates, zoom and resize, for every kind of theme; and the cases that keep
-the full stroke."""
+"""QvPlotFast paints its points with a curve item of its own (drawLine),
+reduced to the plot's pixel columns when they outnumber them, while dataLine
+keeps them all: the picture against a full stroke of dataLine, after
+updates, zoom and resize, for every kind of theme; and the cases where
+dataLine is painted itself."""
 import numpy as np
 import pytest
 from PyQt5.QtGui import QImage
@@ -40,9 +41,14 @@ def assert_same_picture(pf):
     assert differ <= TOLERANCE * a.shape[0] * a.shape[1], differ
 
 
+def painted(pf):
+    """The points drawLine paints."""
+    return 0 if pf.drawLine.pts is None else len(pf.drawLine.pts)
+
+
 def assert_reduced(pf, n):
     assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
-    assert 0 < pf.drawLine.count() < n / 2
+    assert 0 < painted(pf) < n / 2
     assert pf.dataLine.count() == n and len(pf.drawPts) == n
 
 
@@ -85,29 +91,34 @@ def test_zoom_resize_and_pen_follow(qv, qwin):
     pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
     t, x = wave(n)
     pf.setValue2D(t, x)
-    before = pf.drawLine.count()
+    before = painted(pf)
     for step in (pf.but3, pf.but3, pf.but1, pf.but4):  # narrower x range: more of the points shown per column
         click(step)
         assert_same_picture(pf)
-    assert pf.drawLine.count() != before
+    assert painted(pf) != before
     pf.reSet()
     pf.resize(1.6, 1.3)
     QApplication.processEvents()
     assert pf.cv.width() == 640
     assert_reduced(pf, n)
-    assert pf.drawLine.count() > before
+    assert painted(pf) > before
     assert_same_picture(pf)
     pf.setLineColor("#ff0000", 3)
-    assert pf.drawLine.pen().color().name() == "#ff0000" and pf.drawLine.pen().width() == 3
+    QApplication.processEvents()
+    assert np.count_nonzero(np.all(pixels(pf) == (0, 0, 255), axis=2)) > 1000  # BGR: the new red pen
     assert_same_picture(pf)
     click(pf.but6)  # theme 1, solid pen
-    assert pf.drawLine.pen() == pf.dataLine.pen()
+    assert_same_picture(pf)
     pf.setXlim(0.25, 0.5)
     assert_same_picture(pf)
 
 
-@pytest.mark.parametrize("case", ["descending", "shuffled", "nan", "few points", "list"])
-def test_full_stroke_where_reduction_does_not_apply(qv, qwin, case):
+@pytest.mark.parametrize("case, item", [
+    ("descending", False), ("shuffled", False), ("nan", False), ("list", False),
+    ("few points", True), ("few shuffled", True),
+])
+def test_which_line_paints_where_reduction_does_not_apply(qv, qwin, case, item):
+    # drawLine paints a few finite points in full; dataLine paints what it cannot stand for
     n = 20_000
     t, x = wave(n)
     if case == "descending":
@@ -116,25 +127,29 @@ def test_full_stroke_where_reduction_does_not_apply(qv, qwin, case):
         t = np.random.default_rng(1).permutation(t)
     elif case == "nan":
         x[100] = np.nan
-    elif case == "few points":
+    elif case.startswith("few"):
         t, x = t[::100].copy(), x[::100].copy()
+        if case == "few shuffled":
+            t = np.random.default_rng(1).permutation(t)
     pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
     pf.setValue2D(*wave(n, 5))  # a reduced curve first
     assert pf.drawLine.isVisible()
     pf.setValue2D(t.tolist() if case == "list" else t, x)
-    assert pf.dataLine.isVisible() and not pf.drawLine.isVisible() and pf.drawLine.count() == 0
+    assert pf.drawLine.isVisible() == item and pf.dataLine.isVisible() != item
+    assert painted(pf) == (len(x) if item else 0)
     assert pf.dataLine.count() == len(x)
     # the points handed over while dataLine was hidden are the ones painted now
     fresh = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
     fresh.setValue2D(t.tolist() if case == "list" else t, x)
     assert np.array_equal(pixels(pf), pixels(fresh))
+    assert_same_picture(pf)
     click(pf.but3)  # a new range keeps the full stroke, cut at the range where points leave it
     if case == "few points":
         assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
-        assert 0 < pf.drawLine.count() < len(x) and pf.dataLine.count() == len(x)
-        assert_same_picture(pf)
+        assert 0 < painted(pf) < len(x) and pf.dataLine.count() == len(x)
     else:
-        assert pf.dataLine.isVisible() and not pf.drawLine.isVisible()
+        assert pf.drawLine.isVisible() == item and pf.dataLine.isVisible() != item
+    assert_same_picture(pf)
 
 
 @pytest.mark.parametrize("n", [2048, 40_000])
@@ -146,7 +161,7 @@ def test_points_far_outside_the_x_range_are_cut(qv, qwin, n):
     pf.setValue2D(t, x)
     assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
     assert pf.dataLine.count() == n and len(pf.drawPts) == n
-    kept = np.array([(p.x(), p.y()) for p in pf.drawLine.pointsVector()])
+    kept = np.array([(p.x(), p.y()) for p in pf.drawLine.pts])
     assert kept[0, 0] == 0 and 2000 < kept[:, 0].max() < 2100
     assert np.allclose(kept[:, 1], 0.4 + 0.3 * np.sin(kept[:, 0] / 37), atol=0.3 * (22050 / n) / 37)
     assert_same_picture(pf)
@@ -169,6 +184,6 @@ def test_script_listening_to_dataLine_hears_every_update(qv, qwin):
     heard = []
     pf.dataLine.pointsReplaced.connect(lambda: heard.append(pf.dataLine.count()))
     pf.setValue2D(*wave(n, 1))
-    pf.setValue2DX(1 / 500, wave(500)[1])  # back to the full stroke
+    pf.setValue2DX(1 / 500, wave(500)[1])  # painted in full
     assert heard == [n, 500]
-    assert pf.dataLine.isVisible()
+    assert_same_picture(pf)
