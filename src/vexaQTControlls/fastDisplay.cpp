@@ -24,32 +24,31 @@ vx::Buf<double> newPoints(const vx::Call& c, size_t n) {
 
 namespace {
 
+// A function of a loaded Qt library as a pointer of type Fn (null when absent).
+template <class Fn>
+Fn librarySymbol(const char* library, const char* symbol) {
+    void* lib = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    void* sym = lib ? dlsym(lib, symbol) : nullptr;
+    Fn r;
+    std::memcpy(&r, &sym, sizeof r);
+    return r;
+}
+
 // QXYSeries::replace(QVector<QPointF>) of the loaded Qt Charts library.
 // PyQt5 would convert a QPolygonF point by point; the library takes it as it
 // is.  A by-value QVector is passed as the address of a caller-owned object
 // (Itanium C++ ABI): the polygon is that object, and its wrapper destroys it.
 using ReplaceFn = void (*)(void* series, void* points);
 ReplaceFn libraryReplace() {
-    static ReplaceFn f = [] {
-        void* lib = dlopen("libQt5Charts.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        void* sym = lib ? dlsym(lib, "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE") : nullptr;
-        ReplaceFn r;
-        std::memcpy(&r, &sym, sizeof r);
-        return r;
-    }();
+    static ReplaceFn f =
+        librarySymbol<ReplaceFn>("libQt5Charts.so.5", "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE");
     return f;
 }
 
 // QPainter::drawLines(const QLineF*, int) of the loaded Qt GUI library.
 using DrawLinesFn = void (*)(void* painter, const double* lines, int count);
 DrawLinesFn libraryDrawLines() {
-    static DrawLinesFn f = [] {
-        void* lib = dlopen("libQt5Gui.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        void* sym = lib ? dlsym(lib, "_ZN8QPainter9drawLinesEPK6QLineFi") : nullptr;
-        DrawLinesFn r;
-        std::memcpy(&r, &sym, sizeof r);
-        return r;
-    }();
+    static DrawLinesFn f = librarySymbol<DrawLinesFn>("libQt5Gui.so.5", "_ZN8QPainter9drawLinesEPK6QLineFi");
     return f;
 }
 
