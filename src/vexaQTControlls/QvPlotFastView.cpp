@@ -208,8 +208,8 @@ void showItem(handle self, py::object poly) {
 }
 
 // Paints the n points at p (t, x pairs; those of poly) reduced to the plot's
-// columns, or in full.  Points far outside the x range are cut off first:
-// painting a line that reaches far beyond the plot area costs memory.
+// columns, or in full.  Points far outside the x range are cut off first, so
+// that only what the plot can show is mapped and drawn at each paint.
 void show(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
     Columns cl = columns(self);
     if (!cl.ok) return showFull(self);
