@@ -91,3 +91,53 @@ def test_plays_on_a_real_output(null_sink, snippet):
     # v = 1 blocks until the one second has played (the bound only catches a hang).
     assert r == "0" and 0.95 <= float(dt) < 60
     assert lines["silence"] == "0"
+
+
+# A child forked at a bad moment plays (or raises) at once instead of hanging;
+# the parent's sound goes on.  The parent waits DEADLINE seconds for the child.
+FORKED = """
+import os, threading, time
+import numpy as np, vexa.vexaDSP as dsp
+from tests.helpers import DEADLINE
+sd = dsp.sd
+x = 0.5 * np.sin(2 * np.pi * 440 * np.arange(8000 * 5) / 8000)
+held, done = threading.Event(), threading.Event()
+def hold():
+    with sd._lock:
+        held.set()
+        done.wait()
+%s
+pid = os.fork()
+if pid == 0:
+    try:
+        dsp.playSound(1, 8000, x[:800], 1)
+        print("child played", flush=True)
+    except sd.PortAudioError:
+        print("child raised", flush=True)
+    os._exit(0)
+done.set()
+end = time.monotonic() + DEADLINE
+while not os.waitpid(pid, os.WNOHANG)[0]:
+    if time.monotonic() > end:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        print("child hung")
+        break
+    time.sleep(0.05)
+print("parent", sd._stream is not None and sd._stream.is_active())
+"""
+
+NO_SERVER = {"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"}
+
+
+def test_child_forked_while_another_thread_holds_the_sound_lock(snippet):
+    rc, out, err = snippet(FORKED % "threading.Thread(target=hold).start(); held.wait()", env=NO_SERVER)
+    assert rc == 0, err
+    assert "child hung" not in out and ("child raised" in out or "child played" in out), out
+
+
+def test_child_forked_while_the_parent_plays(null_sink, snippet):
+    rc, out, err = snippet(FORKED % "dsp.playSound(1, 8000, x, 0)", env=null_sink)
+    assert rc == 0, err
+    assert "child hung" not in out and ("child raised" in out or "child played" in out), out
+    assert "parent True" in out  # the child left the parent's stream alone

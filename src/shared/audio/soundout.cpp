@@ -5,7 +5,8 @@
 // (sys.modules["vexa._sounddevice"]); its state lives in its own namespace:
 // one PyAudio for the process (made at the first play, terminated at exit) and
 // the process's audio lock, held around every PortAudio start-up, stream open
-// and close and shut-down (PortAudio's are not thread-safe).
+// and close and shut-down (PortAudio's are not thread-safe).  A forked child
+// starts with a lock of its own and without the parent's PyAudio and stream.
 // Also here: pcm16, the normalisation to 16 bits that a player sends to sd.
 #include "soundout.h"
 
@@ -153,6 +154,17 @@ py::object shutdown(Call& c) {
     return none();
 }
 
+// In a forked child: the lock may be held by a thread that does not exist
+// there, and the parent's PyAudio and stream belong to the parent's audio
+// threads and sound-server connection; they are dropped, never closed.
+py::object afterForkInChild(Call& c) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    g["_lock"] = import("threading").attr("RLock")();
+    g["_stream"] = py::none();
+    g["_pa"] = py::none();
+    return none();
+}
+
 py::object standIn() {
     py::object modules = import("sys").attr("modules");
     if (modules.contains(kName)) return modules[kName];
@@ -172,6 +184,7 @@ py::object standIn() {
     m.def("wait", wait, {});
     m.def("stop", stop, {});
     import("atexit").attr("register")(m.def("_shutdown", shutdown, {}));
+    import("os").attr("register_at_fork")("after_in_child"_a = m.def("_after_fork", afterForkInChild, {}));
     modules[kName] = mod;
     return mod;
 }
