@@ -50,21 +50,33 @@ def test_stereo_and_silence(fake_sd):
     assert data.dtype == np.int16 and not data.any() and fake_sd.calls[1] == ("wait",)
 
 
-def test_no_output_device_raises(snippet):
+def test_no_output_device_raises_in_plain_words_and_prints_nothing(snippet):
+    # No sound server to reach and (here) no sound card: ALSA and JACK would
+    # print a page while PortAudio probes; they print nothing, and they are
+    # heard again after the probe.
     rc, out, err = snippet("""
+        import ctypes, sys
         import numpy as np, vexa.vexaDSP as dsp
         if dsp.sd.__name__ != "vexa._sounddevice":
             print("real sounddevice"); raise SystemExit
         try:
-            dsp.playSound(1, 8000, np.ones(100), 1)
+            dsp.playSound(1, 44100, np.zeros(4410), 1)
             print("played")
         except dsp.sd.PortAudioError as e:
             print("raised:", e)
+        sys.stderr.write("probed\\n")
+        sys.stderr.flush()
+        ctypes.CDLL("libasound.so.2").snd_pcm_open(ctypes.byref(ctypes.c_void_p()), b"nonexistent", 0, 0)
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"})
     assert rc == 0, err
     if "played" in out:
         pytest.skip("this machine has a sound card")
-    assert "raised: Error querying device -1" in out or "real sounddevice" in out
+    if "real sounddevice" in out:
+        pytest.skip("sounddevice is installed")
+    assert out.splitlines() == ["raised: no sound output device found"]
+    before, after = err.split("probed\n")
+    assert before == ""
+    assert "Unknown PCM nonexistent" in after  # ALSA's own handler is back
 
 
 def test_plays_on_a_real_output(null_sink, snippet):

@@ -14,6 +14,7 @@
 
 #include "../../core/ndbuf.h"
 #include "../../kernels/pcm16.h"
+#include "quietprobe.h"
 
 using namespace pybind11::literals;
 
@@ -91,27 +92,33 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
         PyErr_SetString(err.ptr(), "Error opening OutputStream: Invalid sample rate [PaErrorCode -9997]");
         throw py::error_already_set();
     }
-    if (g["_pa"].is_none()) g["_pa"] = pyaudio.attr("PyAudio")();
-    py::object pa = g["_pa"];
-    try {
-        pa.attr("get_default_output_device_info")();
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_OSError)) throw;
-        PyErr_SetString(err.ptr(), "Error querying device -1");
-        throw py::error_already_set();
-    }
     g["_buf"] = data.attr("tobytes")();
     g["_pos"] = py::int_(0);
     g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
     py::object stream;
-    try {
-        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate),
-                                 "output"_a = true, "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_OSError)) throw;
-        std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
-        PyErr_SetString(err.ptr(), msg.c_str());
-        throw py::error_already_set();
+    {
+        // Finding and opening the device: what ALSA and JACK print on the way
+        // is dropped, what they report comes back as PortAudioError.
+        QuietProbe quiet;
+        if (g["_pa"].is_none()) g["_pa"] = pyaudio.attr("PyAudio")();
+        py::object pa = g["_pa"];
+        try {
+            pa.attr("get_default_output_device_info")();
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_OSError)) throw;
+            PyErr_SetString(err.ptr(), "no sound output device found");
+            throw py::error_already_set();
+        }
+        try {
+            stream =
+                pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate),
+                                "output"_a = true, "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_OSError)) throw;
+            std::string msg = "the sound output device could not be opened: " + std::string(py::str(e.value()));
+            PyErr_SetString(err.ptr(), msg.c_str());
+            throw py::error_already_set();
+        }
     }
     g["_stream"] = stream;
     return none();
