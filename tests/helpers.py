@@ -168,3 +168,24 @@ def run_app(script, tmp_path, actions="", report="", sizes=((900, 640), (1200, 8
     head = "PATH=%r\nACTIONS=%r\nREPORT=%r\nSIZES=%r\n" % (str(path), actions, report, tuple(sizes))
     code = head + (APP_TK if toolkit == "tk" else APP_QT)
     return run_snippet(code, timeout=timeout, env=env)
+
+
+def plotfast_mistakes():
+    """Mistakes with the data setters of QvPlotFast (Tk and Qt) and the plain
+    messages they get: (id, call on a chart, exception type, message pattern)."""
+    import numpy as np
+
+    t = np.arange(100) * 0.01
+    x = np.sin(t * 7)
+    return [
+        ("list to setValue2DX", lambda p: p.setValue2DX(0.01, [0.1, 0.2, 0.3]), AttributeError,
+         r"^QvPlotFast\.setValue2DX: x must be a numpy array, not list$"),
+        ("list to setValue2D", lambda p: p.setValue2D(t, list(x)), AttributeError,
+         r"^QvPlotFast\.setValue2D: x must be a numpy array, not list$"),
+        ("t shorter than x", lambda p: p.setValue2D(t, np.zeros(1000)), IndexError,
+         r"^QvPlotFast\.setValue2D: t must hold at least as many values as x \(1000\), not 100$"),
+        ("text step", lambda p: p.setValue2DX("0.01", x), TypeError,
+         r"^QvPlotFast\.setValue2DX: dx \(the sample step\) must be a number, not str$"),
+        ("no step", lambda p: p.setValue2DX(None, x), TypeError,
+         r"^QvPlotFast\.setValue2DX: dx \(the sample step\) must be a number, not NoneType$"),
+    ]

@@ -22,12 +22,25 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
 }
 
 // dec 0: int(v) in decimal; dec 1..9: format(v, ".<dec>f"); otherwise "".
+// A value that is no number raises the conversion's ValueError or TypeError,
+// in words.
 py::object getStr(handle self, handle v) {
     py::object dec = self.attr("dec");
-    if (vx::eq(dec, py::int_(0))) return vx::pyStr(vx::pyInt(v));
-    for (int k = 1; k <= 9; ++k)
-        if (vx::eq(dec, py::int_(k))) return vx::pyFormat(("{:." + std::to_string(k) + "f}").c_str(), v);
-    return py::str("");
+    int k = -1;
+    for (int d = 0; d <= 9 && k < 0; ++d)
+        if (vx::eq(dec, py::int_(d))) k = d;
+    if (k < 0) return py::str("");
+    try {
+        if (k == 0) return vx::pyStr(vx::pyInt(v));
+        return vx::pyFormat(("{:." + std::to_string(k) + "f}").c_str(), v);
+    } catch (py::error_already_set& e) {
+        bool value = e.matches(PyExc_ValueError);
+        if (PyNumber_Check(v.ptr()) || !(value || e.matches(PyExc_TypeError))) throw;
+        std::string got = py::repr(v);
+        if (got.size() > 40) got = got.substr(0, 37) + "...";
+        vx::raise(value ? PyExc_ValueError : PyExc_TypeError,
+                  "QvDigital: v must be a number, not " + std::string(Py_TYPE(v.ptr())->tp_name) + " " + got);
+    }
 }
 
 // The value is stored before it is formatted: a value the format refuses

@@ -18,9 +18,20 @@ struct Kind {
 constexpr Kind kKnob{false, "xx2", "xx3", 500};
 constexpr Kind kGKnob{true, "b1", "b2", 0};
 
-// 270 * (v - vmin) / (vmax - vmin), checked to be a number.
-py::object angleOf(handle v, handle vmin, handle vmax) {
-    py::object a = vx::div(vx::mul(py::int_(270), vx::sub(v, vmin)), vx::sub(vmax, vmin));
+// 270 * (v - vmin) / (vmax - vmin), checked to be a number.  An empty range
+// raises the division's ZeroDivisionError, in words naming the two ends (the
+// constructor's mlow and mhigh, or the attributes vmin and vmax).
+py::object angleOf(handle self, handle v, handle vmin, handle vmax, const char* ends = "vmin and vmax") {
+    py::object turn = vx::mul(py::int_(270), vx::sub(v, vmin)), span = vx::sub(vmax, vmin);
+    py::object a;
+    try {
+        a = vx::div(turn, span);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ZeroDivisionError)) throw;
+        vx::raise(PyExc_ZeroDivisionError, std::string(Py_TYPE(self.ptr())->tp_name) + ": " + ends +
+                                               " must differ (the two ends of the value range), not both " +
+                                               std::string(vx::pyStr(vmin)));
+    }
     vx::toDouble(a, vx::Text::refuse);
     return a;
 }
@@ -91,7 +102,7 @@ void checkColours(handle c1, handle c2) {
 void build(const vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
            handle cb, handle cb1, handle cf, handle cf1, handle txt, handle mlow, handle mhigh, handle val,
            handle fsize, handle rx, handle ry) {
-    py::object Ax = angleOf(val, mlow, mhigh);
+    py::object Ax = angleOf(self, val, mlow, mhigh, "mlow and mhigh");
     py::list l1 = vxi::labels(txt, 2);
     if (kind.gradient) checkColours(cb, cb1);
 
@@ -168,7 +179,7 @@ void mouseMove(handle self, handle event) {
 void mouseDown(handle self, handle) { self.attr("st") = 1; }
 
 void setValueSingle(handle self, handle v) {
-    py::object Ax = angleOf(v, self.attr("vmin"), self.attr("vmax"));
+    py::object Ax = angleOf(self, v, self.attr("vmin"), self.attr("vmax"));
     self.attr("v") = v;
     self.attr("drawButton")(Ax);
 }
@@ -179,7 +190,7 @@ void resize(const vx::Call& c, const Kind& kind, handle self, handle rx, handle 
     vxi::need(self.attr("l1"), 2);
     if (kind.gradient) checkColours(self.attr("bg1"), self.attr("bg2"));
     py::object Ax;
-    bool shown = vxi::computed([&] { Ax = angleOf(self.attr("v"), self.attr("vmin"), self.attr("vmax")); });
+    bool shown = vxi::computed([&] { Ax = angleOf(self, self.attr("v"), self.attr("vmin"), self.attr("vmax")); });
     self.attr("x0") = g.x0;
     self.attr("y0") = g.y0;
     self.attr("w") = g.w;

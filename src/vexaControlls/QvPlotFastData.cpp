@@ -5,6 +5,7 @@
 // the abscissas of an unchanged window are kept.
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
+#include "../shared/plotargs.h"
 #include "QvPlotFast.h"
 
 #include <cmath>
@@ -131,6 +132,8 @@ void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return;
+    vx::plotargs::samples("setValue2DX", x);
+    vx::plotargs::step("setValue2DX", dx);
     py::object col = vx::firstColumn(x);
     py::object np = c.g("np");
     py::int_ n(py::len(col));
@@ -186,6 +189,8 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
 
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     if (vx::isInt(x)) return;
+    vx::plotargs::samples("setValue2D", x);
+    vx::plotargs::abscissas("setValue2D", t, x, true);
     py::object col = vx::firstColumn(x);
     py::object np = c.g("np");
     Py_ssize_t N = py::len(col);

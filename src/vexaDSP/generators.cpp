@@ -10,9 +10,11 @@ using namespace vx::dsp;
 using namespace pybind11::literals;
 using py::handle;
 
-[[noreturn]] void unbound(const char* name) {
+// A kind number that selects nothing: the UnboundLocalError the unset local
+// would give, in words.
+[[noreturn]] void noKind(const char* where, const char* arg, const char* kinds, handle got) {
     raise(PyExc_UnboundLocalError,
-          std::string("cannot access local variable '") + name + "' where it is not associated with a value");
+          std::string(where) + ": " + arg + " must be " + kinds + ", not " + std::string(py::repr(got)));
 }
 
 // t = arange(N) * (1.0 / Fs)
@@ -71,7 +73,7 @@ py::object chirpGenerator(Call& c, handle Fs, handle N, handle A, handle f1, han
     if (eq(k, py::int_(1))) s = "quadratic";
     if (eq(k, py::int_(2))) s = "logarithmic";
     if (eq(k, py::int_(3))) s = "hyperbolic";
-    if (!s) unbound("s");
+    if (!s) noKind("chirpGenerator", "k", "0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic)", k);
     py::object y = c.g("signal").attr("chirp")(t, f1, TT, f2, "method"_a = s);
     return py::make_tuple(t, mul(y, A));
 }
@@ -89,7 +91,7 @@ py::object signalGenerator(Call& c, handle mtype, handle Fs, handle N, handle mA
     if (eq(mtype, py::int_(1))) data = mul(mAmp, c.g("signal").attr("square")(phi));
     if (eq(mtype, py::int_(2))) data = mul(mAmp, c.g("signal").attr("sawtooth")(phi, py::float_(0.5)));
     if (eq(mtype, py::int_(3))) data = mul(mul(py::float_(0.3333), mAmp), np.attr("random").attr("randn")(N));
-    if (!data) unbound("data");
+    if (!data) noKind("signalGenerator", "mtype", "0 (sine), 1 (square), 2 (triangle) or 3 (noise)", mtype);
     return py::make_tuple(t, data);
 }
 

@@ -7,6 +7,7 @@
 // new ones cannot be built.
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
+#include "../shared/plotargs.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
@@ -127,6 +128,8 @@ py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
 }  // namespace
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::samples("setValue2D", x);
+    vx::plotargs::abscissas("setValue2D", t, x, false);
     Py_ssize_t n = py::len(x);
     py::object xr = vx::firstColumn(x);
     Curve cv;
@@ -142,6 +145,8 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
+    vx::plotargs::samples("setValue2DX", x);
+    vx::plotargs::step("setValue2DX", dx);
     Curve cv;
     Py_ssize_t len = py::len(x);
     if (steppedCurve(c, self, dx, x, len, cv)) {

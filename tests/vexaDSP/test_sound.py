@@ -50,21 +50,33 @@ def test_stereo_and_silence(fake_sd):
     assert data.dtype == np.int16 and not data.any() and fake_sd.calls[1] == ("wait",)
 
 
-def test_no_output_device_raises(snippet):
+def test_no_output_device_raises_in_plain_words_and_prints_nothing(snippet):
+    # No sound server to reach and (here) no sound card: ALSA and JACK would
+    # print a page while PortAudio probes; they print nothing, and they are
+    # heard again after the probe.
     rc, out, err = snippet("""
+        import ctypes, sys
         import numpy as np, vexa.vexaDSP as dsp
         if dsp.sd.__name__ != "vexa._sounddevice":
             print("real sounddevice"); raise SystemExit
         try:
-            dsp.playSound(1, 8000, np.ones(100), 1)
+            dsp.playSound(1, 44100, np.zeros(4410), 1)
             print("played")
         except dsp.sd.PortAudioError as e:
             print("raised:", e)
+        sys.stderr.write("probed\\n")
+        sys.stderr.flush()
+        ctypes.CDLL("libasound.so.2").snd_pcm_open(ctypes.byref(ctypes.c_void_p()), b"nonexistent", 0, 0)
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"})
     assert rc == 0, err
     if "played" in out:
         pytest.skip("this machine has a sound card")
-    assert "raised: Error querying device -1" in out or "real sounddevice" in out
+    if "real sounddevice" in out:
+        pytest.skip("sounddevice is installed")
+    assert out.splitlines() == ["raised: no sound output device found"]
+    before, after = err.split("probed\n")
+    assert before == ""
+    assert "Unknown PCM nonexistent" in after  # ALSA's own handler is back
 
 
 def test_plays_on_a_real_output(null_sink, snippet):
@@ -91,3 +103,53 @@ def test_plays_on_a_real_output(null_sink, snippet):
     # v = 1 blocks until the one second has played (the bound only catches a hang).
     assert r == "0" and 0.95 <= float(dt) < 60
     assert lines["silence"] == "0"
+
+
+# A child forked at a bad moment plays (or raises) at once instead of hanging;
+# the parent's sound goes on.  The parent waits DEADLINE seconds for the child.
+FORKED = """
+import os, threading, time
+import numpy as np, vexa.vexaDSP as dsp
+from tests.helpers import DEADLINE
+sd = dsp.sd
+x = 0.5 * np.sin(2 * np.pi * 440 * np.arange(8000 * 5) / 8000)
+held, done = threading.Event(), threading.Event()
+def hold():
+    with sd._lock:
+        held.set()
+        done.wait()
+%s
+pid = os.fork()
+if pid == 0:
+    try:
+        dsp.playSound(1, 8000, x[:800], 1)
+        print("child played", flush=True)
+    except sd.PortAudioError:
+        print("child raised", flush=True)
+    os._exit(0)
+done.set()
+end = time.monotonic() + DEADLINE
+while not os.waitpid(pid, os.WNOHANG)[0]:
+    if time.monotonic() > end:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        print("child hung")
+        break
+    time.sleep(0.05)
+print("parent", sd._stream is not None and sd._stream.is_active())
+"""
+
+NO_SERVER = {"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"}
+
+
+def test_child_forked_while_another_thread_holds_the_sound_lock(snippet):
+    rc, out, err = snippet(FORKED % "threading.Thread(target=hold).start(); held.wait()", env=NO_SERVER)
+    assert rc == 0, err
+    assert "child hung" not in out and ("child raised" in out or "child played" in out), out
+
+
+def test_child_forked_while_the_parent_plays(null_sink, snippet):
+    rc, out, err = snippet(FORKED % "dsp.playSound(1, 8000, x, 0)", env=null_sink)
+    assert rc == 0, err
+    assert "child hung" not in out and ("child raised" in out or "child played" in out), out
+    assert "parent True" in out  # the child left the parent's stream alone

@@ -107,7 +107,9 @@ def test_example_without_sound_device_reports_it_and_still_analyses(snippet, med
     rc, out, err = snippet(SILENT % (EXAMPLE, str(media["wav"]), EXAMPLE), env=env, timeout=90)
     assert rc == 0, err
     assert "Exception in Tkinter callback" not in err and "Traceback" not in err, err
+    assert "ALSA lib" not in err and "jack" not in err.lower(), err  # the probing prints nothing
     r = {k: eval(v) for k, v in (line.split(" ", 1) for line in out.splitlines())}
     st, status, wave, spectrum = r["playing"]
-    assert st == 1 and status.startswith("No sound output: ") and wave == 8820 and spectrum
+    assert st == 1 and wave == 8820 and spectrum
+    assert status == "No sound output: no sound output device found (analysing without sound)"
     assert r["stopped"][:2] == (0, "Ready")

@@ -5,7 +5,8 @@
 // (sys.modules["vexa._sounddevice"]); its state lives in its own namespace:
 // one PyAudio for the process (made at the first play, terminated at exit) and
 // the process's audio lock, held around every PortAudio start-up, stream open
-// and close and shut-down (PortAudio's are not thread-safe).
+// and close and shut-down (PortAudio's are not thread-safe).  A forked child
+// starts with a lock of its own and without the parent's PyAudio and stream.
 // Also here: pcm16, the normalisation to 16 bits that a player sends to sd.
 #include "soundout.h"
 
@@ -13,6 +14,7 @@
 
 #include "../../core/ndbuf.h"
 #include "../../kernels/pcm16.h"
+#include "quietprobe.h"
 
 using namespace pybind11::literals;
 
@@ -90,27 +92,33 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
         PyErr_SetString(err.ptr(), "Error opening OutputStream: Invalid sample rate [PaErrorCode -9997]");
         throw py::error_already_set();
     }
-    if (g["_pa"].is_none()) g["_pa"] = pyaudio.attr("PyAudio")();
-    py::object pa = g["_pa"];
-    try {
-        pa.attr("get_default_output_device_info")();
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_OSError)) throw;
-        PyErr_SetString(err.ptr(), "Error querying device -1");
-        throw py::error_already_set();
-    }
     g["_buf"] = data.attr("tobytes")();
     g["_pos"] = py::int_(0);
     g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
     py::object stream;
-    try {
-        stream = pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate),
-                                 "output"_a = true, "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_OSError)) throw;
-        std::string msg = "Error opening OutputStream: " + std::string(py::str(e.value()));
-        PyErr_SetString(err.ptr(), msg.c_str());
-        throw py::error_already_set();
+    {
+        // Finding and opening the device: what ALSA and JACK print on the way
+        // is dropped, what they report comes back as PortAudioError.
+        QuietProbe quiet;
+        if (g["_pa"].is_none()) g["_pa"] = pyaudio.attr("PyAudio")();
+        py::object pa = g["_pa"];
+        try {
+            pa.attr("get_default_output_device_info")();
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_OSError)) throw;
+            PyErr_SetString(err.ptr(), "no sound output device found");
+            throw py::error_already_set();
+        }
+        try {
+            stream =
+                pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate),
+                                "output"_a = true, "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_OSError)) throw;
+            std::string msg = "the sound output device could not be opened: " + std::string(py::str(e.value()));
+            PyErr_SetString(err.ptr(), msg.c_str());
+            throw py::error_already_set();
+        }
     }
     g["_stream"] = stream;
     return none();
@@ -153,6 +161,17 @@ py::object shutdown(Call& c) {
     return none();
 }
 
+// In a forked child: the lock may be held by a thread that does not exist
+// there, and the parent's PyAudio and stream belong to the parent's audio
+// threads and sound-server connection; they are dropped, never closed.
+py::object afterForkInChild(Call& c) {
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+    g["_lock"] = import("threading").attr("RLock")();
+    g["_stream"] = py::none();
+    g["_pa"] = py::none();
+    return none();
+}
+
 py::object standIn() {
     py::object modules = import("sys").attr("modules");
     if (modules.contains(kName)) return modules[kName];
@@ -172,6 +191,7 @@ py::object standIn() {
     m.def("wait", wait, {});
     m.def("stop", stop, {});
     import("atexit").attr("register")(m.def("_shutdown", shutdown, {}));
+    import("os").attr("register_at_fork")("after_in_child"_a = m.def("_after_fork", afterForkInChild, {}));
     modules[kName] = mod;
     return mod;
 }

@@ -1,0 +1,52 @@
+// Plain messages for QvPlotFast's data setters.
+#include "plotargs.h"
+
+namespace vx::plotargs {
+
+namespace {
+
+std::string typeName(py::handle o) { return Py_TYPE(o.ptr())->tp_name; }
+
+// len(o), or -1 (error cleared) for an object without one.
+Py_ssize_t length(py::handle o) {
+    Py_ssize_t n = PyObject_Length(o.ptr());
+    if (n < 0) PyErr_Clear();
+    return n;
+}
+
+}  // namespace
+
+void samples(const char* op, py::handle x) {
+    std::string what = std::string("QvPlotFast.") + op + ": x must be a numpy array, not " + typeName(x);
+    if (isInt(x)) raise(PyExc_TypeError, what);
+    PyObject* ndim = PyObject_GetAttrString(x.ptr(), "ndim");
+    if (ndim) {
+        Py_DECREF(ndim);
+        return;
+    }
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+    PyErr_Clear();
+    raise(PyExc_AttributeError, what);
+}
+
+void step(const char* op, py::handle dx) {
+    if (dx.is_none() || PyUnicode_Check(dx.ptr()) || PyBytes_Check(dx.ptr()))
+        raise(PyExc_TypeError,
+              std::string("QvPlotFast.") + op + ": dx (the sample step) must be a number, not " + typeName(dx));
+}
+
+void abscissas(const char* op, py::handle t, py::handle x, bool flat) {
+    Py_ssize_t n = length(x);
+    Py_ssize_t have = -1;
+    if (flat && py::hasattr(t, "ndim") && py::hasattr(t, "size")) {
+        py::object size = t.attr("size");
+        if (PyLong_Check(size.ptr())) have = PyLong_AsSsize_t(size.ptr());
+    } else {
+        have = length(t);
+    }
+    if (n < 0 || have < 0 || have >= n) return;
+    raise(PyExc_IndexError, std::string("QvPlotFast.") + op + ": t must hold at least as many values as x (" +
+                                std::to_string(n) + "), not " + std::to_string(have));
+}
+
+}  // namespace vx::plotargs
