@@ -196,3 +196,49 @@ def test_renderer_shows_the_page(tk_root, page):
     assert seen["text"].startswith(title) or ("\n" + title + "\n") in seen["text"]
     assert last in seen["text"]
     assert seen["images"] == images
+
+
+# ------------------------------------------------------------------ examples
+
+MODULES = load_script("reference").MODULES
+
+
+def example_namespace(ref, module, request):
+    """The namespace the page's set-up line describes, with the session's Tk
+    root (a frame on it as the window) or QApplication in place of new ones."""
+    setup = ref.SETUP[module]
+    ns = {}
+    if "tk.Tk()" in setup:
+        request.getfixturevalue("tk_root")
+        ns["WIN"] = request.getfixturevalue("win")
+        setup = setup.replace("tk.Tk()", "WIN")
+    if "QApplication([])" in setup:
+        ns["APP"] = request.getfixturevalue("qapp")
+        setup = setup.replace("QApplication([])", "APP")
+    exec(setup, ns)
+    return ns
+
+
+@pytest.mark.parametrize("module", MODULES)
+def test_page_examples_hold(ref, module, request, capsys):
+    results = ref.run_examples(module, example_namespace(ref, module, request))
+    failed = [report for name, tried, report in results if report]
+    with capsys.disabled():
+        print("\n%s: %d examples in %d entries" % (module, sum(r[1] for r in results), len(results)))
+    assert not failed, "\n".join(failed)
+
+
+def test_a_page_that_states_what_the_module_does_not_do_fails(ref, request):
+    entries = ref.module_entries("vexaDSP")[0]
+    ns = example_namespace(ref, "vexaDSP", request)
+    right = ref.run_examples("vexaDSP", ns, {"doCorr": entries["doCorr"]})
+    assert right[0][1] > 0 and not right[0][2]
+    # the zero lag at -dt, as an earlier page had it
+    wrong = entries["doCorr"].replace("[-0.003, -0.002, -0.001, 0.0,", "[-0.004, -0.003, -0.002, -0.001,")
+    assert wrong != entries["doCorr"]
+    (name, tried, report), = ref.run_examples("vexaDSP", ns, {"doCorr": wrong})
+    assert "Failed example" in report and "-0.004" in report
+    # an error the page promises but the module does not raise
+    promise = "Text.\n\n>>> dsp.isNumber('1j')\nTraceback (most recent call last):\nValueError: no number"
+    (name, tried, report), = ref.run_examples("vexaDSP", ns, {"isNumber": promise})
+    assert "Failed example" in report and "True" in report
