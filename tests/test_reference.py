@@ -36,7 +36,8 @@ def pages():
 
 def test_pages_are_built_from_the_modules(ref):
     built = ref.build()  # raises on a missing or stale entry, naming it
-    assert sorted(built) == sorted(m + ".html" for m in ref.MODULES)
+    assert sorted(built) == sorted([m + ".html" for m in ref.MODULES] + ref.TEMPLATES)
+    assert sorted(built) == pages()
     for name, text in built.items():
         with open(os.path.join(HTML, name), encoding="utf-8") as f:
             assert f.read() == text, "%s is out of date: run scripts/reference" % name
@@ -87,26 +88,43 @@ def test_page_of_a_module(ref):
     assert "<p>Shared &lt;text&gt;.</p>\n<p>In Qt: Own.</p>" in text
     assert "<ul>\n<li>one</li>\n<li>two</li>\n</ul>" in text and "<b>x</b>" in text
     assert "np" not in text
+    # every name has an anchor, and the name list links to it
+    assert '<h2 id="f">f</h2>' in text and '<h2 id="C">C</h2>' in text
+    assert '<a href="#f">f</a>, <a href="#C">C</a>' in text
+
+
+def test_examples_show_on_the_page_and_stay_with_their_module(ref):
+    shared = "Shared.\n\n>>> 1 + 1\n2"
+    text = ref.page("fake", fake_module(), {"(module)": "x", "f": "Adds.\n\n>>> f(1) is None\nTrue", "C": "@tk"},
+                    {"C": shared})
+    assert "<pre>&gt;&gt;&gt; f(1) is None\nTrue</pre>" in text
+    assert "Shared." in text and "1 + 1" not in text  # a Tk example is not run against the Qt class
 
 
 class Refs(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
-        self.refs = []
+        self.refs, self.ids = [], set()
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
+        if a.get("id"):
+            self.ids.add(a["id"])
         if tag == "a" and a.get("href"):
             self.refs.append(a["href"])
         if tag == "img":
             self.refs.append(a.get("src") or "")
 
 
-def refs_of(page):
+def parsed(page):
     p = Refs()
     with open(os.path.join(HTML, page), encoding="utf-8") as f:
         p.feed(f.read())
-    return p.refs
+    return p
+
+
+def refs_of(page):
+    return parsed(page).refs
 
 
 def test_links_and_images_resolve():
@@ -116,12 +134,27 @@ def test_links_and_images_resolve():
             if re.match(r"[a-z]+:", r):
                 bad.append((page, r, "not a relative link"))
                 continue
-            target = os.path.normpath(os.path.join(HTML, r.split("#")[0]))
+            name, _, frag = r.partition("#")
+            target = os.path.normpath(os.path.join(HTML, name or page))
             if not target.startswith(HTML + os.sep) or not os.path.isfile(target):
                 bad.append((page, r, "does not resolve inside vexa/html"))
+            elif frag and frag not in parsed(os.path.basename(target)).ids:
+                bad.append((page, r, "no such anchor"))
     assert not bad
     linked = set(refs_of("index.html"))
     assert set(pages()) - {"index.html"} <= linked
+
+
+def test_every_name_has_an_anchor_linked_from_its_page_and_classes_from_the_index(ref):
+    index = set(refs_of("index.html"))
+    for module in ref.MODULES:
+        mod = importlib.import_module("vexa." + module)
+        page = parsed(module + ".html")
+        names = ref.public_names(mod)
+        assert {ref.anchor(n) for n in names} <= page.ids
+        assert {"#" + ref.anchor(n) for n in names} <= set(page.refs)
+        classes = [n for n in names if isinstance(getattr(mod, n), type)]
+        assert {"%s.html#%s" % (module, ref.anchor(n)) for n in classes} <= index, module
 
 
 def test_help_opens_the_index(monkeypatch):
@@ -141,7 +174,7 @@ def test_renderer_shows_the_page(tk_root, page):
     with open(os.path.join(HTML, page), encoding="utf-8") as f:
         source = f.read()
     title = re.search(r"<h1>(.*?)</h1>", source).group(1)
-    last = re.findall(r"<h2>(.*?)</h2>", source)[-1]
+    last = re.findall(r"<h2[^>]*>(.*?)</h2>", source)[-1]
     images = len(set(re.findall(r'<img src="([^"]+)"', source)))
     seen = {}
     before = set(tk_root.winfo_children())
@@ -163,3 +196,49 @@ def test_renderer_shows_the_page(tk_root, page):
     assert seen["text"].startswith(title) or ("\n" + title + "\n") in seen["text"]
     assert last in seen["text"]
     assert seen["images"] == images
+
+
+# ------------------------------------------------------------------ examples
+
+MODULES = load_script("reference").MODULES
+
+
+def example_namespace(ref, module, request):
+    """The namespace the page's set-up line describes, with the session's Tk
+    root (a frame on it as the window) or QApplication in place of new ones."""
+    setup = ref.SETUP[module]
+    ns = {}
+    if "tk.Tk()" in setup:
+        request.getfixturevalue("tk_root")
+        ns["WIN"] = request.getfixturevalue("win")
+        setup = setup.replace("tk.Tk()", "WIN")
+    if "QApplication([])" in setup:
+        ns["APP"] = request.getfixturevalue("qapp")
+        setup = setup.replace("QApplication([])", "APP")
+    exec(setup, ns)
+    return ns
+
+
+@pytest.mark.parametrize("module", MODULES)
+def test_page_examples_hold(ref, module, request, capsys):
+    results = ref.run_examples(module, example_namespace(ref, module, request))
+    failed = [report for name, tried, report in results if report]
+    with capsys.disabled():
+        print("\n%s: %d examples in %d entries" % (module, sum(r[1] for r in results), len(results)))
+    assert not failed, "\n".join(failed)
+
+
+def test_a_page_that_states_what_the_module_does_not_do_fails(ref, request):
+    entries = ref.module_entries("vexaDSP")[0]
+    ns = example_namespace(ref, "vexaDSP", request)
+    right = ref.run_examples("vexaDSP", ns, {"doCorr": entries["doCorr"]})
+    assert right[0][1] > 0 and not right[0][2]
+    # the zero lag at -dt, as an earlier page had it
+    wrong = entries["doCorr"].replace("[-0.003, -0.002, -0.001, 0.0,", "[-0.004, -0.003, -0.002, -0.001,")
+    assert wrong != entries["doCorr"]
+    (name, tried, report), = ref.run_examples("vexaDSP", ns, {"doCorr": wrong})
+    assert "Failed example" in report and "-0.004" in report
+    # an error the page promises but the module does not raise
+    promise = "Text.\n\n>>> dsp.isNumber('1j')\nTraceback (most recent call last):\nValueError: no number"
+    (name, tried, report), = ref.run_examples("vexaDSP", ns, {"isNumber": promise})
+    assert "Failed example" in report and "True" in report

@@ -25,7 +25,8 @@ for m in %r:
     assert os.path.dirname(mod.__file__) == here and mod.__file__.endswith(".so"), mod.__file__
 print("modules ok")
 print("data", all(os.path.exists(os.path.join(here, f)) for f in
-                  ("html/index.html", "imgs", "main/VEXAExample_Spectrum.py", "py.typed", "vexaDSP.pyi")))
+                  ("html/index.html", "imgs", "main/VEXAExample_Spectrum.py", "main/VEXAFirstInstrument.py",
+                   "main/VEXAFirstInstrumentQt.py", "py.typed", "vexaDSP.pyi")))
 import vexa.vexaAppendPath as mPath
 print("vexapath", mPath.getVEXAPath() == here)
 
