@@ -221,6 +221,9 @@ def setup_case(base, case, victim, root_dir):
     elif case == "link into a root folder":
         make_interpreter(root_dir / "Python314")
         link(work / "Python314", root_dir / "Python314")
+    elif case == "link through /usr/lib":
+        make_interpreter(root_dir / "Python314")
+        link(work / "Python314", "/usr/lib/../.." + str(root_dir / "Python314"))
     elif case == "link through another user's link":
         interpreter(real / "Python314")
         link(base / "hop", real, other)
@@ -243,6 +246,7 @@ def setup_case(base, case, victim, root_dir):
 
 PATH_CASES = [  # (case, entries added)
     ("own venv", 4), ("private group, umask 002", 4), ("own link chain", 4), ("link into a root folder", 4),
+    ("link through /usr/lib", 4),
     ("link through another user's link", 0), ("link with .. through another user's folder", 0),
     ("grandparent of another user", 0), ("ancestor open to all, not sticky", 0), ("ACL write of another user", 0),
 ]
