@@ -190,6 +190,9 @@ class User:
         return p.returncode, p.stdout, p.stderr
 
 
+_users = []  # one entry per user made by this process, for unique names
+
+
 @contextlib.contextmanager
 def second_user():
     """Makes a user with useradd (its own group, no home of its own, no login)
@@ -206,7 +209,8 @@ def second_user():
         pytest.skip("making a second user needs root")
     if not (shutil.which("useradd") and shutil.which("userdel") and shutil.which("setpriv")):
         pytest.skip("useradd, userdel or setpriv missing")
-    name = "vxt%d%04d" % (os.getpid(), threading.get_ident() % 10000)
+    _users.append(None)
+    name = "vxt%d-%d" % (os.getpid(), len(_users))
     for _ in range(50):  # another test run may hold the lock of /etc/passwd for a moment
         r = subprocess.run(["useradd", "-M", "-U", "-s", "/usr/sbin/nologin", name], capture_output=True, text=True)
         if r.returncode not in (1, 10):
