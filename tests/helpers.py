@@ -189,3 +189,71 @@ def plotfast_mistakes():
         ("no step", lambda p: p.setValue2DX(None, x), TypeError,
          r"^QvPlotFast\.setValue2DX: dx \(the sample step\) must be a number, not NoneType$"),
     ]
+
+
+class User:
+    """A user made for a test: name, uid, gid (its own group) and home, a
+    folder under /tmp that it owns; run() runs code as that user."""
+
+    def __init__(self, name, uid, gid, home):
+        self.name, self.uid, self.gid, self.home = name, uid, gid, home
+
+    def run(self, code, cwd=None, timeout=60):
+        """Runs code in a fresh interpreter as this user (no extra groups);
+        returns (exit code, stdout, stderr)."""
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "PYTHONPATH": ROOT, "HOME": self.home,
+               "MPLCONFIGDIR": os.path.join(self.home, ".mpl"), "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+               "PYTHONDONTWRITEBYTECODE": "1", "MPLBACKEND": "Agg", "QT_QPA_PLATFORM": "offscreen",
+               "LANG": "C.UTF-8"}
+        p = subprocess.run(["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
+                            "/usr/bin/python3", "-c", textwrap.dedent(code)], capture_output=True, text=True,
+                           timeout=max(timeout, HANG), env=env, cwd=cwd or self.home)
+        return p.returncode, p.stdout, p.stderr
+
+
+_users = []  # one entry per user made by this process, for unique names
+
+
+@contextlib.contextmanager
+def second_user():
+    """Makes a user with useradd (its own group, no home of its own, no login)
+    and a home folder for it under /tmp; removes both afterwards.  Skips the
+    test where users cannot be made (not root, no useradd or setpriv, or the
+    worktree is not readable by others)."""
+    import pwd
+    import shutil
+    import tempfile
+
+    import pytest
+
+    if os.getuid() != 0:
+        pytest.skip("making a second user needs root")
+    if not (shutil.which("useradd") and shutil.which("userdel") and shutil.which("setpriv")):
+        pytest.skip("useradd, userdel or setpriv missing")
+    _users.append(None)
+    name = "vxt%d-%d" % (os.getpid(), len(_users))
+    for _ in range(50):  # another test run may hold the lock of /etc/passwd for a moment
+        r = subprocess.run(["useradd", "-M", "-U", "-s", "/usr/sbin/nologin", name], capture_output=True, text=True)
+        if r.returncode not in (1, 10):
+            break
+        time.sleep(0.2)
+    if r.returncode != 0:
+        pytest.skip("useradd failed: " + r.stderr.strip())
+    home = None
+    try:
+        pw = pwd.getpwnam(name)
+        home = tempfile.mkdtemp(prefix="vexa-user-", dir="/tmp")
+        os.chown(home, pw.pw_uid, pw.pw_gid)
+        user = User(name, pw.pw_uid, pw.pw_gid, home)
+        rc, out, err = user.run("import vexa")
+        if rc != 0:
+            pytest.skip("the package cannot be imported by a second user: " + err.strip()[-300:])
+        yield user
+    finally:
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
+        for cmd in (["userdel", name], ["groupdel", name]):  # the group goes with the user, unless userdel failed
+            for _ in range(50):
+                if subprocess.run(cmd, capture_output=True).returncode not in (1, 10):
+                    break
+                time.sleep(0.2)

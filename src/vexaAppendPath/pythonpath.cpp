@@ -1,8 +1,15 @@
 // Logo, addPath, getPython, appendPythonPath: the banner and the search path
 // entries of an interpreter folder found by name.
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "../core/vexa.h"
+#include "../shared/pathwalk.h"
 
 using py::handle;
 
@@ -48,10 +55,10 @@ py::object getPython(vx::Call& c, handle path) {
     return py::make_tuple(0, "");
 }
 
-bool trusted(long uid, long me) { return uid == me || uid == 0; }
+bool trusted(uid_t uid, uid_t me) { return uid == me || uid == 0; }
 
 // Whether a group holds a user other than the owner (an unknown group counts).
-bool groupHasOthers(long gid, long owner) {
+bool groupHasOthers(gid_t gid, uid_t owner) {
     try {
         py::object pwd = vx::import("pwd");
         py::object ownerName = pwd.attr("getpwuid")(owner).attr("pw_name");
@@ -59,41 +66,81 @@ bool groupHasOthers(long gid, long owner) {
         for (handle name : members)
             if (!vx::eq(name, ownerName)) return true;
         for (handle u : pwd.attr("getpwall")())
-            if (py::cast<long>(u.attr("pw_gid")) == gid && py::cast<long>(u.attr("pw_uid")) != owner) return true;
+            if (py::cast<long>(u.attr("pw_gid")) == static_cast<long>(gid) &&
+                py::cast<long>(u.attr("pw_uid")) != static_cast<long>(owner))
+                return true;
         return false;
     } catch (py::error_already_set&) {
         return true;
     }
 }
 
-// Writable by someone other than its owner: by all, or by a group shared with others.
-bool writableByOthers(handle st) {
-    long mode = py::cast<long>(st.attr("st_mode"));
-    if (mode & S_IWOTH) return true;
-    return (mode & S_IWGRP) && groupHasOthers(py::cast<long>(st.attr("st_gid")), py::cast<long>(st.attr("st_uid")));
+// The access ACL of a folder as (tag, perm, id) entries; false when it cannot
+// be read.  No ACL gives an empty list.  The attribute is a little-endian
+// version 2 followed by 8-byte entries.
+struct AclEntry {
+    unsigned tag, perm, id;
+};
+enum : unsigned { ACL_USER_OBJ = 1, ACL_USER = 2, ACL_GROUP_OBJ = 4, ACL_GROUP = 8, ACL_MASK = 16, ACL_OTHER = 32 };
+enum : unsigned { ACL_WRITE = 2 };
+
+unsigned le(const unsigned char* p, int n) {
+    unsigned v = 0;
+    for (int k = n - 1; k >= 0; --k) v = v << 8 | p[k];
+    return v;
 }
 
-// A folder nobody else can replace: a link (if it is one) and its target owned
-// by the user or root, the target writable by nobody else, and the folders
-// holding the link and the target writable by nobody else unless sticky.
-bool ownedDir(vx::Call& c, handle folder) {
-    py::object os = c.g("os");
-    py::object osPath = os.attr("path");
-    long me = py::cast<long>(os.attr("getuid")());
-    py::object lst = os.attr("lstat")(folder);
-    if (S_ISLNK(py::cast<long>(lst.attr("st_mode"))) && !trusted(py::cast<long>(lst.attr("st_uid")), me)) return false;
-    py::object st = os.attr("stat")(folder);
-    long mode = py::cast<long>(st.attr("st_mode"));
-    if (!S_ISDIR(mode) || !trusted(py::cast<long>(st.attr("st_uid")), me) || writableByOthers(st)) return false;
-    py::object stripped = osPath.attr("normpath")(osPath.attr("abspath")(folder));
-    for (py::object parent :
-         {osPath.attr("dirname")(stripped), osPath.attr("dirname")(osPath.attr("realpath")(folder))}) {
-        py::object pst = os.attr("stat")(parent);
-        if (!trusted(py::cast<long>(pst.attr("st_uid")), me)) return false;
-        if (writableByOthers(pst) && !(py::cast<long>(pst.attr("st_mode")) & S_ISVTX)) return false;
-    }
+bool readAcl(const std::string& path, std::vector<AclEntry>& out) {
+    out.clear();
+    unsigned char buf[4096];
+    ssize_t n = lgetxattr(path.c_str(), "system.posix_acl_access", buf, sizeof buf);
+    if (n < 0) return errno == ENODATA || errno == ENOTSUP;
+    if (n < 4 || (n - 4) % 8 != 0 || le(buf, 4) != 2) return false;
+    for (ssize_t k = 4; k < n; k += 8) out.push_back({le(buf + k, 2), le(buf + k + 2, 2), le(buf + k + 4, 4)});
     return true;
 }
+
+// Writable by someone other than its owner, the user and root: by all, by a
+// group shared with others, or by such a user or group through its ACL.
+bool othersCanWrite(const std::string& path, const struct stat& st, uid_t me) {
+    if (st.st_mode & S_IWOTH) return true;
+    if (!(st.st_mode & S_IWGRP)) return false;  // with an ACL the group bits are its mask
+    std::vector<AclEntry> acl;
+    if (!readAcl(path, acl)) return true;
+    if (acl.empty()) return groupHasOthers(st.st_gid, st.st_uid);
+    for (const AclEntry& e : acl) {
+        if (!(e.perm & ACL_WRITE)) continue;
+        if (e.tag == ACL_GROUP_OBJ && groupHasOthers(st.st_gid, st.st_uid)) return true;
+        if (e.tag == ACL_GROUP && groupHasOthers(e.id, st.st_uid)) return true;
+        if (e.tag == ACL_USER && e.id != st.st_uid && !trusted(e.id, me)) return true;
+    }
+    return false;
+}
+
+// A folder nobody else can swap, checked as a careful tool checks a trusted
+// path: resolved entry by entry, every link met and every folder gone through
+// (from the root, ".." and link targets included) is owned by the user or
+// root, the folders are writable by nobody else (a sticky one is fine on the
+// way, not at the end), and the folder reached is a folder.
+bool ownedDir(const std::string& folder) {
+    uid_t me = geteuid();
+    bool ok = true;
+    auto step = [&](const vx::PathStep& s) {
+        if (!trusted(s.st.st_uid, me))
+            ok = false;
+        else if (s.kind == vx::PathStep::DIR && !(s.st.st_mode & S_ISVTX) && othersCanWrite(s.path, s.st, me))
+            ok = false;
+        return ok;
+    };
+    int err = 0;
+    std::string end;
+    if (!vx::walkPath(folder, step, err, end) || !ok) return false;
+    struct stat st;
+    return stat(end.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !othersCanWrite(end, st, me);
+}
+
+// The bytes the system sees for a path text.
+std::string fsPath(vx::Call& c, handle p) { return c.g("os").attr("fsencode")(p).cast<std::string>(); }
 
 // Only an interpreter's library folder goes on the search path: a folder with
 // Lib/os.py whose entries are all safe from other users; a "python..." folder
@@ -103,14 +150,21 @@ bool isInterpreterFolder(vx::Call& c, handle hit) {
     py::object join = osPath.attr("join");
     if (!vx::truthy(osPath.attr("isdir")(hit))) return false;
     if (!vx::truthy(osPath.attr("isfile")(join(hit, "Lib", "os.py")))) return false;
-    if (!ownedDir(c, hit)) return false;
+    if (!ownedDir(fsPath(c, hit))) return false;
     for (py::object sub : {join(hit, "Lib"), join(hit, "DLLs"), join(hit, "Lib", "site-packages")})
-        if (vx::truthy(osPath.attr("exists")(sub)) && !ownedDir(c, sub)) return false;
+        if (vx::truthy(osPath.attr("exists")(sub)) && !ownedDir(fsPath(c, sub))) return false;
     return true;
 }
 
+// A folder the user may not list holds nothing to add.
 void probe(vx::Call& c, handle folder, bool withSep) {
-    py::object hit = c.g("getPython")(folder);
+    py::object hit;
+    try {
+        hit = c.g("getPython")(folder);
+    } catch (py::error_already_set& e) {
+        if (e.matches(PyExc_PermissionError)) return;
+        throw;
+    }
     py::object found = hit[py::int_(0)];
     if (!vx::eq(found, py::int_(1))) return;
     py::object where = hit[py::int_(1)];

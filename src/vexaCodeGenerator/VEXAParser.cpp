@@ -1,15 +1,26 @@
 // VEXAParser: the design file, an XML document of named blocks, each with up to
 // eight parameter texts (elements p1..p8, attribute v) and one CDATA text.
 //
-// saveXML writes the whole text first (a CDATA text holding "]]>" is refused
-// there with ValueError), then a temporary file beside the target that
-// replaces it: a failed save leaves the saved design as it was.  Attribute
-// values escape & < > " and tab, LF, CR, so every parameter reads back as
-// written.  writeBlock refuses, before the block is appended, a name that is
-// not an XML name without a colon and texts holding characters XML cannot hold.
-#include "../core/vexa.h"
+// saveXML writes the whole text first, then a temporary file beside the
+// target that replaces it: a failed save leaves the saved design as it was.
+// It refuses what open(name, "w") would refuse: a file the user may not
+// write, and a link another user owns in a sticky folder open to all (the
+// kernel's protected-links rule, whether or not the kernel enforces it).  In
+// a folder where the user may not create files, a writable design file is
+// written in place.  Attribute values escape & < > " and tab, LF, CR, so every
+// parameter reads back as written; a CR of a data text is written between two
+// CDATA sections as "&#13;", and readBlock joins the pieces again.
+// writeBlock refuses, before the block is appended, a name that is not an XML
+// name without a colon, texts holding characters XML cannot hold and a data
+// text holding the CDATA end "]]>".
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+
+#include "../core/vexa.h"
+#include "../shared/pathwalk.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -92,7 +103,12 @@ void writeBlock(handle self, handle name, handle p1, handle p2, handle p3, handl
     const handle ps[] = {p1, p2, p3, p4, p5, p6, p7, p8};
     for (int k = 0; k < 8; ++k)
         if (vx::cmp(ps[k], py::none(), Py_NE)) checkText(vx::pyStr(ps[k]), "parameter text");
-    if (PyUnicode_Check(data.ptr())) checkText(data, "data text");
+    if (PyUnicode_Check(data.ptr())) {
+        checkText(data, "data text");
+        if (PyUnicode_Find(data.ptr(), py::str("]]>").ptr(), 0, PY_SSIZE_T_MAX, 1) != -1)
+            throw py::value_error("data text " + std::string(py::repr(data)) +
+                                  " holds \"]]>\", which a CDATA section cannot hold");
+    }
     py::object block = doc.attr("createElement")(name);
     self.attr("root").attr("appendChild")(block);
     for (int k = 0; k < 8; ++k) {
@@ -122,10 +138,46 @@ std::string attrText(handle v) {
     return out;
 }
 
-// The pretty form of the library's writer; elements are written here (for
-// their attributes), every other node by its own writexml.
+std::string replaced(std::string s, const std::string& what, const std::string& by) {
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + by.size()))
+        s.replace(p, what.size(), by);
+    return s;
+}
+
+bool holdsCR(handle text) {
+    return PyUnicode_Check(text.ptr()) && PyUnicode_Find(text.ptr(), py::str("\r").ptr(), 0, PY_SSIZE_T_MAX, 1) != -1;
+}
+
+// A CDATA section as the library writes it, except that each CR goes between
+// two sections as a character reference (the reader's parser would turn a CR
+// inside one into a LF).
+void writeCData(handle node, handle w) {
+    py::object data = node.attr("data");
+    if (!holdsCR(data)) {
+        node.attr("writexml")(w, "", "", "");
+        return;
+    }
+    std::string text = py::str(data);
+    if (text.find("]]>") != std::string::npos) throw py::value_error("']]>' not allowed in a CDATA section");
+    w.attr("write")("<![CDATA[" + replaced(text, "\r", "]]>&#13;<![CDATA[") + "]]>");
+}
+
+// Text as the library writes it, with a CR (read back from "&#13;") kept.
+void writeText(handle node, handle w, const std::string& indent, const std::string& newl) {
+    std::string text = indent + std::string(py::str(node.attr("data"))) + newl;
+    static const char* const kEsc[][2] = {
+        {"&", "&amp;"}, {"<", "&lt;"}, {"\"", "&quot;"}, {">", "&gt;"}, {"\r", "&#13;"}};
+    for (const auto& e : kEsc) text = replaced(text, e[0], e[1]);
+    w.attr("write")(text);
+}
+
+// The pretty form of the library's writer; elements, CDATA sections and texts
+// with a CR are written here, every other node by its own writexml.
 void writeNode(handle node, handle w, const std::string& indent, const std::string& add, const std::string& newl) {
-    if (!vx::eq(node.attr("nodeType"), node.attr("ELEMENT_NODE"))) {
+    py::object type = node.attr("nodeType");
+    if (vx::eq(type, node.attr("CDATA_SECTION_NODE"))) return writeCData(node, w);
+    if (vx::eq(type, node.attr("TEXT_NODE")) && holdsCR(node.attr("data"))) return writeText(node, w, indent, newl);
+    if (!vx::eq(type, node.attr("ELEMENT_NODE"))) {
         node.attr("writexml")(w, indent, add, newl);
         return;
     }
@@ -143,9 +195,9 @@ void writeNode(handle node, handle w, const std::string& indent, const std::stri
     }
     write(">");
     py::object first = kids[py::int_(0)];
-    py::object type = first.attr("nodeType");
-    if (n == 1 && (vx::eq(type, node.attr("TEXT_NODE")) || vx::eq(type, node.attr("CDATA_SECTION_NODE")))) {
-        first.attr("writexml")(w, "", "", "");
+    py::object firstType = first.attr("nodeType");
+    if (n == 1 && (vx::eq(firstType, node.attr("TEXT_NODE")) || vx::eq(firstType, node.attr("CDATA_SECTION_NODE")))) {
+        writeNode(first, w, "", "", "");
     } else {
         write(newl);
         for (handle k : kids) writeNode(k, w, indent + add, add, newl);
@@ -161,26 +213,74 @@ py::object documentBytes(handle doc) {
     return w.attr("getvalue")().attr("encode")("utf-8");
 }
 
+[[noreturn]] void refuse(int err, const char* why, handle name) {
+    py::object e = vx::builtin("PermissionError")(err, why, name);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(e.ptr())), e.ptr());
+    throw py::error_already_set();
+}
+
+// The kernel's protected-links rule for every link the name goes through: a
+// link in a sticky folder open to all is followed only by its owner, or when
+// it belongs to the folder's owner.
+void checkLinks(const std::string& path, handle name) {
+    uid_t me = geteuid();
+    bool ok = true;
+    auto step = [&](const vx::PathStep& s) {
+        const mode_t shared = S_ISVTX | S_IWOTH;
+        if (s.kind == vx::PathStep::LINK && (s.outer.st_mode & shared) == shared && s.st.st_uid != me &&
+            s.st.st_uid != s.outer.st_uid)
+            ok = false;
+        return ok;
+    };
+    int err = 0;
+    std::string end;
+    vx::walkPath(path, step, err, end);  // a missing entry is the save's own error
+    if (!ok) refuse(EACCES, "a link of another user in a shared sticky folder", name);
+}
+
+// Writes text to the open file f, up to the disk, and closes it; inPlace cuts
+// what stays of an older, longer text.
+void writeTo(vx::Call& c, py::object f, handle text, bool inPlace) {
+    try {
+        f.attr("write")(text);
+        if (inPlace) f.attr("truncate")();
+        f.attr("flush")();
+        c.g("os").attr("fsync")(f.attr("fileno")());
+    } catch (...) {
+        f.attr("close")();
+        throw;
+    }
+    f.attr("close")();
+}
+
 void saveXML(vx::Call& c, handle self, handle name) {
     py::object text = documentBytes(self.attr("doc"));
     py::object os = c.g("os");
     py::object osPath = os.attr("path");
+    checkLinks(os.attr("fsencode")(name).cast<std::string>(), name);
+    if (vx::truthy(osPath.attr("exists")(name))) {
+        // What open(name, "w") refuses (a read-only file, a folder) is refused
+        // here too, before anything is written.
+        py::object fd = os.attr("open")(name, py::int_(O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        os.attr("close")(fd);
+    }
     py::object target = osPath.attr("realpath")(name);  // a link keeps pointing at the design
     py::object tmp = osPath.attr("join")(
         osPath.attr("dirname")(target),
         vx::add(vx::add(py::str("."), osPath.attr("basename")(target)),
                 vx::add(py::str("."), vx::add(vx::import("secrets").attr("token_hex")(8), py::str(".tmp")))));
-    py::object f = vx::builtin("open")(tmp, "xb");
+    py::object open = vx::builtin("open");
+    py::object f;
     try {
-        try {
-            f.attr("write")(text);
-            f.attr("flush")();
-            os.attr("fsync")(f.attr("fileno")());
-        } catch (...) {
-            f.attr("close")();
-            throw;
-        }
-        f.attr("close")();
+        f = open(tmp, "xb");
+    } catch (py::error_already_set& e) {
+        // A folder the user may not create files in: the file is written in place.
+        if (!e.matches(PyExc_PermissionError) || !vx::truthy(osPath.attr("isfile")(target))) throw;
+        writeTo(c, open(target, "r+b"), text, true);
+        return;
+    }
+    try {
+        writeTo(c, f, text, false);
         if (vx::truthy(osPath.attr("exists")(target)))
             os.attr("chmod")(tmp, vx::import("stat").attr("S_IMODE")(os.attr("stat")(target).attr("st_mode")));
         os.attr("replace")(tmp, target);
@@ -214,13 +314,23 @@ py::object readBlock(handle self, handle k) {
         values.append(node.attr("nodeName"));
         ++n;
         py::object cdata = doc.attr("CDATA_SECTION_NODE");
+        py::object textNode = doc.attr("TEXT_NODE");
+        bool goesOn = false;  // a CR of the data came after its last piece
         for (handle ch : node.attr("childNodes")) {
             py::object type = ch.attr("nodeType");
             if (vx::eq(type, element)) {
                 values.append(ch.attr("getAttribute")("v"));
                 ++n;
             } else if (vx::eq(type, cdata)) {
-                data = ch.attr("data");
+                data = goesOn ? vx::add(data, ch.attr("data")) : py::object(ch.attr("data"));
+                goesOn = false;
+            } else if (vx::eq(type, textNode) && holdsCR(ch.attr("data"))) {
+                // The parser turns a CR in the file into a LF: a CR here was
+                // written as "&#13;" between the data's CDATA pieces.
+                py::object cr = py::str("\r");
+                py::object crs = vx::mul(cr, ch.attr("data").attr("count")(cr));
+                data = data.is_none() ? crs : vx::add(data, crs);
+                goesOn = true;
             }
         }
     }

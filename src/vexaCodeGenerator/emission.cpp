@@ -190,15 +190,36 @@ bool ownName(Form f, py::handle v) {
 }
 
 // The name must give an identifier with its prefix, "m" + name, that the
-// script does not already use.
-void checkName(Form f, py::handle name, long i) {
+// script does not already use.  Python reads identifiers in NFKC form, so the
+// form compared is that one, and two names may share it only when written
+// alike.
+void checkName(Form f, py::handle name, long i, Texts& t) {
     py::object v = vx::check(PyUnicode_Concat(py::str("m").ptr(), name.ptr()));
     if (!PyUnicode_IsIdentifier(v.ptr()))
         vx::raise(PyExc_ValueError,
                   "name of slot " + std::to_string(i) + " gives no identifier: " + text(py::repr(name)));
-    if (ownName(f, v))
+    py::object read = vx::import("unicodedata").attr("normalize")("NFKC", v);
+    if (ownName(f, read))
         vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) +
                                         " gives a name the script uses itself: " + text(py::repr(name)));
+    auto seen = t.names.emplace(text(read), std::make_pair(text(name), i));
+    if (!seen.second && seen.first->second.first != text(name))
+        vx::raise(PyExc_ValueError, "names of slots " + std::to_string(seen.first->second.second) + " and " +
+                                        std::to_string(i) +
+                                        " differ but give the same name in the script: " + text(py::repr(name)));
+}
+
+// x0, y0, w and h are written as numbers: a text there would be code.
+void checkGeometry(const Design& d, long i) {
+    py::object real = vx::import("numbers").attr("Real");
+    for (py::handle list : {d.x0, d.y0, d.w, d.h}) {
+        py::object v = item(list, i);
+        int is = PyObject_IsInstance(v.ptr(), real.ptr());
+        if (is < 0) throw py::error_already_set();
+        if (!is)
+            vx::raise(PyExc_ValueError,
+                      "geometry of slot " + std::to_string(i) + " is not a number: " + text(py::repr(v)));
+    }
 }
 
 // Characters str.splitlines() breaks a line at, and NUL.
@@ -258,7 +279,8 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
     const Row* r = q ? nullptr : find(kRows, code);
     if (q) {
         if (!q->text) return;  // no line, so nothing to register
-        checkName(f, name, i);
+        checkName(f, name, i, t);
+        checkGeometry(d, i);
         if (q->old) geom = replaceAll(geom, q->old, q->neu);
         checkCall("f(a," + geom, i);
         lines = ind + var + q->text + geom + "\n";
@@ -267,12 +289,13 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
         else if (q->second)
             lines += ind + var + q->second + geom + "\n";
     } else if (r) {
-        checkName(f, name, i);
+        checkName(f, name, i, t);
         std::string rowText = r->text;
         if (f == QT) rowText = replaceAll(rowText, "(win,", "(self.win,");
         std::string imp = r->imp ? ind + r->imp + "\n" : "";
         switch (r->cont) {
             case GEOM:
+                checkGeometry(d, i);
                 checkCall("f(a," + geom, i);
                 lines = imp + ind + var + rowText + geom + "\n";
                 break;

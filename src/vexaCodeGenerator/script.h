@@ -4,7 +4,9 @@
 
 #include "../core/vexa.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 // The resize handler's tail shared by the class and Qt forms: the first
 // event of at least 100 by 100 creates the QvResize and registers the controls.
@@ -45,6 +47,7 @@ enum Form { PROC, CLASS, QT };
 struct Texts {
     std::string layout, func, reg;
     bool anyReg = false;
+    std::map<std::string, std::pair<std::string, long>> names;  // NFKC name -> (name as written, slot)
 };
 
 // The design lists in the order the assemblers receive them.

@@ -1,7 +1,12 @@
 """vexaAppendPath in temporary folders: banner, probes, safety of a hit,
 package folder and help page."""
+import json
 import os
+import pathlib
+import shutil
+import struct
 import sys
+import tempfile
 import types
 import urllib.parse
 import urllib.request
@@ -162,3 +167,133 @@ def test_help_page_opens_in_the_browser_with_blanks(tmp_path, monkeypatch):
     assert url.startswith("file://") and " " not in url
     path = urllib.request.url2pathname(urllib.parse.urlparse(url).path)
     assert path == str(pkg / "html" / "index.html")
+
+
+@pytest.fixture(scope="module")
+def victim():
+    from tests.helpers import second_user
+    with second_user() as user:
+        yield user
+
+
+def acl_user_write(path, uid):
+    """Gives user uid rwx on path through its access ACL (the mode keeps its
+    owner, group and other bits; the mask allows rwx)."""
+    mode = os.stat(path).st_mode
+    entries = [(1, (mode >> 6) & 7, 0xFFFFFFFF), (2, 7, uid), (4, (mode >> 3) & 7, 0xFFFFFFFF), (16, 7, 0xFFFFFFFF),
+               (32, mode & 7, 0xFFFFFFFF)]
+    os.setxattr(path, "system.posix_acl_access",
+                struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
+
+
+def setup_case(base, case, victim, root_dir):
+    """Builds one case under base (the victim's); returns the working folder,
+    where the victim's check runs.  Another user's entries belong to nobody."""
+    mine, other = (victim.uid, victim.gid), (NOBODY, NOBODY)
+
+    def folder(p, mode=0o755, who=mine):
+        p.mkdir(exist_ok=True)
+        os.lchown(p, *who)
+        os.chmod(p, mode)
+        return p
+
+    def interpreter(p, mode=0o755):  # the victim's own interpreter folder
+        make_interpreter(p)
+        for q in [p] + [pathlib.Path(r) / n for r, ds, fs in os.walk(p) for n in ds + fs]:
+            os.lchown(q, *mine)
+            if q.is_dir():
+                os.chmod(q, mode)
+
+    def link(at, to, who=mine):
+        os.symlink(to, at)
+        os.lchown(at, *who)
+
+    work, real = folder(base / "work"), folder(base / "real")
+    if case == "own venv":
+        interpreter(work / "Python314")
+    elif case == "private group, umask 002":
+        os.chmod(work, 0o775)
+        interpreter(work / "Python314", 0o775)
+    elif case == "own link chain":
+        interpreter(real / "Python314")
+        link(base / "hop", real)
+        link(work / "Python314", base / "hop" / "Python314")
+    elif case == "link into a root folder":
+        make_interpreter(root_dir / "Python314")
+        link(work / "Python314", root_dir / "Python314")
+    elif case == "link through /usr/lib":
+        make_interpreter(root_dir / "Python314")
+        link(work / "Python314", "/usr/lib/../.." + str(root_dir / "Python314"))
+    elif case == "link through another user's link":
+        interpreter(real / "Python314")
+        link(base / "hop", real, other)
+        link(work / "Python314", base / "hop" / "Python314")
+    elif case == "link with .. through another user's folder":
+        interpreter(real / "Python314")
+        folder(folder(base / "other", who=other) / "sub", who=other)
+        link(work / "Python314", str(base / "other" / "sub") + "/../../real/Python314")
+    elif case == "grandparent of another user":
+        work = folder(folder(base / "gp", who=other) / "work")
+        interpreter(work / "Python314")
+    elif case == "ancestor open to all, not sticky":
+        work = folder(folder(base / "open", 0o777) / "work")
+        interpreter(work / "Python314")
+    elif case == "ACL write of another user":
+        interpreter(work / "Python314")
+        acl_user_write(work / "Python314", NOBODY)
+    return work
+
+
+PATH_CASES = [  # (case, entries added)
+    ("own venv", 4), ("private group, umask 002", 4), ("own link chain", 4), ("link into a root folder", 4),
+    ("link through /usr/lib", 4),
+    ("link through another user's link", 0), ("link with .. through another user's folder", 0),
+    ("grandparent of another user", 0), ("ancestor open to all, not sticky", 0), ("ACL write of another user", 0),
+]
+
+ADDED = """
+import json, sys
+import vexa.vexaAppendPath as m
+before = list(sys.path)
+m.appendPythonPath()
+print(json.dumps(sys.path[len(before):]))
+"""
+
+
+@pytest.mark.parametrize("case, added", PATH_CASES, ids=[c for c, _ in PATH_CASES])
+def test_folders_another_user_can_swap_add_nothing(victim, case, added):
+    """Run as a second user, so that 'owned by the user or root' means something."""
+    base = pathlib.Path(tempfile.mkdtemp(prefix="case-", dir=victim.home))
+    os.chown(base, victim.uid, victim.gid)
+    root_dir = pathlib.Path(tempfile.mkdtemp(prefix="vexa-root-", dir="/tmp"))  # root's, as /usr/lib is
+    try:
+        os.chmod(root_dir, 0o755)
+        work = setup_case(base, case, victim, root_dir)
+        rc, out, err = victim.run(ADDED, cwd=str(work))
+        assert rc == 0, err
+        entries = json.loads(out.splitlines()[-1])
+        assert len(entries) == added, entries
+        if added:
+            assert entries[0] == str(work / "Python314") + os.sep
+    finally:
+        shutil.rmtree(root_dir, ignore_errors=True)
+
+
+def test_working_folder_the_user_cannot_list_adds_nothing(victim):
+    """The first lines of the Tk and Qt script forms, in a folder of mode 0311."""
+    work = os.path.join(victim.home, "locked")
+    os.mkdir(work)
+    os.chown(work, victim.uid, victim.gid)
+    os.chmod(work, 0o311)
+    code = """
+        import json, sys
+        import vexa.vexaCodeGenerator as gen
+        for head in (gen.getimport(), gen.getimportqt()):
+            first = head[:head.index("mPath.appendPythonPath()\\n") + 25]
+            before = list(sys.path)
+            exec(first, {})
+            assert sys.path == before, sys.path[len(before):]
+        print("ok")
+    """
+    rc, out, err = victim.run(code, cwd=work)
+    assert rc == 0 and out.splitlines()[-1] == "ok", err

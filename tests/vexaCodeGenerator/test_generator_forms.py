@@ -327,6 +327,53 @@ def test_names_the_script_uses_itself_are_refused(form):
         compile(form(d)[1], "script", "exec")
 
 
+# Names that Python reads (in NFKC form) as one the script uses itself.
+LOOKALIKES = {proc: ["\uff30ath", "\uff25xit", "\uff21bout", "\uff37idSize", "\u017fgbox", "\U0001d41enubar"],
+              cls: ["\uff37idSize"],
+              qt: ["\uff4fve", "\uff59File", "\uff45nuBar", "\uff4fusePressEvent", "\uff37idSize"]}
+
+
+@pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
+def test_lookalikes_of_own_names_are_refused(form):
+    import unicodedata
+    for own in LOOKALIKES[form]:
+        read = unicodedata.normalize("NFKC", own)
+        assert read != own and read in OWN[form]
+        for code in (1, 200):
+            d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (code, own, 0, 90, 100, 30, BUTTON_PAR)})
+            with pytest.raises(ValueError, match="uses itself"):
+                form(d)
+
+
+@pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
+def test_names_equal_only_after_nfkc_are_refused(form):
+    for first, second in ((1, 1), (1, 200), (200, 1), (200, 200)):  # controls and user functions
+        d = lists({1: (first, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (second, "\uff221", 0, 90, 100, 30, BUTTON_PAR)})
+        with pytest.raises(ValueError, match="slots 1 and 2"):
+            form(d)
+    # the same name written alike twice stays as it was: both lines, the later binds
+    d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (1, "B1", 0, 90, 100, 30, BUTTON_PAR)})
+    text = form(d)[1]
+    compile(text, "script", "exec")
+    assert text.count("mB1=qv.QvButton(") == 2
+
+
+@pytest.mark.parametrize("slot", [1, 2], ids=["button", "number display"])
+@pytest.mark.parametrize("field", ["x0", "y0", "w", "h"])
+@pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
+def test_geometry_must_be_numbers(form, field, slot):
+    import numpy as np
+    d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (36, "D2", 0, 90, 100, 30, PAR)})
+    for value in ("__import__('os').getcwd()", "x0", "10", None, [1]):
+        d[field][slot] = value
+        with pytest.raises((ValueError, TypeError)) as e:
+            form(d)
+        assert field == "y0" or e.type is ValueError
+    for value in (np.int64(12), np.float64(12.5), 3.25, True):
+        d[field][slot] = value
+        compile(form(d)[1], "script", "exec")
+
+
 @pytest.mark.parametrize("brk", ["\x0b", "\x0c", "\x1c", "\x1d", "\x1e", "\x85", "\u2028", "\u2029", "\r"])
 @pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
 def test_parameter_texts_with_line_breaks_are_refused(form, brk):

@@ -2,6 +2,7 @@
 escaping, and saves that never lose the saved design."""
 import io
 import os
+import tempfile
 import xml.dom.minidom
 
 import pytest
@@ -97,20 +98,20 @@ def test_special_characters_round_trip(tmp_path):
     assert "&#9;" in text and "&#10;" in text and "&#13;" in text and "&quot;" in text
     q = gen.VEXAParser()
     q.openXML(str(f))
-    assert q.readBlock(1) == (9, ["A"] + values[:8], "if a<b and c>d:\n\tx = '&'\n")  # the parser turns CR LF into LF
+    assert q.readBlock(1) == (9, ["A"] + values[:8], "if a<b and c>d:\n\tx = '&'\r\n")
     assert q.readBlock(3)[1] == ["B", values[8]]
 
 
-def test_cdata_end_marker_leaves_the_saved_file(tmp_path):
+def test_failed_save_leaves_the_saved_file(tmp_path):
     f = tmp_path / "d.xml"
     f.write_bytes(EXAMPLE)
     os.chmod(f, 0o640)
-    p = written((("A", "1"), {"data": "a]]>b"}))
+    p = written((("A", "1"), {}))
+    p.root.firstChild.appendChild(p.doc.createCDATASection("a]]>b"))  # past writeBlock's checks
     with pytest.raises(ValueError):
         p.saveXML(str(f))
     assert f.read_bytes() == EXAMPLE
     assert os.listdir(tmp_path) == ["d.xml"]  # no temporary file left
-    assert len(p.root.childNodes) == 1  # the block stays in the document
     q = written((("A", "1"), {}))
     q.saveXML(str(f))
     assert os.stat(f).st_mode & 0o777 == 0o640  # the saved file keeps its mode
@@ -121,6 +122,7 @@ BAD_BLOCKS = [
     (("-A",), {}), (("A\n",), {}), (("\U00010000",), {}),  # a name the reader's parser does not take
     (("A", "\x01"), {}), (("A", None, None, "ok", "\ud800"), {}), (("A",), {"p8": "\ufffe"}),
     (("A", "1"), {"data": "\x1b"}), (("A",), {"data": "x\x00"}), (("A",), {"data": "\udfff"}),
+    (("A", "1"), {"data": "a]]>b"}), (("A",), {"data": "]]>"}),  # the end of a CDATA section
 ]
 
 
@@ -192,3 +194,100 @@ def test_new_design_after_reading_keeps_child(tmp_path):
     assert p.child is child and isinstance(p.doc, xml.dom.minidom.Document)
     p.writeitem(item=p.root, itemName="q", p="v")
     assert p.root.toxml() == '<vexa4.1><q v="v"/></vexa4.1>'
+
+
+CR_DATA = ["\r", "a\rb", "\r\rx\r", "x\r\n", "\r\n\r\n", "\rlead", "trail\r", "a\r\r\rb", "no cr"]
+
+
+def test_carriage_returns_in_data_read_back(tmp_path):
+    """With and without parameter elements, and after a read design is saved again."""
+    f = str(tmp_path / "d.xml")
+    written(*[(("P%d" % i, "1"), {"data": d}) for i, d in enumerate(CR_DATA)],
+            *[(("N%d" % i,), {"data": d}) for i, d in enumerate(CR_DATA)]).saveXML(f)
+    q = gen.VEXAParser()
+    assert [q.readBlock(k)[2] for k in range(1, q.openXML(f), 2)] == CR_DATA * 2
+    q.writeBlock("More", data="z\r")
+    q.saveXML(f)
+    r = gen.VEXAParser()
+    assert [r.readBlock(k)[2] for k in range(1, r.openXML(f), 2)] == CR_DATA * 2 + ["z\r"]
+
+
+NOBODY = 65534
+
+
+@pytest.mark.skipif(os.getuid() != 0, reason="making files of another user needs root")
+@pytest.mark.parametrize("link_owner, folder_owner, refused", [
+    (NOBODY, 0, True), (0, 0, False), (NOBODY, NOBODY, False)])
+def test_link_of_another_user_in_a_sticky_folder(tmp_path, link_owner, folder_owner, refused):
+    """The kernel's protected-links rule, whether the kernel enforces it or not."""
+    target = tmp_path / "target.xml"
+    target.write_bytes(EXAMPLE)
+    shared = tmp_path / "shared"
+    shared.mkdir()
+    os.chown(shared, folder_owner, folder_owner)
+    os.chmod(shared, 0o1777)
+    link = shared / "d.xml"
+    link.symlink_to(target)
+    os.lchown(link, link_owner, link_owner)
+    p = written((("A",), {}))
+    if refused:
+        with pytest.raises(PermissionError):
+            p.saveXML(str(link))
+        assert target.read_bytes() == EXAMPLE and link.is_symlink()
+    else:
+        p.saveXML(str(link))
+        assert b"<A/>" in target.read_bytes() and link.is_symlink()
+
+
+@pytest.fixture(scope="module")
+def victim():
+    from tests.helpers import second_user
+    with second_user() as user:
+        yield user
+
+
+SAVE_AS_USER = """
+import vexa.vexaCodeGenerator as gen
+name = %r
+try:
+    open(name, "r+").close()
+    plain = "writable"
+except PermissionError:
+    plain = "refused"
+p = gen.VEXAParser()
+p.newXML()
+p.writeBlock("A", "1")
+try:
+    p.saveXML(name)
+    print(plain, "saved")
+except PermissionError:
+    print(plain, "refused")
+"""
+
+
+@pytest.mark.parametrize("file_mode, folder_mine, result", [
+    (0o444, True, "refused refused"),  # a read-only design file
+    (0o644, False, "writable saved"),  # a folder where the user may not create files
+], ids=["read-only file", "closed folder"])
+def test_save_as_a_user_does_what_open_allows(victim, file_mode, folder_mine, result):
+    folder = tempfile.mkdtemp(prefix="designs-", dir=victim.home)
+    if folder_mine:
+        os.chown(folder, victim.uid, victim.gid)
+    os.chmod(folder, 0o755)
+    name = os.path.join(folder, "d.xml")
+    with open(name, "wb") as f:
+        f.write(EXAMPLE)
+    os.chown(name, victim.uid, victim.gid)
+    os.chmod(name, file_mode)
+    ino = os.stat(name).st_ino
+    rc, out, err = victim.run(SAVE_AS_USER % name)
+    assert rc == 0, err
+    assert out.split() == result.split()
+    with open(name, "rb") as f:
+        saved = f.read()
+    if result.endswith("refused"):
+        assert saved == EXAMPLE
+    else:
+        assert saved == b'<?xml version="1.0" encoding="utf-8"?>\n<vexa4.1>\n\t<A>\n\t\t<p1 v="1"/>\n\t</A>\n</vexa4.1>\n'
+        assert os.stat(name).st_ino == ino and os.stat(name).st_mode & 0o777 == file_mode
+    assert os.listdir(folder) == ["d.xml"]
