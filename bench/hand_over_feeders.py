@@ -1,6 +1,7 @@
 """Three worker threads call one chart's setter in a loop (QvMonitor:
-setValue2DM, one trace each) for 3 s while the GUI thread runs its loop in
-passes; each case is a script of its own (tests/core/feeders.py).  Prints the
+setValue2DM, one trace each) for 3 s, with 500 and then 2000 points a call,
+while the GUI thread runs its loop in passes; each case is a script of its
+own (tests/core/feeders.py).  Prints the
 longest pass (Tk update(), Qt processEvents()) and the script's whole time
 against the targets: Tk 2 s, Qt 0.5 s, script 10 s.
 
@@ -17,13 +18,13 @@ SCRIPT = os.path.join(ROOT, "tests", "core", "feeders.py")
 CLASSES = ("QvPlotBar", "QvMonitor", "QvStem", "QvPlot")
 TARGET = {"tk": 2.0, "qt": 0.5}
 SCRIPT_TARGET = 10.0
-POINTS = 2000
+POINTS = (500, 2000)
 
 
-def run(toolkit, cls):
+def run(toolkit, cls, points):
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     t0 = time.monotonic()
-    p = subprocess.run([sys.executable, SCRIPT, toolkit, cls, "3", "60", str(POINTS)], capture_output=True,
+    p = subprocess.run([sys.executable, SCRIPT, toolkit, cls, "3", "60", str(points)], capture_output=True,
                        text=True, env=env, cwd=ROOT, timeout=300)
     wall = time.monotonic() - t0
     if p.returncode != 0:
@@ -32,21 +33,22 @@ def run(toolkit, cls):
 
 
 def main():
-    print("three workers, %d points a call, 3 s of feeding" % POINTS)
     ok = True
-    for toolkit in ("tk", "qt"):
-        for cls in CLASSES:
-            got, wall, err = run(toolkit, cls)
-            if got is None:
-                print("%-3s %-10s failed: %s" % (toolkit, cls, err))
-                ok = False
-                continue
-            met = got["longest"] <= TARGET[toolkit] and wall <= SCRIPT_TARGET and got["ended"]
-            ok = ok and met
-            print("%-3s %-10s longest pass %6.3f s (target %.1f s)   script %5.2f s (target %.0f s)   "
-                  "passes %6d   calls %6d   %s" % (toolkit, cls, got["longest"], TARGET[toolkit], wall,
-                                                   SCRIPT_TARGET, got["passes"], got["made"],
-                                                   "met" if met else "NOT met"))
+    for points in POINTS:
+        print("three workers, %d points a call, 3 s of feeding" % points)
+        for toolkit in ("tk", "qt"):
+            for cls in CLASSES:
+                got, wall, err = run(toolkit, cls, points)
+                if got is None:
+                    print("%-3s %-10s failed: %s" % (toolkit, cls, err))
+                    ok = False
+                    continue
+                met = got["longest"] <= TARGET[toolkit] and wall <= SCRIPT_TARGET and got["ended"]
+                ok = ok and met
+                print("%-3s %-10s longest pass %6.3f s (target %.1f s)   script %5.2f s (target %.0f s)   "
+                      "passes %6d   calls %6d   %s" % (toolkit, cls, got["longest"], TARGET[toolkit], wall,
+                                                       SCRIPT_TARGET, got["passes"], got["made"],
+                                                       "met" if met else "NOT met"))
     print("all targets met" if ok else "some target NOT met")
 
 

@@ -49,6 +49,7 @@ struct State {
     // The round of a toolkit during which a worker waited a whole MAX_WAIT
     // in vain: until the next round, workers do not wait for that toolkit.
     uint64_t stalled[3] = {NO_ROUND, NO_ROUND, NO_ROUND};
+    bool inRound[3] = {false, false, false};  // the GUI thread is running a round's calls
 };
 State& st() {
     static State* s = new State();  // never destroyed: outlives the interpreter's objects
@@ -118,7 +119,10 @@ void waitForGUI(Toolkit tk, PyObject* self) {
         if (!full) {
             if (s.stalled[tk] == seen) return;  // this GUI thread runs no loop now
             if (Clock::now() >= deadline) {
-                if (seen == start) s.stalled[tk] = seen;
+                // No round began, none is running: the loop does not run.  (A
+                // round that runs long is the GUI thread at work: the next
+                // call waits again.)
+                if (seen == start && !s.inRound[tk]) s.stalled[tk] = seen;
                 return;
             }
             until = std::min(until, deadline);
@@ -268,7 +272,14 @@ void drainHandedOver(Toolkit tk) {
         ++w.rounds[tk];
     }
     wake().cv.notify_all();
-    for (Queue& q : batch) runQueue(q);
+    s.inRound[tk] = true;
+    try {
+        for (Queue& q : batch) runQueue(q);
+    } catch (...) {
+        s.inRound[tk] = false;
+        throw;
+    }
+    s.inRound[tk] = false;
     s.scheduled[tk] = false;
     bool left = false;
     for (PyObject* k : s.order) left = left || s.queues[k].tk == tk;

@@ -191,23 +191,23 @@ def test_tk_last_replacing_call_made_is_the_last_run(tk_root, tkpump):
     lab.destroy()
 
 
-def test_tk_adding_setter_loses_no_call_and_replacing_waits_for_the_gui(tk_root, tkpump):
+def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     import tkinter as tk
 
     lab = tk.Label(tk_root)
     adder, shower = core.TkSink(lab), core.TkSink(lab)
-    t1 = _feed(adder.add, 10000)
+    t1 = _feed(adder.add, 300)
     t2 = _feed(shower.show, 300)
     peak = 0
     while t1.is_alive() or t2.is_alive():
-        peak = max(peak, core.pending(adder))
+        peak = max(peak, core.pending(adder), core.pending(shower))
         tkpump(5)
     tkpump(30)
-    assert [v for v, _ in adder.got] == list(range(10000))
-    assert peak <= 257  # the worker waits while 256 calls are pending
-    # While the GUI thread runs its loop, a worker waits for its pending
-    # replacing call to be taken: every call shows, none is replaced.
+    # While the GUI thread runs its loop, a worker waits for its control's
+    # pending call to be taken: every call runs, none is replaced.
+    assert [v for v, _ in adder.got] == list(range(300))
     assert [v for v, _ in shower.got] == list(range(300))
+    assert peak <= 1
     lab.destroy()
 
 

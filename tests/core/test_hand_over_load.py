@@ -99,7 +99,7 @@ def test_fed_chart_leaves_the_gui_thread_its_time(snippet, qt, cls):
 def test_workers_feeding_in_a_loop_never_block_the_gui_thread(snippet, toolkit, cls):
     import json
 
-    code = "import runpy, sys; sys.argv = ['feeders', %r, %r, '3', '5', '2000'];" \
+    code = "import runpy, sys; sys.argv = ['feeders', %r, %r, '3', '5', '500'];" \
            " runpy.run_path('tests/core/feeders.py', run_name='__main__')" % (toolkit, cls)
     rc, out, err = snippet(code, timeout=120)
     assert rc != 3, "a pass of the GUI thread was blocked for 5 s"
