@@ -173,7 +173,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
 
     WorkerCall counted((r->pol.flags & LOOP) != 0);
     try {
-        if ((r->pol.flags & (SHOW | ADD)) && r->tk != NO_TOOLKIT && np > 0 && !onMainThread()) {
+        if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0 && !onMainThread()) {
             handOver(*r, slots);
             Py_RETURN_NONE;
         }

@@ -19,6 +19,7 @@ namespace vx {
 
 namespace {
 std::atomic<bool> exitingFlag{false};
+std::atomic<bool> exitWaitOver{false};  // the exit hook stopped waiting for workers
 std::atomic<int> inKernel{0};
 std::atomic<int> inWorkerCalls{0};  // vexa calls in progress on threads other than the main one
 unsigned long mainIdent = 0;
@@ -30,10 +31,12 @@ unsigned long mainIdent = 0;
 py::object exitHook() {
     exitingFlag = true;
     kern::requestStop();  // long kernels leave at their next chunk
+    wakeHandOverWaiters();
     PyThreadState* s = PyEval_SaveThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while ((inKernel.load() > 0 || inWorkerCalls.load() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    exitWaitOver = true;
     PyEval_RestoreThread(s);
     return none();
 }
@@ -72,6 +75,11 @@ void waitWithoutGIL(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     if (exitingFlag.load() && !onMainThread()) parkForever();
     PyEval_RestoreThread(s);
+}
+
+void restoreWorker(PyThreadState* ts) {
+    if (exitWaitOver.load() && !onMainThread()) parkForever();
+    PyEval_RestoreThread(ts);
 }
 
 void installExitHook(Module& m) {

@@ -24,6 +24,14 @@ struct Record {
 // bound arguments in declared order (self first), then *args and **kw.
 void handOver(const Record& r, PyObject* const* slots);
 
+// Wakes the workers waiting in a hand-over: the interpreter begins to exit.
+void wakeHandOverWaiters();
+
+// Takes the GIL back for a worker that waited without it, unless the exit
+// hook no longer waits for workers (then the thread waits for the end of the
+// process instead).
+void restoreWorker(PyThreadState* ts);
+
 // Translates the C++ exception being handled into a Python one (a thread
 // being ended by the interpreter is let through).
 void translateException();

@@ -10,7 +10,8 @@
 //                       read at call time and the no-GIL kernel runner).
 //   * P / Params      - the declared parameters with constant defaults.
 //   * Policy          - what the dispatcher does around a body, declared at the
-//                       definition: GUARD, SHOW / ADD (GUI setters), nogil(n).
+//                       definition: GUARD, SHOW / COUNT / ADD (GUI setters),
+//                       nogil(n).
 //   * Module          - module initialisation: imports under their aliases, then
 //                       the module's table of definitions, in order.
 //   * ClassDef        - a class made with the metaclass of its bases (type,
@@ -67,12 +68,34 @@ enum Flags : unsigned {
     // Called by Qt (slots, overridden virtuals, timers): an exception is printed
     // as sys.excepthook would and the call returns None, so Qt never aborts.
     GUARD = 1,
-    // GUI setters.  Called off the GUI thread, the call is handed to the GUI
-    // thread and returns None at once.  SHOW replaces what is shown: only its
-    // latest pending call is kept, after every call made before it.  ADD adds (a
-    // curve, a frame, a column): every call is queued.
+    // GUI setters.  Called on the GUI thread, a setter runs at once.  Called
+    // from any other thread, the call is handed to the GUI thread (it runs in
+    // the next round of the toolkit's loop) and returns None; the kind
+    // declared here says which calls may replace a pending one:
+    //   SHOW  replaces everything its previous call set (data, limits, a
+    //         colour, a size): a new call takes the place of the pending call
+    //         of the same method, after every call made before it, so the
+    //         last call made shows.  Only such a call may replace another.
+    //   COUNT builds on the state (a zoom step, the next theme): every call
+    //         is queued and runs, in order.
+    //   ADD   adds (a curve, a frame, a trace, a column): every call is
+    //         queued and runs, in order.
+    // A handed-over call uses its arguments as they were when the worker
+    // called: numpy arrays (any ndarray type) are copied, same type, dtype and
+    // shape; other objects are passed as they are, so the call fails where it
+    // would on the GUI thread.
+    // A worker runs no faster than the GUI shows: while the control has a
+    // pending call, a worker calling it waits, without the GIL, until the GUI
+    // thread takes that call (at the start of its next round), then queues
+    // its own.  The wait is bounded by one second, for a GUI thread that runs
+    // no loop; after a wait in vain, workers of that toolkit wait no more
+    // until its next round: a SHOW call then replaces, COUNT and ADD calls
+    // queue up behind, and a worker waits (unbounded) while 256 calls of the
+    // control are pending.  No worker waits once its `st` flag is set, the
+    // main thread has ended or the interpreter exits.
     SHOW = 2,
     ADD = 4,
+    COUNT = 16,
     // A worker thread's loop (a `run`) whose frame holds no Python object
     // across its calls into Python: the exit hook does not wait for it.
     LOOP = 8,
@@ -232,7 +255,7 @@ class Module {
     py::object mod;
     py::dict dict;
     std::string name;              // the module's __name__
-    Toolkit toolkit = NO_TOOLKIT;  // where SHOW / ADD setters hand their calls over
+    Toolkit toolkit = NO_TOOLKIT;  // where SHOW / COUNT / ADD setters hand their calls over
     // The widget attribute(s) every class of the module declares unless it
     // says otherwise (ClassDef::widget); set by a toolkit's scaffold.
     std::vector<std::string> widgets;
@@ -340,7 +363,7 @@ bool exiting();
 // takes it back).
 void waitWithoutGIL(int ms);
 
-// Hand-over of GUI setters (see SHOW, ADD).  The core keeps the pending
+// Hand-over of GUI setters (see SHOW, COUNT, ADD).  The core keeps the pending
 // calls; a toolkit registers how its GUI thread drains them (the scaffolds of
 // src/shared/tk and src/shared/qt do it).  Every hook runs with the GIL held.
 struct ToolkitHooks {

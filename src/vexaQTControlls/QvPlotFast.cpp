@@ -193,7 +193,7 @@ void resize(handle self, handle rx, handle ry) {
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlotFast) {
-    const unsigned slot = vx::GUARD | vx::SHOW;
+    const unsigned slot = vx::GUARD | vx::COUNT;
     m.cls("QvPlotFast")
         .widget({"wdi"})
         .def("__init__", init,

@@ -371,7 +371,7 @@ py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
 py::object abscissa(vx::Call& c, handle dx, handle x) { return vx::charts::abscissa(c, dx, x); }
 
 void buttons(vx::ClassDef& cls) {
-    const unsigned slot = vx::GUARD | vx::SHOW;
+    const unsigned slot = vx::GUARD | vx::COUNT;
     cls.def("setStyle", setStyle, {"self"}, vx::SHOW)
         .def("reSet", reSet, {"self"}, slot)
         .def(

@@ -191,21 +191,79 @@ def test_tk_last_replacing_call_made_is_the_last_run(tk_root, tkpump):
     lab.destroy()
 
 
-def test_tk_adding_setter_loses_no_call_and_replacing_keeps_latest(tk_root, tkpump):
+def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     import tkinter as tk
 
     lab = tk.Label(tk_root)
     adder, shower = core.TkSink(lab), core.TkSink(lab)
-    t1 = _feed(adder.add, 10000)
-    t2 = _feed(shower.show, 10000)
+    t1 = _feed(adder.add, 300)
+    t2 = _feed(shower.show, 300)
     peak = 0
     while t1.is_alive() or t2.is_alive():
-        peak = max(peak, core.pending(adder))
+        peak = max(peak, core.pending(adder), core.pending(shower))
         tkpump(5)
     tkpump(30)
-    assert [v for v, _ in adder.got] == list(range(10000))
-    assert shower.got[-1][0] == 9999 and len(shower.got) < 10000
-    assert peak <= 257  # the worker waits while 256 calls are pending
+    # While the GUI thread runs its loop, a worker waits for its control's
+    # pending call to be taken: every call runs, none is replaced.
+    assert [v for v, _ in adder.got] == list(range(300))
+    assert [v for v, _ in shower.got] == list(range(300))
+    assert peak <= 1
+    lab.destroy()
+
+
+def test_tk_adding_setter_queues_up_to_256_calls_while_no_loop_runs(tk_root, tkpump):
+    import tkinter as tk
+
+    lab = tk.Label(tk_root)
+    adder = core.TkSink(lab)
+    th = _feed(adder.add, 300)
+    time.sleep(1.6)  # no loop runs: after a wait of at most 1 s the calls queue up
+    assert core.pending(adder) == 256 and th.is_alive()
+    while th.is_alive():
+        tkpump(5)
+    tkpump(30)
+    assert [v for v, _ in adder.got] == list(range(300))
+    lab.destroy()
+
+
+def test_tk_handed_over_arguments_are_those_of_the_call(tk_root, tkpump):
+    import tkinter as tk
+
+    import numpy as np
+
+    class Tagged(np.ndarray):
+        pass
+
+    lab = tk.Label(tk_root)
+    s = core.TkSink(lab)
+    buf = np.zeros((4, 8), dtype=np.float32)
+    tagged = np.zeros(5, dtype=np.int16).view(Tagged)
+    items = [1, 2]
+
+    def worker():
+        for i in range(30):
+            buf[:] = i
+            s.show(buf)  # the worker rewrites buf at once: the GUI thread shows i
+            buf[:] = -1
+        tagged[:] = 7
+        s.add(tagged)
+        tagged[:] = 0
+        s.add(items)
+        s.add(buf[::2, ::3])
+
+    th = threading.Thread(target=worker, name="worker")
+    th.start()
+    while th.is_alive():
+        tkpump(5)
+    tkpump(30)
+    shown = [v for v, _ in s.got]
+    arrays = [v for v in shown[:-3]]
+    assert arrays and all(a.shape == (4, 8) and a.dtype == np.float32 and (a == a.flat[0]).all() and a.flat[0] >= 0
+                          for a in arrays)
+    assert arrays[-1].flat[0] == 29
+    assert type(shown[-3]) is Tagged and shown[-3].dtype == np.int16 and shown[-3].tolist() == [7] * 5
+    assert shown[-2] is items  # not an array: passed as it is
+    assert shown[-1].shape == (2, 3) and (shown[-1] == -1).all()
     lab.destroy()
 
 

@@ -182,7 +182,7 @@ def test_display_setters_from_a_worker_run_on_the_gui_thread(win, tkpump):
     wait_until(lambda: d.ax.cget("text") == "199.00" and lamp.ax.itemcget(lamp_item(lamp), "fill") == "#0000ff",
                lambda: tkpump(10))  # the last pending calls have run
     assert d.ax.cget("text") == "199.00" and d.getValueSingle() == 199
-    assert threads and all(threads) and len(threads) < 200  # only the latest pending call runs
+    assert threads and all(threads)  # on the GUI thread; the worker waits for it, so none is lost
     assert lamp.v == 199 % 3 and lamp.ax.itemcget(lamp_item(lamp), "fill") == "#0000ff"
 
 
