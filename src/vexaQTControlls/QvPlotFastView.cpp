@@ -130,7 +130,7 @@ py::object curveBounds(vx::Call&, handle item) {
     return QRectF(-2.0, -2.0, num(area.attr("width")()) + 4, num(area.attr("height")()) + 4);
 }
 
-void settle(handle self);
+void settle(handle self, bool update);
 
 // drawLine.paint: its points mapped as the chart maps a series' points onto
 // the plot area, clipped as its line items clip, with dataLine's pen.
@@ -140,7 +140,7 @@ py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
     py::object dl = self.attr("dataLine");
     // changes no signal tells of: dataLine left the chart or shows its points
     if (!py::object(dl.attr("chart")()).is(self.attr("ct")) || vx::truthy(dl.attr("pointsVisible")())) {
-        settle(self);
+        settle(self, false);
         if (!vx::truthy(item.attr("isVisible")())) return vx::none();
     }
     py::object poly = item.attr("pts");
@@ -245,29 +245,58 @@ void show(const vx::Call& c, handle self, handle poly, const double* p, size_t n
 // A dynamic property on the line item: it is dataLine's.
 constexpr const char* kOurs = "vexaPlotFastLine";
 
-bool marked(handle o, const char* name) { return vx::truthy(o.attr("property")(name)); }
+bool ours(handle o) { return vx::truthy(o.attr("property")(kOurs)); }
 
 // dataLine's chart item: the chart's one line item (Qt Charts' own class),
 // marked as ours when first found; None while it cannot be told apart.  A
 // line item hidden while dataLine is shown has left with a removed series.
+// drawLine.line keeps the item found, while drawLine.guard, a child object
+// of it, lives.
 py::object lineItem(handle self) {
     py::object ct = self.attr("ct"), dl = self.attr("dataLine"), mine = self.attr("drawLine");
     bool shown = vx::truthy(dl.attr("isVisible")());
-    py::list found, ours;
+    py::object line = mine.attr("line");
+    if (!line.is_none()) {
+        if (!vx::truthy(vx::import("PyQt5.sip").attr("isdeleted")(mine.attr("guard"))) &&
+            vx::truthy(line.attr("isVisible")()) == shown && py::object(dl.attr("chart")()).is(ct))
+            return line;
+        mine.attr("line") = py::none();
+        mine.attr("guard") = py::none();
+    }
+    py::list found, marked;
     for (handle child : py::list(ct.attr("childItems")())) {
         if (child.is(mine) || num(child.attr("zValue")()) != kSeriesZ) continue;
         py::object o = child.attr("toGraphicsObject")();
         if (o.is_none() ||
             py::str(o.attr("metaObject")().attr("className")()).cast<std::string>() != "QtCharts::LineChartItem")
             continue;
-        if (marked(o, kOurs) && vx::truthy(o.attr("isVisible")()) != shown) o.attr("setProperty")(kOurs, false);
+        if (ours(o) && vx::truthy(o.attr("isVisible")()) != shown) o.attr("setProperty")(kOurs, false);
         found.append(o);
-        if (marked(o, kOurs)) ours.append(o);
+        if (ours(o)) marked.append(o);
     }
-    if (ours.size() == 1) return ours[0];
-    if (!ours.empty() || found.size() != 1 || !py::object(dl.attr("chart")()).is(ct)) return py::none();
-    found[0].attr("setProperty")(kOurs, true);
-    return found[0];
+    if (marked.size() == 1) {
+        line = marked[0];
+    } else {
+        if (!marked.empty() || found.size() != 1 || !py::object(dl.attr("chart")()).is(ct)) return py::none();
+        line = found[0];
+        line.attr("setProperty")(kOurs, true);
+    }
+    mine.attr("guard") = vx::import("PyQt5.QtCore").attr("QObject")(line);
+    mine.attr("line") = line;
+    return line;
+}
+
+// dataLine's axes are X and Y and the chart animates no series: settings
+// whose change no signal tells of.
+bool plainChart(handle self) {
+    py::object dl = self.attr("dataLine"), X = self.attr("X"), Y = self.attr("Y"), ct = self.attr("ct");
+    py::list axes(dl.attr("attachedAxes")());
+    if (axes.size() != 2) return false;
+    py::object a = axes[0], b = axes[1];
+    if (!((a.is(X) && b.is(Y)) || (a.is(Y) && b.is(X)))) return false;
+    long animations = py::int_(ct.attr("animationOptions")()).cast<long>();
+    long series = py::int_(vx::import("PyQt5.QtChart").attr("QChart").attr("SeriesAnimations")).cast<long>();
+    return !(animations & series);
 }
 
 // dataLine's settings are ones drawLine paints as the line item would.
@@ -280,13 +309,7 @@ bool standable(handle self) {
     py::object Qt = vx::import("PyQt5.QtCore").attr("Qt");
     if (!vx::eq(dl.attr("pen")().attr("style")(), Qt.attr("SolidLine"))) return false;
     if (vx::truthy(X.attr("isReverse")()) || vx::truthy(Y.attr("isReverse")())) return false;
-    py::list axes(dl.attr("attachedAxes")());
-    if (axes.size() != 2) return false;
-    py::object a = axes[0], b = axes[1];
-    if (!((a.is(X) && b.is(Y)) || (a.is(Y) && b.is(X)))) return false;
-    long animations = py::int_(ct.attr("animationOptions")()).cast<long>();
-    long series = py::int_(vx::import("PyQt5.QtChart").attr("QChart").attr("SeriesAnimations")).cast<long>();
-    return !(animations & series);
+    return plainChart(self);
 }
 
 // dataLine holds the very points the chart's own last update gave it.
@@ -300,15 +323,20 @@ bool holdsOwn(handle self, handle item) {
 
 // Which line paints: drawLine where it stands for dataLine, otherwise the
 // series' line item, without the effect and with dataLine's current points.
-void settle(handle self) {
+// After the chart's own update (update), while drawLine stood for dataLine,
+// the settings a slot hears of need no second look: a change of them has
+// settled the lines at once.
+void settle(handle self, bool update) {
     if (g_syncing) return;
     struct Scope {
         Scope() { ++g_syncing; }
         ~Scope() { --g_syncing; }
     } scope;
     py::object item = self.attr("drawLine"), dl = self.attr("dataLine");
+    bool was = vx::truthy(item.attr("isVisible")());
     py::object line = lineItem(self);
-    bool own = !line.is_none() && !py::object(item.attr("pts")).is_none() && standable(self) && holdsOwn(self, item);
+    bool own = !line.is_none() && !py::object(item.attr("pts")).is_none() && holdsOwn(self, item) &&
+               (update && was ? plainChart(self) : standable(self));
     if (own) {
         if (py::object(line.attr("graphicsEffect")()).is_none()) {
             // the line item paints nothing; Qt Charts leaves an item's effect alone
@@ -316,10 +344,10 @@ void settle(handle self) {
             clear.attr("setOpacity")(0.0);
             line.attr("setGraphicsEffect")(clear);
         }
-        if (!vx::truthy(item.attr("isVisible")())) item.attr("setVisible")(true);
+        if (!was) item.attr("setVisible")(true);
         return;
     }
-    if (vx::truthy(item.attr("isVisible")())) item.attr("setVisible")(false);
+    if (was) item.attr("setVisible")(false);
     if (vx::truthy(item.attr("stale"))) {
         item.attr("stale") = false;
         dl.attr("pointsReplaced").attr("emit")();  // reaches the series' line item, wherever it is
@@ -348,7 +376,7 @@ py::object redraw(vx::Call& c, handle ref, handle) {
     ptr.attr("setsize")(2 * sizeof(double) * n);
     vx::Buf<const double> b(ptr, PyBUF_SIMPLE);
     show(c, self, poly, b.p, n);
-    settle(self);
+    settle(self, false);
     return vx::none();
 }
 
@@ -359,12 +387,12 @@ py::object repaintCurve(vx::Call&, handle ref, handle) {
     return vx::none();
 }
 
-// dataLine, an axis or the line item changed (a script's doing, or the
-// chart's own pen): which line paints is settled again.
+// dataLine or an axis changed (a script's doing, or the chart's own pen):
+// which line paints is settled again.
 py::object changed(vx::Call&, handle ref, handle) {
     py::object self = control(ref);
     if (self.is_none() || g_updating) return vx::none();
-    settle(self);
+    settle(self, false);
     py::object item = self.attr("drawLine");
     if (vx::truthy(item.attr("isVisible")())) item.attr("update")();
     return vx::none();
@@ -383,6 +411,8 @@ void drawSetup(vx::Call& c, handle self) {
     item.attr("area") = vx::import("PyQt5.QtCore").attr("QRectF")();
     item.attr("held") = py::int_(0);
     item.attr("stale") = false;
+    item.attr("line") = py::none();
+    item.attr("guard") = py::none();
     item.attr("setZValue")(kSeriesZ);
     item.attr("setAcceptedMouseButtons")(vx::import("PyQt5.QtCore").attr("Qt").attr("NoButton"));
     item.attr("setVisible")(false);
@@ -440,15 +470,15 @@ void replaceData(handle self, handle poly, bool quiet) {
 void drawCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
     self.attr("drawPts") = py::reinterpret_borrow<py::object>(poly);
     show(c, self, poly, p, n);
-    settle(self);
+    settle(self, true);
 }
 
 void drawAll(handle self) {
     self.attr("drawPts") = py::none();
     showFull(self);
-    settle(self);
+    settle(self, false);
 }
 
-void settleLines(handle self) { settle(self); }
+void settleLines(handle self) { settle(self, false); }
 
 }  // namespace qvfast
