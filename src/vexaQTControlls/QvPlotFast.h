@@ -12,20 +12,26 @@ void autoLimCheck(py::handle self, py::handle t, py::handle x);
 // The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
 void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle yarray);
 
-// What is painted (QvPlotFastView.cpp): drawLine beside dataLine and the
-// slots that reduce the points again when the x range or plot area changes.
+// What is painted (QvPlotFastView.cpp): drawLine beside dataLine, the slots
+// that reduce the points again when the x range or plot area changes and
+// those that hand the painting back to dataLine when a script changes it.
 void drawSetup(vx::Call& c, py::handle self);
 // New points: poly (kept as drawPts) whose n (t, x) pairs are at p.
 void drawCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
-// poly replaces dataLine's points; a hidden dataLine's chart item hears of
-// them when dataLine is shown again.
-void replaceData(py::handle self, py::handle poly);
-// A hidden dataLine that only its chart item listens to is emptied without
-// telling the item (true), so a change of range maps no points; otherwise false.
-bool emptyQuietly(const vx::Call& c, py::handle self);
+// The chart's own next points may replace dataLine's without telling its
+// chart item: only it listens, and drawLine stands for dataLine now or will.
+bool quietPoints(py::handle self);
+// poly replaces dataLine's points, quietly or not (quietPoints).
+void replaceData(py::handle self, py::handle poly, bool quiet);
+// Quietly: dataLine emptied without telling its chart item (true), so a
+// change of range maps no points; otherwise false.
+bool emptyQuietly(const vx::Call& c, py::handle self, bool quiet);
 // New points the reduction cannot read: dataLine is painted in full.
 void drawAll(py::handle self);
-// While it lives, range changes wait for the new points.
+// Which line paints, settled again (after an own update that failed half-way).
+void settleLines(py::handle self);
+// While it lives, range changes and changes of dataLine wait for the update
+// under way, which paints what it set when it ends.
 struct LimitsScope {
     LimitsScope();
     ~LimitsScope();

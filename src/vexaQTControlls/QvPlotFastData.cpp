@@ -88,31 +88,33 @@ void applyLimits(handle self, const Curve& cv) {
     if (vx::eq(self.attr("x1"), self.attr("x2"))) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
 }
 
-// The automatic limits of a native curve, then its points.  A hidden
-// dataLine holds no points while the limits change, so its chart item has
-// nothing to map again; the new points follow in any case.
+// The automatic limits of a native curve, then its points.  A dataLine
+// whose chart item is not told of the points holds none while the limits
+// change, so the item has nothing to map again; the new points follow in any
+// case.
 void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
+    LimitsScope own;
     bool ax = vx::eq(self.attr("t1"), self.attr("t2"));
     bool ay = false;
     try {
         ay = vx::eq(self.attr("x1"), self.attr("x2"));
     } catch (py::error_already_set&) {
-        if (ax) {
-            LimitsScope s;
-            self.attr("X").attr("setRange")(cv.t0, cv.tn);
-        }
+        if (ax) self.attr("X").attr("setRange")(cv.t0, cv.tn);
         throw;
     }
-    bool emptied = (ax || ay) && emptyQuietly(c, self);
+    bool quiet = quietPoints(self);
+    bool emptied = (ax || ay) && emptyQuietly(c, self, quiet);
     try {
-        LimitsScope s;
         if (ax) self.attr("X").attr("setRange")(cv.t0, cv.tn);
         if (ay) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
     } catch (py::error_already_set&) {
-        if (emptied) replaceData(self, cv.poly);
+        if (emptied) {
+            replaceData(self, cv.poly, quiet);
+            settleLines(self);
+        }
         throw;
     }
-    replaceData(self, cv.poly);
+    replaceData(self, cv.poly, quiet);
 }
 
 py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
@@ -172,9 +174,9 @@ void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     Py_ssize_t n = py::len(yarray);
     Curve cv;
     if (nativeCurve(c, xarray, yarray, n, cv)) {
-        replaceData(self, cv.poly);
         {
             LimitsScope s;
+            replaceData(self, cv.poly, quietPoints(self));
             applyLimits(self, cv);
         }
         drawCurve(c, self, cv.poly, cv.p, size_t(n));

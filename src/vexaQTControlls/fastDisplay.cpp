@@ -45,6 +45,13 @@ ReplaceFn libraryReplace() {
     return f;
 }
 
+// const QPointF& QXYSeries::at(int) const of the loaded Qt Charts library.
+using AtFn = const void* (*)(const void* series, int index);
+AtFn libraryAt() {
+    static AtFn f = librarySymbol<AtFn>("libQt5Charts.so.5", "_ZNK8QtCharts9QXYSeries2atEi");
+    return f;
+}
+
 // QPainter::drawLines(const QLineF*, int) of the loaded Qt GUI library.
 using DrawLinesFn = void (*)(void* painter, const double* lines, int count);
 DrawLinesFn libraryDrawLines() {
@@ -85,6 +92,16 @@ void replacePoints(py::handle series, py::handle poly) {
     void* points = PyLong_AsVoidPtr(unwrap(poly).ptr());
     if (PyErr_Occurred()) throw py::error_already_set();
     f(s, points);
+}
+
+const void* firstPoint(py::handle series) {
+    AtFn f = libraryAt();
+    if (!f || !py::isinstance(series, vx::import("PyQt5.QtChart").attr("QXYSeries"))) return nullptr;
+    py::object sip = vx::import("PyQt5.sip");
+    if (vx::truthy(sip.attr("isdeleted")(series))) return nullptr;
+    void* s = PyLong_AsVoidPtr(sip.attr("unwrapinstance")(series).ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+    return f(s, 0);
 }
 
 void drawSegments(py::handle painter, const double* p, size_t n) {

@@ -20,6 +20,13 @@ vx::Buf<double> newPoints(const vx::Call& c, size_t n);
 void replacePoints(py::handle series, py::handle poly);
 void defSeriesPath(vx::Module& m);
 
+// Where the series (a QXYSeries) keeps its first point, read through the
+// loaded Qt Charts library: two series share their points, or one still holds
+// the polygon it was given, only while the addresses agree; null when the
+// library's function is absent or the series is not a live QXYSeries.  The
+// series must hold a point.
+const void* firstPoint(py::handle series);
+
 // painter.drawLine(QLineF) for each of the n - 1 segments between the n
 // points at p ((x, y) pairs), one call a segment as the chart's own line
 // items draw: on the "native" path through the loaded Qt library (found

@@ -1,10 +1,13 @@
 """QvPlotFast paints its points with a curve item of its own (drawLine),
 reduced to the plot's pixel columns when they outnumber them, while dataLine
-keeps them all: the picture against a full stroke of dataLine, after
-updates, zoom and resize, for every kind of theme; and the cases where
-dataLine is painted itself."""
+keeps them all: the picture against a plain QChartView whose one QLineSeries
+holds the same points, painted by Qt Charts alone, after updates, zoom and
+resize, for every kind of theme; and the cases where dataLine is painted
+itself."""
 import numpy as np
 import pytest
+from PyQt5.QtChart import QChartView, QLineSeries, QValueAxis
+from PyQt5.QtCore import Qt
 from PyQt5.QtGui import QImage
 from PyQt5.QtWidgets import QApplication
 
@@ -12,30 +15,76 @@ from .conftest import click
 
 # The chart paints without antialiasing; a 2 px pen over points reduced to
 # half-pixel columns leaves at most a few edge pixels different.  Tolerance:
-# at most 1 pixel in 2,000 of the view differs from the full stroke.
+# at most 1 pixel in 2,000 of the view differs from the reference.
 TOLERANCE = 1 / 2000
 
 
-def pixels(pf):
-    img = pf.cv.grab().toImage().convertToFormat(QImage.Format_RGB32)
+def pixels(view):
+    img = view.grab().toImage().convertToFormat(QImage.Format_RGB32)
     bits = img.constBits()
     bits.setsize(img.byteCount())
     return np.frombuffer(bits, np.uint8).reshape(img.height(), img.width(), 4)[:, :, :3].copy()
 
 
-def full_stroke(pf):
-    """The same view with dataLine stroked in full, as without the reduction."""
-    reduced = pf.drawLine.isVisible()
-    pf.drawLine.setVisible(False)
-    pf.dataLine.setVisible(True)
-    img = pixels(pf)
-    pf.drawLine.setVisible(reduced)
-    pf.dataLine.setVisible(not reduced)
-    return img
+def series_item(pf):
+    """The chart's own graphics item of dataLine."""
+    items = [i.toGraphicsObject() for i in pf.cv.scene().items()]
+    found = [i for i in items if i is not None and i.metaObject().className() == "QtCharts::LineChartItem"]
+    assert len(found) == 1
+    return found[0]
+
+
+def series_paints(pf):
+    """The chart's own item of dataLine paints (shown, through no effect)."""
+    item = series_item(pf)
+    return item.isVisible() and item.graphicsEffect() is None
+
+
+def reference(pf, parent):
+    """A plain QChartView with one QLineSeries, given the state of pf's chart,
+    axes and series (its points included), painted by Qt Charts alone."""
+    cv = QChartView(parent)
+    cv.setStyleSheet(pf.cv.styleSheet())
+    cv.resize(pf.cv.size())
+    ct = cv.chart()
+    ct.legend().hide()
+    ct.setBackgroundBrush(pf.ct.backgroundBrush())
+    ct.setBackgroundPen(pf.ct.backgroundPen())
+    axes = []
+    for src, side in ((pf.X, Qt.AlignBottom), (pf.Y, Qt.AlignLeft)):
+        a = QValueAxis()
+        ct.addAxis(a, side)
+        a.setLinePen(src.linePen())
+        a.setGridLinePen(src.gridLinePen())
+        a.setLabelsBrush(src.labelsBrush())
+        a.setLabelsFont(src.labelsFont())
+        a.setReverse(src.isReverse())
+        axes.append((src, a))
+    dl, s = pf.dataLine, QLineSeries()
+    if dl.chart() is pf.ct:
+        ct.addSeries(s)
+        for src, a in axes:
+            if src in dl.attachedAxes():
+                s.attachAxis(a)
+    s.replace(dl.pointsVector())
+    s.setPen(dl.pen())
+    s.setBrush(dl.brush())
+    s.setPointsVisible(dl.pointsVisible())
+    s.setOpacity(dl.opacity())
+    s.setVisible(dl.isVisible())
+    for src, a in axes:
+        a.setRange(src.min(), src.max())
+    cv.show()
+    QApplication.processEvents()
+    return cv
 
 
 def assert_same_picture(pf):
-    a, b = pixels(pf), full_stroke(pf)
+    """pf's view against the reference, within the tolerance."""
+    QApplication.processEvents()
+    ref = reference(pf, pf.wdi.parentWidget())
+    a, b = pixels(pf.cv), pixels(ref)
+    ref.deleteLater()
     assert a.shape == b.shape
     differ = np.count_nonzero(np.any(a != b, axis=2))
     assert differ <= TOLERANCE * a.shape[0] * a.shape[1], differ
@@ -47,7 +96,7 @@ def painted(pf):
 
 
 def assert_reduced(pf, n):
-    assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
+    assert pf.drawLine.isVisible() and not series_paints(pf)
     assert 0 < painted(pf) < n / 2
     assert pf.dataLine.count() == n and len(pf.drawPts) == n
 
@@ -105,7 +154,7 @@ def test_zoom_resize_and_pen_follow(qv, qwin):
     assert_same_picture(pf)
     pf.setLineColor("#ff0000", 3)
     QApplication.processEvents()
-    assert np.count_nonzero(np.all(pixels(pf) == (0, 0, 255), axis=2)) > 1000  # BGR: the new red pen
+    assert np.count_nonzero(np.all(pixels(pf.cv) == (0, 0, 255), axis=2)) > 1000  # BGR: the new red pen
     assert_same_picture(pf)
     click(pf.but6)  # theme 1, solid pen
     assert_same_picture(pf)
@@ -135,20 +184,20 @@ def test_which_line_paints_where_reduction_does_not_apply(qv, qwin, case, item):
     pf.setValue2D(*wave(n, 5))  # a reduced curve first
     assert pf.drawLine.isVisible()
     pf.setValue2D(t.tolist() if case == "list" else t, x)
-    assert pf.drawLine.isVisible() == item and pf.dataLine.isVisible() != item
+    assert pf.drawLine.isVisible() == item and series_paints(pf) != item
     assert painted(pf) == (len(x) if item else 0)
     assert pf.dataLine.count() == len(x)
     # the points handed over while dataLine was hidden are the ones painted now
     fresh = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
     fresh.setValue2D(t.tolist() if case == "list" else t, x)
-    assert np.array_equal(pixels(pf), pixels(fresh))
+    assert np.array_equal(pixels(pf.cv), pixels(fresh.cv))
     assert_same_picture(pf)
     click(pf.but3)  # a new range keeps the full stroke, cut at the range where points leave it
     if case == "few points":
-        assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
+        assert pf.drawLine.isVisible() and not series_paints(pf)
         assert 0 < painted(pf) < len(x) and pf.dataLine.count() == len(x)
     else:
-        assert pf.drawLine.isVisible() == item and pf.dataLine.isVisible() != item
+        assert pf.drawLine.isVisible() == item and series_paints(pf) != item
     assert_same_picture(pf)
 
 
@@ -159,7 +208,7 @@ def test_points_far_outside_the_x_range_are_cut(qv, qwin, n):
     x = 0.4 + 0.3 * np.sin(t / 37)
     pf = chart(qv, qwin, 580, xlow=0, xhigh=2000, ylow=0, yhigh=0.8)
     pf.setValue2D(t, x)
-    assert pf.drawLine.isVisible() and not pf.dataLine.isVisible()
+    assert pf.drawLine.isVisible() and not series_paints(pf)
     assert pf.dataLine.count() == n and len(pf.drawPts) == n
     kept = np.array([(p.x(), p.y()) for p in pf.drawLine.pts])
     assert kept[0, 0] == 0 and 2000 < kept[:, 0].max() < 2100
