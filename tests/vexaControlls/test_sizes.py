@@ -114,3 +114,32 @@ def test_resize_refuses_sizes_x_cannot_make_before_anything_changes(snippet):
     assert rc == 0, err[-3000:]
     n, button, plot, size = out.split(" ", 3)
     assert int(n) >= 40 and button == plot == "True" and size.strip() == "(1000, 30)"
+
+
+GRIDS = """
+import tkinter as tk
+import vexa.vexaControlls as qv
+root = tk.Tk()
+win = tk.Frame(root, width=800, height=600)
+win.pack()
+for cls, refused, made in (
+        (qv.QvSubImages, ((10**9, 3), (3, 10**9), (-100, -100), (2501, 1), (51, 50)), ((50, 50), (-10**9, 3))),
+        (qv.QvList, ((10**9, 4), (3, 10**9), (-40, -40), (1001, 1), (32, 32)), ((25, 40), (-10**9, 4)))):
+    for N, M in refused:
+        before = len(win.winfo_children())
+        try:
+            cls(win, 0, 0, 800, 600, N=N, M=M)
+        except ValueError:
+            print("refused", len(win.winfo_children()) - before)
+    for N, M in made:
+        cls(win, 0, 0, 800, 600, N=N, M=M).resize(1.5, 1.5)
+        root.update()
+        print("made")
+"""
+
+
+def test_grids_beyond_a_second_of_work_are_refused_first(snippet):
+    # 10**9 tiles aborted in Tk's allocator, 10**9 cells ran for minutes
+    rc, out, err = snippet(GRIDS, timeout=300)
+    assert rc == 0, err[-2000:]
+    assert out.split() == (["refused", "0"] * 5 + ["made"] * 2) * 2
