@@ -3,10 +3,10 @@
 // mixed to one channel (the channel mean) unless mono is false, when they come
 // as channels by samples; the rate is the file's own unless sr names another,
 // to which the samples are resampled.  soundfile reads what it can; ffmpeg
-// decodes the rest (compressed video containers, AAC ...).  Resampling is
-// bounded: both rates at most 768 kHz, and the result, the filter and the
-// float64 work arrays within the process's memory budget (else MemoryError
-// before anything is allocated).
+// decodes the rest (compressed video containers, AAC ...).  Both roads and the
+// resampling are bounded: both rates at most 768 kHz, and the decoded samples,
+// the result, the filter and the float64 work arrays within the process's
+// memory budget (else MemoryError before anything is allocated).
 #include "../core/vexa.h"
 #include "../shared/membudget.h"
 
@@ -94,13 +94,37 @@ std::pair<py::object, py::object> resampling(Call& c, handle y, handle rate, han
     return {up, down};
 }
 
+// The file's samples through soundfile as (channels x samples float32, rate),
+// refused (MemoryError) before anything is decoded when they, and the mono mix
+// or contiguous copy made of them, would not fit in the memory budget.
+py::tuple readSoundFile(Call& c, handle path, bool mono) {
+    py::object f = c.g("sf").attr("SoundFile")(path);
+    try {
+        double frames = py::cast<double>(f.attr("frames")), channels = py::cast<double>(f.attr("channels"));
+        double need = frames * channels * 4 + frames * (mono ? 4 : channels * 4);
+        double budget = static_cast<double>(vx::memoryBudget());
+        if (need > budget)
+            vx::raise(PyExc_MemoryError, "decoding " + std::string(vx::pyStr(path)) + " needs " +
+                                             std::to_string(static_cast<long long>(need / 1048576)) +
+                                             " MiB, more than this process may take (" +
+                                             std::to_string(static_cast<long long>(budget / 1048576)) + " MiB)");
+        py::object data = f.attr("read")("dtype"_a = "float32", "always_2d"_a = true);
+        py::object rate = f.attr("samplerate");
+        f.attr("close")();
+        return py::make_tuple(data.attr("T"), rate);
+    } catch (...) {
+        f.attr("close")();
+        throw;
+    }
+}
+
 py::object load(Call& c, handle path, handle sr, handle mono) {
     py::object np = c.g("np");
     bool toMono = vx::truthy(mono);
     py::object y, rate;
     try {
-        py::tuple r = c.g("sf").attr("read")(path, "dtype"_a = "float32", "always_2d"_a = true);
-        y = r[0].attr("T");
+        py::tuple r = readSoundFile(c, path, toMono);
+        y = r[0];
         rate = r[1];
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_RuntimeError)) throw;

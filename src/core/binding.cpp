@@ -173,6 +173,10 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
 
     WorkerCall counted((r->pol.flags & LOOP) != 0);
     try {
+        if (r->before.fn) {
+            Call c(r);
+            r->before.thunk(r->before.fn, c, slots, nslots);
+        }
         if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0 && !onMainThread()) {
             handOver(*r, slots);
             Py_RETURN_NONE;
@@ -363,7 +367,16 @@ ClassDef::ClassDef(Module& m, const char* name, py::tuple bases)
 
 ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol) {
     std::string q = name_ + "." + name;
-    ns_[name] = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
+    py::object fn = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
+    for (const auto& [method, check] : m_.before) {
+        if (method != name) continue;
+        Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
+        if (check.arity != b.arity)
+            raise(PyExc_ImportError, q + ": the check run before it takes " + std::to_string(check.arity) +
+                                         " arguments, the method " + std::to_string(b.arity));
+        r->before = check;
+    }
+    ns_[name] = fn;
     return *this;
 }
 

@@ -15,6 +15,7 @@ struct Record {
     bool varPos = false, varKw = false;
     std::string varPosName, varKwName;
     Body body;
+    Body before;  // a check run first, with the same arguments (Module::before)
     Policy pol;
     Toolkit tk = NO_TOOLKIT;
     py::object signature;  // inspect.Signature, made on first request

@@ -260,6 +260,11 @@ class Module {
     // says otherwise (ClassDef::widget); set by a toolkit's scaffold.
     std::vector<std::string> widgets;
     bool declaresWidgets = false;
+    // Checks run before the body of every method of a name in the module's
+    // classes, with the method's own arguments (set by a toolkit's scaffold:
+    // the Tk size bound before each resize).  The check's parameters must be
+    // the method's.
+    std::vector<std::pair<std::string, Body>> before;
 
     py::object import(const char* module);                                         // import a.b (returns a.b)
     void importAs(const char* module, const char* alias);                          // import a.b as alias

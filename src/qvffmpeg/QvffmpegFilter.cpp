@@ -2,6 +2,9 @@
 // the ffmpeg and ffplay of one media tools folder.
 #include "filter.h"
 
+#include <cctype>
+#include <string>
+
 namespace filter {
 
 py::object ffplay(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffplay"); }
@@ -38,10 +41,45 @@ void doFfmpegImage(vx::Call& c, handle self, handle mfile, handle order, handle 
     media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run();
 }
 
-py::object format(const char* templ, handle v) { return vx::check(PyNumber_Remainder(py::str(templ).ptr(), v.ptr())); }
+// True for a decimal number text: digits with at most one point, an optional
+// sign and exponent.
+bool decimal(const std::string& t) {
+    size_t i = 0, n = t.size(), digits = 0;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    bool point = false;
+    for (; i < n && (std::isdigit(static_cast<unsigned char>(t[i])) || (t[i] == '.' && !point)); ++i) {
+        if (t[i] == '.')
+            point = true;
+        else
+            ++digits;
+    }
+    if (!digits) return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        if (++i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t e = i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+        if (i == e) return false;
+    }
+    return i == n;
+}
+
+// The filter setting formatted into templ: a number, or numbers joined by ":"
+// (the filter's own option list); anything else could carry further options
+// or filters into the command and is refused (ValueError).
+py::object format(const char* templ, handle v, const char* name) {
+    std::string t = vx::pyStr(v);
+    bool ok = true;
+    for (size_t i = 0, j; ok && i <= t.size(); i = j + 1) {
+        j = t.find(':', i);
+        if (j == std::string::npos) j = t.size();
+        ok = decimal(t.substr(i, j - i));
+    }
+    if (!ok) vx::raise(PyExc_ValueError, std::string(name) + " must be a number, not " + std::string(py::repr(v)));
+    return vx::check(PyNumber_Remainder(py::str(templ).ptr(), v.ptr()));
+}
 
 void checkShake(handle self, handle mfile, handle mfile1, handle v) {
-    self.attr("doFfmpeg")(mfile, format("-vf vidstabdetect=shakiness=%s -f null", v), mfile1);
+    self.attr("doFfmpeg")(mfile, format("-vf vidstabdetect=shakiness=%s -f null", v, "v"), mfile1);
 }
 
 // k 0 converts into mfile1, k 1 previews in ffplay, any other k does nothing.
@@ -51,11 +89,11 @@ void convertOrPreview(handle self, handle mfile, handle mfile1, py::object order
 }
 
 void unShake(handle self, handle mfile, handle mfile1, handle v, handle k) {
-    convertOrPreview(self, mfile, mfile1, format("-vf vidstabtransform=smoothing=%s", v), k);
+    convertOrPreview(self, mfile, mfile1, format("-vf vidstabtransform=smoothing=%s", v, "v"), k);
 }
 
 void Sharpen(handle self, handle mfile, handle mfile1, handle t, handle k) {
-    convertOrPreview(self, mfile, mfile1, format("-vf unsharp=%s", t), k);
+    convertOrPreview(self, mfile, mfile1, format("-vf unsharp=%s", t, "t"), k);
 }
 
 }  // namespace

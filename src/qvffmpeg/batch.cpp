@@ -1,25 +1,27 @@
 // QvffmpegFilter's batch commands: the programs run in the batch folder
 // (<cwd>/ffmpeg511), with no batch file and no change of the process folder.
+// Without that folder they run in the working folder, but the programs are
+// still the ones on PATH.
 #include "filter.h"
 namespace filter {
 void doFfplaybat(vx::Call& c, handle, handle mfile, handle order) {
     py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::program(c, dir, "ffplay")).name(mfile).opts(order).run(dir);
+    media::Cmd(c, media::batchProgram(c, "ffplay")).name(mfile).opts(order).run(dir);
 }
 void doFfmpegbat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
     py::object dir = media::batchFolder(c);
-    media::Cmd cmd(c, media::program(c, dir, "ffmpeg"));
+    media::Cmd cmd(c, media::batchProgram(c, "ffmpeg"));
     cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").name(mfile1);
     media::removeOutput(c, mfile, mfile1, dir);
     cmd.run(dir);
 }
 void doFfmpegInfo(vx::Call& c, handle, handle mfile) {
     py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::program(c, dir, "ffmpeg")).fixed("-i").name(mfile).run(dir);
+    media::Cmd(c, media::batchProgram(c, "ffmpeg")).fixed("-i").name(mfile).run(dir);
 }
 void doImagebat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
     py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::program(c, dir, "ffmpeg"))
+    media::Cmd(c, media::batchProgram(c, "ffmpeg"))
         .fixed("-i")
         .name(mfile)
         .opts(order)

@@ -98,6 +98,30 @@ py::object batchFolder(vx::Call& c) {
     return vx::truthy(os.attr("path").attr("isdir")(folder)) ? folder : cwd;
 }
 
+py::object batchProgram(vx::Call& c, const char* name) {
+    py::object os = c.g("os");
+    py::object folder = os.attr("path").attr("join")(os.attr("getcwd")(), "ffmpeg511");
+    return vx::truthy(os.attr("path").attr("isdir")(folder)) ? program(c, folder, name) : py::str(name);
+}
+
+namespace {
+
+// The files an input name may stand for: the name itself, and behind each
+// protocol prefix ("file:", "async:cache:", "subfile,,...,:") and between the
+// "|" of a concat list, what follows.
+void namedFiles(handle name, py::list& out) {
+    py::str s = py::reinterpret_borrow<py::str>(name);
+    out.append(s);
+    for (handle part : s.attr("split")("|")) {
+        py::str p = py::reinterpret_borrow<py::str>(part);
+        out.append(p);
+        for (Py_ssize_t i = 0, n = PyUnicode_GET_LENGTH(p.ptr()); i < n; ++i)
+            if (PyUnicode_READ_CHAR(p.ptr(), i) == ':') out.append(p[py::slice(i + 1, n, 1)]);
+    }
+}
+
+}  // namespace
+
 void removeOutput(vx::Call& c, handle mfile, handle mfile1, handle inputDir) {
     py::object osPath = c.g("os").attr("path");
     py::object out = vx::pyStr(mfile1);
@@ -107,8 +131,10 @@ void removeOutput(vx::Call& c, handle mfile, handle mfile1, handle inputDir) {
         out = parts[0];
         if (!vx::truthy(osPath.attr("exists")(out))) return;
     }
-    py::list names = split(mfile);
-    names.append(vx::pyStr(mfile));
+    py::list given = split(mfile);
+    given.append(vx::pyStr(mfile));
+    py::list names;
+    for (handle in : given) namedFiles(in, names);
     py::list inputs;
     for (handle in : names) {
         inputs.append(in);

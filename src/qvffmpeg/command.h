@@ -36,10 +36,14 @@ class Cmd {
 // The folder the batch commands run in: <cwd>/ffmpeg511, or the working
 // folder when there is none.
 py::object batchFolder(vx::Call& c);
+// The program of a batch command: the one in <cwd>/ffmpeg511, else the one
+// on PATH (never one the working folder holds).
+py::object batchProgram(vx::Call& c, const char* name);
 
 // Removes an existing output file first, refusing (ValueError) an output that
-// is the input.  inputDir: a further folder the program resolves input names
-// against (None: the working folder only).
+// an input names, also behind protocol prefixes ("file:in.wav",
+// "concat:a.wav|in.wav").  inputDir: a further folder the program resolves
+// input names against (None: the working folder only).
 void removeOutput(vx::Call& c, py::handle mfile, py::handle mfile1, py::handle inputDir = py::none());
 
 }  // namespace media

@@ -1,5 +1,6 @@
 // QvList: an N x M grid of entry cells in a frame; cell (i, j) is entry
 // i*M + j of axx, looked up with Python's list indexing.
+#include "../shared/grid.h"
 #include "choice.h"
 
 using namespace pybind11::literals;
@@ -17,8 +18,12 @@ struct Cells {
     }
 };
 
+// Measured under Xvfb: 30 x 30 cells are made and first shown in about a second.
+constexpr long kMaxCells = 1000;
+
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                 handle N, handle M, handle fsize, handle rx, handle ry) {
+    vx::checkGrid(N, M, kMaxCells, "cells");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("N") = N;
     self.attr("M") = M;

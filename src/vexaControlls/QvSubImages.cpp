@@ -1,4 +1,5 @@
 // QvSubImages: N x M picture tiles with 5-pixel gaps, addressed row by row.
+#include "../shared/grid.h"
 #include "standard.h"
 
 using namespace pybind11::literals;
@@ -35,8 +36,12 @@ void show(const vx::Call& c, handle self, handle k, handle data) {
     tile.attr("config")("image"_a = p.img);
 }
 
+// Measured under Xvfb: 50 x 50 tiles are made and first shown in about a second.
+constexpr long kMaxTiles = 2500;
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N, handle M,
           handle rx, handle ry) {
+    vx::checkGrid(N, M, kMaxTiles, "tiles");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb).keepWin();
     self.attr("N") = N;

@@ -8,6 +8,9 @@
 #include "tfexpr.h"
 #include "vibration.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace pybind11::literals;
 using py::handle;
 using vx::Call;
@@ -26,8 +29,56 @@ py::object matrix(Call& c, std::initializer_list<std::initializer_list<py::objec
     return c.g("np").attr("array")(m);
 }
 
-// Stores a built system with its deg, then the resonance search and the own excitation.
-void install(handle self, py::object deg, py::object sys) {
+// The simulation (lsim) steps through the samples in Python: about 5 us a
+// sample plus about 1 ns per square of the system's order, measured
+// (bench/bench_bounds.py).  Its work, samples x (kStepCost + order^2), is
+// bounded so that the largest simulation accepted takes about a second
+// (200 000 samples at order 1, 22 000 at order 200).
+constexpr double kStepCost = 5000;
+constexpr double kMaxWork = 1e9;
+
+// The order of the state a simulation steps: twice the degrees of freedom of
+// a chain, the degree of a transfer function.  -1 without a system.
+double order(Call& c, handle deg, handle sys) {
+    if (vx::gt(deg, py::int_(0))) return 2 * py::cast<double>(sys.attr("n"));
+    if (!py::hasattr(sys, "den")) return -1;
+    py::object size = c.g("np").attr("size");
+    return std::max(py::cast<double>(size(sys.attr("num"))), py::cast<double>(size(sys.attr("den")))) - 1;
+}
+
+// Refuses (ValueError) a simulation of n samples of sys beyond the work bound.
+// A count that is no number is left to the simulation.
+void checkWork(Call& c, handle deg, handle sys, handle n) {
+    PyObject* f = PyNumber_Float(n.ptr());
+    if (!f) {
+        PyErr_Clear();
+        return;
+    }
+    double samples = PyFloat_AS_DOUBLE(f);
+    Py_DECREF(f);
+    double k = order(c, deg, sys);
+    if (k < 0 || !(samples * (kStepCost + k * k) > kMaxWork)) return;
+    long most = static_cast<long>(kMaxWork / (kStepCost + k * k));
+    vx::raise(PyExc_ValueError,
+              std::string(vx::pyStr(n)) + " samples of a system of order " + std::to_string(static_cast<long>(k)) +
+                  " are more than about a second of simulation (at most " + std::to_string(most) + ")");
+}
+
+// The number of samples of t, or None when it has no length.
+py::object lengthOf(handle t) {
+    Py_ssize_t n = PyObject_Length(t.ptr());
+    if (n < 0) {
+        PyErr_Clear();
+        return py::none();
+    }
+    return py::int_(n);
+}
+
+// Stores a built system with its deg, then the resonance search and the own
+// excitation; one whose simulation of N samples is beyond the bound is refused
+// first.
+void install(Call& c, handle self, py::object deg, py::object sys) {
+    checkWork(c, deg, sys, self.attr("N"));
     self.attr("deg") = deg;
     self.attr("sys") = sys;
     self.attr("getH")();
@@ -67,7 +118,7 @@ void setVIB3(Call& c, handle self, handle m0, handle m1, handle m2, handle c0, h
     auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
     py::object M = matrix(
         c, {{o(m0), py::int_(0), py::int_(0)}, {py::int_(0), o(m1), py::int_(0)}, {py::int_(0), py::int_(0), o(m2)}});
-    install(self, py::int_(3), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
+    install(c, self, py::int_(3), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
 }
 
 // Both masses tied to the ground: k0/c0 at mass 0, k2/c2 at mass 1, k1/c1 between them.
@@ -78,7 +129,7 @@ void setVIB2(Call& c, handle self, handle m0, handle m1, handle c0, handle c1, h
     };
     auto o = [](handle h) { return py::reinterpret_borrow<py::object>(h); };
     py::object M = matrix(c, {{o(m0), py::int_(0)}, {py::int_(0), o(m1)}});
-    install(self, py::int_(2), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
+    install(c, self, py::int_(2), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
 }
 
 void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
@@ -86,7 +137,7 @@ void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
     if (!vx::eq(deg, sys.attr("n")))
         vx::raise(PyExc_ValueError,
                   "deg must equal the size of the matrices (" + std::string(py::str(sys.attr("n"))) + ")");
-    install(self, py::reinterpret_borrow<py::object>(deg), sys);
+    install(c, self, py::reinterpret_borrow<py::object>(deg), sys);
 }
 
 void setHS(Call& c, handle self, handle txt) {
@@ -101,7 +152,7 @@ void setHS(Call& c, handle self, handle txt) {
     // A system that cannot be simulated (more zeros than poles) is refused here.
     py::object np = c.g("np");
     ct.attr("forced_response")(sys, np.attr("array")(py::make_tuple(0.0, 1.0)), np.attr("zeros")(2));
-    install(self, py::int_(0), sys);
+    install(c, self, py::int_(0), sys);
 }
 
 // Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the
@@ -146,6 +197,7 @@ void setVSType(handle self, handle v) {
 }
 
 void defaultData(Call& c, handle self) {
+    checkWork(c, self.attr("deg"), self.attr("sys"), self.attr("N"));
     py::object np = c.g("np"), N = self.attr("N"), Fs = self.attr("Fs"), mt = self.attr("mt");
     py::object t = vx::mul(np.attr("arange")(N), vx::div(py::float_(1.0), Fs)), F;
     if (vx::eq(mt, py::int_(0))) {
@@ -171,6 +223,7 @@ void defaultData(Call& c, handle self) {
 }
 
 void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
+    checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(t));
     py::object Fs = vx::div(py::int_(1), t[py::int_(1)]);
     py::object deg = self.attr("deg"), tout, yout;
     if (vx::gt(deg, py::int_(0))) {
@@ -203,6 +256,7 @@ void checkForce(handle self, handle P) {
 }
 
 void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
+    checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(F));
     py::object Fs = vx::div(py::int_(1), dt);
     checkForce(self, P);
     py::object N = py::int_(py::len(F));

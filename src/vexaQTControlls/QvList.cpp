@@ -1,6 +1,9 @@
 // QvList: a QTableWidget of N x M text cells, equal column widths and rows of
 // fsize + 6 pixels; cells are written and read by row and column.
+#include "../shared/membudget.h"
 #include "controlOps.h"
+
+#include <string>
 
 using py::handle;
 
@@ -14,27 +17,34 @@ void rowHeight(handle table, handle size) {
     header.attr("setDefaultSectionSize")(size);
 }
 
-// Qt keeps a table's N x M item pointers in one array of at most 2 GiB, and
-// ends the process where that or the memory runs out: refuse first.
+// Qt keeps a table's cells, row headers and column headers in arrays of one
+// block each, of at most 2 GiB with its header: 268435447 pointers (measured:
+// that many rows are made, 2^28 end the process).  The table takes about 8
+// bytes a cell and 16 a row or column (measured), which must fit in the
+// memory budget.  Both are refused before anything is made.
+constexpr long kMaxItems = (0x7fffffffL - 64) / 8;
+
 void checkCells(handle N, handle M) {
     if (!vx::isInt(N) || !vx::isInt(M)) return;  // Qt itself refuses other types
     py::object n = vx::builtin("max")(N, 0), m = vx::builtin("max")(M, 0);
-    py::object bytes = vx::mul(vx::mul(n, m), py::int_(sizeof(void*)));
-    py::object limit = py::int_(0x7fffffffL);
-    if (vx::gt(n, limit) || vx::gt(m, limit) || vx::ge(bytes, limit))
-        vx::raise(PyExc_ValueError, "a table of " + std::string(vx::pyStr(N)) + " x " + std::string(vx::pyStr(M)) +
-                                        " cells is more than Qt can make");
-    py::object os = vx::import("os");
-    py::object avail = vx::mul(os.attr("sysconf")("SC_AVPHYS_PAGES"), os.attr("sysconf")("SC_PAGE_SIZE"));
-    if (vx::gt(bytes, avail))
-        vx::raise(PyExc_MemoryError, "a table of " + std::string(vx::pyStr(N)) + " x " + std::string(vx::pyStr(M)) +
-                                         " cells does not fit in the free memory");
+    py::object cells = vx::mul(n, m);
+    py::object limit = py::int_(kMaxItems);
+    std::string table = "a table of " + std::string(vx::pyStr(N)) + " x " + std::string(vx::pyStr(M)) + " cells";
+    if (vx::gt(n, limit) || vx::gt(m, limit) || vx::gt(cells, limit))
+        vx::raise(PyExc_ValueError, table + " is more than Qt can make");
+    double bytes = py::cast<double>(cells) * 8 + (py::cast<double>(n) + py::cast<double>(m)) * 16;
+    double budget = static_cast<double>(vx::memoryBudget());
+    if (bytes > budget)
+        vx::raise(PyExc_MemoryError, table + " needs " + std::to_string(static_cast<long long>(bytes / 1048576)) +
+                                         " MiB, more than this process may take (" +
+                                         std::to_string(static_cast<long long>(budget / 1048576)) + " MiB)");
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle N, handle M, handle fsize, handle rx, handle ry) {
     checkCells(N, M);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    py::object cw = vxq::floorDiv(k.g.w, M);  // M of 0 fails here, before the table is made
     k.colours(cb, cf);
     self.attr("N") = N;
     self.attr("M") = M;
@@ -44,7 +54,6 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.geometry();
     rowHeight(k.ax, vx::qt::nearestInt(vx::add(fsize, py::int_(6))));
     k.ax.attr("setFont")(c.g("QFont")("Arial", vx::qt::nearestInt(fsize)));
-    py::object cw = vxq::floorDiv(k.g.w, M);
     for (long j = 0, m = vxq::count(M); j < m; ++j) k.ax.attr("setColumnWidth")(j, cw);
     k.style(self.attr("Css")());
 }

@@ -1,6 +1,7 @@
 // QvSubImages: N x M QLabel tiles with 5-pixel gaps, addressed row by row.
 // Each tile shows its number until a picture is set on it; pilImage keeps the
 // value last shown on each tile (None for a tile never set).
+#include "../shared/grid.h"
 #include "pixmap.h"
 
 using py::handle;
@@ -29,8 +30,12 @@ void layout(handle self, const vx::Geom& g, bool label) {
         }
 }
 
+// Measured offscreen: 5000 tiles (70 x 70) are made and first shown in about a second.
+constexpr long kMaxTiles = 5000;
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N, handle M,
           handle rx, handle ry) {
+    vx::checkGrid(N, M, kMaxTiles, "tiles");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("bg") = cb;
     self.attr("win") = win;

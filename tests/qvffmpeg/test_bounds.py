@@ -54,12 +54,12 @@ def data_kb():
 limit = data_kb() * 1024 + 200 * 2**20
 resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
 for call in (lambda: qf.load_audio("ffmpeg", %(flac)r), lambda: lr.load(%(minute)r, sr=768000),
-             lambda: lr.load(%(wav)r, sr=3 * 44100)):
+             lambda: lr.load(%(wav)r, sr=3 * 44100), lambda: lr.load(%(flac)r), lambda: lr.load(%(flac)r, mono=False)):
     try:
         call()
         print("loaded")
     except MemoryError as e:
-        print("MemoryError", "MiB" in str(e))
+        print("MemoryError", "may take" in str(e))  # refused before decoding, not a failed allocation
 children = [c for t in os.listdir("/proc/self/task")
             for c in open("/proc/self/task/%%s/children" %% t).read().split()]
 print("children", children)
@@ -71,4 +71,6 @@ def test_sound_beyond_the_memory_budget_raises_memory_error(files, snippet, tmp_
     # a minute resampled to 768 kHz needs about 550 MB; 2 s to 132.3 kHz is small
     rc, out, err = snippet(LIMITED % {k: str(v) for k, v in files.items()}, timeout=120)
     assert rc == 0, err[-2000:]
-    assert out.splitlines() == ["MemoryError True", "MemoryError True", "loaded", "children []", "small 88200.0"]
+    # the soundfile road: 10 minutes of float32 stereo and its mix need about 320 MB
+    assert out.splitlines() == ["MemoryError True", "MemoryError True", "loaded", "MemoryError True",
+                                "MemoryError True", "children []", "small 88200.0"]

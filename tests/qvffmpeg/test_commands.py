@@ -156,6 +156,53 @@ def test_output_removed_first_and_never_the_input(fake):
     assert (fake.root / "img.jpg").read_text() == "old"
 
 
+@pytest.mark.parametrize("mfile", ["file:in.wav", "concat:in.wav|x.wav", "concat:x.wav|in.wav", "async:file:in.wav",
+                                   "subfile,,start,0,end,0,,:in.wav"])
+def test_an_output_an_input_names_behind_a_protocol_is_kept(fake, mfile):
+    (fake.root / "in.wav").write_text("keep")
+    for convert in (F.doFfmpeg, F.doFfmpegbat):
+        with pytest.raises(ValueError, match="in.wav"):
+            convert(mfile, "", "in.wav")
+    assert (fake.root / "in.wav").read_text() == "keep"
+    assert fake.calls(1, timeout=0.3) == []
+
+
+def test_batch_commands_never_run_a_program_of_the_working_folder(tmp_path, monkeypatch):
+    bin_dir, work = tmp_path / "bin", tmp_path / "work"
+    for folder, who in ((bin_dir, "path"), (work, "planted")):
+        folder.mkdir()
+        for prog in ("ffmpeg", "ffplay"):
+            (folder / prog).write_text('#!/bin/sh\necho %s %s "$@" >> "%s"\n' % (who, prog, tmp_path / "log"))
+            (folder / prog).chmod(0o755)
+    monkeypatch.setenv("PATH", str(bin_dir))
+    monkeypatch.chdir(work)  # no ffmpeg511 here
+    f = qf.QvffmpegFilter("/usr/bin")
+    f.doFfmpegInfo("a.wav")
+    f.doFfplaybat("a.wav", "")
+    f.doFfmpegbat("a.wav", "", "b.wav")
+    f.doImagebat("a.mp4", "", "b.png")
+    assert (tmp_path / "log").read_text().splitlines() == [
+        "path ffmpeg -i a.wav", "path ffplay a.wav", "path ffmpeg -i a.wav -vcodec mpeg4 -q:v 1 b.wav",
+        "path ffmpeg -i a.mp4 -q:v 1 b.png"]
+
+
+@pytest.mark.parametrize("setting", ["1 -i /etc/hostname", "5,movie=/etc/passwd", '1"', "1\t-y", "nan", "", "5:",
+                                     ":5", "1e", "-", "0x10", "1_000", True, None, [5]])
+def test_filter_settings_take_numbers_only(fake, setting):
+    for call in (lambda: F.checkShake("m", "o", setting), lambda: F.unShake("m", "o", setting, 0),
+                 lambda: F.unShake("m", "o", setting, 1), lambda: F.Sharpen("m", "o", setting, 0)):
+        with pytest.raises(ValueError, match="must be a number"):
+            call()
+    assert fake.calls(1, timeout=0.3) == []
+
+
+def test_filter_settings_as_numbers_and_number_lists(fake):
+    for setting in (5, -1, 0.25, 1e-3, "3", "+2.5", ".5", "5:5:1.0", "1E+2"):
+        F.Sharpen("m", "o", setting, 1)
+    assert [c[1][-1] for c in fake.calls(9)] == ["unsharp=" + str(s) for s in
+                                                 (5, -1, 0.25, 1e-3, "3", "+2.5", ".5", "5:5:1.0", "1E+2")]
+
+
 def test_bad_arguments_start_nothing(fake):
     with pytest.raises(IndexError):
         F.doRec("a", "100,50,740", 3)

@@ -418,6 +418,39 @@ def test_bad_system_text_keeps_previous_system(bench, text, error):
     assert len(q.resp.got) == 1
 
 
+WORK = """
+import numpy as np
+import vexa.vexaDSP as dsp
+def tries(call):
+    try:
+        call()
+        return "made"
+    except ValueError as e:
+        return "refused" if "second of simulation" in str(e) else repr(e)
+q = dsp.QvTester(msys=0)
+sys, F = q.sys, q.F
+print(tries(lambda: q.setValue2DX(1e-3, np.zeros(10**6))), q.N, q.F is F)
+print(tries(lambda: q.setValue2D(np.arange(10**6) * 1e-3, np.zeros(10**6))), q.F is F)
+print(tries(lambda: dsp.QvTester(msys=0, N=10**6)), tries(lambda: dsp.QvTester(N=10**6)))
+q = dsp.QvTester(msys=0, N=30000)
+sys, F = q.sys, q.F
+print(tries(lambda: q.setHS("1/(s+1)**100/(s+2)**100")), q.sys is sys and q.deg == 0 and q.F is F)
+print(tries(lambda: q.setMCK(100, np.eye(100), np.eye(100), np.eye(100))), q.sys is sys)  # order 200
+print(tries(lambda: q.setHS("1/(s+1)**50")), tries(lambda: dsp.QvTester(N=150000)))
+q = dsp.QvTester()
+q.N = 10**7
+print(tries(lambda: q.setVSType(1)), len(q.F))
+"""
+
+
+def test_simulations_beyond_a_second_of_work_are_refused_first(snippet):
+    # 10**6 samples of a degree-200 text ran past 40 s
+    rc, out, err = snippet(WORK, timeout=300)
+    assert rc == 0, err[-2000:]
+    assert out.splitlines() == ["refused 4096 True", "refused True", "refused refused", "refused True",
+                                "refused True", "made made", "refused 4096"]
+
+
 def test_unit_step_of_first_order_lag():
     q = dsp.QvTester(msys=0, mt=1)
     assert np.max(np.abs(q.yout - (1 - np.exp(-q.tout / 20)))) < 1e-3

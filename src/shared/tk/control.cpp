@@ -6,7 +6,22 @@ using namespace pybind11::literals;
 namespace vx::tk {
 
 namespace {
-constexpr long kMaxSide = 32767;
+// Measured under Xvfb (24-bit screen): a Tk canvas draws through a pixmap
+// somewhat larger than itself and X ends the process (BadAlloc) from a side
+// of 32710 px (X's own limit is 32767); 20000 x 20000 px is made, but takes
+// 10-100 s (a button 8 s, a line chart 82 s and 5.8 GB).
+constexpr long kMaxSide = 32700;
+constexpr long kMaxArea = 20000L * 20000L;
+
+// The controls that redraw keep the size they were built at in (w0, h0) and
+// use (w, h) as their working size; every other control keeps it in (w, h).
+bool builtSizeInW0(const std::string& cls) {
+    static const char* const redrawn[] = {"QvGauge", "QvGKnob", "QvHRuler", "QvHSlider", "QvKnob",
+                                          "QvLamp",  "QvRuler", "QvSwitch", "QvVSlider", "QvPlotFast"};
+    for (const char* r : redrawn)
+        if (cls == r) return true;
+    return false;
+}
 
 // f(w) for the main widget, or for each widget of a list of them.
 template <class F>
@@ -23,12 +38,35 @@ Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0
                  py::handle rx, py::handle ry)
     : self(self_), win(win_) {
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
-    // X ends the process on a window larger than its coordinates reach.
-    for (py::handle side : {g.w, g.h})
-        if (vx::gt(side, py::int_(kMaxSide)))
-            raise(PyExc_ValueError, "control size " + std::string(py::str(g.w)) + "x" + std::string(py::str(g.h)) +
-                                        " larger than X can make (" + std::to_string(kMaxSide) + ")");
+    checkSize(g.w, g.h);
     if (py::hasattr(win, "_root")) startPump(win);
+}
+
+void checkSize(py::handle w, py::handle h) {
+    std::string size = std::string(py::str(w)) + "x" + std::string(py::str(h));
+    for (py::handle side : {w, h})
+        if (vx::gt(side, py::int_(kMaxSide)))
+            raise(PyExc_ValueError,
+                  "control size " + size + " larger than X can make (" + std::to_string(kMaxSide) + ")");
+    py::object zero = py::int_(0);
+    auto positive = [&](py::handle v) { return vx::gt(v, zero) ? py::reinterpret_borrow<py::object>(v) : zero; };
+    if (vx::gt(mul(positive(w), positive(h)), py::int_(kMaxArea)))
+        raise(PyExc_ValueError, "control size " + size + " larger than X can make (an area of 20000x20000)");
+}
+
+// Before every resize of a Tk control: the size it would be placed at is
+// one X can make.  Factors the arithmetic refuses are left to the resize.
+void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry) {
+    const std::string& q = c.qualname();
+    bool w0 = builtSizeInW0(q.substr(0, q.find('.')));
+    py::object w, h;
+    try {
+        w = pyInt(mul(self.attr(w0 ? "w0" : "w"), rx));
+        h = pyInt(mul(self.attr(w0 ? "h0" : "h"), ry));
+    } catch (py::error_already_set&) {
+        return;
+    }
+    checkSize(w, h);
 }
 
 Control& Control::colours(py::handle cb, py::handle cf) {

@@ -54,6 +54,14 @@ class Control {
     py::object ax;
 };
 
+// Refuses (ValueError) a control size X cannot make, or makes only in many
+// seconds: a side over 32700 px or an area over 20000 x 20000 px.  The
+// constructor checks its scaled size; every resize of a Tk control module's
+// class checks the size it would place before anything changes (install).
+void checkSize(py::handle w, py::handle h);
+// The check install runs before each resize (self, rx, ry).
+void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry);
+
 // (family, size): the font option of the Tk controls.
 py::object fontSpec(py::handle size, const char* family = "Arial");
 

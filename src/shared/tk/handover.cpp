@@ -89,6 +89,7 @@ void install(Module& m) {
     m.toolkit = TK;
     m.widgets = {"ax"};
     m.declaresWidgets = true;
+    m.before.emplace_back("resize", body(checkResize));
     registerHandOver();
 }
 

@@ -1,0 +1,81 @@
+"""The largest cases the work bounds accept, each in a fresh process on the
+real toolkit (Tk under the display, Qt offscreen): the seconds from the call
+until the widgets were first shown (grid controls), or of the simulation
+(QvTester), and the refusal one step beyond.  The bounds are set so that each
+largest case takes about a second.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_bounds.py
+"""
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+GRID = """
+import sys, time
+sys.path.insert(0, %(root)r)
+kit, cls, N, M = %(kit)r, %(cls)r, %(N)d, %(M)d
+if kit == "tk":
+    import tkinter as tk
+    import vexa.vexaControlls as qv
+    root = tk.Tk()
+    win = tk.Frame(root, width=800, height=600)
+    win.pack()
+    shown = root.update
+else:
+    from PyQt5.QtWidgets import QApplication, QWidget
+    app = QApplication([])
+    win = QWidget()
+    win.resize(800, 600)
+    win.show()
+    import vexa.vexaQTControlls as qv
+    shown = app.processEvents
+t0 = time.perf_counter()
+c = getattr(qv, cls)(win, 0, 0, 800, 600, N=N, M=M)
+shown()
+t1 = time.perf_counter()
+try:
+    getattr(qv, cls)(win, 0, 0, 800, 600, N=N + 1, M=M)
+    refused = "NOT refused"
+except ValueError:
+    refused = "refused in %%.3f s" %% (time.perf_counter() - t1)
+print("%%-3s %%-12s %%5d x %%-5d made and shown %%6.2f s; one row more: %%s" %% (kit, cls, N, M, t1 - t0, refused))
+"""
+
+TESTER = """
+import sys, time
+sys.path.insert(0, %(root)r)
+import numpy as np
+import vexa.vexaDSP as dsp
+q = dsp.QvTester(msys=0)
+q.setHS(%(text)r)
+for n in (%(n)d, %(n)d + 1):
+    F = np.random.default_rng(1).standard_normal(n)
+    t0 = time.perf_counter()
+    try:
+        q.setValue2DX(0.001, F)
+        print("QvTester order %%3d  %%7d samples simulated in %%6.2f s" %% (%(order)d, n, time.perf_counter() - t0))
+    except ValueError:
+        print("QvTester order %%3d  %%7d samples refused in %%.3f s" %% (%(order)d, n, time.perf_counter() - t0))
+"""
+
+
+def run(code):
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    print(r.stdout.strip() or r.stderr.strip().splitlines()[-1], flush=True)
+
+
+def main():
+    for kit, cls, n, m in (("tk", "QvSubImages", 50, 50), ("tk", "QvList", 25, 40), ("qt", "QvSubImages", 50, 100)):
+        run(GRID % dict(root=ROOT, kit=kit, cls=cls, N=n, M=m))
+    for order in (1, 10, 50, 100, 200):
+        n = int(1e9 / (5000 + order**2))  # QvTester's bound: samples x (5000 + order^2) <= 1e9
+        text = "1/(s+1)" if order == 1 else "1/(" + "*".join(["(s+1)**100"] * (order // 100) +
+                                                              ["(s+1)**%d" % (order % 100)] * (order % 100 > 0)) + ")"
+        run(TESTER % dict(root=ROOT, text=text, n=n, order=order))
+
+
+if __name__ == "__main__":
+    main()
