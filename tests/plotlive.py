@@ -62,3 +62,59 @@ def assert_same_line(a, b, bg, level=32, reach=2):
     strong = diff > level
     assert not (strong & (far(touched(a, level)) | far(touched(b, level)))).any(), \
         "the curves differ by more than %d px" % reach
+
+
+def _curve(ch):
+    return ch.ax.lines[0]
+
+
+def _tick_labels_red(ch):
+    for t in ch.ax.get_xticklabels() + ch.ax.get_yticklabels():
+        t.set_color("r")
+
+
+def _outlined(ch):
+    from matplotlib.patheffects import withStroke
+
+    _curve(ch).set_path_effects([withStroke(linewidth=5, foreground="r")])
+
+
+def _locator(ch):
+    from matplotlib.ticker import MaxNLocator
+
+    ch.ax.yaxis.set_major_locator(MaxNLocator(3))
+
+
+def _formatter(ch):
+    from matplotlib.ticker import FormatStrFormatter
+
+    ch.ax.xaxis.set_major_formatter(FormatStrFormatter("%.3f"))
+
+
+# What a script may change on a line chart's axes and curve between two of its
+# updates: (name, change, of the curve).  A change of the curve cannot be made
+# on a chart that has none yet; the others are made on the reference too, a
+# fresh chart whose plain redraw keeps of them what it keeps.
+SCRIPT_CHANGES = [
+    ("hidden", lambda ch: _curve(ch).set_visible(False), True),
+    ("steps", lambda ch: _curve(ch).set_drawstyle("steps-mid"), True),
+    ("unclipped", lambda ch: _curve(ch).set_clip_on(False), True),
+    ("alpha", lambda ch: _curve(ch).set_alpha(0.3), True),
+    ("aliased", lambda ch: _curve(ch).set_antialiased(False), True),
+    ("under the grid", lambda ch: _curve(ch).set_zorder(0.1), True),
+    ("outlined", _outlined, True),
+    ("tick label colours", _tick_labels_red, False),
+    ("locator", _locator, False),
+    ("formatter", _formatter, False),
+    ("minor ticks", lambda ch: ch.ax.minorticks_on(), False),
+    ("inverted", lambda ch: ch.ax.invert_yaxis(), False),
+    ("margins", lambda ch: ch.ax.margins(0.3), False),
+    ("tight", lambda ch: ch.ax.autoscale(tight=True), False),
+    ("axis off", lambda ch: ch.ax.set_axis_off(), False),
+    ("no background", lambda ch: ch.ax.patch.set_visible(False), False),
+    ("spine moved", lambda ch: ch.ax.spines["left"].set_position(("outward", 10)), False),
+    ("title size", lambda ch: ch.ax.title.set_fontsize(20), False),
+    # kept by the plain redraw as well
+    ("tick params", lambda ch: ch.ax.tick_params(labelcolor="r"), False),
+    ("face", lambda ch: ch.ax.set_facecolor("#334455"), False),
+]

@@ -42,7 +42,8 @@ py::object overs(py::handle fig, py::handle ax, py::handle line) {
     for (const char* kind : {"texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
         if (count(ax.attr(kind)) != 0) return py::none();
     if (!ax.attr("get_legend")().is_none()) return py::none();
-    if (!truthy(line.attr("get_visible")())) return py::none();
+    // an unclipped line may reach beyond the box the blit restores
+    if (!truthy(line.attr("get_visible")()) || !truthy(line.attr("get_clip_on")())) return py::none();
     py::object z = line.attr("get_zorder")();
     for (const char* axis : {"xaxis", "yaxis"}) {
         py::object a = ax.attr(axis);
@@ -135,7 +136,7 @@ py::object reduced(const Call& c, py::handle ax, py::handle line) {
     }
     size_t n = hi > lo ? hi - lo : 0;
     if (n <= cap) return py::none();
-    static std::vector<double> xy;  // the GUI thread's, kept between frames
+    static std::vector<double> xy;                               // the GUI thread's, kept between frames
     if (xy.capacity() > 16 * n) std::vector<double>().swap(xy);  // no large block kept for small lines
     xy.resize(2 * n);
     F64Out out = newF64(c, py::make_tuple(cap, 2), "empty");
@@ -223,7 +224,7 @@ py::object state(const Call& c, py::handle canvas) {
 
 }  // namespace
 
-void grid(py::handle ax, py::handle colour) {
+bool grid(py::handle ax, py::handle colour) {
     bool same = true;
     for (const char* axis : {"xaxis", "yaxis"}) {
         py::object kw = py::getattr(ax.attr(axis), "_major_tick_kw", py::none());
@@ -237,6 +238,7 @@ void grid(py::handle ax, py::handle colour) {
                is("grid_linestyle", py::str("-.")) && is("grid_linewidth", py::float_(0.5));
     }
     if (!same) ax.attr("grid")("color"_a = colour, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    return !same;
 }
 
 bool changed(py::handle fig) { return truthy(fig.attr("stale")); }

@@ -21,7 +21,7 @@ void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::
           bool idle = false);
 
 // The grid of QvPlot (colour, "-.", 0.5) on both axes of `ax`, set only when
-// it is not already so (setting it restyles every tick).
-void grid(py::handle ax, py::handle colour);
+// it is not already so (setting it restyles every tick); true when it was set.
+bool grid(py::handle ax, py::handle colour);
 
 }  // namespace vx::blit

@@ -3,6 +3,8 @@
 // before the previous one is destroyed, so a failing call leaves the old one.
 #include "panel.h"
 
+#include "../shared/tk/figurecanvas.h"
+
 using namespace pybind11::literals;
 using py::handle;
 
@@ -32,7 +34,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 
 void setValueFig(vx::Call& c, handle self, handle fig) {
     vx::panels::recolourFigure(self, fig);
-    py::object chart = c.g("FigureCanvasTkAgg")(fig, "master"_a = self.attr("win"));
+    py::object chart = vx::tk::figureCanvas(c, fig, self.attr("win"), true);
     chart.attr("draw")();
     vx::Geom g{self.attr("x00"), self.attr("y00"), self.attr("w0"), self.attr("h0")};
     vx::place(chart.attr("get_tk_widget")(), g);

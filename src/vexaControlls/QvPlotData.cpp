@@ -1,6 +1,7 @@
 // QvPlot: data operations and limits.
 #include "../shared/QvPlotBlit.h"
 #include "../shared/logcharts.h"
+#include "../shared/ownlook.h"
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -82,18 +83,17 @@ py::object yRange(handle np, handle x) {
 
 long count(handle seq) { return long(py::len(seq)); }
 
-// What the curve was plotted with and what it shows now; set on the curve by
-// the full redraw, an in-place update needs both unchanged.
-py::object styleOf(handle line, handle c, handle lw) {
-    return py::make_tuple(c, lw, line.attr("get_color")(), line.attr("get_linewidth")(), line.attr("get_linestyle")(),
-                          line.attr("get_marker")());
-}
+// What the curve was plotted with; set on the curve by the full redraw, an
+// in-place update needs it unchanged.
+py::object styleOf(handle c, handle lw) { return py::make_tuple(c, lw); }
 
 // setValue2D on axes that hold only its own plain curve: the curve's data and
 // the limits are set in place of a clear and a new plot; only the curve is
-// drawn when nothing else changed (vx::blit), else the whole figure.  False (nothing touched) when the redraw would
-// build anything else: other artists, titles, labels, log scales, another
-// style, data that plot() would split or autoscale.
+// drawn when nothing else changed (vx::blit), else the whole figure.  False
+// (nothing touched) when the redraw would build anything else: other artists,
+// titles, labels, log scales, another style, data that plot() would split or
+// autoscale, or anything of the axes and the curve that a script changed and
+// the redraw would set afresh (vx::own).
 bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     py::object ccc = self.attr("ccc");
     if (ccc.is_none() || vx::eq(self.attr("xscale"), py::int_(1)) || vx::eq(self.attr("yscale"), py::int_(1)))
@@ -110,7 +110,7 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     if (ne(ax.attr("get_xlabel")(), empty) || ne(ax.attr("get_ylabel")(), empty)) return false;
     py::str linear("linear");
     if (ne(ax.attr("get_xscale")(), linear) || ne(ax.attr("get_yscale")(), linear)) return false;
-    if (ne(styleOf(ccc, colour(self, c), lw), py::getattr(ccc, "_vexa_style", py::none()))) return false;
+    if (ne(styleOf(colour(self, c), lw), py::getattr(ccc, "_vexa_style", py::none()))) return false;
     py::object np = call.g("np");
     if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
     long n = count(x);
@@ -119,12 +119,14 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : finiteRange(np, t);
     py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : yRange(np, x);
     if (xl.is_none() || yl.is_none()) return false;  // plot() would autoscale that axis
+    if (!vx::own::unchanged(ax, py::make_tuple(ccc))) return false;
 
     bool dirty = vx::blit::changed(self.attr("fig"));
     ccc.attr("set_data")(t, x);
     ax.attr("set_ylim")(yl[py::int_(0)], yl[py::int_(1)]);
     ax.attr("set_xlim")(xl[py::int_(0)], xl[py::int_(1)]);
-    vx::blit::grid(ax, self.attr("cf2"));
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(ccc));
+    vx::own::freshTicks(ax);
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
     vx::blit::show(call, self.attr("chart"), ax, ccc, look, dirty, true);
     self.attr("tt") = py::list();
@@ -157,13 +159,14 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
         if (!r.is_none()) ax.attr("set_ylim")(r[py::int_(0)], r[py::int_(1)]);
     }
     py::object ccc = plotCurve(self, t, x, c, lw)[py::int_(0)];
-    ccc.attr("_vexa_style") = styleOf(ccc, colour(self, c), lw);
+    ccc.attr("_vexa_style") = styleOf(colour(self, c), lw);
     self.attr("ccc") = ccc;
     if (vx::eq(self.attr("xscale"), py::int_(1))) ax.attr("set_xscale")("log");
     if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
     // drawn whole, the background cached for the next in-place update
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
     vx::blit::show(call, self.attr("chart"), ax, ccc, look, true);
+    vx::own::keep(ax, py::make_tuple(ccc));
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
 }

@@ -151,12 +151,10 @@ void drawBackGround(handle self) {
     put("ax7", X + W / 2 - 10, Y + H + 3);
 }
 
-// The new background is drawn over the kept curve item: raise it again.
+// The background anew, then the curve over it.
 void redraw(handle self) {
     self.attr("drawBackGround")();
     self.attr("setValue2D")(self.attr("t"), self.attr("x"));
-    py::object L = self.attr("L");
-    if (!vx::eq(L, I(0))) self.attr("ax").attr("tag_raise")(L);
 }
 
 void resetDown(handle self, handle) {

@@ -53,8 +53,19 @@ py::list coordinates(const std::vector<double>& xy, bool intColumns) {
     return out;
 }
 
+// What a new line item is given (width and fill aside), so that the moved
+// item looks like one made anew whatever a script configured on it.
+const char* const kFreshLine[] = {"-activedash",    "",     "-activefill",   "",      "-activestipple",   "",
+                                  "-activewidth",   "0.0",  "-arrow",        "none",  "-arrowshape",      "8 10 3",
+                                  "-capstyle",      "butt", "-dash",         "",      "-dashoffset",      "0",
+                                  "-disableddash",  "",     "-disabledfill", "",      "-disabledstipple", "",
+                                  "-disabledwidth", "0.0",  "-joinstyle",    "round", "-offset",          "0,0",
+                                  "-smooth",        "0",    "-splinesteps",  "12",    "-state",           "",
+                                  "-stipple",       "",     "-tags",         ""};
+
 // Moves the curve item onto xy with one coords call (made on first use, or
-// again when no line has its id); fewer than two points delete it.
+// again when no line has its id) and raises it: a new curve is drawn over
+// everything, as a line made anew would be; fewer than two points delete it.
 void moveCurve(py::handle self, const py::list& xy) {
     py::object ax = self.attr("ax");
     py::object call = ax.attr("tk").attr("call"), w = ax.attr("_w");
@@ -70,7 +81,13 @@ void moveCurve(py::handle self, const py::list& xy) {
         return;
     }
     call(w, "coords", L, xy);
-    call(w, "itemconfigure", L, "-width", self.attr("LineWidth"), "-fill", self.attr("cf3"));
+    static const py::tuple& fresh = *[] {
+        py::list l;
+        for (const char* v : kFreshLine) l.append(py::str(v));
+        return new py::tuple(l);  // never freed: no decref after the interpreter ends
+    }();
+    call(w, "itemconfigure", L, "-width", self.attr("LineWidth"), "-fill", self.attr("cf3"), *fresh);
+    call(w, "raise", L);
 }
 
 // The end of a drawing: the new curve item, then the clamped copy and its abscissas.

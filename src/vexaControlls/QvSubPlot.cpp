@@ -2,6 +2,8 @@
 // Their data operations are the shared panel operations (shared/panels/panels.h).
 #include "panel.h"
 
+#include "../shared/tk/figurecanvas.h"
+
 using namespace pybind11::literals;
 using py::handle;
 
@@ -29,7 +31,7 @@ void initGrid(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
     py::list axes = grid.attr("ravel")().attr("tolist")();
     self.attr("axes") = axes;
     fig.attr("patch").attr("set_facecolor")(cb1);
-    py::object chart = c.g("FigureCanvasTkAgg")(fig, win);
+    py::object chart = vx::tk::figureCanvas(c, fig, win);
     self.attr("chart") = chart;
     vx::place(chart.attr("get_tk_widget")(), k.g);
     for (handle ax : axes) {

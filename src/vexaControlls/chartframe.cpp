@@ -1,6 +1,8 @@
 // Figure frames of the Tk matplotlib charts (chartframe.h).
 #include "chartframe.h"
 
+#include "../shared/tk/figurecanvas.h"
+
 using namespace pybind11::literals;
 
 namespace chartframe {
@@ -14,7 +16,7 @@ py::object pixelFigure(vx::Call& c, handle self, const vx::Geom& g) {
 }
 
 py::object canvas(vx::Call& c, handle self, handle fig, handle parent, handle x, handle y) {
-    py::object chart = c.g("FigureCanvasTkAgg")(fig, parent);
+    py::object chart = vx::tk::figureCanvas(c, fig, parent);
     self.attr("chart") = chart;
     chart.attr("get_tk_widget")().attr("place")("x"_a = x, "y"_a = y);
     return chart;

@@ -1,6 +1,8 @@
 // The embedded figure of the Tk figure panels (panel.h).
 #include "panel.h"
 
+#include "../shared/tk/figurecanvas.h"
+
 using namespace pybind11::literals;
 
 namespace tkpanel {
@@ -11,7 +13,7 @@ py::object embed(const vx::Call& c, handle self, handle win, const vx::Geom& g, 
     py::object fig = plt.attr("Figure")("figsize"_a = py::make_tuple(vx::mul(g.w, px), vx::mul(g.h, px)));
     fig.attr("patch").attr("set_facecolor")(cb);
     self.attr("fig") = fig;
-    py::object chart = c.g("FigureCanvasTkAgg")(fig, win);
+    py::object chart = vx::tk::figureCanvas(c, fig, win);
     self.attr("chart") = chart;
     chart.attr("get_tk_widget")().attr("place")("x"_a = g.x0, "y"_a = g.y0);
     return fig;

@@ -2,6 +2,7 @@
 // its pop-up is the bar chart's shared one.
 #include "../shared/QvPlotBlit.h"
 #include "../shared/charts3.h"
+#include "../shared/ownlook.h"
 #include "chart2d.h"
 
 namespace {
@@ -37,8 +38,8 @@ void barLimits(handle np, handle ax, handle xs, handle H) {
 }
 
 // setValue2D on axes that hold only the bars of the last full redraw: with
-// as many finite heights at the same positions, the title, colours and scales
-// unchanged, the rectangles and their container take the new heights, the
+// as many finite heights at the same positions, the title, colours, scales and
+// look (vx::own) unchanged, the rectangles and their container take the new heights, the
 // limits and data limits are set as the full redraw sets them, and the figure
 // is drawn whole.  False (nothing touched) when the full redraw would build
 // anything else.
@@ -61,7 +62,7 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     if (!vx::truthy(np.attr("isfinite")(X).attr("all")()) || !vx::truthy(np.attr("isfinite")(T).attr("all")()))
         return false;
     py::object xs = made[py::int_(3)];
-    if (xs.is_none()) return false;
+    if (xs.is_none() || !vx::own::unchanged(ax, rects)) return false;
     py::object H = barHeights(np, X);
 
     py::list rs(rects);
@@ -73,7 +74,8 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     chart2d::applyLimits(kBar, self, ax);
     barLimits(np, ax, xs, H);
     ax.attr("autoscale_view")();
-    vx::blit::grid(ax, self.attr("cf2"));
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, rects);
+    vx::own::freshTicks(ax);
     self.attr("chart").attr("draw")();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "../shared/QvPlotBlit.h"
 #include "../shared/logcharts.h"
+#include "../shared/ownlook.h"
 #include "../shared/qt/chart.h"
 
 using namespace pybind11::literals;
@@ -85,12 +86,6 @@ void setStyle(handle self) {
     for (const Button& b : kButtons) self.attr(b.attr).attr("setStyleSheet")(sheet);
 }
 
-// What a line of this chart is drawn with, compared before it is moved in place.
-py::object lineStyle(handle line) {
-    return py::make_tuple(line.attr("get_color")(), line.attr("get_linewidth")(), line.attr("get_linestyle")(),
-                          line.attr("get_marker")(), line.attr("get_alpha")(), line.attr("get_zorder")());
-}
-
 py::object lookOf(handle self) {
     return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
 }
@@ -159,10 +154,10 @@ bool positiveOnLog(const Kind& kind, handle self, handle ax) {
 }
 
 // setValue2D of the line kinds on axes that hold only the curve the last full
-// redraw made, with the same title, colours, style and scales: the curve's
-// data and the limits are set in place of clearing and plotting anew, and only
-// the curve is drawn when nothing else changed.  False (nothing touched) when
-// the full redraw would build anything else.
+// redraw made, with the same title, colours, scales and look (vx::own): the
+// curve's data and the limits are set in place of clearing and plotting anew,
+// and only the curve is drawn when nothing else changed.  False (nothing
+// touched) when the full redraw would build anything else.
 bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     std::string draw = kind.draw;
     if (draw == "stem" || draw == "bar") return false;
@@ -172,12 +167,12 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     py::list lines = ax.attr("lines");
     if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) return false;
     py::object made = py::getattr(line, "_vexa_made", py::none());
-    py::object now = py::make_tuple(madeLook(self, ax), lineStyle(line));
-    if (made.is_none() || ne(made, now)) return false;
+    if (made.is_none() || ne(made, madeLook(self, ax))) return false;
     if (!positiveOnLog(kind, self, ax)) return false;
     py::object np = c.g("np");
     long n = numeric(np, x);
     if (n < 0 || numeric(np, t) != n) return false;
+    if (!vx::own::unchanged(ax, py::make_tuple(line))) return false;
 
     bool dirty = vx::blit::changed(self.attr("fig"));
     ax.attr("set_autoscalex_on")(true);
@@ -186,7 +181,8 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     line.attr("set_data")(t, x);
     ax.attr("relim")();
     ax.attr("autoscale_view")();
-    vx::blit::grid(ax, self.attr("cf2"));
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(line));
+    vx::own::freshTicks(ax);
     vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), dirty);
     if (kind.traces) {
         self.attr("tt") = py::list();
@@ -204,7 +200,7 @@ py::object finiteData(handle np, handle v, long n) {
 }
 
 // setValue2D of QvStem on axes that hold only the stems of the last full
-// redraw, both limit pairs set and nothing else changed: the stem lines,
+// redraw, both limit pairs set and nothing else changed (vx::own): the stem lines,
 // their heads and the base line take the new data in place of clearing and
 // stemming anew, the figure is drawn whole.  False (nothing touched) when
 // the full redraw would build anything else, or scale an axis to the data.
@@ -226,6 +222,7 @@ bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     if (n < 0) return false;
     py::object T = finiteData(np, t, n), X = finiteData(np, x, n);
     if (T.is_none() || X.is_none()) return false;
+    if (!vx::own::unchanged(ax, py::make_tuple(head, stems, base))) return false;
 
     py::object segs = np.attr("zeros")(py::make_tuple(n, 2, 2));
     py::object all = py::slice(py::none(), py::none(), py::none());
@@ -242,7 +239,8 @@ bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     ends.append(np.attr("max")(T));
     base.attr("set_xdata")(ends);
     ax.attr("relim")();
-    vx::blit::grid(ax, self.attr("cf2"));
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(head, stems, base));
+    vx::own::freshTicks(ax);
     self.attr("chart").attr("draw")();
     return true;
 }
@@ -318,9 +316,11 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
     py::object cf3 = self.attr("cf3");
     py::object made;  // the lines of a line kind
+    py::object own;   // the artists an update in place would take over
     if (draw == "stem") {
         py::object box = ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
         ax.attr("_vexa_stem") = py::make_tuple(box, madeLook(self, ax));
+        own = py::make_tuple(box.attr("markerline"), box.attr("stemlines"), box.attr("baseline"));
     } else if (draw == "bar") {
         py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
         // With no bar of zero width, what the bars add to the x data limits.
@@ -331,6 +331,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
             xs = ends;
         }
         ax.attr("_vexa_bar") = py::make_tuple(box, madeLook(self, ax), c.g("np").attr("array")(t), xs);
+        own = box.attr("patches");
     } else
         made = ax.attr(kind.draw)(t, x, cf3);
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
@@ -338,12 +339,14 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     ax.attr("_vexa_curve") = py::none();
     if (made && py::len(made) == 1) {
         py::object line = made[py::int_(0)];
-        line.attr("_vexa_made") = py::make_tuple(madeLook(self, ax), lineStyle(line));
+        line.attr("_vexa_made") = madeLook(self, ax);
         ax.attr("_vexa_curve") = line;
         vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), true);  // drawn whole, background cached
+        own = py::make_tuple(line);
     } else {
         self.attr("chart").attr("draw")();
     }
+    if (own) vx::own::keep(ax, own);
     if (kind.traces) {
         self.attr("tt") = py::list();
         self.attr("xx") = py::list();

@@ -4,7 +4,7 @@ curve, limits and texts always those of a fresh chart."""
 import numpy as np
 import pytest
 
-from tests.plotlive import Draws, assert_same_line, background, picture, state
+from tests.plotlive import SCRIPT_CHANGES, Draws, assert_same_line, background, picture, state
 
 import vexa.vexaControlls as qv
 
@@ -183,4 +183,63 @@ def test_crosshair_and_traces_take_the_full_way(make, tk_root):
     settled(p, tk_root)
     assert draws.n == 1 and len(p.ax.lines) == 1
     ref = fresh(make, tk_root, FIXED, *data(500, 2))
+    assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+
+
+CLIPPED = {"xlow": 0.1, "xhigh": 0.9, "ylow": -0.5, "yhigh": 0.5}  # the curves reach past these
+
+
+def live(make, root, kw):
+    """A chart past its first two updates (the second one in place)."""
+    p = make(**kw)
+    for k in range(2):
+        p.setValue2D(*data(800, k))
+    settled(p, root)
+    return p
+
+
+def reference(make, root, kw, change, of_curve, k):
+    """A fresh chart given the change (unless it is one of a curve, which the
+    fresh chart has not yet) and then the data k."""
+    ref = make(**kw)
+    if not of_curve:
+        change(ref)
+    ref.setValue2D(*data(800, k))
+    settled(ref, root)
+    return ref
+
+
+@pytest.mark.parametrize("kw", [CLIPPED, {}], ids=["fixed", "automatic"])
+@pytest.mark.parametrize("name, change, of_curve", SCRIPT_CHANGES, ids=[c[0] for c in SCRIPT_CHANGES])
+def test_what_a_script_changed_shows_as_on_a_fresh_chart(make, tk_root, kw, name, change, of_curve):
+    """A change by the script (then drawn), two updates: the picture and
+    state of a fresh chart given the same final state; the update after that
+    keeps its curve again."""
+    p = live(make, tk_root, kw)
+    change(p)
+    p.chart.draw()
+    for k in (2, 3):
+        p.setValue2D(*data(800, k))
+        settled(p, tk_root)
+    ref = reference(make, tk_root, kw, change, of_curve, 3)
+    assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+    line = p.ccc
+    p.setValue2D(*data(800, 4))
+    settled(p, tk_root)
+    assert p.ccc is line
+
+
+UNDRAWN = [c for c in SCRIPT_CHANGES if c[0] in ("hidden", "tick label colours", "locator", "spine moved")]
+
+
+@pytest.mark.parametrize("name, change, of_curve", UNDRAWN, ids=[c[0] for c in UNDRAWN])
+def test_what_a_script_changed_without_drawing_is_gone_from_later_drawings(make, tk_root, name, change, of_curve):
+    p = live(make, tk_root, CLIPPED)
+    change(p)
+    p.setValue2D(*data(800, 2))
+    settled(p, tk_root)
+    ref = reference(make, tk_root, CLIPPED, change, of_curve, 2)
+    assert np.array_equal(picture(p), picture(ref))
+    p.chart.draw()  # as the toolkit redraws an exposed window
+    ref.chart.draw()
     assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))

@@ -386,3 +386,56 @@ def test_setValue2D_decimates_only_non_decreasing_abscissas(win, n):
     assert np.allclose(p.ax.coords(p.L), ref)
     p.setValue2D(t[::-1].copy(), x)  # decreasing abscissas: every point drawn
     assert len(p.ax.coords(p.L)) == 2 * int(inside.sum())
+
+
+def screen(widget):
+    """What X shows of a widget: its pixels on the screen, as (h, w, 3)."""
+    from PIL import ImageGrab
+
+    widget.update()
+    x, y = widget.winfo_rootx(), widget.winfo_rooty()
+    return np.asarray(ImageGrab.grab(bbox=(x, y, x + widget.winfo_width(), y + widget.winfo_height())))
+
+
+def new_background(p):
+    p.cb2, p.cf2 = "#203040", "#ff00ff"
+    p.drawBackGround()
+
+
+def own_item(p):
+    p.ax.create_rectangle(60, 30, 360, 250, fill="#804020", outline="")
+
+
+def restyled_curve(p):
+    p.ax.itemconfigure(p.L, dash=(6, 4), arrow="last", smooth=1, capstyle="round", tags=("mine",))
+
+
+def hidden_curve(p):
+    p.ax.itemconfigure(p.L, state="hidden")
+
+
+@pytest.mark.parametrize("change, on_reference", [
+    (new_background, True),  # also a chart built anew has it
+    (own_item, True),        # drawn before the reference's curve, which is made over it
+    (restyled_curve, False),  # a curve made anew has none of it
+    (hidden_curve, False),
+])
+@pytest.mark.parametrize("setter", ["setValue2DX", "setValue2D"])
+def test_updates_after_a_script_change_show_the_curve_drawn_anew_on_top(win, change, on_reference, setter):
+    def update(p, k):
+        x = 0.9 * np.sin(np.arange(1000) / 50 + k)
+        getattr(p, setter)(*((0.001, x) if setter == "setValue2DX" else (np.arange(1000) / 1000, x)))
+
+    p = qv.QvPlotFast(win, 0, 0, 400, 300, xlow=0, xhigh=1)
+    update(p, 0)
+    change(p)
+    update(p, 1)
+    update(p, 2)
+    ref = qv.QvPlotFast(win, 420, 0, 400, 300, xlow=0, xhigh=1)
+    if on_reference:
+        change(ref)
+    update(ref, 2)
+    shown = screen(p.ax)
+    assert np.all(shown == [255, 255, 0], axis=2).sum() > 2000  # the curve is on screen
+    assert np.array_equal(shown, screen(ref.ax))
+    assert p.ax.find_all()[-1] == p.L and p.ax.gettags(p.L) == ()

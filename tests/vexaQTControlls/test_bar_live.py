@@ -192,3 +192,33 @@ def test_a_failed_call_leaves_the_next_one_a_fresh_chart(make):
     same_as_fresh(make, ch, FIXED, t, heights(64, 1)[1])
     ch.setValue2D(t, 5)  # no data: stored, nothing drawn
     assert ch.x == 5 and len(ch.ax.patches) == 64
+
+
+def locator(ch):
+    from matplotlib.ticker import MaxNLocator
+
+    ch.ax.yaxis.set_major_locator(MaxNLocator(3))
+
+
+@pytest.mark.parametrize("change, of_bars", [
+    (lambda ch: ch.ax.patches[3].set_facecolor("r"), True),
+    (lambda ch: ch.ax.patches[5].set_hatch("//"), True),
+    (lambda ch: [r.set_visible(False) for r in ch.ax.patches[::2]], True),
+    (lambda ch: ch.ax.patches[7].set_width(3), True),
+    (locator, False),
+], ids=["recoloured", "hatched", "hidden", "wider", "locator"])
+def test_what_a_script_changed_on_the_bars_shows_as_on_a_fresh_chart(make, change, of_bars):
+    """A change by the script, drawn, then new heights: the bars of a fresh
+    chart given the same final state; the update after that takes new heights
+    in place again."""
+    t = np.arange(64)
+    ch = make(**FIXED)
+    ch.setValue2D(t, heights(64, 0)[1])
+    change(ch)
+    ch.chart.draw()
+    x = heights(64, 1)[1]
+    ch.setValue2D(t, x)
+    same_as_fresh(make, ch, FIXED, t, x, None if of_bars else change)
+    box = ch.ax.containers[0]
+    ch.setValue2D(t, heights(64, 2)[1])
+    assert ch.ax.containers == [box]

@@ -4,7 +4,7 @@ figure on any other change; picture and axes always those of a fresh chart."""
 import numpy as np
 import pytest
 
-from tests.plotlive import Draws, assert_same_line, background, picture, state
+from tests.plotlive import SCRIPT_CHANGES, Draws, assert_same_line, background, picture, state
 
 N_SIZES = (1_024, 10_000, 100_000)
 LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
@@ -248,3 +248,89 @@ def test_many_points_are_drawn_reduced_unless_the_abscissas_decrease(make, make_
         assert_same_line(picture(ch), picture(ref), background(ref))
     else:
         assert np.array_equal(picture(ch), picture(ref))
+
+
+CLIPPED = {"xlow": 0.1, "xhigh": 0.9, "ylow": 1, "yhigh": 2}  # the curves reach past these
+
+
+def live(make, kind="QvPlot", **kw):
+    """A chart past its first two updates (the second one in place)."""
+    ch = make(kind, **kw)
+    for k in range(2):
+        ch.setValue2D(*data(800, k))
+    return ch
+
+
+def reference(make, kind, kw, change, of_curve, k):
+    """A fresh chart given the change (unless it is one of a curve, which the
+    fresh chart has not yet) and then the data k."""
+    ref = make(kind, **kw)
+    if not of_curve:
+        change(ref)
+    ref.setValue2D(*data(800, k))
+    return ref
+
+
+@pytest.mark.parametrize("kind, kw", [("QvPlot", CLIPPED), ("QvPlot", {}), ("QvSemilogY", CLIPPED)],
+                         ids=["fixed", "automatic", "semilogy"])
+@pytest.mark.parametrize("name, change, of_curve", SCRIPT_CHANGES, ids=[c[0] for c in SCRIPT_CHANGES])
+def test_what_a_script_changed_shows_as_on_a_fresh_chart(make, kind, kw, name, change, of_curve):
+    """A change by the script (then drawn) and two updates: the picture and
+    state of a fresh chart given the same final state; the update after that
+    keeps its curve again."""
+    ch = live(make, kind, **kw)
+    change(ch)
+    ch.chart.draw()
+    for k in (2, 3):
+        ch.setValue2D(*data(800, k))
+    ref = reference(make, kind, kw, change, of_curve, 3)
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+    line = ch.ax.lines[0]
+    ch.setValue2D(*data(800, 4))
+    assert ch.ax.lines[0] is line
+
+
+def locator(ch):
+    from matplotlib.ticker import MaxNLocator
+
+    ch.ax.yaxis.set_major_locator(MaxNLocator(3))
+
+
+@pytest.mark.parametrize("change, of_stems", [
+    (lambda ch: ch.ax.collections[0].set_color("r"), True),
+    (lambda ch: ch.ax.collections[0].set_linewidth(4), True),
+    (lambda ch: ch.ax.lines[1].set_visible(False), True),  # the base line
+    (locator, False),
+], ids=["recoloured", "wider", "no base line", "locator"])
+def test_what_a_script_changed_on_the_stems_shows_as_on_a_fresh_chart(make, change, of_stems):
+    kw = {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}
+    ch = make("QvStem", **kw)
+    ch.setValue2D(*data(40, 0))
+    ch.setValue2D(*data(40, 1))
+    change(ch)
+    ch.chart.draw()
+    ch.setValue2D(*data(40, 2))
+    ref = make("QvStem", **kw)
+    if not of_stems:
+        change(ref)
+    ref.setValue2D(*data(40, 2))
+    assert state(ch) == state(ref) and stems(ch) == stems(ref)
+    assert np.array_equal(picture(ch), picture(ref))
+    box = ch.ax.containers[0]
+    ch.setValue2D(*data(40, 3))
+    assert ch.ax.containers == [box]
+
+
+UNDRAWN = [c for c in SCRIPT_CHANGES if c[0] in ("hidden", "tick label colours", "locator", "spine moved")]
+
+
+@pytest.mark.parametrize("name, change, of_curve", UNDRAWN, ids=[c[0] for c in UNDRAWN])
+def test_what_a_script_changed_without_drawing_is_gone_from_later_drawings(make, name, change, of_curve):
+    ch = live(make, **CLIPPED)
+    change(ch)
+    ch.setValue2D(*data(800, 2))
+    ref = reference(make, "QvPlot", CLIPPED, change, of_curve, 2)
+    assert np.array_equal(picture(ch), picture(ref))
+    ch.chart.draw()  # as Qt redraws an exposed window
+    ref.chart.draw()
+    assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
