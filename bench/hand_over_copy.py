@@ -15,23 +15,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from timing import best, signals  # noqa: E402
+from timing import best, rate, signals  # noqa: E402
 
 W, H = 400, 300
 SIZES = (1_024, 100_000)
 SECONDS = 1.0
-
-
-def rate(frame, seconds=SECONDS):
-    frame(0)
-    frame(1)
-    n, t0 = 0, time.perf_counter()
-    while True:
-        frame(n)
-        n += 1
-        dt = time.perf_counter() - t0
-        if dt >= seconds and n >= 3:
-            return n / dt
 
 
 def fed_rate(p, shown, dx, xs, seconds=SECONDS):
@@ -120,7 +108,7 @@ def bench(toolkit):
             p.setValue2DX(dx, xs[i % 2])
             shown()
 
-        per_frame = 1.0 / max(rate(frame), rate(frame))
+        per_frame = 1.0 / max(rate(frame, SECONDS), rate(frame, SECONDS))
         copy = best(xs[0].copy, repeat=15, number=20)
         fed = fed_rate(p, shown, dx, xs)
         print("%-3s QvPlotFast %7d points   frame %8.3f ms (%6.1f/s)   copy %7.1f us   copy/frame %5.2f %% "

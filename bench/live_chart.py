@@ -22,25 +22,12 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaControlls as qv  # noqa: E402
-from timing import signals  # noqa: E402
+from timing import rate, signals  # noqa: E402
 
 W, H = 400, 300
 SIZES = (1_024, 10_000, 100_000, 1_000_000)
 SECONDS = 0.8
 ROUNDS = 3
-
-
-def rate(frame, seconds=SECONDS):
-    """Updates per second of frame(i), after two warm-up frames."""
-    frame(0)
-    frame(1)
-    n, t0 = 0, time.perf_counter()
-    while True:
-        frame(n)
-        n += 1
-        dt = time.perf_counter() - t0
-        if dt >= seconds and n >= 3:
-            return n / dt
 
 
 class TkPeers:
@@ -60,7 +47,7 @@ class TkPeers:
         def frame(i):
             p.setValue2DX(dx, xs[i % len(xs)])
             self.shown()
-        return rate(frame)
+        return rate(frame, SECONDS)
 
     def plot(self, n, xs, fixed=True):
         """QvPlot.setValue2DX; not fixed: automatic limits, data scaled anew every frame."""
@@ -73,7 +60,7 @@ class TkPeers:
         """The same QvPlot figure driven by hand: its curve's set_data + draw
         (not fixed: + relim and autoscale_view)."""
         p = qv.QvPlot(self.root, 0, 0, W, H, **(FIXED if fixed else {}))
-        r = rate(by_hand(p, n, xs, fixed, self.shown))
+        r = rate(by_hand(p, n, xs, fixed, self.shown), SECONDS)
         self.drop(p)
         return r
 
@@ -131,7 +118,7 @@ class TkPeers:
             xy[1::2] = 142.5 - 127.5 * np.clip(xs[i % 2], -1, 1)
             c.coords(L, xy.tolist())
             self.shown()
-        r = rate(frame, seconds=SECONDS if n < 1_000_000 else 2.0)
+        r = rate(frame, SECONDS if n < 1_000_000 else 2.0)
         c.destroy()
         return r
 
@@ -197,7 +184,7 @@ class QtPlots:
         def step(i):
             frame(i)
             self.shown()
-        r = rate(step)
+        r = rate(step, SECONDS)
         self.drop(p)
         return r
 
@@ -278,7 +265,7 @@ class QtPeer:
             self.app.processEvents()
             if hasattr(gui, "sync"):
                 gui.sync()
-        return rate(frame)
+        return rate(frame, SECONDS)
 
 
 def main():

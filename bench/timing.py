@@ -20,6 +20,20 @@ def best(fn, *args, repeat=7, number=1):
     return min(times)
 
 
+def rate(frame, seconds):
+    """Updates per second of frame(i) over at least `seconds` and 3 frames,
+    after two warm-up frames."""
+    frame(0)
+    frame(1)
+    n, t0 = 0, time.perf_counter()
+    while True:
+        frame(n)
+        n += 1
+        dt = time.perf_counter() - t0
+        if dt >= seconds and n >= 3:
+            return n / dt
+
+
 def stage(with_stage, without, number, repeat=15):
     """Seconds per call that with_stage() spends beyond without(): the median
     over paired runs of `number` calls each."""
