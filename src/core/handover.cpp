@@ -5,9 +5,11 @@
 // made.  A worker first waits (without the GIL) while the control has a
 // pending call, at most a second, or while 256 calls of it are pending; then
 // its arguments are taken as they are (numpy arrays copied) and the call is
-// queued: a SHOW call in the place of the pending call of the same method.  Workers never call into the toolkit: the
-// toolkit registers how its GUI thread is asked to drain the queues and how a widget is known to be destroyed
-// (ToolkitHooks).  Calls of a control whose declared widget was destroyed are dropped.
+// queued: a SHOW call in the place of the pending call of the same method.
+// Workers never call into the toolkit: the toolkit registers how its GUI
+// thread is asked to drain the queues and how a widget is known to be
+// destroyed (ToolkitHooks).  Calls of a control whose declared widget was
+// destroyed are dropped.
 #include "record.h"
 
 #include <chrono>
