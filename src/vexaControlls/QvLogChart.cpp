@@ -3,6 +3,7 @@
 #include "QvLogChart.h"
 #include "../shared/logcharts.h"
 #include "QvPlot.h"
+#include "chartParams.h"
 
 using namespace pybind11::literals;
 
@@ -153,14 +154,13 @@ py::object setInner(vx::Call& c, handle self, handle event) {
     return vx::none();
 }
 
-template <Chart K, class Init>
-void defineChart(vx::Module& m, const char* name, Init init, vx::Params initParams) {
+// The class with the constructor body init; `own` go before rx, ry.
+template <Chart K, class Init, class... Own>
+void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) {
     using namespace qvplot;
     constexpr Apply A = K == STEM ? DIRECT : OWN;
     vx::Params curve = {"self", "t", "x"}, curveX = {"self", "dx", "x"};
-    m.cls(name)
-        .widget({"chart"})
-        .def("__init__", init, initParams)
+    vx::chartparams::defInit(m.cls(name).widget({"chart"}), init, own...)
         .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})
         .def("upDown11", strip<false, ZOOM_IN, A>, {"self", "event"})
@@ -205,27 +205,7 @@ void defineChart(vx::Module& m, const char* name, Init init, vx::Params initPara
 
 template <Chart K>
 void defineLog(vx::Module& m, const char* name) {
-    defineChart<K>(m, name, initLog<K>,
-                   {"self",
-                    "win",
-                    "x0",
-                    "y0",
-                    "w",
-                    "h",
-                    {"title", ""},
-                    {"cb1", "#003355"},
-                    {"cb2", "#000000"},
-                    {"cf1", "#ffffff"},
-                    {"cf2", "#00eeff"},
-                    {"cf3", "#ffff00"},
-                    {"xlow", 0},
-                    {"xhigh", 0},
-                    {"ylow", 0},
-                    {"yhigh", 0},
-                    {"xarray", 0},
-                    {"yarray", 0},
-                    {"rx", 1},
-                    {"ry", 1}});
+    defineChart<K>(m, name, initLog<K>);
 }
 
 }  // namespace
@@ -233,29 +213,7 @@ void defineLog(vx::Module& m, const char* name) {
 
 VX_DEFINE(vexaControlls, QvStem) {
     using namespace logchart;
-    defineChart<STEM>(m, "QvStem", initStem,
-                      {"self",
-                       "win",
-                       "x0",
-                       "y0",
-                       "w",
-                       "h",
-                       {"title", ""},
-                       {"cb1", "#003355"},
-                       {"cb2", "#000000"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"cf3", "#ffff00"},
-                       {"xlow", 0},
-                       {"xhigh", 0},
-                       {"ylow", 0},
-                       {"yhigh", 0},
-                       {"xarray", 0},
-                       {"yarray", 0},
-                       {"xscale", 0},
-                       {"yscale", 0},
-                       {"rx", 1},
-                       {"ry", 1}});
+    defineChart<STEM>(m, "QvStem", initStem, vx::P("xscale", 0), vx::P("yscale", 0));
 }
 VX_DEFINE(vexaControlls, QvSemilogX) { logchart::defineLog<logchart::SEMILOGX>(m, "QvSemilogX"); }
 VX_DEFINE(vexaControlls, QvSemilogY) { logchart::defineLog<logchart::SEMILOGY>(m, "QvSemilogY"); }

@@ -3,6 +3,7 @@
 // QvPlotData.cpp, its crosshair and pop-up QvPlotCursor.cpp.
 #include "QvPlot.h"
 #include "../shared/logcharts.h"
+#include "chartParams.h"
 
 using namespace pybind11::literals;
 
@@ -65,31 +66,7 @@ VX_DEFINE(vexaControlls, QvPlot) {
     using namespace qvplot;
     vx::Params curve = {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}};
     vx::Params curveX = {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}};
-    m.cls("QvPlot")
-        .widget({"chart"})
-        .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"title", ""},
-              {"cb1", "#003355"},
-              {"cb2", "#000000"},
-              {"cf1", "#ffffff"},
-              {"cf2", "#00eeff"},
-              {"cf3", "#ffff00"},
-              {"xlow", 0},
-              {"xhigh", 0},
-              {"ylow", 0},
-              {"yhigh", 0},
-              {"xarray", 0},
-              {"yarray", 0},
-              {"xtype", 0},
-              {"ytype", 0},
-              {"rx", 1},
-              {"ry", 1}})
+    vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0), vx::P("ytype", 0))
         .def("setBorder", setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET>, {"self", "event1"})
         .def("upDown11", strip<false, ZOOM_IN>, {"self", "event"})

@@ -3,6 +3,7 @@
 #include "../shared/charts3.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
+#include "chartParams.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;
@@ -85,29 +86,7 @@ void resize(handle self, handle rx, handle ry) {
 
 VX_DEFINE(vexaControlls, QvPlotBar) {
     using qvplot::Step;
-    m.cls("QvPlotBar")
-        .widget({"chart"})
-        .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"title", ""},
-              {"cb1", "#003355"},
-              {"cb2", "#000000"},
-              {"cf1", "#ffffff"},
-              {"cf2", "#00eeff"},
-              {"cf3", "#ffff00"},
-              {"xlow", 0},
-              {"xhigh", 0},
-              {"ylow", 0},
-              {"yhigh", 0},
-              {"xarray", 0},
-              {"yarray", 0},
-              {"rx", 1},
-              {"ry", 1}})
+    vx::chartparams::defInit(m.cls("QvPlotBar").widget({"chart"}), init)
         .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
         .def("resetDown1", yButton<Step::RESET>, {"self", "event1"})
         .def("upDown11", yButton<Step::ZOOM_IN>, {"self", "event"})

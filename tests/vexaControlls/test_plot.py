@@ -1,5 +1,6 @@
 """QvPlot: figure and strip geometry, strip handlers, data operations,
 limits, resize, crosshair and pop-up window, with real Tk events."""
+import inspect
 import threading
 
 import matplotlib.pyplot as plt
@@ -40,6 +41,24 @@ def test_class_shape():
         "resetDown2", "leftDown21", "rightDown21", "rightDown22", "leftDown22", "delCursor", "setInner1",
         "setInner", "setValue2D_old", "setValue2D", "addValue2D", "setValue2DX", "addValue2DX", "setXlim",
         "setYlim", "setValue2DFast", "setValue2DXFast", "resize", "addValue2D1", "addValue2DX1"]
+
+
+# The constructor parameters of the matplotlib 2-D charts: the common list,
+# then each class's own ones, then rx, ry; all positional or keyword.
+E = inspect.Parameter.empty
+COMMON = [("self", E), ("win", E), ("x0", E), ("y0", E), ("w", E), ("h", E), ("title", ""), ("cb1", "#003355"),
+          ("cb2", "#000000"), ("cf1", "#ffffff"), ("cf2", "#00eeff"), ("cf3", "#ffff00")] + \
+         [(n, 0) for n in ("xlow", "xhigh", "ylow", "yhigh", "xarray", "yarray")]
+
+
+@pytest.mark.parametrize("name,own", [("QvPlot", ["xtype", "ytype"]), ("QvStem", ["xscale", "yscale"]),
+                                      ("QvSemilogX", []), ("QvSemilogY", []), ("QvLoglog", []), ("QvPlotBar", [])])
+def test_chart_constructor_parameters(name, own):
+    init = getattr(qv, name).__init__
+    want = COMMON + [(n, 0) for n in own] + [("rx", 1), ("ry", 1)]
+    got = [(p.name, p.default, type(p.default), p.kind) for p in inspect.signature(init).parameters.values()]
+    assert got == [(n, d, type(d), inspect.Parameter.POSITIONAL_OR_KEYWORD) for n, d in want]
+    assert init.__qualname__ == name + ".__init__"
 
 
 def test_construction_geometry_strip_and_margins(chart):

@@ -1,6 +1,7 @@
 """The matplotlib charts: the chart host, QvPlot (curves, limits, zoom,
 pop-up), its stem, log and bar siblings, and the pie, polar, 3-D, surface
 and contour charts.  Pop-ups through real double clicks on the canvas."""
+import inspect
 import textwrap
 
 import numpy as np
@@ -12,6 +13,21 @@ from .conftest import geom, pos
 
 BUTTONS = ("but1", "but2", "but3", "but4", "but5")
 SIBLINGS = ("QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvPlotBar")
+
+
+# The constructor parameters of the six matplotlib 2-D charts, all positional or keyword.
+E = inspect.Parameter.empty
+CHART_PARAMS = [("self", E), ("win", E), ("x0", E), ("y0", E), ("w", E), ("h", E), ("title", ""),
+                ("cb1", "#003355"), ("cb2", "#000000"), ("cf1", "#ffffff"), ("cf2", "#00eeff"), ("cf3", "#ffff00")] + \
+               [(n, 0) for n in ("xlow", "xhigh", "ylow", "yhigh", "xarray", "yarray")] + [("rx", 1), ("ry", 1)]
+
+
+@pytest.mark.parametrize("name", ("QvPlot",) + SIBLINGS)
+def test_chart_constructor_parameters(qv, name):
+    init = getattr(qv, name).__init__
+    got = [(p.name, p.default, type(p.default), p.kind) for p in inspect.signature(init).parameters.values()]
+    assert got == [(n, d, type(d), inspect.Parameter.POSITIONAL_OR_KEYWORD) for n, d in CHART_PARAMS]
+    assert init.__qualname__ == name + ".__init__"
 
 
 @pytest.fixture
