@@ -2,6 +2,7 @@
 // call and, while its timer runs, on every tick with the phase advanced 10 degrees.
 #include "blocks.h"
 #include "timerstate.h"
+#include "waveform.h"
 
 namespace {
 
@@ -14,20 +15,14 @@ void rebuildTime(const Call& c, handle self) {
 }
 
 void genData(Call& c, handle self) {
-    py::object mtype = self.attr("mtype");
-    auto phase = [&] {
-        py::object x = mul(mul(self.attr("p2"), self.attr("F")), self.attr("t"));
-        py::object y = mul(add(self.attr("P"), self.attr("dP")), self.attr("angle"));
-        return add(x, y);
-    };
-    py::int_ zero(0), one(1), two(2), three(3);
-    if (eq(mtype, zero)) self.attr("data") = mul(self.attr("A"), c.g("np").attr("sin")(phase()));
-    if (eq(mtype, one)) self.attr("data") = mul(self.attr("A"), c.g("signal").attr("square")(phase()));
-    if (eq(mtype, two))
-        self.attr("data") = mul(self.attr("A"), c.g("signal").attr("sawtooth")(phase(), py::float_(0.5)));
-    if (eq(mtype, three))
-        self.attr("data") =
-            mul(mul(py::float_(0.3333), self.attr("A")), c.g("np").attr("random").attr("randn")(self.attr("N")));
+    WaveInputs in{[&] { return py::object(self.attr("A")); }, [&] { return py::object(self.attr("N")); },
+                  [&] {
+                      py::object x = mul(mul(self.attr("p2"), self.attr("F")), self.attr("t"));
+                      py::object y = mul(add(self.attr("P"), self.attr("dP")), self.attr("angle"));
+                      return add(x, y);
+                  }};
+    py::object data = waveform(c, self.attr("mtype"), in);
+    if (data) self.attr("data") = data;
     fireArgs(self, "callBack", [&] { return py::make_tuple(self.attr("t"), self.attr("data")); });
     fireArgs(self, "callBack1", [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs")), self.attr("data")); });
 }

@@ -2,6 +2,21 @@
 // generator, the ADSR envelope and the Lorenz trajectory.
 #include "../kernels/lorenz.h"
 #include "numbers.h"
+#include "waveform.h"
+
+namespace vx::dsp {
+
+py::object waveform(const Call& c, py::handle kind, const WaveInputs& in) {
+    py::object data;
+    if (eq(kind, py::int_(0))) data = mul(in.amp(), c.g("np").attr("sin")(in.phase()));
+    if (eq(kind, py::int_(1))) data = mul(in.amp(), c.g("signal").attr("square")(in.phase()));
+    if (eq(kind, py::int_(2))) data = mul(in.amp(), c.g("signal").attr("sawtooth")(in.phase(), py::float_(0.5)));
+    if (eq(kind, py::int_(3)))
+        data = mul(mul(py::float_(0.3333), in.amp()), c.g("np").attr("random").attr("randn")(in.count()));
+    return data;
+}
+
+}  // namespace vx::dsp
 
 namespace {
 
@@ -86,11 +101,9 @@ py::object signalGenerator(Call& c, handle mtype, handle Fs, handle N, handle mA
     py::object p2 = mul(py::int_(2), pi);
     py::object angle = div(pi, py::int_(180));
     py::object phi = add(mul(mul(p2, mFre), t), mul(mPha, angle));
-    py::object data;
-    if (eq(mtype, py::int_(0))) data = mul(mAmp, np.attr("sin")(phi));
-    if (eq(mtype, py::int_(1))) data = mul(mAmp, c.g("signal").attr("square")(phi));
-    if (eq(mtype, py::int_(2))) data = mul(mAmp, c.g("signal").attr("sawtooth")(phi, py::float_(0.5)));
-    if (eq(mtype, py::int_(3))) data = mul(mul(py::float_(0.3333), mAmp), np.attr("random").attr("randn")(N));
+    py::object data = waveform(c, mtype,
+                               {[&] { return py::reinterpret_borrow<py::object>(mAmp); },
+                                [&] { return py::reinterpret_borrow<py::object>(N); }, [&] { return phi; }});
     if (!data) noKind("signalGenerator", "mtype", "0 (sine), 1 (square), 2 (triangle) or 3 (noise)", mtype);
     return py::make_tuple(t, data);
 }

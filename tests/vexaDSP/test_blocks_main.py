@@ -193,6 +193,20 @@ def test_generator_ticks_advance_phase():
     assert g.data == pytest.approx(np.sin(2 * np.pi * 10 * g.t + 35 * np.pi / 180))
 
 
+def test_generator_block_from_its_own_state(monkeypatch):
+    """genData makes the block itself: a rebound module-level signalGenerator is
+    never called, the stored t and dP enter the phase, a noise block computes none."""
+    monkeypatch.setattr(dsp, "signalGenerator", lambda *a: pytest.fail("signalGenerator called"))
+    g = dsp.QvGenerator(2, 1000, 100, 2, 10, 0)
+    g.t = np.linspace(0, 1, 100)
+    g.dP = 90
+    g.genData()
+    assert g.data == pytest.approx(2 * signal.sawtooth(2 * np.pi * 10 * g.t + 90 * np.pi / 180, 0.5))
+    g.F = "no number"
+    g.setVSType(3)
+    assert len(g.data) == 100 and np.std(g.data) == pytest.approx(0.3333 * 2, rel=0.3)
+
+
 def test_generator_raising_subscriber_skips_the_rest():
     g = dsp.QvGenerator(0, 1000, 100, 1, 10, 0)
     later = []
