@@ -323,8 +323,6 @@ def test_sheet_fill_order(qv, qwin):
 
 def test_file_button_body_shared_with_the_tk_button(qv):
     tk = importlib.import_module("vexa.vexaControlls")
-    if not hasattr(tk, "QvFileBut"):
-        pytest.skip("the Tk file button is not built yet")
     for cls in (qv.QvFileBut, tk.QvFileBut):
         holder = type("Holder", (), {})()
         holder.callBack = []
