@@ -1,6 +1,7 @@
 """Shared fixtures: one Tk root and one QApplication per session, a pump for
-Tk timers, pop-ups that never block, a subprocess runner, and a PulseAudio
-null sink for real sound output.  Plain helpers are in helpers.py."""
+Tk timers, pop-ups that never block, a subprocess runner, a PulseAudio null
+sink for real sound output and fake ffmpeg programs.  Plain helpers are in
+helpers.py."""
 import os
 import shutil
 import subprocess
@@ -13,7 +14,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if ROOT not in sys.path:
     sys.path.insert(0, ROOT)
 
-from tests.helpers import pump, run_snippet, wait_until  # noqa: E402
+from tests.helpers import FAKE, Fake, pump, run_snippet, wait_until  # noqa: E402
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
@@ -95,3 +96,18 @@ def null_sink(tmp_path_factory):
     yield env
     proc.terminate()
     proc.wait(10)
+
+
+@pytest.fixture
+def fake(tmp_path, monkeypatch):
+    """A fake ffmpeg and ffplay in <tmp>/ffmpeg511 that record their argument
+    list and working folder; the test runs in <tmp>."""
+    f = Fake(tmp_path)
+    f.folder.mkdir()
+    for prog in ("ffmpeg", "ffplay"):
+        p = f.folder / prog
+        p.write_text(FAKE.format(log=str(f.log)))
+        p.chmod(0o755)
+    monkeypatch.chdir(tmp_path)
+    monkeypatch.setenv("DISPLAY", ":77")
+    return f

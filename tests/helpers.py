@@ -1,7 +1,10 @@
 """Plain helpers shared by the tests: pumps for the Tk and Qt event loops,
-a subprocess runner, an application-script runner and a recorder of thread
-errors.  Fixtures live in conftest.py."""
+a subprocess runner, an application-script runner, a recorder of thread
+errors, Tk and Qt event helpers, stand-ins for sd and ffmpeg and reference
+pictures several test folders compare with.  Fixtures live in conftest.py."""
 import contextlib
+import glob
+import json
 import os
 import subprocess
 import textwrap
@@ -257,3 +260,144 @@ def second_user():
                 if subprocess.run(cmd, capture_output=True).returncode not in (1, 10):
                     break
                 time.sleep(0.2)
+
+
+# ---------------------------------------------------------------- Tk controls
+
+def place_of(widget):
+    """The place geometry of a Tk widget as (x, y, width, height) ints."""
+    i = widget.place_info()
+    return tuple(int(float(i[k])) for k in ("x", "y", "width", "height"))
+
+
+def release(widget, x=5, y=5):
+    """A real click on a Tk widget: enter, press and release at (x, y)."""
+    widget.update()  # events reach mapped widgets only
+    widget.event_generate("<Enter>", x=x, y=y)
+    widget.event_generate("<ButtonPress-1>", x=x, y=y)
+    widget.event_generate("<ButtonRelease-1>", x=x, y=y)
+
+
+def wait_for(cond, pump):
+    """Runs the Tk main loop until cond() holds (however slow the machine)."""
+    return wait_until(cond, lambda: pump(10))
+
+
+def pending(widget):
+    """The ids of the after events Tk still has to run."""
+    return widget.tk.splitlist(widget.tk.call("after", "info"))
+
+
+# ---------------------------------------------------------------- Qt controls
+
+def recorder(control, single=True, string=True):
+    """Records what a control's callback lists get: values, and ("s", text)."""
+    got = []
+    if single:
+        control.addCallBackSingle(got.append)
+    if string:
+        control.addCallBackString(lambda s: got.append(("s", s)))
+    return got
+
+
+# Child-process head for the Qt abort checks: an application, a shown window w
+# and a callback boom that raises.
+QT_SETUP = """
+    import sys
+    from PyQt5.QtWidgets import QApplication, QWidget
+    from PyQt5.QtCore import Qt, QPoint
+    from PyQt5.QtTest import QTest
+    import vexa.vexaQTControlls as qv
+    app = QApplication([])
+    w = QWidget(); w.resize(600, 400); w.show()
+    def boom(*a):
+        raise ValueError("raised by a callback")
+"""
+
+
+# ---------------------------------------------------------------- waterfall frames
+
+def stackplot_outlines(tt, ff, Z, xDist=0.1, yDist=0.1, zDist=0.1, fscale=1):
+    """The frames as the stackplot loop draws them, in painting order."""
+    import numpy as np
+    from matplotlib.figure import Figure
+
+    ax = Figure().add_subplot(111)
+    N, fmax, tmax, zmin, zmax = len(tt), np.max(ff), np.max(tt), np.min(Z), np.max(Z)
+    dx, dy, sc = fscale * xDist * fmax / N, tmax * (1 - yDist) / N, zDist * tmax / (zmax - zmin)
+    out = []
+    for i in range(N):
+        k = N - 1 - i
+        out.append(ax.stackplot(ff + k * dx, sc * (Z[:, k] - zmin) + k * dy, color="#000000", edgecolor="#00eeff")[0])
+    return out
+
+
+def same_frames(p, ref):
+    """A waterfall's frames are the reference outlines, slot by slot."""
+    import numpy as np
+    from matplotlib.collections import PolyCollection
+
+    assert p.cccM == len(ref) and len(p.ax.collections) == len(ref)
+    for mine, theirs in zip(p.ccc[:p.cccM], ref):
+        assert isinstance(mine, PolyCollection)
+        assert [q.vertices.tolist() for q in mine.get_paths()] == [q.vertices.tolist() for q in theirs.get_paths()]
+        assert np.array_equal(mine.get_facecolor(), theirs.get_facecolor())
+        assert np.array_equal(mine.get_edgecolor(), theirs.get_edgecolor())
+        assert mine.sticky_edges.y == [0]
+
+
+# ---------------------------------------------------------------- sound and media
+
+class RecordingSd:
+    """Stands for sounddevice: records play and wait."""
+
+    def __init__(self):
+        self.calls = []
+
+    def play(self, data, fs):
+        self.calls.append(("play", data, fs))
+
+    def wait(self):
+        self.calls.append(("wait",))
+
+
+def lavfi(path, source, *opts):
+    """Makes a media file with the real ffmpeg from a lavfi source."""
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source, *opts, str(path)],
+                   check=True, stdin=subprocess.DEVNULL)
+    return path
+
+
+# A fake ffmpeg or ffplay: appends [program, arguments, working folder] to log.
+FAKE = """#!/usr/bin/python3
+import json, os, sys
+with open({log!r}, "a") as f:
+    f.write(json.dumps([os.path.basename(sys.argv[0]), sys.argv[1:], os.getcwd()]) + "\\n")
+"""
+
+
+class Fake:
+    """Fake programs in <root>/ffmpeg511 and the log of their calls."""
+
+    def __init__(self, root):
+        self.root = root
+        self.folder = root / "ffmpeg511"
+        self.log = root / "calls.jsonl"
+
+    def calls(self, n=None, timeout=DEADLINE):
+        """The recorded calls; with n, waits until n have come."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.log.read_text().splitlines() if self.log.exists() else []
+            if n is None or len(lines) >= n or time.monotonic() > deadline:
+                return [json.loads(x) for x in lines]
+            time.sleep(0.02)
+
+
+def children(pid):
+    """The ids of the child processes of pid."""
+    kids = []
+    for f in glob.glob("/proc/%d/task/*/children" % pid):
+        with open(f) as fh:
+            kids += [int(k) for k in fh.read().split()]
+    return kids

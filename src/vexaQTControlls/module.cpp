@@ -33,7 +33,8 @@ void body(vx::Module& m) {
     m.from("matplotlib", "cm");
     m.importAs("matplotlib.style", "mplstyle");
     m.dict["mplstyle"].attr("use")("fast");
-    // Each Qt issue adds its names at their places (the commented rows).
+    // Every function and class, in this order.  A name listed twice, listed but
+    // not defined, or defined but not listed fails the import.
     m.defineTable({
         "cv2Qimage",      "qimage2CV",       "gradientColor", "hex2rgb",     "rgb",          "isNumber",
         "fig2Image",      "QvResize",        "QvQProcess",    "QvSwitch",    "QvProgress",   "QvVButtonGroup",

@@ -7,7 +7,7 @@ import pytest
 import vexa._librosa as lr
 import vexa.qvffmpeg as qf
 
-from .conftest import lavfi
+from tests.helpers import lavfi
 
 
 @pytest.fixture(scope="module")

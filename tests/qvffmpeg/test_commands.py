@@ -7,7 +7,7 @@ import pytest
 
 import vexa.qvffmpeg as qf
 
-from .conftest import lavfi
+from tests.helpers import lavfi
 
 Q = qf.Qvffmpeg("ffmpeg511")
 F = qf.QvffmpegFilter("ffmpeg511")

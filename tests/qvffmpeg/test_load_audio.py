@@ -5,7 +5,7 @@ import pytest
 
 import vexa.qvffmpeg as qf
 
-from .conftest import lavfi
+from tests.helpers import lavfi
 
 
 @pytest.fixture(scope="module")

@@ -4,9 +4,8 @@ import numpy as np
 import pytest
 
 import vexa.vexaAudio as qa
-from tests.helpers import DEADLINE, thread_errors
+from tests.helpers import DEADLINE, pending, thread_errors, wait_for
 from tests.vexaAudio.conftest import ramp
-from tests.vexaSimpleAudio.conftest import pending, wait_for
 
 
 @pytest.fixture

@@ -7,8 +7,6 @@ import pytest
 
 import vexa.vexaCodeGenerator as gen
 
-from ..qvffmpeg.conftest import fake  # noqa: F401  (fixture: fake programs in <tmp>/ffmpeg511)
-
 
 @pytest.fixture
 def tk_errors(tk_root, monkeypatch):
@@ -96,7 +94,7 @@ def test_dialog_refuses_a_float_size(tk_root):
 
 
 @pytest.fixture
-def converter(tk_root, tk_errors, fake, monkeypatch):  # noqa: F811
+def converter(tk_root, tk_errors, fake, monkeypatch):
     picks = []
 
     class Dialog:

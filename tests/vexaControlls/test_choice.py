@@ -8,7 +8,7 @@ import pytest
 
 import vexa.vexaControlls as qv
 
-from .test_standard_protocol import place_of, release
+from tests.helpers import place_of, release
 
 CLASSES = {
     # class: its operations in order

@@ -2,27 +2,10 @@
 the window once and close it; no Tk callback may fail."""
 import os
 
-import pytest
-
-import vexa.vexaControlls as qv
 from tests.helpers import STEPS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(ROOT, "vexa", "main", "VEXAExample_Spectrum.py")
-
-
-def missing_names():
-    try:
-        import vexa.vexaDSP as dsp
-    except ImportError:
-        return ["vexa.vexaDSP"]
-    need = [(qv, n) for n in ("QvPlot", "QvPlotFast", "QvHScale", "QvLabel", "QvButton", "QvResize")]
-    need += [(dsp, n) for n in ("QvGenerator", "QvSpectrum", "QvWavePar")]
-    return [n for m, n in need if not hasattr(m, n)]
-
-
-pytestmark = pytest.mark.skipif(bool(missing_names()),
-                                reason="the example needs classes not built yet: %s" % ", ".join(missing_names()))
 
 DRIVE = STEPS + """
 import runpy, sys, tkinter as tk

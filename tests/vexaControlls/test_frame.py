@@ -6,6 +6,23 @@ import pytest
 
 import vexa.vexaControlls as qv
 
+FUNCTIONS = ["fig2Image", "floatCut", "hex2rgb", "rgb", "getGradientColor", "drawGradientRect",
+             "drawGradientRoundRect", "drawGradientoval", "isNumber", "textWindow", "insertButton"]
+# The module's classes in their order, with their method counts (constructor included).
+TABLE = [
+    ("QvColorBar", 6), ("QvHScale", 6), ("QvVScale", 6), ("QvButton", 4), ("QvHButtonGroup", 5),
+    ("QvVButtonGroup", 5), ("QvEntry", 10), ("QvLabel", 6), ("QvProgress", 7), ("QvTimer", 6), ("QvSpinBox", 6),
+    ("QvComboBox", 9), ("QvListBox", 9), ("QvText", 4), ("QvIcon", 4), ("QvPlot", 27), ("QvPlotBar", 12),
+    ("QvPlotPie", 4), ("QvPlotPolar", 5), ("QvPlot3D", 5), ("QvPlotSurface", 4), ("QvPlotContour", 4),
+    ("QvStem", 24), ("QvSemilogX", 24), ("QvSemilogY", 24), ("QvLoglog", 24), ("QvKnob", 9), ("QvGKnob", 9),
+    ("QvRuler", 5), ("QvHRuler", 5), ("QvHSlider", 9), ("QvVSlider", 9), ("QvGauge", 7), ("QvRadioBut", 7),
+    ("QvCheckButton", 7), ("QvSwitch", 5), ("QvDigital", 5), ("QvTab", 4), ("QvNoteBook", 5), ("QvInfo", 3),
+    ("QvMenuBut", 4), ("QvOptionMenu", 8), ("QvLamp", 5), ("QvGButton", 4), ("QvList", 4), ("QvSize", 15),
+    ("QvPlotFast", 15), ("ToolTip", 4), ("QvSubPlot", 15), ("QvSubPlots", 10), ("QvResize", 3), ("QvSpecgram", 18),
+    ("QvwaterFall", 12), ("QvPhoto", 4), ("QvImage", 7), ("QvFileBut", 5), ("QvColormesh", 11), ("QvFigure", 4),
+    ("QvMonitor", 15), ("QvScatter", 8), ("QvSubImages", 9), ("QvScript", 6),
+]
+
 
 def test_import_without_display_has_no_side_effects(snippet):
     code = """
@@ -49,16 +66,17 @@ def test_module_bindings():
     art = [l for l in qv.__doc__.splitlines()[6:] if l.strip()]
     assert art and set("".join(art)) <= set("+-=:. ")
     names = [k for k in vars(qv) if not k.startswith("__")]
-    functions = ["fig2Image", "floatCut", "hex2rgb", "rgb", "getGradientColor", "drawGradientRect",
-                 "drawGradientRoundRect", "drawGradientoval", "isNumber", "textWindow", "insertButton"]
-    assert [n for n in names if n in functions] == functions
     assert names.index("io") < names.index("fig2Image")
 
 
-def test_classes_are_plain():
-    for name, obj in vars(qv).items():
-        if isinstance(obj, type) and getattr(obj, "__module__", "") == qv.__name__:
-            assert obj.__bases__ == (object,) and type(obj) is type, name
+def test_functions_and_classes_whole_in_order_with_their_method_counts():
+    own = [n for n, v in vars(qv).items() if getattr(v, "__module__", None) == qv.__name__]
+    assert own == FUNCTIONS + [n for n, _ in TABLE]
+    assert [k for k in vars(qv) if not k.startswith("__")][-len(own):] == own  # nothing is bound after them
+    for name, count in TABLE:
+        cls = getattr(qv, name)
+        assert len([v for v in vars(cls).values() if type(v).__name__ == "function"]) == count, name
+        assert cls.__bases__ == (object,) and type(cls) is type, name
 
 
 def test_gradient_colours():

@@ -7,7 +7,7 @@ import pytest
 
 import vexa.vexaControlls as qv
 
-from .test_standard_protocol import place_of
+from tests.helpers import place_of
 
 
 def centre(ax, item):

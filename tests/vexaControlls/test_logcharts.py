@@ -499,7 +499,8 @@ def test_setters_off_the_tk_thread_run_on_it(make, tkpump, name):
 def test_designer_defaults_construct_and_take_their_inputs(win, tkpump, tk_errors, code):
     """What a generated script does with codes 59-62: the catalogue's
     constructor text, data through the offered inputs, a drag, a double click."""
-    gen = pytest.importorskip("vexa.vexaCodeGenerator")
+    import vexa.vexaCodeGenerator as gen
+
     plt.close("all")
     name, par, _, w, h = gen.getInitControlPar(code, 1)
     p = eval("qv.{}(win, 0, 0, {}, {}, {})".format(gen.typeToName(code), w, h, par))

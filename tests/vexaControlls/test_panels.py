@@ -6,12 +6,12 @@ import threading
 import matplotlib.pyplot as plt
 import numpy as np
 import pytest
-from matplotlib.collections import PolyCollection
 from matplotlib.colors import to_hex
 from matplotlib.container import StemContainer
 from matplotlib.figure import Figure
 
 import vexa.vexaControlls as qv
+from tests.helpers import same_frames, stackplot_outlines
 
 from .placelog import record_places
 
@@ -430,28 +430,6 @@ def waterfall(win, tkpump):
         return p
 
     return make
-
-
-def stackplot_outlines(tt, ff, Z, xDist=0.1, yDist=0.1, zDist=0.1, fscale=1):
-    """The frames as the stackplot loop draws them, in painting order."""
-    ax = Figure().add_subplot(111)
-    N, fmax, tmax, zmin, zmax = len(tt), np.max(ff), np.max(tt), np.min(Z), np.max(Z)
-    dx, dy, sc = fscale * xDist * fmax / N, tmax * (1 - yDist) / N, zDist * tmax / (zmax - zmin)
-    out = []
-    for i in range(N):
-        k = N - 1 - i
-        out.append(ax.stackplot(ff + k * dx, sc * (Z[:, k] - zmin) + k * dy, color="#000000", edgecolor="#00eeff")[0])
-    return out
-
-
-def same_frames(p, ref):
-    assert p.cccM == len(ref) and len(p.ax.collections) == len(ref)
-    for mine, theirs in zip(p.ccc[:p.cccM], ref):
-        assert isinstance(mine, PolyCollection)
-        assert [q.vertices.tolist() for q in mine.get_paths()] == [q.vertices.tolist() for q in theirs.get_paths()]
-        assert np.array_equal(mine.get_facecolor(), theirs.get_facecolor())
-        assert np.array_equal(mine.get_edgecolor(), theirs.get_edgecolor())
-        assert mine.sticky_edges.y == [0]
 
 
 def test_waterfall_frames_are_stackplot_outlines(waterfall):

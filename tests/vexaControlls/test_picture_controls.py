@@ -10,7 +10,7 @@ from PIL import Image
 
 import vexa.vexaControlls as qv
 
-from .test_standard_protocol import place_of, release
+from tests.helpers import place_of
 
 
 @pytest.fixture(scope="module")

@@ -38,7 +38,9 @@ def test_every_control_refuses_sizes_x_cannot_make(snippet):
     rc, out, err = snippet(CHILD, timeout=120)
     assert rc == 0, err
     n, classes = map(int, out.split())
-    assert classes >= 25 and n == 5 * (classes - 1) + 1
+    # the 54 classes made from (win, x0, y0, w, h) alone (all but QvColorBar, QvInfo, QvMenuBut, QvSize,
+    # ToolTip, QvSubPlots, QvResize and QvSpecgram), and QvSize
+    assert classes == 55 and n == 5 * (classes - 1) + 1
 
 
 MONITOR = """
@@ -113,7 +115,8 @@ def test_resize_refuses_sizes_x_cannot_make_before_anything_changes(snippet):
     rc, out, err = snippet(RESIZE, timeout=300)
     assert rc == 0, err[-3000:]
     n, button, plot, size = out.split(" ", 3)
-    assert int(n) >= 40 and button == plot == "True" and size.strip() == "(1000, 30)"
+    assert int(n) == 53  # those 54 but QvTab, which has no resize
+    assert button == plot == "True" and size.strip() == "(1000, 30)"
 
 
 GRIDS = """

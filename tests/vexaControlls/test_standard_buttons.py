@@ -5,7 +5,7 @@ import pytest
 
 import vexa.vexaControlls as qv
 
-from .test_standard_protocol import place_of, release
+from tests.helpers import release
 
 
 def test_button_reports_val_on_release_only(win):

@@ -5,6 +5,7 @@ import tkinter as tk
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import place_of, release
 
 # (class, extra constructor arguments)
 PLACED = [
@@ -19,11 +20,6 @@ PLACED = [
     (qv.QvComboBox, {}),
     (qv.QvListBox, {}),
 ]
-
-
-def place_of(widget):
-    i = widget.place_info()
-    return tuple(int(float(i[k])) for k in ("x", "y", "width", "height"))
 
 
 @pytest.mark.parametrize("cls,kw", PLACED, ids=[c.__name__ for c, _ in PLACED])
@@ -52,13 +48,6 @@ def test_classes_have_plain_bases_and_no_docstrings():
         cls = getattr(qv, name)
         assert cls.__bases__ == (object,) and type(cls) is type
         assert cls.__doc__ is None
-
-
-def release(widget, x=5, y=5):
-    widget.update()  # events reach mapped widgets only
-    widget.event_generate("<Enter>", x=x, y=y)
-    widget.event_generate("<ButtonPress-1>", x=x, y=y)
-    widget.event_generate("<ButtonRelease-1>", x=x, y=y)
 
 
 def test_linked_variable_is_set_before_the_first_callback(win, tk_root):

@@ -7,7 +7,7 @@ import pytest
 import vexa.vexaControlls as qv
 from tests.helpers import wait_until
 
-from .test_standard_protocol import place_of
+from tests.helpers import place_of
 
 
 def press(canvas, x, y=5, event="<ButtonPress-1>"):

@@ -5,17 +5,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaDSP as dsp
-
-
-class RecordingSd:
-    def __init__(self):
-        self.calls = []
-
-    def play(self, data, fs):
-        self.calls.append(("play", data, fs))
-
-    def wait(self):
-        self.calls.append(("wait",))
+from tests.helpers import RecordingSd
 
 
 @pytest.fixture

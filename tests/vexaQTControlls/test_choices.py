@@ -4,16 +4,9 @@ import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
 
+from tests.helpers import recorder
+
 from .conftest import click, click_mark, geom, pos
-
-
-def recorder(control, single=True, string=True):
-    got = []
-    if single:
-        control.addCallBackSingle(got.append)
-    if string:
-        control.addCallBackString(lambda s: got.append(("s", s)))
-    return got
 
 
 # ---------------------------------------------------------------- switch

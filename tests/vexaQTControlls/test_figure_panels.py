@@ -14,7 +14,7 @@ from PyQt5 import sip
 from PyQt5.QtCore import QCoreApplication, QEvent, QPoint, Qt
 from PyQt5.QtTest import QTest
 
-from tests.vexaControlls.test_panels import same_frames, stackplot_outlines
+from tests.helpers import same_frames, stackplot_outlines
 
 from .conftest import geom, pos
 

@@ -38,23 +38,18 @@ def test_import_binds_backend_style_functions_and_classes_in_order(qv):
 
     assert matplotlib.get_backend() == "Qt5Agg"
     assert matplotlib.rcParams["path.simplify_threshold"] == 1.0  # the "fast" style
-    names = own_names(qv)
-    built = [n for n, _ in TABLE if hasattr(qv, n)]
-    assert names == FUNCTIONS + built
+    assert own_names(qv) == FUNCTIONS + [n for n, _ in TABLE]
     assert qv.__test__ == {} and not hasattr(qv, "__all__")
     for n in ("np", "plt", "mpl", "cm", "mplstyle", "sys", "math", "matplotlib", "FigureCanvasQTAgg", "Figure",
               "QChart", "QSplineSeries", "QWidget", "QPixmap", "QVideoWidget", "QAudioInput"):
         assert hasattr(qv, n), n
-    assert len(built) >= 13  # this module's frame and first controls
 
 
 def test_class_bases_and_method_counts(qv):
     from PyQt5.QtWidgets import QWidget
 
     for name, count in TABLE:
-        cls = getattr(qv, name, None)
-        if cls is None:
-            continue
+        cls = getattr(qv, name)
         assert len(methods(cls)) == count, name
         if name in PAINTED:
             assert cls.__bases__ == (QWidget,) and type(cls) is type(QWidget), name
@@ -141,15 +136,17 @@ SHEETS = [
     ("QvPlotFast", lambda c: c.wdi.styleSheet(), "background-color : #003355; "),
     ("QvPlotFast", lambda c: c.cv.styleSheet(), "background-color :#003355"),
 ]
+# The classes whose own method builds the sheet their widget starts with.
+BUILDERS = {"QvProgress": "CSS", "QvLCDNumber": "Css", "QvListBox": "Css", "QvComboBox": "Css",
+            "QvRadioBut": "Css", "QvCheckButton": "Css"}
 
 
 @pytest.mark.parametrize("name, sheet, text", SHEETS, ids=[s[0] for s in SHEETS])
 def test_default_sheets_equal_the_filled_templates(qv, qwin, name, sheet, text):
     c = getattr(qv, name)(qwin, 0, 0, 200, 100)
     assert sheet(c) == text
-    method = getattr(c, "Css", None) or getattr(c, "CSS", None)
-    if method and name not in ("QvNoteBook",):
-        assert method() == sheet(c)
+    if name in BUILDERS:
+        assert getattr(c, BUILDERS[name])() == sheet(c)
 
 
 def test_template_fill_order_names_and_types(qv, qwin):
@@ -216,11 +213,7 @@ SHARED_OPS = {
 
 @pytest.mark.parametrize("name", sorted(SHARED_OPS))
 def test_shared_operations_exist_in_both_modules(qv, name):
-    mods = [qv, importlib.import_module("vexa.vexaControlls")]
-    missing = [m.__name__ for m in mods if not hasattr(m, name)]
-    if missing:
-        pytest.skip("%s not built in %s yet" % (name, ", ".join(missing)))
-    for m in mods:
+    for m in (qv, importlib.import_module("vexa.vexaControlls")):
         cls = getattr(m, name)
         assert [op for op in SHARED_OPS[name] if not callable(vars(cls).get(op))] == [], m.__name__
 

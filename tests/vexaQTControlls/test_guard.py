@@ -3,17 +3,7 @@ handler prints its traceback and Qt goes on (each case in a fresh process
 without any excepthook)."""
 import pytest
 
-SETUP = """
-    import sys
-    from PyQt5.QtWidgets import QApplication, QWidget
-    from PyQt5.QtCore import Qt, QPoint
-    from PyQt5.QtTest import QTest
-    import vexa.vexaQTControlls as qv
-    app = QApplication([])
-    w = QWidget(); w.resize(600, 400); w.show()
-    def boom(*a):
-        raise ValueError("raised by a callback")
-"""
+from tests.helpers import QT_SETUP
 
 CASES = {
     "combo slot": """
@@ -51,7 +41,7 @@ CASES = {
 def test_no_abort(snippet, case):
     import textwrap
 
-    rc, out, err = snippet(textwrap.dedent(SETUP) + textwrap.dedent(CASES[case]) + "print('survived')\n")
+    rc, out, err = snippet(textwrap.dedent(QT_SETUP) + textwrap.dedent(CASES[case]) + "print('survived')\n")
     assert rc == 0, err
     assert "survived" in out and "value" in out
     if case == "switch paint":  # raised by Qt's binding itself: no Python frame to show

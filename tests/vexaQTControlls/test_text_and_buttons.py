@@ -4,8 +4,9 @@ import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
 
+from tests.helpers import recorder
+
 from .conftest import geom
-from .test_choices import recorder
 
 
 def type_into(line_edit, text):

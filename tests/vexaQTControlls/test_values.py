@@ -157,17 +157,18 @@ SHEETS = {
     "QvSpinBox": "QSpinBox{ background-color : #ccffcc; color: #000000; }",
     "QvKnob": "QDial{background-color: #004466;}",
 }
+# The classes whose own method builds that sheet.
+BUILDERS = {"QvHScale": "hsliderCss", "QvVScale": "vsliderCss", "QvHSlider": "hsliderCss", "QvVSlider": "vsliderCss"}
 
 
 @pytest.mark.parametrize("name", sorted(SHEETS))
 def test_default_sheets_equal_the_templates(qv, qwin, name):
     c = getattr(qv, name)(qwin, 0, 0, 200, 30)
     assert c.ax.styleSheet() == SHEETS[name]
-    builder = getattr(c, "hsliderCss", None) or getattr(c, "vsliderCss", None)
     c.setStyleSheet("QWidget{}")
     assert c.ax.styleSheet() == "QWidget{}"
-    if builder:
-        assert builder() == SHEETS[name]
+    if name in BUILDERS:
+        assert getattr(c, BUILDERS[name])() == SHEETS[name]
 
 
 def test_sheet_colours_fill_in_order(qv, qwin):

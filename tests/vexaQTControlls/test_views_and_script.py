@@ -12,9 +12,9 @@ from PyQt5.QtCore import Qt
 from PyQt5.QtGui import QImage, QPixmap
 from PyQt5.QtTest import QTest
 
-from tests.helpers import DEADLINE, qpump, wait_until
+from tests.helpers import DEADLINE, QT_SETUP, qpump, wait_until
+
 from .conftest import geom
-from .test_guard import SETUP
 
 
 def solid(w, h, colour):
@@ -323,8 +323,6 @@ def test_sheet_fill_order(qv, qwin):
 
 def test_file_button_body_shared_with_the_tk_button(qv):
     tk = importlib.import_module("vexa.vexaControlls")
-    if not hasattr(tk, "QvFileBut"):
-        pytest.skip("the Tk file button is not built yet")
     for cls in (qv.QvFileBut, tk.QvFileBut):
         holder = type("Holder", (), {})()
         holder.callBack = []
@@ -367,7 +365,7 @@ CASES = {
 
 @pytest.mark.parametrize("case", sorted(CASES))
 def test_no_abort(snippet, case):
-    rc, out, err = snippet(textwrap.dedent(SETUP) + textwrap.dedent(CASES[case]) + "print('survived')\n")
+    rc, out, err = snippet(textwrap.dedent(QT_SETUP) + textwrap.dedent(CASES[case]) + "print('survived')\n")
     assert rc == 0, err
     assert "survived" in out
     if case == "script typed a=":
@@ -377,7 +375,7 @@ def test_no_abort(snippet, case):
 
 
 def test_entry_text_no_real_number_prints_nothing(snippet):
-    rc, out, err = snippet(textwrap.dedent(SETUP) + textwrap.dedent("""
+    rc, out, err = snippet(textwrap.dedent(QT_SETUP) + textwrap.dedent("""
         e = qv.QvEntry(w, 0, 0, 100, 30); e.addCallBackString(print)
         e.ax.setText("1j"); QTest.keyClick(e.ax, Qt.Key_Return)
         print("single", e.getValueSingle())

@@ -2,10 +2,9 @@
 for sd, and a patched file dialog."""
 import pytest
 
-import tests.vexaDSP.test_sound
+import tests.helpers
 import vexa.vexaSimpleAudio as ply
-from tests.helpers import wait_until
-from tests.qvffmpeg.conftest import lavfi
+from tests.helpers import lavfi
 
 
 @pytest.fixture(scope="session")
@@ -22,7 +21,7 @@ def media(tmp_path_factory):
     }
 
 
-class RecordingSd(tests.vexaDSP.test_sound.RecordingSd):
+class RecordingSd(tests.helpers.RecordingSd):
     """Stands for sounddevice: records play, wait and stop."""
 
     def stop(self):
@@ -71,13 +70,3 @@ def halt(p):
     if p.tid is not None:
         p.ax.after_cancel(p.tid)
         p.tid = None
-
-
-def wait_for(cond, pump):
-    """Runs the Tk main loop until cond() holds (however slow the machine)."""
-    return wait_until(cond, lambda: pump(10))
-
-
-def pending(widget):
-    """The ids of the after events Tk still has to run."""
-    return widget.tk.splitlist(widget.tk.call("after", "info"))

@@ -4,7 +4,8 @@ import numpy as np
 import pytest
 
 import vexa.vexaSimpleAudio as ply
-from tests.vexaSimpleAudio.conftest import halt, pending, tick, wait_for
+from tests.helpers import pending, wait_for
+from tests.vexaSimpleAudio.conftest import halt, tick
 
 
 @pytest.fixture

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaSimpleAudio as ply
-from tests.qvffmpeg.conftest import FAKE, Fake, lavfi
+from tests.helpers import FAKE, Fake
 from tests.vexaSimpleAudio.conftest import halt, tick
 
 
@@ -120,16 +120,6 @@ def test_a_file_ffmpeg_cannot_decode_raises_and_keeps_the_sound(playerx, launche
     assert playerx.mfile == "text.mp4" and reported == []
 
 
-def children(pid):
-    import glob
-
-    kids = []
-    for f in glob.glob("/proc/%d/task/*/children" % pid):
-        with open(f) as fh:
-            kids += [int(k) for k in fh.read().split()]
-    return kids
-
-
 def test_the_real_ffplay_shows_the_picture(tmp_path, media, snippet):
     if not shutil.which("ffplay"):
         pytest.skip("ffplay is not installed")
@@ -138,7 +128,7 @@ def test_the_real_ffplay_shows_the_picture(tmp_path, media, snippet):
     rc, out, err = snippet("""
         import os, time, signal, tkinter as tk
         import vexa.vexaSimpleAudio as ply
-        from tests.vexaSimpleAudio.test_playx import children
+        from tests.helpers import children
         class Sd:
             def play(self, data, fs): pass
             def stop(self): pass
