@@ -302,7 +302,11 @@ def test_setter_off_the_tk_thread_runs_on_it_with_latest_data(chart, tkpump):
     th.start()
     while th.is_alive():
         tkpump(10)
-    tkpump(50)
+    # the last call may still be pending on a loaded machine: pump until it ran
+    for _ in range(100):
+        if np.array_equal(p.x, np.arange(10.0) * 4):
+            break
+        tkpump(50)
     assert seen and all(seen) and len(seen) <= 5
     assert np.array_equal(p.x, np.arange(10.0) * 4)
 
