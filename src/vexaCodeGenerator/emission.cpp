@@ -1,5 +1,5 @@
-// The control kind emission table: the lines one used design slot adds to an
-// application script, in the procedural, class and Qt forms.
+// The lines one used design slot adds to an application script, in the
+// procedural, class and Qt forms, by its kind's row in the catalogue.
 #include "script.h"
 
 #include "catalogue.h"

@@ -150,7 +150,9 @@ def test_constructor_lines_fit_their_classes():
                 mod = module if module and alias == "qv" else importlib.import_module(
                     MODULES.get(alias, "vexa.vexaControlls"))
                 n, keywords = call_shape("f" + args.replace("self.win", "win"))
-                inspect.signature(getattr(mod, name)).bind(*[0] * n, **dict.fromkeys(keywords))
+                bound = inspect.signature(getattr(mod, name)).bind(*[0] * n, **dict.fromkeys(keywords))
+                # the scale factors are never written: the classes' defaults hold
+                assert not {"rx", "ry"} & set(bound.arguments), line
 
 
 def test_empty_parameter_texts_go_with_lines_without_geometry():
