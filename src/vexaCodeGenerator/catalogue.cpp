@@ -9,11 +9,11 @@ namespace vx::gen {
 
 namespace {
 
-const char* const kPlotComment =
+constexpr const char* kPlotComment =
     "=qv.QvPlot(self.win,x,y,w,h,title='',cb1='#003355',cb2='#000000',cf1='#ffffff',cf2='#00eeff',"
     "cf3='#ffff00',xlow=0,xhigh=0,ylow=0,yhigh=0,xarray=0,yarray=0)\n";
 
-const Kind kKinds[] = {
+constexpr Kind kKinds[] = {
     {{1, "QvButton", "Button"},
      {"Button", "'#00aacc','#eeee00','Button',12,101", 100, 40},
      {"qv", GEOM},
@@ -383,6 +383,60 @@ const Kind kKinds[] = {
     {{411, "QvArduino", "Arduino"}, {"Arduino", "", 120, 40}, {"comDriver", END, "(100,4096)"}},
     {412, "QvADALM2K", "ADALM2K"},
 };
+
+constexpr size_t kCount = sizeof(kKinds) / sizeof(kKinds[0]);
+
+constexpr bool same(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr bool contains(const char* s, const char* part) {
+    for (; *s; ++s) {
+        size_t i = 0;
+        while (part[i] && s[i] == part[i]) ++i;
+        if (!part[i]) return true;
+    }
+    return false;
+}
+
+constexpr bool codesAscend() {
+    for (size_t i = 1; i < kCount; ++i)
+        if (kKinds[i].type.code <= kKinds[i - 1].type.code) return false;
+    return true;
+}
+
+constexpr bool keysUnique() {
+    for (size_t i = 0; i < kCount; ++i)
+        for (size_t j = i + 1; j < kCount; ++j)
+            if (same(kKinds[i].type.key, kKinds[j].type.key)) return false;
+    return true;
+}
+
+// Points need a prefix to be found by; two tests of one group share an order
+// only when they are one test (the same prefix), and a prefix is tested before
+// the shorter prefixes it contains.
+constexpr bool testsInOrder(Points Kind::*table) {
+    for (size_t i = 0; i < kCount; ++i) {
+        const Points& a = kKinds[i].*table;
+        if (a.order == 0) continue;
+        if (!kKinds[i].init.prefix) return false;
+        for (size_t j = 0; j < kCount; ++j) {
+            const Points& b = kKinds[j].*table;
+            if (i == j || b.order == 0 || a.match != b.match) continue;
+            const char* pa = kKinds[i].init.prefix;
+            const char* pb = kKinds[j].init.prefix;
+            if (same(pa, pb) ? a.order != b.order : a.order == b.order) return false;
+            if (!same(pa, pb) && contains(pa, pb) && a.order > b.order) return false;
+        }
+    }
+    return true;
+}
+
+static_assert(codesAscend(), "catalogue rows must stand in ascending code order, each code once");
+static_assert(keysUnique(), "each kind key may name one kind only");
+static_assert(testsInOrder(&Kind::out), "output tests: see testsInOrder");
+static_assert(testsInOrder(&Kind::in), "input tests: see testsInOrder");
 
 }  // namespace
 
