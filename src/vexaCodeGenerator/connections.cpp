@@ -1,133 +1,52 @@
 // setMenu0 and setMenu1: the connection points (outputs and inputs) of a
-// control, recognised by a name prefix found anywhere in its design name.
-// Longer literals stand before the shorter ones they contain.
-#include "../core/vexa.h"
+// control, recognised by its kind's name prefix found anywhere in its design
+// name.  The tests run in the order the rows give; a longer prefix stands
+// before the shorter ones it contains.
+#include "catalogue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-struct MenuRow {
+using vx::gen::Kind;
+using vx::gen::Points;
+
+struct Test {
     const char* lit;
-    const char* ops[8];  // positions 1 to 8; nullptr: None (or, in group B, not assigned)
+    const Points* points;
 };
 
-// Outputs, group A: the first match returns.
-const MenuRow kOutA[] = {
-    {"Switch", {"addCallBackSingle"}},
-    {"GButton", {"addCallBackSingle"}},
-    {"Button", {"addCallBackSingle"}},
-    {"Icon", {"addCallBackSingle"}},
-    {"HBGr", {"addCallBackSingle"}},
-    {"VBGr", {"addCallBackSingle"}},
-    {"Entry", {"addCallBackSingle", "addCallBackString"}},
-    {"ListBox", {"addCallBackSingle", "addCallBackString"}},
-    {"ComboBox", {"addCallBackSingle", "addCallBackString"}},
-    {"HRadioBut", {"addCallBackSingle", "addCallBackString"}},
-    {"RadioBut", {"addCallBackSingle", "addCallBackString"}},
-    {"HCheckBut", {"addCallBackSingle", "addCallBackString"}},
-    {"CheckBut", {"addCallBackSingle", "addCallBackString"}},
-    {"OMenu", {"addCallBackSingle", "addCallBackString"}},
-    {"SpinBox", {"addCallBackSingle"}},
-    {"GKnob", {"addCallBackSingle"}},
-    {"Knob", {"addCallBackSingle"}},
-    {"HScale", {"addCallBackSingle"}},
-    {"VScale", {"addCallBackSingle"}},
-    {"HSlider", {"addCallBackSingle"}},
-    {"VSlider", {"addCallBackSingle"}},
-    {"Timer", {"addCallBackSingle"}},
-    {"Recorder", {"addCallBack2D", "addCallBack2DX", "addCallBackImage"}},
-    {"Generator", {"addCallBack2D", "addCallBack2DX"}},
-    {"PlayerX", {"addCallBackStrFile", "addCallBack2D", "addCallBack2DX", "addCallBack2DXAll", "addCallBackImage"}},
-    {"Player", {"addCallBackStrFile", "addCallBack2D", "addCallBack2DX", "addCallBack2DXAll", "addCallBackImage"}},
-    {"Spectrum", {"addCallBack2DAmp", "addCallBack2DPower", "addCallBack2DAmpA"}},
-    {"WavePar",
-     {"addCallBackVSFre", "addCallBackVST", "addCallBackVSPP", "addCallBackVSRMS", "addCallBackVSStd",
-      "addCallBackVSMean", "addCallBackVSKurtosis"}},
-    {"userSingle", {"addCallBackSingle"}},
-    {"userString", {nullptr, "addCallBackString"}},
-    {"userArrayTwoX", {"addCallBack2DX"}},
-    {"userArrayTwo", {"addCallBack2D"}},
-    {"userArrayTri", {"addCallBack3D"}},
-    {"userImage", {"addCallBackImage"}},
-};
+// The tests of one table (a kind's outputs or inputs) with the given match,
+// in order; kinds that share a prefix share one test.
+std::vector<Test> tests(Points Kind::*table, vx::gen::Match match) {
+    std::vector<const Kind*> rows;
+    for (const Kind& k : vx::gen::kinds())
+        if ((k.*table).order > 0 && (k.*table).match == match) rows.push_back(&k);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [table](const Kind* a, const Kind* b) { return (a->*table).order < (b->*table).order; });
+    std::vector<Test> out;
+    for (const Kind* k : rows) {
+        const char* lit = k->init.prefix;
+        if (std::none_of(out.begin(), out.end(), [lit](const Test& t) { return std::strcmp(t.lit, lit) == 0; }))
+            out.push_back({lit, &(k->*table)});
+    }
+    return out;
+}
 
-// Outputs, group B: tested only when group A matched nothing; every match
-// assigns its positions, a later one replacing an earlier one.
-const MenuRow kOutB[] = {
-    {"Tab", {"addCallBackSingle"}},
-    {"NoteBook", {"addCallBackString"}},
-    {"FileBut", {"addCallBackString"}},
-    {"Spectgram", {"addCallBack3D"}},
-    {"PdfCdf", {"addCallBack2Dpdf", "addCallBack2Dcdf"}},
-    {"Correlate", {"addCallBack2D", "addCallBack2DCorrect"}},
-    {"Tester", {"addCallBack2DXR", "addCallBack2DXF"}},
-    {"Filter", {"addCallBack2DX"}},
-    {"Camera", {"addCallBackImage"}},
-    {"Video", {"addCallBackImage"}},
-};
-
-// Inputs: the first match returns.
-const MenuRow kIn[] = {
-    {"ColormeshR", {"setValue2D"}},
-    {"waterFallR", {"setValue2D"}},
-    {"Label", {"setValueSingle", "setValueString"}},
-    {"Text", {"setValueString"}},
-    {"Entry", {"setValueSingle", "setValueString"}},
-    {"SpinBox", {"setValueSingle"}},
-    {"GKnob", {"setValueSingle"}},
-    {"Knob", {"setValueSingle"}},
-    {"HScale", {"setValueSingle"}},
-    {"VScale", {"setValueSingle"}},
-    {"HSlider", {"setValueSingle"}},
-    {"VSlider", {"setValueSingle"}},
-    {"Progress", {"setVSOnOff", "setVSPosition"}},
-    {"HRuler", {"setValueSingle"}},
-    {"Ruler", {"setValueSingle"}},
-    {"Gauge", {"setValueSingle"}},
-    {"Digital", {"setValueSingle"}},
-    {"Lamp", {"setValueSingle"}},
-    {"FastPlot", {"setValue2D", "setValue2DX"}},
-    {"PlotBar", {"setValue2D"}},
-    {"PlotPie", {"setValue2D"}},
-    {"PlotPolar", {"setValue2D"}},
-    {"Plot3D", {"setValue3D"}},
-    {"PlotSurf", {"setValue3D"}},
-    {"PlotContour", {"setValue3D"}},
-    {"SubPlot", {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"}},
-    {"Plot", {"setValue2D", "setValue2DX"}},
-    {"Stem", {"setValue2D", "setValue2DX"}},
-    {"SemilogX", {"setValue2D"}},
-    {"SemilogY", {"setValue2D"}},
-    {"LogLog", {"setValue2D"}},
-    {"Timer", {"setValueSingle"}},
-    {"Recorder", {"setVSOnOff"}},
-    {"PlayerX", {"setVSOnOff", "setSelectfile", "setValueString"}},
-    {"Player", {"setVSOnOff", "setSelectfile", "setValueString"}},
-    {"Generator", {"setVSOnOff", "setVSType", "setVSFs", "setVSLen", "setVSAmp", "setVSFre", "setVSPha"}},
-    {"Spectrum", {"setValue2DX"}},
-    {"WavePar", {"setValue2DX"}},
-    {"userSingle", {"setValueSingle"}},
-    {"userString", {"setValueString"}},
-    {"userArrayTwoX", {"setValue2DX"}},
-    {"userArrayTwo", {"setValue2D"}},
-    {"userArrayTri", {"setValue3D"}},
-    {"userImage", {"setValueImage"}},
-    {"Image", {"setValueString", "setValueImage", "setValueImArray"}},
-    {"waterFall", {"setValue3D"}},
-    {"Colormesh", {"setValue3D"}},
-    {"Spectgram", {"setValue2DX", "setVSType", "setVSPre"}},
-    {"PdfCdf", {"setValue2DX"}},
-    {"Correlate", {"setValue2DX_XX", "setValue2DX_X", "setValue2DX_Y", "setValue3D_XY"}},
-    {"Tester", {"setVSType", "setValue2DX"}},
-    {"Filter", {"setValue2DX"}},
-    {"Figure", {"setValueFig"}},
-    {"Monitor",
-     {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX1", "setValue2DX2", "setValue2DX3",
-      "setValue2DX4"}},
-    {"Scatter", {"setValue2D"}},
-    {"Video", {"setValueSingle", "setValueString"}},
-    {"Camera", {"setValueSingle"}},
-    {"SubImg", {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"}},
-};
+const std::vector<Test>& outFirst() {
+    static const std::vector<Test> t = tests(&Kind::out, vx::gen::FIRST);
+    return t;
+}
+const std::vector<Test>& outMerge() {
+    static const std::vector<Test> t = tests(&Kind::out, vx::gen::MERGE);
+    return t;
+}
+const std::vector<Test>& inFirst() {
+    static const std::vector<Test> t = tests(&Kind::in, vx::gen::FIRST);
+    return t;
+}
 
 // s1.find(lit) >= 0; a non-string fails as its own find (or its absence) does.
 bool contains(py::handle s1, const char* lit) {
@@ -146,27 +65,26 @@ py::tuple points(const char* const (&ops)[8]) {
     return t;
 }
 
-template <size_t N>
-const MenuRow* firstMatch(py::handle s1, const MenuRow (&rows)[N]) {
-    for (const MenuRow& r : rows)
-        if (contains(s1, r.lit)) return &r;
+const Points* firstMatch(py::handle s1, const std::vector<Test>& tests) {
+    for (const Test& t : tests)
+        if (contains(s1, t.lit)) return t.points;
     return nullptr;
 }
 
 py::object setMenu0(py::handle s1) {
-    if (const MenuRow* r = firstMatch(s1, kOutA)) return points(r->ops);
+    if (const Points* p = firstMatch(s1, outFirst())) return points(p->ops);
     const char* ops[8] = {};
-    for (const MenuRow& r : kOutB)
-        if (contains(s1, r.lit))
+    for (const Test& t : outMerge())
+        if (contains(s1, t.lit))
             for (size_t i = 0; i < 8; ++i)
-                if (r.ops[i]) ops[i] = r.ops[i];
+                if (t.points->ops[i]) ops[i] = t.points->ops[i];
     return points(ops);
 }
 
 py::object setMenu1(py::handle s1) {
     static const char* const none[8] = {};
-    const MenuRow* r = firstMatch(s1, kIn);
-    return points(r ? r->ops : none);
+    const Points* p = firstMatch(s1, inFirst());
+    return points(p ? p->ops : none);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
-// The control kind emission table: the lines one used design slot adds to an
-// application script, in the procedural, class and Qt forms.
+// The lines one used design slot adds to an application script, in the
+// procedural, class and Qt forms, by its kind's row in the catalogue.
 #include "script.h"
+
+#include "catalogue.h"
+
+#include <cstring>
 
 namespace gen {
 
@@ -37,136 +41,22 @@ std::string fill(std::string s, const std::string& what, const std::string& by) 
 
 namespace {
 
-enum Cont { GEOM, END, PAR, STUB };
-
-struct Row {
-    long code;
-    const char* text;  // after the script variable; for a stub, its parameter list
-    Cont cont;
-    const char* imp;  // import line written before the constructor line
-};
-
-const char* const kAudio = "import vexa.vexaAudio as qvAudio";
-const char* const kPly = "import vexa.vexaSimpleAudio as ply";
-const char* const kCV = "import vexa.qvOpenCV as qvcv";
-const char* const kCom = "import vexa.vexaSerial as comDriver";
-
-const Row kRows[] = {
-    {1, "=qv.QvButton(win,", GEOM, nullptr},
-    {2, "=qv.QvLabel(win,", GEOM, nullptr},
-    {3, "=qv.QvEntry(win,", GEOM, nullptr},
-    {4, "=qv.QvHScale(win,", GEOM, nullptr},
-    {5, "=qv.QvVScale(win,", GEOM, nullptr},
-    {6, "=qv.QvRadioBut(win,", GEOM, nullptr},
-    {7, "=qv.QvCheckButton(win,", GEOM, nullptr},
-    {8, "=qv.QvListBox(win,", GEOM, nullptr},
-    {9, "=qv.QvComboBox(win,", GEOM, nullptr},
-    {10, "=qv.QvText(win,", GEOM, nullptr},
-    {11, "=qv.QvSpinBox(win,", GEOM, nullptr},
-    {12, "=qv.QvIcon(win,", GEOM, nullptr},
-    {13, "=qv.QvProgress(win,", GEOM, nullptr},
-    {14, "=qv.QvOptionMenu(win,", GEOM, nullptr},
-    {30, "=qv.QvKnob(win,", GEOM, nullptr},
-    {31, "=qv.QvRuler(win,", GEOM, nullptr},
-    {32, "=qv.QvHSlider(win,", GEOM, nullptr},
-    {33, "=qv.QvVSlider(win,", GEOM, nullptr},
-    {34, "=qv.QvGauge(win,", GEOM, nullptr},
-    {35, "=qv.QvSwitch(win,", GEOM, nullptr},
-    {36, "=qv.QvDigital(win,", GEOM, nullptr},
-    {37, "=qv.QvTab(win,", GEOM, nullptr},
-    {39, "=qv.QvLamp(win,", GEOM, nullptr},
-    {40, "=qv.QvHRuler(win,", GEOM, nullptr},
-    {41, "=qv.QvGButton(win,", GEOM, nullptr},
-    {42, "=qv.QvList(win,", GEOM, nullptr},
-    {51, "=qv.QvPlot(win,", GEOM, nullptr},
-    {52, "=qv.QvPlotBar(win,", GEOM, nullptr},
-    {53, "=qv.QvPlotPie(win,", GEOM, nullptr},
-    {54, "=qv.QvPlot3D(win,", GEOM, nullptr},
-    {55, "=qv.QvPlotSurface(win,", GEOM, nullptr},
-    {56, "=qv.QvPlotPolar(win,", GEOM, nullptr},
-    {57, "=qv.QvPlotContour(win,", GEOM, nullptr},
-    {58, "=qv.QvPlotFast(win,", GEOM, nullptr},
-    {59, "=qv.QvStem(win,", GEOM, nullptr},
-    {60, "=qv.QvSemilogX(win,", GEOM, nullptr},
-    {61, "=qv.QvSemilogY(win,", GEOM, nullptr},
-    {62, "=qv.QvLoglog(win,", GEOM, nullptr},
-    {70, "=qv.QvTimer(win,", GEOM, nullptr},
-    {71, "=qvAudio.QvRecorder(win,", GEOM, kAudio},
-    {72, "=ply.QvPlay(win,", GEOM, kPly},
-    {77, "=ply.QvPlayX(win,", GEOM, kPly},
-    {78, "=qv.QvSubPlot(win,", GEOM, nullptr},
-    {79, "=dsp.QvGenerator(", PAR, nullptr},
-    {80, "=qv.QvProgress(win,", GEOM, nullptr},
-    {81, "=qv.QvRadioBut(win,", GEOM, nullptr},
-    {82, "=qv.QvCheckButton(win,", GEOM, nullptr},
-    {83, "=qv.QvGKnob(win,", GEOM, nullptr},
-    {84, "=qv.QvNoteBook(win,", GEOM, nullptr},
-    {90, "=qv.QvImage(win,", GEOM, nullptr},
-    {91, "=qv.QvFileBut(win,", GEOM, nullptr},
-    {92, "=qv.QvwaterFall(win,", GEOM, nullptr},
-    {93, "=qv.QvColormesh(win,", GEOM, nullptr},
-    {94, "=dsp.QvSpectgram()", END, nullptr},
-    {95, "=dsp.QvPdfCdf()", END, nullptr},
-    {96, "=dsp.QvCorr()", END, nullptr},
-    {97, "=dsp.QvTester()", END, nullptr},
-    {98, "=dsp.QvFilter()", END, nullptr},
-    {99, "=qv.QvFigure(win,", GEOM, nullptr},
-    {101, "=qv.QvHButtonGroup(win,", GEOM, nullptr},
-    {102, "=qv.QvVButtonGroup(win,", GEOM, nullptr},
-    {200, "(v):", STUB, nullptr},
-    {201, "(txt):", STUB, nullptr},
-    {202, "(tDataArray,xDataArray):", STUB, nullptr},
-    {203, "(dx,xDataArray):", STUB, nullptr},
-    {204, "(xImage):", STUB, nullptr},
-    {205, "(xDataArray,yDataArray,zDataArray):", STUB, nullptr},
-    {300, "=dsp.QvSpectrum()", END, nullptr},
-    {301, "=dsp.QvWavePar()", END, nullptr},
-    {401, "=qv.QvMonitor(win,", GEOM, nullptr},
-    {402, "=qv.QvScatter(win,", GEOM, nullptr},
-    {405, "=qv.QvSubImages(win,", GEOM, nullptr},
-    {406, "=qvcv.QvCameraCV(win,", GEOM, kCV},
-    {407, "=qvcv.QvVideoCV(win,", GEOM, kCV},
-    {408, "=qv.QvScript(win,", GEOM, nullptr},
-    {411, "=comDriver.QvArduino(100,4096)", END, kCom},
-};
-
-// Rows the Qt form replaces.  A null text writes no line.
-struct QtRow {
-    long code;
-    const char* text;
-    const char* old;  // rewrite of the geometry text, old -> neu
-    const char* neu;
-    const char* second;  // a second line: same variable and geometry, or a comment
-    bool comment;
-};
-
-const QtRow kQtRows[] = {
-    {14, "=qv.QvOptionMenu(self.win,", nullptr, nullptr, "=qv.QvComboBox(self.win,", false},
-    {36, "=qv.QvLCDNumber(self.win,", "'#000000','#00ffaa',0,2,22", "cb='#000000',cf='#00ffaa',L=8,val=10.5", nullptr,
-     false},
-    {37, "=qv.QvNoteBook(self.win,", "'#dddddd','#888888','#000000',4,0", "'#dddddd','#888888','#000000','A,B,C,D'",
-     nullptr, false},
-    {51, "=qv.QvPlotFast(self.win,", "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0",
-     "0,0,0,0,0,0,0",
-     "=qv.QvPlot(self.win,x,y,w,h,title='',cb1='#003355',cb2='#000000',cf1='#ffffff',cf2='#00eeff',"
-     "cf3='#ffff00',xlow=0,xhigh=0,ylow=0,yhigh=0,xarray=0,yarray=0)\n",
-     true},
-    {58, nullptr, nullptr, nullptr, nullptr, false},
-    {71, "=qv.QvRecorder(self.win,", "44100,8192,200,11", "Fs=44100,nChunk=4", nullptr, false},
-    {72, "=qv.QvPlay(self.win,", "'#00aacc','#eeee00',11,200,''",
-     "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=1,nChunk=4", nullptr, false},
-    {77, "=qv.QvPlay(self.win,", "'#00aacc','#eeee00','ffmpeg511',11,200,''",
-     "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=0,nChunk=4", nullptr, false},
-    {409, "=qv.QvMeshFast(self.win,", nullptr, nullptr, nullptr, false},
-    {410, "=qv.QvArrayX(self.win,", nullptr, nullptr, nullptr, false},
-};
-
-template <class R, size_t N>
-const R* find(const R (&rows)[N], py::handle code) {
-    for (const R& r : rows)
-        if (vx::eq(code, py::int_(r.code))) return &r;
+// The import line a module alias needs before its constructor line; nullptr: none.
+const char* importLine(const char* mod) {
+    static const std::pair<const char*, const char*> kImports[] = {
+        {"qvAudio", "import vexa.vexaAudio as qvAudio"},
+        {"ply", "import vexa.vexaSimpleAudio as ply"},
+        {"qvcv", "import vexa.qvOpenCV as qvcv"},
+        {"comDriver", "import vexa.vexaSerial as comDriver"},
+    };
+    if (mod)
+        for (const auto& imp : kImports)
+            if (std::strcmp(imp.first, mod) == 0) return imp.second;
     return nullptr;
 }
+
+bool hasTkLine(const vx::gen::Kind& k) { return k.tk.cont != vx::gen::NONE; }
+bool hasQtLine(const vx::gen::Kind& k) { return k.qt.cls != nullptr; }
 
 std::string replaceAll(std::string s, const std::string& old, const std::string& neu) {
     for (size_t p = s.find(old); p != std::string::npos; p = s.find(old, p + neu.size())) s.replace(p, old.size(), neu);
@@ -275,42 +165,45 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
     const std::string var = (f == PROC ? "m" : "self.m") + nm;
     std::string lines, func;
 
-    const QtRow* q = f == QT ? find(kQtRows, code) : nullptr;
-    const Row* r = q ? nullptr : find(kRows, code);
+    const vx::gen::Kind* q = f == QT ? vx::gen::find(code, hasQtLine) : nullptr;
+    const vx::gen::Kind* r = q ? nullptr : vx::gen::find(code, hasTkLine);
     if (q) {
-        if (!q->text) return;  // no line, so nothing to register
+        const vx::gen::QtLine& ql = q->qt;
+        if (!*ql.cls) return;  // no line, so nothing to register
         checkName(f, name, i, t);
         checkGeometry(d, i);
-        if (q->old) geom = replaceAll(geom, q->old, q->neu);
+        if (ql.neu) geom = replaceAll(geom, ql.old ? ql.old : q->init.par, ql.neu);
         checkCall("f(a," + geom, i);
-        lines = ind + var + q->text + geom + "\n";
-        if (q->second && q->comment)
-            lines += ind + "#" + var + q->second;
-        else if (q->second)
-            lines += ind + var + q->second + geom + "\n";
+        lines = ind + var + "=qv." + ql.cls + "(self.win," + geom + "\n";
+        if (ql.comment)
+            lines += ind + "#" + var + ql.comment;
+        else if (ql.second)
+            lines += ind + var + "=qv." + ql.second + "(self.win," + geom + "\n";
     } else if (r) {
         checkName(f, name, i, t);
-        std::string rowText = r->text;
-        if (f == QT) rowText = replaceAll(rowText, "(win,", "(self.win,");
-        std::string imp = r->imp ? ind + r->imp + "\n" : "";
-        switch (r->cont) {
-            case GEOM:
+        const vx::gen::Emit& e = r->tk;
+        std::string call = e.mod ? std::string("=") + e.mod + "." + (e.cls ? e.cls : r->type.cls) : "";
+        const char* importText = importLine(e.mod);
+        std::string imp = importText ? ind + importText + "\n" : "";
+        switch (e.cont) {
+            case vx::gen::GEOM:
                 checkGeometry(d, i);
                 checkCall("f(a," + geom, i);
-                lines = imp + ind + var + rowText + geom + "\n";
+                lines = imp + ind + var + call + (f == QT ? "(self.win," : "(win,") + geom + "\n";
                 break;
-            case END: lines = imp + ind + var + rowText + "\n"; break;
-            case PAR:
+            case vx::gen::END: lines = imp + ind + var + call + (e.args ? e.args : "()") + "\n"; break;
+            case vx::gen::PAR:
                 checkCall("f(" + par + ")", i);
-                lines = ind + var + rowText + par + ")\n";
+                lines = imp + ind + var + call + "(" + par + ")\n";
                 break;
-            case STUB:
+            case vx::gen::STUB:
                 if (f == PROC)
-                    func = "def m" + nm + rowText + "\n #==" + nm + "\n print(\"data ready\")\n\n";
+                    func = "def m" + nm + e.args + "\n #==" + nm + "\n print(\"data ready\")\n\n";
                 else
-                    func = "    def m" + nm + "(self," + rowText.substr(1) + "\n        #==" + nm +
+                    func = "    def m" + nm + "(self," + std::string(e.args + 1) + "\n        #==" + nm +
                            "\n        print(\"data ready\")\n\n";
                 break;
+            case vx::gen::NONE: break;
         }
     } else {
         return;  // no row: the name is never bound, so it is not registered either

@@ -1,255 +1,289 @@
-"""The control catalogue: type codes both ways, default parameters, the
-connection points of every kind and the line types of every point."""
+"""The control catalogue through its views: the type code table, the default
+parameters, the constructor lines of the script forms and the connection
+points, checked against each other, against the classes the scripts create,
+and against a few rows of the reference tables; and the line types of the
+points."""
+import ast
+import importlib
+import inspect
+import re
+
 import pytest
 
 import vexa.vexaCodeGenerator as gen
 
-# (code, class name, kind key)
-TYPES = [
-    (1, "QvButton", "Button"),
-    (2, "QvLabel", "Label"),
-    (3, "QvEntry", "Entry"),
-    (4, "QvHScale", "HScale"),
-    (5, "QvVScale", "VScale"),
-    (6, "QvRadioBut", "RadioBut"),
-    (7, "QvCheckButton", "CheckBut"),
-    (8, "QvListBox", "ListBox"),
-    (9, "QvComboBox", "Combobox"),
-    (10, "QvText", "Text"),
-    (11, "QvSpinBox", "SpinBox"),
-    (12, "QvIcon", "IconButton"),
-    (13, "QvProgress", "Progress"),
-    (14, "QvOptionMenu", "OptionMenu"),
-    (30, "QvKnob", "Knob"),
-    (31, "QvRuler", "Ruler"),
-    (32, "QvHSlider", "HSlider"),
-    (33, "QvVSlider", "VSlider"),
-    (34, "QvGauge", "Gauge"),
-    (35, "QvSwitch", "Switch"),
-    (36, "QvDigital", "Digital"),
-    (37, "QvTab", "Tab"),
-    (39, "QvLamp", "Lamp"),
-    (40, "QvHRuler", "HRuler"),
-    (41, "QvGButton", "GButton"),
-    (42, "QvList", "List"),
-    (51, "QvPlot", "Plot"),
-    (52, "QvPlotBar", "PlotBar"),
-    (53, "QvPlotPie", "PlotPie"),
-    (54, "QvPlot3D", "Plot3D"),
-    (55, "QvPlotSurface", "PlotSurf"),
-    (56, "QvPlotPolar", "PlotPolar"),
-    (57, "QvPlotContour", "PlotContour"),
-    (58, "PlotFast", "PlotFast"),
-    (59, "QvStem", "Stem"),
-    (60, "QvSemilogX", "SemilogX"),
-    (61, "QvSemilogY", "SemilogY"),
-    (62, "QvLoglog", "LogLog"),
-    (70, "QvTimer", "Timer"),
-    (71, "QvRecorder", "Recorder"),
-    (72, "QvPlay", "Play"),
-    (77, "QvPlayX", "PlayX"),
-    (78, "QvSubPlot", "SubPlot"),
-    (79, "QvGenerator", "Generator"),
-    (80, "QvProgress", "VProgress"),
-    (81, "QvRadioBut", "HRadioBut"),
-    (82, "QvCheckButton", "HCheckBut"),
-    (83, "QvGKnob", "GKnob"),
-    (84, "QvNoteBook", "NoteBook"),
-    (90, "QvImage", "Image"),
-    (91, "QvFileBut", "FileBut"),
-    (92, "QvwaterFall", "waterFall"),
-    (93, "QvColormesh", "Colormesh"),
-    (94, "QvSpectgram", "Spectgram"),
-    (95, "QvPdfCdf", "PdfCdf"),
-    (96, "QvCorr", "Correlate"),
-    (97, "QvTester", "Tester"),
-    (98, "QvFilter", "Filter"),
-    (99, "QvFigure", "Figure"),
-    (101, "QvHButtonGroup", "HBGroup"),
-    (102, "QvVButtonGroup", "VBGroup"),
-    (200, "QvUserFunction", "userSingle"),
-    (201, "QvUserFunction", "userString"),
-    (202, "QvUserFunction", "userArrayTwo"),
-    (203, "QvUserFunction", "userArrayTwoX"),
-    (204, "QvUserFunction", "userImage"),
-    (205, "QvUserFunction", "userArrayTri"),
-    (300, "QvSpectrum", "Spectrum"),
-    (301, "QvWavePar", "WavePar"),
-    (401, "QvMonitor", "Monitor"),
-    (402, "QvScatter", "Scatter"),
-    (405, "QvSubImages", "SubImages"),
-    (406, "QvCameraCV", "CameraCV"),
-    (407, "QvVideoCV", "VideoCV"),
-    (408, "QvScript", "Script"),
-    (409, "QvMeshFast", "CormeshR_qt"),
-    (410, "QvArrayX", "WatFallR_qt"),
-    (411, "QvArduino", "Arduino"),
-    (412, "QvADALM2K", "ADALM2K"),
-]
+NONE8 = (None,) * 8
+SLOTS = 500
 
-# (code, name prefix, parameter text, user-function body, w, h)
-PARS = [
-    (1, 'Button', "'#00aacc','#eeee00','Button',12,101", None, 100, 40),
-    (2, 'Label', "'#bbeeff','#000000','Label',12", None, 100, 30),
-    (3, 'Entry', "'#ffffff','#000000','100',12", None, 100, 30),
-    (4, 'HScale', "'#002266','#000000',0,100,50,11", None, 200, 50),
-    (5, 'VScale', "'#002266','#000000',0,100,50,11", None, 50, 200),
-    (6, 'RadioBut', "'#003355','#007799','#ffff00','A,B,C,D',12,0,0", None, 120, 120),
-    (7, 'CheckBut', "'#003355','#007799','#ffff00','A,B,C,D',12,0,0", None, 120, 120),
-    (8, 'ListBox', "'#ddffdd','#000000','1.Sin,2.Square,3.SawTooth,4.Random',12,0", None, 140, 100),
-    (9, 'ComboBox', "'#0099aa','#000000','1.Sin,2.Square,3.SawTooth,4.Random',12,0", None, 120, 30),
-    (10, 'Text', "'#ffffff','#000000','AAAAAA',11", None, 120, 100),
-    (11, 'SpinBox', "'#ccffcc','#000000',20,5,0,100,12", None, 120, 32),
-    (12, 'Icon', "mPath.getVEXAPath()+'/imgs/a1.png',400", None, 60, 60),
-    (13, 'Progress', "'#00dd00','#003355',0,50,0", None, 200, 40),
-    (14, 'OMenu', "'#00aacc','#eeee00','A,B,C,D',12,0", None, 100, 40),
-    (30, 'Knob', "'#004466','#222222','#888888','0,100',0,100,20,12", None, 120, 120),
-    (31, 'Ruler', "'#ffffff','#000088','#000000','#aa0000','#aaaaaa','100,80,60,40,20,0',0,100,20,10", None, 110, 200),
-    (32, 'HSlider', "'#444444','#880000','#008822',8,20,0,100,20", None, 260, 30),
-    (33, 'VSlider', "'#444444','#880000','#008822',8,20,0,100,20", None, 30, 260),
-    (34, 'Gauge', "'#ffffff','#444444','#ffffff','#aa0000','100,80,60,40,20,0',0,100,20,1,11", None, 160, 160),
-    (35, 'Switch', "'#004466','#aaddee'", None, 80, 36),
-    (36, 'Digital', "'#000000','#00ffaa',0,2,22", None, 100, 36),
-    (37, 'Tab', "'#dddddd','#888888','#000000',4,0", None, 600, 400),
-    (39, 'Lamp', "'#00aa00','#cccc00','#cc0000','#888888',5,0", None, 60, 60),
-    (40, 'HRuler', "'#eeeeee','#000088','#000000','#aa0000','#aaaaaa','100,80,60,40,20,0',0,100,20,10", None, 200, 80),
-    (41, 'GButton', "'#00aacc','#eeee00','#000000',12,'GButton1',12,101", None, 100, 40),
-    (42, 'List', "'#eeeeff','#000000',3,4,12", None, 300, 90),
-    (51, 'Plot', "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0", None, 700, 210),
-    (52, 'PlotBar', "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0", None, 700, 210),
-    (53, 'PlotPie', "'',0,0", None, 300, 300),
-    (54, 'Plot3D', "'#eeeeee','#ffffff','#000000','#bbbbbb'", None, 420, 380),
-    (55, 'PlotSurf', "'',0,0,0", None, 500, 380),
-    (56, 'PlotPolar', "'#005599','#ffffff','#00ff00','#ffff00','',0,0", None, 300, 300),
-    (57, 'PlotContour', "'',0,0,0,64,'cool'", None, 640, 480),
-    (58, 'FastPlot', "'#003355','#000000','#ffffff','#006677','#ffff00',12,0,0.02,-1,1,0,0", None, 700, 200),
-    (59, 'Stem', "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0", None, 700, 210),
-    (60, 'SemilogX', "'','#003355','#000000','#ffffff','#00eeff','#ffff00',1,10000,0,0,0,0", None, 700, 210),
-    (61, 'SemilogY', "'','#003355','#000000','#ffffff','#00eeff','#ffff00',1,10000,0,0,0,0", None, 700, 210),
-    (62, 'LogLog', "'','#003355','#000000','#ffffff','#00eeff','#ffff00',1,10000,0,0,0,0", None, 700, 210),
-    (70, 'Timer', "'#00aacc','#eeee00',100,11", None, 100, 40),
-    (71, 'Recorder', "'#00aacc','#eeee00',44100,8192,200,11", None, 100, 40),
-    (72, 'Player', "'#00aacc','#eeee00',11,200,''", None, 100, 40),
-    (77, 'PlayerX', "'#00aacc','#eeee00','ffmpeg511',11,200,''", None, 100, 40),
-    (78, 'SubPlot', "'#003355','#000000','#ffffff','#00eeff','#ffff00',2,2,[0,0,0,0]", None, 700, 400),
-    (79, 'Generator', '0,44100,4096,0.6,100,0,250', None, 120, 40),
-    (80, 'Progress', "'#00dd00','#003355',1,50,0", None, 40, 200),
-    (81, 'HRadioBut', "'#003355','#007799','#ffff00','A,B,C,D',12,0,1", None, 200, 30),
-    (82, 'HCheckBut', "'#003355','#007799','#ffff00','A,B,C,D',12,0,1", None, 200, 30),
-    (83, 'GKnob', "'#00aadd','#004466','#000000','#ee0000','0,100',0,100,20,12", None, 120, 120),
-    (84, 'NoteBook', "'#dddddd','#888888','#000000','A,B,C,D'", None, 600, 400),
-    (90, 'Image', "'#dddddd'", None, 420, 260),
-    (91, 'FileBut', "'#00aacc','#eeee00','File','jpg',12", None, 100, 40),
-    (92, 'waterFall', "'#113344','#000000','#ffffff','#00eeff',0.1,0.1,0.1,0,0", None, 1000, 400),
-    (93, 'Colormesh', "'#113344','#000000','#ffffff','#00eeff'", None, 1000, 400),
-    (94, 'Spectgram', '', None, 120, 40),
-    (95, 'PdfCdf', '', None, 120, 40),
-    (96, 'Correlate', '', None, 120, 40),
-    (97, 'Tester', '', None, 120, 40),
-    (98, 'Filter', '', None, 120, 40),
-    (99, 'Figure', 'None,None,None,None,None,True', None, 700, 200),
-    (101, 'HBGr', "'#003355','#ffffff','start,stop,file',12,0", None, 240, 36),
-    (102, 'VBGr', "'#008800','#ffffff','start,stop,file',12,0", None, 100, 100),
-    (200, 'userSingle', '', 'v1=v;', 120, 40),
-    (201, 'userString', '', 'txt1=txt;', 120, 40),
-    (202, 'userArrayTwo', '', 'tD1=tDataArray; xD1=xDataArray;', 120, 40),
-    (203, 'userArrayTwoX', '', 'dx1=dx; xD1=xDataArray;', 120, 40),
-    (204, 'userImage', '', 'xI1=xImage;', 120, 40),
-    (205, 'userArrayTri', '', 'x1=xDataArray; y1=yDataArray; z1=zDataArray;', 120, 40),
-    (300, 'Spectrum', '', None, 120, 40),
-    (301, 'WavePar', '', None, 120, 40),
-    (401, 'Monitor', "'#113344','#ffffff','#00eeff','Time','Amplitude',0,4", None, 700, 300),
-    (402, 'Scatter', "'#ffffff','#000000','#00eeff','cool',5,0,0,0,0,0,0", None, 700, 300),
-    (405, 'SubImg', "'#dddddd',2,2", None, 600, 400),
-    (406, 'Camera', 'mid=700,imgType=0,sleep=100', None, 80, 40),
-    (407, 'Video', "mfile='',mid=700,imgType=0,rate=10", None, 80, 40),
-    (408, 'Script', "'#ffffff','#000000'", None, 600, 200),
-    (409, 'ColormeshR', 'M=400,xlow=0,xhigh=5000,ylow=0,yhigh=0.25', None, 1000, 400),
-    (410, 'waterFallR', 'dx=1,dy=4,xlow=0,xhigh=2500,ylow=0,yhigh=1', None, 1000, 400),
-    (411, 'Arduino', '', None, 120, 40),
-]
 
-# (name prefix, outputs, inputs): the points of a control named prefix + "1"
-POINTS = [
-    ('Button', ('addCallBackSingle',), ()),
-    ('Label', (), ('setValueSingle', 'setValueString')),
-    ('Entry', ('addCallBackSingle', 'addCallBackString'), ('setValueSingle', 'setValueString')),
-    ('HScale', ('addCallBackSingle',), ('setValueSingle',)),
-    ('VScale', ('addCallBackSingle',), ('setValueSingle',)),
-    ('RadioBut', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('CheckBut', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('ListBox', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('ComboBox', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('Text', (), ('setValueString',)),
-    ('SpinBox', ('addCallBackSingle',), ('setValueSingle',)),
-    ('Icon', ('addCallBackSingle',), ()),
-    ('Progress', (), ('setVSOnOff', 'setVSPosition')),
-    ('OMenu', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('Knob', ('addCallBackSingle',), ('setValueSingle',)),
-    ('Ruler', (), ('setValueSingle',)),
-    ('HSlider', ('addCallBackSingle',), ('setValueSingle',)),
-    ('VSlider', ('addCallBackSingle',), ('setValueSingle',)),
-    ('Gauge', (), ('setValueSingle',)),
-    ('Switch', ('addCallBackSingle',), ()),
-    ('Digital', (), ('setValueSingle',)),
-    ('Tab', ('addCallBackSingle',), ()),
-    ('Lamp', (), ('setValueSingle',)),
-    ('HRuler', (), ('setValueSingle',)),
-    ('GButton', ('addCallBackSingle',), ()),
-    ('List', (), ()),
-    ('Plot', (), ('setValue2D', 'setValue2DX')),
-    ('PlotBar', (), ('setValue2D',)),
-    ('PlotPie', (), ('setValue2D',)),
-    ('Plot3D', (), ('setValue3D',)),
-    ('PlotSurf', (), ('setValue3D',)),
-    ('PlotPolar', (), ('setValue2D',)),
-    ('PlotContour', (), ('setValue3D',)),
-    ('FastPlot', (), ('setValue2D', 'setValue2DX')),
-    ('Stem', (), ('setValue2D', 'setValue2DX')),
-    ('SemilogX', (), ('setValue2D',)),
-    ('SemilogY', (), ('setValue2D',)),
-    ('LogLog', (), ('setValue2D',)),
-    ('Timer', ('addCallBackSingle',), ('setValueSingle',)),
-    ('Recorder', ('addCallBack2D', 'addCallBack2DX', 'addCallBackImage'), ('setVSOnOff',)),
-    ('Player', ('addCallBackStrFile', 'addCallBack2D', 'addCallBack2DX', 'addCallBack2DXAll', 'addCallBackImage'), ('setVSOnOff', 'setSelectfile', 'setValueString')),
-    ('PlayerX', ('addCallBackStrFile', 'addCallBack2D', 'addCallBack2DX', 'addCallBack2DXAll', 'addCallBackImage'), ('setVSOnOff', 'setSelectfile', 'setValueString')),
-    ('SubPlot', (), ('setValue2D1', 'setValue2D2', 'setValue2D3', 'setValue2D4')),
-    ('Generator', ('addCallBack2D', 'addCallBack2DX'), ('setVSOnOff', 'setVSType', 'setVSFs', 'setVSLen', 'setVSAmp', 'setVSFre', 'setVSPha')),
-    ('Progress', (), ('setVSOnOff', 'setVSPosition')),
-    ('HRadioBut', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('HCheckBut', ('addCallBackSingle', 'addCallBackString'), ()),
-    ('GKnob', ('addCallBackSingle',), ('setValueSingle',)),
-    ('NoteBook', ('addCallBackString',), ()),
-    ('Image', (), ('setValueString', 'setValueImage', 'setValueImArray')),
-    ('FileBut', ('addCallBackString',), ()),
-    ('waterFall', (), ('setValue3D',)),
-    ('Colormesh', (), ('setValue3D',)),
-    ('Spectgram', ('addCallBack3D',), ('setValue2DX', 'setVSType', 'setVSPre')),
-    ('PdfCdf', ('addCallBack2Dpdf', 'addCallBack2Dcdf'), ('setValue2DX',)),
-    ('Correlate', ('addCallBack2D', 'addCallBack2DCorrect'), ('setValue2DX_XX', 'setValue2DX_X', 'setValue2DX_Y', 'setValue3D_XY')),
-    ('Tester', ('addCallBack2DXR', 'addCallBack2DXF'), ('setVSType', 'setValue2DX')),
-    ('Filter', ('addCallBack2DX',), ('setValue2DX',)),
-    ('Figure', (), ('setValueFig',)),
-    ('HBGr', ('addCallBackSingle',), ()),
-    ('VBGr', ('addCallBackSingle',), ()),
-    ('userSingle', ('addCallBackSingle',), ('setValueSingle',)),
-    ('userString', (None, 'addCallBackString'), ('setValueString',)),
-    ('userArrayTwo', ('addCallBack2D',), ('setValue2D',)),
-    ('userArrayTwoX', ('addCallBack2DX',), ('setValue2DX',)),
-    ('userImage', ('addCallBackImage',), ('setValueImage',)),
-    ('userArrayTri', ('addCallBack3D',), ('setValue3D',)),
-    ('Spectrum', ('addCallBack2DAmp', 'addCallBack2DPower', 'addCallBack2DAmpA'), ('setValue2DX',)),
-    ('WavePar', ('addCallBackVSFre', 'addCallBackVST', 'addCallBackVSPP', 'addCallBackVSRMS', 'addCallBackVSStd', 'addCallBackVSMean', 'addCallBackVSKurtosis'), ('setValue2DX',)),
-    ('Monitor', (), ('setValue2D1', 'setValue2D2', 'setValue2D3', 'setValue2D4', 'setValue2DX1', 'setValue2DX2', 'setValue2DX3', 'setValue2DX4')),
-    ('Scatter', (), ('setValue2D',)),
-    ('SubImg', (), ('setValueImage', 'setValueImage1', 'setValueImage2', 'setValueImage3')),
-    ('Camera', ('addCallBackImage',), ('setValueSingle',)),
-    ('Video', ('addCallBackImage',), ('setValueSingle', 'setValueString')),
-    ('Script', (), ()),
-    ('ColormeshR', (), ('setValue2D',)),
-    ('waterFallR', (), ('setValue2D',)),
-    ('Arduino', (), ()),
-]
+def pad(points):
+    return tuple(points) + (None,) * (8 - len(points))
+
+
+# Every code of the type table, as the table itself answers.
+CODES = [c for c in range(1000) if gen.typeToName(c)]
+# code -> (design name of control 1, parameter text, body, w, h) for the kinds with defaults
+DEFAULTS = {c: gen.getInitControlPar(c, 1) for c in CODES if gen.getInitControlPar(c, 1)[0]}
+
+
+def prefix(code):
+    return DEFAULTS[code][0][:-1]
+
+
+def one_slot(code):
+    """A design of the main window and one control of the kind, with its defaults."""
+    lists = {k: [0] * SLOTS for k in ("type", "flag", "x0", "y0", "w", "h")}
+    lists.update({k: [""] * SLOTS for k in ("name", "bg", "fg", "par")})
+    name, par, _, w, h = DEFAULTS.get(code, ("K%d" % code, "", None, 50, 20))
+    for k, main, slot in (("flag", 1, 1), ("name", "Main", name), ("w", 800, w), ("h", 600, h), ("type", 0, code),
+                          ("x0", 0, 10), ("y0", 0, 50), ("par", "", par), ("bg", "#fff", "#fff"),
+                          ("fg", "#000", "#000")):
+        lists[k][0], lists[k][1] = main, slot
+    return name, lists
+
+
+def script(form, lists):
+    L = lists
+    if form == "proc":
+        return gen.toPythonScriptNew(1, 1, 1, L["type"], L["flag"], L["name"], L["x0"], L["y0"], L["w"], L["h"],
+                                     L["par"])[1]
+    fn = gen.toPythonScriptClass if form == "class" else gen.toPyqt
+    return fn(1, L["type"], L["flag"], L["name"], L["x0"], L["y0"], L["w"], L["h"], L["bg"], L["fg"], L["par"])[1]
+
+
+def slot_lines(form, code):
+    """The lines that name the slot's variable: (constructor lines, stub head or None)."""
+    name, lists = one_slot(code)
+    text = script(form, lists)
+    made = re.findall(r"^\s*#?(?:self\.)?m%s=(.*)$" % re.escape(name), text, re.M)
+    stub = re.search(r"^\s*def m%s(\(.*\)):$" % re.escape(name), text, re.M)
+    return made, stub and stub.group(1)
+
+
+TK_LINES = {c: slot_lines("proc", c) for c in CODES}
+QT_LINES = {c: slot_lines("qt", c) for c in CODES}
+MODULES = {"dsp": "vexa.vexaDSP", "ply": "vexa.vexaSimpleAudio", "qvAudio": "vexa.vexaAudio", "qvcv": "vexa.qvOpenCV",
+           "comDriver": "vexa.vexaSerial"}
+
+
+def tk_class(code):
+    alias, cls = re.match(r"(\w+)\.(\w+)\(", TK_LINES[code][0][0]).groups()
+    return getattr(importlib.import_module(MODULES.get(alias, "vexa.vexaControlls")), cls)
+
+
+# A few rows of the reference type table: (code, class name, kind key).
+TYPE_ROWS = [(1, "QvButton", "Button"), (9, "QvComboBox", "Combobox"), (58, "PlotFast", "PlotFast"),
+             (80, "QvProgress", "VProgress"), (203, "QvUserFunction", "userArrayTwoX"),
+             (409, "QvMeshFast", "CormeshR_qt"), (412, "QvADALM2K", "ADALM2K")]
+
+
+@pytest.mark.parametrize("code, name, key", TYPE_ROWS)
+def test_reference_type_rows(code, name, key):
+    assert gen.typeToName(code) == gen.typeToName(float(code)) == name
+    assert gen.nameToType(key) == code and type(gen.nameToType(key)) is int
+
+
+@pytest.mark.parametrize("arg, name", [(1.0, "QvButton"), (True, "QvButton"), ("1", ""), (None, ""), (0, ""),
+                                       (38, ""), (413, ""), (10**20, "")])
+def test_typeToName_cases(arg, name):
+    assert gen.typeToName(arg) == name
+
+
+@pytest.mark.parametrize("arg, code", [("ComboBox", 0), ("Loglog", 0), ("LogLog", 62), ("button", 0), ("Button ", 0),
+                                       ("QvButton", 0), (1, 0), (None, 0), ("", 0)])
+def test_nameToType_cases(arg, code):
+    assert gen.nameToType(arg) == code
+
+
+def test_every_view_has_the_kinds_it_must():
+    tk = {c for c, (made, stub) in TK_LINES.items() if made or stub}
+    qt = {c for c, (made, stub) in QT_LINES.items() if made or stub}
+    assert len(CODES) == 79  # the whole type table
+    assert sorted(DEFAULTS) == [c for c in CODES if c != 412]
+    assert tk == set(CODES) - {409, 410, 412} and len(tk) == 76
+    assert qt == tk - {58} | {409, 410}
+    # The class form writes the procedural form's lines, as attributes.
+    for c in CODES:
+        assert slot_lines("class", c)[0] == TK_LINES[c][0]
+
+
+# Name prefixes that are not the kind key of their code (the prefix of 80 is that of 13).
+OTHER_PREFIX = {9: "ComboBox", 12: "Icon", 14: "OMenu", 58: "FastPlot", 72: "Player", 77: "PlayerX", 80: "Progress",
+                101: "HBGr", 102: "VBGr", 405: "SubImg", 406: "Camera", 407: "Video", 409: "ColormeshR",
+                410: "waterFallR"}
+
+
+def test_prefixes_are_the_kind_keys_but_a_few():
+    for code in DEFAULTS:
+        if code in OTHER_PREFIX:
+            assert prefix(code) == OTHER_PREFIX[code]
+            assert gen.nameToType(prefix(code)) != code
+        else:
+            assert gen.nameToType(prefix(code)) == code, prefix(code)
+
+
+def test_constructor_lines_create_the_type_tables_class():
+    for code, (made, stub) in TK_LINES.items():
+        if stub:
+            assert gen.typeToName(code) == "QvUserFunction" and not made
+            continue
+        if not made:
+            continue
+        cls = re.match(r"\w+\.(\w+)\(", made[0]).group(1)
+        # 58 is named without the prefix the class has
+        assert cls == ("Qv" if code == 58 else "") + gen.typeToName(code)
+        assert len(made) == 1
+
+
+def call_shape(call):
+    """The numbers of positional arguments and the keyword names of one written call."""
+    node = ast.parse(call, mode="eval").body
+    return len(node.args), [k.arg for k in node.keywords]
+
+
+def test_constructor_lines_fit_their_classes():
+    qt = importlib.import_module("vexa.vexaQTControlls")
+    for code in CODES:
+        for made, module in ((TK_LINES[code][0], None), (QT_LINES[code][0], qt)):
+            for line in made:
+                alias, name, args = re.match(r"(\w+)\.(\w+)(\(.*\))$", line).groups()
+                mod = module if module and alias == "qv" else importlib.import_module(
+                    MODULES.get(alias, "vexa.vexaControlls"))
+                n, keywords = call_shape("f" + args.replace("self.win", "win"))
+                bound = inspect.signature(getattr(mod, name)).bind(*[0] * n, **dict.fromkeys(keywords))
+                # the scale factors are never written: the classes' defaults hold
+                assert not {"rx", "ry"} & set(bound.arguments), line
+
+
+def test_empty_parameter_texts_go_with_lines_without_geometry():
+    empty = {c for c, d in DEFAULTS.items() if d[1] == ""}
+    short = {c for c, (made, stub) in TK_LINES.items() if stub or made and "(win," not in made[0] and c != 79}
+    assert empty == short
+    assert TK_LINES[79][0] == ["dsp.QvGenerator(%s)" % DEFAULTS[79][1]]
+    assert TK_LINES[411][0] == ["comDriver.QvArduino(100,4096)"]
+
+
+def test_user_function_stubs_take_what_their_bodies_read():
+    bodies = {c: d[2] for c, d in DEFAULTS.items() if d[2] is not None}
+    assert set(bodies) == {c for c, (_, stub) in TK_LINES.items() if stub} == set(range(200, 206))
+    for code, body in bodies.items():
+        read = [a.split("=")[1] for a in body.rstrip(";").split("; ")]
+        assert TK_LINES[code][1] == "(%s)" % ",".join(read)
+        assert QT_LINES[code][1] == "(self,%s)" % ",".join(read)
+
+
+# Rows of the reference default table: code -> (prefix, parameter text, body, w, h).
+DEFAULT_ROWS = {1: ("Button", "'#00aacc','#eeee00','Button',12,101", None, 100, 40),
+                12: ("Icon", "mPath.getVEXAPath()+'/imgs/a1.png',400", None, 60, 60),
+                58: ("FastPlot", "'#003355','#000000','#ffffff','#006677','#ffff00',12,0,0.02,-1,1,0,0", None, 700, 200),
+                80: ("Progress", "'#00dd00','#003355',1,50,0", None, 40, 200),
+                202: ("userArrayTwo", "", "tD1=tDataArray; xD1=xDataArray;", 120, 40),
+                300: ("Spectrum", "", None, 120, 40),
+                407: ("Video", "mfile='',mid=700,imgType=0,rate=10", None, 80, 40),
+                411: ("Arduino", "", None, 120, 40)}
+
+
+@pytest.mark.parametrize("code", DEFAULT_ROWS)
+def test_reference_default_rows(code):
+    name, *rest = DEFAULT_ROWS[code]
+    assert gen.getInitControlPar(code, 3) == (name + "3", *rest)
+    assert gen.getInitControlPar(float(code), "x") == (name + "x", *rest)
+
+
+@pytest.mark.parametrize("code, n, result", [
+    (1, 7.0, ("Button7.0", "'#00aacc','#eeee00','Button',12,101", None, 100, 40)),
+    (1, "7", ("Button7", "'#00aacc','#eeee00','Button',12,101", None, 100, 40)),
+    (412, 1, ("", "", None, 0, 0)),
+    (0, object(), ("", "", None, 0, 0)),
+    (38, 1, ("", "", None, 0, 0)),
+    ("1", 1, ("", "", None, 0, 0)),
+])
+def test_getInitControlPar_cases(code, n, result):
+    assert gen.getInitControlPar(code, n) == result
+
+
+# The Qt form's rewrites: code -> the text of the default parameters it replaces.
+QT_REWRITTEN = {36: None, 37: None, 51: None, 71: "44100,8192,200,11", 72: None, 77: None}
+
+
+def test_qt_lines_rewrite_the_default_texts_they_name():
+    for code, (made, _) in QT_LINES.items():
+        if not made or code not in DEFAULTS or not DEFAULTS[code][1]:
+            continue
+        old = QT_REWRITTEN.get(code) or DEFAULTS[code][1]
+        assert (old in made[0]) == (code not in QT_REWRITTEN), code
+    assert QT_LINES[14][0] == ["qv.QvOptionMenu(self.win,10,20,100,40,'#00aacc','#eeee00','A,B,C,D',12,0)",
+                               "qv.QvComboBox(self.win,10,20,100,40,'#00aacc','#eeee00','A,B,C,D',12,0)"]
+    assert QT_LINES[71][0] == ["qv.QvRecorder(self.win,10,20,100,40,'#00aacc','#eeee00',Fs=44100,nChunk=4)"]
+
+
+def points(code):
+    name = DEFAULTS[code][0]
+    return gen.setMenu0(name), gen.setMenu1(name)
+
+
+def test_points_are_operations_of_the_kinds_class():
+    # The two names the reference table gives that the classes do not offer.
+    not_offered = {(53, "setValue2D"), (90, "setValueImArray")}
+    for code in DEFAULTS:
+        outs, ins = points(code)
+        assert len(outs) == len(ins) == 8
+        assert all(p is None or p.startswith("addCallBack") for p in outs)
+        assert all(p is None or p.startswith("set") for p in ins)
+        made = TK_LINES[code][0]
+        if not made:
+            continue
+        cls = tk_class(code)
+        for p in set(outs + ins) - {None}:
+            assert hasattr(cls, p) != ((code, p) in not_offered), (code, p)
+
+
+def test_kinds_of_one_class_have_the_same_points():
+    for a, b in [(6, 81), (7, 82), (13, 80)]:
+        assert gen.typeToName(a) == gen.typeToName(b)
+        assert points(a) == points(b)
+    # Only entry grids, the script box and the serial driver have no points at all.
+    assert {c for c in DEFAULTS if points(c) == (NONE8, NONE8)} == {42, 408, 411}
+
+
+@pytest.mark.parametrize("name, outs, ins", [
+    ("myButton", ("addCallBackSingle",), ()),
+    ("button1", (), ()),
+    ("GButton2", ("addCallBackSingle",), ()),
+    ("HRadioBut1", ("addCallBackSingle", "addCallBackString"), ()),
+    ("Tab1NoteBook", ("addCallBackString",), ()),
+    ("TabButton", ("addCallBackSingle",), ()),
+    ("userString1", (None, "addCallBackString"), ("setValueString",)),
+    ("PdfCdf1", ("addCallBack2Dpdf", "addCallBack2Dcdf"), ("setValue2DX",)),
+    ("SubPlot1", (), ("setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4")),
+    ("PlotPie1", (), ("setValue2D",)),
+    ("userImage1", ("addCallBackImage",), ("setValueImage",)),
+    ("waterFallR1", (), ("setValue2D",)),
+    ("Monitor1", (), ("setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX1",
+                      "setValue2DX2", "setValue2DX3", "setValue2DX4")),
+    ("WavePar1", ("addCallBackVSFre", "addCallBackVST", "addCallBackVSPP", "addCallBackVSRMS", "addCallBackVSStd",
+                  "addCallBackVSMean", "addCallBackVSKurtosis"), ("setValue2DX",)),
+    ("Generator1", ("addCallBack2D", "addCallBack2DX"),
+     ("setVSOnOff", "setVSType", "setVSFs", "setVSLen", "setVSAmp", "setVSFre", "setVSPha")),
+    ("Camera1", ("addCallBackImage",), ("setValueSingle",)),
+    ("Label1", (), ("setValueSingle", "setValueString")),
+    ("", (), ()),
+])
+def test_connection_names(name, outs, ins):
+    assert gen.setMenu0(name) == gen.setMenu0(s1=name) == pad(outs)
+    assert gen.setMenu1(name) == pad(ins)
+
+
+@pytest.mark.parametrize("fn", [gen.setMenu0, gen.setMenu1])
+def test_connection_name_must_be_a_string(fn):
+    for bad in (None, 1, ["Button1"]):
+        with pytest.raises(AttributeError):
+            fn(bad)
+    with pytest.raises(TypeError):
+        fn(b"Button1")  # bytes.find refuses a str
+    with pytest.raises(TypeError):
+        fn()
+
 
 # The line type code and label of every point name (None: a code, no label).
 LINES = {
@@ -277,107 +311,6 @@ LINES = {
     9: {"setValueFig": "(Matplotlib对象)"},
 }
 
-NONE8 = (None,) * 8
-
-
-def pad(points):
-    return tuple(points) + (None,) * (8 - len(points))
-
-
-def test_type_codes_both_ways():
-    assert len(TYPES) == 79
-    for code, name, key in TYPES:
-        assert gen.typeToName(code) == name
-        assert gen.typeToName(float(code)) == name
-        assert gen.nameToType(key) == code
-        assert type(gen.nameToType(key)) is int
-    codes = {c for c, _, _ in TYPES}
-    for code in [c for c in range(-2, 420) if c not in codes] + [413, 10**20]:
-        assert gen.typeToName(code) == ""
-
-
-@pytest.mark.parametrize("arg, name", [(1.0, "QvButton"), (58, "PlotFast"), (412, "QvADALM2K"),
-                                       (203, "QvUserFunction"), (81, "QvRadioBut"), (True, "QvButton"),
-                                       ("1", ""), (None, ""), (38, "")])
-def test_typeToName_cases(arg, name):
-    assert gen.typeToName(arg) == name
-
-
-@pytest.mark.parametrize("arg, code", [("ComboBox", 0), ("Combobox", 9), ("Loglog", 0), ("LogLog", 62),
-                                       ("button", 0), ("Button ", 0), ("QvButton", 0), ("ADALM2K", 412),
-                                       ("PlotFast", 58), (1, 0), (None, 0), ("", 0)])
-def test_nameToType_cases(arg, code):
-    assert gen.nameToType(arg) == code
-
-
-def test_default_parameters_of_every_kind():
-    assert len(PARS) == 78
-    for code, prefix, par, body, w, h in PARS:
-        assert gen.getInitControlPar(code, 3) == (prefix + "3", par, body, w, h)
-        assert gen.getInitControlPar(float(code), "x") == (prefix + "x", par, body, w, h)
-    bodies = {code: body for code, _, _, body, _, _ in PARS if body is not None}
-    assert bodies == {200: "v1=v;", 201: "txt1=txt;", 202: "tD1=tDataArray; xD1=xDataArray;",
-                      203: "dx1=dx; xD1=xDataArray;", 204: "xI1=xImage;",
-                      205: "x1=xDataArray; y1=yDataArray; z1=zDataArray;"}
-
-
-@pytest.mark.parametrize("code, n, result", [
-    (12, 3, ("Icon3", "mPath.getVEXAPath()+'/imgs/a1.png',400", None, 60, 60)),
-    (1, 7.0, ("Button7.0", "'#00aacc','#eeee00','Button',12,101", None, 100, 40)),
-    (1, "7", ("Button7", "'#00aacc','#eeee00','Button',12,101", None, 100, 40)),
-    (80, 2, ("Progress2", "'#00dd00','#003355',1,50,0", None, 40, 200)),
-    (200, 1, ("userSingle1", "", "v1=v;", 120, 40)),
-    (411, 1, ("Arduino1", "", None, 120, 40)),
-    (412, 1, ("", "", None, 0, 0)),
-    (0, object(), ("", "", None, 0, 0)),
-    (38, 1, ("", "", None, 0, 0)),
-    ("1", 1, ("", "", None, 0, 0)),
-])
-def test_getInitControlPar_cases(code, n, result):
-    assert gen.getInitControlPar(code, n) == result
-
-
-def test_points_of_every_kind():
-    assert len(POINTS) == len(PARS)
-    for prefix, outs, ins in POINTS:
-        assert gen.setMenu0(prefix + "1") == pad(outs), prefix
-        assert gen.setMenu1(prefix + "1") == pad(ins), prefix
-        assert gen.setMenu0(s1=prefix) == pad(outs)
-
-
-@pytest.mark.parametrize("name, outs, ins", [
-    ("myButton", ("addCallBackSingle",), ()),
-    ("button1", (), ()),
-    ("GButton2", ("addCallBackSingle",), ()),
-    ("HRadioBut1", ("addCallBackSingle", "addCallBackString"), ()),
-    ("Tab1NoteBook", ("addCallBackString",), ()),
-    ("TabButton", ("addCallBackSingle",), ()),
-    ("userString1", (None, "addCallBackString"), ("setValueString",)),
-    ("PdfCdf1", ("addCallBack2Dpdf", "addCallBack2Dcdf"), ("setValue2DX",)),
-    ("SubPlot1", (), ("setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4")),
-    ("PlotPie1", (), ("setValue2D",)),
-    ("userImage1", ("addCallBackImage",), ("setValueImage",)),
-    ("waterFallR1", (), ("setValue2D",)),
-    ("Monitor1", (), ("setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX1",
-                      "setValue2DX2", "setValue2DX3", "setValue2DX4")),
-    ("Label1", (), ("setValueSingle", "setValueString")),
-    ("", (), ()),
-])
-def test_connection_edge_names(name, outs, ins):
-    assert gen.setMenu0(name) == pad(outs)
-    assert gen.setMenu1(name) == pad(ins)
-
-
-@pytest.mark.parametrize("fn", [gen.setMenu0, gen.setMenu1])
-def test_connection_name_must_be_a_string(fn):
-    for bad in (None, 1, ["Button1"]):
-        with pytest.raises(AttributeError):
-            fn(bad)
-    with pytest.raises(TypeError):
-        fn(b"Button1")  # bytes.find refuses a str
-    with pytest.raises(TypeError):
-        fn()
-
 
 def test_line_types_of_every_name():
     assert sum(len(v) for v in LINES.values()) == 60
@@ -395,11 +328,9 @@ def test_line_type_of_unknown_names(arg):
     assert gen.setLineType(arg) is arg
 
 
-def test_every_point_has_a_code_and_a_label():
+def test_every_point_has_a_line_type_and_a_label():
+    used = {p for c in DEFAULTS for pts in points(c) for p in pts if p}
     labelled = {n for names in LINES.values() for n, label in names.items() if label}
-    used = {p for _, outs, ins in POINTS for p in outs + ins if p}
-    used |= {p for name in ("Tab", "NoteBook", "FileBut", "Spectgram", "PdfCdf", "Correlate", "Tester", "Filter",
-                            "Camera", "Video") for p in gen.setMenu0(name) if p}
     assert used <= labelled, used - labelled
     for p in used:
         assert gen.lineType1(p) > 0 and gen.setLineType(p) != p

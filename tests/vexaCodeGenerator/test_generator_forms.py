@@ -1,54 +1,64 @@
-"""The three script forms over the emission table: the lines of every code in
-each form, the assembled texts, the control list, compile() of every form,
-and designs that must be refused (names, argument texts) or are malformed."""
+"""The three script forms over the control catalogue: how each form assembles
+a kind's lines (worked out from the type table, the defaults and the classes
+the lines create, plus a few reference rows), the assembled texts, the control
+list, compile() of every form, and designs that must be refused (names,
+argument texts) or are malformed."""
 import copy
+import importlib
+import inspect
+import re
 
 import pytest
 
 import vexa.vexaCodeGenerator as gen
 
 BUTTON_PAR = "'#00aacc','#eeee00','Button',12,101"
-AUDIO, PLY, CV, COM = ("import vexa.vexaAudio as qvAudio", "import vexa.vexaSimpleAudio as ply",
-                       "import vexa.qvOpenCV as qvcv", "import vexa.vexaSerial as comDriver")
 G, E, P, S = "geometry", "end", "par", "stub"
 
-# code: (text after the variable, continuation, import line)
-ROWS = {
-    1: ("=qv.QvButton(win,", G, None), 2: ("=qv.QvLabel(win,", G, None), 3: ("=qv.QvEntry(win,", G, None),
-    4: ("=qv.QvHScale(win,", G, None), 5: ("=qv.QvVScale(win,", G, None), 6: ("=qv.QvRadioBut(win,", G, None),
-    7: ("=qv.QvCheckButton(win,", G, None), 8: ("=qv.QvListBox(win,", G, None),
-    9: ("=qv.QvComboBox(win,", G, None), 10: ("=qv.QvText(win,", G, None), 11: ("=qv.QvSpinBox(win,", G, None),
-    12: ("=qv.QvIcon(win,", G, None), 13: ("=qv.QvProgress(win,", G, None),
-    14: ("=qv.QvOptionMenu(win,", G, None), 30: ("=qv.QvKnob(win,", G, None), 31: ("=qv.QvRuler(win,", G, None),
-    32: ("=qv.QvHSlider(win,", G, None), 33: ("=qv.QvVSlider(win,", G, None), 34: ("=qv.QvGauge(win,", G, None),
-    35: ("=qv.QvSwitch(win,", G, None), 36: ("=qv.QvDigital(win,", G, None), 37: ("=qv.QvTab(win,", G, None),
-    39: ("=qv.QvLamp(win,", G, None), 40: ("=qv.QvHRuler(win,", G, None), 41: ("=qv.QvGButton(win,", G, None),
-    42: ("=qv.QvList(win,", G, None), 51: ("=qv.QvPlot(win,", G, None), 52: ("=qv.QvPlotBar(win,", G, None),
-    53: ("=qv.QvPlotPie(win,", G, None), 54: ("=qv.QvPlot3D(win,", G, None),
-    55: ("=qv.QvPlotSurface(win,", G, None), 56: ("=qv.QvPlotPolar(win,", G, None),
-    57: ("=qv.QvPlotContour(win,", G, None), 58: ("=qv.QvPlotFast(win,", G, None),
-    59: ("=qv.QvStem(win,", G, None), 60: ("=qv.QvSemilogX(win,", G, None), 61: ("=qv.QvSemilogY(win,", G, None),
-    62: ("=qv.QvLoglog(win,", G, None), 70: ("=qv.QvTimer(win,", G, None),
-    71: ("=qvAudio.QvRecorder(win,", G, AUDIO), 72: ("=ply.QvPlay(win,", G, PLY), 77: ("=ply.QvPlayX(win,", G, PLY),
-    78: ("=qv.QvSubPlot(win,", G, None), 79: ("=dsp.QvGenerator(", P, None), 80: ("=qv.QvProgress(win,", G, None),
-    81: ("=qv.QvRadioBut(win,", G, None), 82: ("=qv.QvCheckButton(win,", G, None),
-    83: ("=qv.QvGKnob(win,", G, None), 84: ("=qv.QvNoteBook(win,", G, None), 90: ("=qv.QvImage(win,", G, None),
-    91: ("=qv.QvFileBut(win,", G, None), 92: ("=qv.QvwaterFall(win,", G, None),
-    93: ("=qv.QvColormesh(win,", G, None), 94: ("=dsp.QvSpectgram()", E, None), 95: ("=dsp.QvPdfCdf()", E, None),
-    96: ("=dsp.QvCorr()", E, None), 97: ("=dsp.QvTester()", E, None), 98: ("=dsp.QvFilter()", E, None),
-    99: ("=qv.QvFigure(win,", G, None), 101: ("=qv.QvHButtonGroup(win,", G, None),
-    102: ("=qv.QvVButtonGroup(win,", G, None), 200: ("(v):", S, None), 201: ("(txt):", S, None),
-    202: ("(tDataArray,xDataArray):", S, None), 203: ("(dx,xDataArray):", S, None), 204: ("(xImage):", S, None),
-    205: ("(xDataArray,yDataArray,zDataArray):", S, None), 300: ("=dsp.QvSpectrum()", E, None),
-    301: ("=dsp.QvWavePar()", E, None), 401: ("=qv.QvMonitor(win,", G, None), 402: ("=qv.QvScatter(win,", G, None),
-    405: ("=qv.QvSubImages(win,", G, None), 406: ("=qvcv.QvCameraCV(win,", G, CV),
-    407: ("=qvcv.QvVideoCV(win,", G, CV), 408: ("=qv.QvScript(win,", G, None),
-    411: ("=comDriver.QvArduino(100,4096)", E, COM),
-}
-assert len(ROWS) == 76
+# The modules the Tk forms' lines reach, by alias; qv and dsp are imported at the top.
+MODULES = {"qv": "vexa.vexaControlls", "dsp": "vexa.vexaDSP", "ply": "vexa.vexaSimpleAudio",
+           "qvAudio": "vexa.vexaAudio", "qvcv": "vexa.qvOpenCV", "comDriver": "vexa.vexaSerial"}
+AT_TOP = ("qv", "dsp")
+TK_SOUND = ("ply", "qvAudio")  # the Qt form uses the Qt module's own recorder and player
+QT = importlib.import_module("vexa.vexaQTControlls")
+DRIVER_ARGS = "(100,4096)"  # the fixed arguments of a kind whose class needs some
 
-NO_ROW = [0, 38, 409, 410, 412, 1000, -3]
+CODES = [c for c in range(1000) if gen.typeToName(c)]
+NO_TYPE = [0, 38, 1000, -3]
 SLOT = 7  # the slot under test; slot 1 holds a button so the class and Qt forms have two
+ANY = "'#123456',7,'x'"  # a parameter text no Qt rewrite names
+
+
+def tk_class(code):
+    """(alias, class) the kind's line creates: the one module of the Tk forms that holds the type table's
+    class (or that name with the Qv prefix); None when no module does."""
+    name = gen.typeToName(code)
+    if not name:
+        return None
+    found = [(a, n) for a, m in MODULES.items() for n in (name, "Qv" + name)
+             if hasattr(importlib.import_module(m), n)]
+    assert len(found) <= 1, found
+    return found[0] if found else None
+
+
+def tk_row(code):
+    """(import line, text after the variable, continuation) of a kind in the procedural form, or None."""
+    init = gen.getInitControlPar(code, 1)
+    if gen.typeToName(code) == "QvUserFunction":  # a stub taking what its default body reads
+        read = [a.split("=")[1] for a in init[2].rstrip(";").split("; ")]
+        return None, "(%s):" % ",".join(read), S
+    if not tk_class(code):
+        return None
+    alias, name = tk_class(code)
+    imp = None if alias in AT_TOP else "import %s as %s" % (MODULES[alias], alias)
+    params = inspect.signature(getattr(importlib.import_module(MODULES[alias]), name)).parameters
+    head = "=%s.%s(" % (alias, name)
+    if next(iter(params)) == "win":
+        return imp, head + "win,", G
+    if init[1]:
+        return imp, head, P
+    needs = any(p.default is p.empty for p in params.values())
+    return imp, head[:-1] + (DRIVER_ARGS if needs else "()"), E
 
 
 def lists(slots, size=(1000, 700), title="Demo"):
@@ -93,23 +103,31 @@ PAR = "'#000000','#00ffaa',0,2,22"  # a parameter text the Qt rewrite of 36 know
 
 def expected_proc(code):
     """(layout lines, function lines, registered) of slot K7 in the procedural form."""
-    if code not in ROWS:
+    row = tk_row(code)
+    if row is None:  # the variable is never bound, so it is not registered either
         return [], [], False
-    text, cont, imp = ROWS[code]
-    geom = "20,50,120,40," + PAR + ")"
+    imp, text, cont = row
+    reg = code != 79
     lines = [imp] if imp else []
     if cont == G:
-        return lines + ["mK7" + text + geom], [], True
+        return lines + ["mK7" + text + "20,50,120,40," + ANY + ")"], [], reg
     if cont == E:
-        return lines + ["mK7" + text], [], True
+        return lines + ["mK7" + text], [], reg
     if cont == P:
-        return ["mK7" + text + PAR + ")"], [], False
-    return [], ["def mK7" + text, " #==K7", ' print("data ready")', ""], True
+        return lines + ["mK7" + text + ANY + ")"], [], reg
+    return [], ["def mK7" + text, " #==K7", ' print("data ready")', ""], reg
 
 
-@pytest.mark.parametrize("code", sorted(ROWS) + NO_ROW)
+def stub_method(func):
+    """The class and Qt forms' method of a procedural stub."""
+    if not func:
+        return []
+    return ["    def mK7(self," + func[0][len("def mK7("):], "        #==K7", '        print("data ready")', ""]
+
+
+@pytest.mark.parametrize("code", CODES + NO_TYPE)
 def test_lines_of_every_code_in_the_tk_forms(code):
-    d = one_slot(code, PAR)
+    d = one_slot(code, ANY)
     before = copy.deepcopy(d)
     layout, func, reg = expected_proc(code)
     k, script, regs = proc(d)
@@ -120,60 +138,99 @@ def test_lines_of_every_code_in_the_tk_forms(code):
     assert regs == "#==Add sizeable widgets=======\nmWidSize.addQvWidget(mButton1)\n" + (
         "mWidSize.addQvWidget(mK7)\n" if reg else "")
 
+    # The class form: the same lines, indented, the variable an attribute, the stubs methods.
     count, ctext = cls(d)
     assert count == 4
     ind = "        "
     cl = [ind + line.replace("mK7", "self.mK7") for line in layout]
     assert between(ctext, "self.tMain.bind(\"<Configure>\",self.winResize)\n", "#ZZZZZZ").split("\n") == (
         [ind + "self.mButton1=qv.QvButton(win,10,20,100,30," + BUTTON_PAR + ")"] + cl + [""])
-    cf = []
-    if func:
-        cf = ["    def mK7(self," + ROWS[code][0][1:], ind + "#==K7", ind + 'print("data ready")', ""]
-    assert between(ctext, "#ZZZZZZ\n", "\n#==Main Program").split("\n") == cf + [""]
+    assert between(ctext, "#ZZZZZZ\n", "\n#==Main Program").split("\n") == stub_method(func) + [""]
     assert between(ctext, "def addSizeWidget(self):\n", "    def __init__").split("\n") == (
         [ind + "#==Add sizeable widgets=======", ind + "self.mWidSize.addQvWidget(self.mButton1)"] +
         ([ind + "self.mWidSize.addQvWidget(self.mK7)"] if reg else []) + ["", "", ""])
     assert d == before
 
 
-# The Qt form: the Tk lines with (self.win, and the replaced rows.
-QT_ROWS = {
-    14: ["=qv.QvOptionMenu(self.win,20,50,120,40," + PAR + ")", "=qv.QvComboBox(self.win,20,50,120,40," + PAR + ")"],
-    36: ["=qv.QvLCDNumber(self.win,20,50,120,40,cb='#000000',cf='#00ffaa',L=8,val=10.5)"],
-    37: ["=qv.QvNoteBook(self.win,20,50,120,40," + PAR + ")"],
+# Rows of the reference emission table: one per continuation, a class the type table names otherwise,
+# import lines.
+@pytest.mark.parametrize("code, layout, func", [
+    (1, ["mK7=qv.QvButton(win,20,50,120,40," + ANY + ")"], []),
+    (58, ["mK7=qv.QvPlotFast(win,20,50,120,40," + ANY + ")"], []),
+    (79, ["mK7=dsp.QvGenerator(" + ANY + ")"], []),
+    (300, ["mK7=dsp.QvSpectrum()"], []),
+    (411, ["import vexa.vexaSerial as comDriver", "mK7=comDriver.QvArduino(100,4096)"], []),
+    (71, ["import vexa.vexaAudio as qvAudio", "mK7=qvAudio.QvRecorder(win,20,50,120,40," + ANY + ")"], []),
+    (202, [], ["def mK7(tDataArray,xDataArray):", " #==K7", ' print("data ready")', ""]),
+])
+def test_reference_rows_in_the_procedural_form(code, layout, func):
+    assert expected_proc(code)[:2] == (layout, func)
+    script = proc(one_slot(code, ANY))[1]
+    assert between(script, "#==Layout of controls=================\n", "\n#=User defined").split("\n") == (
+        ["mButton1=qv.QvButton(win,10,20,100,30," + BUTTON_PAR + ")"] + layout + [""])
+    assert between(script, "Moltara !')\n    return 1\n\n", "#==Main Window").split("\n")[:-1] == func
+
+
+QT_GEOM = "(self.win,20,50,120,40," + ANY + ")"
+# Qt rows the classes do not explain: the option menu adds a combo box, the plot is made a fast plot
+# with the plot's line commented out, the fast plot has no line.
+QT_OWN = {
+    14: ["self.mK7=qv.QvOptionMenu" + QT_GEOM, "self.mK7=qv.QvComboBox" + QT_GEOM],
+    51: ["self.mK7=qv.QvPlotFast" + QT_GEOM,
+         "#self.mK7=qv.QvPlot(self.win,x,y,w,h,title='',cb1='#003355',cb2='#000000',cf1='#ffffff',cf2='#00eeff',"
+         "cf3='#ffff00',xlow=0,xhigh=0,ylow=0,yhigh=0,xarray=0,yarray=0)"],
     58: [],
-    409: ["=qv.QvMeshFast(self.win,20,50,120,40," + PAR + ")"],
-    410: ["=qv.QvArrayX(self.win,20,50,120,40," + PAR + ")"],
 }
 
 
-@pytest.mark.parametrize("code", sorted(ROWS) + NO_ROW)
-def test_lines_of_every_code_in_the_qt_form(code):
-    d = one_slot(code, PAR)
-    layout, func, reg = expected_proc(code)
+def expected_qt(code, layout):
+    """The Qt form's lines of slot K7 (indented; "<Qt>" stands for a class of the Qt module)."""
     ind = "        "
-    lines = [ind + line.replace("mK7", "self.mK7").replace("(win,", "(self.win,") for line in layout]
-    if code in (71, 72, 77):  # the Qt classes, no import line, keyword texts
-        lines = [ind + "self.mK7=qv." + {71: "QvRecorder", 72: "QvPlay", 77: "QvPlay"}[code] +
-                 "(self.win,20,50,120,40," + PAR + ")"]
-    if code in QT_ROWS:
-        lines = [ind + "self.mK7" + line for line in QT_ROWS[code]]
-        reg = bool(lines)
-    if code == 51:
-        lines = [ind + "self.mK7=qv.QvPlotFast(self.win,20,50,120,40," + PAR + ")",
-                 ind + "#self.mK7=qv.QvPlot(self.win,x,y,w,h,title='',cb1='#003355',cb2='#000000',cf1='#ffffff',"
-                 "cf2='#00eeff',cf3='#ffff00',xlow=0,xhigh=0,ylow=0,yhigh=0,xarray=0,yarray=0)"]
+    if code in QT_OWN:
+        return [ind + line for line in QT_OWN[code]]
+    row = tk_row(code)
+    name = gen.typeToName(code)
+    if row is None:  # a kind of the Qt form only, where the Qt module has the class
+        return [ind + "self.mK7=qv." + name + QT_GEOM] if hasattr(QT, name) else []
+    alias, cls_name = tk_class(code) or (None, None)
+    if alias in TK_SOUND or alias == "qv" and not hasattr(QT, cls_name):
+        # the Qt module's class (of the same name where it has one), without an import line
+        return [ind + "self.mK7=qv." + (name if hasattr(QT, name) else "<Qt>") + QT_GEOM]
+    return [ind + line.replace("mK7", "self.mK7").replace("(win,", "(self.win,") for line in layout]
+
+
+def fits(lines, expected):
+    assert len(lines) == len(expected), (lines, expected)
+    for line, exp in zip(lines, expected):
+        m = re.fullmatch(re.escape(exp).replace(re.escape("<Qt>"), r"(\w+)"), line)
+        assert m, (line, exp)
+        assert all(hasattr(QT, c) for c in m.groups()), line
+
+
+@pytest.mark.parametrize("code", CODES + NO_TYPE)
+def test_lines_of_every_code_in_the_qt_form(code):
+    d = one_slot(code, ANY)
+    layout, func, reg = expected_proc(code)
+    lines = expected_qt(code, layout)
+    reg = bool(lines or func) and code != 79  # only what the form writes is registered
     count, text = qt(d)
     assert count == 4
-    assert between(text, "        #=Add controls\n", "#ZZZZZZ\n").split("\n") == (
-        [ind + "self.mButton1=qv.QvButton(self.win,10,20,100,30," + BUTTON_PAR + ")"] + lines + [""])
-    cf = []
-    if func:
-        cf = ["    def mK7(self," + ROWS[code][0][1:], ind + "#==K7", ind + 'print("data ready")', ""]
-    assert between(text, "#ZZZZZZ\n\n", "\n    #==Sizer").split("\n") == cf + [""]
+    ind = "        "
+    made = between(text, "        #=Add controls\n", "#ZZZZZZ\n").split("\n")
+    assert made[0] == ind + "self.mButton1=qv.QvButton(self.win,10,20,100,30," + BUTTON_PAR + ")"
+    assert made[-1] == ""
+    fits(made[1:-1], lines)
+    assert between(text, "#ZZZZZZ\n\n", "\n    #==Sizer").split("\n") == stub_method(func) + [""]
     assert between(text, "def addSizeWidget(self):\n", "#==Main Loop").split("\n") == (
         [ind + "self.mWidSize.addQvWidget(self.mButton1)"] +
         ([ind + "self.mWidSize.addQvWidget(self.mK7)"] if reg else []) + ["", "", ""])
+
+
+def test_qt_lines_of_other_classes():
+    # where the Qt module lacks the Tk class, the reference table names the one written
+    for code, name in ((36, "QvLCDNumber"), (37, "QvNoteBook"), (77, "QvPlay")):
+        assert not hasattr(QT, gen.typeToName(code))
+        assert "        self.mK7=qv.%s(self.win,20,50,120,40,%s)\n" % (name, ANY) in qt(one_slot(code, ANY))[1]
 
 
 @pytest.mark.parametrize("code,par,line", [
@@ -248,7 +305,7 @@ def test_two_imports_for_two_players():
 
 def every_code_design():
     slots = {}
-    for i, code in enumerate(sorted(ROWS) + [38, 409, 410, 412], start=1):
+    for i, code in enumerate(sorted(CODES + [38]), start=1):
         slots[i] = (code, "c%d" % code, i, 40 + i, 50, 30, PAR if code in (36, 79) else BUTTON_PAR)
     return lists(slots)
 
