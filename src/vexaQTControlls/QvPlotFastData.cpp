@@ -6,7 +6,7 @@
 // then a list of QPointF.  Either way the series keeps its points when the
 // new ones cannot be built.
 #include "../core/ndbuf.h"
-#include "../kernels/decimate.h"
+#include "../kernels/scrollpaint.h"
 #include "../shared/plotargs.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
@@ -46,12 +46,7 @@ void fillCurve(vx::Call& c, handle self, const double* tp, double step, const do
     out.poly = buf.array();
     double* p = buf.p;
     double lo = 0, hi = 0;
-    c.kernel(size_t(n), [&] {
-        if (tp)
-            vx::kern::polyPoints(tp, xp, size_t(n), p, lo, hi);
-        else
-            vx::kern::polyPointsStepped(step, xp, size_t(n), p, lo, hi);
-    });
+    c.kernel(size_t(n), [&] { vx::kern::polyPointsLanes(tp, step, xp, size_t(n), p, lo, hi); });
     out.p = p;
     out.t0 = p[0];
     out.tn = p[2 * (n - 1)];
