@@ -5,14 +5,15 @@ holds.
 Time: in one process, numpy's copy of n float64 (np.copyto into a kept
 array, best of 7) and painted updates of a shown 400 x 300 chart
 (setValue2DX, then the events as the event loop runs them until the view
-has painted) at 10^6, 3*10^6 and 10^7 points, medians of the frames.  The
-slope between 10^6 and 10^7 points is the cost per point; its ratio to the
-copy's slope is judged (target <= 6x).
+has painted) at 10^6, 3*10^6 and 10^7 points.  The slope between 10^6 and
+10^7 points is the cost per point; its ratio to the copy's slope is judged
+(target <= 6x).  Copy and frames are both taken as the best of their runs,
+the least disturbed figure on a shared machine; the ratio of the median
+frames is printed beside it.
 Memory: a fresh child process shows the chart, makes its two signals of
 10^6 points, then runs 12 painted updates; the growth of its resident
 memory over that is divided by the points (target <= 24 bytes a point).
-Each part runs REPS times in its own child; medians are printed (the
-machine may be shared).
+Each part runs REPS times in its own child (the machine may be shared).
 
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_qt_plotfast_large.py
 """
@@ -31,8 +32,8 @@ from timing import best, signals
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 W, H = 400, 300
 SIZES = (1_000_000, 3_000_000, 10_000_000)
-FRAMES = 7
-REPS = 3
+FRAMES = 9
+REPS = 5
 MEM_N = 1_000_000
 MEM_UPDATES = 12
 TIME_TARGET = 6.0
@@ -82,7 +83,7 @@ def timing_child():
             t0 = time.perf_counter()
             frame(n, xs[i % 2])
             times.append(time.perf_counter() - t0)
-        print(n, copy, statistics.median(times), flush=True)
+        print(n, copy, min(times), statistics.median(times), flush=True)
         del xs
         gc.collect()
 
@@ -114,33 +115,36 @@ def main():
         return timing_child()
     if len(sys.argv) > 1 and sys.argv[1] == "memory":
         return memory_child()
-    print("Qt QvPlotFast, %d x %d, painted setValue2DX; medians of %d child runs (shared machine: noisy)"
+    print("Qt QvPlotFast, %d x %d, painted setValue2DX; %d child runs (shared machine: noisy)"
           % (W, H, REPS))
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
     copies = {n: [] for n in SIZES}
     frames = {n: [] for n in SIZES}
-    slopes, copy_slopes, ratios, held = [], [], [], []
+    medians = {n: [] for n in SIZES}
+    held = []
     for _ in range(REPS):
-        rows = {int(r[0]): (float(r[1]), float(r[2])) for r in run("time")}
-        for n in SIZES:
-            copies[n].append(rows[n][0])
-            frames[n].append(rows[n][1])
-        lo, hi = SIZES[0], SIZES[-1]
-        s = (rows[hi][1] - rows[lo][1]) / (hi - lo)
-        cs = (rows[hi][0] - rows[lo][0]) / (hi - lo)
-        slopes.append(s)
-        copy_slopes.append(cs)
-        ratios.append(s / cs)
+        for r in run("time"):
+            n = int(r[0])
+            copies[n].append(float(r[1]))
+            frames[n].append(float(r[2]))
+            medians[n].append(float(r[3]))
         held.append(float(run("memory")[0][0]) / MEM_N)
-    print("%10s %12s %12s %12s" % ("points", "copy ms", "frame ms", "frame ns/pt"))
+    copy = {n: min(v) for n, v in copies.items()}
+    best_frame = {n: min(v) for n, v in frames.items()}
+    median_frame = {n: statistics.median(v) for n, v in medians.items()}
+    print("%10s %12s %14s %16s %12s" % ("points", "copy ms", "frame ms best", "frame ms median", "best ns/pt"))
     for n in SIZES:
-        f = statistics.median(frames[n])
-        print("%10d %12.2f %12.2f %12.2f" % (n, 1e3 * statistics.median(copies[n]), 1e3 * f, 1e9 * f / n))
-    ratio = statistics.median(ratios)
+        print("%10d %12.2f %14.2f %16.2f %12.2f" % (n, 1e3 * copy[n], 1e3 * best_frame[n], 1e3 * median_frame[n],
+                                                  1e9 * best_frame[n] / n))
+    lo, hi = SIZES[0], SIZES[-1]
+    cs = (copy[hi] - copy[lo]) / (hi - lo)
+    s = (best_frame[hi] - best_frame[lo]) / (hi - lo)
+    sm = (median_frame[hi] - median_frame[lo]) / (hi - lo)
+    ratio = s / cs
     bpp = statistics.median(held)
-    print("slope 10^6..10^7: frame %.2f ns/pt, copy %.3f ns/pt, ratio %.1fx (runs: %s)  target <= %gx: %s"
-          % (1e9 * statistics.median(slopes), 1e9 * statistics.median(copy_slopes), ratio,
-             " ".join("%.1f" % r for r in ratios), TIME_TARGET, "met" if ratio <= TIME_TARGET else "NOT met"))
+    print("slope 10^6..10^7: frame %.2f ns/pt, copy %.3f ns/pt, ratio %.1fx  target <= %gx: %s"
+          "  (median frames: %.2f ns/pt, %.1fx)"
+          % (1e9 * s, 1e9 * cs, ratio, TIME_TARGET, "met" if ratio <= TIME_TARGET else "NOT met", 1e9 * sm, sm / cs))
     print("held at %d points after %d updates: %.1f bytes/pt (runs: %s)  target <= %g: %s"
           % (MEM_N, MEM_UPDATES, bpp, " ".join("%.1f" % b for b in held), MEM_TARGET,
              "met" if bpp <= MEM_TARGET else "NOT met"))

@@ -61,7 +61,7 @@ void yRange(const double* pts, std::size_t np, double& lo, double& hi);
 // canvas row y0): a pixel is filled with colour when its centre lies inside.
 void fillOddEven(const double* pts, std::size_t np, uint32_t colour, uint32_t* img, long width, long y0, long rows);
 
-// polyPoints and polyPointsStepped (decimate.h; t null: stepped by dx), the
+// polyPoints and polyPointsStepped (decimate.h; t null: stepped by dx; n > 0), the
 // same points and lo, hi, with four running minima and maxima in place of one
 // chain.  Values compare equal only when identical or zeros of either sign:
 // a zero lo or hi is found again in one pass, so the first of them is kept.

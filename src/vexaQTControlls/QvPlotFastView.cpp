@@ -471,6 +471,9 @@ void replaceData(handle self, handle poly, bool quiet) {
 
 namespace {
 
+// Fewer points come from the heap cheaper than the checks that reuse them.
+constexpr size_t kReused = size_t(1) << 15;
+
 // A limit of the plain number types: comparing it cannot fail.
 bool plainNumber(handle o) { return PyFloat_CheckExact(o.ptr()) || PyLong_CheckExact(o.ptr()); }
 
@@ -478,8 +481,9 @@ bool plainNumber(handle o) { return PyFloat_CheckExact(o.ptr()) || PyLong_CheckE
 
 vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& emptied) {
     emptied = false;
+    if (n < kReused) return {};
     py::object poly = self.attr("drawPts");
-    if (poly.is_none() || n == 0) return {};
+    if (poly.is_none()) return {};
     // room: the points the buffer was made for (a shrunk polygon keeps its capacity)
     size_t have = py::len(poly), room = py::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
     if (n > have || 2 * n < room) return {};

@@ -23,8 +23,9 @@ def expected(t, x):
 
 
 # sizes in turn: equal (reused), smaller (reused, cut), larger and much
-# smaller (new buffers), then back up within the room made
-SIZES = (40_000, 40_000, 30_000, 50_000, 300, 40_000, 21_000)
+# smaller (new buffers), then down within the room made (a buffer is reused
+# from 32768 points up)
+SIZES = (60_000, 60_000, 45_000, 80_000, 300, 60_000, 33_000)
 
 
 @pytest.mark.parametrize("limits", [{}, {"xlow": 0, "xhigh": 1, "ylow": -1.5, "yhigh": 1.5}])
@@ -56,7 +57,7 @@ def test_series_holds_each_update_exactly_as_sizes_change(qv, qwin, limits):
 ])
 def test_points_kept_by_a_script_do_not_change(qv, qwin, keep):
     pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1.5, yhigh=1.5)
-    n = 20_000
+    n = 40_000
     t, x = wave(n)
     pf.setValue2D(t, x)
     kept = keep(pf)
