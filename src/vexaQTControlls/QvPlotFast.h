@@ -2,6 +2,7 @@
 // zoom and reset buttons and six colour themes.  The frame, buttons and
 // themes are in QvPlotFast.cpp, the data setters in QvPlotFastData.cpp.
 #pragma once
+#include "../core/ndbuf.h"
 #include "controlOps.h"
 
 namespace qvfast {
@@ -16,6 +17,12 @@ void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle ya
 // that reduce the points again when the x range or plot area changes and
 // those that hand the painting back to dataLine when a script changes it.
 void drawSetup(vx::Call& c, py::handle self);
+// The buffer of the last update's points (drawPts), cut to the next n
+// points, when n is large (32768 points or more), nothing else holds that
+// polygon, it holds n points or more and was made for (its room) no more than
+// 2n, the limits are plain numbers and dataLine can be emptied quietly (it
+// then is: emptied).  An empty Buf (no array) otherwise.
+vx::Buf<double> reusePoints(const vx::Call& c, py::handle self, size_t n, bool& emptied);
 // New points: poly (kept as drawPts) whose n (t, x) pairs are at p.
 void drawCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
 // The chart's own next points may replace dataLine's without telling its

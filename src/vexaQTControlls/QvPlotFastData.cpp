@@ -6,7 +6,7 @@
 // then a list of QPointF.  Either way the series keeps its points when the
 // new ones cannot be built.
 #include "../core/ndbuf.h"
-#include "../kernels/decimate.h"
+#include "../kernels/scrollpaint.h"
 #include "../shared/plotargs.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
@@ -17,11 +17,14 @@ namespace qvfast {
 
 namespace {
 
-// The points of a curve as the native path builds them.
+// The points of a curve as the native path builds them.  The buffer of the
+// last update's points is filled again where nothing else holds it (dataLine
+// emptied quietly first): no fresh pages and no second copy of the points.
 struct Curve {
     py::object poly;  // QPolygonF
     double t0 = 0, tn = 0, lo = 0, hi = 0;
     const double* p = nullptr;  // the polygon's (t, x) pairs
+    bool emptied = false;       // dataLine was emptied quietly to free the last points' buffer
 };
 
 // A 1-D numpy array of a real numeric dtype (floats, ints).
@@ -32,18 +35,18 @@ bool numericVector(handle a, handle ndarray) {
     return kind == "f" || kind == "i" || kind == "u";
 }
 
-// Points (t[i] or i * step, x[i]) for i < n from the n doubles at xp (tp null: stepped).
-void fillCurve(vx::Call& c, const double* tp, double step, const double* xp, Py_ssize_t n, Curve& out) {
-    vx::Buf<double> buf = vxq::newPoints(c, size_t(n));
+// Points (t[i] or i * step, x[i]) for i < n from the n doubles at xp (tp
+// null: stepped), in the last update's buffer where it can be reused.
+void fillCurve(vx::Call& c, handle self, const double* tp, double step, const double* xp, Py_ssize_t n, Curve& out) {
+    vx::Buf<double> buf = reusePoints(c, self, size_t(n), out.emptied);
+    if (!buf.array()) {
+        buf = vxq::newPoints(c, size_t(n));
+        buf.array().attr("room") = py::int_(n);
+    }
     out.poly = buf.array();
     double* p = buf.p;
     double lo = 0, hi = 0;
-    c.kernel(size_t(n), [&] {
-        if (tp)
-            vx::kern::polyPoints(tp, xp, size_t(n), p, lo, hi);
-        else
-            vx::kern::polyPointsStepped(step, xp, size_t(n), p, lo, hi);
-    });
+    c.kernel(size_t(n), [&] { vx::kern::polyPointsLanes(tp, step, xp, size_t(n), p, lo, hi); });
     out.p = p;
     out.t0 = p[0];
     out.tn = p[2 * (n - 1)];
@@ -52,7 +55,7 @@ void fillCurve(vx::Call& c, const double* tp, double step, const double* xp, Py_
 }
 
 // Points (t[i], x[i]) for i < n, or false where the input is not for the native path.
-bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
+bool nativeCurve(vx::Call& c, handle self, handle t, handle x, Py_ssize_t n, Curve& out) {
     if (n < 1) return false;
     py::object np = c.g("np");
     py::object ndarray = np.attr("ndarray");
@@ -60,7 +63,7 @@ bool nativeCurve(vx::Call& c, handle t, handle x, Py_ssize_t n, Curve& out) {
     vx::F64In tv = vx::readF64(t, np);
     vx::F64In xv = vx::readF64(x, np);
     const double* tp = tv.p;
-    fillCurve(c, tp, 0, xv.p, n, out);
+    fillCurve(c, self, tp, 0, xv.p, n, out);
     return true;
 }
 
@@ -78,7 +81,7 @@ bool steppedCurve(vx::Call& c, handle self, handle dx, handle x, Py_ssize_t n, C
     if (!numericVector(xr, np.attr("ndarray"))) return false;
     vx::F64In xv = vx::readF64(xr, np);
     const double step = PyFloat_AS_DOUBLE(dx.ptr());
-    fillCurve(c, nullptr, step, xv.p, n, out);
+    fillCurve(c, self, nullptr, step, xv.p, n, out);
     return true;
 }
 
@@ -103,7 +106,7 @@ void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
         throw;
     }
     bool quiet = quietPoints(self);
-    bool emptied = (ax || ay) && emptyQuietly(c, self, quiet);
+    bool emptied = cv.emptied || ((ax || ay) && emptyQuietly(c, self, quiet));
     try {
         if (ax) self.attr("X").attr("setRange")(cv.t0, cv.tn);
         if (ay) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
@@ -135,7 +138,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     Py_ssize_t n = py::len(x);
     py::object xr = vx::firstColumn(x);
     Curve cv;
-    if (nativeCurve(c, t, xr, n, cv)) {
+    if (nativeCurve(c, self, t, xr, n, cv)) {
         limitsThenPoints(c, self, cv);
         drawCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
@@ -173,7 +176,7 @@ void autoLimCheck(handle self, handle t, handle x) {
 void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     Py_ssize_t n = py::len(yarray);
     Curve cv;
-    if (nativeCurve(c, xarray, yarray, n, cv)) {
+    if (nativeCurve(c, self, xarray, yarray, n, cv)) {
         {
             LimitsScope s;
             replaceData(self, cv.poly, quietPoints(self));

@@ -22,6 +22,7 @@
 // dataLine itself.  dataLine's own state (visible, opacity ...) stays the
 // script's.
 #include "../kernels/decimate.h"
+#include "../kernels/scrollpaint.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
@@ -156,7 +157,8 @@ py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
     py::object ptr = poly.attr("data")();
     ptr.attr("setsize")(2 * sizeof(double) * n);
     vx::Buf<const double> in(ptr, PyBUF_SIMPLE);
-    std::vector<double> q(2 * n);
+    static std::vector<double> q;  // GUI thread only; at most the reduced points of a chart
+    q.resize(2 * n);
     for (size_t i = 0; i < n; ++i) {
         q[2 * i] = (in.p[2 * i] - x0) * dx;
         q[2 * i + 1] = (in.p[2 * i + 1] - y0) * -dy + h;
@@ -233,7 +235,7 @@ void show(const vx::Call& c, handle self, handle poly, const double* p, size_t n
     size_t m = n;
     if (n > cap) {
         out.resize(2 * cap);
-        c.kernel(n, [&] { m = vx::kern::columnPoints(p, n, cl.a, cl.k, cl.cols, out.data()); });
+        c.kernel(n, [&] { m = vx::kern::columnPointsRuns(p, n, cl.a, cl.k, cl.cols, out.data()); });
         if (m == vx::kern::kNotReduced) return showFull(self);
         p = out.data();
     }
@@ -465,6 +467,35 @@ void replaceData(handle self, handle poly, bool quiet) {
     item.attr("stale") = quiet;
     item.attr("held") = py::reinterpret_steal<py::object>(
         PyLong_FromVoidPtr(const_cast<void*>(py::len(poly) ? vxq::firstPoint(dl) : nullptr)));
+}
+
+namespace {
+
+// Fewer points come from the heap cheaper than the checks that reuse them.
+constexpr size_t kReused = size_t(1) << 15;
+
+// A limit of the plain number types: comparing it cannot fail.
+bool plainNumber(handle o) { return PyFloat_CheckExact(o.ptr()) || PyLong_CheckExact(o.ptr()); }
+
+}  // namespace
+
+vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& emptied) {
+    emptied = false;
+    if (n < kReused) return {};
+    py::object poly = self.attr("drawPts");
+    if (poly.is_none()) return {};
+    // room: the points the buffer was made for (a shrunk polygon keeps its capacity)
+    size_t have = py::len(poly), room = py::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
+    if (n > have || 2 * n < room) return {};
+    // no one but drawPts, drawLine.pts and this call holds the polygon
+    py::object item = self.attr("drawLine");
+    Py_ssize_t holders = py::object(item.attr("pts")).is(poly) ? 3 : 2;
+    if (Py_REFCNT(poly.ptr()) != holders) return {};
+    for (const char* lim : {"t1", "t2", "x1", "x2"})
+        if (!plainNumber(self.attr(lim))) return {};
+    if (!quietPoints(self)) return {};
+    emptied = emptyQuietly(c, self, true);
+    return vxq::ownPoints(poly, n);
 }
 
 void drawCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {

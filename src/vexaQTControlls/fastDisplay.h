@@ -1,10 +1,11 @@
 // What the fast displays share: point lists that C++ fills in place (a
 // QPolygonF whose data() buffer is written as (x, y) pairs of doubles, handed
-// whole to a Qt Charts series), the chart with its two axes, and painting
-// on a kept pixmap.
+// whole to a Qt Charts series through qtSymbols.h), the chart with its two
+// axes, and painting on a kept pixmap.
 #pragma once
 #include "../core/ndbuf.h"
 #include "controlOps.h"
+#include "qtSymbols.h"
 
 namespace vxq {
 
@@ -12,26 +13,11 @@ namespace vxq {
 // buffer lives (none for n = 0).
 vx::Buf<double> newPoints(const vx::Call& c, size_t n);
 
-// series.replace(poly): a plain QLineSeries or QSplineSeries takes the polygon
-// as it is, through the loaded Qt Charts library; any other series (a
-// subclass, a deleted one) through its own replace.
-// The path is the module's _seriesPath: "native" (bound at import when the
-// library's symbol is found) or "replace" (PyQt's call; assign it to force).
-void replacePoints(py::handle series, py::handle poly);
-void defSeriesPath(vx::Module& m);
-
-// Where the series (a QXYSeries) keeps its first point, read through the
-// loaded Qt Charts library: two series share their points, or one still holds
-// the polygon it was given, only while the addresses agree; null when the
-// library's function is absent or the series is not a live QXYSeries.  The
-// series must hold a point.
-const void* firstPoint(py::handle series);
-
-// painter.drawLine(QLineF) for each of the n - 1 segments between the n
-// points at p ((x, y) pairs), one call a segment as the chart's own line
-// items draw: on the "native" path through the loaded Qt library (found
-// like replace), otherwise through the binding.
-void drawSegments(py::handle painter, const double* p, size_t n);
+// The points of poly (a QPolygonF of at least n points) cut to its first n,
+// for writing: data() makes them poly's alone first (Qt copies them when
+// another polygon or a series still shares them), so nothing else sees the
+// writes.  The capacity stays; array() is poly.
+vx::Buf<double> ownPoints(py::handle poly, size_t n);
 
 // cv (a QChartView), its chart ct without legend, value axes X at the bottom
 // and Y at the left; t1, t2, x1, x2 = the limits, then self.setXlim(xlow,

@@ -130,6 +130,9 @@ CURVES = {
     "nan first": np.array([np.nan, 1.0, -1.0, 2.0]),
     "nan inside": np.array([1.0, np.nan, -1.0, 2.0]),
     "signed zeros": np.array([0.0, -0.0, 0.0]),
+    "signed zero low, long": np.array([1.0, -0.0, 2.0, 3.0, 0.0, 5.0, 6.0, 7.0, 8.0]),
+    "signed zero high, long": np.array([-1.0, 0.0, -2.0, -3.0, -0.0, -5.0, -6.0, -7.0, -8.0]),
+    "nan inside, long": np.array([1.0, np.nan, 3.0, -2.0, np.nan, 0.5, 7.0, -1.0, 2.0, np.nan]),
     "float32": np.array([1.5, -2.5, 0.25], np.float32),
     "ints": np.array([3, -7, 2]),
 }

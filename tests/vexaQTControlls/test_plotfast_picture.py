@@ -236,3 +236,39 @@ def test_script_listening_to_dataLine_hears_every_update(qv, qwin):
     pf.setValue2DX(1 / 500, wave(500)[1])  # painted in full
     assert heard == [n, 500]
     assert_same_picture(pf)
+
+
+def column_reference(pf, t, x):
+    """The kept points computed plainly: per half-pixel column of the plot
+    area, its first, lowest, highest and last point (first of equals), in
+    order, without repeats."""
+    area = pf.ct.plotArea()
+    left, w = area.left(), area.width()
+    span = pf.X.max() - pf.X.min()
+    k = 2 * w / span
+    a = 2 * (left - np.floor(left)) - pf.X.min() * k
+    cols = 2 * (np.ceil(left + w) - np.floor(left))
+    col = np.floor(np.clip(a + k * t, -4.0, cols + 4 - 1))
+    starts = np.flatnonzero(np.r_[True, col[1:] != col[:-1]])
+    ends = np.r_[starts[1:], len(t)]
+    keep = []
+    for s, e in zip(starts, ends):
+        lo, hi = s + np.argmin(x[s:e]), s + np.argmax(x[s:e])
+        for i in (s, min(lo, hi), max(lo, hi), e - 1):
+            if not keep or (t[keep[-1]], x[keep[-1]]) != (t[i], x[i]):
+                keep.append(i)
+    return np.column_stack([t[keep], x[keep]])
+
+
+@pytest.mark.parametrize("n, step", [(100_003, 1), (60_000, 4)])
+def test_reduction_keeps_first_lowest_highest_last_of_each_column(qv, qwin, n, step):
+    pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1.5, yhigh=1.5)
+    t, x = wave(n, n)
+    x = np.round(x * 4) / 4  # ties within columns
+    x[n // 3:n // 3 + 5000] = 0.5  # a plateau over several columns
+    t = np.repeat(t[::step], step)[:n]  # runs of equal t
+    pf.setValue2D(t, x)
+    QApplication.processEvents()
+    poly = pf.drawLine.pts
+    got = np.array([(poly.at(i).x(), poly.at(i).y()) for i in range(poly.count())])
+    np.testing.assert_array_equal(got, column_reference(pf, t, x))

@@ -1,6 +1,11 @@
 """Which series path the fast displays take: the Qt Charts library's own
-replace, found at run time, on this machine; PyQt's replace when forced,
-drawing the same picture."""
+replace, found at run time, on this machine and only on the Qt version it was
+tested with; PyQt's replace when forced or on another version, drawing the
+same picture."""
+import os
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
@@ -54,6 +59,26 @@ def _feed_waterfall(d, go):
 
 def test_native_series_path_is_found_here(qv):
     assert qv._seriesPath == "native"
+
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+@pytest.mark.parametrize("version, path", [
+    ("5.15.2", "native"),
+    ("5.14.2", "replace"),
+    ("5.150.0", "replace"),
+    ("6.5.3", "replace"),
+])
+def test_native_path_only_on_the_tested_qt_version(version, path):
+    # a child process whose QtCore reports another run-time version
+    code = ("import PyQt5.QtCore as c; c.qVersion = lambda: %r; "
+            "import vexa.vexaQTControlls as m; print(m._seriesPath)" % version)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([sys.executable, "-c", code], cwd=ROOT, env=env, capture_output=True, text=True,
+                         timeout=120)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split()[-1] == path
 
 
 @pytest.mark.parametrize("make, feed", [(_plot, _feed_plot), (_waterfall, _feed_waterfall)])
