@@ -401,3 +401,120 @@ def children(pid):
         with open(f) as fh:
             kids += [int(k) for k in fh.read().split()]
     return kids
+
+
+# QvPlotFast on Qt against a plain QChartView holding the same points
+
+# The chart paints without antialiasing; a 2 px pen over points reduced to
+# half-pixel columns leaves at most a few edge pixels different.  Tolerance:
+# at most 1 pixel in 2,000 of the view differs from the reference.
+TOLERANCE = 1 / 2000
+
+
+def pixels(view):
+    import numpy as np
+    from PyQt5.QtGui import QImage
+
+    img = view.grab().toImage().convertToFormat(QImage.Format_RGB32)
+    bits = img.constBits()
+    bits.setsize(img.byteCount())
+    return np.frombuffer(bits, np.uint8).reshape(img.height(), img.width(), 4)[:, :, :3].copy()
+
+
+def series_item(pf):
+    """The chart's own graphics item of dataLine."""
+    items = [i.toGraphicsObject() for i in pf.cv.scene().items()]
+    found = [i for i in items if i is not None and i.metaObject().className() == "QtCharts::LineChartItem"]
+    assert len(found) == 1
+    return found[0]
+
+
+def series_paints(pf):
+    """The chart's own item of dataLine paints (shown, through no effect)."""
+    item = series_item(pf)
+    return item.isVisible() and item.graphicsEffect() is None
+
+
+def reference(pf, parent):
+    """A plain QChartView with one QLineSeries, given the state of pf's chart,
+    axes and series (its points included), painted by Qt Charts alone."""
+    from PyQt5.QtChart import QChartView, QLineSeries, QValueAxis
+    from PyQt5.QtCore import Qt
+    from PyQt5.QtWidgets import QApplication
+
+    cv = QChartView(parent)
+    cv.setStyleSheet(pf.cv.styleSheet())
+    cv.resize(pf.cv.size())
+    ct = cv.chart()
+    ct.legend().hide()
+    ct.setBackgroundBrush(pf.ct.backgroundBrush())
+    ct.setBackgroundPen(pf.ct.backgroundPen())
+    axes = []
+    for src, side in ((pf.X, Qt.AlignBottom), (pf.Y, Qt.AlignLeft)):
+        a = QValueAxis()
+        ct.addAxis(a, side)
+        a.setLinePen(src.linePen())
+        a.setGridLinePen(src.gridLinePen())
+        a.setLabelsBrush(src.labelsBrush())
+        a.setLabelsFont(src.labelsFont())
+        a.setReverse(src.isReverse())
+        axes.append((src, a))
+    dl, s = pf.dataLine, QLineSeries()
+    if dl.chart() is pf.ct:
+        ct.addSeries(s)
+        for src, a in axes:
+            if src in dl.attachedAxes():
+                s.attachAxis(a)
+    s.replace(dl.pointsVector())
+    s.setPen(dl.pen())
+    s.setBrush(dl.brush())
+    s.setPointsVisible(dl.pointsVisible())
+    s.setOpacity(dl.opacity())
+    s.setVisible(dl.isVisible())
+    for src, a in axes:
+        a.setRange(src.min(), src.max())
+    cv.show()
+    QApplication.processEvents()
+    return cv
+
+
+def assert_same_picture(pf):
+    """pf's view against the reference, within the tolerance."""
+    import numpy as np
+    from PyQt5.QtWidgets import QApplication
+
+    QApplication.processEvents()
+    ref = reference(pf, pf.wdi.parentWidget())
+    a, b = pixels(pf.cv), pixels(ref)
+    ref.deleteLater()
+    assert a.shape == b.shape
+    differ = np.count_nonzero(np.any(a != b, axis=2))
+    assert differ <= TOLERANCE * a.shape[0] * a.shape[1], differ
+
+
+def painted(pf):
+    """The points drawLine paints."""
+    return 0 if pf.drawLine.pts is None else len(pf.drawLine.pts)
+
+
+def assert_reduced(pf, n):
+    assert pf.drawLine.isVisible() and not series_paints(pf)
+    assert 0 < painted(pf) < n / 2
+    assert pf.dataLine.count() == n and len(pf.drawPts) == n
+
+
+def chart(qv, qwin, w, **kw):
+    from PyQt5.QtWidgets import QApplication
+
+    pf = qv.QvPlotFast(qwin, 0, 0, w, 300, **kw)
+    pf.wdi.show()
+    QApplication.processEvents()
+    return pf
+
+
+def wave(n, seed=0):
+    import numpy as np
+
+    rng = np.random.default_rng(seed)
+    t = np.arange(n) / n
+    return t, 0.6 * np.sin(2 * np.pi * 5 * t) + 0.2 * rng.standard_normal(n)

@@ -7,7 +7,7 @@ import pytest
 from PyQt5.QtGui import QPolygonF
 from PyQt5.QtWidgets import QApplication
 
-from .test_plotfast_picture import assert_same_picture, chart, wave
+from ..helpers import assert_same_picture, chart, wave
 
 
 def series_points(pf):

@@ -8,7 +8,7 @@ from PyQt5.QtCore import QEvent, QPointF, Qt
 from PyQt5.QtGui import QColor, QPen
 from PyQt5.QtWidgets import QApplication
 
-from .test_plotfast_picture import assert_same_picture, chart, series_paints, wave
+from ..helpers import assert_same_picture, chart, series_paints, wave
 
 
 def new_points(k):
