@@ -2,7 +2,10 @@
 // dock; probes on the player turn the decoded sound into waves and every
 // nFrame-th frame into an image.  A file that is missing or cannot be played
 // returns the control to stopped with one message.
-#include "capture.h"
+#include "counter.h"
+#include "frames.h"
+#include "waves.h"
+#include "wholeNumber.h"
 
 #include <string>
 

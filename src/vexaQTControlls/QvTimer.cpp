@@ -1,6 +1,6 @@
 // QvTimer: a label counting the ticks of a repeating QTimer since the last
 // start; every tick goes to callBack1.
-#include "capture.h"
+#include "counter.h"
 
 using py::handle;
 

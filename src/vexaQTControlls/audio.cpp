@@ -2,7 +2,11 @@
 // QvRecorder: the same microphone with a counter label, and every nFrame-th
 // frame of the first camera.  A stop closes exactly what the start opened and
 // drops the partial wave.
-#include "capture.h"
+#include "counter.h"
+#include "frames.h"
+#include "microphone.h"
+#include "waves.h"
+#include "wholeNumber.h"
 
 using py::handle;
 

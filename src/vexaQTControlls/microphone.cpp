@@ -1,0 +1,85 @@
+// The default microphone in push mode (microphone.h).
+#include "microphone.h"
+
+#include "counter.h"
+#include "waves.h"
+
+#include <string>
+
+using py::handle;
+
+namespace vxq {
+
+void micState(const vx::Call& c, handle self, handle nChunk) {
+    self.attr("nChunk") = nChunk;
+    self.attr("kChunk") = 0;
+    self.attr("waveData") = 0;
+    py::object info = c.g("QAudioDeviceInfo")();
+    self.attr("info") = info;
+    self.attr("input_device") = info.attr("defaultInputDevice")();
+    py::object QAudioFormat = c.g("QAudioFormat");
+    py::object f = QAudioFormat();
+    py::object Fs = self.attr("Fs");
+    f.attr("setSampleRate")(Fs);
+    f.attr("setSampleSize")(16);
+    f.attr("setChannelCount")(1);
+    f.attr("setCodec")("audio/pcm");
+    f.attr("setSampleType")(QAudioFormat.attr("SignedInt"));
+    bool little = vx::eq(c.g("sys").attr("byteorder"), py::str("little"));
+    f.attr("setByteOrder")(QAudioFormat.attr(little ? "LittleEndian" : "BigEndian"));
+    self.attr("audio_format") = f;
+    self.attr("st") = 0;
+    self.attr("first") = 0;
+    self.attr("sum") = 0;
+    self.attr("vlaueF32") = 0;
+    self.attr("dt") = vx::div(py::int_(1), Fs);
+}
+
+bool micOpen(handle self) { return py::hasattr(self, "_mic") && vx::truthy(self.attr("_mic")); }
+
+void openMic(const vx::Call& c, handle self) {
+    py::object dev = self.attr("input_device");
+    py::object fmt = self.attr("audio_format");
+    if (vx::truthy(dev.attr("isNull")())) vx::raise(PyExc_RuntimeError, "no audio input device: nothing was opened");
+    if (!vx::truthy(dev.attr("isFormatSupported")(fmt)))
+        vx::raise(PyExc_RuntimeError, "the audio input device " + std::string(py::str(dev.attr("deviceName")())) +
+                                          " refuses 16-bit mono PCM at " + std::string(py::str(self.attr("Fs"))) +
+                                          " Hz: nothing was opened");
+    py::object input = c.g("QAudioInput")(dev, fmt);
+    py::object io = input.attr("start")();
+    py::object error = input.attr("error")();
+    if (io.is_none() || !vx::eq(error, c.g("QAudio").attr("NoError"))) {
+        input.attr("stop")();
+        vx::raise(PyExc_RuntimeError, "the audio input could not be opened (error " + std::string(py::str(error)) +
+                                          "): nothing was opened");
+    }
+    self.attr("audioInput") = input;
+    self.attr("ioDevice") = io;
+    io.attr("readyRead").attr("connect")(self.attr("read_audio"));
+    self.attr("_mic") = true;
+}
+
+void closeMic(handle self) {
+    if (!micOpen(self)) return;
+    self.attr("_mic") = false;
+    // the input's stop deletes its device: disconnect first
+    self.attr("ioDevice").attr("disconnect")();
+    self.attr("audioInput").attr("stop")();
+}
+
+void readAudio(const vx::Call& c, handle self, bool counting) {
+    self.attr("first") = vx::add(self.attr("first"), py::int_(1));
+    py::object data = self.attr("ioDevice").attr("readAll")();
+    if (vx::lt(self.attr("first"), py::int_(6))) return;
+    bool big = !vx::eq(c.g("sys").attr("byteorder"), py::str("little"));
+    py::object block = audioBlock(c, self, data, 1, 16, big, 1);
+    self.attr("vlaueF32") = block;
+    joinBlock(c, self, block);
+    if (counting) countUp(self, "num");
+    py::object Fs = self.attr("Fs");
+    self.attr("sum") = vx::add(self.attr("sum"), vx::div(py::int_(py::len(block)), Fs));
+    vx::fire(self, "callBack1", py::object(self.attr("sum")));
+    advanceWave(c, self, "callBack", "callBack2", vx::div(py::int_(1), Fs), self.attr("dt"), 1);
+}
+
+}  // namespace vxq
