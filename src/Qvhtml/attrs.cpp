@@ -28,7 +28,7 @@ py::object chooseFamily(py::handle self, const vx::Call& c, py::handle value) {
 py::object cssSize(const vx::Call& c, py::handle value) {
     py::object base = c.g("Defs").attr("FONT_SIZE");
     py::object v = py::reinterpret_borrow<py::object>(value);
-    auto number = [&](Py_ssize_t unit) -> py::object { return qvh::digitsValue(v[py::slice(0, -unit, 1)]); };
+    auto number = [&](Py_ssize_t unit) -> py::object { return vx::html::digitsValue(v[py::slice(0, -unit, 1)]); };
     if (vx::truthy(v.attr("endswith")("px"))) {
         if (py::object n = number(2)) return n;
     } else if (vx::truthy(v.attr("endswith")("%"))) {
@@ -40,7 +40,7 @@ py::object cssSize(const vx::Call& c, py::handle value) {
 // Sizes above MAX_FONT_SIZE are cut to it: X cannot draw the glyphs of a huge font.
 py::object parseSize(const vx::Call& c, py::handle self, py::handle value) {
     py::object size = cssSize(c, value);
-    py::int_ most(qvh::limit(self, qvh::MAX_FONT_SIZE));
+    py::int_ most(vx::html::limit(self, vx::html::MAX_FONT_SIZE));
     return PyObject_RichCompareBool(size.ptr(), most.ptr(), Py_GT) == 1 ? py::object(most) : size;
 }
 
@@ -71,7 +71,7 @@ py::object knownColour(py::handle self, const vx::Call& c, py::handle value) {
 
 }  // namespace
 
-namespace qvh {
+namespace vx::html {
 
 py::object parseAttrs(py::handle /*self*/, py::handle attrs) {
     py::dict style;
@@ -180,4 +180,4 @@ py::object parseStyles(vx::Call& c, py::handle self, py::handle tagArg, py::hand
     return vx::none();
 }
 
-}  // namespace qvh
+}  // namespace vx::html

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace qvh {
+namespace vx::html {
 
 namespace {
 bool dunder(PyObject* k) {
@@ -87,7 +87,7 @@ bool isStyleTag(const std::string& t) {
     return isTextAlignTag(t) || oneOf(t, {"a", "b", "strong", "i", "em", "u", "mark", "span"});
 }
 
-}  // namespace qvh
+}  // namespace vx::html
 
 namespace {
 

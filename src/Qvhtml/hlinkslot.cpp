@@ -21,7 +21,7 @@ py::object localPage(const vx::Call& c, py::handle parts, py::handle path, py::h
     py::object ospath = c.g("os").attr("path");
     py::object base = ospath.attr("realpath")(folder.is_none() ? c.g("os").attr("getcwd")() : folder);
     py::object full = ospath.attr("realpath")(ospath.attr("join")(base, path));
-    std::string ext = qvh::text(ospath.attr("splitext")(full)[py::int_(1)].attr("lower")());
+    std::string ext = vx::html::text(ospath.attr("splitext")(full)[py::int_(1)].attr("lower")());
     if (ext != ".htm" && ext != ".html") return vx::none();
     if (!vx::truthy(ospath.attr("isfile")(full))) return vx::none();
     if (!vx::eq(ospath.attr("commonpath")(py::make_tuple(base, full)), base)) return vx::none();
@@ -54,11 +54,11 @@ py::object linkTarget(const vx::Call& c, py::handle rawUrl, py::handle folder) {
         if (!e.matches(PyExc_ValueError)) throw;
         return vx::none();
     }
-    std::string scheme = qvh::text(parts.attr("scheme"));
+    std::string scheme = vx::html::text(parts.attr("scheme"));
     if (scheme == "http" || scheme == "https") return vx::truthy(parts.attr("netloc")) ? url : vx::none();
     if (scheme == "mailto") return vx::truthy(parts.attr("path")) ? url : vx::none();
     if (scheme != "" && scheme != "file") return vx::none();
-    std::string host = qvh::text(parts.attr("netloc"));
+    std::string host = vx::html::text(parts.attr("netloc"));
     if (host != "" && host != "localhost") return vx::none();
     py::object path = parse.attr("unquote")(parts.attr("path"));
     if (!vx::truthy(path) || path.contains(py::str("\0", 1))) return vx::none();

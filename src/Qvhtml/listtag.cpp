@@ -39,8 +39,8 @@ VX_DEFINE(Qvhtml, ListTag) {
                  py::object type = self.attr("type");
                  py::object index = self.attr("index");
                  if (vx::eq(type, py::str("1"))) return vx::pyStr(index);
-                 if (vx::eq(type, py::str("a"))) return qvh::call(self, "_index_to_str", index);
-                 if (vx::eq(type, py::str("A"))) return qvh::call(self, "_index_to_str", index).attr("upper")();
+                 if (vx::eq(type, py::str("a"))) return vx::html::call(self, "_index_to_str", index);
+                 if (vx::eq(type, py::str("A"))) return vx::html::call(self, "_index_to_str", index).attr("upper")();
                  return vx::none();
              },
              {"self"})

@@ -5,16 +5,16 @@
 namespace {
 
 py::object mainKey(const vx::Call& c, py::handle key) {
-    if (qvh::inConst(c.g("WCfg"), key)) return py::str("config");
-    if (qvh::inConst(c.g("Fnt"), key)) return py::str("font");
-    if (qvh::inConst(c.g("Bind"), key)) return py::str("bind");
+    if (vx::html::inConst(c.g("WCfg"), key)) return py::str("config");
+    if (vx::html::inConst(c.g("Fnt"), key)) return py::str("font");
+    if (vx::html::inConst(c.g("Bind"), key)) return py::str("bind");
     py::object msg = py::str("key %s doesn't exists").attr("__mod__")(py::make_tuple(key));
     PyErr_SetObject(PyExc_ValueError, msg.ptr());
     throw py::error_already_set();
 }
 
 py::object attrList(py::handle self, py::handle key) {
-    py::object main = qvh::call(self, "_stack_get_main_key", key);
+    py::object main = vx::html::call(self, "_stack_get_main_key", key);
     return self.attr("stack")[main][key];
 }
 
@@ -49,7 +49,7 @@ py::object stackIndex(py::handle self, py::handle tag, py::handle key) {
 py::object stackPop(py::handle self, py::handle tag, py::handle key) {
     py::object lst = attrList(self, key);
     py::object index = py::none();
-    if (py::len(lst) > 1) index = qvh::call(self, "_stack_index", tag, key);
+    if (py::len(lst) > 1) index = vx::html::call(self, "_stack_index", tag, key);
     if (index.is_none()) return vx::none();
     return lst.attr("pop")(index)[py::int_(1)];
 }
@@ -57,7 +57,7 @@ py::object stackPop(py::handle self, py::handle tag, py::handle key) {
 }  // namespace
 
 VX_DEFINE(Qvhtml, HTMLTextParser) {
-    using namespace qvh;
+    using namespace vx::html;
     m.cls("HTMLTextParser", py::make_tuple(m.dict["HTMLParser"]))
         .def("__init__", init, {"self"})
         .def("_parse_attrs", parseAttrs, {"self", "attrs"})

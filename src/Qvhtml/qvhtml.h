@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace qvh {
+namespace vx::html {
 
 // True when value equals one of the member values (non-dunder class
 // attributes) of the constant class cls.
@@ -77,4 +77,4 @@ py::object wTagsApplyAll(vx::Call& c, py::handle self);          // _w_tags_appl
 py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html,
                     py::handle strip);  // w_set_html(w, html, strip)
 
-}  // namespace qvh
+}  // namespace vx::html

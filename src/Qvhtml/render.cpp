@@ -11,13 +11,13 @@ namespace {
 // The innermost open element, or "".
 std::string innermost(py::handle self) {
     py::object tags = self.attr("html_tags");
-    return py::len(tags) ? qvh::text(tags[py::int_(-1)]) : std::string();
+    return py::len(tags) ? vx::html::text(tags[py::int_(-1)]) : std::string();
 }
 
 // Looks among the innermost MAX_DEPTH open elements only.
 void removeLast(py::handle self, py::handle list, py::handle tag) {
     Py_ssize_t n = py::len(list);
-    Py_ssize_t stop = std::max<Py_ssize_t>(0, n - qvh::limit(self, qvh::MAX_DEPTH));
+    Py_ssize_t stop = std::max<Py_ssize_t>(0, n - vx::html::limit(self, vx::html::MAX_DEPTH));
     for (Py_ssize_t i = n - 1; i >= stop; --i) {
         if (vx::eq(list[py::int_(i)], tag)) {
             list.attr("pop")(i);
@@ -81,7 +81,7 @@ void releaseLinks(const vx::Call& c, py::handle self) {
 
 }  // namespace
 
-namespace qvh {
+namespace vx::html {
 
 py::object handleData(py::handle self, py::handle dataArg) {
     py::object data = noSurrogates(dataArg);  // shown as U+FFFD, never an encoding error
@@ -218,4 +218,4 @@ py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html,
     return vx::none();
 }
 
-}  // namespace qvh
+}  // namespace vx::html

@@ -2,7 +2,7 @@
 // _remove_last_space, _text_rstrip and _remove_multi_spaces.
 #include "qvhtml.h"
 
-namespace qvh {
+namespace vx::html {
 
 py::str endIndex(py::handle w) { return vx::pyStr(w.attr("tk").attr("call")(w.attr("_w"), "index", "end-1c")); }
 
@@ -120,4 +120,4 @@ py::object removeMultiSpaces(py::handle /*self*/, py::handle dataArg) {
     return data;
 }
 
-}  // namespace qvh
+}  // namespace vx::html

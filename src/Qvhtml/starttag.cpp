@@ -14,7 +14,7 @@ namespace {
 // nothing; it is counted in _flat so that its end tag pops nothing either.
 bool flattened(py::handle self, py::handle tag) {
     Py_ssize_t depth = py::len(self.attr("stack")["config"]["foreground"]) - 1;
-    if (depth < qvh::limit(self, qvh::MAX_DEPTH)) return false;
+    if (depth < vx::html::limit(self, vx::html::MAX_DEPTH)) return false;
     py::object flat = py::getattr(self, "_flat", py::none());
     if (flat.is_none()) {
         flat = py::dict();
@@ -43,25 +43,26 @@ void listItem(py::handle self, py::handle tag) {
     if (level == 0) return;
     py::object inner = lists[py::int_(-1)];
     inner.attr("add")();
-    if (vx::truthy(self.attr("strip"))) qvh::call(self, "_insert_new_line");
+    if (vx::truthy(self.attr("strip"))) vx::html::call(self, "_insert_new_line");
     py::object marker = inner.attr("line_index")();
     std::string lead = "\t";
-    for (Py_ssize_t i = std::min<Py_ssize_t>(level, qvh::limit(self, qvh::MAX_LIST_LEVELS)); i > 1; --i) lead += "\t\t";
+    for (Py_ssize_t i = std::min<Py_ssize_t>(level, vx::html::limit(self, vx::html::MAX_LIST_LEVELS)); i > 1; --i)
+        lead += "\t\t";
     py::object prefix =
         vx::add(vx::add(py::str(lead), marker), py::str(vx::truthy(inner.attr("ordered")) ? ".\t" : "\t"));
-    qvh::call(self, "_stack_add", tag, "underline", false);
-    qvh::call(self, "_stack_add", tag, "overstrike", false);
-    qvh::call(self, "_w_tags_add");
+    vx::html::call(self, "_stack_add", tag, "underline", false);
+    vx::html::call(self, "_stack_add", tag, "overstrike", false);
+    vx::html::call(self, "_w_tags_add");
     self.attr("_w").attr("insert")("insert", prefix);
-    qvh::call(self, "_stack_pop", tag, "underline");
-    qvh::call(self, "_stack_pop", tag, "overstrike");
+    vx::html::call(self, "_stack_pop", tag, "underline");
+    vx::html::call(self, "_stack_pop", tag, "overstrike");
 }
 
 // The largest side an image may take: IMAGE_SCALE times the widget's side (its
 // requested one while it is not shown yet), or the screen's when that is larger.
 double sideLimit(py::handle self, py::handle w, const char* size, const char* req, const char* screen) {
     double widget = static_cast<double>(std::max(py::cast<long>(w.attr(size)()), py::cast<long>(w.attr(req)())));
-    double scale = static_cast<double>(qvh::limit(self, qvh::IMAGE_SCALE));
+    double scale = static_cast<double>(vx::html::limit(self, vx::html::IMAGE_SCALE));
     return std::max(scale * widget, static_cast<double>(py::cast<long>(w.attr(screen)())));
 }
 
@@ -84,7 +85,7 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
     py::object src = attrs["src"];
     py::object cache = self.attr("cached_images");
     py::object deepcopy = c.g("deepcopy");
-    const double docPixels = static_cast<double>(qvh::limit(self, qvh::MAX_DOCUMENT_IMAGE_PIXELS));
+    const double docPixels = static_cast<double>(vx::html::limit(self, vx::html::MAX_DOCUMENT_IMAGE_PIXELS));
     py::object img;
     if (cache.contains(src)) {
         img = deepcopy(cache[src]);
@@ -106,13 +107,15 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
     }
     py::tuple size = img.attr("size");
     py::object w = size[0], h = size[1];
-    py::object gw = qvh::digitsValue(vx::pyStr(attrs["width"])), gh = qvh::digitsValue(vx::pyStr(attrs["height"]));
+    py::object gw = vx::html::digitsValue(vx::pyStr(attrs["width"])),
+               gh = vx::html::digitsValue(vx::pyStr(attrs["height"]));
     if (gw) w = gw;
     if (gh) h = gh;
     if (!vx::truthy(w) || !vx::truthy(h)) return;  // nothing to show
     double fw = extent(w), fh = extent(h);
     py::object text = self.attr("_w");
-    const double pixels = static_cast<double>(std::max<Py_ssize_t>(1, qvh::limit(self, qvh::MAX_IMAGE_PIXELS)));
+    const double pixels =
+        static_cast<double>(std::max<Py_ssize_t>(1, vx::html::limit(self, vx::html::MAX_IMAGE_PIXELS)));
     double scale = std::min({1.0, sideLimit(self, text, "winfo_width", "winfo_reqwidth", "winfo_screenwidth") / fw,
                              sideLimit(self, text, "winfo_height", "winfo_reqheight", "winfo_screenheight") / fh,
                              std::sqrt(pixels / (fw * fh))});
@@ -134,7 +137,7 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
 
 }  // namespace
 
-namespace qvh {
+namespace vx::html {
 
 py::object handleStartTag(vx::Call& c, py::handle self, py::handle tagArg, py::handle attrsArg) {
     py::object tagObj = tagArg.attr("lower")();
@@ -197,4 +200,4 @@ py::object handleCharref(py::handle self, py::handle data) {
     return vx::none();
 }
 
-}  // namespace qvh
+}  // namespace vx::html

@@ -18,7 +18,7 @@ py::object scrolledInit(vx::Call& c, py::handle self, py::handle master, py::han
     geometry.attr("update")(names(tk.attr("Grid")), names(tk.attr("Place")));
     py::object own = names(tk.attr("Text"));
     for (auto n : geometry.attr("difference")(own)) {
-        std::string s = qvh::text(n);
+        std::string s = vx::html::text(n);
         if (s.empty() || s[0] == '_' || s == "config" || s == "configure") continue;
         py::setattr(self, n, frame.attr(n));
     }
@@ -40,9 +40,9 @@ py::object scrolledHtmlInit(vx::Call& c, py::handle self, py::handle args, py::h
     py::object html = py::none();
     if (kwargs.contains("html")) html = kwargs.attr("pop")("html");
     c.g("_ScrolledText").attr("__init__")(self, *py::reinterpret_borrow<py::tuple>(args), **kwargs);
-    qvh::call(self, "_w_init", kwargs);
+    vx::html::call(self, "_w_init", kwargs);
     self.attr("html_parser") = c.g("HTMLTextParser")();
-    if (PyUnicode_Check(html.ptr())) qvh::call(self, "set_html", html);
+    if (PyUnicode_Check(html.ptr())) vx::html::call(self, "set_html", html);
     return vx::none();
 }
 

@@ -33,7 +33,9 @@ long long toInt(py::handle x) {
     return v;
 }
 
-namespace nptext {
+}  // namespace vx
+
+namespace vx::nptext {
 
 std::string outOfBounds(long long index, int axis, long long size) {
     return outOfBounds(std::to_string(index), axis, std::to_string(size));
@@ -74,6 +76,4 @@ void warnInvalid(const char* operation) {
     if (PyErr_WarnEx(PyExc_RuntimeWarning, m.c_str(), 1) < 0) throw py::error_already_set();
 }
 
-}  // namespace nptext
-
-}  // namespace vx
+}  // namespace vx::nptext

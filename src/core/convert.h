@@ -17,8 +17,10 @@ double toDouble(py::handle x, Text text = Text::parse);
 // float raises TypeError), OverflowError beyond the C range.
 long long toInt(py::handle x);
 
+}  // namespace vx
+
 // The texts of numpy's (and Python's own numeric) errors, word for word.
-namespace nptext {
+namespace vx::nptext {
 // IndexError: "index 5 is out of bounds for axis 0 with size 5".
 std::string outOfBounds(long long index, int axis, long long size);
 std::string outOfBounds(const std::string& index, int axis, const std::string& size);
@@ -44,6 +46,4 @@ std::string infinityToInteger();
 // ("invalid value encountered in scalar divide"): warned here, raising when
 // warnings are errors.
 void warnInvalid(const char* operation);
-}  // namespace nptext
-
-}  // namespace vx
+}  // namespace vx::nptext

@@ -161,7 +161,9 @@ struct Body {
     size_t arity = 0;
 };
 
-namespace detail {
+}  // namespace vx
+
+namespace vx::detail {
 template <class R>
 py::object result(R&& r) {
     return py::object(std::forward<R>(r));
@@ -188,7 +190,9 @@ py::object callP(void (*g)(), PyObject* const* v, std::index_sequence<I...>) {
 }
 template <class... H>
 constexpr bool allHandles = (std::is_same_v<H, py::handle> && ...);
-}  // namespace detail
+}  // namespace vx::detail
+
+namespace vx {
 
 template <class R, class... H>
 Body body(R (*f)(Call&, H...)) {
@@ -370,7 +374,7 @@ void waitWithoutGIL(int ms);
 
 // Hand-over of GUI setters (see SHOW, COUNT, ADD).  The core keeps the pending
 // calls; a toolkit registers how its GUI thread drains them (the scaffolds of
-// src/shared/tk and src/shared/qt do it).  Every hook runs with the GIL held.
+// src/toolkit/tk and src/toolkit/qt do it).  Every hook runs with the GIL held.
 struct ToolkitHooks {
     // Before a worker queues a call; may raise (nothing is queued then).
     void (*prepare)() = nullptr;

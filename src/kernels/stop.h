@@ -13,9 +13,13 @@ namespace vx::kern {
 
 void requestStop();
 
-namespace detail {
+}  // namespace vx::kern
+
+namespace vx::kern::detail {
 inline std::atomic<bool> stopFlag{false};
-}
+}  // namespace vx::kern::detail
+
+namespace vx::kern {
 inline bool stopRequested() { return detail::stopFlag.load(std::memory_order_relaxed); }
 
 constexpr std::size_t kStopChunk = 4096;

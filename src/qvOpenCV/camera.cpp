@@ -14,7 +14,7 @@ py::object cameraIndex(handle mid) {
 }
 
 void threadInit(vx::Call& c, handle self, handle mid, handle imgType, handle rate, handle imgFun) {
-    capture::initThread(c, self);
+    vx::capture::initThread(c, self);
     self.attr("rate") = vx::div(rate, py::int_(1000));
     self.attr("imgFun") = imgFun;
     self.attr("imgType") = imgType;
@@ -26,12 +26,12 @@ void threadInit(vx::Call& c, handle self, handle mid, handle imgType, handle rat
 void run(vx::Call& c, handle self) {
     py::object cv2 = c.g("cv2");
     py::object toRGB = cv2.attr("COLOR_BGR2RGB");
-    capture::withCapture(
+    vx::capture::withCapture(
         cv2.attr("VideoCapture")(cameraIndex(self.attr("mid"))),
         [&](handle cap) {
             if (!vx::truthy(cap.attr("isOpened")())) return;
-            while (capture::running(self)) {
-                double start = capture::now(c);
+            while (vx::capture::running(self)) {
+                double start = vx::capture::now(c);
                 py::tuple got = cap.attr("read")();
                 if (!vx::truthy(got[0])) return;
                 self.attr("frame") = got[1];
@@ -41,7 +41,7 @@ void run(vx::Call& c, handle self) {
                 if (vx::eq(type, py::int_(0))) self.attr("frame") = cv2.attr("cvtColor")(got[1], toRGB);
                 self.attr("imgFun")();
                 double period = vx::toDouble(self.attr("rate"));
-                capture::sleepLeft(period - (capture::now(c) - start));
+                vx::capture::sleepLeft(period - (vx::capture::now(c) - start));
             }
         },
         [&](handle cap) {
@@ -59,13 +59,13 @@ void init(handle self, handle, handle, handle, handle, handle, handle mid, handl
 }
 
 void setValueSingle(vx::Call& c, handle self, handle v) {
-    capture::runCode(self, v, 1, [&] {
+    vx::capture::runCode(self, v, 1, [&] {
         return c.g("cameraThread")(self.attr("mid"), self.attr("imgType"), self.attr("sleep"),
                                    self.attr("eRecDataReady"));
     });
 }
 
-void eRecDataReady(handle self) { capture::handOver(self, false); }
+void eRecDataReady(handle self) { vx::capture::handOver(self, false); }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ VX_DEFINE(qvOpenCV, cameraThread) {
     m.cls("cameraThread", py::make_tuple(m.dict["threading"].attr("Thread")))
         .def("__init__", threadInit, {"self", "mid", "imgType", "rate", {"imgFun", nullptr}})
         .def("run", run, {"self"})
-        .def("stop", capture::stop, {"self"})
+        .def("stop", vx::capture::stop, {"self"})
         .make();
 }
 
@@ -91,7 +91,7 @@ VX_DEFINE(qvOpenCV, QvCameraCV) {
               {"sleep", 100}})
         .def("setValueSingle", setValueSingle, {"self", "v"})
         .def("eRecDataReady", eRecDataReady, {"self"})
-        .def("addCallBackImage", capture::addCallBackImage, {"self", "fun"})
-        .def("resize", capture::resize, {"self", "rx", "ry"})
+        .def("addCallBackImage", vx::capture::addCallBackImage, {"self", "fun"})
+        .def("resize", vx::capture::resize, {"self", "rx", "ry"})
         .make();
 }

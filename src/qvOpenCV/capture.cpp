@@ -5,7 +5,7 @@
 
 using namespace pybind11::literals;
 
-namespace capture {
+namespace vx::capture {
 
 void initThread(vx::Call& c, handle self) {
     c.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
@@ -93,4 +93,4 @@ void stopAtExit(vx::Module& m) {
     m.import("atexit").attr("register")(hook);
 }
 
-}  // namespace capture
+}  // namespace vx::capture

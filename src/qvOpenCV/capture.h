@@ -5,7 +5,7 @@
 
 #include "../core/convert.h"
 
-namespace capture {
+namespace vx::capture {
 
 using py::handle;
 
@@ -42,4 +42,4 @@ void resize(handle self, handle rx, handle ry);
 // to finish their cycle.
 void stopAtExit(vx::Module& m);
 
-}  // namespace capture
+}  // namespace vx::capture

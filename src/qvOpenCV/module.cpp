@@ -15,7 +15,7 @@ void body(vx::Module& m) {
         "videoThread",
         "QvVideoCV",
     });
-    capture::stopAtExit(m);
+    vx::capture::stopAtExit(m);
 }
 
 PyModuleDef def = {PyModuleDef_HEAD_INIT, "qvOpenCV", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};

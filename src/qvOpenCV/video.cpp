@@ -7,7 +7,7 @@ using py::handle;
 namespace {
 
 void threadInit(vx::Call& c, handle self, handle mfile, handle imgType, handle rate, handle imgFun) {
-    capture::initThread(c, self);
+    vx::capture::initThread(c, self);
     self.attr("rate") = rate;
     self.attr("imgFun") = imgFun;
     self.attr("imgType") = imgType;
@@ -19,7 +19,7 @@ void threadInit(vx::Call& c, handle self, handle mfile, handle imgType, handle r
 void run(vx::Call& c, handle self) {
     py::object cv2 = c.g("cv2");
     py::object toRGB = cv2.attr("COLOR_BGR2RGB");
-    capture::withCapture(
+    vx::capture::withCapture(
         cv2.attr("VideoCapture")(self.attr("mfile")),
         [&](handle cap) {
             if (!vx::truthy(cap.attr("isOpened")())) return;
@@ -28,8 +28,8 @@ void run(vx::Call& c, handle self) {
             double period = 1.0 / fps;
             py::object divider = self.attr("rate");
             long skip = 0, count = 0;
-            double start = capture::now(c);
-            while (capture::running(self)) {
+            double start = vx::capture::now(c);
+            while (vx::capture::running(self)) {
                 py::tuple got = cap.attr("read")();
                 ++skip;
                 if (!vx::truthy(got[0])) return;
@@ -45,7 +45,7 @@ void run(vx::Call& c, handle self) {
                     skip = 0;
                 }
                 ++count;
-                capture::sleepLeft(static_cast<double>(count) * period - (capture::now(c) - start));
+                vx::capture::sleepLeft(static_cast<double>(count) * period - (vx::capture::now(c) - start));
             }
         },
         [&](handle cap) {
@@ -65,14 +65,14 @@ void init(handle self, handle, handle, handle, handle, handle, handle mfile, han
 }
 
 void setValueSingle(vx::Call& c, handle self, handle v) {
-    capture::runCode(self, v, 2, [&] {
+    vx::capture::runCode(self, v, 2, [&] {
         return c.g("videoThread")(self.attr("mfile"), self.attr("imgType"), self.attr("rate"),
                                   self.attr("eRecDataReady"));
     });
 }
 
 void setValueString(handle self, handle v) { self.attr("mfile") = v; }
-void eRecDataReady(handle self) { capture::handOver(self, true); }
+void eRecDataReady(handle self) { vx::capture::handOver(self, true); }
 void addCallBackStrFile(handle self, handle fun) { vx::appendTo(self, "callBack2", fun); }
 
 }  // namespace
@@ -81,7 +81,7 @@ VX_DEFINE(qvOpenCV, videoThread) {
     m.cls("videoThread", py::make_tuple(m.dict["threading"].attr("Thread")))
         .def("__init__", threadInit, {"self", "mfile", "imgType", "rate", {"imgFun", nullptr}})
         .def("run", run, {"self"})
-        .def("stop", capture::stop, {"self"})
+        .def("stop", vx::capture::stop, {"self"})
         .make();
 }
 
@@ -101,8 +101,8 @@ VX_DEFINE(qvOpenCV, QvVideoCV) {
         .def("setValueSingle", setValueSingle, {"self", "v"})
         .def("setValueString", setValueString, {"self", "v"})
         .def("eRecDataReady", eRecDataReady, {"self"})
-        .def("addCallBackImage", capture::addCallBackImage, {"self", "fun"})
+        .def("addCallBackImage", vx::capture::addCallBackImage, {"self", "fun"})
         .def("addCallBackStrFile", addCallBackStrFile, {"self", "fun"})
-        .def("resize", capture::resize, {"self", "rx", "ry"})
+        .def("resize", vx::capture::resize, {"self", "rx", "ry"})
         .make();
 }

@@ -8,21 +8,21 @@ namespace {
 
 void init(handle self, handle fpath) { self.attr("fpath") = fpath; }
 
-py::object ffplay(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffplay"); }
-py::object ffmpeg(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffmpeg"); }
+py::object ffplay(vx::Call& c, handle self) { return vx::media::program(c, self.attr("fpath"), "ffplay"); }
+py::object ffmpeg(vx::Call& c, handle self) { return vx::media::program(c, self.attr("fpath"), "ffmpeg"); }
 
-void playVideo(vx::Call& c, handle self, handle mfile) { media::Cmd(c, ffplay(c, self)).name(mfile).start(); }
+void playVideo(vx::Call& c, handle self, handle mfile) { vx::media::Cmd(c, ffplay(c, self)).name(mfile).start(); }
 
 // st 1: a silent window (the caller plays the sound itself).
 void playVideoX(vx::Call& c, handle self, handle mfile, handle w, handle h, handle st) {
     py::str W = vx::pyStr(vx::pyInt(w)), H = vx::pyStr(vx::pyInt(h));
-    media::Cmd cmd(c, ffplay(c, self));
+    vx::media::Cmd cmd(c, ffplay(c, self));
     if (vx::eq(st, py::int_(1))) cmd.fixed("-an");
     cmd.fixed("-x").arg(W).fixed("-y").arg(H).name(mfile).start();
 }
 
 void getWavFile(vx::Call& c, handle self, handle inFile, handle outFile) {
-    media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(inFile).fixed("-f WAV -vn").name(outFile).start();
+    vx::media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(inFile).fixed("-f WAV -vn").name(outFile).start();
 }
 
 py::object getWavData(vx::Call& c, handle self, handle inFile) { return c.g("load_audio")(ffmpeg(c, self), inFile); }

@@ -5,25 +5,25 @@
 #include <cctype>
 #include <string>
 
-namespace filter {
+namespace vx::avfilter {
 
-py::object ffplay(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffplay"); }
-py::object ffmpeg(vx::Call& c, handle self) { return media::program(c, self.attr("fpath"), "ffmpeg"); }
+py::object ffplay(vx::Call& c, handle self) { return vx::media::program(c, self.attr("fpath"), "ffplay"); }
+py::object ffmpeg(vx::Call& c, handle self) { return vx::media::program(c, self.attr("fpath"), "ffmpeg"); }
 
 namespace {
 
 void init(handle self, handle fpath) { self.attr("fpath") = fpath; }
 
 void doFfplay(vx::Call& c, handle self, handle mfile, handle order) {
-    media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).run();
+    vx::media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).run();
 }
 
 void doFfplayX(vx::Call& c, handle self, handle mfile, handle order) {
-    media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).start();
+    vx::media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).start();
 }
 
 void doFfplayTwo(vx::Call& c, handle self, handle mfile, handle mfile1) {
-    media::Cmd first(c, ffplay(c, self)), second(c, ffplay(c, self));
+    vx::media::Cmd first(c, ffplay(c, self)), second(c, ffplay(c, self));
     first.name(mfile);
     second.name(mfile1);  // both names checked before a player starts
     first.start();
@@ -31,14 +31,14 @@ void doFfplayTwo(vx::Call& c, handle self, handle mfile, handle mfile1) {
 }
 
 void doFfmpeg(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
-    media::Cmd cmd(c, ffmpeg(c, self));
+    vx::media::Cmd cmd(c, ffmpeg(c, self));
     cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").name(mfile1);
-    media::removeOutput(c, mfile, mfile1);
+    vx::media::removeOutput(c, mfile, mfile1);
     cmd.run();
 }
 
 void doFfmpegImage(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
-    media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run();
+    vx::media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run();
 }
 
 // True for a decimal number text: digits with at most one point, an optional
@@ -97,10 +97,10 @@ void Sharpen(handle self, handle mfile, handle mfile1, handle t, handle k) {
 }
 
 }  // namespace
-}  // namespace filter
+}  // namespace vx::avfilter
 
 VX_DEFINE(qvffmpeg, QvffmpegFilter) {
-    using namespace filter;
+    using namespace vx::avfilter;
     m.cls("QvffmpegFilter")
         .def("__init__", init, {"self", "fpath"})
         .def("doFfplay", doFfplay, {"self", "mfile", "order"})

@@ -3,25 +3,25 @@
 // Without that folder they run in the working folder, but the programs are
 // still the ones on PATH.
 #include "filter.h"
-namespace filter {
+namespace vx::avfilter {
 void doFfplaybat(vx::Call& c, handle, handle mfile, handle order) {
-    py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::batchProgram(c, "ffplay")).name(mfile).opts(order).run(dir);
+    py::object dir = vx::media::batchFolder(c);
+    vx::media::Cmd(c, vx::media::batchProgram(c, "ffplay")).name(mfile).opts(order).run(dir);
 }
 void doFfmpegbat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
-    py::object dir = media::batchFolder(c);
-    media::Cmd cmd(c, media::batchProgram(c, "ffmpeg"));
+    py::object dir = vx::media::batchFolder(c);
+    vx::media::Cmd cmd(c, vx::media::batchProgram(c, "ffmpeg"));
     cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").name(mfile1);
-    media::removeOutput(c, mfile, mfile1, dir);
+    vx::media::removeOutput(c, mfile, mfile1, dir);
     cmd.run(dir);
 }
 void doFfmpegInfo(vx::Call& c, handle, handle mfile) {
-    py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::batchProgram(c, "ffmpeg")).fixed("-i").name(mfile).run(dir);
+    py::object dir = vx::media::batchFolder(c);
+    vx::media::Cmd(c, vx::media::batchProgram(c, "ffmpeg")).fixed("-i").name(mfile).run(dir);
 }
 void doImagebat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
-    py::object dir = media::batchFolder(c);
-    media::Cmd(c, media::batchProgram(c, "ffmpeg"))
+    py::object dir = vx::media::batchFolder(c);
+    vx::media::Cmd(c, vx::media::batchProgram(c, "ffmpeg"))
         .fixed("-i")
         .name(mfile)
         .opts(order)
@@ -29,4 +29,4 @@ void doImagebat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) 
         .name(mfile1)
         .run(dir);
 }
-}  // namespace filter
+}  // namespace vx::avfilter

@@ -7,7 +7,7 @@
 using namespace pybind11::literals;
 using py::handle;
 
-namespace media {
+namespace vx::media {
 
 namespace {
 
@@ -146,4 +146,4 @@ void removeOutput(vx::Call& c, handle mfile, handle mfile1, handle inputDir) {
     c.g("os").attr("remove")(out);
 }
 
-}  // namespace media
+}  // namespace vx::media

@@ -4,7 +4,7 @@
 #pragma once
 #include "../core/vexa.h"
 
-namespace media {
+namespace vx::media {
 
 // Splits at blanks (space, tab, CR, LF); double quotes keep blanks in a part
 // and are dropped.  Nothing else is special: apostrophes, backslashes, ";",
@@ -46,4 +46,4 @@ py::object batchProgram(vx::Call& c, const char* name);
 // input names against (None: the working folder only).
 void removeOutput(vx::Call& c, py::handle mfile, py::handle mfile1, py::handle inputDir = py::none());
 
-}  // namespace media
+}  // namespace vx::media

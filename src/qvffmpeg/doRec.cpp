@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace filter {
+namespace vx::avfilter {
 
 namespace {
 
@@ -17,7 +17,7 @@ py::object part(const py::list& parts, long i) { return vx::check(PySequence_Get
 // v 0 screen, 1 screen and sound, 2 sound into mfile1, 3 the rectangle
 // "left,top,right,bottom" of mfile1; any other v records nothing.
 void doRec(vx::Call& c, handle self, handle mfile, handle mfile1, handle v) {
-    media::Cmd cmd(c, ffmpeg(c, self));
+    vx::media::Cmd cmd(c, ffmpeg(c, self));
     if (vx::eq(v, py::int_(0))) {
         cmd.fixed("-f x11grab -framerate 30 -i").arg(display(c)).fixed("-vcodec mpeg4  -q:v 1 -y").name(mfile).run();
     } else if (vx::eq(v, py::int_(1))) {
@@ -36,4 +36,4 @@ void doRec(vx::Call& c, handle self, handle mfile, handle mfile1, handle v) {
     }
 }
 
-}  // namespace filter
+}  // namespace vx::avfilter

@@ -2,7 +2,7 @@
 #pragma once
 #include "command.h"
 
-namespace filter {
+namespace vx::avfilter {
 using py::handle;
 
 py::object ffplay(vx::Call& c, handle self);
@@ -17,4 +17,4 @@ void doImagebat(vx::Call& c, handle self, handle mfile, handle order, handle mfi
 // Screen and sound recording.
 void doRec(vx::Call& c, handle self, handle mfile, handle mfile1, handle v);
 
-}  // namespace filter
+}  // namespace vx::avfilter

@@ -8,7 +8,7 @@
 // stop and a quick restart never runs two chains.  A start while recording is
 // ignored.  The tick stops the recorder at the time limit and as soon as the
 // recording thread has ended (block count reached, or an error).
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
 using namespace pybind11::literals;
 using py::handle;

@@ -1,7 +1,7 @@
 // vexaAudio: microphone recording.  Imports first, in order, then the
 // recording thread and the Tk recorder.
+#include "../audio/soundout.h"
 #include "../core/threads.h"
-#include "../shared/audio/soundout.h"
 #include "../shared/shared.h"
 
 namespace {

@@ -9,8 +9,8 @@
 // creation, the stream's open and close and the termination hold the
 // process's audio lock (PortAudio's start-up and shut-down are not
 // thread-safe).
+#include "../audio/soundout.h"
 #include "../core/convert.h"
-#include "../shared/audio/soundout.h"
 
 #include <algorithm>
 #include <exception>

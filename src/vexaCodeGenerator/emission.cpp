@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace gen {
+namespace vx::gen {
 
 std::string text(py::handle o) {
     if (!PyUnicode_Check(o.ptr()))
@@ -216,4 +216,4 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
     }
 }
 
-}  // namespace gen
+}  // namespace vx::gen

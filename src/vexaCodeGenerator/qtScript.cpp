@@ -74,22 +74,22 @@ const char* const kQtEnd =
 
 py::object toPyqt(py::handle, py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
                   py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par) {
-    py::tuple list = gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
+    py::tuple list = vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
     long k = list[0].cast<long>();
     if (k < 2) return std::move(list);
-    gen::Texts t;
-    gen::Design d{type, flag, name, x0, y0, w, h, par};
+    vx::gen::Texts t;
+    vx::gen::Design d{type, flag, name, x0, y0, w, h, par};
     long count = k;
     for (long i = 0; i < 500; ++i) {
-        if (!gen::used(gen::item(flag, i))) continue;
+        if (!vx::gen::used(vx::gen::item(flag, i))) continue;
         ++count;
-        gen::formSlot(gen::QT, d, i, t);
+        vx::gen::formSlot(vx::gen::QT, d, i, t);
     }
-    std::string wt = gen::sizeText(gen::item(w, 0), 140), ht = gen::sizeText(gen::item(h, 0), 40);
-    std::string qtMain = gen::fill(kQtMain, "self.resize(1111,777)", "self.resize(" + wt + "," + ht + ")");
+    std::string wt = vx::gen::sizeText(vx::gen::item(w, 0), 140), ht = vx::gen::sizeText(vx::gen::item(h, 0), 40);
+    std::string qtMain = vx::gen::fill(kQtMain, "self.resize(1111,777)", "self.resize(" + wt + "," + ht + ")");
     if (!t.anyReg) t.reg = "        pass\n";
     // The registration goes into the sizer's placeholder, never into slot text.
-    std::string sizer = gen::fill(kSizer, "aaa=111", t.reg);
+    std::string sizer = vx::gen::fill(kSizer, "aaa=111", t.reg);
     std::string script = std::string(kImportQt) + qtMain + t.layout + "#ZZZZZZ\n\n" + t.func + "\n" + sizer + kQtEnd;
     return py::make_tuple(count, py::str(script));
 }

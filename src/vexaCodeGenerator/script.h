@@ -20,7 +20,7 @@
     "\n"                                           \
     "    def addSizeWidget(self):\n"
 
-namespace gen {
+namespace vx::gen {
 
 // The UTF-8 text of a str; anything else raises TypeError as str + x would.
 std::string text(py::handle o);
@@ -67,4 +67,4 @@ py::object controlList(py::handle type, py::handle flag, py::handle name, py::ha
 // Replaces the first occurrence of what in s with by (the placeholder must be there).
 std::string fill(std::string s, const std::string& what, const std::string& by);
 
-}  // namespace gen
+}  // namespace vx::gen

@@ -9,7 +9,7 @@ namespace {
 
 void init(vx::Call& c, handle self, handle win, handle tit, handle w, handle h, handle mStr) {
     self.attr("win") = win;
-    py::object top = toolwin::window(c, py::none(), win, tit, w, h);
+    py::object top = vx::toolwin::window(c, py::none(), win, tit, w, h);
     self.attr("top") = top;
     top.attr("attributes")("-topmost", true);
     py::object tk = c.g("tk");
@@ -25,8 +25,8 @@ void init(vx::Call& c, handle self, handle win, handle tit, handle w, handle h, 
     mTxt.attr("delete")("1.0", "end");
     mTxt.attr("insert")("1.0", mStr);
     py::object y = vx::sub(h, py::int_(30));
-    self.attr("ax") = toolwin::button(c, top, "确认", vx::sub(w, py::int_(130)), y, 60, 26, self, "onOK");
-    self.attr("ax1") = toolwin::button(c, top, "取消", vx::sub(w, py::int_(70)), y, 60, 26, self, "onDEL");
+    self.attr("ax") = vx::toolwin::button(c, top, "确认", vx::sub(w, py::int_(130)), y, 60, 26, self, "onOK");
+    self.attr("ax1") = vx::toolwin::button(c, top, "取消", vx::sub(w, py::int_(70)), y, 60, 26, self, "onDEL");
     top.attr("transient")(win);
     top.attr("grab_set")();
     self.attr("Input") = "";

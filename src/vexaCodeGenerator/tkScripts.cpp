@@ -1,7 +1,7 @@
 // The control list and the two Tk forms of the application script.
 #include "script.h"
 
-namespace gen {
+namespace vx::gen {
 
 const long kSlots = 500;
 
@@ -19,33 +19,34 @@ py::object controlList(py::handle type, py::handle flag, py::handle name, py::ha
     return py::make_tuple(n, py::str(std::to_string(n) + "\n" + body));
 }
 
-}  // namespace gen
+}  // namespace vx::gen
 
 namespace {
 
-using gen::Design;
-using gen::Texts;
+using vx::gen::Design;
+using vx::gen::Texts;
 
 py::object toScript(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0, py::handle w,
                     py::handle h, py::handle bg, py::handle fg) {
-    return gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
+    return vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
 }
 
 py::object toPythonScriptNew(py::handle, py::handle, py::handle, py::handle type, py::handle flag, py::handle name,
                              py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle par) {
-    std::string head = gen::logo() + gen::importPrologue();
-    std::string menu = gen::callBackMain();
-    std::string mainWin = gen::tkMain(gen::item(name, 0), gen::item(w, 0), gen::item(h, 0), py::str("#ddeeee"));
-    std::string loop = gen::mainloop();
+    std::string head = vx::gen::logo() + vx::gen::importPrologue();
+    std::string menu = vx::gen::callBackMain();
+    std::string mainWin =
+        vx::gen::tkMain(vx::gen::item(name, 0), vx::gen::item(w, 0), vx::gen::item(h, 0), py::str("#ddeeee"));
+    std::string loop = vx::gen::mainloop();
     Texts t;
     t.layout = "#==Layout of controls=================\n";
     t.reg = "#==Add sizeable widgets=======\n";
     Design d{type, flag, name, x0, y0, w, h, par};
     long k = 0;
-    for (long i = 0; i < gen::kSlots; ++i) {
-        if (!gen::used(gen::item(flag, i))) continue;
+    for (long i = 0; i < vx::gen::kSlots; ++i) {
+        if (!vx::gen::used(vx::gen::item(flag, i))) continue;
         ++k;
-        gen::formSlot(gen::PROC, d, i, t);
+        vx::gen::formSlot(vx::gen::PROC, d, i, t);
     }
     std::string script =
         head + menu + t.func + mainWin + t.layout + "\n#=User defined data probe============\n#ZZZZZZZZ\n" + loop;
@@ -104,26 +105,26 @@ const char* const kMainCode =
 py::object toPythonScriptClass(py::handle, py::handle type, py::handle flag, py::handle name, py::handle x0,
                                py::handle y0, py::handle w, py::handle h, py::handle bg, py::handle fg,
                                py::handle par) {
-    py::tuple list = gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
+    py::tuple list = vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
     long k = list[0].cast<long>();
     if (k < 2) return std::move(list);
-    std::string head = gen::logo() + gen::importPrologue() + kClassHead;
+    std::string head = vx::gen::logo() + vx::gen::importPrologue() + kClassHead;
     // The size placeholders are filled in the template only, width first.
-    std::string wt = gen::sizeText(gen::item(w, 0), 140), ht = gen::sizeText(gen::item(h, 0), 40);
-    std::string mainCode = gen::fill(kMainCode, "\"1111x777\"", "\"" + wt + "x" + ht + "\"");
+    std::string wt = vx::gen::sizeText(vx::gen::item(w, 0), 140), ht = vx::gen::sizeText(vx::gen::item(h, 0), 40);
+    std::string mainCode = vx::gen::fill(kMainCode, "\"1111x777\"", "\"" + wt + "x" + ht + "\"");
     Texts t;
     t.layout = "\n    def innerOpen(self,win):\n        self.tMain.bind(\"<Configure>\",self.winResize)\n";
     t.reg = "        #==Add sizeable widgets=======\n";
     Design d{type, flag, name, x0, y0, w, h, par};
     long count = k;
-    for (long i = 0; i < gen::kSlots; ++i) {
-        if (!gen::used(gen::item(flag, i))) continue;
+    for (long i = 0; i < vx::gen::kSlots; ++i) {
+        if (!vx::gen::used(vx::gen::item(flag, i))) continue;
         ++count;
-        gen::formSlot(gen::CLASS, d, i, t);
+        vx::gen::formSlot(vx::gen::CLASS, d, i, t);
     }
     if (!t.anyReg) t.reg += "        pass\n";
     // The registration goes into the class head's placeholder, never into slot text.
-    head = gen::fill(head, "        aaa=111", t.reg);
+    head = vx::gen::fill(head, "        aaa=111", t.reg);
     return py::make_tuple(count, py::str(head + t.layout + "#ZZZZZZ\n" + t.func + mainCode));
 }
 

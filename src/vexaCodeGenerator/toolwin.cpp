@@ -4,7 +4,7 @@
 using namespace pybind11::literals;
 using py::handle;
 
-namespace toolwin {
+namespace vx::toolwin {
 
 py::object window(vx::Call& c, handle master, handle win, handle title, handle w, handle h) {
     py::object top = master.is_none() ? c.g("tk").attr("Toplevel")() : c.g("tk").attr("Toplevel")(master);
@@ -26,4 +26,4 @@ py::object button(vx::Call& c, handle top, const char* text, handle x, handle y,
     return b;
 }
 
-}  // namespace toolwin
+}  // namespace vx::toolwin

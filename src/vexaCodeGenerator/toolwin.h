@@ -4,7 +4,7 @@
 #pragma once
 #include "../core/vexa.h"
 
-namespace toolwin {
+namespace vx::toolwin {
 
 // tk.Toplevel(master) (master None: the default root) titled title, w x h,
 // not resizable, at win's position + (100, 200).
@@ -15,4 +15,4 @@ py::object window(vx::Call& c, py::handle master, py::handle win, py::handle tit
 py::object button(vx::Call& c, py::handle top, const char* text, py::handle x, py::handle y, int width, int height,
                   py::handle self, const char* handler);
 
-}  // namespace toolwin
+}  // namespace vx::toolwin

@@ -31,7 +31,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("data") = txt;
     k.lists({"callBack"});
     self.attr("vv") = 0;
-    py::list l1 = vxc::storeItems(self, txt);
+    py::list l1 = vx::tkcontrols::storeItems(self, txt);
     py::object Button = c.g("tk").attr("Button");
     py::list buttons;
     for (handle item : l1)
@@ -54,7 +54,7 @@ void setInner(handle self, handle event) {
     Py_ssize_t nb = py::len(ax);
     for (Py_ssize_t i = 0; i < nb && i < n; ++i)
         if (py::object(ax[py::int_(i)]).is(widget) && vx::eq(l1[py::int_(i)], caption)) k = i;
-    if (k < 0) k = vxc::lastEqual(l1, caption);
+    if (k < 0) k = vx::tkcontrols::lastEqual(l1, caption);
     self.attr("vv") = k;
     vx::setLinked(self, vx::add(py::int_(k), self.attr("v")));
     vx::fire(self, "callBack", [&] { return vx::add(self.attr("vv"), self.attr("v")); });

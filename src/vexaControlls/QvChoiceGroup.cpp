@@ -37,7 +37,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     self.attr("v") = val;
     k.lists({"callBack", "callBack1"}, false);
     self.attr("d") = d;
-    py::list l1 = vxc::items(txt);
+    py::list l1 = vx::tkcontrols::items(txt);
     self.attr("l1") = l1;
     self.attr("M") = py::int_(l1.size());
     py::object tk = c.g("tk");
@@ -55,7 +55,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
         } else {
             opt["value"] = py::int_(i);
         }
-        py::object b = vxc::callWith(widget, py::make_tuple(win), opt);
+        py::object b = vx::tkcontrols::callWith(widget, py::make_tuple(win), opt);
         b.attr("configure")("font"_a = font);
         ax.append(b);
     }

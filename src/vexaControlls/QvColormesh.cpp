@@ -1,6 +1,6 @@
 // QvColormesh: a time-frequency map as a colour mesh, with a colour-map menu
 // and range dialogs for both axes.  Its data operations are the shared panel
-// operations (shared/panels/panels.h).
+// operations (charts/panels/panels.h).
 #include "panel.h"
 #include "standard.h"
 
@@ -17,18 +17,18 @@ const Spot kSpots[] = {{"ax0", 55, 30}, {"ax1", 90, 30}, {"ax2", 55, 65}};
 
 void placeWidgets(handle self, const vx::Geom& g) {
     for (const Spot& s : kSpots)
-        tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)), py::int_(26),
-                     py::int_(26));
+        vx::tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)), py::int_(26),
+                         py::int_(26));
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
           handle cf1, handle cf2, handle ylog, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    tkpanel::keepSize(self, k.g);
-    tkpanel::keep(self, {{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2}});
+    vx::tkpanel::keepSize(self, k.g);
+    vx::tkpanel::keep(self, {{"cb1", cb1}, {"cb2", cb2}, {"cf1", cf1}, {"cf2", cf2}});
     self.attr("fscale") = 1;
     self.attr("ylog") = ylog;
-    tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
+    vx::tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
 
     py::object tk = c.g("tk");
     py::object variable = tk.attr("StringVar")(win);
@@ -69,7 +69,7 @@ void dialog(vx::Call& c, handle self, handle) {
     if (!vx::truthy(answer)) return;
     py::list parts = answer.attr("split")(",");
     if (py::len(parts) < 2) return;
-    py::object a = vxc::tryFloat(parts[0]), b = vxc::tryFloat(parts[1]);
+    py::object a = vx::tkcontrols::tryFloat(parts[0]), b = vx::tkcontrols::tryFloat(parts[1]);
     if (!a || !b) return;
     self.attr(X ? "setXlim" : "setYlim")(a, b);
 }
@@ -79,7 +79,7 @@ void setList(handle self, handle) {
     self.attr("reDraw")();
 }
 
-void resize(handle self, handle rx, handle ry) { placeWidgets(self, tkpanel::placeChart(self, rx, ry, true)); }
+void resize(handle self, handle rx, handle ry) { placeWidgets(self, vx::tkpanel::placeChart(self, rx, ry, true)); }
 
 }  // namespace
 

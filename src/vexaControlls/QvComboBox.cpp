@@ -15,7 +15,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     py::object st = ttk.attr("Style")();
     st.attr("theme_use")("clam");
     st.attr("configure")("TCombobox", "fieldbackground"_a = cb, "background"_a = cb, "foreground"_a = cf);
-    py::list l1 = vxc::storeItems(self, txt);
+    py::list l1 = vx::tkcontrols::storeItems(self, txt);
     k.widget(ttk.attr("Combobox")(win, "values"_a = l1)).font(fsize).place();
     k.ax.attr("current")(val);
     k.bind("<<ComboboxSelected>>", "setInner");
@@ -29,28 +29,29 @@ void setInner(handle self, handle event) {
     py::object l1 = self.attr("l1");
     py::object M = self.attr("M");
     py::object k = widget.attr("current")();
-    if (!(vx::isInt(k) && vxc::inRange(k, M) && vx::eq(l1[k], text))) k = py::int_(vxc::lastEqual(l1, text));
+    if (!(vx::isInt(k) && vx::tkcontrols::inRange(k, M) && vx::eq(l1[k], text)))
+        k = py::int_(vx::tkcontrols::lastEqual(l1, text));
     self.attr("v") = k;
     vx::setLinked(self, k);
     vx::fire(self, "callBack", k);
-    vx::fire(self, "callBack1", [&] { return vxc::at(self, "l1", self.attr("v")); });
+    vx::fire(self, "callBack1", [&] { return vx::tkcontrols::at(self, "l1", self.attr("v")); });
 }
 
 py::object getValueSingle(handle self) { return self.attr("v"); }
 
 void setValueSingle(handle self, handle v) {
-    vxc::checkIndex(v, self.attr("M"), "QvComboBox.setValueSingle");
+    vx::tkcontrols::checkIndex(v, self.attr("M"), "QvComboBox.setValueSingle");
     self.attr("ax").attr("current")(v);
     self.attr("v") = v;
 }
 
-py::object getValueString(handle self) { return vxc::at(self, "l1", self.attr("v")); }
+py::object getValueString(handle self) { return vx::tkcontrols::at(self, "l1", self.attr("v")); }
 
 // A stored index that falls outside the new items becomes 0.
 void updateItems(handle self, handle txt) {
-    py::list l1 = vxc::storeItems(self, txt);
+    py::list l1 = vx::tkcontrols::storeItems(self, txt);
     self.attr("ax").attr("configure")("values"_a = l1);
-    if (!vxc::inRange(self.attr("v"), self.attr("M"))) self.attr("v") = 0;
+    if (!vx::tkcontrols::inRange(self.attr("v"), self.attr("M"))) self.attr("v") = 0;
     self.attr("ax").attr("current")(self.attr("v"));
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // A number to the entry: isNumber accepts it and float() converts it.
 // Returns the float, or a null object.
-py::object number(handle t) { return vx::isNumber(t) ? vxc::tryFloat(t) : py::object(); }
+py::object number(handle t) { return vx::isNumber(t) ? vx::tkcontrols::tryFloat(t) : py::object(); }
 
 py::object readText(handle self) {
     py::object t = self.attr("ax").attr("get")();

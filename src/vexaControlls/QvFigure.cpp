@@ -3,7 +3,7 @@
 // before the previous one is destroyed, so a failing call leaves the old one.
 #include "panel.h"
 
-#include "../shared/tk/figurecanvas.h"
+#include "../toolkit/tk/figurecanvas.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -44,7 +44,7 @@ void setValueFig(vx::Call& c, handle self, handle fig) {
     }
     if (!self.attr("chart").is_none()) self.attr("chart").attr("get_tk_widget")().attr("destroy")();
     self.attr("chart") = chart;
-    tkpanel::connectInner(self, fig);
+    vx::tkpanel::connectInner(self, fig);
 }
 
 py::object setInner(vx::Call& c, handle, handle event) {

@@ -2,7 +2,7 @@
 // (looked up at each release) and reports the chosen path.
 #include "choice.h"
 
-#include "../shared/filebut.h"
+#include "../charts/filebut.h"
 
 using namespace pybind11::literals;
 using py::handle;

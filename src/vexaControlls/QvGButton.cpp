@@ -36,7 +36,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     self.attr("cb2") = cb2;
     self.attr("r") = R;
     self.attr("fsize") = fsize;
-    k.widget(vxc::parentCanvas(c, win)).place();
+    k.widget(vx::tkcontrols::parentCanvas(c, win)).place();
     k.lists({"callBack"}, false);
     k.bind("<ButtonRelease-1>", "mouseUp");
     drawFace(c, self, k.g.w, k.g.h);

@@ -29,11 +29,12 @@ void ticksAndLabels(handle self, handle ax) {
     double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse);
     double cx = w / 2, cy = h / 2, r1 = (w - 30) / 2, r2 = (w - 56) / 2, r3 = (w - 40) / 2;
     py::object line = ax.attr("create_line"), text = ax.attr("create_text"), fg = self.attr("fg");
-    py::object tt = self.attr("tt"), font = vxi::face(self.attr("fsize"), true);
+    py::object tt = self.attr("tt"), font = vx::instrument::face(self.attr("fsize"), true);
     py::list p71, p72, p2;
     for (int i = 0; i < 7; ++i) {
         double theta = 60 * i - 150;
-        vxi::Pt in = vxi::polar(cx, cy, r2, theta), out = vxi::polar(cx, cy, r1, theta);
+        vx::instrument::Pt in = vx::instrument::polar(cx, cy, r2, theta),
+                           out = vx::instrument::polar(cx, cy, r1, theta);
         p71.append(line(in.x, in.y, out.x, out.y, "width"_a = 2, "fill"_a = fg));
         if (i < 6)
             p72.append(text(in.x + kLabels[i].shift, in.y, "text"_a = tt[py::int_(i)], "fill"_a = fg, "font"_a = font,
@@ -43,7 +44,8 @@ void ticksAndLabels(handle self, handle ax) {
     }
     for (int i = 0; i < 20; ++i) {
         double theta = 15 * i - 150;
-        vxi::Pt in = vxi::polar(cx, cy, r3, theta), out = vxi::polar(cx, cy, r1, theta);
+        vx::instrument::Pt in = vx::instrument::polar(cx, cy, r3, theta),
+                           out = vx::instrument::polar(cx, cy, r1, theta);
         p2.append(line(in.x, in.y, out.x, out.y, "width"_a = 1, "fill"_a = fg));
     }
     self.attr("p71") = p71;
@@ -66,7 +68,7 @@ void disc(handle self, handle ax) {
 }
 
 void back1(vx::Call& c, handle self) {
-    vxi::need(self.attr("tt"), 6);
+    vx::instrument::need(self.attr("tt"), 6);
     py::object ax = self.attr("ax");
     disc(self, ax);
     self.attr("axx2") = arc(c, self, ax, 15, 2, self.attr("fg"), -60, 300);
@@ -74,7 +76,7 @@ void back1(vx::Call& c, handle self) {
 }
 
 void back2(vx::Call& c, handle self) {
-    vxi::need(self.attr("tt"), 6);
+    vx::instrument::need(self.attr("tt"), 6);
     py::object ax = self.attr("ax");
     disc(self, ax);
     self.attr("axx2") = arc(c, self, ax, 15, 10, py::str("#aa0000"), -60, 60);
@@ -88,10 +90,10 @@ void drawPin(handle self, handle v) {
     double theta = needleAngle(self, v);
     double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse),
            cx = w / 2, cy = h / 2;
-    vxi::Pt tip = vxi::polar(cx, cy, (w - 50) / 2, theta);
+    vx::instrument::Pt tip = vx::instrument::polar(cx, cy, (w - 50) / 2, theta);
     py::object ax = self.attr("ax"), fg1 = self.attr("fg1");
-    vxi::drop(ax, self.attr("L"));
-    vxi::drop(ax, self.attr("L1"));
+    vx::instrument::drop(ax, self.attr("L"));
+    vx::instrument::drop(ax, self.attr("L1"));
     self.attr("L1") = ax.attr("create_line")(cx, cy, tip.x, tip.y, "width"_a = 3, "fill"_a = self.attr("fg2"));
     self.attr("L") =
         ax.attr("create_oval")(cx - 5, cy - 5, cx + 5, cy + 5, "width"_a = 1, "outline"_a = fg1, "fill"_a = fg1);
@@ -113,10 +115,10 @@ void drawFace(handle self) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize, handle rx,
           handle ry) {
-    py::list tt = vxc::items(txt);
-    if (vx::eq(st, py::int_(0)) || vx::eq(st, py::int_(1))) vxi::need(tt, 6);
+    py::list tt = vx::tkcontrols::items(txt);
+    if (vx::eq(st, py::int_(0)) || vx::eq(st, py::int_(1))) vx::instrument::need(tt, 6);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    vxi::square(k.g);
+    vx::instrument::square(k.g);
     self.attr("w0") = k.g.w;
     self.attr("h0") = k.g.h;
     self.attr("w") = k.g.w;
@@ -131,40 +133,40 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("fsize") = fsize;
     self.attr("L") = 111;
     self.attr("L1") = 112;
-    k.widget(vxi::canvas(c, win, handle(), true)).place();
+    k.widget(vx::instrument::canvas(c, win, handle(), true)).place();
     self.attr("tt") = tt;
     self.attr("st") = st;
     drawFace(self);
     self.attr("drawPin")(val);
 }
 
-void setValueSingle(handle self, handle v) { vxi::show(self, v, needleAngle, "drawPin"); }
+void setValueSingle(handle self, handle v) { vx::instrument::show(self, v, needleAngle, "drawPin"); }
 
 const char* const kPlainItems[] = {"axx1", "axx2"};
 const char* const kZonedItems[] = {"axx1", "axx2", "axx3", "axx4", "axx5"};
 
 void resize(handle self, handle rx, handle ry) {
-    vx::Geom g = vxi::scaled(self, "x0", "y0", "w0", "h0", rx, ry);
-    vxi::square(g);
+    vx::Geom g = vx::instrument::scaled(self, "x0", "y0", "w0", "h0", rx, ry);
+    vx::instrument::square(g);
     bool isPlain = plain(self), isZoned = zoned(self);
-    if (isPlain || isZoned) vxi::need(self.attr("tt"), 6);
+    if (isPlain || isZoned) vx::instrument::need(self.attr("tt"), 6);
     self.attr("w") = g.w;
     self.attr("h") = g.h;
     py::object ax = self.attr("ax");
     vx::place(ax, g);
-    bool shown = vxi::computed([&] { needleAngle(self, self.attr("v")); });
+    bool shown = vx::instrument::computed([&] { needleAngle(self, self.attr("v")); });
     if (isPlain)
-        for (const char* name : kPlainItems) vxi::drop(ax, self.attr(name));
+        for (const char* name : kPlainItems) vx::instrument::drop(ax, self.attr(name));
     if (isZoned)
-        for (const char* name : kZonedItems) vxi::drop(ax, self.attr(name));
+        for (const char* name : kZonedItems) vx::instrument::drop(ax, self.attr(name));
     for (const char* name : {"p71", "p72", "p2"})
-        for (handle id : py::list(self.attr(name))) vxi::drop(ax, id);
+        for (handle id : py::list(self.attr(name))) vx::instrument::drop(ax, id);
     drawFace(self);
     if (shown) {
         self.attr("drawPin")(self.attr("v"));
     } else {
-        vxi::drop(ax, self.attr("L"));
-        vxi::drop(ax, self.attr("L1"));
+        vx::instrument::drop(ax, self.attr("L"));
+        vx::instrument::drop(ax, self.attr("L1"));
     }
 }
 
@@ -195,7 +197,7 @@ VX_DEFINE(vexaControlls, QvGauge) {
         .def("back2", back2, {"self"})
         .def("drawPin", drawPin, {"self", "v"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
-        .def("getValueSingle", vxi::value, {"self"})
+        .def("getValueSingle", vx::instrument::value, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

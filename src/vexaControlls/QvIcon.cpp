@@ -15,7 +15,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.lists({"callBack"}, false);
     py::object pic = c.g("Image").attr("open")(filename);
     self.attr("pilImage") = pic;
-    vxc::Photo p = vxc::scaledPhoto(c, pic, k.g.w, k.g.h, false);
+    vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, pic, k.g.w, k.g.h, false);
     self.attr("pilImage1") = p.scaled;
     self.attr("img") = p.img;
     k.widget(c.g("tk").attr("Label")(win, "image"_a = p.img)).place().bind("<ButtonRelease-1>", "setInner");
@@ -26,7 +26,7 @@ void setInner(handle self, handle) {
 }
 
 void resize(vx::Call& c, handle self, handle rx, handle ry) {
-    vxc::showScaled(c, self, vx::scaledGeometry(self, rx, ry));
+    vx::tkcontrols::showScaled(c, self, vx::scaledGeometry(self, rx, ry));
 }
 
 }  // namespace

@@ -21,14 +21,14 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 void setValueImage(vx::Call& c, handle self, handle data) {
-    py::object pic = vxc::asPicture(c, data);
+    py::object pic = vx::tkcontrols::asPicture(c, data);
     py::object ww = self.attr("ww"), hh = self.attr("hh");
-    vxc::Photo p = vxc::scaledPhoto(c, pic, ww, hh, true);
+    vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, pic, ww, hh, true);
     self.attr("pilImage") = pic;
     self.attr("img") = p.img;
     py::object ax = self.attr("ax");
     py::int_ two(2);
-    py::object x = vxc::floorDiv(ww, two), y = vxc::floorDiv(hh, two);
+    py::object x = vx::tkcontrols::floorDiv(ww, two), y = vx::tkcontrols::floorDiv(hh, two);
     ax.attr("delete")(kTag);
     ax.attr("create_image")(x, y, "image"_a = p.img, "tags"_a = kTag);
 }

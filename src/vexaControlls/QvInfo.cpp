@@ -11,7 +11,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
                 handle cf1, handle txt, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("txt") = txt;
-    k.widget(vxc::parentCanvas(c, win)).place();
+    k.widget(vx::tkcontrols::parentCanvas(c, win)).place();
     py::int_ two(2), four(4);
     k.ax.attr("create_oval")(two, two, vx::sub(k.g.w, four), vx::sub(k.g.h, four), "width"_a = 1, "outline"_a = cf,
                              "fill"_a = cb1);

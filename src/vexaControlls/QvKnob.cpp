@@ -45,8 +45,8 @@ void ticks(handle self, handle ax, const char* list, int n, double step, double 
     double cx = w / 2, cy = h / 2, r = (w - cut) / 2;
     py::object fg = self.attr("fg"), ids = self.attr(list), line = ax.attr("create_line");
     for (int k = 0; k < n; ++k) {
-        if (renew) vxi::drop(ax, ids[py::int_(k)]);
-        vxi::Pt e = vxi::polar(cx, cy, r, step * k - 135);
+        if (renew) vx::instrument::drop(ax, ids[py::int_(k)]);
+        vx::instrument::Pt e = vx::instrument::polar(cx, cy, r, step * k - 135);
         ids[py::int_(k)] =
             wide ? line(cx, cy, e.x, e.y, "width"_a = 2, "fill"_a = fg) : line(cx, cy, e.x, e.y, "fill"_a = fg);
     }
@@ -55,7 +55,7 @@ void ticks(handle self, handle ax, const char* list, int n, double step, double 
 void body(const vx::Call& c, handle self, handle ax, const Kind& kind, bool renew) {
     py::object w = self.attr("w"), h = self.attr("h");
     if (!kind.gradient) {
-        if (renew) vxi::drop(ax, self.attr("xx1"));
+        if (renew) vx::instrument::drop(ax, self.attr("xx1"));
         self.attr("xx1") =
             ax.attr("create_oval")(20, 20, vx::sub(w, py::int_(20)), vx::sub(h, py::int_(20)), "width"_a = 2,
                                    "outline"_a = self.attr("fg"), "fill"_a = self.attr("bg1"));
@@ -69,17 +69,18 @@ void body(const vx::Call& c, handle self, handle ax, const Kind& kind, bool rene
     py::object rows = noBody(self) ? py::list()
                                    : c.g("drawGradientoval")(ax, 20, 20, vx::sub(w, inset), vx::sub(h, inset),
                                                              self.attr("bg1"), self.attr("bg2"));
-    for (handle id : old) vxi::drop(ax, id);
+    for (handle id : old) vx::instrument::drop(ax, id);
     self.attr("axx") = rows;
 }
 
 void labels(handle self, handle ax, const Kind& kind, bool renew) {
     py::object w = self.attr("w"), h = self.attr("h"), l1 = self.attr("l1");
-    py::object fg = self.attr("fg"), font = vxi::face(self.attr("fsize"), true), text = ax.attr("create_text");
+    py::object fg = self.attr("fg"), font = vx::instrument::face(self.attr("fsize"), true),
+               text = ax.attr("create_text");
     py::object y = vx::sub(h, py::int_(15));
-    if (renew) vxi::drop(ax, self.attr(kind.left));
+    if (renew) vx::instrument::drop(ax, self.attr(kind.left));
     self.attr(kind.left) = text(15, y, "anchor"_a = "w", "text"_a = l1[py::int_(0)], "fill"_a = fg, "font"_a = font);
-    if (renew) vxi::drop(ax, self.attr(kind.right));
+    if (renew) vx::instrument::drop(ax, self.attr(kind.right));
     self.attr(kind.right) =
         text(vx::sub(w, py::int_(10)), y, "anchor"_a = "e", "text"_a = l1[py::int_(1)], "fill"_a = fg, "font"_a = font);
 }
@@ -103,11 +104,11 @@ void build(const vx::Call& c, const Kind& kind, handle self, handle win, handle 
            handle cb, handle cb1, handle cf, handle cf1, handle txt, handle mlow, handle mhigh, handle val,
            handle fsize, handle rx, handle ry) {
     py::object Ax = angleOf(self, val, mlow, mhigh, "mlow and mhigh");
-    py::list l1 = vxi::labels(txt, 2);
+    py::list l1 = vx::instrument::labels(txt, 2);
     if (kind.gradient) checkColours(cb, cb1);
 
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    vxi::square(k.g);
+    vx::instrument::square(k.g);
     self.attr("x00") = k.g.x0;
     self.attr("y00") = k.g.y0;
     self.attr("w0") = k.g.w;
@@ -120,7 +121,7 @@ void build(const vx::Call& c, const Kind& kind, handle self, handle win, handle 
     self.attr("fg1") = cf1;
     self.attr("fsize") = fsize;
     self.attr("v") = val;
-    k.widget(vxi::canvas(c, win, handle(), false)).place();
+    k.widget(vx::instrument::canvas(c, win, handle(), false)).place();
     self.attr("var") = 0;
     self.attr("st") = 0;
     self.attr("vmin") = mlow;
@@ -153,9 +154,9 @@ void gknobInit(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
 void drawButton(handle self, handle Ax) {
     double t = vx::toDouble(vx::sub(py::int_(135), Ax), vx::Text::refuse);
     double w = vx::toDouble(self.attr("w"), vx::Text::refuse), h = vx::toDouble(self.attr("h"), vx::Text::refuse);
-    vxi::Pt p = vxi::polar(w / 2, h / 2, (w - 70) / 2, t);
+    vx::instrument::Pt p = vx::instrument::polar(w / 2, h / 2, (w - 70) / 2, t);
     py::object ax = self.attr("ax");
-    vxi::drop(ax, self.attr("L"));
+    vx::instrument::drop(ax, self.attr("L"));
     self.attr("L") = ax.attr("create_oval")(p.x - 7, p.y - 7, p.x + 7, p.y + 7, "width"_a = 1,
                                             "outline"_a = self.attr("fg"), "fill"_a = self.attr("fg1"));
 }
@@ -166,7 +167,7 @@ void mouseMove(handle self, handle event) {
     if (vx::eq(self.attr("st"), py::int_(0))) return;
     double dx = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2 - vx::toDouble(event.attr("x"), vx::Text::refuse);
     double dy = vx::toDouble(self.attr("h"), vx::Text::refuse) / 2 - vx::toDouble(event.attr("y"), vx::Text::refuse);
-    double A = 45 + vxi::kDeg * std::atan2(dy, dx);
+    double A = 45 + vx::instrument::kDeg * std::atan2(dy, dx);
     if (A < 0) A = 360 + A;
     if (!(A <= 270)) return;
     py::float_ a(A);
@@ -185,12 +186,13 @@ void setValueSingle(handle self, handle v) {
 }
 
 void resize(const vx::Call& c, const Kind& kind, handle self, handle rx, handle ry) {
-    vx::Geom g = vxi::scaled(self, "x00", "y00", "w0", "h0", rx, ry);
-    vxi::square(g);
-    vxi::need(self.attr("l1"), 2);
+    vx::Geom g = vx::instrument::scaled(self, "x00", "y00", "w0", "h0", rx, ry);
+    vx::instrument::square(g);
+    vx::instrument::need(self.attr("l1"), 2);
     if (kind.gradient) checkColours(self.attr("bg1"), self.attr("bg2"));
     py::object Ax;
-    bool shown = vxi::computed([&] { Ax = angleOf(self, self.attr("v"), self.attr("vmin"), self.attr("vmax")); });
+    bool shown =
+        vx::instrument::computed([&] { Ax = angleOf(self, self.attr("v"), self.attr("vmin"), self.attr("vmax")); });
     self.attr("x0") = g.x0;
     self.attr("y0") = g.y0;
     self.attr("w") = g.w;
@@ -201,7 +203,7 @@ void resize(const vx::Call& c, const Kind& kind, handle self, handle rx, handle 
     if (shown)
         self.attr("drawButton")(Ax);
     else
-        vxi::drop(ax, self.attr("L"));
+        vx::instrument::drop(ax, self.attr("L"));
 }
 
 void knobResize(vx::Call& c, handle self, handle rx, handle ry) { resize(c, kKnob, self, rx, ry); }
@@ -212,9 +214,9 @@ vx::ClassDef& operations(vx::ClassDef& d) {
     return d.def("drawButton", drawButton, {"self", "Ax"})
         .def("mouseMove", mouseMove, {"self", "event"})
         .def("mouseDown", mouseDown, {"self", "event"})
-        .def("mouseUp", vxi::release, {"self", "event"})
+        .def("mouseUp", vx::instrument::release, {"self", "event"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
-        .def("getValueSingle", vxi::value, {"self"})
+        .def("getValueSingle", vx::instrument::value, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"});
 }
 

@@ -57,7 +57,7 @@ void setValueSingle(handle self, handle v) {
 
 // float(data) whenever float() takes it, else -1.
 py::object getValueSingle(handle self) {
-    py::object f = vxc::tryFloat(self.attr("data"));
+    py::object f = vx::tkcontrols::tryFloat(self.attr("data"));
     return f ? f : py::int_(-1);
 }
 

@@ -36,7 +36,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     self.attr("cf") = cf;
     self.attr("border") = lw;
     self.attr("v") = val;
-    k.widget(vxc::parentCanvas(c, win)).place();
+    k.widget(vx::tkcontrols::parentCanvas(c, win)).place();
     self.attr("L") = 111;
     self.attr("drawLamp")(val);
     return vx::none();
@@ -56,7 +56,7 @@ py::object setValueColor(handle self, handle cb, handle cf) {
 }
 
 py::object resize(handle self, handle rx, handle ry) {
-    vx::Geom g = vxc::scaledFrom(self, rx, ry, "w0", "h0");
+    vx::Geom g = vx::tkcontrols::scaledFrom(self, rx, ry, "w0", "h0");
     self.attr("w") = g.w;
     self.attr("h") = g.h;
     vx::place(self.attr("ax"), g);

@@ -13,7 +13,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.colours(cb, cf);
     self.attr("v") = val;
     self.attr("varx") = 0;  // the linked variable; var holds the list's own
-    py::list l1 = vxc::storeItems(self, txt);
+    py::list l1 = vx::tkcontrols::storeItems(self, txt);
     k.lists({"callBack", "callBack1"}, false);
     py::object tk = c.g("tk");
     py::object var = tk.attr("StringVar")();
@@ -37,28 +37,28 @@ void setInner(handle self, handle) {
     self.attr("v") = vx::pyInt(sel[py::int_(0)]);
     vx::setLinked(self, self.attr("v"), "varx");
     vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
-    vx::fire(self, "callBack1", [&] { return vxc::at(self, "l1", self.attr("v")); });
+    vx::fire(self, "callBack1", [&] { return vx::tkcontrols::at(self, "l1", self.attr("v")); });
 }
 
 py::object getValueSingle(handle self) { return self.attr("v"); }
 
 void setValueSingle(handle self, handle v) {
-    vxc::checkIndex(v, self.attr("M"), "QvListBox.setValueSingle");
+    vx::tkcontrols::checkIndex(v, self.attr("M"), "QvListBox.setValueSingle");
     self.attr("v") = v;
     self.attr("ax").attr("selection_clear")(0, "last"_a = self.attr("M"));
     self.attr("ax").attr("select_set")(v);
 }
 
-py::object getValueString(handle self) { return vxc::at(self, "l1", self.attr("v")); }
+py::object getValueString(handle self) { return vx::tkcontrols::at(self, "l1", self.attr("v")); }
 
 // A stored index that falls outside the new rows becomes 0, selected.
 void updateItems(vx::Call& c, handle self, handle txt) {
     py::object ax = self.attr("ax");
     py::object END = c.g("END");
     ax.attr("delete")(0, END);
-    py::list l1 = vxc::storeItems(self, txt);
+    py::list l1 = vx::tkcontrols::storeItems(self, txt);
     for (handle row : l1) ax.attr("insert")(END, row);
-    if (!vxc::inRange(self.attr("v"), self.attr("M"))) {
+    if (!vx::tkcontrols::inRange(self.attr("v"), self.attr("M"))) {
         self.attr("v") = 0;
         ax.attr("select_set")(0);
     }

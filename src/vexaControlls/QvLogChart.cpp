@@ -1,13 +1,13 @@
 // QvStem, QvSemilogX, QvSemilogY, QvLoglog: construction, crosshair, pop-up
 // window and the four classes.
 #include "QvLogChart.h"
-#include "../shared/logcharts.h"
+#include "../charts/logcharts.h"
 #include "QvPlot.h"
 #include "chartParams.h"
 
 using namespace pybind11::literals;
 
-namespace logchart {
+namespace vx::logchart {
 
 namespace {
 
@@ -52,12 +52,12 @@ void construct(vx::Call& c, Chart k, handle self, const Args& a, handle xscale, 
         self.attr("text2") = 0;
         self.attr("text3") = 0;
     }
-    qvplot::embedFigure(c, self, a.win, g, a.cb1, a.cb2, a.cf1, a.cf2);
+    vx::plot::embedFigure(c, self, a.win, g, a.cb1, a.cb2, a.cf1, a.cf2);
     if (stemLike) self.attr("plt") = c.g("plt");
     self.attr("fig").attr("tight_layout")();
     self.attr("setValue2D")(a.xarray, a.yarray);
-    qvplot::makeStrip(c, ctl, a.cb1, a.cf1);
-    if (k == STEM) qvplot::applyFixedPairs(self);
+    vx::plot::makeStrip(c, ctl, a.cb1, a.cf1);
+    if (k == STEM) vx::plot::applyFixedPairs(self);
     self.attr("setBorder")(g.w, g.h);
     if (k == STEM) self.attr("ccc") = py::none();
 }
@@ -115,11 +115,11 @@ template <Chart K>
 void setInner1(vx::Call& c, handle self, handle event) {
     py::object px = sub(event.attr("x"), py::int_(60));
     py::object py_ = sub(event.attr("y"), py::int_(30));
-    if (qvplot::ne(event.attr("button"), c.g("MouseButton").attr("LEFT"))) return;
+    if (vx::plot::ne(event.attr("button"), c.g("MouseButton").attr("LEFT"))) return;
     self.attr("delCursor")();
     py::object ax = self.attr("ax");
-    auto [t1, t2] = qvplot::mappingPair(self, "t1", "t2", "get_xlim");
-    auto [x1, x2] = qvplot::mappingPair(self, "x1", "x2", "get_ylim");
+    auto [t1, t2] = vx::plot::mappingPair(self, "t1", "t2", "get_xlim");
+    auto [x1, x2] = vx::plot::mappingPair(self, "x1", "x2", "get_ylim");
     py::object widget = self.attr("chart").attr("get_tk_widget")();
     py::object H = widget.attr("winfo_height")(), W = widget.attr("winfo_width")();
     if (vx::eq(H, py::int_(40)) || vx::eq(W, py::int_(85))) return;
@@ -130,16 +130,16 @@ void setInner1(vx::Call& c, handle self, handle event) {
     py::object yv = between(c, x1, x2, div(py_, sub(H, py::int_(40))), ylog);
     py::object xv = between(c, t1, t2, div(px, sub(W, py::int_(85))), xlog);
     // Lines across the axes' own limits must not widen them at every motion.
-    bool xFixed = qvplot::ne(self.attr("t1"), self.attr("t2"));
-    bool yFixed = qvplot::ne(self.attr("x1"), self.attr("x2"));
+    bool xFixed = vx::plot::ne(self.attr("t1"), self.attr("t2"));
+    bool yFixed = vx::plot::ne(self.attr("x1"), self.attr("x2"));
     py::object line = ax.attr(K == SEMILOGX ? "semilogx" : K == SEMILOGY ? "semilogy" : "plot");
     py::object cf2 = self.attr("cf2");
-    self.attr("line2") = line(qvplot::pair(t1, t2), qvplot::pair(yv, yv), cf2, "linewidth"_a = 1, "scalex"_a = xFixed,
-                              "scaley"_a = yFixed);
-    self.attr("line3") = line(qvplot::pair(xv, xv), qvplot::pair(x1, x2), cf2, "linewidth"_a = 1, "scalex"_a = xFixed,
-                              "scaley"_a = yFixed);
+    self.attr("line2") = line(vx::plot::pair(t1, t2), vx::plot::pair(yv, yv), cf2, "linewidth"_a = 1,
+                              "scalex"_a = xFixed, "scaley"_a = yFixed);
+    self.attr("line3") = line(vx::plot::pair(xv, xv), vx::plot::pair(x1, x2), cf2, "linewidth"_a = 1,
+                              "scalex"_a = xFixed, "scaley"_a = yFixed);
     py::object text = add(add(vx::pyFormat("{:.6f}", xv), py::str(" , ")), vx::pyFormat("{:.6f}", yv));
-    qvplot::showReadout(self, widget, text);
+    vx::plot::showReadout(self, widget, text);
     self.attr("chart").attr("draw")();
 }
 
@@ -157,11 +157,11 @@ py::object setInner(vx::Call& c, handle self, handle event) {
 // The class with the constructor body init; `own` go before rx, ry.
 template <Chart K, class Init, class... Own>
 void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) {
-    using namespace qvplot;
+    using namespace vx::plot;
     constexpr Apply A = K == STEM ? DIRECT : OWN;
     vx::Params curve = {"self", "t", "x"}, curveX = {"self", "dx", "x"};
     vx::chartparams::defInit(m.cls(name).widget({"chart"}), init, own...)
-        .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
+        .def("setBorder", vx::plot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})
         .def("upDown11", strip<false, ZOOM_IN, A>, {"self", "event"})
         .def("downDown11", strip<false, ZOOM_OUT, A>, {"self", "event"})
@@ -176,9 +176,11 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
         .def("setInner1", setInner1<K>, {"self", "event"})
         .def("setInner", setInner<K>, {"self", "event"})
         .def(
-            "setValue2D", [](handle self, handle t, handle x) { logchart::setValue2D(K, self, t, x); }, curve, vx::SHOW)
+            "setValue2D", [](handle self, handle t, handle x) { vx::logchart::setValue2D(K, self, t, x); }, curve,
+            vx::SHOW)
         .def(
-            "addValue2D", [](handle self, handle t, handle x) { logchart::addValue2D(K, self, t, x); }, curve, vx::ADD)
+            "addValue2D", [](handle self, handle t, handle x) { vx::logchart::addValue2D(K, self, t, x); }, curve,
+            vx::ADD)
         .def("setValue2DX", vx::charts::setValue2DX, curveX, vx::SHOW)
         .def(
             "addValue2DX",
@@ -186,12 +188,12 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                 self.attr("addValue2D")(vx::charts::abscissa(c, dx, x), x);
             },
             curveX, vx::ADD)
-        .def("setXlim", K == STEM ? qvplot::setXlim : logchart::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
-        .def("setYlim", K == STEM ? qvplot::setYlim : logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def(
             "setValue2DFast",
             K == STEM ? vx::charts::setValue2DFast
-                      : [](handle self, handle t, handle x) { logchart::setValue2DFast(K, self, t, x); },
+                      : [](handle self, handle t, handle x) { vx::logchart::setValue2DFast(K, self, t, x); },
             curve, vx::SHOW)
         .def(
             "setValue2DXFast",
@@ -199,7 +201,7 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                 self.attr(K == STEM ? "setValue2D" : "setValue2DFast")(vx::charts::abscissa(c, dx, x), x);
             },
             curveX, vx::SHOW)
-        .def("resize", qvplot::resize, {"self", "rx", "ry"})
+        .def("resize", vx::plot::resize, {"self", "rx", "ry"})
         .make();
 }
 
@@ -209,12 +211,12 @@ void defineLog(vx::Module& m, const char* name) {
 }
 
 }  // namespace
-}  // namespace logchart
+}  // namespace vx::logchart
 
 VX_DEFINE(vexaControlls, QvStem) {
-    using namespace logchart;
+    using namespace vx::logchart;
     defineChart<STEM>(m, "QvStem", initStem, vx::P("xscale", 0), vx::P("yscale", 0));
 }
-VX_DEFINE(vexaControlls, QvSemilogX) { logchart::defineLog<logchart::SEMILOGX>(m, "QvSemilogX"); }
-VX_DEFINE(vexaControlls, QvSemilogY) { logchart::defineLog<logchart::SEMILOGY>(m, "QvSemilogY"); }
-VX_DEFINE(vexaControlls, QvLoglog) { logchart::defineLog<logchart::LOGLOG>(m, "QvLoglog"); }
+VX_DEFINE(vexaControlls, QvSemilogX) { vx::logchart::defineLog<vx::logchart::SEMILOGX>(m, "QvSemilogX"); }
+VX_DEFINE(vexaControlls, QvSemilogY) { vx::logchart::defineLog<vx::logchart::SEMILOGY>(m, "QvSemilogY"); }
+VX_DEFINE(vexaControlls, QvLoglog) { vx::logchart::defineLog<vx::logchart::LOGLOG>(m, "QvLoglog"); }

@@ -4,7 +4,7 @@
 #pragma once
 #include "QvPlotStrip.h"
 
-namespace logchart {
+namespace vx::logchart {
 
 using py::handle;
 
@@ -27,4 +27,4 @@ void setYlim(handle self, handle xx1, handle xx2);
 // the light update of the log charts: only its own last curve is replaced
 void setValue2DFast(Chart k, handle self, handle t, handle x);
 
-}  // namespace logchart
+}  // namespace vx::logchart

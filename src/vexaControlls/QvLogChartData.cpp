@@ -4,7 +4,7 @@
 
 using namespace pybind11::literals;
 
-namespace logchart {
+namespace vx::logchart {
 
 namespace {
 
@@ -17,7 +17,7 @@ py::object drawCurve(Chart k, handle self, handle t, handle x) {
 }
 
 void fixed(handle self, const char* lo, const char* hi, const char* setter) {
-    if (qvplot::ne(self.attr(lo), self.attr(hi)))
+    if (vx::plot::ne(self.attr(lo), self.attr(hi)))
         self.attr("ax").attr(setter)(py::make_tuple(self.attr(lo), self.attr(hi)));
 }
 
@@ -77,12 +77,12 @@ void setXlim(handle self, handle tt1, handle tt2) {
     py::int_ zero(0);
     py::object a = vx::le(tt1, zero) ? py::object(py::float_(1e-11)) : py::reinterpret_borrow<py::object>(tt1);
     py::object b = vx::le(tt2, zero) ? py::object(py::float_(2e-11)) : py::reinterpret_borrow<py::object>(tt2);
-    qvplot::setXlim(self, a, b);
+    vx::plot::setXlim(self, a, b);
 }
 
 void setYlim(handle self, handle xx1, handle xx2) {
     if (vx::eq(xx1, xx2)) return;
-    qvplot::setYlim(self, xx1, xx2);
+    vx::plot::setYlim(self, xx1, xx2);
 }
 
 void setValue2DFast(Chart k, handle self, handle t, handle x) {
@@ -95,4 +95,4 @@ void setValue2DFast(Chart k, handle self, handle t, handle x) {
     if (k != LOGLOG) self.attr("chart").attr("draw")();
 }
 
-}  // namespace logchart
+}  // namespace vx::logchart

@@ -19,7 +19,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     k.widget(tk.attr("Menubutton")(win, "bg"_a = cb, "activebackground"_a = cb, "fg"_a = cf, "activeforeground"_a = cf,
                                    "font"_a = "bold", "text"_a = data, "relief"_a = tk.attr("RIDGE")))
         .place();
-    py::list labels = vxc::items(items);
+    py::list labels = vx::tkcontrols::items(items);
     py::object menu = tk.attr("Menu")(k.ax, "bg"_a = cb, "fg"_a = cf);
     k.ax.attr("config")("menu"_a = menu);
     // Each entry's command is setInner bound to its own position (a partial

@@ -1,6 +1,6 @@
 // QvMonitor: an oscilloscope screen of 10 x 10 units with up to 256 traces,
 // each scaled into a band of its own.  The pop-up and the trace shortcuts are
-// the shared panel operations (shared/panels/panels.h).
+// the shared panel operations (charts/panels/panels.h).
 #include "panel.h"
 
 using namespace pybind11::literals;
@@ -20,9 +20,9 @@ void ylabel(handle self, handle h) {
 void placeStrip(handle self, handle X, handle Y, handle W, handle H, handle ax1x) {
     py::int_ s(18);
     py::object row = sub(add(Y, H), s);
-    tkpanel::put(self.attr("ax0"), add(X, py::int_(20)), row, sub(W, py::int_(40)), s);
-    tkpanel::put(self.attr("ax1"), ax1x, row, py::int_(20), s);
-    tkpanel::put(self.attr("ax2"), sub(add(X, W), py::int_(70)), row, py::int_(70), s);
+    vx::tkpanel::put(self.attr("ax0"), add(X, py::int_(20)), row, sub(W, py::int_(40)), s);
+    vx::tkpanel::put(self.attr("ax1"), ax1x, row, py::int_(20), s);
+    vx::tkpanel::put(self.attr("ax2"), sub(add(X, W), py::int_(70)), row, py::int_(70), s);
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
@@ -30,19 +30,19 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     vx::panels::monitorBands(wn);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
-    tkpanel::keepSize(self, g);
+    vx::tkpanel::keepSize(self, g);
     self.attr("cb1") = cb1;
     self.attr("cf1") = cf1;
     self.attr("cf2") = cf2;
     self.attr("ylable") = ylable;
     self.attr("T") = T;
     self.attr("wn") = wn;
-    py::object fig = tkpanel::embed(c, self, win, g, cb1);
+    py::object fig = vx::tkpanel::embed(c, self, win, g, cb1);
     py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1);
     self.attr("ax") = ax;
     for (const char* s : {"bottom", "top", "left", "right"}) ax.attr("spines")[s].attr("set_color")(cf2);
     vx::panels::monitorScreen(fig, ax);
-    tkpanel::connectInner(self, fig);
+    vx::tkpanel::connectInner(self, fig);
     vx::panels::monitorNoTicks(ax);
     vx::panels::monitorGrid(self);
     self.attr("ccc") = c.g("np").attr("empty")(256, "dtype"_a = "object");
@@ -72,12 +72,12 @@ void setXWidth(handle self, handle v) {
 }
 
 void resize(handle self, handle rx, handle ry) {
-    vx::Geom g = tkpanel::placeChart(self, rx, ry, true);
+    vx::Geom g = vx::tkpanel::placeChart(self, rx, ry, true);
     placeStrip(self, g.x0, g.y0, g.w, g.h, add(g.x0, mul(py::int_(20), rx)));
     py::object canvas = self.attr("canvas");
     canvas.attr("delete")("all");
     ylabel(self, g.h);
-    tkpanel::put(canvas, add(g.x0, py::int_(2)), add(g.y0, py::int_(10)), py::int_(18), sub(g.h, py::int_(40)));
+    vx::tkpanel::put(canvas, add(g.x0, py::int_(2)), add(g.y0, py::int_(10)), py::int_(18), sub(g.h, py::int_(40)));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void styleNotebooks(const vx::Call& c, handle cb, handle cb1, handle cf) {
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
                 handle cf, handle txt, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    py::list l1 = vxc::items(txt);
+    py::list l1 = vx::tkcontrols::items(txt);
     self.attr("l1") = l1;
     self.attr("N") = py::int_(l1.size());
     k.lists({"callBack"}, false);

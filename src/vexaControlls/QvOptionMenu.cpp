@@ -22,7 +22,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     py::object tk = c.g("tk");
     py::object variable = tk.attr("StringVar")();
     self.attr("variable") = variable;
-    py::list LL = vxc::items(txt);
+    py::list LL = vx::tkcontrols::items(txt);
     self.attr("LL") = LL;
     variable.attr("set")(LL[val]);  // a bad val fails before the widget exists
     k.lists({"callBack", "callBack1"}, false);
@@ -31,7 +31,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     args.append(variable);
     for (handle label : LL) args.append(label);
     py::dict kw("command"_a = self.attr("setInner"));
-    k.widget(vxc::callWith(tk.attr("OptionMenu"), py::tuple(args), kw)).place();
+    k.widget(vx::tkcontrols::callWith(tk.attr("OptionMenu"), py::tuple(args), kw)).place();
     colour(k.ax, cb, cf);
     k.ax.attr("config")("font"_a = font(fsize), "highlightthickness"_a = 0);
     py::object menu = k.ax["menu"];
@@ -59,7 +59,7 @@ py::object getValueString(handle self) { return self.attr("LL")[py::object(self.
 // The new text is split before the menu is touched.  A position that the new
 // list does not have becomes 0; nothing is reported.
 py::object updateItems(vx::Call& c, handle self, handle txt) {
-    py::list LL = vxc::items(txt);
+    py::list LL = vx::tkcontrols::items(txt);
     py::object menu = self.attr("ax")["menu"];
     menu.attr("delete")(0, "end");
     self.attr("LL") = LL;

@@ -17,7 +17,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 // The file is opened and decoded before anything is stored.
 void setFile(vx::Call& c, handle self, handle mfile) {
     py::object pic = c.g("Image").attr("open")(mfile);
-    vxc::Photo p = vxc::scaledPhoto(c, pic, self.attr("ww"), self.attr("hh"), false);
+    vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, pic, self.attr("ww"), self.attr("hh"), false);
     self.attr("pilImage") = pic;
     self.attr("pilImage1") = p.scaled;
     self.attr("img") = p.img;
@@ -32,7 +32,7 @@ void resize(vx::Call& c, handle self, handle rx, handle ry) {
     self.attr("ww") = g.w;
     self.attr("hh") = g.h;
     if (py::hasattr(self, "pilImage"))
-        vxc::showScaled(c, self, g);
+        vx::tkcontrols::showScaled(c, self, g);
     else
         vx::place(self.attr("ax"), g);
 }

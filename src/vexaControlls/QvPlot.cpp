@@ -2,12 +2,12 @@
 // strip, margins, resize) is QvPlotStrip.cpp, its data operations
 // QvPlotData.cpp, its crosshair and pop-up QvPlotCursor.cpp.
 #include "QvPlot.h"
-#include "../shared/logcharts.h"
+#include "../charts/logcharts.h"
 #include "chartParams.h"
 
 using namespace pybind11::literals;
 
-namespace qvplot {
+namespace vx::plot {
 
 namespace {
 
@@ -60,10 +60,10 @@ void delCursor(handle self) {
 }
 
 }  // namespace
-}  // namespace qvplot
+}  // namespace vx::plot
 
 VX_DEFINE(vexaControlls, QvPlot) {
-    using namespace qvplot;
+    using namespace vx::plot;
     vx::Params curve = {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}};
     vx::Params curveX = {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}};
     vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0), vx::P("ytype", 0))

@@ -3,7 +3,7 @@
 #pragma once
 #include "QvPlotStrip.h"
 
-namespace qvplot {
+namespace vx::plot {
 
 // data operations (QvPlotData.cpp); where the colour parameter
 // is named c, the call is named call
@@ -22,4 +22,4 @@ void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 void setInner1(vx::Call& c, handle self, handle event);
 py::object setInner(vx::Call& c, handle self, handle event);
 
-}  // namespace qvplot
+}  // namespace vx::plot

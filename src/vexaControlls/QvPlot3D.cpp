@@ -1,5 +1,5 @@
 // QvPlot3D: lines, stems and markers on 3-D axes in the 3-D chart frame.
-#include "../shared/charts3.h"
+#include "../charts/charts3.h"
 #include "QvPlot.h"
 #include "chartframe.h"
 
@@ -14,11 +14,11 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     vx::charts::plot3DState(self, cb1, cb2, cf1, cf2, xlow, xhigh, ylow, yhigh, zlow, zhigh);
-    chartframe::frame(c, k);
+    vx::chartframe::frame(c, k);
     self.attr("plt") = c.g("plt");
-    py::object fig = chartframe::pixelFigure(c, self, k.g);
+    py::object fig = vx::chartframe::pixelFigure(c, self, k.g);
     self.attr("ax") = fig.attr("add_subplot")("projection"_a = "3d");
-    chartframe::frameCanvas(c, self);
+    vx::chartframe::frameCanvas(c, self);
     self.attr("rate") = rate;
     fig.attr("tight_layout")("pad"_a = 0);
     fig.attr("set_facecolor")(cb1);
@@ -65,6 +65,6 @@ VX_DEFINE(vexaControlls, QvPlot3D) {
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"})
         .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}}, vx::SHOW)
         .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
-        .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
+        .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }

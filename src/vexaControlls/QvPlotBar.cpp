@@ -1,6 +1,6 @@
 // QvPlotBar: bars on a matplotlib figure, with QvPlot's y column of the axis
 // strip, its margins and limit setters, and a title label over the x ticks.
-#include "../shared/charts3.h"
+#include "../charts/charts3.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
 #include "chartParams.h"
@@ -11,8 +11,8 @@ using namespace pybind11::literals;
 namespace {
 
 using py::handle;
-using qvplot::ne;
 using vx::add, vx::sub;
+using vx::plot::ne;
 
 // The title label over the bottom margin, from 51 px right of the left edge
 // to 9 px short of the right edge.
@@ -26,7 +26,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle xarray, handle yarray, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
-    qvplot::storePairs(self, xlow, xhigh, ylow, yhigh);
+    vx::plot::storePairs(self, xlow, xhigh, ylow, yhigh);
     self.attr("t") = xarray;
     self.attr("x") = yarray;
     self.attr("title") = title;
@@ -36,7 +36,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("cf2") = cf2;
     self.attr("cf3") = cf3;
 
-    qvplot::figureAxes(c, self, win, g, cb1, cb2, cf1);
+    vx::plot::figureAxes(c, self, win, g, cb1, cb2, cf1);
     py::object fig = self.attr("fig");
     fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
     self.attr("plt") = c.g("plt");
@@ -45,8 +45,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     py::object Label = c.g("tk").attr("Label");
     self.attr("ax0") = Label(win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = title);
     placeTitle(self, g);
-    qvplot::makeYColumn(k, Label, win, cb1, cf1);
-    qvplot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
+    vx::plot::makeYColumn(k, Label, win, cb1, cf1);
+    vx::plot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
 
     self.attr("setValue2D")(xarray, yarray);
     self.attr("setBorder")(g.w, g.h);
@@ -54,9 +54,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 // A y button: the step on (x1, x2), applied when the pair differs, and a redraw.
-template <qvplot::Step S>
+template <vx::plot::Step S>
 void yButton(handle self, handle) {
-    qvplot::stepPair(self, false, S);
+    vx::plot::stepPair(self, false, S);
     self.attr("chart").attr("draw")();
 }
 
@@ -75,19 +75,19 @@ void setValue2D(handle self, handle t, handle x) {
 }
 
 void resize(handle self, handle rx, handle ry) {
-    chartframe::resizeCanvas(self, rx, ry);
+    vx::chartframe::resizeCanvas(self, rx, ry);
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
     placeTitle(self, g);
-    qvplot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
+    vx::plot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
     self.attr("setBorder")(g.w, g.h);
 }
 
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotBar) {
-    using qvplot::Step;
+    using vx::plot::Step;
     vx::chartparams::defInit(m.cls("QvPlotBar").widget({"chart"}), init)
-        .def("setBorder", qvplot::setBorder, {"self", "w", "h"})
+        .def("setBorder", vx::plot::setBorder, {"self", "w", "h"})
         .def("resetDown1", yButton<Step::RESET>, {"self", "event1"})
         .def("upDown11", yButton<Step::ZOOM_IN>, {"self", "event"})
         .def("downDown11", yButton<Step::ZOOM_OUT>, {"self", "event"})
@@ -95,8 +95,8 @@ VX_DEFINE(vexaControlls, QvPlotBar) {
         .def("upDown12", yButton<Step::SHIFT_MINUS>, {"self", "event"})
         .def("setInner", vx::charts::barSetInner, {"self", "event"})
         .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("setXlim", qvplot::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
-        .def("setYlim", qvplot::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setXlim", vx::plot::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", vx::plot::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

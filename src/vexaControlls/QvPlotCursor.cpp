@@ -3,7 +3,7 @@
 
 using namespace pybind11::literals;
 
-namespace qvplot {
+namespace vx::plot {
 
 using vx::add, vx::div, vx::mul, vx::sub;
 
@@ -44,4 +44,4 @@ py::object setInner(vx::Call& c, handle self, handle event) {
     return vx::none();
 }
 
-}  // namespace qvplot
+}  // namespace vx::plot

@@ -1,12 +1,12 @@
 // QvPlot: data operations and limits.
-#include "../shared/QvPlotBlit.h"
-#include "../shared/logcharts.h"
-#include "../shared/ownlook.h"
+#include "../charts/QvPlotBlit.h"
+#include "../charts/logcharts.h"
+#include "../charts/ownlook.h"
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
 
-namespace qvplot {
+namespace vx::plot {
 
 using vx::add, vx::mul, vx::sub;
 
@@ -214,4 +214,4 @@ void setXlim(handle self, handle tt1, handle tt2) { setLimits(self, "t1", "t2", 
 
 void setYlim(handle self, handle xx1, handle xx2) { setLimits(self, "x1", "x2", "set_ylim", xx1, xx2); }
 
-}  // namespace qvplot
+}  // namespace vx::plot

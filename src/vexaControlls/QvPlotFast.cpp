@@ -1,11 +1,11 @@
 // QvPlotFast: canvas, background items, tick texts, navigation and resize.
 #include "QvPlotFast.h"
 #include "../core/ndbuf.h"
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
 using namespace pybind11::literals;
 
-namespace qvfast {
+namespace vx::plotfast {
 
 namespace {
 
@@ -203,10 +203,10 @@ void resize(handle self, handle rx, handle ry) {
 }
 
 }  // namespace
-}  // namespace qvfast
+}  // namespace vx::plotfast
 
 VX_DEFINE(vexaControlls, QvPlotFast) {
-    using namespace qvfast;
+    using namespace vx::plotfast;
     vx::Params ev = {"self", "event"};
     m.cls("QvPlotFast")
         .def("__init__", init,

@@ -4,9 +4,9 @@
 #pragma once
 #include "../core/vexa.h"
 
-namespace qvfast {
+namespace vx::plotfast {
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 
-}  // namespace qvfast
+}  // namespace vx::plotfast

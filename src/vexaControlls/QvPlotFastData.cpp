@@ -3,16 +3,16 @@
 // into the caller's arrays.  Live updates of one size allocate nothing large:
 // the clamped copy goes into the array of the call before last (xSpare) and
 // the abscissas of an unchanged window are kept.
+#include "../charts/plotargs.h"
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
-#include "../shared/plotargs.h"
 #include "QvPlotFast.h"
 
 #include <cmath>
 
 using namespace pybind11::literals;
 
-namespace qvfast {
+namespace vx::plotfast {
 
 namespace {
 
@@ -239,4 +239,4 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     store(self, coords, N, out.arr, py::reinterpret_borrow<py::object>(t));
 }
 
-}  // namespace qvfast
+}  // namespace vx::plotfast

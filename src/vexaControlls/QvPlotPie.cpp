@@ -1,5 +1,5 @@
 // QvPlotPie: one labelled pie on a matplotlib figure.
-#include "../shared/charts3.h"
+#include "../charts/charts3.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;
@@ -20,8 +20,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("t") = larray;
     self.attr("x") = varray;
     self.attr("title") = title;
-    py::object fig = chartframe::pixelFigure(c, self, k.g);
-    chartframe::canvas(c, self, fig, win, k.g.x0, k.g.y0);
+    py::object fig = vx::chartframe::pixelFigure(c, self, k.g);
+    vx::chartframe::canvas(c, self, fig, win, k.g.x0, k.g.y0);
     self.attr("ax") = fig.attr("add_subplot")(111);
     fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
     self.attr("plt") = c.g("plt");
@@ -38,6 +38,6 @@ VX_DEFINE(vexaControlls, QvPlotPie) {
              {"self", "win", "x0", "y0", "w", "h", {"title", 0}, {"larray", 0}, {"varray", 0}, {"rx", 1}, {"ry", 1}})
         .def("setInner", vx::charts::pieSetInner, {"self", "event"})
         .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
-        .def("resize", chartframe::resizeCanvas, {"self", "rx", "ry"})
+        .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

@@ -1,5 +1,5 @@
 // QvPlotPolar: polar curves on a matplotlib figure.
-#include "../shared/charts3.h"
+#include "../charts/charts3.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;
@@ -20,9 +20,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("cf1") = cf1;
     self.attr("cf2") = cf2;
     self.attr("cf3") = cf3;
-    py::object fig = chartframe::pixelFigure(c, self, k.g);
+    py::object fig = vx::chartframe::pixelFigure(c, self, k.g);
     fig.attr("patch").attr("set_facecolor")(cb1);
-    chartframe::canvas(c, self, fig, win, k.g.x0, k.g.y0);
+    vx::chartframe::canvas(c, self, fig, win, k.g.x0, k.g.y0);
     py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1, "projection"_a = "polar");
     self.attr("ax") = ax;
     ax.attr("tick_params")("labelcolor"_a = cf1);
@@ -56,6 +56,6 @@ VX_DEFINE(vexaControlls, QvPlotPolar) {
         .def("setInner", vx::charts::polarSetInner, {"self", "event"})
         .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
         .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)
-        .def("resize", chartframe::resizeCanvas, {"self", "rx", "ry"})
+        .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

@@ -4,7 +4,7 @@
 
 using namespace pybind11::literals;
 
-namespace qvplot {
+namespace vx::plot {
 
 using vx::add, vx::div, vx::mul, vx::sub;
 
@@ -49,9 +49,9 @@ void applyFixedPairs(handle self) {
 }
 
 py::object figureAxes(vx::Call& c, handle self, handle win, const vx::Geom& g, handle cb1, handle cb2, handle cf1) {
-    py::object fig = chartframe::pixelFigure(c, self, g);
+    py::object fig = vx::chartframe::pixelFigure(c, self, g);
     fig.attr("patch").attr("set_facecolor")(cb1);
-    chartframe::canvas(c, self, fig, win, g.x0, g.y0);
+    vx::chartframe::canvas(c, self, fig, win, g.x0, g.y0);
     py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb2);
     self.attr("ax") = ax;
     ax.attr("tick_params")("labelcolor"_a = cf1);
@@ -170,4 +170,4 @@ void stepPair(handle self, bool X, Step S, bool apply) {
         self.attr("ax").attr(a.setter)(py::make_tuple(self.attr(a.lo), self.attr(a.hi)));
 }
 
-}  // namespace qvplot
+}  // namespace vx::plot

@@ -2,11 +2,11 @@
 // margins, the axis button strip with its handlers, resize, the read-out
 // label and the pairs the crosshair maps through.  Defined in QvPlotStrip.cpp.
 #pragma once
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
 #include <utility>
 
-namespace qvplot {
+namespace vx::plot {
 
 using py::handle;
 
@@ -77,4 +77,4 @@ void strip(handle self, handle) {
     self.attr("chart").attr("draw")();
 }
 
-}  // namespace qvplot
+}  // namespace vx::plot

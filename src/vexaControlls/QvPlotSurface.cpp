@@ -1,7 +1,7 @@
 // QvPlotSurface and QvPlotContour: a function of two variables as a coloured
 // 3-D surface or as filled contours, each with a colour bar, in the 3-D chart
 // frame.
-#include "../shared/charts3.h"
+#include "../charts/charts3.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;
@@ -14,9 +14,9 @@ void surfaceInit(vx::Call& c, handle self, handle win, handle x0, handle y0, han
                  handle xarray, handle yarray, handle zarray, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("title") = title;
-    chartframe::frame(c, k);
-    chartframe::pixelFigure(c, self, k.g);
-    chartframe::frameCanvas(c, self);
+    vx::chartframe::frame(c, k);
+    vx::chartframe::pixelFigure(c, self, k.g);
+    vx::chartframe::frameCanvas(c, self);
     self.attr("plt") = c.g("plt");
     self.attr("fig").attr("tight_layout")();
     self.attr("setValue3D")(xarray, yarray, zarray);
@@ -28,10 +28,10 @@ void contourInit(vx::Call& c, handle self, handle win, handle x0, handle y0, han
     self.attr("scale") = scale;
     self.attr("title") = title;
     self.attr("color") = cmap;
-    chartframe::frame(c, k);
-    chartframe::pixelFigure(c, self, k.g);
+    vx::chartframe::frame(c, k);
+    vx::chartframe::pixelFigure(c, self, k.g);
     self.attr("plt") = c.g("plt");
-    chartframe::frameCanvas(c, self);
+    vx::chartframe::frameCanvas(c, self);
     self.attr("fig").attr("tight_layout")();
     self.attr("setValue3D")(xarray, yarray, zarray);
 }
@@ -56,7 +56,7 @@ VX_DEFINE(vexaControlls, QvPlotSurface) {
               {"ry", 1}})
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"})
         .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
-        .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
+        .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }
 
@@ -80,6 +80,6 @@ VX_DEFINE(vexaControlls, QvPlotContour) {
               {"ry", 1}})
         .def("setInner", vx::charts::contourSetInner, {"self", "event"})
         .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
-        .def("resize", chartframe::resizeFrame, {"self", "rx", "ry"})
+        .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }

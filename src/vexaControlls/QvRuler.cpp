@@ -10,9 +10,9 @@ namespace {
 // Frame, track, tick columns, baselines and labels for the current w and h.
 void drawFace(handle self, handle ax) {
     double xc = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2;
-    double dw = static_cast<double>(vxi::majorStep(self.attr("h"))), dw1 = dw * 5 / 20, bottom = 15 + 5 * dw;
+    double dw = static_cast<double>(vx::instrument::majorStep(self.attr("h"))), dw1 = dw * 5 / 20, bottom = 15 + 5 * dw;
     py::object line = ax.attr("create_line"), fg = self.attr("fg"), fg1 = self.attr("fg1"), fg3 = self.attr("fg3");
-    vxi::frame(self, ax, fg3);
+    vx::instrument::frame(self, ax, fg3);
     self.attr("axx5") = ax.attr("create_rectangle")(xc - 10, 15, xc + 10, bottom, "outline"_a = fg, "fill"_a = fg);
     py::list p61, p62, p21, p22, p71, p72;
     for (int i = 0; i < 6; ++i) {
@@ -27,7 +27,8 @@ void drawFace(handle self, handle ax) {
     }
     self.attr("axx6") = line(xc - 15, 15, xc - 15, bottom, "fill"_a = fg1);
     self.attr("axx7") = line(xc + 15, 15, xc + 15, bottom, "fill"_a = fg1);
-    py::object text = ax.attr("create_text"), t1 = self.attr("t1"), font = vxi::face(self.attr("fsize"), false);
+    py::object text = ax.attr("create_text"), t1 = self.attr("t1"),
+               font = vx::instrument::face(self.attr("fsize"), false);
     for (int i = 0; i < 6; ++i) {
         double y = 15 + i * dw;
         py::object s = t1[py::int_(i)];
@@ -46,15 +47,16 @@ void drawFace(handle self, handle ax) {
 double barHeight(handle self, handle v) {
     py::object vmin = self.attr("vmin");
     py::object f = vx::div(vx::sub(v, vmin), vx::sub(self.attr("vmax"), vmin));
-    return vx::toDouble(vx::pyInt(vx::mul(py::int_(5 * vxi::majorStep(self.attr("h"))), f)), vx::Text::refuse);
+    return vx::toDouble(vx::pyInt(vx::mul(py::int_(5 * vx::instrument::majorStep(self.attr("h"))), f)),
+                        vx::Text::refuse);
 }
 
 void drawBar(handle self, handle v) {
     double hh = barHeight(self, v);
     double xc = vx::toDouble(self.attr("w"), vx::Text::refuse) / 2,
-           bottom = 15 + 5 * static_cast<double>(vxi::majorStep(self.attr("h")));
+           bottom = 15 + 5 * static_cast<double>(vx::instrument::majorStep(self.attr("h")));
     py::object ax = self.attr("ax");
-    vxi::drop(ax, self.attr("L"));
+    vx::instrument::drop(ax, self.attr("L"));
     self.attr("L") = ax.attr("create_rectangle")(xc - 10, bottom - hh, xc + 10, bottom, "outline"_a = self.attr("fg"),
                                                  "fill"_a = self.attr("fg2"));
 }
@@ -62,7 +64,7 @@ void drawBar(handle self, handle v) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle cf2, handle cf3, handle txt, handle mlow, handle mhigh, handle val, handle fsize,
           handle rx, handle ry) {
-    py::list t1 = vxi::labels(txt, 6);
+    py::list t1 = vx::instrument::labels(txt, 6);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("w0") = k.g.w;
     self.attr("h0") = k.g.h;
@@ -75,24 +77,26 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("vmax") = mhigh;
     self.attr("v") = val;
     barHeight(self, val);  // an empty range or a text value fails before the canvas exists
-    k.widget(vxi::canvas(c, win, cb, true)).place();
+    k.widget(vx::instrument::canvas(c, win, cb, true)).place();
     self.attr("t1") = t1;
     drawFace(self, k.ax);
     self.attr("L") = 111;
     self.attr("drawBar")(val);
 }
 
-const vxi::Face kFace{"t1",
-                      {"axx1", "axx2", "axx3", "axx4", "axx5", "axx6", "axx7"},
-                      {"p61", "p62", "p21", "p22", "p71", "p72"},
-                      drawFace,
-                      barHeight,
-                      "drawBar"};
+const vx::instrument::Face kFace{"t1",
+                                 {"axx1", "axx2", "axx3", "axx4", "axx5", "axx6", "axx7"},
+                                 {"p61", "p62", "p21", "p22", "p71", "p72"},
+                                 drawFace,
+                                 barHeight,
+                                 "drawBar"};
 
-void setValueSingle(handle self, handle v) { vxi::show(self, v, barHeight, "drawBar"); }
+void setValueSingle(handle self, handle v) { vx::instrument::show(self, v, barHeight, "drawBar"); }
 
-void resize(handle self, handle rx, handle ry) { vxi::redraw(kFace, self, rx, ry); }
+void resize(handle self, handle rx, handle ry) { vx::instrument::redraw(kFace, self, rx, ry); }
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, QvRuler) { vxi::defineRuler(m, "QvRuler", "#ffffff", init, drawBar, setValueSingle, resize); }
+VX_DEFINE(vexaControlls, QvRuler) {
+    vx::instrument::defineRuler(m, "QvRuler", "#ffffff", init, drawBar, setValueSingle, resize);
+}

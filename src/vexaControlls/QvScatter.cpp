@@ -1,6 +1,6 @@
 // QvScatter: plain and colour-mapped point sets in one axes; every set drawn
 // since the last replacing call is kept for the pop-up.  Its data operations
-// are the shared panel operations (shared/panels/panels.h).
+// are the shared panel operations (charts/panels/panels.h).
 #include "panel.h"
 
 using namespace pybind11::literals;
@@ -12,19 +12,19 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle cf2, handle cmap, handle dot, handle xlow, handle xhigh, handle ylow, handle yhigh, handle zlow,
           handle zhigh, handle rx, handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    tkpanel::keepSize(self, k.g);
-    tkpanel::keep(self, {{"xlow", xlow},
-                         {"xhigh", xhigh},
-                         {"ylow", ylow},
-                         {"yhigh", yhigh},
-                         {"zlow", zlow},
-                         {"zhigh", zhigh},
-                         {"dot", dot},
-                         {"cmap", cmap},
-                         {"cb1", cb1},
-                         {"cf1", cf1},
-                         {"cf2", cf2}});
-    tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
+    vx::tkpanel::keepSize(self, k.g);
+    vx::tkpanel::keep(self, {{"xlow", xlow},
+                             {"xhigh", xhigh},
+                             {"ylow", ylow},
+                             {"yhigh", yhigh},
+                             {"zlow", zlow},
+                             {"zhigh", zhigh},
+                             {"dot", dot},
+                             {"cmap", cmap},
+                             {"cb1", cb1},
+                             {"cf1", cf1},
+                             {"cf2", cf2}});
+    vx::tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
     self.attr("add") = 0;
     self.attr("t") = py::list();
@@ -32,7 +32,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("add1") = 0;
 }
 
-void resize(handle self, handle rx, handle ry) { tkpanel::placeChart(self, rx, ry, true); }
+void resize(handle self, handle rx, handle ry) { vx::tkpanel::placeChart(self, rx, ry, true); }
 
 }  // namespace
 

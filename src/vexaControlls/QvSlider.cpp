@@ -49,8 +49,8 @@ void draw(const Axis& a, handle self, handle v) {
         a.vertical ? box(a, self, m, vx::toDouble(self.attr("h"), vx::Text::refuse) - r, t) : box(a, self, r, m, t);
     py::tuple thumb = box(a, self, m - r, m + r, r);
     py::object ax = self.attr("ax"), fg = self.attr("fg"), fg1 = self.attr("fg1");
-    vxi::drop(ax, self.attr("L"));
-    vxi::drop(ax, self.attr("L1"));
+    vx::instrument::drop(ax, self.attr("L"));
+    vx::instrument::drop(ax, self.attr("L1"));
     self.attr("L1") = ax.attr("create_rectangle")(*fill, "outline"_a = fg, "fill"_a = fg);
     self.attr("L") = ax.attr("create_oval")(*thumb, "width"_a = 1, "outline"_a = fg1, "fill"_a = fg1);
 }
@@ -80,7 +80,7 @@ void build(const vx::Call& c, const Axis& a, handle self, handle win, handle x0,
     self.attr("dh") = vx::div(dh, two);
     self.attr("dw") = vx::div(dw, two);
     centre(a, self, val);  // an empty range or a text value fails before the canvas exists
-    k.widget(vxi::canvas(c, win, handle(), false)).place();
+    k.widget(vx::instrument::canvas(c, win, handle(), false)).place();
     k.lists({"callBack"}, false);
     self.attr("L") = kNoItem;
     self.attr("L1") = kNoItem;
@@ -114,19 +114,19 @@ void drag(const Axis& a, handle self, handle event) {
 }
 
 void rescale(const Axis& a, handle self, handle rx, handle ry) {
-    vx::Geom g = vxi::scaled(self, "x0", "y0", "w0", "h0", rx, ry);
+    vx::Geom g = vx::instrument::scaled(self, "x0", "y0", "w0", "h0", rx, ry);
     self.attr("w") = g.w;
     self.attr("h") = g.h;
     py::object ax = self.attr("ax");
     vx::place(ax, g);
-    bool shown = vxi::computed([&] { centre(a, self, self.attr("v")); });
-    vxi::drop(ax, self.attr("axx"));
+    bool shown = vx::instrument::computed([&] { centre(a, self, self.attr("v")); });
+    vx::instrument::drop(ax, self.attr("axx"));
     track(a, self, vx::toDouble(self.attr("dw"), vx::Text::refuse), self.attr("bg1"));
     if (shown) {
         self.attr("drawButton")(self.attr("v"));
     } else {
-        vxi::drop(ax, self.attr("L"));
-        vxi::drop(ax, self.attr("L1"));
+        vx::instrument::drop(ax, self.attr("L"));
+        vx::instrument::drop(ax, self.attr("L1"));
     }
 }
 
@@ -142,7 +142,7 @@ struct Slider {
     static void mouseMove(handle self, handle event) { drag(A, self, event); }
     static void mouseDown(handle self, handle event) { press(A, self, event); }
     static double check(handle self, handle v) { return centre(A, self, v); }
-    static void setValueSingle(handle self, handle v) { vxi::show(self, v, check, "drawButton"); }
+    static void setValueSingle(handle self, handle v) { vx::instrument::show(self, v, check, "drawButton"); }
     static void resize(handle self, handle rx, handle ry) { rescale(A, self, rx, ry); }
 
     static void define(vx::Module& m, const char* name) {
@@ -167,9 +167,9 @@ struct Slider {
             .def("drawButton", drawButton, {"self", "v"})
             .def("mouseMove", mouseMove, {"self", "event"})
             .def("mouseDown", mouseDown, {"self", "event"})
-            .def("mouseUp", vxi::release, {"self", "event"})
+            .def("mouseUp", vx::instrument::release, {"self", "event"})
             .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
-            .def("getValueSingle", vxi::value, {"self"})
+            .def("getValueSingle", vx::instrument::value, {"self"})
             .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
             .def("resize", resize, {"self", "rx", "ry"})
             .make();

@@ -37,15 +37,15 @@ void placeStrip(handle self, handle X, handle Y, handle W, handle H) {
     py::object b = sub(div(H, py::int_(2)), py::int_(140));
     py::object x = sub(add(X, W), py::int_(24));
     py::int_ s(18);
-    for (const StripLabel& l : kStrip) tkpanel::put(self.attr(l.attr), x, add(add(Y, py::int_(l.K)), b), s, s);
+    for (const StripLabel& l : kStrip) vx::tkpanel::put(self.attr(l.attr), x, add(add(Y, py::int_(l.K)), b), s, s);
     py::object left = add(X, py::int_(62));
-    tkpanel::put(self.attr("mBar1"), left, add(Y, py::int_(9)), sub(W, py::int_(97)), py::int_(8));
-    tkpanel::put(self.attr("mBar2"), left, add(Y, py::int_(10)), py::int_(10), py::int_(6));
+    vx::tkpanel::put(self.attr("mBar1"), left, add(Y, py::int_(9)), sub(W, py::int_(97)), py::int_(8));
+    vx::tkpanel::put(self.attr("mBar2"), left, add(Y, py::int_(10)), py::int_(10), py::int_(6));
 }
 
 // x01, y01, w1, h1: where the view is placed now.
 void placedAt(handle self, const vx::Geom& g) {
-    tkpanel::keep(self, {{"x01", g.x0}, {"y01", g.y0}, {"w1", g.w}, {"h1", g.h}});
+    vx::tkpanel::keep(self, {{"x01", g.x0}, {"y01", g.y0}, {"w1", g.w}, {"h1", g.h}});
 }
 
 void setBorder(handle self, handle w, handle h) {
@@ -61,14 +61,14 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     const vx::Geom& g = k.g;
     placedAt(self, g);
     for (const char* n : {"x10", "x20", "x1", "x2", "y10", "y20", "y1", "y2", "Z", "mT"}) self.attr(n) = 0;
-    tkpanel::keep(self, {{"nfft", nfft}, {"over", over}, {"mdb", mdb}, {"color", mcolor}});
+    vx::tkpanel::keep(self, {{"nfft", nfft}, {"over", over}, {"mdb", mdb}, {"color", mcolor}});
     self.attr("st") = 1;
-    tkpanel::keep(self, {{"xData", xData}, {"dt", dt}});
+    vx::tkpanel::keep(self, {{"xData", xData}, {"dt", dt}});
     self.attr("mode") = 0;
     self.attr("cmap") = 0;
     self.attr("mBar") = py::none();
 
-    tkpanel::singleAxes(c, self, win, g, c1, c2, c3, "axes");
+    vx::tkpanel::singleAxes(c, self, win, g, c1, c2, c3, "axes");
     setBorder(self, g.w, g.h);
 
     self.attr("setValue2DX")(dt, xData);
@@ -147,7 +147,7 @@ void setYLim(handle self, handle y1, handle y2) {
 void setPosition(handle self, handle v, handle t) {
     py::object t1 = add(t, py::float_(0.6));
     py::object x = add(add(self.attr("x01"), py::int_(62)), mul(v, sub(self.attr("w1"), py::int_(117))));
-    tkpanel::put(self.attr("mBar2"), x, add(self.attr("y01"), py::int_(10)), py::int_(10), py::int_(6));
+    vx::tkpanel::put(self.attr("mBar2"), x, add(self.attr("y01"), py::int_(10)), py::int_(10), py::int_(6));
     self.attr("axes").attr("set_xlim")(sub(t1, py::int_(5)), t1);
     self.attr("chart").attr("draw")();
 }
@@ -215,7 +215,7 @@ void setInner(vx::Call& c, handle self, handle event) {
 }
 
 void resize(handle self, handle rx, handle ry) {
-    vx::Geom g = tkpanel::placeChart(self, rx, ry);
+    vx::Geom g = vx::tkpanel::placeChart(self, rx, ry);
     placedAt(self, g);
     setBorder(self, g.w, g.h);
     placeStrip(self, g.x0, g.y0, g.w, g.h);

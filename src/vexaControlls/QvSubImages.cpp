@@ -11,8 +11,8 @@ namespace {
 void layout(handle self, const vx::Geom& g) {
     py::object N = self.attr("N"), M = self.attr("M");
     py::int_ gap(5), one(1);
-    py::object ww = vxc::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
-    py::object hh = vxc::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
+    py::object ww = vx::tkcontrols::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
+    py::object hh = vx::tkcontrols::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
     self.attr("ww") = ww;
     self.attr("hh") = hh;
     long n = py::cast<long>(N), m = py::cast<long>(M), k = 0;
@@ -30,7 +30,7 @@ void layout(handle self, const vx::Geom& g) {
 // Shows a picture in tile k; it is scaled before anything is stored.
 void show(const vx::Call& c, handle self, handle k, handle data) {
     py::object tile = self.attr("ax")[k];
-    vxc::Photo p = vxc::scaledPhoto(c, data, self.attr("ww"), self.attr("hh"), false);
+    vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, data, self.attr("ww"), self.attr("hh"), false);
     self.attr("pilImage")[k] = data;
     self.attr("img")[k] = p.img;
     tile.attr("config")("image"_a = p.img);
@@ -62,7 +62,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     layout(self, k.g);
 }
 
-void setValueImageK(vx::Call& c, handle self, handle k, handle data) { show(c, self, k, vxc::asPicture(c, data)); }
+void setValueImageK(vx::Call& c, handle self, handle k, handle data) {
+    show(c, self, k, vx::tkcontrols::asPicture(c, data));
+}
 
 void setValueImgArrayK(vx::Call& c, handle self, handle k, handle data) {
     show(c, self, k, c.g("Image").attr("fromarray")(data));
@@ -70,10 +72,10 @@ void setValueImgArrayK(vx::Call& c, handle self, handle k, handle data) {
 
 template <int K>
 void setTile(vx::Call& c, handle self, handle data) {
-    show(c, self, py::int_(K), vxc::asPicture(c, data));
+    show(c, self, py::int_(K), vx::tkcontrols::asPicture(c, data));
 }
 
-py::object getValueImageK(handle self, handle k) { return vxc::at(self, "pilImage", k); }
+py::object getValueImageK(handle self, handle k) { return vx::tkcontrols::at(self, "pilImage", k); }
 
 // Lays the tiles out anew and scales every picture to the new tile size.
 void resize(vx::Call& c, handle self, handle rx, handle ry) {

@@ -1,8 +1,8 @@
 // QvSubPlot and QvSubPlots: a grid of matplotlib axes drawn curve by curve.
-// Their data operations are the shared panel operations (shared/panels/panels.h).
+// Their data operations are the shared panel operations (charts/panels/panels.h).
 #include "panel.h"
 
-#include "../shared/tk/figurecanvas.h"
+#include "../toolkit/tk/figurecanvas.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -14,7 +14,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     vx::panels::subPlotState(self, cb1, cb2, cf1, cf2, cf3, style);
-    py::object fig = tkpanel::embed(c, self, win, k.g, cb1);
+    py::object fig = vx::tkpanel::embed(c, self, win, k.g, cb1);
     vx::panels::subPlotAxes(self, fig, N, M, cb2, cf1, cf2);
     fig.attr("tight_layout")();
 }
@@ -41,7 +41,7 @@ void initGrid(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
     fig.attr("tight_layout")();
 }
 
-void resize(handle self, handle rx, handle ry) { tkpanel::placeChart(self, rx, ry); }
+void resize(handle self, handle rx, handle ry) { vx::tkpanel::placeChart(self, rx, ry); }
 
 }  // namespace
 

@@ -28,7 +28,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     self.attr("cb") = cb;
     self.attr("cf") = cf;
     self.attr("v") = 0;
-    k.widget(vxc::parentCanvas(c, win)).place();
+    k.widget(vx::tkcontrols::parentCanvas(c, win)).place();
     k.lists({"callBack"}, false);
     self.attr("L") = 500;
     drawTrack(self, k.g.w, k.g.h);
@@ -64,7 +64,7 @@ py::object mouseDown(handle self, handle event) {
 }
 
 py::object resize(handle self, handle rx, handle ry) {
-    vx::Geom g = vxc::scaledFrom(self, rx, ry, "w0", "h0");
+    vx::Geom g = vx::tkcontrols::scaledFrom(self, rx, ry, "w0", "h0");
     vx::place(self.attr("ax"), g);
     py::object ax = self.attr("ax");
     for (const char* b : {"b1", "b2", "b3"}) ax.attr("delete")(self.attr(b));

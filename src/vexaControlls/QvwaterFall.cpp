@@ -1,6 +1,6 @@
 // QvwaterFall: a time-frequency map as a waterfall of filled spectra, with
 // buttons for the distances and a one-spectrum view.  addFrame, setValue3D
-// and reDraw are the shared panel operations (shared/panels/panels.h).
+// and reDraw are the shared panel operations (charts/panels/panels.h).
 #include <algorithm>
 
 #include "../core/ndbuf.h"
@@ -22,29 +22,29 @@ const Spot kSpots[] = {{"ax0", 20, 20, 18}, {"ax1", 20, 50, 18}, {"ax2", 20, 75,
 
 void placeWidgets(handle self, const vx::Geom& g) {
     for (const Spot& s : kSpots)
-        tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)), py::int_(s.size),
-                     py::int_(s.size));
+        vx::tkpanel::put(self.attr(s.attr), vx::add(g.x0, py::int_(s.dx)), vx::add(g.y0, py::int_(s.dy)),
+                         py::int_(s.size), py::int_(s.size));
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
           handle cf1, handle cf2, handle xDist, handle yDist, handle zDist, handle flow, handle fhigh, handle rx,
           handle ry) {
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    tkpanel::keepSize(self, k.g);
-    tkpanel::keep(self, {{"cb1", cb1},
-                         {"cb2", cb2},
-                         {"cf1", cf1},
-                         {"cf2", cf2},
-                         {"xDist", xDist},
-                         {"yDist", yDist},
-                         {"zDist", zDist},
-                         {"xDist0", xDist},
-                         {"yDist0", yDist},
-                         {"zDist0", zDist}});
+    vx::tkpanel::keepSize(self, k.g);
+    vx::tkpanel::keep(self, {{"cb1", cb1},
+                             {"cb2", cb2},
+                             {"cf1", cf1},
+                             {"cf2", cf2},
+                             {"xDist", xDist},
+                             {"yDist", yDist},
+                             {"zDist", zDist},
+                             {"xDist0", xDist},
+                             {"yDist0", yDist},
+                             {"zDist0", zDist}});
     self.attr("fscale") = 1;
-    tkpanel::keep(self, {{"flow", flow}, {"fhigh", fhigh}});
+    vx::tkpanel::keep(self, {{"flow", flow}, {"fhigh", fhigh}});
     self.attr("MM") = 0;
-    py::object ax = tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
+    py::object ax = vx::tkpanel::singleAxes(c, self, win, k.g, cb1, cb1, cf1);
     ax.attr("set")("yticks"_a = py::list());
     for (const char* s : {"top", "bottom", "left", "right"}) ax.attr("spines")[s].attr("set_visible")(false);
     self.attr("ccc") = c.g("np").attr("empty")(8192, "dtype"_a = "object");
@@ -138,7 +138,7 @@ py::object setInner(vx::Call& c, handle self, handle event) {
 }
 
 void resize(handle self, handle rx, handle ry) {
-    vx::Geom g = tkpanel::placeChart(self, rx, ry, true);
+    vx::Geom g = vx::tkpanel::placeChart(self, rx, ry, true);
     placeWidgets(self, g);
 }
 

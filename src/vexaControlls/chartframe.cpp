@@ -1,11 +1,11 @@
 // Figure frames of the Tk matplotlib charts (chartframe.h).
 #include "chartframe.h"
 
-#include "../shared/tk/figurecanvas.h"
+#include "../toolkit/tk/figurecanvas.h"
 
 using namespace pybind11::literals;
 
-namespace chartframe {
+namespace vx::chartframe {
 
 py::object pixelFigure(vx::Call& c, handle self, const vx::Geom& g) {
     py::object plt = c.g("plt");
@@ -44,4 +44,4 @@ void resizeFrame(handle self, handle rx, handle ry) {
     self.attr("chart").attr("get_tk_widget")().attr("place")("x"_a = 0, "y"_a = 0, "width"_a = g.w, "height"_a = g.h);
 }
 
-}  // namespace chartframe
+}  // namespace vx::chartframe

@@ -2,9 +2,9 @@
 // its Tk canvas, and the 3-D chart frame (a Tk frame holding the canvas) of
 // the 3-D, surface and contour charts.
 #pragma once
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
-namespace chartframe {
+namespace vx::chartframe {
 
 using py::handle;
 
@@ -26,4 +26,4 @@ void frameCanvas(vx::Call& c, handle self);
 // the factors; no redraw.
 void resizeFrame(handle self, handle rx, handle ry);
 
-}  // namespace chartframe
+}  // namespace vx::chartframe

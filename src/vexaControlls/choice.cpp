@@ -3,7 +3,7 @@
 
 using namespace pybind11::literals;
 
-namespace vxc {
+namespace vx::tkcontrols {
 
 py::object parentCanvas(const vx::Call& c, py::handle win) {
     return c.g("tk").attr("Canvas")(win, "bg"_a = win.attr("cget")("bg"), "highlightthickness"_a = 0);
@@ -18,4 +18,4 @@ py::object callWith(py::handle f, const py::tuple& args, const py::dict& kw) {
     return vx::check(PyObject_Call(f.ptr(), args.ptr(), kw.ptr()));
 }
 
-}  // namespace vxc
+}  // namespace vx::tkcontrols

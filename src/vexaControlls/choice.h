@@ -2,7 +2,7 @@
 #pragma once
 #include "standard.h"
 
-namespace vxc {
+namespace vx::tkcontrols {
 
 // A canvas on win in win's own background colour, without a highlight ring.
 py::object parentCanvas(const vx::Call& c, py::handle win);
@@ -14,4 +14,4 @@ vx::Geom scaledFrom(py::handle self, py::handle rx, py::handle ry, const char* w
 // Calls f with the positional arguments args and the keywords kw.
 py::object callWith(py::handle f, const py::tuple& args, const py::dict& kw);
 
-}  // namespace vxc
+}  // namespace vx::tkcontrols

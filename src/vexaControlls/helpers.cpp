@@ -1,5 +1,5 @@
 // fig2Image (shared with the Qt module), floatCut, textWindow and insertButton.
-#include "../shared/figure.h"
+#include "../charts/figure.h"
 #include "../shared/shared.h"
 
 using namespace pybind11::literals;

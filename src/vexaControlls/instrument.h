@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vxi {
+namespace vx::instrument {
 
 using namespace pybind11::literals;
 
@@ -54,7 +54,7 @@ inline void need(py::handle list, size_t n) {
 
 // txt.split(",") with at least n items.
 inline py::list labels(py::handle txt, size_t n) {
-    py::list l = vxc::items(txt);
+    py::list l = vx::tkcontrols::items(txt);
     need(l, n);
     return l;
 }
@@ -177,4 +177,4 @@ void defineRuler(vx::Module& m, const char* name, const char* cb, Init init, Dra
         .make();
 }
 
-}  // namespace vxi
+}  // namespace vx::instrument

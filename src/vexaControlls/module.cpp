@@ -1,7 +1,7 @@
 // vexaControlls: the Tk control module.  Imports first, in order, then every
 // function and class at its registered position.
 #include "../shared/shared.h"
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
 namespace {
 

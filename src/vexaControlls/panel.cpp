@@ -1,11 +1,11 @@
 // The embedded figure of the Tk figure panels (panel.h).
 #include "panel.h"
 
-#include "../shared/tk/figurecanvas.h"
+#include "../toolkit/tk/figurecanvas.h"
 
 using namespace pybind11::literals;
 
-namespace tkpanel {
+namespace vx::tkpanel {
 
 py::object embed(const vx::Call& c, handle self, handle win, const vx::Geom& g, handle cb) {
     py::object plt = c.g("plt");
@@ -55,4 +55,4 @@ void connectInner(handle self, handle fig) {
     fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
 }
 
-}  // namespace tkpanel
+}  // namespace vx::tkpanel

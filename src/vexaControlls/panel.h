@@ -1,10 +1,10 @@
 // What the Tk figure panels share: the embedded figure on its Tk canvas and
 // its placement.
 #pragma once
-#include "../shared/panels/panels.h"
-#include "../shared/tk/control.h"
+#include "../charts/panels/panels.h"
+#include "../toolkit/tk/control.h"
 
-namespace tkpanel {
+namespace vx::tkpanel {
 
 using py::handle;
 
@@ -36,4 +36,4 @@ void put(handle widget, handle x, handle y, handle w, handle h);
 // mpl_connect("button_press_event", self.setInner) on the figure's canvas.
 void connectInner(handle self, handle fig);
 
-}  // namespace tkpanel
+}  // namespace vx::tkpanel

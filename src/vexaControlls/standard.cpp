@@ -3,7 +3,7 @@
 
 using namespace pybind11::literals;
 
-namespace vxc {
+namespace vx::tkcontrols {
 
 py::list items(py::handle txt) { return txt.attr("split")(","); }
 
@@ -63,4 +63,4 @@ void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g) {
     vx::place(self.attr("ax"), g);
 }
 
-}  // namespace vxc
+}  // namespace vx::tkcontrols

@@ -1,9 +1,9 @@
 // Operations that several Tk controls of this module share.
 #pragma once
 #include "../shared/shared.h"
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
-namespace vxc {
+namespace vx::tkcontrols {
 
 // txt.split(",")
 py::list items(py::handle txt);
@@ -34,4 +34,4 @@ Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h,
 // shown on ax, ax placed there.
 void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g);
 
-}  // namespace vxc
+}  // namespace vx::tkcontrols

@@ -1,6 +1,6 @@
 // vexaDSP: the signal module.  Aliases first, in order, then every function and
 // class at its registered position.
-#include "../shared/audio/soundout.h"
+#include "../audio/soundout.h"
 #include "../shared/shared.h"
 
 namespace {

@@ -35,13 +35,13 @@ const Edit kEdits[] = {
 void reDrawBackground(vx::Call& c, handle self) {
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
     {
-        vxq::Painting pt(c, self, self.attr("canvas"));
+        vx::qtcontrols::Painting pt(c, self, self.attr("canvas"));
         py::object QColor = c.g("QColor");
         pt.brush(c.g("QBrush")(QColor(self.attr("cb"))));
         pt.p.attr("drawRoundedRect")(0, 0, W, H, 10, 10);
         pt.pen(c.g("QPen")(QColor(self.attr("cf")), 1));
         // no baselines for dy <= 0
-        long count = vx::gt(dy, py::int_(0)) ? vxq::count(vx::pyInt(vx::div(H, dy))) : 0;
+        long count = vx::gt(dy, py::int_(0)) ? vx::qtcontrols::count(vx::pyInt(vx::div(H, dy))) : 0;
         py::object QLineF = c.g("QLineF");
         py::object base = vx::sub(H, py::int_(8));
         for (long i = 0; i < count; ++i) {
@@ -50,7 +50,7 @@ void reDrawBackground(vx::Call& c, handle self) {
             pt.p.attr("drawLine")(QLineF(vx::add(py::int_(5), vx::mul(k, dx)), y, W, y));
         }
     }
-    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+    vx::qtcontrols::showPixmap(self.attr("ax"), self.attr("canvas"));
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
@@ -59,7 +59,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     py::object xr = vx::firstColumn(x);
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
     py::object canvas = self.attr("canvas"), QRect = c.g("QRect"), five = py::int_(5);
-    vxq::Painting pt(c, self, canvas);
+    vx::qtcontrols::Painting pt(c, self, canvas);
     py::object part = canvas.attr("copy")(5, 0, vx::sub(W, five), H);
     pt.p.attr("drawPixmap")(QRect(vx::add(five, dx), vx::mul(py::int_(-1), dy), vx::sub(W, five), H), part);
     py::object kx = vx::div(W, vx::sub(self.attr("xhigh"), self.attr("xlow")));
@@ -86,7 +86,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     auto outline = [&](double* out) {
         return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);
     };
-    vx::Buf<double> pts = vxq::newPoints(c, outline(nullptr));
+    vx::Buf<double> pts = vx::qtcontrols::newPoints(c, outline(nullptr));
     size_t m = outline(pts.p);
     py::object brush = self.attr("brush");
     if (!vx::eq(brush.attr("style")(), c.g("Qt").attr("SolidPattern"))) {
@@ -97,17 +97,18 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         // the fill, odd-even, by pixel centres; then the outline
         double lo, hi;
         vx::kern::yRange(pts.p, m, lo, hi);
-        long w = vxq::count(W), y0 = long(std::max(std::floor(lo), 0.0));
-        long y1 = long(std::min(std::ceil(hi), double(vxq::count(H))));
+        long w = vx::qtcontrols::count(W), y0 = long(std::max(std::floor(lo), 0.0));
+        long y1 = long(std::min(std::ceil(hi), double(vx::qtcontrols::count(H))));
         if (y1 > y0) {
-            vx::Buf<uint32_t> area = vxq::newPixels(c, w, y1 - y0);
-            vx::kern::fillOddEven(pts.p, m, vxq::premultiplied(brush.attr("color")()), area.p, w, y0, y1 - y0);
+            vx::Buf<uint32_t> area = vx::qtcontrols::newPixels(c, w, y1 - y0);
+            vx::kern::fillOddEven(pts.p, m, vx::qtcontrols::premultiplied(brush.attr("color")()), area.p, w, y0,
+                                  y1 - y0);
             pt.p.attr("drawImage")(0, y0, area.array());
         }
         pt.p.attr("drawPolyline")(pts.array());
     }
     pt.end();
-    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+    vx::qtcontrols::showPixmap(self.attr("ax"), self.attr("canvas"));
 }
 
 void reSet(handle self) { self.attr("reDrawBackground")(); }
@@ -131,7 +132,7 @@ void press(handle self, const Edit& e) {
         if (!wholeNumber(s)) return;
         v = vx::check(PyLong_FromUnicodeObject(text.ptr(), 10));
     } else {
-        if (!vxq::finiteNumber(text, v)) return;
+        if (!vx::qtcontrols::finiteNumber(text, v)) return;
         if (vx::eq(v, self.attr(e.other))) return;
     }
     self.attr(e.value) = v;
@@ -167,7 +168,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("cst") = cst;
     self.attr("dx") = dx;
     self.attr("dy") = dy;
-    vxq::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
+    vx::qtcontrols::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
     self.attr("reDrawBackground")();
     py::object but = k.make("QPushButton");
     self.attr("but") = but;

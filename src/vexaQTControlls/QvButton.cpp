@@ -8,10 +8,10 @@ namespace {
 
 void initButton(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                 handle txt, handle fSize, handle val, handle rx, handle ry) {
-    vx::qt::Control k =
-        vxq::pushButton(c, self, win, x0, y0, w, h, rx, ry, {{"bg", cb}, {"fg", cf}, {"v", val}, {"data", txt}}, txt);
+    vx::qt::Control k = vx::qtcontrols::pushButton(c, self, win, x0, y0, w, h, rx, ry,
+                                                   {{"bg", cb}, {"fg", cf}, {"v", val}, {"data", txt}}, txt);
     k.connect("clicked", "setInner");
-    k.style(vx::qt::fill(vxq::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
+    k.style(vx::qt::fill(vx::qtcontrols::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
     k.font(fSize);
 }
 
@@ -24,8 +24,8 @@ const char* kGradient[2] = {
 // after the button exists, before its sheet and font.
 void initGButton(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
                  handle cf, handle R, handle txt, handle fSize, handle val, handle st, handle rx, handle ry) {
-    vx::qt::Control k = vxq::pushButton(c, self, win, x0, y0, w, h, rx, ry,
-                                        {{"bg", cb1}, {"bg1", cb2}, {"fg", cf}, {"v", val}, {"data", txt}}, txt);
+    vx::qt::Control k = vx::qtcontrols::pushButton(
+        c, self, win, x0, y0, w, h, rx, ry, {{"bg", cb1}, {"bg1", cb2}, {"fg", cf}, {"v", val}, {"data", txt}}, txt);
     k.connect("clicked", "setInner");
     int dir = vx::eq(st, py::int_(1)) ? 1 : vx::eq(st, py::int_(0)) ? 0 : -1;
     if (dir < 0) vx::raise(PyExc_ValueError, "QvGButton: st must be 0 (top to bottom) or 1 (left to right)");
@@ -37,7 +37,7 @@ void initGButton(vx::Call& c, handle self, handle win, handle x0, handle y0, han
 
 void initIcon(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle filename,
               handle val, handle rx, handle ry) {
-    vx::qt::Control k = vxq::pushButton(c, self, win, x0, y0, w, h, rx, ry, {{"v", val}}, handle());
+    vx::qt::Control k = vx::qtcontrols::pushButton(c, self, win, x0, y0, w, h, rx, ry, {{"v", val}}, handle());
     k.ax.attr("setIcon")(c.g("QIcon")(filename));
     k.ax.attr("setIconSize")(c.g("QSize")(k.g.w, k.g.h));
     k.connect("clicked", "setInner");
@@ -53,9 +53,9 @@ void defButton(vx::Module& m, const char* name, F init, vx::Params params) {
     m.cls(name)
         .def("__init__", init, params)
         .def("setInner", setInner, {"self"}, vx::GUARD)
-        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 

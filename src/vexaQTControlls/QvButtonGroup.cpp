@@ -87,7 +87,7 @@ void define(vx::Module& m, const char* name) {
               {"rx", 1},
               {"ry", 1}})
         .def("onChanged", onChanged, {"self", "v"})
-        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
             {"self", "txt"}, vx::SHOW)

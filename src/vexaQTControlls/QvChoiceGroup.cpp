@@ -113,8 +113,8 @@ void define(vx::Module& m) {
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
             {"self", "txt"}, vx::SHOW)
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", "fun"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("getValueString", valueText, {"self"})

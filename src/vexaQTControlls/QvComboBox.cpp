@@ -57,13 +57,13 @@ VX_DEFINE(vexaQTControlls, QvComboBox) {
               {"ry", 1}})
         .def("Css", css, {"self"})
         .def("selectionChange", selectionChange, {"self", "v"}, vx::GUARD)
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
-        .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", "fun"})
         .def("getValueString", [](handle self) -> py::object { return self.attr("ax").attr("currentText")(); },
              {"self"})
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

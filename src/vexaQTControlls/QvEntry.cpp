@@ -85,9 +85,9 @@ VX_DEFINE(vexaQTControlls, QvEntry) {
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("addCallBackString", vxq::addCallBack1, {"self", "fun"})
-        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

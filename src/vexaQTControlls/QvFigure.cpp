@@ -2,9 +2,9 @@
 // colours on request, on a fresh canvas per figure.  The new canvas is built
 // and drawn before the previous one leaves the layout, so a failing figure
 // leaves the old one shown.
-#include "../shared/panels/panels.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+#include "../charts/panels/panels.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using py::handle;
 

@@ -1,7 +1,7 @@
 // QvFileBut: a QPushButton that opens the file-open dialog filtered by the
 // extension ext and reports the chosen path to callBack; a dialog that
 // returns no path (cancelled) reports nothing.
-#include "../shared/filebut.h"
+#include "../charts/filebut.h"
 #include "controlOps.h"
 
 using py::handle;
@@ -10,10 +10,10 @@ namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle txt, handle ext, handle fSize, handle val, handle rx, handle ry) {
-    vx::qt::Control k = vxq::pushButton(c, self, win, x0, y0, w, h, rx, ry,
-                                        {{"bg", cb}, {"fg", cf}, {"v", val}, {"data", txt}, {"ext", ext}}, txt);
+    vx::qt::Control k = vx::qtcontrols::pushButton(
+        c, self, win, x0, y0, w, h, rx, ry, {{"bg", cb}, {"fg", cf}, {"v", val}, {"data", txt}, {"ext", ext}}, txt);
     k.connect("clicked", "setInner");
-    k.style(vx::qt::fill(vxq::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
+    k.style(vx::qt::fill(vx::qtcontrols::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
     k.font(fSize);
 }
 
@@ -47,7 +47,7 @@ VX_DEFINE(vexaQTControlls, QvFileBut) {
               {"ry", 1}})
         .def("setInner", setInner, {"self"}, vx::GUARD)
         .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -25,17 +25,17 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
 }
 
 // Lines from the centre to radius r at every step degrees from -135 to 135.
-void ticks(const vxm::Paint& pt, double cx, double cy, double r, long n, double step) {
+void ticks(const vx::meters::Paint& pt, double cx, double cy, double r, long n, double step) {
     for (long i = 0; i < n; ++i) {
         double phi = step * static_cast<double>(i) - 135;
-        double dx = r * std::sin(phi * vxm::kRad), dy = r * std::cos(phi * vxm::kRad);
+        double dx = r * std::sin(phi * vx::meters::kRad), dy = r * std::cos(phi * vx::meters::kRad);
         pt.p.attr("drawLine")(static_cast<long>(cx), static_cast<long>(cy), static_cast<long>(cx - dx),
                               static_cast<long>(cy - dy));
     }
 }
 
 void paintEvent(vx::Call& c, handle self, handle event) {
-    vxm::Paint pt(c, self, event);
+    vx::meters::Paint pt(c, self, event);
     double W = static_cast<double>(pt.W), cx = W / 2, cy = static_cast<double>(pt.H) / 2;
     pt.pen(self.attr("cf"), 2);
     ticks(pt, cx, cy, W / 2, 7, 45);
@@ -49,11 +49,11 @@ void paintEvent(vx::Call& c, handle self, handle event) {
     pt.p.attr("drawEllipse")(8, 8, pt.W - 16, pt.W - 16);
     pt.brush(self.attr("cf1"));
     double v, lo, hi;
-    if (!vxm::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) return;
+    if (!vx::meters::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) return;
     double a = 270 * (v - lo) / (hi - lo), r = (W - 42) / 2;
     long x, y;
-    if (vxm::pixel(cx - r * std::sin((135 - a) * vxm::kRad), x) &&
-        vxm::pixel(cy - r * std::cos((135 - a) * vxm::kRad), y))
+    if (vx::meters::pixel(cx - r * std::sin((135 - a) * vx::meters::kRad), x) &&
+        vx::meters::pixel(cy - r * std::cos((135 - a) * vx::meters::kRad), y))
         pt.p.attr("drawEllipse")(x - 6, y - 6, 12, 12);
 }
 
@@ -66,7 +66,7 @@ void mouseMoveEvent(handle self, handle e) {
     double x = vx::toDouble(e.attr("x")(), vx::Text::refuse), y = vx::toDouble(e.attr("y")(), vx::Text::refuse);
     double dx = static_cast<double>(py::cast<long>(self.attr("width")())) / 2 - x;
     double dy = static_cast<double>(py::cast<long>(self.attr("height")())) / 2 - y;
-    double a = 45 + vxm::kDeg * std::atan2(dy, dx);
+    double a = 45 + vx::meters::kDeg * std::atan2(dy, dx);
     if (a < 0) a += 360;
     if (a > 270) return;
     py::object lo = self.attr("vmin");
@@ -102,9 +102,9 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
               {"fsize", 12},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
-        .def("resize", vxm::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("resize", vx::meters::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
         .def("mouseMoveEvent", mouseMoveEvent, {"self", "e"}, vx::GUARD)

@@ -33,8 +33,8 @@ struct Dial {
     double xc, yc;
     // The point at radius r and dial angle theta, truncated.
     std::pair<long, long> at(double r, double theta) const {
-        return {static_cast<long>(xc - r * std::sin(theta * vxm::kRad)),
-                static_cast<long>(yc - r * std::cos(theta * vxm::kRad))};
+        return {static_cast<long>(xc - r * std::sin(theta * vx::meters::kRad)),
+                static_cast<long>(yc - r * std::cos(theta * vx::meters::kRad))};
     }
     void line(const py::object& p, double r0, double r1, double theta) const {
         auto a = at(r0, theta), b = at(r1, theta);
@@ -51,7 +51,7 @@ const LabelPlace kLabels[6] = {{-85, -5, true}, {-85, -5, true}, {-80, 5, true},
                                {0, 5, false},   {5, -5, false},  {5, -5, false}};
 
 void paintEvent(vx::Call& c, handle self, handle event) {
-    vxm::Paint pt(c, self, event);
+    vx::meters::Paint pt(c, self, event);
     const long W = pt.W, H = pt.H;
     const double w = static_cast<double>(W);
     const Dial d{w / 2, static_cast<double>(H) / 2};
@@ -76,7 +76,7 @@ void paintEvent(vx::Call& c, handle self, handle event) {
     for (int k = 0; k < 6; ++k) {
         double theta = 60.0 * k - 150;
         d.line(pt.p, r2, r1, theta);
-        if (!vxm::label(t1, k, text)) continue;
+        if (!vx::meters::label(t1, k, text)) continue;
         auto P = d.at(r2, theta);
         const LabelPlace& l = kLabels[k];
         pt.p.attr("drawText")(P.first + l.dx, P.second + l.dy, 80, 20, Qt.attr(l.right ? "AlignRight" : "AlignLeft"),
@@ -84,11 +84,11 @@ void paintEvent(vx::Call& c, handle self, handle event) {
     }
     pt.pen(self.attr("cf2"), 4);
     double v, lo, hi;
-    if (vxm::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) {
+    if (vx::meters::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) {
         double theta = 300 - 300 * (v - lo) / (hi - lo) - 150, rn = (w - 50) / 2;
         long x, y;
-        if (vxm::pixel(d.xc - rn * std::sin(theta * vxm::kRad), x) &&
-            vxm::pixel(d.yc - rn * std::cos(theta * vxm::kRad), y))
+        if (vx::meters::pixel(d.xc - rn * std::sin(theta * vx::meters::kRad), x) &&
+            vx::meters::pixel(d.yc - rn * std::cos(theta * vx::meters::kRad), y))
             pt.p.attr("drawLine")(static_cast<long>(d.xc), static_cast<long>(d.yc), x, y);
     }
     pt.brush(cf);
@@ -119,8 +119,8 @@ VX_DEFINE(vexaQTControlls, QvGauge) {
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("resize", vxm::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
+        .def("resize", vx::meters::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .make();
 }

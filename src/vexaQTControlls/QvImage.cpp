@@ -15,15 +15,17 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 // A path that names no readable image shows an empty pixmap.
-void setValueString(vx::Call& c, handle self, handle v) { vxq::showPixmap(self.attr("ax"), c.g("QPixmap")(v)); }
+void setValueString(vx::Call& c, handle self, handle v) {
+    vx::qtcontrols::showPixmap(self.attr("ax"), c.g("QPixmap")(v));
+}
 
 void setValueImage(vx::Call& c, handle self, handle data) {
-    py::object pix = vxq::asPixmap(c, data);
-    if (pix) vxq::showPixmap(self.attr("ax"), pix);
+    py::object pix = vx::qtcontrols::asPixmap(c, data);
+    if (pix) vx::qtcontrols::showPixmap(self.attr("ax"), pix);
 }
 
 void setValueImgArray(vx::Call& c, handle self, handle data) {
-    vxq::showPixmap(self.attr("ax"), vxq::arrayPixmap(c, data));
+    vx::qtcontrols::showPixmap(self.attr("ax"), vx::qtcontrols::arrayPixmap(c, data));
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ VX_DEFINE(vexaQTControlls, QvImage) {
         .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)
         .def("setValueImage", setValueImage, {"self", "data"}, vx::SHOW)
         .def("setValueImgArray", setValueImgArray, {"self", "data"}, vx::SHOW)
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

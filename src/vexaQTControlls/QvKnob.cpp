@@ -14,7 +14,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.lists({"callBack1"});
     k.widget(k.make("QDial")).geometry();
     k.ax.attr("setNotchesVisible")(true);
-    vxq::setRangeValue(k.ax, mlow, mhigh, val);
+    vx::qtcontrols::setRangeValue(k.ax, mlow, mhigh, val);
     k.style(vx::qt::fill("QDial{background-color: #xx;}", {{"#xx", cb}}));
     k.connect("valueChanged", "onChanged");
 }
@@ -40,11 +40,11 @@ VX_DEFINE(vexaQTControlls, QvKnob) {
               {"fsize", 0},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
-        .def("getValueSingle", vxq::position, {"self"})
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
-        .def("onChanged", vxq::onChanged, {"self"}, vx::GUARD)
+        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", vx::qtcontrols::position, {"self"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
         .make();
 }

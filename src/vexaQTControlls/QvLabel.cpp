@@ -45,10 +45,10 @@ void initText(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("data") = txt;
-    vxq::plainTextBox(k, cb, cf, txt, fSize);
+    vx::qtcontrols::plainTextBox(k, cb, cf, txt, fSize);
 }
 
-void onChanged(handle self) { vxq::readPlainText(self); }
+void onChanged(handle self) { vx::qtcontrols::readPlainText(self); }
 
 }  // namespace
 
@@ -71,8 +71,8 @@ VX_DEFINE(vexaQTControlls, QvLabel) {
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("getValueString", getData, {"self"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 
@@ -92,9 +92,9 @@ VX_DEFINE(vexaQTControlls, QvText) {
               {"rx", 1},
               {"ry", 1}})
         .def("onChanged", onChanged, {"self"}, vx::GUARD)
-        .def("setValueString", vxq::setPlainText, {"self", "v"}, vx::SHOW)
+        .def("setValueString", vx::qtcontrols::setPlainText, {"self", "v"}, vx::SHOW)
         .def("getValueString", getData, {"self"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -19,7 +19,7 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
 }
 
 void paintEvent(vx::Call& c, handle self, handle event) {
-    vxm::Paint pt(c, self, event);
+    vx::meters::Paint pt(c, self, event);
     pt.pen(self.attr("cf"), self.attr("lw"));
     py::object v = self.attr("v");
     static const char* const fills[3] = {"cb", "cb1", "cb2"};
@@ -51,7 +51,7 @@ VX_DEFINE(vexaQTControlls, QvLamp) {
               {"rx", 1},
               {"ry", 1}})
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("resize", vxm::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
+        .def("resize", vx::meters::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -44,7 +44,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle N, handle M, handle fsize, handle rx, handle ry) {
     checkCells(N, M);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    py::object cw = vxq::floorDiv(k.g.w, M);  // M of 0 fails here, before the table is made
+    py::object cw = vx::qtcontrols::floorDiv(k.g.w, M);  // M of 0 fails here, before the table is made
     k.colours(cb, cf);
     self.attr("N") = N;
     self.attr("M") = M;
@@ -54,7 +54,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.geometry();
     rowHeight(k.ax, vx::qt::nearestInt(vx::add(fsize, py::int_(6))));
     k.ax.attr("setFont")(c.g("QFont")("Arial", vx::qt::nearestInt(fsize)));
-    for (long j = 0, m = vxq::count(M); j < m; ++j) k.ax.attr("setColumnWidth")(j, cw);
+    for (long j = 0, m = vx::qtcontrols::count(M); j < m; ++j) k.ax.attr("setColumnWidth")(j, cw);
     k.style(self.attr("Css")());
 }
 
@@ -91,9 +91,9 @@ VX_DEFINE(vexaQTControlls, QvList) {
               {"rx", 1},
               {"ry", 1}})
         .def("Css", css, {"self"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("setItems", setItems, {"self", "i", "j", "txt"}, vx::ADD)  // a cell per call
         .def("getItems", getItems, {"self", "i", "j"})
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -59,10 +59,10 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
               {"rx", 1},
               {"ry", 1}})
         .def("Css", css, {"self"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("onChanged", onChanged, {"self", "item"}, vx::GUARD)
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("addCallBackString", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", "fun"})
         .def(
             "setValueSingle",
             [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); }, {"self", "v"},
@@ -74,6 +74,6 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
                  return rowText(ax, ax.attr("currentRow")());
              },
              {"self"})
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -31,7 +31,7 @@ const Field kFields[] = {{"t1", "xlow", "xhigh", "{:.2f}", "t1Press"},
 
 py::object plotRect(const vx::Call& c, long x, long y, long ww, long hh) { return c.g("QRect")(x, y, ww + 10, hh + 8); }
 
-long attrLong(handle self, const char* name) { return vxq::count(self.attr(name)); }
+long attrLong(handle self, const char* name) { return vx::qtcontrols::count(self.attr(name)); }
 
 void takeShiftSource(handle self, long ww, long hh) {
     self.attr("pix1") = self.attr("canvas").attr("copy")(21, 18, ww + 10, hh + 8);
@@ -40,14 +40,14 @@ void takeShiftSource(handle self, long ww, long hh) {
 void reDrawBackground(vx::Call& c, handle self) {
     long ww = attrLong(self, "ww"), hh = attrLong(self, "hh");
     {
-        vxq::Painting pt(c, self, self.attr("canvas"));
+        vx::qtcontrols::Painting pt(c, self, self.attr("canvas"));
         py::object QColor = c.g("QColor");
         pt.brush(c.g("QBrush")(QColor(self.attr("cb"))));
         pt.p.attr("drawRoundedRect")(0, 0, self.attr("w"), self.attr("h"), 10, 10);
         pt.pen(c.g("QPen")(QColor(self.attr("cf")), 1));
         pt.p.attr("drawRect")(18, 16, ww + 10, hh + 8);
     }
-    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+    vx::qtcontrols::showPixmap(self.attr("ax"), self.attr("canvas"));
     takeShiftSource(self, ww, hh);
 }
 
@@ -61,7 +61,7 @@ void reDrawBackground(vx::Call& c, handle self) {
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     long ww = attrLong(self, "ww"), hh = attrLong(self, "hh"), h = attrLong(self, "h");
     py::object canvas = self.attr("canvas");
-    vxq::Painting pt(c, self, canvas);
+    vx::qtcontrols::Painting pt(c, self, canvas);
     pt.p.attr("drawPixmap")(plotRect(c, 18, 18, ww, hh), self.attr("pix1"));
     Py_ssize_t n = py::len(x);
     py::object xr = vx::firstColumn(x);
@@ -83,10 +83,10 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         bool fetched[256] = {};
         for (const auto& r : col.runs)
             if (!fetched[r.colour]) {
-                colours[r.colour] = vxq::premultiplied(table[py::int_(r.colour)]);
+                colours[r.colour] = vx::qtcontrols::premultiplied(table[py::int_(r.colour)]);
                 fetched[r.colour] = true;
             }
-        vx::Buf<uint32_t> strip = vxq::newPixels(c, kStrip, h);
+        vx::Buf<uint32_t> strip = vx::qtcontrols::newPixels(c, kStrip, h);
         vx::kern::paintMeshStrip(col.runs, colours, strip.p, kStrip, h);
         pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.array());
         pt.pen(c.g("QPen")(table[py::int_(col.runs.back().colour)], 2));
@@ -94,14 +94,14 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     if (col.fault == MeshFault::Index) raiseFault(col);
     pt.end();
     takeShiftSource(self, ww, hh);
-    vxq::showPixmap(self.attr("ax"), self.attr("canvas"));
+    vx::qtcontrols::showPixmap(self.attr("ax"), self.attr("canvas"));
 }
 
 void reSet(handle self) { self.attr("reDrawBackground")(); }
 
 void press(handle self, const Field& f) {
     py::object v;
-    if (!vxq::finiteNumber(self.attr(f.attr).attr("text")(), v)) return;
+    if (!vx::qtcontrols::finiteNumber(self.attr(f.attr).attr("text")(), v)) return;
     if (vx::eq(v, self.attr(f.other))) return;
     self.attr(f.limit) = v;
 }
@@ -131,7 +131,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle M, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx, handle ry) {
     (void)M;  // accepted; nothing shown depends on it
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    vxq::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
+    vx::qtcontrols::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
     py::object rgb1 = py::make_tuple(0, 255, 255), rgb2 = py::make_tuple(255, 0, 0);
     self.attr("mColor") = c.g("gradientColor")(rgb1, rgb2);
     self.attr("ww") = vx::sub(k.g.w, py::int_(40));

@@ -1,15 +1,14 @@
 // QvMonitor: an oscilloscope screen of 10 x 10 units on the chart host, up to
 // 256 traces each scaled into a band of its own, with three labels along the
 // bottom.  The traces, the grid and the pop-up are the shared panel
-// operations (shared/panels/panels.h).
-#include "../shared/panels/panels.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+// operations (charts/panels/panels.h).
+#include "../charts/panels/panels.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using namespace pybind11::literals;
 using py::handle;
 using vx::add, vx::div, vx::mul, vx::sub;
-namespace chart = vx::qt::chart;
 
 namespace {
 
@@ -45,8 +44,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
                         {"T", T},
                         {"wn", wn}})
         self.attr(n) = v;
-    chart::Host host;
-    host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::CONNECT};
+    vx::qt::chart::Host host;
+    host.steps = {vx::qt::chart::FIGURE, vx::qt::chart::CANVAS, vx::qt::chart::AXES, vx::qt::chart::CONNECT};
     host.patch = cb1;
     host.axes = [&](handle fig) {
         py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1);
@@ -54,14 +53,14 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
         vx::panels::monitorScreen(fig, ax);
         return ax;
     };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
     py::object ax = self.attr("ax");
     vx::panels::monitorNoTicks(ax);
     vx::panels::monitorGrid(self);
     caption(self);
     self.attr("ccc") = c.g("np").attr("empty")(256, "dtype"_a = "object");
-    host.steps = {chart::HOST};
-    chart::build(c, self, win, k.g, host);
+    host.steps = {vx::qt::chart::HOST};
+    vx::qt::chart::build(c, self, win, k.g, host);
 
     py::object sheet = vx::qt::fill("background-color : #xx; color: #yy;", {{"#xx", cb1}, {"#yy", cf1}});
     py::object align = c.g("Qt");

@@ -75,7 +75,7 @@ VX_DEFINE(vexaQTControlls, QvNoteBook) {
         .def("setPage", setPage, {"self", "k"}, vx::SHOW)
         .def(
             "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
         .def(
             "resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
             {"self", "rx", "ry"}, vx::SHOW)

@@ -35,7 +35,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     }
     k.ax.attr("setMenu")(menu);
     k.ax.attr("setPopupMode")(c.g("QToolButton").attr("MenuButtonPopup"));
-    k.style(vx::qt::fill(vxq::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
+    k.style(vx::qt::fill(vx::qtcontrols::kButtonSheet, {{"#xx", cb}, {"#yy", cf}}));
     k.font(fSize);
 }
 
@@ -84,9 +84,9 @@ VX_DEFINE(vexaQTControlls, QvOptionMenu) {
     cls.def("myAction", myAction, {"self", "v"})
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("v"); }, {"self"})
         .def("getValueString", current, {"self"})
-        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
-        .def("addCallBackString", vxq::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -42,11 +42,11 @@ void mediaStatus(vx::Call& c, handle ref, handle status) {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle fsize, handle mfile, handle mShow, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
-    vxq::wholeNumber(nChunk, "nChunk", &kOne);
-    vxq::wholeNumber(nFrame, "nFrame");
+    vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
+    vx::qtcontrols::wholeNumber(nFrame, "nFrame");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
-    vxq::counterLabel(k, cb, cf, fsize);
+    vx::qtcontrols::counterLabel(k, cb, cf, fsize);
     self.attr("st") = 0;
     self.attr("sum") = 0;
     self.attr("mShow") = mShow;
@@ -145,24 +145,24 @@ void addImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
 void processBuffer(vx::Call& c, handle self, handle buf) {
     if (!playing(self)) return;  // late buffers of a stopped run
     py::object fmt = buf.attr("format")();
-    long channels = vxq::count(fmt.attr("channelCount")());
-    long rate = vxq::count(fmt.attr("sampleRate")());
+    long channels = vx::qtcontrols::count(fmt.attr("channelCount")());
+    long rate = vx::qtcontrols::count(fmt.attr("sampleRate")());
     if (rate <= 0) return;
     bool big = vx::eq(fmt.attr("byteOrder")(), c.g("QAudioFormat").attr("BigEndian"));
     py::object data = buf.attr("constData")().attr("asstring")(buf.attr("byteCount")());
-    py::object block = vxq::audioBlock(c, self, data, vxq::count(fmt.attr("sampleType")()),
-                                       vxq::count(fmt.attr("sampleSize")()), big, channels);
+    py::object block = vx::qtcontrols::audioBlock(c, self, data, vx::qtcontrols::count(fmt.attr("sampleType")()),
+                                                  vx::qtcontrols::count(fmt.attr("sampleSize")()), big, channels);
     if (block.is_none()) return;  // a sample format that cannot be read
-    vxq::joinBlock(c, self, block);
-    vxq::countUp(self, "sum");
+    vx::qtcontrols::joinBlock(c, self, block);
+    vx::qtcontrols::countUp(self, "sum");
     vx::fire(self, "callBack1", py::object(self.attr("sum")));
     py::object step = vx::div(py::int_(1), py::int_(rate));
-    vxq::advanceWave(c, self, "callBack", "callBack3", step, step, channels);
+    vx::qtcontrols::advanceWave(c, self, "callBack", "callBack3", step, step, channels);
 }
 
 void processVideo(vx::Call& c, handle self, handle frame) {
     if (!playing(self)) return;
-    if (vxq::frameDue(self)) vxq::deliverFrame(c, self, frame);
+    if (vx::qtcontrols::frameDue(self)) vx::qtcontrols::deliverFrame(c, self, frame);
 }
 
 }  // namespace
@@ -192,13 +192,13 @@ VX_DEFINE(vexaQTControlls, QvPlay) {
         .def("stop", stop, {"self"})
         .def("setSelectfile", setSelectfile, {"self", "v"})
         .def("setValueString", setValueString, {"self", "txt"})
-        .def("addCallBack2DX", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", "fun"})
         .def("addCallBackVSTime", addVSTime, {"self", "fun"})
         .def("addCallBackStrFile", addStrFile, {"self", "fun"})
         .def("addCallBack2D", add2D, {"self", "fun"})
         .def("addCallBackImage", addImage, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .def("processBuffer", processBuffer, {"self", "buf"}, vx::GUARD)
         .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
         .make();

@@ -1,12 +1,12 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
-#include "../shared/logcharts.h"
+#include "../charts/logcharts.h"
 #include "chart2d.h"
 
 namespace {
 
 using py::handle;
 
-const chart2d::Kind kPlot{"plot", true, true};
+const vx::chart2d::Kind kPlot{"plot", true, true};
 
 void addValue2D(handle self, handle t, handle x) {
     self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
@@ -16,11 +16,11 @@ void addValue2D(handle self, handle t, handle x) {
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    self.attr("setValue2D")(chart2d::abscissa(c, dx, x), x);
+    self.attr("setValue2D")(vx::chart2d::abscissa(c, dx, x), x);
 }
 
 void addValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    self.attr("addValue2D")(chart2d::abscissa(c, dx, x), x);
+    self.attr("addValue2D")(vx::chart2d::abscissa(c, dx, x), x);
 }
 
 void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
@@ -28,11 +28,11 @@ void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX"
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlot) {
-    vx::ClassDef cls = chart2d::classWith<kPlot>(m, "QvPlot");
-    cls.def("setInner", chart2d::setInnerAs<kPlot>, {"self", "event"}, vx::GUARD)
-        .def("setValue2D", chart2d::setValue2DAs<kPlot>, {"self", "t", "x"}, vx::SHOW)
+    vx::ClassDef cls = vx::chart2d::classWith<kPlot>(m, "QvPlot");
+    cls.def("setInner", vx::chart2d::setInnerAs<kPlot>, {"self", "event"}, vx::GUARD)
+        .def("setValue2D", vx::chart2d::setValue2DAs<kPlot>, {"self", "t", "x"}, vx::SHOW)
         .def("addValue2D", addValue2D, {"self", "t", "x"}, vx::ADD)
         .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::SHOW)
         .def("addValue2DX", addValue2DX, {"self", "dx", "x"}, vx::ADD);
-    chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
+    vx::chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
 }

@@ -1,25 +1,24 @@
 // QvPlot3D, QvPlotSurface and QvPlotContour on the chart host.  Each draws
 // into its own figure (not tracked by pyplot), so another chart's pop-up or
 // plt.close("all") never redirects or blanks it.
-#include "../shared/charts3.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+#include "../charts/charts3.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using namespace pybind11::literals;
 
 namespace {
 
 using py::handle;
-namespace chart = vx::qt::chart;
 
 void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
             handle cf1, handle cf2, handle xarray, handle yarray, handle zarray, handle xlow, handle xhigh, handle ylow,
             handle yhigh, handle zlow, handle zhigh, handle rate, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::charts::plot3DState(self, cb1, cb2, cf1, cf2, xlow, xhigh, ylow, yhigh, zlow, zhigh);
-    chart::Host host;
-    host.steps = {chart::PLT,     chart::FIGURE, chart::AXES, chart::CANVAS,
-                  chart::CONNECT, chart::LAYOUT, chart::HOST, chart::DRAW};
+    vx::qt::chart::Host host;
+    host.steps = {vx::qt::chart::PLT,     vx::qt::chart::FIGURE, vx::qt::chart::AXES, vx::qt::chart::CANVAS,
+                  vx::qt::chart::CONNECT, vx::qt::chart::LAYOUT, vx::qt::chart::HOST, vx::qt::chart::DRAW};
     host.axes = [](handle fig) { return fig.attr("add_subplot")("projection"_a = "3d"); };
     host.layout = [&](handle fig) {
         self.attr("rate") = rate;
@@ -27,7 +26,7 @@ void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
         fig.attr("set_facecolor")(cb1);
     };
     host.draw = [&] { self.attr("setValue3D")(xarray, yarray, zarray); };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 void setValue3D(handle self, handle x, handle y, handle z, handle c, handle s) {
@@ -40,10 +39,11 @@ void initSurface(vx::Call& c, handle self, handle win, handle x0, handle y0, han
                  handle xarray, handle yarray, handle zarray, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("title") = title;
-    chart::Host host;
-    host.steps = {chart::FIGURE, chart::CANVAS, chart::CONNECT, chart::PLT, chart::LAYOUT, chart::HOST, chart::DRAW};
+    vx::qt::chart::Host host;
+    host.steps = {vx::qt::chart::FIGURE, vx::qt::chart::CANVAS, vx::qt::chart::CONNECT, vx::qt::chart::PLT,
+                  vx::qt::chart::LAYOUT, vx::qt::chart::HOST,   vx::qt::chart::DRAW};
     host.draw = [&] { self.attr("setValue3D")(xarray, yarray, zarray); };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 void initContour(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title,
@@ -52,10 +52,11 @@ void initContour(vx::Call& c, handle self, handle win, handle x0, handle y0, han
     self.attr("scale") = scale;
     self.attr("title") = title;
     self.attr("color") = color;
-    chart::Host host;
-    host.steps = {chart::FIGURE, chart::PLT, chart::CANVAS, chart::CONNECT, chart::LAYOUT, chart::HOST, chart::DRAW};
+    vx::qt::chart::Host host;
+    host.steps = {vx::qt::chart::FIGURE, vx::qt::chart::PLT,  vx::qt::chart::CANVAS, vx::qt::chart::CONNECT,
+                  vx::qt::chart::LAYOUT, vx::qt::chart::HOST, vx::qt::chart::DRAW};
     host.draw = [&] { self.attr("setValue3D")(xarray, yarray, zarray); };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ VX_DEFINE(vexaQTControlls, QvPlot3D) {
         .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}}, vx::SHOW)
         .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 
@@ -111,7 +112,7 @@ VX_DEFINE(vexaQTControlls, QvPlotSurface) {
               {"ry", 1}})
         .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 
@@ -135,6 +136,6 @@ VX_DEFINE(vexaQTControlls, QvPlotContour) {
               {"ry", 1}})
         .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
         .def("setInner", vx::charts::contourSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -1,8 +1,8 @@
 // QvPlotBar: QvPlot's host and buttons with bars at the stored limit pairs;
 // its pop-up is the bar chart's shared one.
-#include "../shared/QvPlotBlit.h"
-#include "../shared/charts3.h"
-#include "../shared/ownlook.h"
+#include "../charts/QvPlotBlit.h"
+#include "../charts/charts3.h"
+#include "../charts/ownlook.h"
 #include "chart2d.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using py::handle;
 using namespace pybind11::literals;
 
-const chart2d::Kind kBar{"bar", false, false};
+const vx::chart2d::Kind kBar{"bar", false, false};
 
 // The heights bar() gives its rectangles for the values X: at least int64,
 // and each value plus 0 (so -0.0 becomes 0.0), as its unit conversion makes them.
@@ -53,10 +53,11 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     py::list boxes = ax.attr("containers");
     if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return false;
     if (!vx::eq(py::list(ax.attr("patches")), rects)) return false;
-    if (!chart2d::bare(ax, {"patches"}) || !vx::eq(made[py::int_(1)], chart2d::madeLook(self, ax))) return false;
+    if (!vx::chart2d::bare(ax, {"patches"}) || !vx::eq(made[py::int_(1)], vx::chart2d::madeLook(self, ax)))
+        return false;
     py::object np = c.g("np");
     long n = static_cast<long>(py::len(rects));
-    if (chart2d::numeric(np, x) != n || chart2d::numeric(np, t) != n) return false;
+    if (vx::chart2d::numeric(np, x) != n || vx::chart2d::numeric(np, t) != n) return false;
     py::object T = np.attr("asarray")(t), X = np.attr("asarray")(x);
     if (!vx::eq(T.attr("dtype"), at.attr("dtype")) || !vx::truthy(np.attr("array_equal")(T, at))) return false;
     if (!vx::truthy(np.attr("isfinite")(X).attr("all")()) || !vx::truthy(np.attr("isfinite")(T).attr("all")()))
@@ -71,7 +72,7 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     box.attr("datavalues") = H;
     ax.attr("set_autoscalex_on")(true);
     ax.attr("set_autoscaley_on")(true);
-    chart2d::applyLimits(kBar, self, ax);
+    vx::chart2d::applyLimits(kBar, self, ax);
     barLimits(np, ax, xs, H);
     ax.attr("autoscale_view")();
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, rects);
@@ -84,14 +85,14 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x) || barsInPlace(c, self, t, x)) return;
-    chart2d::setValue2D(c, kBar, self, t, x);
+    vx::chart2d::setValue2D(c, kBar, self, t, x);
 }
 
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlotBar) {
-    vx::ClassDef cls = chart2d::classWith<kBar>(m, "QvPlotBar");
+    vx::ClassDef cls = vx::chart2d::classWith<kBar>(m, "QvPlotBar");
     cls.def("setInner", vx::charts::barSetInner, {"self", "event"}, vx::GUARD)
         .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW);
-    chart2d::finish(cls);
+    vx::chart2d::finish(cls);
 }

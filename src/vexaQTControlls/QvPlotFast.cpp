@@ -47,7 +47,7 @@ const Theme kOther{"#003355", "#888888", "#ffffff", "#00ff00"};
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle st, handle xlow,
           handle xhigh, handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    vxq::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, yhigh);
+    vx::qtcontrols::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, yhigh);
     py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
     self.attr("fx") = 1;
     self.attr("fy") = 1;
@@ -56,8 +56,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     ct.attr("addSeries")(line);
     line.attr("attachAxis")(X);
     line.attr("attachAxis")(Y);
-    qvfast::drawSetup(c, self);
-    if (!vx::isInt(yarray)) qvfast::initialCurve(c, self, xarray, yarray);
+    vx::plotfast::drawSetup(c, self);
+    if (!vx::isInt(yarray)) vx::plotfast::initialCurve(c, self, xarray, yarray);
     k.widget(k.make("QWidget"), "wdi").geometry().style(py::str("background-color : #003355; "));
     py::object lay = c.g("QVBoxLayout")(k.ax);
     self.attr("lay") = lay;
@@ -212,9 +212,9 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
               {"yarray", 0},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValue2D", qvfast::setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
-        .def("setValue2DX", qvfast::setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
-        .def("autoLimCheck", qvfast::autoLimCheck, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2D", vx::plotfast::setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", "t", "x"}, vx::SHOW)
         .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
         .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)
         .def(

@@ -5,7 +5,7 @@
 #include "../core/ndbuf.h"
 #include "controlOps.h"
 
-namespace qvfast {
+namespace vx::plotfast {
 
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
@@ -44,4 +44,4 @@ struct LimitsScope {
     ~LimitsScope();
 };
 
-}  // namespace qvfast
+}  // namespace vx::plotfast

@@ -5,15 +5,15 @@
 // takes the interpreter path with its errors: the automatic limits first,
 // then a list of QPointF.  Either way the series keeps its points when the
 // new ones cannot be built.
+#include "../charts/plotargs.h"
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
-#include "../shared/plotargs.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
 using py::handle;
 
-namespace qvfast {
+namespace vx::plotfast {
 
 namespace {
 
@@ -40,7 +40,7 @@ bool numericVector(handle a, handle ndarray) {
 void fillCurve(vx::Call& c, handle self, const double* tp, double step, const double* xp, Py_ssize_t n, Curve& out) {
     vx::Buf<double> buf = reusePoints(c, self, size_t(n), out.emptied);
     if (!buf.array()) {
-        buf = vxq::newPoints(c, size_t(n));
+        buf = vx::qtcontrols::newPoints(c, size_t(n));
         buf.array().attr("room") = py::int_(n);
     }
     out.poly = buf.array();
@@ -191,4 +191,4 @@ void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     drawAll(self);
 }
 
-}  // namespace qvfast
+}  // namespace vx::plotfast

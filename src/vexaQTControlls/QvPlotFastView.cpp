@@ -33,7 +33,7 @@
 
 using py::handle;
 
-namespace qvfast {
+namespace vx::plotfast {
 
 namespace {
 
@@ -170,7 +170,7 @@ py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
     py::object QRectF = vx::import("PyQt5.QtCore").attr("QRectF");
     painter.attr("setClipRect")(QRectF(-l, -t, w + l + r, h + t + b));
     painter.attr("setPen")(dl.attr("pen")());
-    vxq::drawSegments(painter, q.data(), n);
+    vx::qtcontrols::drawSegments(painter, q.data(), n);
     return vx::none();
 }
 
@@ -239,7 +239,7 @@ void show(const vx::Call& c, handle self, handle poly, const double* p, size_t n
         if (m == vx::kern::kNotReduced) return showFull(self);
         p = out.data();
     }
-    vx::Buf<double> buf = vxq::newPoints(c, m);
+    vx::Buf<double> buf = vx::qtcontrols::newPoints(c, m);
     if (m) std::memcpy(buf.p, p, 2 * m * sizeof(double));
     showItem(self, buf.array());
 }
@@ -320,7 +320,7 @@ bool holdsOwn(handle self, handle item) {
     if (pts.is_none()) return false;
     py::object n = py::int_(py::len(pts));
     if (!vx::eq(dl.attr("count")(), n) || vx::eq(n, py::int_(0))) return false;
-    return PyLong_AsVoidPtr(py::object(item.attr("held")).ptr()) == vxq::firstPoint(dl);
+    return PyLong_AsVoidPtr(py::object(item.attr("held")).ptr()) == vx::qtcontrols::firstPoint(dl);
 }
 
 // Which line paints: drawLine where it stands for dataLine, otherwise the
@@ -451,7 +451,7 @@ bool emptyQuietly(const vx::Call& c, handle self, bool quiet) {
     if (!quiet) return false;
     py::object dl = self.attr("dataLine");
     Quiet q(dl);
-    vxq::replacePoints(dl, c.g("QPolygonF")());
+    vx::qtcontrols::replacePoints(dl, c.g("QPolygonF")());
     self.attr("drawLine").attr("stale") = true;
     return true;
 }
@@ -460,13 +460,13 @@ void replaceData(handle self, handle poly, bool quiet) {
     py::object dl = self.attr("dataLine"), item = self.attr("drawLine");
     if (quiet) {
         Quiet q(dl);
-        vxq::replacePoints(dl, poly);
+        vx::qtcontrols::replacePoints(dl, poly);
     } else {
-        vxq::replacePoints(dl, poly);
+        vx::qtcontrols::replacePoints(dl, poly);
     }
     item.attr("stale") = quiet;
     item.attr("held") = py::reinterpret_steal<py::object>(
-        PyLong_FromVoidPtr(const_cast<void*>(py::len(poly) ? vxq::firstPoint(dl) : nullptr)));
+        PyLong_FromVoidPtr(const_cast<void*>(py::len(poly) ? vx::qtcontrols::firstPoint(dl) : nullptr)));
 }
 
 namespace {
@@ -495,7 +495,7 @@ vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& empt
         if (!plainNumber(self.attr(lim))) return {};
     if (!quietPoints(self)) return {};
     emptied = emptyQuietly(c, self, true);
-    return vxq::ownPoints(poly, n);
+    return vx::qtcontrols::ownPoints(poly, n);
 }
 
 void drawCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
@@ -512,4 +512,4 @@ void drawAll(handle self) {
 
 void settleLines(handle self) { settle(self, false); }
 
-}  // namespace qvfast
+}  // namespace vx::plotfast

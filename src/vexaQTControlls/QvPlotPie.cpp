@@ -1,14 +1,13 @@
 // QvPlotPie and QvPlotPolar: the pie and the polar chart on the chart host.
-#include "../shared/charts3.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+#include "../charts/charts3.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using namespace pybind11::literals;
 
 namespace {
 
 using py::handle;
-namespace chart = vx::qt::chart;
 
 void initPie(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title,
              handle larray, handle yarray, handle rx, handle ry) {
@@ -17,10 +16,10 @@ void initPie(vx::Call& c, handle self, handle win, handle x0, handle y0, handle 
     self.attr("t") = larray;
     self.attr("x") = yarray;
     self.attr("title") = title;
-    chart::Host host;
+    vx::qt::chart::Host host;
     host.axes = [](handle fig) { return fig.attr("add_subplot")(111); };
     host.draw = [&] { self.attr("setValue2DStringSingle")(larray, yarray); };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
@@ -34,7 +33,7 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
     self.attr("cf1") = cf1;
     self.attr("cf2") = cf2;
     self.attr("cf3") = cf3;
-    chart::Host host;
+    vx::qt::chart::Host host;
     host.patch = cb1;
     host.axes = [&](handle fig) {
         py::object ax = fig.attr("add_subplot")(111, "facecolor"_a = cb1, "projection"_a = "polar");
@@ -42,7 +41,7 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
         return ax;
     };
     host.draw = [&] { self.attr("setValue2D")(tarray, rarray); };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ VX_DEFINE(vexaQTControlls, QvPlotPie) {
              {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"larray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
         .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
         .def("setInner", vx::charts::pieSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 
@@ -80,6 +79,6 @@ VX_DEFINE(vexaQTControlls, QvPlotPolar) {
         .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
         .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)
         .def("setInner", vx::charts::polarSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -59,11 +59,11 @@ VX_DEFINE(vexaQTControlls, QvProgress) {
               {"rx", 1},
               {"ry", 1}})
         .def("CSS", css, {"self"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("value")(); }, {"self"})
         .def(
             "setVSPosition", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", "v"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -29,7 +29,7 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
 }
 
 // Background and frame; returns dw for a scale along length.
-long frame(const vxm::Paint& pt, handle self, long length) {
+long frame(const vx::meters::Paint& pt, handle self, long length) {
     pt.pen(self.attr("cf3"), 2);
     pt.brush(self.attr("cb"));
     pt.p.attr("drawRect")(0, 0, pt.W, pt.H);
@@ -38,7 +38,7 @@ long frame(const vxm::Paint& pt, handle self, long length) {
 
 // QvRuler: ticks on both sides of a 30 px channel centred on the widget.
 void paintV(vx::Call& c, handle self, handle event) {
-    vxm::Paint pt(c, self, event);
+    vx::meters::Paint pt(c, self, event);
     long dw = frame(pt, self, pt.H);
     double dw1 = 5.0 * static_cast<double>(dw) / 20, mid = static_cast<double>(pt.W) / 2;
     auto at = [&](double d) { return static_cast<long>(mid + d); };
@@ -57,7 +57,7 @@ void paintV(vx::Call& c, handle self, handle event) {
     double fs = vx::toDouble(fsize, vx::Text::refuse);
     py::object Qt = c.g("Qt"), t1 = self.attr("t1"), text;
     for (long i = 0; i < 6; ++i) {
-        if (!vxm::label(t1, i, text)) break;
+        if (!vx::meters::label(t1, i, text)) break;
         long ty = static_cast<long>(15 + static_cast<double>(i * dw) - fs / 2 - 2), th = static_cast<long>(fs + 4);
         pt.p.attr("drawText")(at(25), ty, 80, th, Qt.attr("AlignLeft"), text);
         pt.p.attr("drawText")(at(-25) - 80, ty, 80, th, Qt.attr("AlignRight"), text);
@@ -66,8 +66,8 @@ void paintV(vx::Call& c, handle self, handle event) {
     pt.p.attr("drawRect")(at(-10), 15, 20, pt.H - 30);
     double v, lo, hi;
     long hh;
-    if (!vxm::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) return;
-    if (!vxm::pixel(static_cast<double>(5 * dw) * ((v - lo) / (hi - lo)), hh)) return;
+    if (!vx::meters::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) return;
+    if (!vx::meters::pixel(static_cast<double>(5 * dw) * ((v - lo) / (hi - lo)), hh)) return;
     pt.brush(self.attr("cf2"));
     pt.p.attr("drawRect")(at(-10), 15 + 5 * dw - hh, 20, hh);
 }
@@ -75,7 +75,7 @@ void paintV(vx::Call& c, handle self, handle event) {
 // QvHRuler: a 6 px baseline, ticks below it, labels below the ticks (last
 // entry at the left) and a pointer above.
 void paintH(vx::Call& c, handle self, handle event) {
-    vxm::Paint pt(c, self, event);
+    vx::meters::Paint pt(c, self, event);
     long dw = frame(pt, self, pt.W);
     double dw1 = 5.0 * static_cast<double>(dw) / 20;
     const long x0 = 15, y0 = static_cast<long>(std::floor(static_cast<double>(pt.H) / 2)) - 6;
@@ -91,13 +91,13 @@ void paintH(vx::Call& c, handle self, handle event) {
     pt.arial(c, self.attr("fsize"));
     py::object Qt = c.g("Qt"), t1 = self.attr("t1"), text;
     for (long i = 0; i < 6; ++i)
-        if (vxm::label(t1, 5 - i, text))
+        if (vx::meters::label(t1, 5 - i, text))
             pt.p.attr("drawText")(x0 + i * dw - 40, y0, 80, y0 + 20, Qt.attr("AlignCenter"), text);
     pt.brush(self.attr("cf2"));
     double v, lo, hi;
     long xx;
-    if (!vxm::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) return;
-    if (!vxm::pixel(static_cast<double>(x0) + static_cast<double>(5 * dw) * (v - lo) / (hi - lo), xx)) return;
+    if (!vx::meters::span(self.attr("v"), self.attr("vmin"), self.attr("vmax"), v, lo, hi)) return;
+    if (!vx::meters::pixel(static_cast<double>(x0) + static_cast<double>(5 * dw) * (v - lo) / (hi - lo), xx)) return;
     py::object P = c.g("QPoint");
     py::list pts;
     pts.append(P(xx - 10, y0 - 30));
@@ -131,8 +131,8 @@ void define(vx::Module& m, const char* name, PaintFn paint) {
               {"rx", 1},
               {"ry", 1}})
         .def("paintEvent", paint, {"self", "event"}, vx::GUARD)
-        .def("setValueSingle", vxm::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("resize", vxm::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
+        .def("resize", vx::meters::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 

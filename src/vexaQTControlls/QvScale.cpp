@@ -23,13 +23,13 @@ const char* kVCss =
     "QScrollBar::add-page:vertical{background:#yy;}" SP16 "QScrollBar::sub-page:vertical{background:#zz;}";
 #undef SP16
 
-const vxq::Stepped kH{"QScrollBar", false, false, "hsliderCss"};
-const vxq::Stepped kV{"QScrollBar", true, true, "vsliderCss"};
+const vx::qtcontrols::Stepped kH{"QScrollBar", false, false, "hsliderCss"};
+const vx::qtcontrols::Stepped kV{"QScrollBar", true, true, "vsliderCss"};
 
-template <const vxq::Stepped& kind>
+template <const vx::qtcontrols::Stepped& kind>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle mlow, handle mhigh, handle val, handle, handle rx, handle ry) {
-    vxq::initStepped(c, self, win, x0, y0, w, h, rx, ry, py::str("#aaaaaa"), cb, cf, mlow, mhigh, val, kind);
+    vx::qtcontrols::initStepped(c, self, win, x0, y0, w, h, rx, ry, py::str("#aaaaaa"), cb, cf, mlow, mhigh, val, kind);
 }
 
 // The trough before the handle shows cf in both: below it in QvVScale.
@@ -43,13 +43,15 @@ py::object vCss(handle self) {
 
 // The value shown at the current position.
 py::object shown(handle self) {
-    self.attr("value") = vxq::position(self);
+    self.attr("value") = vx::qtcontrols::position(self);
     return vx::sub(vx::add(self.attr("v2"), self.attr("v1")), self.attr("value"));
 }
 
 void onChangedV(handle self) { vx::fire(self, "callBack1", shown(self)); }
 
-void setValueV(handle self, handle v) { vxq::setPosition(self, vx::add(vx::sub(self.attr("v2"), v), self.attr("v1"))); }
+void setValueV(handle self, handle v) {
+    vx::qtcontrols::setPosition(self, vx::add(vx::sub(self.attr("v2"), v), self.attr("v1")));
+}
 
 using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
                       handle, handle, handle);
@@ -75,17 +77,18 @@ void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle),
         .def("onChanged", changed, {"self"}, vx::GUARD)
         .def("setValueSingle", set, {"self", "v"}, vx::SHOW)
         .def("getValueSingle", get, {"self"})
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
         .def(cssName, css, {"self"})
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }
 
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvHScale) {
-    define(m, "QvHScale", init<kH>, vxq::onChanged, vxq::setPosition, vxq::position, "hsliderCss", hCss);
+    define(m, "QvHScale", init<kH>, vx::qtcontrols::onChanged, vx::qtcontrols::setPosition, vx::qtcontrols::position,
+           "hsliderCss", hCss);
 }
 
 VX_DEFINE(vexaQTControlls, QvVScale) {

@@ -1,24 +1,24 @@
 // QvScatter and QvColormesh: point clouds and time-frequency maps on the
 // chart host.  Their drawing and pop-ups are the shared panel operations
-// (shared/panels/panels.h).
-#include "../shared/panels/panels.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+// (charts/panels/panels.h).
+#include "../charts/panels/panels.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using namespace pybind11::literals;
 using py::handle;
-namespace chart = vx::qt::chart;
 
 namespace {
 
 // One axes in cb1 with tick labels in cf1 on a figure in cb1, laid out, the
 // press connected, then the host widget.
 void host(const vx::Call& c, handle self, handle win, const vx::Geom& g, handle cb1, handle cf1) {
-    chart::Host h;
-    h.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::LAYOUT, chart::PLT, chart::CONNECT, chart::HOST};
+    vx::qt::chart::Host h;
+    h.steps = {vx::qt::chart::FIGURE, vx::qt::chart::CANVAS,  vx::qt::chart::AXES, vx::qt::chart::LAYOUT,
+               vx::qt::chart::PLT,    vx::qt::chart::CONNECT, vx::qt::chart::HOST};
     h.patch = cb1;
-    h.axes = chart::plainAxes(cb1, cf1);
-    chart::build(c, self, win, g, h);
+    h.axes = vx::qt::chart::plainAxes(cb1, cf1);
+    vx::qt::chart::build(c, self, win, g, h);
 }
 
 void initScatter(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
@@ -79,7 +79,7 @@ VX_DEFINE(vexaQTControlls, QvScatter) {
            {"rx", 1},
            {"ry", 1}});
     vx::panels::scatter(k, {"setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw", "setInner"});
-    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
 }
 
 VX_DEFINE(vexaQTControlls, QvColormesh) {
@@ -99,5 +99,5 @@ VX_DEFINE(vexaQTControlls, QvColormesh) {
            {"rx", 1},
            {"ry", 1}});
     vx::panels::colormesh(k, {"setValue3D", "reDraw", "setCmap", "setXlim", "setYlim", "setInner"});
-    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
 }

@@ -18,11 +18,11 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.colours(cb, cf);
     self.attr("data") = txt;
     compileCheck(txt);  // before any widget exists
-    vxq::plainTextBox(k, cb, cf, txt, fSize);
+    vx::qtcontrols::plainTextBox(k, cb, cf, txt, fSize);
 }
 
 // Stores the box's text first, so a text that does not compile is kept.
-void onChanged(handle self) { compileCheck(vxq::readPlainText(self)); }
+void onChanged(handle self) { compileCheck(vx::qtcontrols::readPlainText(self)); }
 
 // Each call runs the current text in two new namespaces: the inputs in the
 // globals, the script's top-level names (and outputs) in the locals.
@@ -57,7 +57,7 @@ VX_DEFINE(vexaQTControlls, QvScript) {
               {"rx", 1},
               {"ry", 1}})
         .def("onChanged", onChanged, {"self"}, vx::GUARD)
-        .def("setValueString", vxq::setPlainText, {"self", "v"}, vx::SHOW)
+        .def("setValueString", vx::qtcontrols::setPlainText, {"self", "v"}, vx::SHOW)
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
         .def("doScript", doScript,
              {"self",
@@ -69,7 +69,7 @@ VX_DEFINE(vexaQTControlls, QvScript) {
               {"in6", nullptr},
               {"in7", nullptr},
               {"in8", nullptr}})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

@@ -18,13 +18,13 @@ const char* kVCss =
     "QSlider::sub-page:vertical{background: #zz}";
 #undef SP10
 
-const vxq::Stepped kH{"QSlider", false, false, "hsliderCss"};
-const vxq::Stepped kV{"QSlider", true, false, "vsliderCss"};
+const vx::qtcontrols::Stepped kH{"QSlider", false, false, "hsliderCss"};
+const vx::qtcontrols::Stepped kV{"QSlider", true, false, "vsliderCss"};
 
-template <const vxq::Stepped& kind>
+template <const vx::qtcontrols::Stepped& kind>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle, handle, handle mlow, handle mhigh, handle val, handle rx, handle ry) {
-    vxq::initStepped(c, self, win, x0, y0, w, h, rx, ry, cb, cf, cf1, mlow, mhigh, val, kind);
+    vx::qtcontrols::initStepped(c, self, win, x0, y0, w, h, rx, ry, cb, cf, cf1, mlow, mhigh, val, kind);
 }
 
 // Groove cb, sub-page cf1 lying; groove cf1, sub-page cb standing; handle cf.
@@ -58,13 +58,13 @@ void define(vx::Module& m, const char* name, Init ctor, const char* cssName, py:
               {"val", 10},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
-        .def("getValueSingle", vxq::position, {"self"})
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", vx::qtcontrols::position, {"self"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .def(cssName, css, {"self"})
-        .def("onChanged", vxq::onChanged, {"self"}, vx::GUARD)
+        .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
         .make();
 }
 

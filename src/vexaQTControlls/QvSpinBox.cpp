@@ -13,7 +13,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("bg") = cb;
     k.lists({"callBack1"});
     k.widget(k.make("QSpinBox")).geometry();
-    vxq::setRangeValue(k.ax, mlow, mhigh, val);
+    vx::qtcontrols::setRangeValue(k.ax, mlow, mhigh, val);
     k.ax.attr("setSingleStep")(vx::qt::intStep(step));
     k.ax.attr("setAlignment")(c.g("Qt").attr("AlignCenter"));
     k.font(fsize);
@@ -41,11 +41,11 @@ VX_DEFINE(vexaQTControlls, QvSpinBox) {
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})
-        .def("onChanged", vxq::onChanged, {"self"}, vx::GUARD)
-        .def("setValueSingle", vxq::setPosition, {"self", "v"}, vx::SHOW)
-        .def("getValueSingle", vxq::position, {"self"})
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
+        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", "v"}, vx::SHOW)
+        .def("getValueSingle", vx::qtcontrols::position, {"self"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

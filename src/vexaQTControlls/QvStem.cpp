@@ -1,7 +1,7 @@
 // QvStem, QvSemilogX, QvSemilogY and QvLoglog: QvPlot's host, buttons and
 // pop-up with one curve drawn by stem or a log plotting call, shown at the
 // stored limit pairs.
-#include "../shared/logcharts.h"
+#include "../charts/logcharts.h"
 #include "chart2d.h"
 
 namespace {
@@ -10,18 +10,18 @@ using py::handle;
 
 void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
 
-const chart2d::Kind kStem{"stem", false, false};
-const chart2d::Kind kSemilogX{"semilogx", false, false};
-const chart2d::Kind kSemilogY{"semilogy", false, false};
-const chart2d::Kind kLoglog{"loglog", false, false};
+const vx::chart2d::Kind kStem{"stem", false, false};
+const vx::chart2d::Kind kSemilogX{"semilogx", false, false};
+const vx::chart2d::Kind kSemilogY{"semilogy", false, false};
+const vx::chart2d::Kind kLoglog{"loglog", false, false};
 
-template <const chart2d::Kind& K>
+template <const vx::chart2d::Kind& K>
 void define(vx::Module& m, const char* name) {
-    vx::ClassDef cls = chart2d::classWith<K>(m, name);
-    cls.def("setInner", chart2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
-        .def("setValue2D", chart2d::setValue2DAs<K>, {"self", "t", "x"}, vx::SHOW)
+    vx::ClassDef cls = vx::chart2d::classWith<K>(m, name);
+    cls.def("setInner", vx::chart2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
+        .def("setValue2D", vx::chart2d::setValue2DAs<K>, {"self", "t", "x"}, vx::SHOW)
         .def("setValue2DX", vx::charts::setValue2DX, {"self", "dx", "x"}, vx::SHOW);
-    chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
+    vx::chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
 }
 
 }  // namespace

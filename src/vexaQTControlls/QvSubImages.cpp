@@ -12,14 +12,14 @@ namespace {
 void layout(handle self, const vx::Geom& g, bool label) {
     py::object N = self.attr("N"), M = self.attr("M");
     py::int_ gap(5), one(1);
-    py::object ww = vxq::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
-    py::object hh = vxq::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
+    py::object ww = vx::qtcontrols::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
+    py::object hh = vx::qtcontrols::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
     self.attr("ww") = ww;
     self.attr("hh") = hh;
     py::object ax = self.attr("ax");
     py::object sheet;
     if (label) sheet = vx::qt::fill("background-color : #xx; color: #ffffff;", {{"#xx", self.attr("bg")}});
-    long n = vxq::count(N), m = vxq::count(M), k = 0;
+    long n = vx::qtcontrols::count(N), m = vx::qtcontrols::count(M), k = 0;
     for (long i = 0; i < n; ++i)
         for (long j = 0; j < m; ++j, ++k) {
             py::object tile = ax[py::int_(k)];
@@ -43,7 +43,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("M") = M;
     py::object KK = vx::mul(N, M);
     self.attr("KK") = KK;
-    long kk = vxq::count(KK);
+    long kk = vx::qtcontrols::count(KK);
     py::list tiles, shown;
     for (long i = 0; i < kk; ++i) {
         tiles.append(k.make("QLabel"));
@@ -56,19 +56,19 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 
 void show(handle self, handle k, handle pix, handle data) {
     py::object tile = self.attr("ax")[k];
-    vxq::showPixmap(tile, pix);
+    vx::qtcontrols::showPixmap(tile, pix);
     self.attr("pilImage")[k] = data;
 }
 
 void setValueImageK(vx::Call& c, handle self, handle k, handle data) {
     py::object tile = self.attr("ax")[k];  // a bad index raises before anything is shown
-    py::object pix = vxq::asPixmap(c, data);
+    py::object pix = vx::qtcontrols::asPixmap(c, data);
     if (pix) show(self, k, pix, data);
 }
 
 void setValueImgArrayK(vx::Call& c, handle self, handle k, handle data) {
     py::object tile = self.attr("ax")[k];
-    show(self, k, vxq::arrayPixmap(c, data), data);
+    show(self, k, vx::qtcontrols::arrayPixmap(c, data), data);
 }
 
 template <int K>

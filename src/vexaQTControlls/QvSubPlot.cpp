@@ -1,12 +1,11 @@
 // QvSubPlot: a grid of up to eight sub-plots on the chart host, drawn curve by
-// curve through the shared sub-plot operations (shared/panels/panels.h).  No press is
+// curve through the shared sub-plot operations (charts/panels/panels.h).  No press is
 // connected.
-#include "../shared/panels/panels.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+#include "../charts/panels/panels.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using py::handle;
-namespace chart = vx::qt::chart;
 
 namespace {
 
@@ -14,14 +13,15 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle cf1, handle cf2, handle cf3, handle N, handle M, handle style, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::panels::subPlotState(self, cb1, cb2, cf1, cf2, cf3, style);
-    chart::Host host;
-    host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::PLT, chart::LAYOUT, chart::HOST};
+    vx::qt::chart::Host host;
+    host.steps = {vx::qt::chart::FIGURE, vx::qt::chart::CANVAS, vx::qt::chart::AXES,
+                  vx::qt::chart::PLT,    vx::qt::chart::LAYOUT, vx::qt::chart::HOST};
     host.patch = cb1;
     host.axes = [&](handle fig) {
         vx::panels::subPlotAxes(self, fig, N, M, cb2, cf1, cf2);
         return py::object(py::none());
     };
-    chart::build(c, self, win, k.g, host);
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ VX_DEFINE(vexaQTControlls, QvSubPlot) {
            {"style", py::object(vx::panels::eightZeros())},
            {"rx", 1},
            {"ry", 1}});
-    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW);
+    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW);
     vx::panels::subPlot(k, {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX", "setXlim",
                             "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.make();

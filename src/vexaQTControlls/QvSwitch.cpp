@@ -70,7 +70,7 @@ VX_DEFINE(vexaQTControlls, QvSwitch) {
               {"ry", 1}})
         .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("addCallBackSingle", vxq::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

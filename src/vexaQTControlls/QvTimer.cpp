@@ -10,7 +10,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle msec, handle fsize, handle rx, handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
-    vxq::counterLabel(k, cb, cf, fsize);
+    vx::qtcontrols::counterLabel(k, cb, cf, fsize);
     self.attr("tt") = msec;
     self.attr("st") = 0;
     self.attr("sum") = 0;
@@ -50,7 +50,7 @@ void start(handle self) { self.attr("setValueSingle")(0); }
 void stop(handle self) { self.attr("setValueSingle")(1); }
 
 void onTimer(handle self) {
-    vxq::countUp(self, "sum");
+    vx::qtcontrols::countUp(self, "sum");
     vx::fire(self, "callBack1", py::object(self.attr("sum")));
 }
 
@@ -77,8 +77,8 @@ VX_DEFINE(vexaQTControlls, QvTimer) {
         .def("start", start, {"self"})
         .def("stop", stop, {"self"})
         .def("onTimer", onTimer, {"self"}, vx::GUARD)
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .make();
 }

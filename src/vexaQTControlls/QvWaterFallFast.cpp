@@ -128,9 +128,9 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     vx::F64In xv = vx::readF64(c, xr);
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
     if (tv.n < size_t(n)) vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
-    vx::Buf<double> pts = vxq::newPoints(c, size_t(n));
+    vx::Buf<double> pts = vx::qtcontrols::newPoints(c, size_t(n));
     c.kernel(size_t(n), [&] { vx::kern::shiftedCurve(tv.p, xv.p, size_t(n), sx, fy, sy, pts.p); });
-    vxq::replacePoints(self.attr("arrayLine")[kkk], pts.array());
+    vx::qtcontrols::replacePoints(self.attr("arrayLine")[kkk], pts.array());
     lineChanged(self, kkk);
     self.attr("kkk") = vx::add(kkk, py::int_(1));
 }
@@ -138,16 +138,16 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 void reSet(vx::Call& c, handle self) {
     self.attr("fy") = py::int_(1);
     self.attr("kkk") = py::int_(0);
-    long M = vxq::count(self.attr("M"));
-    long N = vxq::count(self.attr("N"));
+    long M = vx::qtcontrols::count(self.attr("M"));
+    long N = vx::qtcontrols::count(self.attr("N"));
     py::object lines = self.attr("arrayLine"), dx = self.attr("dx"), dy = self.attr("dy");
     for (long k = 0; k <= M; ++k) {
         py::int_ kk(k);
         double px = vx::toDouble(vx::mul(kk, dx), vx::Text::refuse),
                py_ = vx::toDouble(vx::mul(kk, dy), vx::Text::refuse);
-        vx::Buf<double> pts = vxq::newPoints(c, size_t(std::max(N, 0L)));
+        vx::Buf<double> pts = vx::qtcontrols::newPoints(c, size_t(std::max(N, 0L)));
         vx::kern::repeatPoint(px, py_, size_t(std::max(N, 0L)), pts.p);
-        vxq::replacePoints(lines[kk], pts.array());
+        vx::qtcontrols::replacePoints(lines[kk], pts.array());
         lineChanged(self, kk);
     }
 }
@@ -166,7 +166,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     py::object m = py::reinterpret_borrow<py::object>(M);
     if (vx::gt(m, py::int_(99))) m = py::int_(98);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
-    vxq::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, vx::mul(py::int_(4), yhigh));
+    vx::qtcontrols::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, vx::mul(py::int_(4), yhigh));
     py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
     self.attr("M") = m;
     self.attr("N") = py::int_(512);
@@ -231,7 +231,7 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
               {"rx", 1},
               {"ry", 1}})
         .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("setValue2DX", qvfast::setValue2DX, {"self", "dx", "x"}, vx::SHOW)
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", "dx", "x"}, vx::SHOW)
         .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
         .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)
         .def("setchartColor", setchartColor, {"self", "c1", "c2", "c3"}, vx::SHOW)

@@ -1,13 +1,12 @@
 // QvwaterFall: a time-frequency map as a waterfall of filled spectra on the
 // chart host, with a 3-D surface pop-up.  addFrame, setValue3D and reDraw are
-// the shared panel operations (shared/panels/panels.h).
-#include "../shared/panels/panels.h"
-#include "../shared/qt/chart.h"
-#include "../shared/qt/control.h"
+// the shared panel operations (charts/panels/panels.h).
+#include "../charts/panels/panels.h"
+#include "../toolkit/qt/chart.h"
+#include "../toolkit/qt/control.h"
 
 using namespace pybind11::literals;
 using py::handle;
-namespace chart = vx::qt::chart;
 
 namespace {
 
@@ -27,18 +26,19 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("flow") = flow;
     self.attr("fhigh") = fhigh;
     self.attr("MM") = 0;
-    chart::Host host;
-    host.steps = {chart::FIGURE, chart::CANVAS, chart::AXES, chart::LAYOUT, chart::PLT, chart::CONNECT};
+    vx::qt::chart::Host host;
+    host.steps = {vx::qt::chart::FIGURE, vx::qt::chart::CANVAS, vx::qt::chart::AXES,
+                  vx::qt::chart::LAYOUT, vx::qt::chart::PLT,    vx::qt::chart::CONNECT};
     host.patch = cb1;
-    host.axes = chart::plainAxes(cb1, cf1);
-    chart::build(c, self, win, k.g, host);
+    host.axes = vx::qt::chart::plainAxes(cb1, cf1);
+    vx::qt::chart::build(c, self, win, k.g, host);
     py::object ax = self.attr("ax");
     ax.attr("set")("yticks"_a = py::list());
     for (const char* s : {"top", "bottom", "left", "right"}) ax.attr("spines")[s].attr("set_visible")(false);
     self.attr("ccc") = c.g("np").attr("empty")(8192, "dtype"_a = "object");
     self.attr("cccM") = 0;
-    host.steps = {chart::HOST};
-    chart::build(c, self, win, k.g, host);
+    host.steps = {vx::qt::chart::HOST};
+    vx::qt::chart::build(c, self, win, k.g, host);
 }
 
 // The map as a surface over (times, frequencies) in its own pyplot window,
@@ -81,5 +81,5 @@ VX_DEFINE(vexaQTControlls, QvwaterFall) {
            {"ry", 1}});
     vx::panels::waterfall(k, {"addFrame", "setValue3D", "reDraw"});
     k.def("setInner", setInner, {"self", "event"}, vx::GUARD);
-    k.def("resize", chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
 }

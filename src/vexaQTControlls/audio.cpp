@@ -15,10 +15,10 @@ namespace {
 const long kOne = 1;
 
 void initAudioIn(vx::Call& c, handle self, handle Fs, handle nChunk) {
-    vxq::wholeNumber(nChunk, "nChunk", &kOne);
+    vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
     self.attr("Fs") = Fs;
     for (const char* n : {"callBack", "callBack1", "callBack2"}) self.attr(n) = py::list();
-    vxq::micState(c, self, nChunk);
+    vx::qtcontrols::micState(c, self, nChunk);
 }
 
 // st follows the input: a start that raises leaves it 0.
@@ -54,34 +54,34 @@ void setRecorder(handle self, handle v) { runCode(self, v, true); }
 void setVSOnOff(handle self, handle v) { self.attr("setValueSingle")(v); }
 
 void startAudioIn(vx::Call& c, handle self) {
-    if (!vxq::micOpen(self)) vxq::openMic(c, self);
+    if (!vx::qtcontrols::micOpen(self)) vx::qtcontrols::openMic(c, self);
 }
 
 void stopAudioIn(handle self) {
-    vxq::closeMic(self);
-    vxq::resetWave(self);
+    vx::qtcontrols::closeMic(self);
+    vx::qtcontrols::resetWave(self);
 }
 
-void readAudioIn(vx::Call& c, handle self) { vxq::readAudio(c, self, false); }
-void readRecorder(vx::Call& c, handle self) { vxq::readAudio(c, self, true); }
+void readAudioIn(vx::Call& c, handle self) { vx::qtcontrols::readAudio(c, self, false); }
+void readRecorder(vx::Call& c, handle self) { vx::qtcontrols::readAudio(c, self, true); }
 
 void addCallBack2D(handle self, handle fun) { vx::appendTo(self, "callBack2", fun); }
 void addCallBackImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
 
 void initRecorder(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                   handle fsize, handle Fs, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
-    vxq::wholeNumber(nChunk, "nChunk", &kOne);
-    vxq::wholeNumber(nFrame, "nFrame");
+    vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
+    vx::qtcontrols::wholeNumber(nFrame, "nFrame");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("num") = 0;
     self.attr("sVideo") = sVideo;
     self.attr("nFrame") = nFrame;
     self.attr("kFrame") = 0;
-    vxq::counterLabel(k, cb, cf, fsize);
+    vx::qtcontrols::counterLabel(k, cb, cf, fsize);
     self.attr("Fs") = Fs;
     k.lists({"callBack", "callBack1", "callBack2", "callBack4"});
-    vxq::micState(c, self, nChunk);
+    vx::qtcontrols::micState(c, self, nChunk);
     py::object cams = c.g("QCameraInfo").attr("availableCameras")();
     self.attr("camInfo") = cams;
     if (py::len(cams) < 1) return;
@@ -95,32 +95,34 @@ void initRecorder(vx::Call& c, handle self, handle win, handle x0, handle y0, ha
     probe.attr("videoFrameProbed").attr("connect")(self.attr("processVideo"));
 }
 
-bool wantsMic(handle self) { return vxq::entries(self, "callBack") + vxq::entries(self, "callBack2") >= 1; }
+bool wantsMic(handle self) {
+    return vx::qtcontrols::entries(self, "callBack") + vx::qtcontrols::entries(self, "callBack2") >= 1;
+}
 bool camOn(handle self) { return py::hasattr(self, "_cam") && vx::truthy(self.attr("_cam")); }
 
 // The microphone for wave callbacks, the camera (when there is one) for image callbacks.
 void startRecorder(vx::Call& c, handle self) {
-    if (wantsMic(self) && !vxq::micOpen(self)) vxq::openMic(c, self);
-    if (vxq::entries(self, "callBack4") >= 1 && py::hasattr(self, "camera") && !camOn(self)) {
+    if (wantsMic(self) && !vx::qtcontrols::micOpen(self)) vx::qtcontrols::openMic(c, self);
+    if (vx::qtcontrols::entries(self, "callBack4") >= 1 && py::hasattr(self, "camera") && !camOn(self)) {
         self.attr("camera").attr("start")();
         self.attr("_cam") = true;
     }
 }
 
 void stopRecorder(handle self) {
-    vxq::closeMic(self);
+    vx::qtcontrols::closeMic(self);
     if (camOn(self)) {
         self.attr("_cam") = false;
         self.attr("camera").attr("stop")();
     }
-    vxq::resetWave(self);
+    vx::qtcontrols::resetWave(self);
     self.attr("num") = 0;
 }
 
 void processVideo(vx::Call& c, handle self, handle frame) {
-    if (!vxq::frameDue(self)) return;
-    vxq::countUp(self, "num");
-    vxq::deliverFrame(c, self, frame);
+    if (!vx::qtcontrols::frameDue(self)) return;
+    vx::qtcontrols::countUp(self, "num");
+    vx::qtcontrols::deliverFrame(c, self, frame);
 }
 
 }  // namespace
@@ -134,8 +136,8 @@ VX_DEFINE(vexaQTControlls, QvAudioIn) {
         .def("read_audio", readAudioIn, {"self"}, vx::GUARD)
         .def("setValueSingle", setAudioIn, {"self", "v"}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("addCallBack2DX", vxq::addCallBack, {"self", "fun"})
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
         .def("addCallBack2D", addCallBack2D, {"self", "fun"})
         .make();
 }
@@ -162,12 +164,12 @@ VX_DEFINE(vexaQTControlls, QvRecorder) {
         .def("stop", stopRecorder, {"self"})
         .def("setValueSingle", setRecorder, {"self", "v"}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("addCallBack2DX", vxq::addCallBack, {"self", "fun"})
-        .def("addCallBackSingle", vxq::addCallBack1, {"self", "fun"})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
         .def("addCallBack2D", addCallBack2D, {"self", "fun"})
         .def("addCallBackImage", addCallBackImage, {"self", "fun"})
-        .def("setStyleSheet", vxq::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vxq::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
         .def("read_audio", readRecorder, {"self"}, vx::GUARD)
         .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
         .make();

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "../shared/QvPlotBlit.h"
-#include "../shared/logcharts.h"
-#include "../shared/ownlook.h"
-#include "../shared/qt/chart.h"
+#include "../charts/QvPlotBlit.h"
+#include "../charts/logcharts.h"
+#include "../charts/ownlook.h"
+#include "../toolkit/qt/chart.h"
 
 using namespace pybind11::literals;
 
-namespace chart2d {
+namespace vx::chart2d {
 
 namespace {
 
@@ -417,4 +417,4 @@ void resize(handle self, handle rx, handle ry) {
     placeButtons(self, vx::scaledGeometry(self, rx, ry));
 }
 
-}  // namespace chart2d
+}  // namespace vx::chart2d

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "../shared/qt/control.h"
+#include "../toolkit/qt/control.h"
 
-namespace chart2d {
+namespace vx::chart2d {
 
 using py::handle;
 
@@ -106,4 +106,4 @@ void setYlim(handle self, handle xx1, handle xx2);
 // resize(rx, ry): the host and the buttons at the stored geometry times the factors.
 void resize(handle self, handle rx, handle ry);
 
-}  // namespace chart2d
+}  // namespace vx::chart2d

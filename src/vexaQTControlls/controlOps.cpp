@@ -1,7 +1,7 @@
 // Operations several Qt controls share word for word (controlOps.h).
 #include "controlOps.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 void addCallBack(py::handle self, py::handle fun) { vx::appendTo(self, "callBack", fun); }
 void addCallBack1(py::handle self, py::handle fun) { vx::appendTo(self, "callBack1", fun); }
@@ -50,4 +50,4 @@ long count(py::handle n) {
 
 py::object floorDiv(py::handle a, py::handle b) { return vx::check(PyNumber_FloorDivide(a.ptr(), b.ptr())); }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

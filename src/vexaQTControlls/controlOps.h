@@ -1,8 +1,8 @@
 // Operations that several Qt controls of this module share word for word.
 #pragma once
-#include "../shared/qt/control.h"
+#include "../toolkit/qt/control.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // addCallBack...: append fun to callBack / callBack1.
 void addCallBack(py::handle self, py::handle fun);
@@ -35,4 +35,4 @@ long count(py::handle n);
 // a // b
 py::object floorDiv(py::handle a, py::handle b);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

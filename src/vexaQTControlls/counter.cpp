@@ -3,7 +3,7 @@
 
 using py::handle;
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 void counterLabel(vx::qt::Control& k, handle cb, handle cf, handle fsize) {
     k.widget(k.make("QLabel"));
@@ -19,4 +19,4 @@ void countUp(handle self, const char* counter) {
     self.attr("ax").attr("setText")(vx::pyStr(n));
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

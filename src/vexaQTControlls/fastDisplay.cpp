@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 vx::Buf<double> newPoints(const vx::Call& c, size_t n) { return ownPoints(c.g("QPolygonF")(n), n); }
 
@@ -44,9 +44,9 @@ void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::hand
     self.attr("setYlim")(ylow, ytop);
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 Painting::Painting(const vx::Call& c, py::handle self, py::handle pixmap) : self_(self) {
     p = vx::qt::painter(c, pixmap);
@@ -130,4 +130,4 @@ bool finiteNumber(py::handle text, py::object& out) {
     return std::isfinite(PyFloat_AS_DOUBLE(v));
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

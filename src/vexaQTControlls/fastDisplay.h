@@ -7,7 +7,7 @@
 #include "controlOps.h"
 #include "qtSymbols.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // A new QPolygonF of n points (array()); p points at its 2n doubles while the
 // buffer lives (none for n = 0).
@@ -25,9 +25,9 @@ vx::Buf<double> ownPoints(py::handle poly, size_t n);
 void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::handle xhigh, py::handle ylow,
                    py::handle yhigh, py::handle ytop);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // A painter opened on a pixmap for one drawing, with Antialiasing |
 // SmoothPixmapTransform and the control's kept pen and brush (self.pen,
@@ -67,4 +67,4 @@ vx::Buf<uint32_t> newPixels(const vx::Call& c, long w, long h);
 // it is no finite number.
 bool finiteNumber(py::handle text, py::object& out);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

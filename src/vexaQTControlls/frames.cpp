@@ -5,7 +5,7 @@
 
 using py::handle;
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 bool frameDue(handle self) {
     self.attr("kFrame") = vx::add(self.attr("kFrame"), py::int_(1));
@@ -31,4 +31,4 @@ void deliverFrame(const vx::Call& c, handle self, handle frame) {
     }
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

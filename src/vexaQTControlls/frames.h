@@ -3,7 +3,7 @@
 #pragma once
 #include "controlOps.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // kFrame + 1; true (kFrame back at 0) when it reaches nFrame.
 bool frameDue(py::handle self);
@@ -11,4 +11,4 @@ bool frameDue(py::handle self);
 // array (sVideo 0) or the QImage (sVideo 1).
 void deliverFrame(const vx::Call& c, py::handle self, py::handle frame);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

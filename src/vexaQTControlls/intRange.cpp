@@ -4,7 +4,7 @@
 using py::handle;
 using vx::qt::nearestInt;
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 void initStepped(const vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle rx,
                  handle ry, handle cb1, handle cb2, handle cb3, handle mlow, handle mhigh, handle val,
@@ -43,4 +43,4 @@ void setPosition(handle self, handle v) { self.attr("ax").attr("setValue")(neare
 
 py::object position(handle self) { return self.attr("ax").attr("value")(); }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

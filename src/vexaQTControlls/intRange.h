@@ -3,9 +3,9 @@
 // nearest ints (a step at least 1); every change of the position reports to
 // callBack1.
 #pragma once
-#include "../shared/qt/control.h"
+#include "../toolkit/qt/control.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // Scales and sliders: self.cb1..cb3 and callBack1, then ax, a qtClass on win
 // (vertical or horizontal), its geometry, range, position and single step
@@ -31,4 +31,4 @@ void onChanged(py::handle self);
 void setPosition(py::handle self, py::handle v);
 py::object position(py::handle self);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

@@ -8,7 +8,7 @@
 
 using py::handle;
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 void micState(const vx::Call& c, handle self, handle nChunk) {
     self.attr("nChunk") = nChunk;
@@ -82,4 +82,4 @@ void readAudio(const vx::Call& c, handle self, bool counting) {
     advanceWave(c, self, "callBack", "callBack2", vx::div(py::int_(1), Fs), self.attr("dt"), 1);
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

@@ -3,7 +3,7 @@
 #pragma once
 #include "controlOps.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // The microphone's state from nChunk on: nChunk, kChunk, waveData, info,
 // input_device, audio_format (rate Fs, 16-bit signed mono PCM in host order),
@@ -19,4 +19,4 @@ bool micOpen(py::handle self);
 // advances num and the label.
 void readAudio(const vx::Call& c, py::handle self, bool counting);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

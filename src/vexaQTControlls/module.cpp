@@ -3,9 +3,9 @@
 // class at its place in the table; last __test__.  The import makes no
 // QApplication, thread or timer.  Without a display the Qt back end is
 // selected once a QApplication exists (backend.cpp).
-#include "../shared/figure.h"
-#include "../shared/qt/control.h"
+#include "../charts/figure.h"
 #include "../shared/shared.h"
+#include "../toolkit/qt/control.h"
 #include "backend.h"
 #include "fastDisplay.h"
 
@@ -49,7 +49,7 @@ void body(vx::Module& m) {
         "QvColormesh",    "QvwaterFall",     "QvRecorder",    "QvPlay",      "QvOptionMenu", "QvSubImages",
         "QvScript",
     });
-    vxq::defSeriesPath(m);
+    vx::qtcontrols::defSeriesPath(m);
     m.bind("__test__", py::dict());
 }
 

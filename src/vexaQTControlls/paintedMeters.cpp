@@ -5,7 +5,7 @@
 
 using py::handle;
 
-namespace vxm {
+namespace vx::meters {
 
 Paint::Paint(const vx::Call& c, handle self, handle event) {
     c.g("QWidget").attr("paintEvent")(self, event);
@@ -71,4 +71,4 @@ void resizeSquare(handle self, handle rx, handle ry) {
                         side);
 }
 
-}  // namespace vxm
+}  // namespace vx::meters

@@ -4,9 +4,9 @@
 // place that fits a pixel coordinate; a missing label is skipped.
 #pragma once
 #include "../core/convert.h"
-#include "../shared/qt/control.h"
+#include "../toolkit/qt/control.h"
 
-namespace vxm {
+namespace vx::meters {
 
 // One paintEvent: QWidget.paintEvent first, then a smoothing painter on self.
 struct Paint {
@@ -42,4 +42,4 @@ void resizeSelf(py::handle self, py::handle rx, py::handle ry);
 // resize(rx, ry) of a square: side int(w*rx).
 void resizeSquare(py::handle self, py::handle rx, py::handle ry);
 
-}  // namespace vxm
+}  // namespace vx::meters

@@ -1,7 +1,7 @@
 // Pictures shown stretched over the Qt image labels (pixmap.h).
 #include "pixmap.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 namespace {
 bool exactly(py::handle o, const py::object& cls) { return reinterpret_cast<PyObject*>(Py_TYPE(o.ptr())) == cls.ptr(); }
@@ -24,4 +24,4 @@ void showPixmap(py::handle label, py::handle pix) {
     label.attr("setScaledContents")(true);
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

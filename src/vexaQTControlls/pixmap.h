@@ -3,7 +3,7 @@
 #pragma once
 #include "controlOps.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // The pixmap of data, or a null object for a value of any other type.
 py::object asPixmap(const vx::Call& c, py::handle data);
@@ -12,4 +12,4 @@ py::object arrayPixmap(const vx::Call& c, py::handle data);
 // label.setPixmap(pix), then label.setScaledContents(True).
 void showPixmap(py::handle label, py::handle pix);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 namespace {
 
@@ -109,4 +109,4 @@ void drawSegments(py::handle painter, const double* p, size_t n) {
     for (size_t i = 0; i + 1 < n; ++i) draw(QLineF(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3]));
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

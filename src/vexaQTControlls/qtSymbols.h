@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // The Qt version the native series path was tested with: a run-time qVersion()
 // of 5.15 (any patch release).
@@ -35,4 +35,4 @@ const void* firstPoint(py::handle series);
 // like replace), otherwise through the binding.
 void drawSegments(py::handle painter, const double* p, size_t n);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

@@ -11,7 +11,7 @@
 using namespace pybind11::literals;
 using py::handle;
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 namespace {
 
@@ -134,4 +134,4 @@ size_t entries(handle self, const char* list) {
     return static_cast<size_t>(n);
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

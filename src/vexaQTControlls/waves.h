@@ -3,7 +3,7 @@
 #pragma once
 #include "controlOps.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // The counters a stop resets, the partial wave among them.
 void resetWave(py::handle self);
@@ -22,4 +22,4 @@ void advanceWave(const vx::Call& c, py::handle self, const char* stepList, const
 // len(self.<list>)
 size_t entries(py::handle self, const char* list);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

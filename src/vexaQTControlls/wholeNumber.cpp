@@ -6,7 +6,7 @@
 
 using py::handle;
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 void wholeNumber(handle v, const char* name, const long* least) {
     bool whole = false;
@@ -24,4 +24,4 @@ void wholeNumber(handle v, const char* name, const long* least) {
     }
 }
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

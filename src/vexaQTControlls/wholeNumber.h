@@ -2,9 +2,9 @@
 #pragma once
 #include "controlOps.h"
 
-namespace vxq {
+namespace vx::qtcontrols {
 
 // v unchanged when it is a whole number (at least `least` when given), else ValueError.
 void wholeNumber(py::handle v, const char* name, const long* least = nullptr);
 
-}  // namespace vxq
+}  // namespace vx::qtcontrols

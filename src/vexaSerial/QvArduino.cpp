@@ -30,7 +30,8 @@ void init(vx::Call& c, handle self, handle msec, handle mLen) {
     self.attr("kk") = 0;
     self.attr("k0") = 0;
     self.attr("BackStr") = py::str("");
-    for (const char* name : vxs::kChannelNames) self.attr(name) = vx::mul(c.g("np").attr("arange")(mLen), py::int_(0));
+    for (const char* name : vx::serial::kChannelNames)
+        self.attr(name) = vx::mul(c.g("np").attr("arange")(mLen), py::int_(0));
 }
 
 // Closes a port that is being given up; a port already lost may fail to close.
@@ -126,7 +127,7 @@ py::object ADCMD(handle self, handle v) {
         self.attr("kk") = 0;
         storeFields(self, f, true);
         if (vx::gt(self.attr("CHLen"), self.attr("mLen"))) self.attr("CHLen") = self.attr("mLen");
-        for (const char* name : vxs::kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
+        for (const char* name : vx::serial::kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
     }
     send(self, v.attr("encode")());
     return vx::none();
@@ -151,7 +152,7 @@ VX_DEFINE(vexaSerial, QvArduino) {
         .def("ADCMD", ADCMD, {"self", "v"})
         .def("ADStop", ADStop, {"self", "v"})
         .def("addCallBack", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
-        .def("timeIntervalEvent", vxs::timeIntervalEvent, {"self"}, vx::nogil(vxs::kPollNoGil))
+        .def("timeIntervalEvent", vx::serial::timeIntervalEvent, {"self"}, vx::nogil(vx::serial::kPollNoGil))
         .def("clearBuffer", [](handle self) { self.attr("mDevice").attr("flushInput")(); }, {"self"})
         .def("resize", [](handle, handle, handle) {}, {"self", "rx", "ry"})
         .make();

@@ -102,7 +102,7 @@ class Poll {
     void handOver() {
         vx::fireArgs(self_, "callBack", [&] {
             py::tuple t(8);
-            for (int k = 0; k < 8; ++k) t[k] = attr(vxs::kChannelNames[k]);
+            for (int k = 0; k < 8; ++k) t[k] = attr(vx::serial::kChannelNames[k]);
             return t;
         });
     }
@@ -197,7 +197,7 @@ class Poll {
     void shiftChannel(int k) {
         size_t carried = vx::kern::carried(rows_, k);
         if (carried == 0) return;
-        const char* name = vxs::kChannelNames[k];
+        const char* name = vx::serial::kChannelNames[k];
         py::object old = attr(name);
         py::object np = c_.g("np");
         Py_ssize_t len = bufferLength(self_);
@@ -213,7 +213,7 @@ class Poll {
 
     // Any other buffer: np.roll and an item store per sample.
     void shiftChannelSlowly(int k) {
-        const char* name = vxs::kChannelNames[k];
+        const char* name = vx::serial::kChannelNames[k];
         py::object last = vx::sub(attr("mLen"), py::int_(1));
         for (const SampleRow& r : rows_.rows) {
             if (r.count <= k) continue;
@@ -238,7 +238,7 @@ class Poll {
         // Views live until the rows are stored.
         vx::Buf<int64_t> views[vx::kern::kChannels];
         for (int k = 0; fast && k < used; ++k) {
-            keep[k] = attr(vxs::kChannelNames[k]);
+            keep[k] = attr(vx::serial::kChannelNames[k]);
             views[k] = channelBuffer<int64_t>(keep[k], ndarray, len);
             ch[k] = views[k].p;
             fast = views[k].ok();
@@ -254,7 +254,7 @@ class Poll {
         size_t nrows = rows_.rows.size();
         for (size_t i = 0; i < nrows; ++i) {
             const SampleRow& r = rows_.rows[i];
-            for (int k = 0; k < r.count; ++k) attr(vxs::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
+            for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
             if (i + 1 == nrows && rows_.partialLast) break;
             py::object last = vx::sub(attr("mLen"), py::int_(1));
             if (vx::eq(attr("kk"), last)) filledLast_ = true;
@@ -271,8 +271,8 @@ class Poll {
 
 }  // namespace
 
-namespace vxs {
+namespace vx::serial {
 
 py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }
 
-}  // namespace vxs
+}  // namespace vx::serial

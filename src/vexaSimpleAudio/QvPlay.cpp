@@ -10,7 +10,7 @@ namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle fsize, handle T, handle mfile, handle rx, handle ry) {
-    player::init(c, self, win, x0, y0, w, h, cb, cf, fsize, rx, ry, "Play: 0");
+    vx::player::init(c, self, win, x0, y0, w, h, cb, cf, fsize, rx, ry, "Play: 0");
     self.attr("T") = T;
     self.attr("tid") = py::none();
     self.attr("readData")(mfile);
@@ -26,13 +26,13 @@ void readData(vx::Call& c, handle self, handle mfile) {
         self.attr("CHPlay") = 1;
         self.attr("NPlay") = py::int_(py::len(y));
     }
-    player::reportAll(self);
+    vx::player::reportAll(self);
 }
 
 py::object setWork(vx::Call& c, handle self, handle v) {
     py::object types = py::make_tuple(py::make_tuple("MP3 files", "*.mp3"), py::make_tuple("WAV files", "*.wav"),
                                       py::make_tuple("all files", "*.*"));
-    return player::setWork(c, self, v, types, false);
+    return vx::player::setWork(c, self, v, types, false);
 }
 
 void setValueString(handle self, handle v) { self.attr("readData")(v); }
@@ -58,6 +58,6 @@ VX_DEFINE(vexaSimpleAudio, QvPlay) {
         .def("readData", readData, {"self", "mfile"})
         .def("setWork", setWork, {"self", "v"})
         .def("setValueString", setValueString, {"self", "v"});
-    player::shared(cls, false);
+    vx::player::shared(cls, false);
     cls.make();
 }

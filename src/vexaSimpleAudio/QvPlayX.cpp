@@ -10,7 +10,7 @@ namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle vPlayer, handle fsize, handle T, handle mfile, handle rx, handle ry) {
-    player::init(c, self, win, x0, y0, w, h, cb, cf, fsize, rx, ry, "PlayX: 0");
+    vx::player::init(c, self, win, x0, y0, w, h, cb, cf, fsize, rx, ry, "PlayX: 0");
     self.attr("mPath") = vPlayer;
     self.attr("abc") = c.g("Qvffmpeg")(vPlayer);
     self.attr("T") = T;
@@ -29,12 +29,12 @@ void readData(handle self, handle mfile) {
         self.attr("CHPlay") = r[2];
         self.attr("dataPlay") = r[3];
     }
-    player::reportAll(self);
+    vx::player::reportAll(self);
 }
 
 py::object setWork(vx::Call& c, handle self, handle v) {
     py::object types = py::make_tuple(py::make_tuple("MP4 files", "*.mp4"), py::make_tuple("all files", "*.*"));
-    return player::setWork(c, self, v, types, true);
+    return vx::player::setWork(c, self, v, types, true);
 }
 
 void setValueString(handle self, handle v) {
@@ -64,6 +64,6 @@ VX_DEFINE(vexaSimpleAudio, QvPlayX) {
         .def("readData", readData, {"self", "mfile"})
         .def("setWork", setWork, {"self", "v"})
         .def("setValueString", setValueString, {"self", "v"});
-    player::shared(cls, true);
+    vx::player::shared(cls, true);
     cls.make();
 }

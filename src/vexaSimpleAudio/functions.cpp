@@ -1,7 +1,7 @@
 // readWavFile: a WAV file as a scaled sample array.  play: a sample array
 // normalised to 16-bit full scale and played through sd.
+#include "../audio/soundout.h"
 #include "../core/ndbuf.h"
-#include "../shared/audio/soundout.h"
 
 using namespace pybind11::literals;
 using py::handle;

@@ -1,6 +1,6 @@
 // vexaSimpleAudio: WAV reading, playback of sample arrays and the Tk audio and
 // video file players.  Imports first, in order, then every definition.
-#include "../shared/audio/soundout.h"
+#include "../audio/soundout.h"
 #include "../shared/shared.h"
 
 namespace {

@@ -4,7 +4,7 @@
 using namespace pybind11::literals;
 using py::handle;
 
-namespace player {
+namespace vx::player {
 
 namespace {
 
@@ -155,4 +155,4 @@ void shared(vx::ClassDef& cls, bool video) {
         cls.def("eTimer", eTimerPlay, {"self"});
 }
 
-}  // namespace player
+}  // namespace vx::player

@@ -6,9 +6,9 @@
 // (run code 1 or the end of the sound) cancels it: no slice is delivered
 // after a stop, and a quick restart never runs two chains.
 #pragma once
-#include "../shared/tk/control.h"
+#include "../toolkit/tk/control.h"
 
-namespace player {
+namespace vx::player {
 
 // Construction steps shared by both players: geometry, colours, st, sum, the
 // four callback lists, the label showing text, and the sound attributes at 0.
@@ -27,4 +27,4 @@ py::object setWork(vx::Call& c, py::handle self, py::handle v, py::handle filety
 // The class's shared methods, added after its own.
 void shared(vx::ClassDef& cls, bool video);
 
-}  // namespace player
+}  // namespace vx::player

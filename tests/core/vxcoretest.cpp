@@ -1,8 +1,8 @@
 // Test module: exposes the binding layer's pieces so they can be tested alone.
 #include "core/ndbuf.h"
-#include "shared/qt/control.h"
 #include "shared/shared.h"
-#include "shared/tk/control.h"
+#include "toolkit/qt/control.h"
+#include "toolkit/tk/control.h"
 
 #include <chrono>
 #include <thread>

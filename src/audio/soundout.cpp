@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include "../../core/ndbuf.h"
-#include "../../kernels/pcm16.h"
+#include "../core/ndbuf.h"
+#include "../kernels/pcm16.h"
 #include "quietprobe.h"
 
 using namespace pybind11::literals;

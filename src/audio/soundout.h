@@ -1,6 +1,6 @@
 // Sound output for the modules that play through sounddevice.
 #pragma once
-#include "../../core/vexa.h"
+#include "../core/vexa.h"
 
 namespace vx {
 
