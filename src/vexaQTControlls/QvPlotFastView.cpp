@@ -99,17 +99,18 @@ class Quiet {
     // never throws: whatever goes wrong is reported as unraisable
     ~Quiet() {
         try {
-            s_.attr("blockSignals")(was_);
-        } catch (py::error_already_set& e) {
-            e.restore();
-            PyErr_WriteUnraisable(s_.ptr());
-        } catch (const std::exception& e) {
-            PyErr_SetString(PyExc_RuntimeError, e.what());
-            PyErr_WriteUnraisable(s_.ptr());
+            try {
+                s_.attr("blockSignals")(was_);
+                return;
+            } catch (py::error_already_set& e) {
+                e.restore();
+            } catch (const std::exception& e) {
+                PyErr_SetString(PyExc_RuntimeError, e.what());
+            }
         } catch (...) {
             PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
-            PyErr_WriteUnraisable(s_.ptr());
         }
+        PyErr_WriteUnraisable(s_.ptr());
     }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;
