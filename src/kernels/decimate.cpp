@@ -81,11 +81,9 @@ std::size_t clampSse2(const double* in, std::size_t i, std::size_t i1, double* o
 }
 
 #ifdef VX_KERN_X86
-VX_KERN_AVX2 std::size_t clampAvx2(const double* in, std::size_t i, std::size_t i1, double* out, double lo,
-                                   double hi, double& mn, double& mx) {
-    auto halves = [](simd::F4 v, bool least) {
-        return least ? minOf(v.high(), v.low()) : maxOf(v.high(), v.low());
-    };
+VX_KERN_AVX2 std::size_t clampAvx2(const double* in, std::size_t i, std::size_t i1, double* out, double lo, double hi,
+                                   double& mn, double& mx) {
+    auto halves = [](simd::F4 v, bool least) { return least ? minOf(v.high(), v.low()) : maxOf(v.high(), v.low()); };
     return clampLanes<simd::F4>(in, i, i1, out, lo, hi, mn, mx, halves);
 }
 #endif

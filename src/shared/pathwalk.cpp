@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -73,7 +74,10 @@ bool walkPath(const std::string& path, const std::function<bool(const PathStep&)
             }
             continue;
         }
-        PathStep e{PathStep::OTHER, cur == "/" ? "/" + c : cur + "/" + c, {}, curSt};
+        std::string next = cur;
+        if (cur != "/") next += '/';
+        next += c;
+        PathStep e{PathStep::OTHER, std::move(next), {}, curSt};
         if (lstat(e.path.c_str(), &e.st) != 0) {
             err = errno;
             resolved = e.path;

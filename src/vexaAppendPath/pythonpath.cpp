@@ -126,9 +126,8 @@ bool ownedDir(const std::string& folder) {
     uid_t me = geteuid();
     bool ok = true;
     auto step = [&](const vx::PathStep& s) {
-        if (!trusted(s.st.st_uid, me))
-            ok = false;
-        else if (s.kind == vx::PathStep::DIR && !(s.st.st_mode & S_ISVTX) && othersCanWrite(s.path, s.st, me))
+        if (!trusted(s.st.st_uid, me) ||
+            (s.kind == vx::PathStep::DIR && !(s.st.st_mode & S_ISVTX) && othersCanWrite(s.path, s.st, me)))
             ok = false;
         return ok;
     };

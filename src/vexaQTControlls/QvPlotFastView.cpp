@@ -97,13 +97,21 @@ bool onlyChartListens(handle dl) {
 class Quiet {
   public:
     explicit Quiet(handle s) : s_(s), was_(s.attr("blockSignals")(true)) {}
+    // never throws: whatever goes wrong is reported as unraisable
     ~Quiet() {
         try {
-            s_.attr("blockSignals")(was_);
-        } catch (py::error_already_set& e) {
-            e.restore();
-            PyErr_WriteUnraisable(s_.ptr());
+            try {
+                s_.attr("blockSignals")(was_);
+                return;
+            } catch (py::error_already_set& e) {
+                e.restore();
+            } catch (const std::exception& e) {
+                PyErr_SetString(PyExc_RuntimeError, e.what());
+            }
+        } catch (...) {
+            PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
         }
+        PyErr_WriteUnraisable(s_.ptr());
     }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;
@@ -165,8 +173,9 @@ py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
     }
     // the plot area, widened by less than a pixel so that lines along its edges show
     double px = num(area.attr("left")()), py_ = num(area.attr("top")());
-    double l = px - double(long(px)), t = py_ - double(long(py_));
-    double r = std::max(l, (w + 0.5) - double(long(w + 0.5))), b = std::max(t, (h + 0.5) - double(long(h + 0.5)));
+    auto frac = [](double v) { return v - std::trunc(v); };  // toward zero, signed as v
+    double l = frac(px), t = frac(py_);
+    double r = std::max(l, frac(w + 0.5)), b = std::max(t, frac(h + 0.5));
     py::object QRectF = vx::import("PyQt5.QtCore").attr("QRectF");
     painter.attr("setClipRect")(QRectF(-l, -t, w + l + r, h + t + b));
     painter.attr("setPen")(dl.attr("pen")());
