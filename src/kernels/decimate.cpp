@@ -226,18 +226,38 @@ void abscissaStrokes(const double* in, const double* t, std::size_t n, double* o
 
 namespace {
 
+// Four running minima and maxima in place of one chain.  Values compare equal
+// only when identical or zeros of either sign: a zero lo or hi is found again
+// in one pass, so the first of them is kept.
 template <class T>
 void polyFill(T t, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
-    double l = x[0], h = x[0];
-    for (std::size_t i = 0; i < n; ++i) {
+    double l0 = x[0], l1 = l0, l2 = l0, l3 = l0, h0 = l0, h1 = l0, h2 = l0, h3 = l0;
+    auto put = [&](std::size_t i, double& l, double& h) {
         double v = x[i];
         xy[2 * i] = t(i);
         xy[2 * i + 1] = v;
-        if (v < l) l = v;
-        if (v > h) h = v;
+        l = v < l ? v : l;
+        h = v > h ? v : h;
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        put(i, l0, h0);
+        put(i + 1, l1, h1);
+        put(i + 2, l2, h2);
+        put(i + 3, l3, h3);
     }
-    lo = l;
-    hi = h;
+    for (; i < n; ++i) put(i, l0, h0);
+    lo = l0, hi = h0;
+    for (double l : {l1, l2, l3}) lo = l < lo ? l : lo;
+    for (double h : {h1, h2, h3}) hi = h > hi ? h : hi;
+    if (lo == 0 || hi == 0) {
+        double l = x[0], h = x[0];
+        for (std::size_t j = 1; j < n; ++j) {
+            if (x[j] < l) l = x[j];
+            if (x[j] > h) h = x[j];
+        }
+        lo = l, hi = h;
+    }
 }
 
 }  // namespace
@@ -250,18 +270,20 @@ void polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, do
     polyFill([dx](std::size_t i) { return double(i) * dx; }, x, n, xy, lo, hi);
 }
 
+// A run of 8 points that stays in the current column, ascends and is finite
+// is taken at once (its lowest and highest value, first of equals); anything
+// else point by point.
 std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, long cols, double* out) {
+    constexpr std::size_t B = 8;
     if (n == 0) return 0;
     const double lo = double(-kEdge), hi = double(cols + kEdge - 1), big = std::numeric_limits<double>::max();
     std::size_t m = 0;
     auto put = [&](std::size_t i) {
-        // the four kept points are in order; a point kept twice is written once
         if (m > 0 && out[2 * m - 2] == xy[2 * i] && out[2 * m - 1] == xy[2 * i + 1]) return;
         out[2 * m] = xy[2 * i];
         out[2 * m + 1] = xy[2 * i + 1];
         ++m;
     };
-    // a + k * t within [lo, hi]: its floor is the column (clamping first gives the same column)
     auto at = [&](double t) {
         double x = a + k * t;
         x = x < lo ? lo : x;
@@ -271,7 +293,8 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
         double c = double(static_cast<long>(x));
         return c > x ? c - 1 : c;
     };
-    // a non-finite t or v, or a t below the one before, makes bad true
+    auto mn = [](double u, double v) { return v < u ? v : u; };
+    auto mx = [](double u, double v) { return v > u ? v : u; };
     bool bad = !(std::fabs(xy[0]) <= big) || !(std::fabs(xy[1]) <= big);
     double prev = xy[0];
     double col = floorOf(at(xy[0])), next = col + 1;
@@ -281,7 +304,38 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
         std::size_t p = low < high ? low : high, q = low < high ? high : low;
         put(first), put(p), put(q), put(last);
     };
-    for (std::size_t i = 1; i < n; ++i) {
+    std::size_t i = 1;
+    while (i < n) {
+        // a whole run in the column: ascending from prev, so its last point decides
+        if (!bad && i + B <= n && at(xy[2 * (i + B - 1)]) < next) {
+            const double* q = xy + 2 * i;
+            bool ok = true;
+            double v[B], tp = prev;
+#pragma GCC unroll 8
+            for (std::size_t j = 0; j < B; ++j) {
+                double tj = q[2 * j];
+                v[j] = q[2 * j + 1];
+                ok &= (tj >= tp) & (std::fabs(tj) <= big) & (std::fabs(v[j]) <= big);
+                tp = tj;
+            }
+            if (ok) {
+                double l = mn(mn(mn(v[0], v[1]), mn(v[2], v[3])), mn(mn(v[4], v[5]), mn(v[6], v[7])));
+                double h = mx(mx(mx(v[0], v[1]), mx(v[2], v[3])), mx(mx(v[4], v[5]), mx(v[6], v[7])));
+                if (l < lowV) {
+                    std::size_t j = 0;
+                    while (v[j] != l) ++j;
+                    lowV = l, low = i + j;
+                }
+                if (h > highV) {
+                    std::size_t j = 0;
+                    while (v[j] != h) ++j;
+                    highV = h, high = i + j;
+                }
+                prev = q[2 * (B - 1)];
+                i += B;
+                continue;
+            }
+        }
         double t = xy[2 * i], v = xy[2 * i + 1];
         bad |= !(t >= prev) | !(std::fabs(t) <= big) | !(std::fabs(v) <= big);
         prev = t;
@@ -293,10 +347,11 @@ std::size_t columnPoints(const double* xy, std::size_t n, double a, double k, lo
             next = col + 1;
             first = low = high = i;
             lowV = highV = v;
-            continue;
+        } else {
+            if (v < lowV) lowV = v, low = i;
+            if (v > highV) highV = v, high = i;
         }
-        if (v < lowV) lowV = v, low = i;
-        if (v > highV) highV = v, high = i;
+        ++i;
     }
     if (bad) return kNotReduced;
     flush(n - 1);

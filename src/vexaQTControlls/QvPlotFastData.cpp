@@ -46,7 +46,12 @@ void fillCurve(vx::Call& c, handle self, const double* tp, double step, const do
     out.poly = buf.array();
     double* p = buf.p;
     double lo = 0, hi = 0;
-    c.kernel(size_t(n), [&] { vx::kern::polyPointsLanes(tp, step, xp, size_t(n), p, lo, hi); });
+    c.kernel(size_t(n), [&] {
+        if (tp)
+            vx::kern::polyPoints(tp, xp, size_t(n), p, lo, hi);
+        else
+            vx::kern::polyPointsStepped(step, xp, size_t(n), p, lo, hi);
+    });
     out.p = p;
     out.t0 = p[0];
     out.tn = p[2 * (n - 1)];

@@ -22,7 +22,6 @@
 // dataLine itself.  dataLine's own state (visible, opacity ...) stays the
 // script's.
 #include "../kernels/decimate.h"
-#include "../kernels/scrollpaint.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
@@ -244,7 +243,7 @@ void show(const vx::Call& c, handle self, handle poly, const double* p, size_t n
     size_t m = n;
     if (n > cap) {
         out.resize(2 * cap);
-        c.kernel(n, [&] { m = vx::kern::columnPointsRuns(p, n, cl.a, cl.k, cl.cols, out.data()); });
+        c.kernel(n, [&] { m = vx::kern::columnPoints(p, n, cl.a, cl.k, cl.cols, out.data()); });
         if (m == vx::kern::kNotReduced) return showFull(self);
         p = out.data();
     }
