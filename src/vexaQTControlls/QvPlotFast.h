@@ -1,6 +1,7 @@
 // QvPlotFast: one curve on a Qt Charts view with fixed or automatic axes,
 // zoom and reset buttons and six colour themes.  The frame, buttons and
-// themes are in QvPlotFast.cpp, the data setters in QvPlotFastData.cpp.
+// themes are in QvPlotFast.cpp, the data setters in QvPlotFastData.cpp, the
+// points dataLine and drawPts hold in QvPlotFastPoints.cpp.
 #pragma once
 #include "../core/ndbuf.h"
 #include "controlOps.h"
