@@ -1,9 +1,9 @@
 // QvStem, QvSemilogX, QvSemilogY, QvLoglog: construction, crosshair, pop-up
 // window and the four classes.
 #include "QvLogChart.h"
+#include "../charts/chartparams.h"
 #include "../charts/logcharts.h"
 #include "QvPlot.h"
-#include "chartParams.h"
 
 using namespace pybind11::literals;
 

@@ -2,8 +2,8 @@
 // strip, margins, resize) is QvPlotStrip.cpp, its data operations
 // QvPlotData.cpp, its crosshair and pop-up QvPlotCursor.cpp.
 #include "QvPlot.h"
+#include "../charts/chartparams.h"
 #include "../charts/logcharts.h"
-#include "chartParams.h"
 
 using namespace pybind11::literals;
 

@@ -1,9 +1,9 @@
 // QvPlotBar: bars on a matplotlib figure, with QvPlot's y column of the axis
 // strip, its margins and limit setters, and a title label over the x ticks.
+#include "../charts/chartparams.h"
 #include "../charts/charts3.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
-#include "chartParams.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "../charts/chartparams.h"
 #include "../toolkit/qt/control.h"
 
 namespace vx::chart2d {
@@ -72,27 +73,7 @@ py::object setInnerAs(vx::Call& c, handle self, handle event) {
 template <const Kind& K>
 vx::ClassDef classWith(vx::Module& m, const char* name) {
     vx::ClassDef cls = m.cls(name).widget({"wdi"});
-    cls.def("__init__", initAs<K>,
-            {"self",
-             "win",
-             "x0",
-             "y0",
-             "w",
-             "h",
-             {"title", ""},
-             {"cb1", "#003355"},
-             {"cb2", "#000000"},
-             {"cf1", "#ffffff"},
-             {"cf2", "#00eeff"},
-             {"cf3", "#ffff00"},
-             {"xlow", 0},
-             {"xhigh", 0},
-             {"ylow", 0},
-             {"yhigh", 0},
-             {"xarray", 0},
-             {"yarray", 0},
-             {"rx", 1},
-             {"ry", 1}});
+    vx::chartparams::defInit(cls, initAs<K>);
     buttons(cls);
     return cls;
 }

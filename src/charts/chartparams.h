@@ -1,5 +1,5 @@
 // The constructor parameters of the matplotlib 2-D charts (QvPlot, QvPlotBar,
-// QvStem, QvSemilogX, QvSemilogY, QvLoglog), declared once.
+// QvStem, QvSemilogX, QvSemilogY, QvLoglog) of both toolkits, declared once.
 #pragma once
 #include "../core/vexa.h"
 
@@ -7,7 +7,7 @@ namespace vx::chartparams {
 
 // Defines __init__ with the body init: self, win, the geometry, title, the
 // five colours, the limit pairs and the data, then the class's own
-// parameters `own` (QvPlot: xtype, ytype; QvStem: xscale, yscale), then rx, ry.
+// parameters `own` (Tk QvPlot: xtype, ytype; Tk QvStem: xscale, yscale), then rx, ry.
 template <class Init, class... Own>
 vx::ClassDef& defInit(vx::ClassDef& cls, Init init, const Own&... own) {
     return cls.def("__init__", init,
