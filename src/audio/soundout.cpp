@@ -127,15 +127,20 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
 py::object wait(Call& c) {
     PyObject* g = c.globals().ptr();
     for (;;) {
-        // A strong reference: is_active can let another thread replace the stream.
-        PyObject* stream = PyDict_GetItemString(g, "_stream");
-        if (!stream || stream == Py_None) return none();
-        Py_INCREF(stream);
-        PyObject* r = PyObject_CallMethod(stream, "is_active", nullptr);
-        Py_DECREF(stream);
-        if (!r) throw py::error_already_set();
-        int active = PyObject_IsTrue(r);
-        Py_DECREF(r);
+        int active;
+        {
+            // Under the lock: another thread's play or stop closes the stream
+            // only while holding it, never between the look-up and is_active.
+            AudioLock lock;
+            PyObject* stream = PyDict_GetItemString(g, "_stream");
+            if (!stream || stream == Py_None) return none();
+            Py_INCREF(stream);
+            PyObject* r = PyObject_CallMethod(stream, "is_active", nullptr);
+            Py_DECREF(stream);
+            if (!r) throw py::error_already_set();
+            active = PyObject_IsTrue(r);
+            Py_DECREF(r);
+        }
         if (active < 0) throw py::error_already_set();
         if (!active) break;
         waitWithoutGIL(5);
