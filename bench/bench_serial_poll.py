@@ -1,7 +1,8 @@
 """The serial poll: 10^5 eight-channel text lines and 10^5 binary frames
-(mLen 4096) from an in-memory port, 1000 per poll, through the native poll
+(mLen 4096) from an in-memory port, 1000 per poll, and the same text lines
+in a block capture of 4096 (handed over inside the polls), through the native poll
 and through the sample-by-sample Python poll, in one run.  Prints times and
-ratios (target: at least 20x).
+ratios (target for the stream modes: at least 20x).
 
     /usr/bin/python3 bench/bench_serial_poll.py
 """
@@ -37,7 +38,7 @@ def chunks(binary):
 
 def run(poll, data, mode):
     d = ser.QvArduino(100, MLEN)
-    d.mST, d.mOrder, d.CH, d.mDevice = 1, mode, 8, MemPort()
+    d.mST, d.mOrder, d.CH, d.CHLen, d.mDevice = 1, mode, 8, MLEN, MemPort()
     seen = []
     d.addCallBack(lambda *a: seen.append(a[0][-1]))
     t0 = time.perf_counter()
@@ -49,18 +50,19 @@ def run(poll, data, mode):
 
 def main():
     ratios = []
-    for name, binary in (("text lines", False), ("binary frames", True)):
+    for name, binary, mode in (("text lines", False, 0), ("binary frames", True, 2), ("block capture", False, 3)):
         data = chunks(binary)
-        native = min((run(ser.QvArduino.timeIntervalEvent, data, 2 if binary else 0) for _ in range(3)), key=lambda r: r[0])
-        ref = run(part_poll, data, 2 if binary else 0)
+        native = min((run(ser.QvArduino.timeIntervalEvent, data, mode) for _ in range(3)), key=lambda r: r[0])
+        ref = run(part_poll, data, mode)
         for c in CHANNELS:
             assert np.array_equal(getattr(native[1], c), getattr(ref[1], c)), c
-        assert native[2] == ref[2] and len(native[2]) == N // PER_POLL
+        assert native[2] == ref[2] and len(native[2]) == (N // MLEN if mode == 3 else N // PER_POLL)
         ratio = ref[0] / native[0]
-        ratios.append(ratio)
+        if mode != 3:  # the target is for the stream modes, where the Python poll rolls every buffer per sample
+            ratios.append(ratio)
         print("%-14s native %8.2f ms   python %9.1f ms   ratio %6.1fx   (%.0f samples/s native)"
               % (name, native[0] * 1e3, ref[0] * 1e3, ratio, N / native[0]))
-    print("target 20x: %s" % ("met" if min(ratios) >= 20 else "NOT met"))
+    print("target 20x (stream modes): %s" % ("met" if min(ratios) >= 20 else "NOT met"))
 
 
 if __name__ == "__main__":

@@ -118,14 +118,12 @@ void shiftIn(const int64_t* old, size_t len, const SampleRows& s, int c, int64_t
     if (j > 0) std::memmove(out, old + (len - j), j * sizeof(int64_t));
 }
 
-size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t kk, bool& filledLast) {
-    filledLast = false;
+size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t from, size_t to, size_t kk) {
     size_t nrows = s.rows.size();
-    for (size_t r = 0; r < nrows; ++r) {
+    for (size_t r = from; r < to; ++r) {
         const SampleRow& row = s.rows[r];
         for (int c = 0; c < row.count; ++c) ch[c][kk] = row.v[c];
         if (r + 1 == nrows && s.partialLast) break;
-        if (kk == len - 1) filledLast = true;
         if (++kk >= len) kk -= 1;
     }
     return kk;

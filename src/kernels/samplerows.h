@@ -62,11 +62,10 @@ size_t carried(const SampleRows& s, int c);
 // newest min(k, len) samples, k = carried(s, c).  out must not overlap old.
 void shiftIn(const int64_t* old, size_t len, const SampleRows& s, int c, int64_t* out);
 
-// Block capture in place: each row writes its values at index kk of ch[0..),
-// then kk advances but stays at most len - 1 (a partial last row does not
-// advance it).  ch[c] may be null for a channel no row carries.  Returns the
-// new kk (kk < len on entry); filledLast tells whether a whole row was stored
-// at index len - 1.
-size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t kk, bool& filledLast);
+// Block capture in place: rows [from, to) of s each write their values at
+// index kk of ch[0..), then kk advances but stays at most len - 1 (a partial
+// last row does not advance it).  ch[c] may be null for a channel no row
+// carries.  Returns the new kk (kk < len on entry).
+size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t from, size_t to, size_t kk);
 
 }  // namespace vx::kern

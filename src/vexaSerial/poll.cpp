@@ -79,11 +79,8 @@ class Poll {
                 return discard();  // no mode reads this
             }
         }
-        // Block hand-over; a block as long as the buffers is complete once its last index is written.
-        if (vx::ge(attr("kk"), attr("CHLen")) || (filledLast_ && vx::ge(attr("CHLen"), attr("mLen")))) {
-            self_.attr("kk") = 0;
-            handOver();
-        }
+        // End-of-poll block hand-over: a block shorter than the buffers (or kk left by a capture).
+        if (vx::ge(attr("kk"), attr("CHLen"))) blockDone();
         if (vx::lt(attr("mOrder"), py::int_(3))) handOver();
         self_.attr("k0") = vx::add(attr("k0"), attr("msec"));
         return vx::none();
@@ -223,50 +220,74 @@ class Poll {
         }
     }
 
-    // Block capture: rows written in place at kk.
-    void storeBlock() {
-        int used = 0;
-        for (const SampleRow& r : rows_.rows) used = std::max(used, r.count);
-        Py_ssize_t len = bufferLength(self_);
-        py::object kkObj = attr("kk");
-        Py_ssize_t kk = PyLong_CheckExact(kkObj.ptr()) ? PyLong_AsSsize_t(kkObj.ptr()) : -1;
-        if (kk == -1) PyErr_Clear();
-        py::object ndarray = c_.g("np").attr("ndarray");
-        py::object keep[vx::kern::kChannels];
-        int64_t* ch[vx::kern::kChannels] = {};
-        bool fast = len > 0 && kk >= 0 && kk < len;
-        // Views live until the rows are stored.
-        vx::Buf<int64_t> views[vx::kern::kChannels];
-        for (int k = 0; fast && k < used; ++k) {
-            keep[k] = attr(vx::serial::kChannelNames[k]);
-            views[k] = channelBuffer<int64_t>(keep[k], ndarray, len);
-            ch[k] = views[k].p;
-            fast = views[k].ok();
-        }
-        if (!fast) return storeBlockSlowly();
-        bool filled = false;
-        size_t next = vx::kern::storeBlock(ch, static_cast<size_t>(len), rows_, static_cast<size_t>(kk), filled);
-        filledLast_ = filledLast_ || filled;
-        self_.attr("kk") = py::int_(next);
+    // A block as long as the buffers (CHLen at least mLen) is handed over as
+    // soon as its last index is written; the rows after it start the next one.
+    bool wholeBlocks() { return vx::ge(attr("CHLen"), attr("mLen")); }
+
+    void blockDone() {
+        self_.attr("kk") = 0;
+        handOver();
     }
 
-    void storeBlockSlowly() {
+    // Block capture: rows written in place at kk, in runs that end where a
+    // whole block completes.
+    void storeBlock() {
         size_t nrows = rows_.rows.size();
-        for (size_t i = 0; i < nrows; ++i) {
+        py::object ndarray = c_.g("np").attr("ndarray");
+        for (size_t from = 0; from < nrows;) {
+            Py_ssize_t len = bufferLength(self_);
+            py::object kkObj = attr("kk");
+            Py_ssize_t kk = PyLong_CheckExact(kkObj.ptr()) ? PyLong_AsSsize_t(kkObj.ptr()) : -1;
+            if (kk == -1) PyErr_Clear();
+            if (len < 1 || kk < 0 || kk >= len) return storeBlockSlowly(from);
+            // a partial last row stores its values but completes nothing
+            size_t whole = nrows - from - (rows_.partialLast ? 1 : 0);
+            size_t need = static_cast<size_t>(len - kk);
+            bool completes = whole >= need && wholeBlocks();
+            size_t to = completes ? from + need : nrows;
+            int used = 0;
+            for (size_t r = from; r < to; ++r) used = std::max(used, rows_.rows[r].count);
+            size_t next = 0;
+            {
+                py::object keep[vx::kern::kChannels];
+                int64_t* ch[vx::kern::kChannels] = {};
+                vx::Buf<int64_t> views[vx::kern::kChannels];  // live until the rows are stored
+                bool fast = true;
+                for (int k = 0; fast && k < used; ++k) {
+                    keep[k] = attr(vx::serial::kChannelNames[k]);
+                    views[k] = channelBuffer<int64_t>(keep[k], ndarray, len);
+                    ch[k] = views[k].p;
+                    fast = views[k].ok();
+                }
+                if (!fast) return storeBlockSlowly(from);
+                next = vx::kern::storeBlock(ch, static_cast<size_t>(len), rows_, from, to, static_cast<size_t>(kk));
+            }
+            if (completes)
+                blockDone();
+            else
+                self_.attr("kk") = py::int_(next);
+            from = to;
+        }
+    }
+
+    void storeBlockSlowly(size_t from) {
+        size_t nrows = rows_.rows.size();
+        for (size_t i = from; i < nrows; ++i) {
             const SampleRow& r = rows_.rows[i];
             for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
             if (i + 1 == nrows && rows_.partialLast) break;
-            py::object last = vx::sub(attr("mLen"), py::int_(1));
-            if (vx::eq(attr("kk"), last)) filledLast_ = true;
             self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
-            if (vx::ge(attr("kk"), attr("mLen"))) self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
+            if (!vx::ge(attr("kk"), attr("mLen"))) continue;
+            if (wholeBlocks())
+                blockDone();
+            else
+                self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
         }
     }
 
     vx::Call& c_;
     handle self_;
     SampleRows rows_;
-    bool filledLast_ = false;  // a whole sample was stored at the last index in this poll
 };
 
 }  // namespace

@@ -79,7 +79,6 @@ def part_poll(d):
         return
     if d.mDevice.inWaiting() < 1:
         return
-    filled = False
     while d.mDevice.inWaiting() > 0:
         if d.mOrder == 0:
             t, s = _sample_line(d)
@@ -108,15 +107,17 @@ def part_poll(d):
             if t:
                 for n in range(min(len(t), 8)):
                     getattr(d, CHANNELS[n])[d.kk] = int(t[n])
-                if d.kk == d.mLen - 1:
-                    filled = True
                 d.kk += 1
                 if d.kk >= d.mLen:
-                    d.kk -= 1
+                    if d.CHLen >= d.mLen:  # a whole-buffer block is handed over at once
+                        d.kk = 0
+                        _hand_over(d)
+                    else:
+                        d.kk -= 1
         else:
             d.mDevice.read_all()
             return
-    if d.kk >= d.CHLen or (filled and d.CHLen >= d.mLen):
+    if d.kk >= d.CHLen:
         d.kk = 0
         _hand_over(d)
     if d.mOrder < 3:

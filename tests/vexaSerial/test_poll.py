@@ -118,11 +118,18 @@ def test_block_capture_over_polls(ser):
     assert keep.tolist()[:2] == [6, 2] and d.kk == 1
 
 
-def test_block_capture_holds_last_index(ser):
-    d = make(ser, 4, 3, CHLen=4)
-    d.callBack.append(lambda *a: d.calls.append(a[0].tolist()))
+# six lines in one poll, mLen 4: a shorter block holds its last index until
+# the end of the poll; a whole-buffer block goes at once and the rest starts the next
+@pytest.mark.parametrize("CHLen, frames, after, kk", [
+    (3, [[1, 2, 3, 6]], [1, 2, 3, 6], 0),
+    (4, [[1, 2, 3, 4]], [5, 6, 3, 4], 2),
+    (9, [[1, 2, 3, 4]], [5, 6, 3, 4], 2),
+])
+def test_block_capture_past_the_buffer(ser, CHLen, frames, after, kk):
+    d = make(ser, 4, 3, CHLen=CHLen)
+    d.callBack[0] = lambda *a: d.calls.append(a[0].tolist())
     poll(d, b"".join(b"%d\n" % i for i in range(1, 7)))
-    assert d.calls[1] == [1, 2, 3, 6] and d.kk == 0
+    assert d.calls == frames and d.mCH1.tolist() == after and d.kk == kk
 
 
 def test_block_as_long_as_buffers(ser):
