@@ -7,6 +7,7 @@
 #include "waves.h"
 #include "wholeNumber.h"
 
+#include <cmath>
 #include <string>
 
 using namespace pybind11::literals;
@@ -23,9 +24,7 @@ void halt(handle self) {
     self.attr("sum") = 0;
     self.attr("mediaPlayer").attr("stop")();
     self.attr("dock").attr("hide")();
-    self.attr("kChunk") = 0;
-    self.attr("waveData") = 0;
-    self.attr("_rest") = py::bytes();
+    self.attr("_rest") = py::bytes();  // the partial wave stays, for the next playback to complete
 }
 
 void refuse(const vx::Call& c, handle self, const std::string& why) {
@@ -58,6 +57,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("kFrame") = 0;
     self.attr("waveData") = 0;
     self.attr("name") = mfile;
+    self.attr("_next") = py::none();
 
     py::object QMediaPlayer = c.g("QMediaPlayer");
     py::object player = QMediaPlayer(py::none(), QMediaPlayer.attr("VideoSurface"));
@@ -100,6 +100,7 @@ void begin(vx::Call& c, handle self) {
     py::object player = self.attr("mediaPlayer");
     player.attr("setMedia")(c.g("QMediaContent")(c.g("QUrl").attr("fromLocalFile")(name)));
     self.attr("st") = 1;
+    self.attr("_next") = py::none();  // the first buffer joins the wave a stop left
     player.attr("play")();
     if (vx::eq(self.attr("mShow"), py::int_(0))) self.attr("dock").attr("show")();
 }
@@ -140,14 +141,33 @@ void addStrFile(handle self, handle fun) { vx::appendTo(self, "callBack2", fun);
 void add2D(handle self, handle fun) { vx::appendTo(self, "callBack3", fun); }
 void addImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
 
+// The probe drops buffers while the GUI thread is busy.  A buffer that does
+// not start where the last one of this playback ended (within a sample)
+// starts a new wave: the partial wave and the bytes kept are dropped.  _next
+// is where the next buffer should start, in microseconds (None: unknown).
+void followOrRestart(handle self, handle buf, long rate) {
+    if (!py::hasattr(buf, "startTime")) return;  // a buffer without times
+    double start = py::float_(buf.attr("startTime")()).cast<double>(), next = -1;
+    py::object expected = self.attr("_next");
+    if (start >= 0) {
+        if (!expected.is_none() && std::fabs(start - expected.cast<double>()) > 1e6 / rate + 1) {
+            self.attr("kChunk") = 0;
+            self.attr("_rest") = py::bytes();
+        }
+        next = start + double(vx::qtcontrols::count(buf.attr("frameCount")())) * 1e6 / rate;
+    }
+    self.attr("_next") = next >= 0 ? py::object(py::float_(next)) : py::none();
+}
+
 // One probed buffer of this run: decoded by its format to float32, joined
-// into the wave, counted on the label.
+// into the wave of the buffers it follows, counted on the label.
 void processBuffer(vx::Call& c, handle self, handle buf) {
     if (!playing(self)) return;  // late buffers of a stopped run
     py::object fmt = buf.attr("format")();
     long channels = vx::qtcontrols::count(fmt.attr("channelCount")());
     long rate = vx::qtcontrols::count(fmt.attr("sampleRate")());
     if (rate <= 0) return;
+    followOrRestart(self, buf, rate);
     bool big = vx::eq(fmt.attr("byteOrder")(), c.g("QAudioFormat").attr("BigEndian"));
     py::object data = buf.attr("constData")().attr("asstring")(buf.attr("byteCount")());
     py::object block = vx::qtcontrols::audioBlock(c, self, data, vx::qtcontrols::count(fmt.attr("sampleType")()),

@@ -46,6 +46,23 @@ def qwin(qapp):
     qapp.processEvents()
 
 
+@pytest.fixture
+def player(qv, qwin):
+    """Makes Qt players as while playing (buffers of a stopped run are dropped)."""
+    made = []
+
+    def make(**kw):
+        p = qv.QvPlay(qwin, 10, 20, 100, 30, **kw)
+        p.st = 1
+        made.append(p)
+        return p
+
+    yield make
+    for p in made:
+        p.mediaPlayer.stop()
+        p.dock.deleteLater()
+
+
 def geom(widget):
     r = widget.geometry()
     return (r.x(), r.y(), r.width(), r.height())

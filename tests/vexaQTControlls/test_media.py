@@ -445,22 +445,6 @@ def audio_buffer(raw, rate=8000, channels=1, bits=16, kind="SignedInt", big=Fals
     return QAudioBuffer(QByteArray(raw), f)
 
 
-@pytest.fixture
-def player(qv, qwin):
-    made = []
-
-    def make(**kw):
-        p = qv.QvPlay(qwin, 10, 20, 100, 30, **kw)
-        p.st = 1  # as while playing: buffers of a stopped run are dropped
-        made.append(p)
-        return p
-
-    yield make
-    for p in made:
-        p.mediaPlayer.stop()
-        p.dock.deleteLater()
-
-
 def test_play_builds_label_player_probes_and_hidden_dock(qv, qwin):
     from PyQt5.QtWidgets import QDockWidget
 

@@ -107,7 +107,7 @@ def test_no_sound_server_no_start(snippet, tmp_path):
 
 @pytest.fixture(scope="module")
 def media(tmp_path_factory):
-    """A 1 s int16 mono 44.1 kHz 440 Hz WAV, a 2 s 160x120 MP4 with a stereo
+    """A 1 s and a 20 s int16 mono 44.1 kHz 440 Hz WAV, a 6 s 160x120 MP4 with a stereo
     440 Hz AAC track, a red-over-blue clip and a file that is no media."""
     if not shutil.which("ffmpeg"):
         pytest.skip("ffmpeg is not installed")
@@ -115,8 +115,10 @@ def media(tmp_path_factory):
     jobs = {
         "sine.wav": ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "1",
                      "-c:a", "pcm_s16le"],
-        "clip.mp4": ["-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-                     "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", "-c:v", "libx264",
+        "long.wav": ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-ac", "1",
+                     "-c:a", "pcm_s16le"],
+        "clip.mp4": ["-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=6", "-f", "lavfi", "-i",
+                     "sine=frequency=440:sample_rate=48000:duration=6", "-ac", "2", "-c:v", "libx264",
                      "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"],
         "redblue.mp4": ["-f", "lavfi", "-i", "color=c=red:size=160x60:rate=25:duration=1", "-f", "lavfi", "-i",
                         "color=c=blue:size=160x60:rate=25:duration=1", "-filter_complex", "vstack",
@@ -168,10 +170,34 @@ def test_player_wav_waves_counts_and_dock(snippet, pulse, media):
     assert rc == 0 and "ok" in out, err[-3000:]
 
 
+def test_player_waves_hold_no_jump_while_the_gui_thread_is_busy(snippet, pulse, media):
+    rc, out, err = snippet(PUMP + FIT + """
+    import time
+    w = QWidget(); w.show()
+    p = qv.QvPlay(w, 0, 0, 100, 30, mfile=%r, nChunk=3, mShow=1)
+    waves, counts = [], []
+    p.addCallBack2DX(lambda dx, x: waves.append((dx, x)))
+    p.addCallBackVSTime(counts.append)
+    busy = QTimer()
+    busy.timeout.connect(lambda: time.sleep(0.06))  # busy 60 ms of every 100 ms: the probe drops buffers
+    busy.start(100)
+    p.setValueSingle(0)
+    wait_for(lambda: len(waves) >= 4 or p.mediaPlayer.mediaStatus() == p.mediaPlayer.EndOfMedia)
+    busy.stop()
+    p.setValueSingle(1)
+    assert len(waves) >= 2, (len(waves), len(counts))
+    for dx, x in waves:
+        e, amp = sine_error(dx, x, 440)
+        assert e < 1e-3 and abs(amp - 0.125) < 1e-3, (e, amp, len(waves))
+    print("ok")
+    """ % str(media / "long.wav"), env=pulse)
+    assert rc == 0 and "ok" in out, err[-3000:]
+
+
 def test_player_mp4_stereo_waves_and_upright_frames(snippet, pulse, media):
     rc, out, err = snippet(PUMP + FIT + """
     w = QWidget(); w.show()
-    p = qv.QvPlay(w, 0, 0, 100, 30, mfile=%r, nFrame=5)
+    p = qv.QvPlay(w, 0, 0, 100, 30, mfile=%r, nFrame=5, nChunk=2)  # a dropped buffer ends a wave
     waves, times, frames = [], [], []
     p.addCallBack2DX(lambda dx, x: waves.append((dx, x)))
     p.addCallBack2D(lambda t, x: times.append((t, x)))
