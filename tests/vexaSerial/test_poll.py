@@ -203,6 +203,11 @@ def test_buffers_of_other_types(ser):
     b.mCH2 = np.zeros(4)
     poll(b, b"1 2\n3 4\n")
     assert b.mCH2.tolist() == [2.0, 4.0, 0, 0] and b.kk == 2
+    c = make(ser, 4, 3, CHLen=4)  # a whole-buffer block in float buffers
+    c.mCH1 = np.zeros(4)
+    c.callBack[0] = lambda *a: c.calls.append(a[0].tolist())
+    poll(c, b"1\n2\n3\n4\n5\n")
+    assert c.calls == [[1, 2, 3, 4]] and c.mCH1.tolist() == [5, 2, 3, 4] and c.kk == 1
 
 
 # ------------------------------------------------------------ against the sample-by-sample poll
