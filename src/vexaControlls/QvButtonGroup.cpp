@@ -42,19 +42,10 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.bind("<ButtonRelease-1>", "setInner");
 }
 
-// The pressed button's position; a button whose caption no longer matches
-// its item falls back to the caption scan (last equal item, else 0).
+// The index of the last item equal to the pressed button's caption (0 when
+// none is): equal captions report equal values.
 void setInner(handle self, handle event) {
-    py::object widget = event.attr("widget");
-    py::object caption = widget.attr("cget")("text");
-    py::object l1 = self.attr("l1");
-    Py_ssize_t n = py::len(l1);
-    Py_ssize_t k = -1;
-    py::object ax = self.attr("ax");
-    Py_ssize_t nb = py::len(ax);
-    for (Py_ssize_t i = 0; i < nb && i < n; ++i)
-        if (py::object(ax[py::int_(i)]).is(widget) && vx::eq(l1[py::int_(i)], caption)) k = i;
-    if (k < 0) k = vx::tkcontrols::lastEqual(l1, caption);
+    long k = vx::tkcontrols::lastEqual(self.attr("l1"), event.attr("widget").attr("cget")("text"));
     self.attr("vv") = k;
     vx::setLinked(self, vx::add(py::int_(k), self.attr("v")));
     vx::fire(self, "callBack", [&] { return vx::add(self.attr("vv"), self.attr("v")); });

@@ -21,16 +21,11 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.bind("<<ComboboxSelected>>", "setInner");
 }
 
-// The chosen position (current()); where it does not name the field's text,
-// the text scan (last equal item, else 0).
+// The index of the last item equal to the field's text (0 when none is):
+// equal items report equal values.
 void setInner(handle self, handle event) {
-    py::object widget = event.attr("widget");
-    py::object text = widget.attr("get")();
-    py::object l1 = self.attr("l1");
-    py::object M = self.attr("M");
-    py::object k = widget.attr("current")();
-    if (!(vx::isInt(k) && vx::tkcontrols::inRange(k, M) && vx::eq(l1[k], text)))
-        k = py::int_(vx::tkcontrols::lastEqual(l1, text));
+    py::object text = event.attr("widget").attr("get")();
+    py::object k = py::int_(vx::tkcontrols::lastEqual(self.attr("l1"), text));
     self.attr("v") = k;
     vx::setLinked(self, k);
     vx::fire(self, "callBack", k);

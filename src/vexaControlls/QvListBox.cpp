@@ -1,5 +1,5 @@
 // QvListBox: a Tk list box over a comma-separated item text; every user
-// selection reports the selected row.
+// selection reports the selected row's text and its index.
 #include "standard.h"
 
 using namespace pybind11::literals;
@@ -28,13 +28,15 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("sum") = 0;
 }
 
-// Reports the selected row's position; an event with no selection (the
-// selection went to another widget) is ignored.
+// Reports the index of the last row equal to the selected row's text, so
+// equal rows report equal values; an event with no selection (the selection
+// went to another widget) is ignored.
 void setInner(handle self, handle) {
     self.attr("sum") = vx::add(self.attr("sum"), py::int_(1));
     py::object sel = self.attr("ax").attr("curselection")();
     if (py::len(sel) == 0) return;
-    self.attr("v") = vx::pyInt(sel[py::int_(0)]);
+    py::object text = self.attr("ax").attr("get")(sel[py::int_(0)]);
+    self.attr("v") = py::int_(vx::tkcontrols::lastEqual(self.attr("l1"), text));
     vx::setLinked(self, self.attr("v"), "varx");
     vx::fire(self, "callBack", [&] { return py::object(self.attr("v")); });
     vx::fire(self, "callBack1", [&] { return vx::tkcontrols::at(self, "l1", self.attr("v")); });

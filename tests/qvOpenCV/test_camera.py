@@ -102,6 +102,19 @@ def test_run_codes(camera):
         ctl.setValueSingle("2")
 
 
+# camera identifier, what VideoCapture receives
+CAMERA_IDS = [(700, 0), (705, 5), (799, 99), (699, 699), (800, 800), ("clip.avi", "clip.avi")]
+
+
+@pytest.mark.parametrize("mid,opened", CAMERA_IDS)
+def test_camera_identifiers(camera, mid, opened):
+    ctl = qcv.QvCameraCV(mid=mid, sleep=5)
+    ctl.setValueSingle(0)
+    wait_for(lambda: camera.opened)
+    stop_and_join(ctl)
+    assert camera.opened[0].index == opened
+
+
 @pytest.mark.parametrize("img_type", [0, 1, 2])
 def test_frames_handed_to_every_callback(camera, img_type):
     ctl = qcv.QvCameraCV(imgType=img_type, sleep=5)

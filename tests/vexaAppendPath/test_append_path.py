@@ -5,6 +5,7 @@ import os
 import pathlib
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import types
@@ -167,6 +168,22 @@ def test_help_page_opens_in_the_browser_with_blanks(tmp_path, monkeypatch):
     assert url.startswith("file://") and " " not in url
     path = urllib.request.url2pathname(urllib.parse.urlparse(url).path)
     assert path == str(pkg / "html" / "index.html")
+
+
+def test_help_keeps_the_openers_error_text_off_the_console(tmp_path):
+    # the opener (here the program named by $BROWSER, as gio or xdg-open
+    # would be) complains on its error stream; the page still reaches it
+    opener = tmp_path / "opener"
+    opener.write_text('#!/bin/sh\necho "opener: no application for text/html" >&2\n'
+                      'echo "opener out"\necho "$1" > "%s"\n' % (tmp_path / "url"))
+    opener.chmod(0o755)
+    env = dict(os.environ, BROWSER="%s %%s" % opener, PYTHONPATH=os.pathsep.join(sys.path))
+    code = "import vexa.vexaAppendPath as m, webbrowser; m.VEXAHelp(); print(type(webbrowser.subprocess.Popen))"
+    out = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    assert "opener:" not in out.stderr and "Traceback" not in out.stderr
+    assert out.stdout.splitlines()[-2:] == ["opener out", "<class 'type'>"]  # webbrowser's own subprocess again
+    assert (tmp_path / "url").read_text().strip().endswith("/html/index.html")
 
 
 @pytest.fixture(scope="module")

@@ -171,3 +171,14 @@ def test_resize_from_the_stored_geometry(rec):
     rec.resize(1, 1)
     info = rec.ax.place_info()
     assert (info["x"], info["y"], info["width"], info["height"]) == ("10", "20", "100", "30")
+
+
+def test_a_failing_start_raises_to_the_caller(rec, fake_audio, tkpump):
+    def no_audio():
+        raise OSError("no audio system")
+
+    fake_audio.PyAudio = no_audio
+    with pytest.raises(OSError, match="no audio system"):
+        rec.setValueSingle(0)
+    tkpump(250)
+    assert rec.st == 0 and rec.tid is None and rec.labels == []

@@ -182,6 +182,33 @@ def test_example_lines():
     assert "y2=np.abs(fft(x1+x1))" in gen.mSpectrumCode().split("\n")
 
 
+# example script, lines it holds: the signals and the plot the reference names
+EXAMPLE_SIGNALS = [
+    ("mPlotCode", ["Fs=44100;", "N=2000;", "x1=np.sin(2*np.pi*200*t)", "plt.plot(t,x1)", "plt.grid()"]),
+    ("mStemCode", ["x1=np.sin(2*np.pi*100*t)", "plt.stem(t,x1)", "plt.grid()"]),
+    ("mSemilogXCode", ["x1=np.sin(2*np.pi*100*t)", "plt.semilogx(t,x1)"]),
+    ("mSemilogYCode", ["x1=np.sin(2*np.pi*200*t)", "x2=0.5*np.sin(2*np.pi*2000*t)", "plt.semilogy(f,a2)"]),
+    ("mLoglogCode", ["x1=np.sin(2*np.pi*100*t)", "x2=0.5*np.sin(2*np.pi*2000*t)", "plt.loglog(f,a2)"]),
+    ("mPlotPieCode", ['title=["A","B","C","D","E","F","G","H"]', "plt.pie(data,labels=title)"]),
+    ("mPlotPolarCode", ["mRadius=4+4*np.cos(mAngle)", "plt.polar(mAngle,mRadius)"]),
+    ("mPlot3DCode", ["x3d = np.sin(z3d)", "y3d = np.cos(z3d)", "ax.plot3D(x3d,y3d,z3d)"]),
+    ("mPlotSurfCode", ["x=np.linspace(-14,14,128);", "zSurf=np.sin(r).T/r", "fig.colorbar(surf,shrink=0.7,aspect=16)"]),
+    ("mPlotContourCode", ["x=np.linspace(-14,14,128);", "cp=plt.contourf(xSurf,ySurf,zSurf)", "fig.colorbar(cp)"]),
+    ("mSubPlotlotCode", ["fig,ax=plt.subplots(nrows=2,ncols=2)"]
+     + ["x%d=np.sin(2*np.pi*%d*t)" % (k, 100 * k) for k in (1, 2, 3, 4)]),
+    ("mSignalCode", ["x1=np.sin(2*np.pi*100*t)", "x2=signal.square(2*np.pi*200*t)",
+                     "x3=signal.sawtooth(2*np.pi*300*t,0.5)", "x4=np.random.randn(N)"]),
+    ("mSpectrumCode", ["x1=np.sin(2*np.pi*200*t)", "x1=x1+0.33*np.sin(2*np.pi*600*t)",
+                       "x1=x1+0.2*np.sin(2*np.pi*1000*t)", "x1=x1+0.14*np.sin(2*np.pi*1400*t)", "ax[1].loglog(f,a2)"]),
+]
+
+
+@pytest.mark.parametrize("name,lines", EXAMPLE_SIGNALS, ids=[e[0] for e in EXAMPLE_SIGNALS])
+def test_example_signals(name, lines):
+    held = getattr(gen, name)().split("\n")
+    assert [line for line in lines if line not in held] == []
+
+
 def test_examples_take_the_import_block_at_call_time(monkeypatch):
     monkeypatch.setattr(gen, "mImportCode", lambda: "#imports\n")
     assert gen.mPlotPolarCode().startswith("#imports\nmAngle=")

@@ -66,8 +66,9 @@ def test_scale_background_from_parent(win):
 GROUPS = [
     ("Start,Stop,File", 0, 1, 1),
     ("Start,Stop,File", 10, 2, 12),
-    ("A,B,A", 0, 0, 0),  # the pressed position, not the last equal item
+    ("A,B,A", 0, 0, 2),  # equal captions: the last one's index
     ("A,B,A", 0, 2, 2),
+    ("A,B,A", 5, 0, 7),
     ("A,B,A", 5, 1, 6),
     ("", 0, 0, 0),
     ("A,B,", 0, 2, 2),

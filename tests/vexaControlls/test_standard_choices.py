@@ -54,7 +54,7 @@ def pick(combo, index):
 # txt, picked position, index reported, text reported
 COMBOS = [
     ("1.Sin,2.Square,3.SawTooth,4.Random", 2, 2, "3.SawTooth"),
-    ("A,B,A", 0, 0, "A"),
+    ("A,B,A", 0, 2, "A"),  # equal items: the last one's index
     ("A,B,A", 2, 2, "A"),
     ("A, B", 1, 1, " B"),
 ]
@@ -71,6 +71,18 @@ def test_combo_pick_reports_var_index_then_text(win, txt, pos, index, text):
     pick(c, pos)
     assert got == [("n", index, index), ("s", text)]
     assert c.getValueSingle() == index and c.getValueString() == text
+
+
+def choose_in_list(combo, row):
+    # posts the drop-down list and releases the mouse on one of its rows
+    t = combo.ax.tk
+    lb = t.eval(f"ttk::combobox::PopdownWindow {combo.ax}") + ".f.l"
+    t.eval(f"ttk::combobox::Post {combo.ax}")
+    combo.ax.update()
+    x, y, _, _ = map(int, t.call(lb, "bbox", row))
+    t.call("event", "generate", lb, "<Motion>", "-x", x + 2, "-y", y + 2)
+    t.call("event", "generate", lb, "<ButtonRelease-1>", "-x", x + 2, "-y", y + 2)
+    combo.ax.update()
 
 
 def test_combo_typing_setter_and_text_reread(win):
@@ -127,13 +139,25 @@ def test_listbox_reports_every_click_varx_first(win):
     assert isinstance(lb.var, tk.StringVar)
 
 
-def test_listbox_repeated_rows_report_selected_position(win):
-    lb = qv.QvListBox(win, 10, 10, 200, 150, txt="A,B,A")
+# control, height, the user's choice of a row, linked variable
+EQUAL_ITEMS = [
+    (qv.QvComboBox, 30, choose_in_list, "var"),
+    (qv.QvListBox, 150, select_row, "varx"),
+]
+
+
+@pytest.mark.parametrize("cls,h,choose,linked", EQUAL_ITEMS, ids=["combo", "listbox"])
+def test_equal_items_report_the_last_of_them(win, cls, h, choose, linked):
+    c = cls(win, 10, 10, 200, h, txt="X,Y,X")
+    iv = tk.IntVar(value=-1)
+    setattr(c, linked, iv)
     got = []
-    lb.addCallBackSingle(got.append)
-    select_row(lb, 0)
-    select_row(lb, 2)
-    assert got == [0, 2]
+    c.addCallBackSingle(got.append)
+    c.addCallBackString(got.append)
+    for row in (0, 1, 2, 0):
+        choose(c, row)
+    assert got == [2, "X", 1, "Y", 2, "X", 2, "X"]
+    assert iv.get() == 2 and c.getValueSingle() == 2 and c.getValueString() == "X"
 
 
 def test_listbox_empty_selection_event_is_ignored(win, tk_root):
