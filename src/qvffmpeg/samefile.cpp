@@ -3,9 +3,11 @@
 // behind protocol prefixes ("file:", "async:", "subfile,...:"), between the
 // "|" of concat: lists, inside filter and option texts, and in the lists it
 // reads (concat demuxer lists, concatf: lists).  Files are compared by
-// identity (device and inode), so "./a.wav", a link or a hard link is a.wav.
+// identity (device and inode), so "./a.wav", a link or a hard link is a.wav,
+// and an image sequence name stands for the files of its sequence.
 // A file the command writes may be named nowhere else: ffmpeg would read what
 // it truncates (with -y), and removing it first would delete an input.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +159,46 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+// The existing files an image sequence name ("img%03d.png": one number in
+// the file name, "%%" a plain "%") stands for, in base.
+std::vector<std::string> sequence(const std::string& base, const std::string& name) {
+    std::vector<std::string> out;
+    size_t slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string head, tail, *part = &head;
+    bool number = false;
+    for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < name.size(); ++i) {
+        if (name[i] != '%') {
+            *part += name[i];
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < name.size() && name[j] >= '0' && name[j] <= '9') ++j;
+        if (j == i + 1 && j < name.size() && name[j] == '%') {
+            *part += '%';
+        } else if (j < name.size() && name[j] == 'd' && !number) {
+            number = true;
+            part = &tail;
+        } else {
+            return out;  // no sequence: ffmpeg takes the name as it is
+        }
+        i = j;
+    }
+    if (!number) return out;
+    DIR* d = ::opendir(joined(base, folder.empty() ? "." : folder).c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() <= head.size() + tail.size() || n.compare(0, head.size(), head) != 0 ||
+            n.compare(n.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        std::string digits = n.substr(head.size(), n.size() - head.size() - tail.size());
+        if (digits.find_first_not_of("0123456789") == std::string::npos) out.push_back(folder + n);
+    }
+    ::closedir(d);
+    return out;
+}
+
 class Guard {
   public:
     Guard(std::string dir) : dir_(std::move(dir)) {}
@@ -167,6 +209,7 @@ class Guard {
         for (const Spelling& s : spellings(text)) {
             bool asList = demuxerList && s.name == text;
             file(s.name, dir_, pos, write, s.concatf ? 'f' : asList ? 'd' : 0);
+            for (const std::string& n : sequence(dir_, s.name)) file(n, dir_, pos, write, 0);
         }
     }
 

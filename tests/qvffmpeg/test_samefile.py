@@ -59,6 +59,22 @@ def test_outputs_in_the_option_text_are_seen(fake, order):
     assert (fake.root / "in.wav").read_text() == "keep" and fake.calls(1, timeout=0.3) == []
 
 
+def test_image_sequences_stand_for_their_files(fake):
+    for name in ("img007.png", "img%1.png", "x.png"):
+        (fake.root / name).write_text("keep")
+    refused = [("img007.png", "-y", "img%03d.png"), ("img007.png", "-y", "file:./img%d.png"),
+               ("img%03d.png", "-y", "img007.png"), ("x.png", "-y -i img%d.png", "./img007.png")]
+    for mfile, order, out in refused:
+        for call in writer_calls(mfile, order, out)[:2]:
+            with pytest.raises(ValueError):
+                call()
+    assert fake.calls(1, timeout=0.3) == []
+    F.doFfmpegImage("x.png", "-y", "img%03d.jpg")  # no file of that sequence is read
+    F.doFfmpegImage("img%03d.png", "-y", "img%1.png")  # "%1." is no number: a name as it stands
+    assert len(fake.calls(2)) == 2
+    assert all((fake.root / n).read_text() == "keep" for n in ("img007.png", "img%1.png", "x.png"))
+
+
 def make_lists(d):
     """Inputs that name b.wav inside a list: (mfile, order) pairs."""
     (d / "sub").mkdir()
