@@ -41,6 +41,8 @@ const char* const kFlags =
 // Options whose value is a file ffmpeg writes.
 const char* const kWriters = " progress vstats_file sdp_file dump_attachment ";
 
+// A longer name is no file the system can open.
+constexpr size_t kMaxPath = 4096;
 // Lists are read whole; a longer one is refused rather than half checked.
 constexpr size_t kMaxList = size_t(64) << 20;
 
@@ -75,7 +77,7 @@ std::vector<Spelling> spellings(const std::string& text) {
     std::set<std::string> seen;
     std::vector<Spelling> out;
     auto add = [&](const std::string& s, bool concatf) {
-        if (!s.empty() && (seen.insert(s).second || concatf)) out.push_back({s, concatf});
+        if (!s.empty() && s.size() <= kMaxPath && (seen.insert(s).second || concatf)) out.push_back({s, concatf});
     };
     std::vector<std::string> parts{text};
     for (size_t i = 0, j; (j = text.find('|', i)) != std::string::npos; i = j + 1) {
@@ -86,7 +88,7 @@ std::vector<Spelling> spellings(const std::string& text) {
         add(p, false);
         for (size_t i = p.find(':'); i != std::string::npos; i = p.find(':', i + 1)) {
             bool concatf = i >= 7 && p.compare(i - 7, 7, "concatf") == 0;
-            add(p.substr(i + 1), concatf);
+            if (p.size() - i - 1 <= kMaxPath) add(p.substr(i + 1), concatf);
         }
     }
     static const std::string seps = "|:=,;[]'\"\\ \t";

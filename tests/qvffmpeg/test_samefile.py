@@ -145,6 +145,25 @@ def test_a_list_too_long_to_check_is_refused(fake):
     assert (fake.root / "o.wav").read_text() == "keep" and fake.calls(1, timeout=0.3) == []
 
 
+HOSTILE_LIST = """
+import os
+import vexa.qvffmpeg as qf
+os.chdir(%r)
+with open("list.txt", "w") as f:
+    f.write("ffconcat version 1.0\\nfile '" + ":" * 2000000 + "'\\nfile " + "|" * 2000000 + "\\nfile o.wav\\n")
+open("o.wav", "w").write("keep")
+try:
+    qf.QvffmpegFilter("nowhere").doFfmpeg("list.txt", "", "o.wav")
+except ValueError as e:
+    print("refused", open("o.wav").read())
+"""
+
+
+def test_a_hostile_list_is_checked_without_hanging(snippet, tmp_path):
+    rc, out, err = snippet(HOSTILE_LIST % str(tmp_path))
+    assert rc == 0 and out.split() == ["refused", "keep"], err[-2000:]
+
+
 def digest(path):
     return hashlib.sha256(path.read_bytes()).hexdigest()
 
