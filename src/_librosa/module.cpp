@@ -9,6 +9,7 @@
 // memory budget (else MemoryError before anything is allocated).
 #include "../core/vexa.h"
 #include "../shared/membudget.h"
+#include "../shared/program.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ using vx::Call;
 py::object program(Call& c, const char* name) {
     py::object osPath = c.g("os").attr("path");
     py::object p = osPath.attr("join")(c.g("os").attr("getcwd")(), "ffmpeg511", name);
-    return vx::truthy(osPath.attr("isfile")(p)) ? p : py::object(py::str(name));
+    return vx::truthy(osPath.attr("isfile")(p)) ? p : vx::findProgram(py::str(name));
 }
 
 // The sample rate of the first sound stream, or None when ffprobe finds none.

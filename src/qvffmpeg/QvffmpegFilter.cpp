@@ -32,13 +32,15 @@ void doFfplayTwo(vx::Call& c, handle self, handle mfile, handle mfile1) {
 
 void doFfmpeg(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
     vx::media::Cmd cmd(c, ffmpeg(c, self));
-    cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").name(mfile1);
-    vx::media::removeOutput(c, mfile, mfile1);
+    cmd.fixed("-i").name(mfile).opts(order).fixed("-vcodec mpeg4  -q:v 1").output(mfile1);
+    cmd.replaceOutput();
     cmd.run();
 }
 
 void doFfmpegImage(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
-    vx::media::Cmd(c, ffmpeg(c, self)).fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).run();
+    vx::media::Cmd cmd(c, ffmpeg(c, self));
+    cmd.fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).checkFiles();
+    cmd.run();
 }
 
 // True for a decimal number text: digits with at most one point, an optional

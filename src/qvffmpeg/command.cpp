@@ -1,6 +1,8 @@
 // Argument lists for ffmpeg and ffplay, built from command texts (command.h).
 #include "command.h"
 
+#include "../shared/program.h"
+
 #include <string>
 #include <vector>
 
@@ -79,16 +81,38 @@ Cmd& Cmd::name(handle file) {
     return *this;
 }
 
+Cmd& Cmd::output(handle file) {
+    output_ = static_cast<Py_ssize_t>(py::len(argv));
+    return name(file);
+}
+
 Cmd& Cmd::arg(handle a) {
     argv.append(a);
     return *this;
 }
 
-void Cmd::run(handle cwd) { c_.g("subprocess").attr("run")(argv, "cwd"_a = cwd); }
+void Cmd::checkFiles(handle dir) { guardFiles(c_, argv, dir, -1, false); }
+
+void Cmd::replaceOutput(handle dir) { guardFiles(c_, argv, dir, output_, true); }
+
+void Cmd::run(handle cwd) {
+    c_.g("subprocess").attr("run")(argv, "cwd"_a = cwd, "executable"_a = vx::findProgram(argv[0]));
+}
+
+namespace {
+
+// The body of a started command's thread: the program is looked up there, so
+// a missing one fails on that thread as a failed start always did.
+void callProgram(vx::Call& c, handle argv) {
+    c.g("subprocess").attr("call")(argv, "executable"_a = vx::findProgram(py::reinterpret_borrow<py::list>(argv)[0]));
+}
+
+}  // namespace
 
 void Cmd::start() {
-    py::object call = c_.g("subprocess").attr("call");
-    c_.g("threading").attr("Thread")("target"_a = call, "args"_a = py::make_tuple(argv)).attr("start")();
+    py::object target = vx::makeFunction("callProgram", "callProgram", vx::body(callProgram), {"argv"}, vx::Policy(),
+                                         c_.globals(), c_.g("__name__"));
+    c_.g("threading").attr("Thread")("target"_a = target, "args"_a = py::make_tuple(argv)).attr("start")();
 }
 
 py::object batchFolder(vx::Call& c) {
@@ -102,48 +126,6 @@ py::object batchProgram(vx::Call& c, const char* name) {
     py::object os = c.g("os");
     py::object folder = os.attr("path").attr("join")(os.attr("getcwd")(), "ffmpeg511");
     return vx::truthy(os.attr("path").attr("isdir")(folder)) ? program(c, folder, name) : py::str(name);
-}
-
-namespace {
-
-// The files an input name may stand for: the name itself, and behind each
-// protocol prefix ("file:", "async:cache:", "subfile,,...,:") and between the
-// "|" of a concat list, what follows.
-void namedFiles(handle name, py::list& out) {
-    py::str s = py::reinterpret_borrow<py::str>(name);
-    out.append(s);
-    for (handle part : s.attr("split")("|")) {
-        py::str p = py::reinterpret_borrow<py::str>(part);
-        out.append(p);
-        for (Py_ssize_t i = 0, n = PyUnicode_GET_LENGTH(p.ptr()); i < n; ++i)
-            if (PyUnicode_READ_CHAR(p.ptr(), i) == ':') out.append(p[py::slice(i + 1, n, 1)]);
-    }
-}
-
-}  // namespace
-
-void removeOutput(vx::Call& c, handle mfile, handle mfile1, handle inputDir) {
-    py::object osPath = c.g("os").attr("path");
-    py::object out = vx::pyStr(mfile1);
-    if (!vx::truthy(osPath.attr("exists")(out))) {
-        py::list parts = split(mfile1);  // a name the caller quoted
-        if (py::len(parts) != 1) return;
-        out = parts[0];
-        if (!vx::truthy(osPath.attr("exists")(out))) return;
-    }
-    py::list given = split(mfile);
-    given.append(vx::pyStr(mfile));
-    py::list names;
-    for (handle in : given) namedFiles(in, names);
-    py::list inputs;
-    for (handle in : names) {
-        inputs.append(in);
-        if (!inputDir.is_none()) inputs.append(osPath.attr("join")(inputDir, in));
-    }
-    for (handle in : inputs)
-        if (vx::truthy(osPath.attr("exists")(in)) && vx::truthy(osPath.attr("samefile")(in, out)))
-            vx::raise(PyExc_ValueError, "the output file is the input file: " + std::string(py::str(out)));
-    c.g("os").attr("remove")(out);
 }
 
 }  // namespace vx::media

@@ -13,7 +13,7 @@ namespace vx::media {
 py::list split(py::handle text);
 
 // <folder>/<name> (absolute) when that file exists, else the bare name, which
-// the system looks up on PATH.
+// run() and start() look up on PATH (absolute entries only).
 py::object program(vx::Call& c, py::handle folder, const char* name);
 
 class Cmd {
@@ -22,8 +22,17 @@ class Cmd {
     Cmd& fixed(const char* text);  // fixed option text
     Cmd& opts(py::handle text);    // the caller's option text
     Cmd& name(py::handle file);    // a file name: a part starting with "-" goes as "./part"
+    Cmd& output(py::handle file);  // name(): the output replaceOutput() removes
     Cmd& arg(py::handle a);        // one argument as it is
-    // Runs the program and waits for it; the exit status is not used.
+    // ffmpeg commands: refuses (ValueError, nothing removed or run) a command
+    // that writes a file it also names elsewhere (samefile.cpp), relative
+    // names taken in dir, the folder ffmpeg runs in (None: the working folder).
+    void checkFiles(py::handle dir = py::none());
+    // checkFiles(), then removes the existing files of output(), so ffmpeg
+    // never asks before overwriting them.
+    void replaceOutput(py::handle dir = py::none());
+    // Runs the program in cwd (None: the working folder) and waits for it;
+    // the exit status is not used.
     void run(py::handle cwd = py::none());
     // Runs the program on a new thread and returns at once.
     void start();
@@ -31,6 +40,7 @@ class Cmd {
 
   private:
     vx::Call& c_;
+    Py_ssize_t output_ = -1;  // where output()'s parts begin in argv
 };
 
 // The folder the batch commands run in: <cwd>/ffmpeg511, or the working
@@ -40,10 +50,9 @@ py::object batchFolder(vx::Call& c);
 // on PATH (never one the working folder holds).
 py::object batchProgram(vx::Call& c, const char* name);
 
-// Removes an existing output file first, refusing (ValueError) an output that
-// an input names, also behind protocol prefixes ("file:in.wav",
-// "concat:a.wav|in.wav").  inputDir: a further folder the program resolves
-// input names against (None: the working folder only).
-void removeOutput(vx::Call& c, py::handle mfile, py::handle mfile1, py::handle inputDir = py::none());
+// The same-file guard behind Cmd::checkFiles: argv as ffmpeg takes it, its
+// relative names in dir; from argv[first] on, the parts of the output to
+// remove (first < 0: none is removed).
+void guardFiles(vx::Call& c, const py::list& argv, py::handle dir, Py_ssize_t first, bool remove);
 
 }  // namespace vx::media

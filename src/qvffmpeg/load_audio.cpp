@@ -14,6 +14,7 @@
 
 #include "../core/ndbuf.h"
 #include "../shared/membudget.h"
+#include "../shared/program.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -209,7 +210,8 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
           py::object(py::str(std::to_string(channels))), py::object(py::str("-"))})
         command.append(a);
     py::object subprocess = c.g("subprocess");
-    py::object proc = subprocess.attr("Popen")(command, "stdout"_a = subprocess.attr("PIPE"), "bufsize"_a = 4096);
+    py::object proc = subprocess.attr("Popen")(command, "stdout"_a = subprocess.attr("PIPE"), "bufsize"_a = 4096,
+                                               "executable"_a = vx::findProgram(fpath));
     size_t budget = vx::memoryBudget();
     PcmBuffer buf(rawShare(c, budget, inType, outType));
     try {

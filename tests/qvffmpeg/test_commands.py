@@ -143,10 +143,10 @@ def test_output_removed_first_and_never_the_input(fake):
         F.doFfmpeg("in.mp4", "", "./in.mp4")
     with pytest.raises(ValueError):
         F.checkShake("in.mp4", "in.mp4", 5)
-    # The batch run reads relative names in ffmpeg511.
+    # The batch run reads and writes relative names in ffmpeg511.
     (fake.folder / "b.mp4").write_text("keep")
     with pytest.raises(ValueError):
-        F.doFfmpegbat("b.mp4", "", "ffmpeg511/b.mp4")
+        F.doFfmpegbat("b.mp4", "", "./b.mp4")
     assert (fake.root / "in.mp4").read_text() == "keep" and (fake.folder / "b.mp4").read_text() == "keep"
     assert len(fake.calls()) == 2
     # Image export leaves an existing output in place.
@@ -159,11 +159,12 @@ def test_output_removed_first_and_never_the_input(fake):
 @pytest.mark.parametrize("mfile", ["file:in.wav", "concat:in.wav|x.wav", "concat:x.wav|in.wav", "async:file:in.wav",
                                    "subfile,,start,0,end,0,,:in.wav"])
 def test_an_output_an_input_names_behind_a_protocol_is_kept(fake, mfile):
-    (fake.root / "in.wav").write_text("keep")
+    for folder in (fake.root, fake.folder):  # where doFfmpeg and doFfmpegbat run
+        (folder / "in.wav").write_text("keep")
     for convert in (F.doFfmpeg, F.doFfmpegbat):
         with pytest.raises(ValueError, match="in.wav"):
             convert(mfile, "", "in.wav")
-    assert (fake.root / "in.wav").read_text() == "keep"
+    assert (fake.root / "in.wav").read_text() == "keep" and (fake.folder / "in.wav").read_text() == "keep"
     assert fake.calls(1, timeout=0.3) == []
 
 
