@@ -137,10 +137,12 @@ void openTarget(const std::string& path, Target& t, py::handle name) {
         Fd e(openat(t.dir.fd, c.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
         if (e.fd < 0 || fstat(e.fd, &st) != 0) osError(errno, name);
-        if (S_ISLNK(st.st_mode))
+        if (S_ISLNK(st.st_mode)) {
             follow(t, e, todo, links, name);
-        else
-            todo.push_front(c);  // swapped meanwhile: again
+        } else {
+            if (++links > 40) osError(ELOOP, name);  // swapped meanwhile, again and again
+            todo.push_front(c);
+        }
     }
     osError(EISDIR, name);  // the name ends at a folder
 }
@@ -192,6 +194,27 @@ std::string tempName() {
     return buf;
 }
 
+unsigned le16(const unsigned char* p) { return p[0] | p[1] << 8; }
+
+// Gives a new file the permissions open(name, "w") gives it: the folder's
+// default ACL masked by 0666 where the folder has one, 0666 less the umask
+// otherwise.
+bool newFilePermissions(int file, int dir) {
+    unsigned char acl[4096];
+    std::string folder = "/proc/self/fd/" + std::to_string(dir);
+    ssize_t n = getxattr(folder.c_str(), "system.posix_acl_default", acl, sizeof acl);
+    if (n < 4 || (n - 4) % 8 != 0) return fchmod(file, 0666 & ~umaskNow()) == 0;
+    enum : unsigned { USER_OBJ = 1, GROUP_OBJ = 4, MASK = 16, OTHER = 32 };
+    bool hasMask = false;
+    for (ssize_t k = 4; k < n; k += 8) hasMask = hasMask || le16(acl + k) == MASK;
+    for (ssize_t k = 4; k < n; k += 8) {
+        unsigned tag = le16(acl + k);
+        if (tag == USER_OBJ || tag == OTHER || tag == MASK || (tag == GROUP_OBJ && !hasMask))
+            acl[k + 2] &= 6;  // the rw of 0666
+    }
+    return fsetxattr(file, "system.posix_acl_access", acl, static_cast<size_t>(n), 0) == 0;
+}
+
 // A private temporary file beside the target, written, given the target's
 // owner and mode, then renamed over it.  False (nothing changed) where the
 // folder takes no new file or the owner cannot be given.
@@ -213,9 +236,10 @@ bool replaceByTemp(Target& t, const std::string& data, const struct stat* old, p
     if (old && fstat(f.fd, &st) == 0 && (st.st_uid != old->st_uid || st.st_gid != old->st_gid) &&
         fchown(f.fd, old->st_uid, old->st_gid) != 0)
         kept = false;
-    mode_t mode = old ? old->st_mode & 07777 : 0666 & ~umaskNow();
-    if (kept && (!writeAll(f.fd, data, false) || fchmod(f.fd, mode) != 0 || !syncFile(f.fd) ||
-                 renameat(t.dir.fd, tmp.c_str(), t.dir.fd, t.last.c_str()) != 0))
+    bool permitted = false;
+    if (kept && writeAll(f.fd, data, false))
+        permitted = old ? fchmod(f.fd, old->st_mode & 07777) == 0 : newFilePermissions(f.fd, t.dir.fd);
+    if (kept && (!permitted || !syncFile(f.fd) || renameat(t.dir.fd, tmp.c_str(), t.dir.fd, t.last.c_str()) != 0))
         err = errno;
     if (!kept || err) unlinkat(t.dir.fd, tmp.c_str(), 0);
     if (err) osError(err, name);

@@ -123,6 +123,22 @@ def test_plain_file_replaced_keeping_owner_and_mode_and_new_file_takes_the_umask
     assert sorted(os.listdir(tmp_path)) == ["d.xml", "new.xml"]
 
 
+def test_new_file_in_a_folder_with_a_default_acl_gets_what_open_gives(tmp_path):
+    folder = tmp_path / "team"
+    folder.mkdir()
+    entries = [(1, 7, 0xFFFFFFFF), (2, 6, 65534), (4, 5, 0xFFFFFFFF), (16, 7, 0xFFFFFFFF), (32, 4, 0xFFFFFFFF)]
+    try:
+        os.setxattr(folder, "system.posix_acl_default",
+                    struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
+    except OSError as e:
+        pytest.skip("the file system takes no ACL: %s" % e)
+    open(folder / "by-open.xml", "w").close()
+    design().saveXML(str(folder / "d.xml"))
+    ref, got = folder / "by-open.xml", folder / "d.xml"
+    assert os.getxattr(got, "system.posix_acl_access") == os.getxattr(ref, "system.posix_acl_access")
+    assert os.stat(got).st_mode == os.stat(ref).st_mode and got.read_bytes() == SAVED
+
+
 # inotify through the C library: a file made in the folder is seen at once.
 IN_CREATE = 0x100
 
