@@ -20,11 +20,11 @@ namespace vx {
 // and no extended attributes is replaced by a temporary file beside it,
 // private (0600) from its creation, that takes the file's owner and mode; a
 // missing file is made the same way with the permissions open() would give
-// (a folder's default ACL included); every
-// other target (a FIFO, a device, a file with other names, an ACL or an owner
-// the user cannot give) is written in place through the opened file, a plain
-// one only once its room is taken on the disk.  notSame, when given, is a
-// file the target must not be (a copy's source): shutil.SameFileError.
+// (a folder's default ACL included); every other target (a FIFO, a device, a
+// file with other names, an ACL or an owner the user cannot give) is written
+// in place through the opened file, a plain one only once its room is taken
+// on the disk.  notSame, when given, is a file the target must not be (a
+// copy's source): shutil.SameFileError.
 void writeFile(py::handle name, const std::string& data, const struct stat* notSame = nullptr);
 
 }  // namespace vx

@@ -344,6 +344,15 @@ def test_what_the_added_folders_hold_is_checked(lab, victim, case, make, added):
     assert len(sys.path) - len(before) == added, sys.path[len(before):]
 
 
+def test_hit_holding_more_entries_than_are_looked_at_adds_nothing(lab):
+    lib = make_interpreter(lab / "Python314") / "Lib"
+    for k in range(100000):
+        os.close(os.open(lib / ("m%d.py" % k), os.O_CREAT | os.O_WRONLY, 0o644))
+    before = list(sys.path)
+    mPath.appendPythonPath()
+    assert sys.path == before
+
+
 def test_working_folder_too_long_to_list_adds_nothing(tmp_path, monkeypatch, capsys):
     monkeypatch.setattr(sys, "path", list(sys.path))
     monkeypatch.chdir(tmp_path)
