@@ -262,6 +262,7 @@ void writeInPlace(int fd, const struct stat& st, const std::string& data, py::ha
 
 void writeFile(py::handle name, const std::string& data, const struct stat* notSame) {
     std::string path = import("os").attr("fsencode")(name).cast<std::string>();
+    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     Target t;
     openTarget(path, t, name);
     if (t.file.fd < 0) {

@@ -104,6 +104,16 @@ def test_names_open_refuses_are_refused_alike(tmp_path, monkeypatch, make, name)
         assert (tmp_path / "t.xml").read_bytes() == OLD
 
 
+def test_name_with_a_nul_is_refused_like_open(tmp_path):
+    (tmp_path / "d").write_bytes(OLD)
+    for name in (str(tmp_path / "d\0x"), os.fsencode(tmp_path / "d") + b"\0"):
+        with pytest.raises(ValueError):
+            open(name, "w")
+        with pytest.raises(ValueError):
+            design().saveXML(name)
+    assert (tmp_path / "d").read_bytes() == OLD and os.listdir(tmp_path) == ["d"]
+
+
 def test_plain_file_replaced_keeping_owner_and_mode_and_new_file_takes_the_umask(tmp_path):
     f = tmp_path / "d.xml"
     f.write_bytes(OLD)
