@@ -154,8 +154,9 @@ IN_CREATE = 0x100
 
 
 def created_modes(folder, save, rounds):
-    """Runs save() rounds times while a thread reports the mode of every file
-    made in folder, taken as soon as it is made."""
+    """Runs save() up to rounds times, until three files were seen, while a
+    thread reports the mode of every file made in folder, taken as soon as it
+    is made."""
     libc = ctypes.CDLL(None, use_errno=True)
     fd = libc.inotify_init1(os.O_NONBLOCK)
     if fd < 0 or libc.inotify_add_watch(fd, os.fsencode(folder), IN_CREATE) < 0:
@@ -184,6 +185,8 @@ def created_modes(folder, save, rounds):
     try:
         for _ in range(rounds):
             save()
+            if len(modes) >= 3:
+                break
     finally:
         done.set()
         t.join(10)
@@ -203,7 +206,7 @@ def test_temporary_file_is_private_from_its_creation(tmp_path):
     os.chmod(f, 0o600)
     old = os.umask(0o022)
     try:
-        modes = created_modes(str(tmp_path), lambda: p.saveXML(str(f)), 20)
+        modes = created_modes(str(tmp_path), lambda: p.saveXML(str(f)), 60)
     finally:
         os.umask(old)
     assert modes, "no temporary file was seen"
