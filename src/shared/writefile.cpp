@@ -118,31 +118,37 @@ void openTarget(const std::string& path, Target& t, py::handle name) {
             }
             continue;
         }
+        // The entry is judged before it is opened (a FIFO of another user
+        // would keep the open waiting), then opened and checked to be it.
+        Fd e(openat(t.dir.fd, c.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (e.fd < 0 && errno == ENOENT) {
+            t.last = c;
+            return;
+        }
+        struct stat st;
+        if (e.fd < 0 || fstat(e.fd, &st) != 0) osError(errno, name);
+        if (S_ISLNK(st.st_mode)) {
+            follow(t, e, todo, links, name);
+            continue;
+        }
+        if ((S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) && sharedSticky(t.dir.fd, st))
+            refuse("a file of another user in a shared sticky folder", name);
         int fd, err;
         {
             NoGil nogil;  // a FIFO waits for its reader, as with open()
             fd = openat(t.dir.fd, c.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
             err = errno;
         }
-        if (fd >= 0) {
-            t.file.reset(fd);
+        Fd opened(fd);
+        struct stat now;
+        if (fd >= 0 && fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            t.file.reset(opened.release());
             t.last = c;
             return;
         }
-        if (err == ENOENT) {
-            t.last = c;
-            return;
-        }
-        if (err != ELOOP) osError(err, name);
-        Fd e(openat(t.dir.fd, c.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st;
-        if (e.fd < 0 || fstat(e.fd, &st) != 0) osError(errno, name);
-        if (S_ISLNK(st.st_mode)) {
-            follow(t, e, todo, links, name);
-        } else {
-            if (++links > 40) osError(ELOOP, name);  // swapped meanwhile, again and again
-            todo.push_front(c);
-        }
+        if (fd < 0 && err != ENOENT && err != ELOOP) osError(err, name);
+        if (++links > 40) osError(ELOOP, name);  // swapped meanwhile, again and again
+        todo.push_front(c);
     }
     osError(EISDIR, name);  // the name ends at a folder
 }
@@ -276,8 +282,6 @@ void writeFile(py::handle name, const std::string& data, const struct stat* notS
         PyErr_SetObject(import("shutil").attr("SameFileError").ptr(), py::str(why).ptr());
         throw py::error_already_set();
     }
-    if ((S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) && sharedSticky(t.dir.fd, st))
-        refuse("a file of another user in a shared sticky folder", name);
     if (S_ISREG(st.st_mode) && st.st_nlink == 1 && !hasAttributes(t.file.fd) && replaceByTemp(t, data, &st, name))
         return;
     writeInPlace(t.file.fd, st, data, name);

@@ -340,3 +340,37 @@ def test_link_swapped_in_a_shared_sticky_folder_never_overwrites_a_private_file(
     assert private.read_bytes() == OLD, outcomes
     assert set(outcomes) == {"PermissionError"}, outcomes
     assert stat.S_IMODE(os.stat(private).st_mode) == 0o600
+
+
+STILL = """
+import os, sys
+shared = sys.argv[1]
+os.mkfifo(os.path.join(shared, "fifo.xml"))
+with open(os.path.join(shared, "plain.xml"), "w") as f:
+    f.write("theirs")
+os.chmod(os.path.join(shared, "plain.xml"), 0o666)
+"""
+
+
+def test_files_of_another_user_in_a_shared_sticky_folder_are_refused(users, shared):
+    """A FIFO without a reader and a plain file open to all writers, both of
+    another user: refused at once, neither written (the FIFO would keep the
+    save waiting)."""
+    _, other = users
+    rc, out, err = other.run(STILL.replace("sys.argv[1]", repr(str(shared))))
+    assert rc == 0, err
+    rc, out, err = run_snippet("""
+        import vexa.vexaCodeGenerator as gen
+        p = gen.VEXAParser()
+        p.newXML()
+        for name in ("fifo.xml", "plain.xml"):
+            try:
+                p.saveXML(%r + "/" + name)
+                print("saved")
+            except PermissionError:
+                print("refused")
+    """ % str(shared), timeout=60)
+    assert rc == 0, err
+    assert out.split() == ["refused", "refused"]
+    assert (shared / "plain.xml").read_text() == "theirs"
+    assert sorted(os.listdir(shared)) == ["fifo.xml", "plain.xml"]
