@@ -374,3 +374,36 @@ def test_files_of_another_user_in_a_shared_sticky_folder_are_refused(users, shar
     assert out.split() == ["refused", "refused"]
     assert (shared / "plain.xml").read_text() == "theirs"
     assert sorted(os.listdir(shared)) == ["fifo.xml", "plain.xml"]
+
+
+FULL = """
+import os, resource, signal, sys
+import vexa.vexaCodeGenerator as gen
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))  # a disk that takes no more than 4 KiB a file
+p = gen.VEXAParser()
+p.newXML()
+p.writeBlock("A", "x" * 8000)
+for name in sys.argv[1:]:
+    try:
+        p.saveXML(name)
+        print("saved")
+    except OSError as e:
+        print(e.errno)
+"""
+
+
+def test_save_that_finds_no_room_leaves_the_design_as_it_was(tmp_path):
+    """Replaced through a temporary file, and written in place (a file with a
+    second name): both fail before the saved text is touched."""
+    import errno
+
+    plain, linked = tmp_path / "plain.xml", tmp_path / "linked.xml"
+    for f in (plain, linked):
+        f.write_bytes(OLD)
+    os.link(linked, tmp_path / "second.xml")
+    rc, out, err = run_snippet(FULL.replace("sys.argv[1:]", repr([str(plain), str(linked)])), timeout=60)
+    assert rc == 0, err
+    assert out.split() == [str(errno.EFBIG)] * 2
+    assert plain.read_bytes() == linked.read_bytes() == OLD
+    assert sorted(os.listdir(tmp_path)) == ["linked.xml", "plain.xml", "second.xml"]
