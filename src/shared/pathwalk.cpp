@@ -12,8 +12,14 @@ namespace vx {
 
 namespace {
 
-// Puts the components of p in front of todo, in order.
-void pushFront(std::deque<std::string>& todo, const std::string& p) {
+std::string parentOf(const std::string& p) {
+    size_t k = p.rfind('/');
+    return k == 0 || k == std::string::npos ? "/" : p.substr(0, k);
+}
+
+}  // namespace
+
+void pushComponents(std::deque<std::string>& todo, const std::string& p) {
     std::vector<std::string> parts;
     size_t a = 0;
     while (a <= p.size()) {
@@ -25,18 +31,11 @@ void pushFront(std::deque<std::string>& todo, const std::string& p) {
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) todo.push_front(*it);
 }
 
-std::string parentOf(const std::string& p) {
-    size_t k = p.rfind('/');
-    return k == 0 || k == std::string::npos ? "/" : p.substr(0, k);
-}
-
-bool more(const std::deque<std::string>& todo) {
+bool componentsLeft(const std::deque<std::string>& todo) {
     for (const std::string& c : todo)
         if (!c.empty()) return true;
     return false;
 }
-
-}  // namespace
 
 bool walkPath(const std::string& path, const std::function<bool(const PathStep&)>& step, int& err,
               std::string& resolved) {
@@ -51,7 +50,7 @@ bool walkPath(const std::string& path, const std::function<bool(const PathStep&)
         start = std::string(buf) + "/" + start;
     }
     std::deque<std::string> todo;
-    pushFront(todo, start);
+    pushComponents(todo, start);
     PathStep s{PathStep::DIR, "/", {}, {}};
     if (lstat("/", &s.st) != 0) {
         err = errno;
@@ -97,7 +96,7 @@ bool walkPath(const std::string& path, const std::function<bool(const PathStep&)
                 return false;
             }
             target.resize(static_cast<size_t>(n));
-            pushFront(todo, target);
+            pushComponents(todo, target);
             if (target[0] == '/') {
                 cur = "/";
                 stat("/", &curSt);
@@ -106,7 +105,7 @@ bool walkPath(const std::string& path, const std::function<bool(const PathStep&)
         }
         if (S_ISDIR(e.st.st_mode)) {
             e.kind = PathStep::DIR;
-        } else if (more(todo)) {
+        } else if (componentsLeft(todo)) {
             err = ENOTDIR;
             return false;
         }

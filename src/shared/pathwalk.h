@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -25,5 +26,10 @@ struct PathStep {
 // 40 links: ELOOP; a non-folder before the end: ENOTDIR).
 bool walkPath(const std::string& path, const std::function<bool(const PathStep&)>& step, int& err,
               std::string& resolved);
+
+// Puts the components of p (split at "/", empty ones kept) in front of todo,
+// in order; componentsLeft() tells whether a non-empty one is left.
+void pushComponents(std::deque<std::string>& todo, const std::string& p);
+bool componentsLeft(const std::deque<std::string>& todo);
 
 }  // namespace vx

@@ -1,11 +1,15 @@
 // Logo, addPath, getPython, appendPythonPath: the banner and the search path
 // entries of an interpreter folder found by name.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/vexa.h"
@@ -58,7 +62,7 @@ py::object getPython(vx::Call& c, handle path) {
 bool trusted(uid_t uid, uid_t me) { return uid == me || uid == 0; }
 
 // Whether a group holds a user other than the owner (an unknown group counts).
-bool groupHasOthers(gid_t gid, uid_t owner) {
+bool groupMembersBesides(gid_t gid, uid_t owner) {
     try {
         py::object pwd = vx::import("pwd");
         py::object ownerName = pwd.attr("getpwuid")(owner).attr("pw_name");
@@ -73,6 +77,15 @@ bool groupHasOthers(gid_t gid, uid_t owner) {
     } catch (py::error_already_set&) {
         return true;
     }
+}
+
+// Answers of groupMembersBesides within one appendPythonPath call.
+std::map<std::pair<gid_t, uid_t>, bool> groupAnswers;
+
+bool groupHasOthers(gid_t gid, uid_t owner) {
+    auto known = groupAnswers.find({gid, owner});
+    if (known != groupAnswers.end()) return known->second;
+    return groupAnswers[{gid, owner}] = groupMembersBesides(gid, owner);
 }
 
 // The access ACL of a folder as (tag, perm, id) entries; false when it cannot
@@ -117,12 +130,12 @@ bool othersCanWrite(const std::string& path, const struct stat& st, uid_t me) {
     return false;
 }
 
-// A folder nobody else can swap, checked as a careful tool checks a trusted
+// A path nobody else can swap, checked as a careful tool checks a trusted
 // path: resolved entry by entry, every link met and every folder gone through
 // (from the root, ".." and link targets included) is owned by the user or
 // root, the folders are writable by nobody else (a sticky one is fine on the
-// way, not at the end), and the folder reached is a folder.
-bool ownedDir(const std::string& folder) {
+// way, not at the end), and so is the entry reached (st: its stat).
+bool ownedWay(const std::string& path, struct stat& st) {
     uid_t me = geteuid();
     bool ok = true;
     auto step = [&](const vx::PathStep& s) {
@@ -133,10 +146,66 @@ bool ownedDir(const std::string& folder) {
     };
     int err = 0;
     std::string end;
-    if (!vx::walkPath(folder, step, err, end) || !ok) return false;
-    struct stat st;
-    return stat(end.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !othersCanWrite(end, st, me);
+    if (!vx::walkPath(path, step, err, end) || !ok) return false;
+    return stat(end.c_str(), &st) == 0 && !othersCanWrite(end, st, me);
 }
+
+// Such a path that ends at a folder.
+bool ownedDir(const std::string& folder) {
+    struct stat st;
+    return ownedWay(folder, st) && S_ISDIR(st.st_mode);
+}
+
+// Entries at most that the folders of one hit may hold, at any depth.
+const long kMaxEntries = 100000;
+
+// What an interpreter folder holds, at any depth, as the interpreter may
+// import it: every entry belongs to the user or root and nobody else may write
+// to it; a link is followed only when the whole way to its target passes the
+// folder check (its target's contents are then judged too).  An entry that
+// cannot be read, a cycle's second visit aside, fails.
+class Contents {
+  public:
+    bool safe(const std::string& folder) {
+        struct stat st;
+        return stat(folder.c_str(), &st) == 0 && dir(folder, st);
+    }
+
+  private:
+    uid_t me_ = geteuid();
+    long left_ = kMaxEntries;
+    std::set<std::pair<dev_t, ino_t>> seen_;
+
+    bool dir(const std::string& path, const struct stat& st) {
+        if (!seen_.insert({st.st_dev, st.st_ino}).second) return true;
+        DIR* d = opendir(path.c_str());
+        if (!d) return false;
+        bool ok = true;
+        while (ok) {
+            errno = 0;
+            dirent* e = readdir(d);
+            if (!e) {
+                ok = errno == 0;
+                break;
+            }
+            std::string n = e->d_name;
+            if (n != "." && n != "..") ok = --left_ >= 0 && entry(path + "/" + n);
+        }
+        closedir(d);
+        return ok;
+    }
+
+    bool entry(const std::string& path) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !trusted(st.st_uid, me_)) return false;
+        if (S_ISLNK(st.st_mode)) {
+            if (!ownedWay(path, st)) return false;
+        } else if (othersCanWrite(path, st, me_)) {
+            return false;
+        }
+        return !S_ISDIR(st.st_mode) || dir(path, st);
+    }
+};
 
 // The bytes the system sees for a path text.
 std::string fsPath(vx::Call& c, handle p) { return c.g("os").attr("fsencode")(p).cast<std::string>(); }
@@ -150,18 +219,24 @@ bool isInterpreterFolder(vx::Call& c, handle hit) {
     if (!vx::truthy(osPath.attr("isdir")(hit))) return false;
     if (!vx::truthy(osPath.attr("isfile")(join(hit, "Lib", "os.py")))) return false;
     if (!ownedDir(fsPath(c, hit))) return false;
-    for (py::object sub : {join(hit, "Lib"), join(hit, "DLLs"), join(hit, "Lib", "site-packages")})
-        if (vx::truthy(osPath.attr("exists")(sub)) && !ownedDir(fsPath(c, sub))) return false;
+    Contents contents;
+    for (py::object sub : {py::object(py::reinterpret_borrow<py::object>(hit)), join(hit, "Lib"), join(hit, "DLLs"),
+                           join(hit, "Lib", "site-packages")}) {
+        if (!vx::truthy(osPath.attr("exists")(sub))) continue;
+        if (!ownedDir(fsPath(c, sub)) || !contents.safe(fsPath(c, sub))) return false;
+    }
     return true;
 }
 
-// A folder the user may not list holds nothing to add.
+// A folder the user may not list, or whose path is too long to list, holds
+// nothing to add.
 void probe(vx::Call& c, handle folder, bool withSep) {
     py::object hit;
     try {
         hit = c.g("getPython")(folder);
     } catch (py::error_already_set& e) {
         if (e.matches(PyExc_PermissionError)) return;
+        if (e.matches(PyExc_OSError) && vx::eq(e.value().attr("errno"), py::int_(ENAMETOOLONG))) return;
         throw;
     }
     py::object found = hit[py::int_(0)];
@@ -173,6 +248,7 @@ void probe(vx::Call& c, handle folder, bool withSep) {
 
 void appendPythonPath(vx::Call& c) {
     c.g("Logo")();
+    groupAnswers.clear();
     py::object os = c.g("os");
     py::object osPath = os.attr("path");
     py::object rootPath = os.attr("getcwd")();

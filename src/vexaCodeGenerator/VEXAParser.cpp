@@ -1,31 +1,30 @@
 // VEXAParser: the design file, an XML document of named blocks, each with up to
 // eight parameter texts (elements p1..p8, attribute v) and one CDATA text.
 //
-// saveXML writes the whole text first, then a temporary file beside the
-// target that replaces it: a failed save leaves the saved design as it was.
-// It refuses what open(name, "w") would refuse: a file the user may not
-// write, and a link another user owns in a sticky folder open to all (the
-// kernel's protected-links rule, whether or not the kernel enforces it).  In
-// a folder where the user may not create files, a writable design file is
-// written in place.  Attribute values escape & < > " and tab, LF, CR, so every
+// saveXML writes the whole text first, then hands it to the package's file
+// writer (src/shared/writefile.h): a failed save leaves the saved design as
+// it was.  Attribute values escape & < > " and tab, LF, CR, so every
 // parameter reads back as written; a CR of a data text is written between two
-// CDATA sections as "&#13;", and readBlock joins the pieces again.
+// CDATA sections as "&#13;", and readBlock joins the pieces again.  openXML
+// refuses a file nested deeper than the writer goes.
 // writeBlock refuses, before the block is appended, a name that is not an XML
 // name without a colon, texts holding characters XML cannot hold and a data
 // text holding the CDATA end "]]>".
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../core/vexa.h"
-#include "../shared/pathwalk.h"
+#include "../shared/writefile.h"
 
 using namespace pybind11::literals;
 using py::handle;
 
 namespace {
+
+// The deepest nesting of elements a design may have: the writer takes one
+// step of its stack per level.
+const long kMaxDepth = 1000;
 
 void init(handle self) {
     self.attr("doc") = vx::none();
@@ -173,7 +172,10 @@ void writeText(handle node, handle w, const std::string& indent, const std::stri
 
 // The pretty form of the library's writer; elements, CDATA sections and texts
 // with a CR are written here, every other node by its own writexml.
-void writeNode(handle node, handle w, const std::string& indent, const std::string& add, const std::string& newl) {
+void writeNode(handle node, handle w, const std::string& indent, const std::string& add, const std::string& newl,
+               long depth = 1) {
+    if (depth > kMaxDepth)
+        vx::raise(PyExc_ValueError, "the design nests elements deeper than " + std::to_string(kMaxDepth) + " levels");
     py::object type = node.attr("nodeType");
     if (vx::eq(type, node.attr("CDATA_SECTION_NODE"))) return writeCData(node, w);
     if (vx::eq(type, node.attr("TEXT_NODE")) && holdsCR(node.attr("data"))) return writeText(node, w, indent, newl);
@@ -200,7 +202,7 @@ void writeNode(handle node, handle w, const std::string& indent, const std::stri
         writeNode(first, w, "", "", "");
     } else {
         write(newl);
-        for (handle k : kids) writeNode(k, w, indent + add, add, newl);
+        for (handle k : kids) writeNode(k, w, indent + add, add, newl, depth + 1);
         write(indent);
     }
     write("</" + tag + ">" + newl);
@@ -213,89 +215,32 @@ py::object documentBytes(handle doc) {
     return w.attr("getvalue")().attr("encode")("utf-8");
 }
 
-[[noreturn]] void refuse(int err, const char* why, handle name) {
-    py::object e = vx::builtin("PermissionError")(err, why, name);
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(e.ptr())), e.ptr());
-    throw py::error_already_set();
-}
-
-// The kernel's protected-links rule for every link the name goes through: a
-// link in a sticky folder open to all is followed only by its owner, or when
-// it belongs to the folder's owner.
-void checkLinks(const std::string& path, handle name) {
-    uid_t me = geteuid();
-    bool ok = true;
-    auto step = [&](const vx::PathStep& s) {
-        const mode_t shared = S_ISVTX | S_IWOTH;
-        if (s.kind == vx::PathStep::LINK && (s.outer.st_mode & shared) == shared && s.st.st_uid != me &&
-            s.st.st_uid != s.outer.st_uid)
-            ok = false;
-        return ok;
-    };
-    int err = 0;
-    std::string end;
-    vx::walkPath(path, step, err, end);  // a missing entry is the save's own error
-    if (!ok) refuse(EACCES, "a link of another user in a shared sticky folder", name);
-}
-
-// Writes text to the open file f, up to the disk, and closes it; inPlace cuts
-// what stays of an older, longer text.
-void writeTo(vx::Call& c, py::object f, handle text, bool inPlace) {
-    try {
-        f.attr("write")(text);
-        if (inPlace) f.attr("truncate")();
-        f.attr("flush")();
-        c.g("os").attr("fsync")(f.attr("fileno")());
-    } catch (...) {
-        f.attr("close")();
-        throw;
-    }
-    f.attr("close")();
-}
-
-void saveXML(vx::Call& c, handle self, handle name) {
+void saveXML(handle self, handle name) {
     py::object text = documentBytes(self.attr("doc"));
-    py::object os = c.g("os");
-    py::object osPath = os.attr("path");
-    checkLinks(os.attr("fsencode")(name).cast<std::string>(), name);
-    if (vx::truthy(osPath.attr("exists")(name))) {
-        // What open(name, "w") refuses (a read-only file, a folder) is refused
-        // here too, before anything is written.
-        py::object fd = os.attr("open")(name, py::int_(O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        os.attr("close")(fd);
-    }
-    py::object target = osPath.attr("realpath")(name);  // a link keeps pointing at the design
-    py::object tmp = osPath.attr("join")(
-        osPath.attr("dirname")(target),
-        vx::add(vx::add(py::str("."), osPath.attr("basename")(target)),
-                vx::add(py::str("."), vx::add(vx::import("secrets").attr("token_hex")(8), py::str(".tmp")))));
-    py::object open = vx::builtin("open");
-    py::object f;
-    try {
-        f = open(tmp, "xb");
-    } catch (py::error_already_set& e) {
-        // A folder the user may not create files in: the file is written in place.
-        if (!e.matches(PyExc_PermissionError) || !vx::truthy(osPath.attr("isfile")(target))) throw;
-        writeTo(c, open(target, "r+b"), text, true);
-        return;
-    }
-    try {
-        writeTo(c, f, text, false);
-        if (vx::truthy(osPath.attr("exists")(target)))
-            os.attr("chmod")(tmp, vx::import("stat").attr("S_IMODE")(os.attr("stat")(target).attr("st_mode")));
-        os.attr("replace")(tmp, target);
-    } catch (py::error_already_set&) {
-        try {
-            os.attr("remove")(tmp);
-        } catch (py::error_already_set&) {
-        }
-        throw;
+    vx::writeFile(name, text.cast<std::string>());
+}
+
+// A file nested deeper than the writer goes is refused once read, before
+// the instance takes it (the walk keeps its own stack).
+void checkDepth(handle root, handle name) {
+    std::vector<std::pair<py::object, long>> todo{{py::reinterpret_borrow<py::object>(root), 1}};
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (depth > kMaxDepth)
+            vx::raise(PyExc_ValueError, "design file " + std::string(py::repr(name)) + " nests elements deeper than " +
+                                            std::to_string(kMaxDepth) + " levels");
+        py::object element = node.attr("ELEMENT_NODE");
+        for (handle k : node.attr("childNodes"))
+            if (vx::eq(k.attr("nodeType"), element))
+                todo.emplace_back(py::reinterpret_borrow<py::object>(k), depth + 1);
     }
 }
 
 py::object openXML(vx::Call& c, handle self, handle name) {
     py::object doc = c.g("minidom").attr("parse")(name);
     py::object root = doc.attr("documentElement");
+    checkDepth(root, name);
     py::object child = root.attr("childNodes");
     self.attr("doc") = doc;
     self.attr("root") = root;

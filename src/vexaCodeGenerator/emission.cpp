@@ -4,6 +4,7 @@
 
 #include "catalogue.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace vx::gen {
@@ -99,9 +100,11 @@ void checkName(Form f, py::handle name, long i, Texts& t) {
                                         " differ but give the same name in the script: " + text(py::repr(name)));
 }
 
-// x0, y0, w and h are written as numbers: a text there would be code.
+// x0, y0, w and h are written as numbers: a text there would be code, and
+// nan or inf a name the script does not have.
 void checkGeometry(const Design& d, long i) {
-    py::object real = vx::import("numbers").attr("Real");
+    py::object numbers = vx::import("numbers");
+    py::object real = numbers.attr("Real"), integral = numbers.attr("Integral");
     for (py::handle list : {d.x0, d.y0, d.w, d.h}) {
         py::object v = item(list, i);
         int is = PyObject_IsInstance(v.ptr(), real.ptr());
@@ -109,6 +112,17 @@ void checkGeometry(const Design& d, long i) {
         if (!is)
             vx::raise(PyExc_ValueError,
                       "geometry of slot " + std::to_string(i) + " is not a number: " + text(py::repr(v)));
+        int whole = PyObject_IsInstance(v.ptr(), integral.ptr());
+        if (whole < 0) throw py::error_already_set();
+        if (whole) continue;
+        double x = PyFloat_AsDouble(v.ptr());
+        if (x == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            x = NAN;
+        }
+        if (!std::isfinite(x))
+            vx::raise(PyExc_ValueError,
+                      "geometry of slot " + std::to_string(i) + " is not a finite number: " + text(py::repr(v)));
     }
 }
 

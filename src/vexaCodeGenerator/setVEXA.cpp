@@ -1,6 +1,13 @@
 // setVEXA and setMoltara: copy the designer, companion and example scripts from
 // the package's main folder into the working folder, then say what was made.
+// Each copy goes through the package's file writer, so a link another user
+// planted in a shared folder is never followed.
+#include <sys/stat.h>
+
 #include "../core/vexa.h"
+#include "../shared/writefile.h"
+
+using py::handle;
 
 namespace {
 
@@ -24,6 +31,23 @@ const char* const kDone[] = {
     "完成",
 };
 
+// Reads the source, then writes it to the target (never the source itself).
+void copyFile(vx::Call& c, handle src, handle dst) {
+    py::object f = vx::builtin("open")(src, "rb");
+    py::object data;
+    struct stat st;
+    try {
+        data = f.attr("read")();
+        int fd = static_cast<int>(PyLong_AsLong(f.attr("fileno")().ptr()));
+        if (fd < 0 || fstat(fd, &st) != 0) c.g("os").attr("fstat")(f.attr("fileno")());
+    } catch (...) {
+        f.attr("close")();
+        throw;
+    }
+    f.attr("close")();
+    vx::writeFile(dst, data.cast<std::string>(), &st);
+}
+
 void setVEXA(vx::Call& c) {
     py::object mPath = c.g("mPath");
     mPath.attr("appendPythonPath")();
@@ -31,8 +55,7 @@ void setVEXA(vx::Call& c) {
     py::object join = os.attr("path").attr("join");
     py::object rootPath = os.attr("getcwd")();
     py::object vexaPath = mPath.attr("getVEXAPath")();
-    py::object copyfile = c.g("copyfile");
-    for (const auto& cp : kCopies) copyfile(join(vexaPath, "main", cp[0]), join(rootPath, cp[1]));
+    for (const auto& cp : kCopies) copyFile(c, join(vexaPath, "main", cp[0]), join(rootPath, cp[1]));
     py::object print = c.g("print");
     for (const char* line : kDone) print(line);
 }

@@ -314,3 +314,70 @@ def test_working_folder_the_user_cannot_list_adds_nothing(victim):
     """
     rc, out, err = victim.run(code, cwd=work)
     assert rc == 0 and out.splitlines()[-1] == "ok", err
+
+
+def own_modules(i):
+    (i / "Lib" / "labtools.py").write_text("")
+    (i / "Lib" / "site-packages" / "pkg").mkdir()
+    (i / "Lib" / "site-packages" / "pkg" / "__init__.py").write_text("")
+    os.symlink("labtools.py", i / "Lib" / "alias.py")
+    os.symlink(i / "Lib" / "site-packages" / "pkg", i / "DLLs" / "pkglink")  # a cycle-free link into the tree
+
+
+def planted(path, other, make=lambda p: p.write_text("")):
+    make(path)
+    os.chown(path, other.uid, other.gid)
+
+
+def linked_module(i, other):
+    far = pathlib.Path(tempfile.mkdtemp(prefix="vexa-other-", dir=other.home))
+    os.chown(far, other.uid, other.gid)
+    planted(far / "labtools.py", other)
+    os.symlink(far / "labtools.py", i / "Lib" / "labtools.py")
+
+
+CONTENT_CASES = [  # (case, make(interpreter folder, other user), entries added)
+    ("own modules, package and links", lambda i, o: own_modules(i), 4),
+    ("module of another user in Lib", lambda i, o: planted(i / "Lib" / "labtools.py", o), 0),
+    ("module of another user beside Lib", lambda i, o: planted(i / "labtools.py", o), 0),
+    ("module of another user in DLLs", lambda i, o: planted(i / "DLLs" / "labtools.py", o), 0),
+    ("package folder of another user in site-packages",
+     lambda i, o: planted(i / "Lib" / "site-packages" / "pkg", o, lambda p: p.mkdir()), 0),
+    ("module of another user deep in a package",
+     lambda i, o: (own_modules(i), planted(i / "Lib" / "site-packages" / "pkg" / "mod.py", o)), 0),
+    ("module others may write", lambda i, o: (own_modules(i), os.chmod(i / "Lib" / "labtools.py", 0o666)), 0),
+    ("link to another user's module", linked_module, 0),
+]
+
+
+@pytest.mark.parametrize("case, make, added", CONTENT_CASES, ids=[c for c, _, _ in CONTENT_CASES])
+def test_what_the_added_folders_hold_is_checked(lab, victim, case, make, added):
+    """A module file or sub-folder that another user owns or may write to, as
+    tar run as root leaves them, would be imported: such a hit adds nothing.
+    Here root runs the check and the test's second user is the other user."""
+    make(make_interpreter(lab / "Python314"), victim)
+    before = list(sys.path)
+    mPath.appendPythonPath()
+    assert len(sys.path) - len(before) == added, sys.path[len(before):]
+
+
+def test_hit_holding_more_entries_than_are_looked_at_adds_nothing(lab):
+    lib = make_interpreter(lab / "Python314") / "Lib"
+    for k in range(100000):
+        os.close(os.open(lib / ("m%d.py" % k), os.O_CREAT | os.O_WRONLY, 0o644))
+    before = list(sys.path)
+    mPath.appendPythonPath()
+    assert sys.path == before
+
+
+def test_working_folder_too_long_to_list_adds_nothing(tmp_path, monkeypatch, capsys):
+    monkeypatch.setattr(sys, "path", list(sys.path))
+    monkeypatch.chdir(tmp_path)
+    while len(os.getcwd()) <= 4200:
+        os.mkdir("p" * 200)
+        os.chdir("p" * 200)
+    make_interpreter(pathlib.Path("Python314"))
+    before = list(sys.path)
+    assert mPath.appendPythonPath() is None
+    assert sys.path == before
+    assert capsys.readouterr().out.startswith("# Moltara")

@@ -4,6 +4,7 @@ the lines create, plus a few reference rows), the assembled texts, the control
 list, compile() of every form, and designs that must be refused (names,
 argument texts) or are malformed."""
 import copy
+import fractions
 import importlib
 import inspect
 import re
@@ -426,7 +427,11 @@ def test_geometry_must_be_numbers(form, field, slot):
         with pytest.raises((ValueError, TypeError)) as e:
             form(d)
         assert field == "y0" or e.type is ValueError
-    for value in (np.int64(12), np.float64(12.5), 3.25, True):
+    for value in (float("nan"), float("inf"), -float("inf"), np.float64("nan"), np.float32("inf")):
+        d[field][slot] = value  # written as nan or inf, a name the script does not have
+        with pytest.raises(ValueError, match="finite"):
+            form(d)
+    for value in (np.int64(12), np.float64(12.5), 3.25, True, 10**30, fractions.Fraction(7, 2)):
         d[field][slot] = value
         compile(form(d)[1], "script", "exec")
 

@@ -100,3 +100,43 @@ def test_package_main_folder_holds_our_files():
     main = os.path.join(os.path.dirname(vexa.vexaCodeGenerator.__file__), "main")
     for name in SOURCES:
         assert os.path.isfile(os.path.join(main, name)), name
+
+
+@pytest.fixture(scope="module")
+def other_user():
+    from tests.helpers import second_user
+    with second_user() as user:
+        yield user
+
+
+def test_copy_never_follows_a_link_another_user_planted(package, monkeypatch, other_user, shared):
+    """The working folder is a shared sticky folder; another user has put
+    Moltara.py there as a link to a private file of the user who runs the
+    set-up.  The copy is refused and the private file keeps its text."""
+    pkg, work = package
+    private = work / "private.txt"
+    private.write_bytes(b"private")
+    os.chmod(private, 0o600)
+    rc, out, err = other_user.run("import os; os.symlink(%r, %r)" % (str(private), str(shared / "Moltara.py")))
+    assert rc == 0, err
+    monkeypatch.chdir(shared)
+    with pytest.raises(PermissionError):
+        gen.setVEXA()
+    assert private.read_bytes() == b"private"
+    assert os.listdir(shared) == ["Moltara.py"] and (shared / "Moltara.py").is_symlink()
+    monkeypatch.chdir(work)
+
+
+def test_copies_keep_what_the_targets_are(package):
+    """A copy writes as open(name, "w") does: a second name of a target shows
+    the new text, a link of the user's own is written through."""
+    pkg, work = package
+    (work / "kept.py").write_bytes(b"old")
+    os.link(work / "kept.py", work / "Example_Piano.py")
+    (work / "real.py").write_bytes(b"old")
+    os.symlink("real.py", work / "Example_Play.py")
+    gen.setVEXA()
+    src = pkg / "main"
+    assert (work / "kept.py").read_bytes() == (src / "VEXAExample_Piano.py").read_bytes()
+    assert (work / "Example_Play.py").is_symlink()
+    assert (work / "real.py").read_bytes() == (src / "VEXAExample_Play.py").read_bytes()
