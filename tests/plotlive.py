@@ -118,3 +118,38 @@ SCRIPT_CHANGES = [
     ("tick params", lambda ch: ch.ax.tick_params(labelcolor="r"), False),
     ("face", lambda ch: ch.ax.set_facecolor("#334455"), False),
 ]
+
+
+def _cycle():
+    from cycler import cycler
+
+    return cycler(color=["#ff8800", "#00ff88", "#8800ff", "#ff0000"], linestyle=[":", "--", "-.", "-"])
+
+
+# rcParams a script may change between two updates, which the plain redraw
+# (axes cleared, data plotted anew) takes up: (name, values).
+RC_CHANGES = [
+    ("line width", {"lines.linewidth": 4}),
+    ("line style", {"lines.linestyle": "--"}),
+    ("cycle", {"axes.prop_cycle": _cycle()}),
+    ("ticks", {"xtick.major.size": 12, "ytick.major.width": 3, "xtick.direction": "in"}),
+    ("grid alpha", {"grid.alpha": 0.3}),
+    ("bar edges", {"patch.force_edgecolor": True, "patch.linewidth": 3}),
+]
+
+
+def inset(ch):
+    """An axes inside the chart's axes (which clearing them removes)."""
+    ins = ch.ax.inset_axes([0.55, 0.55, 0.4, 0.4])
+    ins.plot([0, 1], [1, 0], "r")
+    return ins
+
+
+def figure_axes(ch):
+    """An axes of the figure over the chart's axes (which clearing them keeps)."""
+    other = ch.ax.figure.add_axes([0.3, 0.3, 0.3, 0.3])
+    other.plot([0, 1], [1, 0], "r")
+    return other
+
+
+EXTRA_AXES = [("inset", inset), ("figure axes", figure_axes)]

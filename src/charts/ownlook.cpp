@@ -185,6 +185,44 @@ void axisLook(py::list& out, py::handle axis) {
     out.append(truthy(scaled) ? axis.attr("get_inverted")() : py::none());
 }
 
+py::object rcParams() { return import("matplotlib").attr("rcParams"); }
+
+// A list value copied, so that a list the script changes in place shows.
+py::object held(PyObject* v) {
+    if (PyList_CheckExact(v)) return check(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+    return py::reinterpret_borrow<py::object>(v);
+}
+
+// The rcParams as they stand (read from the dictionary itself: its getter
+// runs Python for every key).
+py::dict rcNow() {
+    py::object rc = rcParams();
+    py::dict out;
+    PyObject *k, *v;
+    Py_ssize_t pos = 0;
+    while (PyDict_Next(rc.ptr(), &pos, &k, &v))
+        if (PyDict_SetItem(out.ptr(), k, held(v).ptr()) < 0) throw py::error_already_set();
+    return out;
+}
+
+// True while every rcParam holds its kept value: the same object, or an
+// equal one (a list compared by its items).
+bool rcAsKept(py::handle kept) {
+    py::object rc = rcParams();
+    if (!PyDict_Check(kept.ptr()) || PyDict_Size(rc.ptr()) != PyDict_Size(kept.ptr())) return false;
+    PyObject *k, *v;
+    Py_ssize_t pos = 0;
+    while (PyDict_Next(rc.ptr(), &pos, &k, &v)) {
+        PyObject* w = PyDict_GetItemWithError(kept.ptr(), k);
+        if (!w) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            return false;
+        }
+        if (v != w && !same(v, w)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 py::object look(py::handle ax, py::handle artists) {
@@ -192,6 +230,7 @@ py::object look(py::handle ax, py::handle artists) {
     for (const char* name : kAxes) axisLook(out, ax.attr(name));
     static const Names axesNames{"_xmargin", "_ymargin", "_tight", "_use_sticky_edges", "axison"};
     read(out, ax, axesNames);
+    out.append(py::tuple(ax.attr("child_axes")));  // cleared by a plain redraw
     py::object patch = ax.attr("patch");
     read(out, patch, common());
     read(out, patch, patchNames());
@@ -220,19 +259,20 @@ py::object look(py::handle ax, py::handle artists) {
     return py::tuple(out);
 }
 
-// Kept on ax: [look, [ticks of the x axis, ticks of the y axis]].
+// Kept on ax: [look, [ticks of the x axis, ticks of the y axis], rcParams].
 void keep(py::handle ax, py::handle artists) {
     py::list ticks;
     for (const char* name : kAxes) ticks.append(ticksOf(ax.attr(name)));
     py::list kept;
     kept.append(look(ax, artists));
     kept.append(ticks);
+    kept.append(rcNow());
     py::setattr(ax, kKept, kept);
 }
 
 bool unchanged(py::handle ax, py::handle artists) {
     py::object kept = py::getattr(ax, kKept, py::none());
-    return !kept.is_none() && same(kept[py::int_(0)], look(ax, artists));
+    return !kept.is_none() && rcAsKept(kept[py::int_(2)]) && same(kept[py::int_(0)], look(ax, artists));
 }
 
 void freshTicks(py::handle ax) {

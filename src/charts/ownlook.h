@@ -2,7 +2,9 @@
 // itself that a plain redraw (the axes cleared, the data plotted anew) would
 // set afresh: the artists' visibility, styles, colours and clipping, the
 // axes' patch, tick locators and formatters, margins, axis inversion,
-// autoscale state, spine positions, the title's font, and the ticks.
+// autoscale state, spine positions, the title's font, the ticks, the axes
+// inside the axes (inset axes), and matplotlib's rcParams, from which a plain
+// redraw takes its defaults.
 // An update in place (new data into the chart's own artists) runs only while
 // this look is the one kept after the chart's own last plain redraw, and
 // gives its ticks the state a plain redraw gives them (freshTicks).
@@ -21,7 +23,8 @@ py::object look(py::handle ax, py::handle artists);
 // restyled).
 void keep(py::handle ax, py::handle artists);
 
-// True while the look equals the one kept (false when none is kept).
+// True while the look and the rcParams equal those kept (false when none
+// is kept).
 bool unchanged(py::handle ax, py::handle artists);
 
 // Before an update in place shows the figure: an axis whose ticks differ

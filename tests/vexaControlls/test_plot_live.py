@@ -1,10 +1,12 @@
 """QvPlot on the live path: while only the curve's data change it is drawn
 over a cached background; the whole figure on any other change.  Picture,
 curve, limits and texts always those of a fresh chart."""
+import matplotlib as mpl
 import numpy as np
 import pytest
 
-from tests.plotlive import SCRIPT_CHANGES, Draws, assert_same_line, background, picture, state
+from tests.plotlive import (EXTRA_AXES, RC_CHANGES, SCRIPT_CHANGES, Draws, assert_same_line, background, picture,
+                            state)
 
 import vexa.vexaControlls as qv
 
@@ -243,3 +245,59 @@ def test_what_a_script_changed_without_drawing_is_gone_from_later_drawings(make,
     p.chart.draw()  # as the toolkit redraws an exposed window
     ref.chart.draw()
     assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+
+
+def plain(p, t, x, c=None, lw=None):
+    """setValue2D as its steps stand, on p's own axes: cleared, grid, limits,
+    the curve, log axes, drawn."""
+    ax = p.ax
+    ax.clear()
+    ax.grid(color=p.cf2, linestyle="-.", linewidth=0.5)
+    if p.x1 != p.x2:
+        ax.set_ylim((p.x1, p.x2))
+    ax.set_xlim((p.t1, p.t2) if p.t1 != p.t2 else (np.min(t), np.max(t)))
+    if p.x1 == p.x2:
+        m, M = np.min(x), np.max(x)
+        ax.set_ylim(m, M) if m != M else ax.set_ylim(m - 0.1 * m, M + 0.1 * M)
+    kw = {} if lw is None else {"linewidth": lw}
+    ax.plot(t, x, p.cf3 if c is None else c, **kw)
+    if p.xscale == 1:
+        ax.set_xscale("log")
+    if p.yscale == 1:
+        ax.set_yscale("log")
+    p.chart.draw()
+
+
+@pytest.mark.parametrize("kw", [CLIPPED, {}], ids=["fixed", "automatic"])
+@pytest.mark.parametrize("name, rc", RC_CHANGES, ids=[c[0] for c in RC_CHANGES])
+def test_rcparams_changed_between_updates_show_as_the_plain_redraw(make, tk_root, kw, name, rc):
+    with mpl.rc_context():
+        p, ref = make(**kw), make(**kw)
+        for k in (0, 1):
+            p.setValue2D(*data(800, k))
+        settled(p, tk_root)
+        mpl.rcParams.update(rc)
+        for k in (2, 3):
+            p.setValue2D(*data(800, k))
+            settled(p, tk_root)
+            plain(ref, *data(800, k))
+            assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+        line = p.ccc
+        p.setValue2D(*data(800, 4))  # in place again under the new values
+        settled(p, tk_root)
+        assert p.ccc is line
+
+
+@pytest.mark.parametrize("kw", [CLIPPED, {}], ids=["fixed", "automatic"])
+@pytest.mark.parametrize("name, add", EXTRA_AXES, ids=[c[0] for c in EXTRA_AXES])
+def test_axes_a_script_added_go_or_stay_as_with_the_plain_redraw(make, tk_root, kw, name, add):
+    p, ref = live(make, tk_root, kw), make(**kw)
+    add(p)
+    add(ref)
+    p.chart.draw()
+    for k in (2, 3):
+        p.setValue2D(*data(800, k))
+        settled(p, tk_root)
+        plain(ref, *data(800, k))
+        assert state(p) == state(ref) and p.ax.child_axes == []
+        assert len(p.fig.axes) == len(ref.fig.axes) and np.array_equal(picture(p), picture(ref))

@@ -1,10 +1,12 @@
 """The Qt matplotlib line charts on the live path: the curve moved in place
 and drawn over a cached background while only its data change, the whole
 figure on any other change; picture and axes always those of a fresh chart."""
+import matplotlib as mpl
 import numpy as np
 import pytest
 
-from tests.plotlive import SCRIPT_CHANGES, Draws, assert_same_line, background, picture, state
+from tests.plotlive import (EXTRA_AXES, RC_CHANGES, SCRIPT_CHANGES, Draws, assert_same_line, background, picture,
+                            state)
 
 N_SIZES = (1_024, 10_000, 100_000)
 LINE_KINDS = ("QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog")
@@ -334,3 +336,84 @@ def test_what_a_script_changed_without_drawing_is_gone_from_later_drawings(make,
     ch.chart.draw()  # as Qt redraws an exposed window
     ref.chart.draw()
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+def plain(ch, kind, t, x):
+    """setValue2D of the kind as its steps stand, on ch's own axes: cleared,
+    limits (QvPlot's times its zoom factors), title, the data, grid, drawn."""
+    ax = ch.ax
+    ax.clear()
+    f = (ch.fx, ch.fy) if kind == "QvPlot" else (1, 1)
+    if ch.t1 != ch.t2:
+        ax.set_xlim((f[0] * ch.t1, f[0] * ch.t2))
+    if ch.x1 != ch.x2:
+        ax.set_ylim((f[1] * ch.x1, f[1] * ch.x2))
+    ax.set_title(ch.title, color=ch.cf1)
+    if kind == "QvStem":
+        ax.stem(t, x, linefmt=ch.cf3, markerfmt=" ", basefmt=None)
+    elif kind == "QvPlotBar":
+        ax.bar(t, x, color=ch.cf3)
+    else:
+        getattr(ax, {"QvPlot": "plot", "QvSemilogX": "semilogx", "QvSemilogY": "semilogy",
+                     "QvLoglog": "loglog"}[kind])(t, x, ch.cf3)
+    ax.grid(color=ch.cf2, linestyle="-.", linewidth=0.5)
+    ch.chart.draw()
+
+
+BOTH_PAIRS = {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}  # the stems and bars go in place only so
+RC_CHARTS = [("QvPlot", CLIPPED, 800), ("QvPlot", {}, 800), ("QvSemilogY", CLIPPED, 800), ("QvLoglog", {}, 800),
+             ("QvStem", BOTH_PAIRS, 40), ("QvPlotBar", BOTH_PAIRS, 40)]
+
+
+def own_artists(ch):
+    return ch.ax.lines + ch.ax.collections + ch.ax.patches
+
+
+@pytest.mark.parametrize("kind, kw, n", RC_CHARTS, ids=["plot", "automatic", "semilogy", "loglog", "stem", "bar"])
+@pytest.mark.parametrize("name, rc", RC_CHANGES, ids=[c[0] for c in RC_CHANGES])
+def test_rcparams_changed_between_updates_show_as_the_plain_redraw(make, kind, kw, n, name, rc):
+    with mpl.rc_context():
+        ch, ref = make(kind, **kw), make(kind, **kw)
+        for k in (0, 1):
+            ch.setValue2D(*data(n, k))
+        mpl.rcParams.update(rc)
+        for k in (2, 3):
+            ch.setValue2D(*data(n, k))
+            plain(ref, kind, *data(n, k))
+            assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+        artists = own_artists(ch)
+        ch.setValue2D(*data(n, 4))  # in place again under the new values
+        assert own_artists(ch) == artists
+
+
+@pytest.mark.parametrize("kind, kw, n", [RC_CHARTS[0], RC_CHARTS[4]], ids=["plot", "stem"])
+@pytest.mark.parametrize("name, add", EXTRA_AXES, ids=[c[0] for c in EXTRA_AXES])
+def test_axes_a_script_added_go_or_stay_as_with_the_plain_redraw(make, kind, kw, n, name, add):
+    ch, ref = make(kind, **kw), make(kind, **kw)
+    for k in (0, 1):
+        ch.setValue2D(*data(n, k))
+    add(ch)
+    add(ref)
+    ch.chart.draw()
+    for k in (2, 3):
+        ch.setValue2D(*data(n, k))
+        plain(ref, kind, *data(n, k))
+        assert state(ch) == state(ref) and ch.ax.child_axes == []
+        assert len(ch.fig.axes) == len(ref.fig.axes) and np.array_equal(picture(ch), picture(ref))
+
+
+def test_an_rcparams_list_changed_in_place_shows_as_the_plain_redraw(make):
+    dashes = mpl.rcParams["lines.dashed_pattern"]
+    old = list(dashes)
+    try:
+        with mpl.rc_context({"lines.linestyle": "--"}):
+            ch, ref = make(**CLIPPED), make(**CLIPPED)
+            for k in (0, 1):
+                ch.setValue2D(*data(800, k))
+            dashes[:] = [12, 2]  # the list itself, not the setting
+            ch.setValue2D(*data(800, 2))
+            plain(ref, "QvPlot", *data(800, 2))
+            assert ch.ax.lines[0].get_linestyle() == "--" and ch.ax.lines[0]._dash_pattern[1][0] == 12 * 1.5
+            assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+    finally:
+        dashes[:] = old
