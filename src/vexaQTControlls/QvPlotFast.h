@@ -7,8 +7,9 @@
 // Each chart's state is one object, its curve item self.drawLine: the points
 // it paints (pts), the plot area it was placed for (area), what dataLine was
 // last given (held, stale), dataLine's chart item (line, guard) and the
-// chart's own update under way (updating, syncing).  Nothing of it is shared
-// between charts.
+// chart's own update under way (updating, syncing); beside it, on the
+// control, drawPts: every point of the chart's own last update.  Nothing of
+// it is shared between charts.
 #pragma once
 #include "../core/ndbuf.h"
 #include "controlOps.h"
