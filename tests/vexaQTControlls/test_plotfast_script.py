@@ -136,3 +136,19 @@ def test_charts_a_script_links_keep_their_own_update(qv, qwin, link):
     a.setValue2D(3 * t, x[::-1].copy())
     for pf in (a, b):
         assert_same_picture(pf)
+
+
+class Unordered:
+    def __eq__(self, other):
+        raise ArithmeticError("no order")
+
+
+def test_a_failed_update_leaves_the_chart_following_its_axes(qv, qwin):
+    pf = fed(qv, qwin, 20_000)
+    pf.x1 = Unordered()  # the update fails inside, while it holds the chart's slots back
+    with pytest.raises(ArithmeticError):
+        pf.setValue2D(*wave(20_000, 1))
+    pf.x1 = -1
+    pf.X.setRange(0.2, 0.6)
+    assert pf.drawLine.isVisible()
+    assert_same_picture(pf)
