@@ -443,6 +443,7 @@ def reference(pf, parent):
     from PyQt5.QtWidgets import QApplication
 
     cv = QChartView(parent)
+    cv.setRenderHints(pf.cv.renderHints())
     cv.setStyleSheet(pf.cv.styleSheet())
     cv.resize(pf.cv.size())
     ct = cv.chart()

@@ -56,7 +56,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     ct.attr("addSeries")(line);
     line.attr("attachAxis")(X);
     line.attr("attachAxis")(Y);
-    vx::plotfast::drawSetup(c, self);
+    vx::plotfast::makeCurve(c, self);
+    vx::plotfast::watchSeries(c, self);
     if (!vx::isInt(yarray)) vx::plotfast::initialCurve(c, self, xarray, yarray);
     k.widget(k.make("QWidget"), "wdi").geometry().style(py::str("background-color : #003355; "));
     py::object lay = c.g("QVBoxLayout")(k.ax);

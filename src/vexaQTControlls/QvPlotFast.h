@@ -1,48 +1,78 @@
 // QvPlotFast: one curve on a Qt Charts view with fixed or automatic axes,
-// zoom and reset buttons and six colour themes.  The frame, buttons and
-// themes are in QvPlotFast.cpp, the data setters in QvPlotFastData.cpp, the
-// points dataLine and drawPts hold in QvPlotFastPoints.cpp.
+// zoom and reset buttons and six colour themes.  Its files, by job:
+//   QvPlotFast.cpp        the frame, buttons, zoom, themes and resize;
+//   QvPlotFastData.cpp    the data setters: point fill and automatic limits;
+//   QvPlotFastCurve.cpp   the painting item (drawLine) and its reduction;
+//   QvPlotFastSeries.cpp  keeping the Qt series (dataLine) in step.
+// Each chart's state is one object, its curve item self.drawLine: the points
+// it paints (pts), the plot area it was placed for (area), what dataLine was
+// last given (held, stale), dataLine's chart item (line, guard) and the
+// chart's own update under way (updating, syncing); beside it, on the
+// control, drawPts: every point of the chart's own last update.  Nothing of
+// it is shared between charts.
 #pragma once
 #include "../core/ndbuf.h"
 #include "controlOps.h"
 
 namespace vx::plotfast {
 
+// QvPlotFastData.cpp: the setters the class binds.
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 void autoLimCheck(py::handle self, py::handle t, py::handle x);
 // The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
 void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle yarray);
 
-// What is painted (QvPlotFastView.cpp): drawLine beside dataLine, the slots
-// that reduce the points again when the x range or plot area changes and
-// those that hand the painting back to dataLine when a script changes it.
-void drawSetup(vx::Call& c, py::handle self);
-// The buffer of the last update's points (drawPts), cut to the next n
-// points, when n is large (32768 points or more), nothing else holds that
-// polygon, it holds n points or more and was made for (its room) no more than
-// 2n, the limits are plain numbers and dataLine can be emptied quietly (it
-// then is: emptied).  An empty Buf (no array) otherwise.
-vx::Buf<double> reusePoints(const vx::Call& c, py::handle self, size_t n, bool& emptied);
-// New points: poly (kept as drawPts) whose n (t, x) pairs are at p.
-void drawCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
+// The chart's z value of its series items (drawLine's, beside dataLine's).
+constexpr double kSeriesZ = 4.0;
+
+// QvPlotFastCurve.cpp: the painting item.
+// self.drawLine (hidden, nothing to paint) and drawPts, on the chart ct; the
+// item repaints when X, Y or the plot area change.
+void makeCurve(const vx::Call& c, py::handle self);
+// drawLine paints the n points at p (those of poly, the chart's own last
+// update's), reduced to the plot's columns where they outnumber them; or
+// nothing (pts None) where it cannot paint them.
+void showPoints(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
+void showNone(py::handle self);
+// The plot area is laid out, so showPoints can give drawLine points.
+bool itemAhead(py::handle self);
+// The control of a slot's weak reference, or None when it is gone or its
+// chart view is being destroyed (the chart's items then change as they go).
+py::object chartOf(py::handle ref);
+
+// QvPlotFastSeries.cpp: dataLine in step with what drawLine paints.
+// The chart's own update under way while it lives: its range changes and
+// changes of dataLine wait, and what it set is painted when it ends.  Per
+// chart: another chart's slots run as ever.
+class OwnUpdate {
+  public:
+    explicit OwnUpdate(py::handle self);
+    ~OwnUpdate();
+    OwnUpdate(const OwnUpdate&) = delete;
+    OwnUpdate& operator=(const OwnUpdate&) = delete;
+
+  private:
+    py::object item_, was_;
+};
+bool updating(py::handle self);
+// dataLine's signals and the axes' reverseChanged watched (after makeCurve).
+void watchSeries(const vx::Call& c, py::handle self);
 // The chart's own next points may replace dataLine's without telling its
 // chart item: only it listens, and drawLine stands for dataLine now or will.
 bool quietPoints(py::handle self);
 // poly replaces dataLine's points, quietly or not (quietPoints).
 void replaceData(py::handle self, py::handle poly, bool quiet);
-// Quietly: dataLine emptied without telling its chart item (true), so a
+// dataLine emptied without telling its chart item (true, when quiet), so a
 // change of range maps no points; otherwise false.
 bool emptyQuietly(const vx::Call& c, py::handle self, bool quiet);
-// New points the reduction cannot read: dataLine is painted in full.
-void drawAll(py::handle self);
-// Which line paints, settled again (after an own update that failed half-way).
-void settleLines(py::handle self);
-// While it lives, range changes and changes of dataLine wait for the update
-// under way, which paints what it set when it ends.
-struct LimitsScope {
-    LimitsScope();
-    ~LimitsScope();
-};
+// Which line paints, settled again: drawLine where it stands for dataLine,
+// otherwise dataLine's chart item with dataLine's current points.  update:
+// right after the chart's own update.
+void settle(py::handle self, bool update);
+// After an update: poly (n points at p) painted by drawLine where it can,
+// kept as drawPts; or no own points at all (dataLine painted itself).
+void ownCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
+void plainCurve(py::handle self);
 
 }  // namespace vx::plotfast

@@ -1,10 +1,11 @@
-// QvPlotFast: the data setters.  Numeric numpy arrays take the native path:
-// one pass writes the points straight into a QPolygonF (through its data()
-// buffer) and finds min and max as the built-ins would (NaN included); the
-// polygon then replaces the series' points in one call.  Any other input
-// takes the interpreter path with its errors: the automatic limits first,
-// then a list of QPointF.  Either way the series keeps its points when the
-// new ones cannot be built.
+// QvPlotFast: the data setters, point fill and automatic limits.  Numeric
+// numpy arrays take the native path: one pass writes the points straight
+// into a QPolygonF (through its data() buffer) and finds min and max as the
+// built-ins would (NaN included); the polygon then replaces the series'
+// points in one call.  A large update fills the last update's buffer again
+// when nothing else holds it.  Any other input takes the interpreter path
+// with its errors: the automatic limits first, then a list of QPointF.
+// Either way the series keeps its points when the new ones cannot be built.
 #include "../charts/plotargs.h"
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
@@ -26,6 +27,36 @@ struct Curve {
     const double* p = nullptr;  // the polygon's (t, x) pairs
     bool emptied = false;       // dataLine was emptied quietly to free the last points' buffer
 };
+
+// Fewer points come from the heap cheaper than the checks that reuse them.
+constexpr size_t kReused = size_t(1) << 15;
+
+// A limit of the plain number types: comparing it cannot fail.
+bool plainNumber(handle o) { return PyFloat_CheckExact(o.ptr()) || PyLong_CheckExact(o.ptr()); }
+
+// The buffer of the last update's points (drawPts), cut to the next n
+// points, when n is large, nothing else holds that polygon, it holds n
+// points or more and was made for (its room) no more than 2n, the limits are
+// plain numbers and dataLine can be emptied quietly (it then is: emptied).
+// An empty Buf (no array) otherwise.
+vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& emptied) {
+    emptied = false;
+    if (n < kReused) return {};
+    py::object poly = self.attr("drawPts");
+    if (poly.is_none()) return {};
+    // room: the points the buffer was made for (a shrunk polygon keeps its capacity)
+    size_t have = py::len(poly), room = py::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
+    if (n > have || 2 * n < room) return {};
+    // no one but drawPts, drawLine.pts and this call holds the polygon
+    py::object item = self.attr("drawLine");
+    Py_ssize_t holders = py::object(item.attr("pts")).is(poly) ? 3 : 2;
+    if (Py_REFCNT(poly.ptr()) != holders) return {};
+    for (const char* lim : {"t1", "t2", "x1", "x2"})
+        if (!plainNumber(self.attr(lim))) return {};
+    if (!quietPoints(self)) return {};
+    emptied = emptyQuietly(c, self, true);
+    return vx::qtcontrols::ownPoints(poly, n);
+}
 
 // A 1-D numpy array of a real numeric dtype (floats, ints).
 bool numericVector(handle a, handle ndarray) {
@@ -101,7 +132,7 @@ void applyLimits(handle self, const Curve& cv) {
 // change, so the item has nothing to map again; the new points follow in any
 // case.
 void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
-    LimitsScope own;
+    OwnUpdate own(self);
     bool ax = vx::eq(self.attr("t1"), self.attr("t2"));
     bool ay = false;
     try {
@@ -118,7 +149,7 @@ void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
     } catch (py::error_already_set&) {
         if (emptied) {
             replaceData(self, cv.poly, quiet);
-            settleLines(self);
+            settle(self, false);
         }
         throw;
     }
@@ -145,13 +176,13 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     Curve cv;
     if (nativeCurve(c, self, t, xr, n, cv)) {
         limitsThenPoints(c, self, cv);
-        drawCurve(c, self, cv.poly, cv.p, size_t(n));
+        ownCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }
     self.attr("autoLimCheck")(t, xr);
     py::list pts = pointList(c, t, xr, n);
     self.attr("dataLine").attr("replace")(pts);
-    drawAll(self);
+    plainCurve(self);
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
@@ -161,7 +192,7 @@ void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
     Py_ssize_t len = py::len(x);
     if (steppedCurve(c, self, dx, x, len, cv)) {
         limitsThenPoints(c, self, cv);
-        drawCurve(c, self, cv.poly, cv.p, size_t(len));
+        ownCurve(c, self, cv.poly, cv.p, size_t(len));
         return;
     }
     py::int_ n(len);
@@ -183,17 +214,17 @@ void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
     Curve cv;
     if (nativeCurve(c, self, xarray, yarray, n, cv)) {
         {
-            LimitsScope s;
+            OwnUpdate own(self);
             replaceData(self, cv.poly, quietPoints(self));
             applyLimits(self, cv);
         }
-        drawCurve(c, self, cv.poly, cv.p, size_t(n));
+        ownCurve(c, self, cv.poly, cv.p, size_t(n));
         return;
     }
     py::list pts = pointList(c, xarray, yarray, n);
     self.attr("dataLine").attr("replace")(pts);
     self.attr("autoLimCheck")(xarray, yarray);
-    drawAll(self);
+    plainCurve(self);
 }
 
 }  // namespace vx::plotfast

@@ -5,7 +5,7 @@ chart's own next update."""
 import numpy as np
 import pytest
 from PyQt5.QtCore import QEvent, QPointF, Qt
-from PyQt5.QtGui import QColor, QPen
+from PyQt5.QtGui import QColor, QPainter, QPen
 from PyQt5.QtWidgets import QApplication
 
 from ..helpers import assert_same_picture, chart, series_paints, wave
@@ -52,6 +52,12 @@ SETTINGS = {
     "Y reversed": (lambda pf: pf.Y.setReverse(True), lambda pf: pf.Y.setReverse(False)),
     "dashed pen": (lambda pf: pf.dataLine.setPen(QPen(QColor("#ffff00"), 2, Qt.DashLine)),
                    lambda pf: pf.setLineColor("#ffff00", 2)),
+    "translucent pen": (lambda pf: pf.dataLine.setPen(QPen(QColor(255, 0, 0, 60), 2)),
+                        lambda pf: pf.setLineColor("#ffff00", 2)),
+    "half-pixel pen": (lambda pf: pf.dataLine.setPen(QPen(QColor("#ffff00"), 0.5)),
+                       lambda pf: pf.setLineColor("#ffff00", 2)),
+    "antialiased view": (lambda pf: pf.cv.setRenderHint(QPainter.Antialiasing),
+                         lambda pf: pf.cv.setRenderHint(QPainter.Antialiasing, False)),
 }
 
 
@@ -103,5 +109,46 @@ def test_series_removed_from_and_added_to_the_chart(qv, qwin):
     assert_same_picture(pf)
     QApplication.sendPostedEvents(None, QEvent.DeferredDelete)
     pf.setValue2D(*wave(20_000, 3))
+    assert pf.drawLine.isVisible()
+    assert_same_picture(pf)
+
+
+LINKS = {
+    "range": lambda a, b: b.X.setRange(a.X.min() / 4, a.X.max() / 4),
+    "zoom": lambda a, b: b.leftDown(),
+    "update": lambda a, b: b.setValue2D(*wave(20_000, 5)),
+}
+
+
+@pytest.mark.parametrize("link", sorted(LINKS))
+def test_charts_a_script_links_keep_their_own_update(qv, qwin, link):
+    # a slot on A's x axis changes B while A's own update sets A's range
+    a = chart(qv, qwin, 400)
+    b = fed(qv, qwin, 20_000)
+    a.X.rangeChanged.connect(lambda *_: LINKS[link](a, b))
+    t, x = wave(30_000, 4)
+    a.setValue2D(2 * t, x)
+    QApplication.processEvents()
+    assert (a.X.min(), a.X.max()) == (0, 2 * t[-1])
+    for pf in (a, b):
+        assert pf.drawLine.isVisible() and not series_paints(pf)
+        assert_same_picture(pf)
+    a.setValue2D(3 * t, x[::-1].copy())
+    for pf in (a, b):
+        assert_same_picture(pf)
+
+
+class Unordered:
+    def __eq__(self, other):
+        raise ArithmeticError("no order")
+
+
+def test_a_failed_update_leaves_the_chart_following_its_axes(qv, qwin):
+    pf = fed(qv, qwin, 20_000)
+    pf.x1 = Unordered()  # the update fails inside, while it holds the chart's slots back
+    with pytest.raises(ArithmeticError):
+        pf.setValue2D(*wave(20_000, 1))
+    pf.x1 = -1
+    pf.X.setRange(0.2, 0.6)
     assert pf.drawLine.isVisible()
     assert_same_picture(pf)
