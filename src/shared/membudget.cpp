@@ -51,12 +51,12 @@ namespace {
 std::string mib(double bytes) { return std::to_string(static_cast<long long>(bytes / 1048576)) + " MiB"; }
 }  // namespace
 
-void checkBound(const std::string& what, double work, double most, double bytes) {
+void checkBound(const std::string& what, double work, double most, double bytes, const char* time) {
     double budget = static_cast<double>(memoryBudget());
     if (bytes > budget)
         raise(PyExc_MemoryError,
               what + " needs " + mib(bytes) + ", more than this process may take (" + mib(budget) + ")");
-    if (!(work <= most)) raise(PyExc_ValueError, what + " is more than about a second of work");
+    if (!(work <= most)) raise(PyExc_ValueError, what + " is more than " + time + " of work");
 }
 
 }  // namespace vx

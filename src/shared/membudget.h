@@ -13,9 +13,11 @@ size_t memoryBudget();
 // The one bound of memory and time of every size, count and length, checked
 // before anything is made.  what names the request ("QvList: a table of
 // 1 x 1000000 cells"); work is what it costs in the caller's unit and most how
-// much of it takes about a second (measured, bench/bench_bounds.py); bytes is
+// much of it takes about a second, or the time given (measured,
+// bench/bench_bounds.py); bytes is
 // the memory it plans to take.  MemoryError beyond memoryBudget(), then
 // ValueError beyond most (NaN included).
-void checkBound(const std::string& what, double work, double most, double bytes = 0);
+void checkBound(const std::string& what, double work, double most, double bytes = 0,
+                const char* time = "about a second");
 
 }  // namespace vx

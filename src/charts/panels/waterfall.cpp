@@ -16,10 +16,12 @@ namespace vx::panels {
 namespace {
 
 // Measured under Xvfb (Tk) and offscreen (Qt): a frame costs about as much
-// as 1000 frequencies; 700 frames of 64 frequencies, or 140 of 4096, are
-// drawn in about a second.
+// as 1000 frequencies, and 700 frames of 64 frequencies are drawn in about a
+// second.  The map keeps room for 8192 frames and grows past them, so the
+// bound is set above that: frames x (1000 + frequencies) at most 10^7 (9000
+// frames of 64 frequencies: 8-15 s; 1900 of 4096).
 constexpr double kFrameCost = 1000;
-constexpr double kMaxWork = 7.5e5;
+constexpr double kMaxWork = 1e7;
 
 // Refuses (ValueError) a map of frames x freqs beyond the bound, before
 // anything is made or stored.
@@ -28,7 +30,7 @@ void checkFrames(const std::string& what, double frames, double freqs) {
     freqs = std::max(freqs, 0.0);
     checkBound(what + ": " + std::to_string(static_cast<long long>(frames)) + " frames of " +
                    std::to_string(static_cast<long long>(freqs)) + " frequencies",
-               frames * (kFrameCost + freqs), kMaxWork, frames * freqs * 8 * 3);
+               frames * (kFrameCost + freqs), kMaxWork, frames * freqs * 8 * 3, "about 15 seconds");
 }
 
 // len(x) as a double, or -1 when x has no length.
