@@ -124,10 +124,15 @@ CASES = [
 ]
 
 
-def run(code):
-    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    print(r.stdout.strip() or r.stderr.strip().splitlines()[-1], flush=True)
+def run(code, limit=120):
+    try:
+        r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=limit,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    except subprocess.TimeoutExpired as e:
+        print((e.stdout or b"").decode().strip(), "... still running after %d s" % limit, flush=True)
+        return
+    print(r.stdout.strip() or "exit %d: %s" % (r.returncode, (r.stderr.strip().splitlines() or [""])[-1]),
+          flush=True)
 
 
 def main():

@@ -36,6 +36,8 @@ SIZES = [
     ("QvTester.setMCK deg", "", "dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(int(a)), 0.01 * np.eye(int(a)), np.eye(int(a)))", (1, 0),
      (600, 0), ValueError, True),
     ("QvTester N samples", "", "dsp.QvTester(msys=0, N=a)", (16, 0), (10**7, 0), ValueError, False),
+    ("tk QvMonitor wn", "tk", "qv.QvMonitor(win, 0, 0, 300, 200, wn=a)", (1, 0), (10**9, 0), ValueError, False),
+    ("qt QvMonitor wn", "qt", "qv.QvMonitor(win, 0, 0, 300, 200, wn=a)", (1, 0), (10**9, 0), ValueError, False),
     ("tk QvwaterFall.addFrame M", "tk",
      "qv.QvwaterFall(win, 0, 0, 300, 200).addFrame(a, np.arange(b), np.ones(b), 0)", (3, 8), (10**6, 8),
      ValueError, True),
