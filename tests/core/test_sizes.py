@@ -36,6 +36,9 @@ SIZES = [
     ("QvTester.setMCK deg", "", "dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(int(a)), 0.01 * np.eye(int(a)), np.eye(int(a)))", (1, 0),
      (600, 0), ValueError, True),
     ("QvTester N samples", "", "dsp.QvTester(msys=0, N=a)", (16, 0), (10**7, 0), ValueError, False),
+    ("tk QvSubPlots N x M", "tk",
+     "qv.QvSubPlots(win, 0, 0, 300, 200, '#000000', '#111111', '#ffffff', '#888888', '#00ff00', N=a, M=b)", (1, 2),
+     (9, 9), ValueError, False),
     ("tk QvMonitor wn", "tk", "qv.QvMonitor(win, 0, 0, 300, 200, wn=a)", (1, 0), (10**9, 0), ValueError, False),
     ("qt QvMonitor wn", "qt", "qv.QvMonitor(win, 0, 0, 300, 200, wn=a)", (1, 0), (10**9, 0), ValueError, False),
     ("tk QvwaterFall.addFrame M", "tk",
@@ -207,3 +210,24 @@ def test_a_qt_list_of_a_million_columns_is_made(snippet):
     """, timeout=120)
     assert rc == 0, err[-2000:]
     assert out.split() == ["1000000", "True"]
+
+
+@pytest.mark.parametrize("kit", ["tk", "qt"])
+def test_sub_plots_beyond_eight_fall_back_alike_for_numpy_integers(request, kit):
+    if kit == "tk":
+        import vexa.vexaControlls as qv
+
+        win = request.getfixturevalue("win")
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        request.getfixturevalue("qapp")
+        import vexa.vexaQTControlls as qv
+
+        win = QWidget()
+    colours = ("#000000", "#111111", "#ffffff", "#888888", "#00ff00")
+    for t in (int, np.int64, np.uint64):  # 2**32 x 2**32 wraps to 0 in 64 bits
+        p = qv.QvSubPlot(win, 0, 0, 300, 200, *colours, N=t(2**32), M=t(2**32))
+        assert len(p.axes) == 2  # more than eight: two rows of one, as for Python ints
+        p = qv.QvSubPlot(win, 0, 0, 300, 200, *colours, N=t(2), M=t(3))
+        assert len(p.axes) == 6
