@@ -61,10 +61,78 @@ for n in (%(n)d, %(n)d + 1):
 """
 
 
-def run(code):
-    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    print(r.stdout.strip() or r.stderr.strip().splitlines()[-1], flush=True)
+CASE = """
+import sys, time
+sys.path.insert(0, %(root)r)
+import numpy as np
+kit = %(kit)r
+if kit == "tk":
+    import tkinter as tk
+    import vexa.vexaControlls as qv
+    root = tk.Tk()
+    win = tk.Frame(root, width=800, height=600)
+    win.pack()
+    shown = root.update
+elif kit == "qt":
+    from PyQt5.QtWidgets import QApplication, QWidget
+    app = QApplication([])
+    win = QWidget()
+    win.resize(800, 600)
+    win.show()
+    import vexa.vexaQTControlls as qv
+    shown = app.processEvents
+else:
+    shown = lambda: None
+import vexa.vexaDSP as dsp
+def case(a):
+%(code)s
+t0 = time.perf_counter()
+case(%(a)r)
+shown()
+t1 = time.perf_counter()
+try:
+    case(%(beyond)r)
+    refused = "NOT refused"
+except (ValueError, MemoryError):
+    refused = "refused in %%.3f s" %% (time.perf_counter() - t1)
+print("%%-3s %%-44s made and shown %%6.2f s; %%r: %%s" %% (kit, %(name)r, t1 - t0, %(beyond)r, refused))
+"""
+
+# (toolkit, what, the body of case(a), the largest a accepted, one beyond)
+CASES = [
+    ("qt", "QvList 3000 x 3000 cells", "    qv.QvList(win, 0, 0, 800, 600, N=a, M=a)", 3000, 3900),
+    ("qt", "QvList 1 x 1 300 000 columns", "    qv.QvList(win, 0, 0, 800, 600, N=1, M=a)", 1300000, 1400000),
+    ("qt", "QvArrayX canvas 3500 x 3500 + one setValue2D",
+     "    c = qv.QvArrayX(win, 0, 0, a, a)\n    c.setValue2D(np.linspace(0, 10000, 1000), np.random.rand(1000) * 0.4)",
+     3500, 3501),
+    ("qt", "QvMeshFast canvas 3500 x 3500", "    qv.QvMeshFast(win, 0, 0, a, a)", 3500, 3501),
+    ("qt", "QvArrayX 400 000 baselines (h 600 / dy)", "    qv.QvArrayX(win, 0, 0, 800, 600, dy=600 / a)", 400000,
+     400100),
+    ("tk", "QvwaterFall.addFrame 700 frames x 64", "    qv.QvwaterFall(win, 0, 0, 800, 600).addFrame(a, np.arange(64), np.ones(64), 0)",
+     700, 10000),
+    ("tk", "QvwaterFall.addFrame 9000 frames x 64 (largest)",
+     "    qv.QvwaterFall(win, 0, 0, 800, 600).addFrame(a, np.arange(64), np.ones(64), 0)", 9000, 9500),
+    ("qt", "QvwaterFall.addFrame 9000 frames x 64 (largest)",
+     "    qv.QvwaterFall(win, 0, 0, 800, 600).addFrame(a, np.arange(64), np.ones(64), 0)", 9000, 9500),
+    ("tk", "QvFigure figure 32700 x 100 px",
+     "    import matplotlib.figure as mf\n    qv.QvFigure(win, 0, 0, 300, 200).setValueFig(mf.Figure(figsize=(a / 100, 1), dpi=100))",
+     32700, 33000),
+    ("", "QvTester.setMCK 107 masses (N 16)",
+     "    dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 107, 108),
+    ("", "QvTester.setMCK 100 masses (N 4096)",
+     "    dsp.QvTester(msys=0).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 100, 101),
+]
+
+
+def run(code, limit=120):
+    try:
+        r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=limit,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    except subprocess.TimeoutExpired as e:
+        print((e.stdout or b"").decode().strip(), "... still running after %d s" % limit, flush=True)
+        return
+    print(r.stdout.strip() or "exit %d: %s" % (r.returncode, (r.stderr.strip().splitlines() or [""])[-1]),
+          flush=True)
 
 
 def main():
@@ -75,6 +143,8 @@ def main():
         text = "1/(s+1)" if order == 1 else "1/(" + "*".join(["(s+1)**100"] * (order // 100) +
                                                               ["(s+1)**%d" % (order % 100)] * (order % 100 > 0)) + ")"
         run(TESTER % dict(root=ROOT, text=text, n=n, order=order))
+    for kit, name, code, a, beyond in CASES:
+        run(CASE % dict(root=ROOT, kit=kit, name=name, code=code, a=a, beyond=beyond))
 
 
 if __name__ == "__main__":

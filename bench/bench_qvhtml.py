@@ -237,7 +237,10 @@ def hostile_documents(folder):
 
     tiny = os.path.join(folder, "tiny.png")
     Image.new("RGB", (4, 4), "red").save(tiny)
+    big = os.path.join(folder, "big.png")
+    Image.effect_noise((4096, 4096), 64).convert("RGB").save(big)
     return [
+        ("40 <img> of one 4096x4096 PNG", '<img src="%s">' % big * 40),
         ("2,000 nested <ul><li>", "<ul><li>x" * 2000),
         ("<img width=20000 height=20000> of a 4x4 PNG", '<img src="%s" width=20000 height=20000>' % tiny),
         ("10,000 nested <b>", "<b>x" * 10000),

@@ -206,6 +206,7 @@ py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html,
     self.attr("_known_colours") = py::none();
     self.attr("_flat") = py::dict();
     self.attr("_image_pixels") = py::int_(0);
+    self.attr("_shown_images") = py::dict();
     self.attr("_run_line") = py::none();
     self.attr("_line_runs") = py::int_(0);
     self.attr("_capped_line") = py::none();

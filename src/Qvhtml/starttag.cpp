@@ -80,7 +80,8 @@ double extent(py::handle n) {
 // MAX_DOCUMENT_IMAGE_PIXELS; otherwise the image is skipped.  The image shown
 // is scaled down (keeping its shape) to the side limits and MAX_IMAGE_PIXELS;
 // once the document's images hold MAX_DOCUMENT_IMAGE_PIXELS, the rest are left
-// out.
+// out.  A document decodes an image once and scales it once per shown size:
+// later tags of the same source and size show the same picture.
 void image(const vx::Call& c, py::handle self, py::handle attrs) {
     py::object src = attrs["src"];
     py::object cache = self.attr("cached_images");
@@ -88,7 +89,7 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
     const double docPixels = static_cast<double>(vx::html::limit(self, vx::html::MAX_DOCUMENT_IMAGE_PIXELS));
     py::object img;
     if (cache.contains(src)) {
-        img = deepcopy(cache[src]);
+        img = cache[src];  // never changed in place: resize makes a new image
     } else {
         if (!vx::truthy(c.g("os").attr("path").attr("isfile")(src))) return;
         try {
@@ -129,9 +130,20 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
     double used = py::cast<double>(py::getattr(self, "_image_pixels", py::int_(0)));
     if (used + fw * fh > docPixels) return;
     self.attr("_image_pixels") = py::float_(used + fw * fh);
-    if (gw || gh || scale < 1.0) img = img.attr("resize")(py::make_tuple(w, h), c.g("Image").attr("LANCZOS"));
+    py::object shown = py::getattr(self, "_shown_images", py::none());
+    if (shown.is_none()) {
+        shown = py::dict();
+        self.attr("_shown_images") = shown;
+    }
+    py::tuple key = py::make_tuple(src, w, h);
+    py::object photo = shown.attr("get")(key);
+    if (photo.is_none()) {
+        if (gw || gh || scale < 1.0) img = img.attr("resize")(py::make_tuple(w, h), c.g("Image").attr("LANCZOS"));
+        photo = c.g("ImageTk").attr("PhotoImage")(img);
+        shown[key] = photo;
+    }
     py::object images = self.attr("images");
-    images.attr("append")(c.g("ImageTk").attr("PhotoImage")(img));
+    images.attr("append")(photo);
     text.attr("image_create")("insert", "image"_a = images[py::int_(-1)]);
 }
 

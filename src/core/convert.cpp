@@ -1,6 +1,8 @@
 // Scalars and error texts as Python and numpy give them (convert.h).
 #include "convert.h"
 
+#include <cmath>
+
 namespace vx {
 
 double toDouble(py::handle x, Text text) {
@@ -31,6 +33,42 @@ long long toInt(py::handle x) {
     }
     if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
     return v;
+}
+
+py::int_ toSize(py::handle x, const std::string& what) {
+    if (PyLong_CheckExact(x.ptr())) return py::reinterpret_borrow<py::int_>(x);
+    PyObject* i = PyNumber_Index(x.ptr());
+    if (!i) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+        raise(PyExc_TypeError, what + " must be a whole number (an int, a numpy integer or a bool), not " +
+                                   std::string(py::str(py::type::handle_of(x).attr("__name__"))));
+    }
+    return py::reinterpret_steal<py::int_>(i);
+}
+
+double sizeValue(py::handle size) {
+    double d = PyLong_AsDouble(size.ptr());
+    if (d == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        PyErr_Clear();
+        return gt(size, py::int_(0)) ? HUGE_VAL : -HUGE_VAL;
+    }
+    return d;
+}
+
+bool isRealNumber(py::handle x) {
+    PyObject* o = x.ptr();
+    if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o)) return false;
+    PyNumberMethods* nb = Py_TYPE(o)->tp_as_number;
+    return nb && (nb->nb_float || nb->nb_index);
+}
+
+void wrongArgument(PyObject* type, const std::string& where, const char* arg, const char* expected, py::handle got) {
+    std::string shown = std::string(py::repr(got));
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    raise(type, where + ": " + arg + " must be " + expected + ", not " +
+                    std::string(py::str(py::type::handle_of(got).attr("__name__"))) + " (" + shown + ")");
 }
 
 }  // namespace vx

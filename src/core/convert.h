@@ -5,6 +5,10 @@
 
 namespace vx {
 
+// x is a number a numeric argument takes: it has __float__ or __index__
+// (ints, floats, bools, numpy scalars), and is no text.
+bool isRealNumber(py::handle x);
+
 // float(x) as Python does it (an int too large for a double raises
 // OverflowError, text that is no number ValueError, None TypeError).
 // With Text::refuse, x is taken as a numeric argument (math.sqrt(x)): only
@@ -16,6 +20,32 @@ double toDouble(py::handle x, Text text = Text::parse);
 // operator.index(x) as a C long long: ints and anything with __index__ (a
 // float raises TypeError), OverflowError beyond the C range.
 long long toInt(py::handle x);
+
+// A size, count or length an operation takes, converted as operator.index(x)
+// does (ints, bools, numpy integers, anything with __index__) to a Python
+// int of any size; anything else raises TypeError naming what ("QvList: N").
+py::int_ toSize(py::handle x, const std::string& what);
+// A converted size as a double for a bound (beyond a double's range: inf).
+double sizeValue(py::handle size);
+
+// A plain message for an argument of the wrong kind, raised with the type of
+// the error the operation gave: "QvKnob.setValueSingle: v must be a number,
+// not str ('440')".
+[[noreturn]] void wrongArgument(PyObject* type, const std::string& where, const char* arg, const char* expected,
+                                py::handle got);
+// Runs f; a TypeError or ValueError it raises while got is no real number
+// (no __float__ nor __index__: text, None, a list) is raised again with the
+// plain message above.
+template <class F>
+auto needNumber(const std::string& where, const char* arg, py::handle got, F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (py::error_already_set& e) {
+        bool kind = e.matches(PyExc_TypeError) || e.matches(PyExc_ValueError);
+        if (!kind || isRealNumber(got)) throw;
+        wrongArgument(e.matches(PyExc_TypeError) ? PyExc_TypeError : PyExc_ValueError, where, arg, "a number", got);
+    }
+}
 
 }  // namespace vx
 

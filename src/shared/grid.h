@@ -2,11 +2,15 @@
 #pragma once
 #include "../core/vexa.h"
 
+#include <utility>
+
 namespace vx {
 
-// Refuses (ValueError) a grid of rows x cols whose making loops over more
-// than most rows, columns or cells (the product, which is positive when both
-// are negative).  Arguments that are no ints are left to the control.
-void checkGrid(py::handle rows, py::handle cols, long most, const char* cells);
+// N and M of a grid control (control: "QvList"), converted as every size is
+// (toSize: TypeError for a float or text), and refused (ValueError) when the
+// grid's making loops over more than most rows, columns or cells (the product,
+// which is positive when both are negative).
+std::pair<py::int_, py::int_> checkGrid(const char* control, py::handle rows, py::handle cols, long most,
+                                        const char* cells);
 
 }  // namespace vx

@@ -1,6 +1,8 @@
 // The memory budget of a call: /proc/meminfo and the process's rlimits.
 #include "membudget.h"
 
+#include "../core/vexa.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -43,6 +45,18 @@ size_t memoryBudget() {
     if (kb >= 0) avail = static_cast<size_t>(kb) * 1024;
     avail = std::min({avail, headroom(RLIMIT_AS, "VmSize:"), headroom(RLIMIT_DATA, "VmData:")});
     return avail / 4 * 3;
+}
+
+namespace {
+std::string mib(double bytes) { return std::to_string(static_cast<long long>(bytes / 1048576)) + " MiB"; }
+}  // namespace
+
+void checkBound(const std::string& what, double work, double most, double bytes, const char* time) {
+    double budget = static_cast<double>(memoryBudget());
+    if (bytes > budget)
+        raise(PyExc_MemoryError,
+              what + " needs " + mib(bytes) + ", more than this process may take (" + mib(budget) + ")");
+    if (!(work <= most)) raise(PyExc_ValueError, what + " is more than " + time + " of work");
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 // QvKnob and QvGKnob: rotary knobs on a square canvas.  Both share the scale,
 // the labels, the pointer dot and the drag; QvKnob's body is one oval,
 // QvGKnob's a gradient of rows from drawGradientoval.
+#include "../core/convert.h"
 #include "instrument.h"
 
 using namespace pybind11::literals;
@@ -179,8 +180,9 @@ void mouseMove(handle self, handle event) {
 
 void mouseDown(handle self, handle) { self.attr("st") = 1; }
 
-void setValueSingle(handle self, handle v) {
-    py::object Ax = angleOf(self, v, self.attr("vmin"), self.attr("vmax"));
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    py::object Ax =
+        vx::needNumber(c.qualname(), "v", v, [&] { return angleOf(self, v, self.attr("vmin"), self.attr("vmax")); });
     self.attr("v") = v;
     self.attr("drawButton")(Ax);
 }

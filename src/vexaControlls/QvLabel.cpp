@@ -1,4 +1,5 @@
 // QvLabel: a text label, plain (form 0) or turned by 90 degrees on a canvas (form 1).
+#include "../core/convert.h"
 #include "standard.h"
 
 using namespace pybind11::literals;
@@ -48,8 +49,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     }
 }
 
-void setValueSingle(handle self, handle v) {
-    py::object shown = vx::pyFormat("{:.6g}", v);  // a value it refuses changes nothing
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    // a value it refuses changes nothing
+    py::object shown = vx::needNumber(c.qualname(), "v", v, [&] { return vx::pyFormat("{:.6g}", v); });
     self.attr("v") = v;
     self.attr("data") = vx::pyStr(v);
     show(self, shown, self.attr("data"));

@@ -22,8 +22,8 @@ struct Cells {
 constexpr long kMaxCells = 1000;
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-                handle N, handle M, handle fsize, handle rx, handle ry) {
-    vx::checkGrid(N, M, kMaxCells, "cells");
+                handle N_, handle M_, handle fsize, handle rx, handle ry) {
+    auto [N, M] = vx::checkGrid("QvList", N_, M_, kMaxCells, "cells");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("N") = N;
     self.attr("M") = M;

@@ -39,9 +39,9 @@ void show(const vx::Call& c, handle self, handle k, handle data) {
 // Measured under Xvfb: 50 x 50 tiles are made and first shown in about a second.
 constexpr long kMaxTiles = 2500;
 
-void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N, handle M,
-          handle rx, handle ry) {
-    vx::checkGrid(N, M, kMaxTiles, "tiles");
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N_,
+          handle M_, handle rx, handle ry) {
+    auto [N, M] = vx::checkGrid("QvSubImages", N_, M_, kMaxTiles, "tiles");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb).keepWin();
     self.attr("N") = N;

@@ -1,5 +1,6 @@
 // QvSubPlot and QvSubPlots: a grid of matplotlib axes drawn curve by curve.
 // Their data operations are the shared panel operations (charts/panels/panels.h).
+#include "../shared/grid.h"
 #include "panel.h"
 
 #include "../toolkit/tk/figurecanvas.h"
@@ -19,8 +20,13 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     fig.attr("tight_layout")();
 }
 
+// Measured under Xvfb: 8 x 8 axes are made and first shown in about a second
+// (10 x 10: 2.6 s, growing with the count).
+constexpr long kMaxAxes = 64;
+
 void initGrid(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
-              handle cf1, handle cf2, handle cf3, handle N, handle M, handle rx, handle ry) {
+              handle cf1, handle cf2, handle cf3, handle N_, handle M_, handle rx, handle ry) {
+    auto [N, M] = vx::checkGrid("QvSubPlots", N_, M_, kMaxAxes, "axes");
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     vx::panels::subPlotState(self, cb1, cb2, cf1, cf2, cf3, handle());

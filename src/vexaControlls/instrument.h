@@ -94,9 +94,11 @@ inline py::object value(py::handle self) { return self.attr("v"); }
 // empty range, a text), before anything is stored or deleted.
 using Check = double (*)(py::handle self, py::handle v);
 
-// setValueSingle: checked, stored, then drawn by the operation named draw.
+// setValueSingle: checked, stored, then drawn by the operation named draw.  A
+// value that is no number fails with a message naming the control.
 inline void show(py::handle self, py::handle v, Check check, const char* draw) {
-    check(self, v);
+    std::string where = py::str(py::type::handle_of(self).attr("__name__")).cast<std::string>() + ".setValueSingle";
+    vx::needNumber(where, "v", v, [&] { check(self, v); });
     self.attr("v") = v;
     self.attr(draw)(v);
 }

@@ -1,5 +1,6 @@
 // QvGenerator: sine, square, triangle or noise blocks, pushed on every setter
 // call and, while its timer runs, on every tick with the phase advanced 10 degrees.
+#include "../core/convert.h"
 #include "blocks.h"
 #include "timerstate.h"
 #include "waveform.h"
@@ -42,19 +43,22 @@ void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, han
     self.attr("msec") = T;
 }
 
-// setVSType, setVSAmp, setVSFre, setVSPha: store, then a new block.
+// setVSType, setVSAmp, setVSFre, setVSPha: store, then a new block.  A value
+// that is no number fails with a message naming the setter.
 template <const char* attr>
 void valueSetter(Call& c, handle self, handle v) {
     self.attr(attr) = v;
-    genData(c, self);
+    needNumber(c.qualname(), "v", v, [&] { genData(c, self); });
 }
 
 // setVSFs, setVSLen: store, rebuild the time axis, then a new block.
 template <const char* attr>
 void timeSetter(Call& c, handle self, handle v) {
     self.attr(attr) = v;
-    rebuildTime(c, self);
-    genData(c, self);
+    needNumber(c.qualname(), "v", v, [&] {
+        rebuildTime(c, self);
+        genData(c, self);
+    });
 }
 
 constexpr char kType[] = "mtype", kFs[] = "Fs", kLen[] = "N", kAmp[] = "A", kFre[] = "F", kPha[] = "P";

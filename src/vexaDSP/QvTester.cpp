@@ -31,10 +31,15 @@ py::object matrix(Call& c, std::initializer_list<std::initializer_list<py::objec
 
 // The simulation (lsim) steps through the samples in Python: about 5 us a
 // sample plus about 1 ns per square of the system's order, measured
-// (bench/bench_bounds.py).  Its work, samples x (kStepCost + order^2), is
-// bounded so that the largest simulation accepted takes about a second
-// (200 000 samples at order 1, 22 000 at order 200).
+// (bench/bench_bounds.py).  Setting a chain up (its eigenvalues, the
+// resonance search, the simulation's discretisation) takes about 100 ns per
+// cube of its order (a chain of 100 masses, order 200: about 0.5 s).  The
+// work, samples x (kStepCost + order^2), plus kSetupCost x order^3 for a
+// chain, is bounded so that the largest system and simulation accepted take
+// about a second (200 000 samples at order 1, 22 000 at order 200; a chain of
+// at most 107 masses).
 constexpr double kStepCost = 5000;
+constexpr double kSetupCost = 100;
 constexpr double kMaxWork = 1e9;
 
 // The order of the state a simulation steps: twice the degrees of freedom of
@@ -46,22 +51,30 @@ double order(Call& c, handle deg, handle sys) {
     return std::max(py::cast<double>(size(sys.attr("num"))), py::cast<double>(size(sys.attr("den")))) - 1;
 }
 
-// Refuses (ValueError) a simulation of n samples of sys beyond the work bound.
-// A count that is no number is left to the simulation.
-void checkWork(Call& c, handle deg, handle sys, handle n) {
+// Refuses (ValueError) a system of order k (a chain: with its set-up),
+// simulated over n samples, beyond the work bound.  A count that is no number
+// is left to the simulation.
+void checkOrder(double k, handle n, bool chain) {
     PyObject* f = PyNumber_Float(n.ptr());
     if (!f) {
         PyErr_Clear();
         return;
     }
-    double samples = PyFloat_AS_DOUBLE(f);
+    double samples = std::max(0.0, PyFloat_AS_DOUBLE(f));
     Py_DECREF(f);
+    double setup = chain ? kSetupCost * k * k * k : 0;
+    if (!(samples * (kStepCost + k * k) + setup > kMaxWork)) return;
+    std::string system = "a system of order " + std::to_string(static_cast<long long>(k));
+    if (setup > kMaxWork) vx::raise(PyExc_ValueError, system + " is more than about a second to set up");
+    long most = static_cast<long>((kMaxWork - setup) / (kStepCost + k * k));
+    vx::raise(PyExc_ValueError, std::string(vx::pyStr(n)) + " samples of " + system +
+                                    " are more than about a second of simulation (at most " + std::to_string(most) +
+                                    ")");
+}
+
+void checkWork(Call& c, handle deg, handle sys, handle n) {
     double k = order(c, deg, sys);
-    if (k < 0 || !(samples * (kStepCost + k * k) > kMaxWork)) return;
-    long most = static_cast<long>(kMaxWork / (kStepCost + k * k));
-    vx::raise(PyExc_ValueError,
-              std::string(vx::pyStr(n)) + " samples of a system of order " + std::to_string(static_cast<long>(k)) +
-                  " are more than about a second of simulation (at most " + std::to_string(most) + ")");
+    if (k >= 0) checkOrder(k, n, vx::gt(deg, py::int_(0)));
 }
 
 // The number of samples of t, or None when it has no length.
@@ -132,12 +145,18 @@ void setVIB2(Call& c, handle self, handle m0, handle m1, handle c0, handle c1, h
     install(c, self, py::int_(2), c.g("VibeSystem")(M, band(c0, c1, c2), band(k0, k1, k2)));
 }
 
-void setMCK(Call& c, handle self, handle deg, handle M, handle C, handle K) {
+void setMCK(Call& c, handle self, handle deg_, handle M, handle C, handle K) {
+    py::int_ deg = vx::toSize(deg_, "QvTester.setMCK: deg");
+    Py_ssize_t n = PyObject_Length(M.ptr());  // the chain's size, checked before it is built
+    if (n < 0)
+        PyErr_Clear();
+    else
+        checkOrder(2.0 * double(n), self.attr("N"), true);
     py::object sys = c.g("VibeSystem")(M, C, K);
     if (!vx::eq(deg, sys.attr("n")))
         vx::raise(PyExc_ValueError,
                   "deg must equal the size of the matrices (" + std::string(py::str(sys.attr("n"))) + ")");
-    install(c, self, py::reinterpret_borrow<py::object>(deg), sys);
+    install(c, self, deg, sys);
 }
 
 void setHS(Call& c, handle self, handle txt) {

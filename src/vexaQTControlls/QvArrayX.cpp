@@ -8,8 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
+#include "../shared/membudget.h"
 #include "fastDisplay.h"
 #include "paintedMeters.h"
 #include "pixmap.h"
@@ -32,16 +34,29 @@ const Edit kEdits[] = {
     {"t5", "cst=", "cst", nullptr, true, "t5Press"},  {"t6", "dx=", "dx", nullptr, true, "t6Press"},
     {"t7", "dy=", "dy", nullptr, true, "t7Press"}};
 
+// Measured offscreen: 400 000 baselines are drawn in about a second.
+constexpr double kMaxBaselines = 4e5;
+
+// The number of baselines, int(H / dy) for dy > 0, none otherwise; more
+// than the bound are refused (ValueError) before anything is drawn.
+long baselines(handle H, handle dy) {
+    if (!vx::gt(dy, py::int_(0))) return 0;
+    py::object n = vx::div(H, dy);
+    vx::checkBound("QvArrayX: " + std::string(vx::pyStr(n)) + " baselines (h " + std::string(vx::pyStr(H)) + " / dy " +
+                       std::string(vx::pyStr(dy)) + ")",
+                   vx::toDouble(n), kMaxBaselines);
+    return vx::qtcontrols::count(vx::pyInt(n));
+}
+
 void reDrawBackground(vx::Call& c, handle self) {
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
+    long count = baselines(H, dy);
     {
         vx::qtcontrols::Painting pt(c, self, self.attr("canvas"));
         py::object QColor = c.g("QColor");
         pt.brush(c.g("QBrush")(QColor(self.attr("cb"))));
         pt.p.attr("drawRoundedRect")(0, 0, W, H, 10, 10);
         pt.pen(c.g("QPen")(QColor(self.attr("cf")), 1));
-        // no baselines for dy <= 0
-        long count = vx::gt(dy, py::int_(0)) ? vx::qtcontrols::count(vx::pyInt(vx::div(H, dy))) : 0;
         py::object QLineF = c.g("QLineF");
         py::object base = vx::sub(H, py::int_(8));
         for (long i = 0; i < count; ++i) {
@@ -165,6 +180,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
           handle cst, handle dx, handle dy, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx,
           handle ry) {
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
+    baselines(k.g.h, dy);
+    vx::qtcontrols::checkCanvas("QvArrayX", k.g.w, k.g.h);
     self.attr("cst") = cst;
     self.attr("dx") = dx;
     self.attr("dy") = dy;

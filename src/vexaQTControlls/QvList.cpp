@@ -1,9 +1,11 @@
 // QvList: a QTableWidget of N x M text cells, equal column widths and rows of
 // fsize + 6 pixels; cells are written and read by row and column.
+#include "../core/convert.h"
 #include "../shared/membudget.h"
 #include "controlOps.h"
 
 #include <string>
+#include <utility>
 
 using py::handle;
 
@@ -21,28 +23,42 @@ void rowHeight(handle table, handle size) {
 // block each, of at most 2 GiB with its header: 268435447 pointers (measured:
 // that many rows are made, 2^28 end the process).  The table takes about 8
 // bytes a cell and 16 a row or column (measured), which must fit in the
-// memory budget.  Both are refused before anything is made.
+// memory budget.  Making it takes about 70 ns a cell and ten times that a
+// row or column (measured offscreen: 3000 x 3000 cells or 1 x 1000000 in
+// under a second): its work, cells + 10 x (rows + columns), is bounded to
+// about a second.  All are refused before anything is made.
 constexpr long kMaxItems = (0x7fffffffL - 64) / 8;
+constexpr double kMaxWork = 1.5e7;
 
-void checkCells(handle N, handle M) {
-    if (!vx::isInt(N) || !vx::isInt(M)) return;  // Qt itself refuses other types
+std::pair<py::int_, py::int_> checkCells(handle N_, handle M_) {
+    py::int_ N = vx::toSize(N_, "QvList: N"), M = vx::toSize(M_, "QvList: M");
     py::object n = vx::builtin("max")(N, 0), m = vx::builtin("max")(M, 0);
     py::object cells = vx::mul(n, m);
     py::object limit = py::int_(kMaxItems);
     std::string table = "a table of " + std::string(vx::pyStr(N)) + " x " + std::string(vx::pyStr(M)) + " cells";
     if (vx::gt(n, limit) || vx::gt(m, limit) || vx::gt(cells, limit))
         vx::raise(PyExc_ValueError, table + " is more than Qt can make");
-    double bytes = py::cast<double>(cells) * 8 + (py::cast<double>(n) + py::cast<double>(m)) * 16;
-    double budget = static_cast<double>(vx::memoryBudget());
-    if (bytes > budget)
-        vx::raise(PyExc_MemoryError, table + " needs " + std::to_string(static_cast<long long>(bytes / 1048576)) +
-                                         " MiB, more than this process may take (" +
-                                         std::to_string(static_cast<long long>(budget / 1048576)) + " MiB)");
+    double bytes = vx::sizeValue(cells) * 8 + (vx::sizeValue(n) + vx::sizeValue(m)) * 16;
+    // no columns: the column width fails (ZeroDivisionError) before anything is made
+    double work = vx::eq(M, py::int_(0)) ? 0 : vx::sizeValue(cells) + 10 * (vx::sizeValue(n) + vx::sizeValue(m));
+    vx::checkBound("QvList: " + table, work, kMaxWork, bytes);
+    return {N, M};
+}
+
+// Every column cw wide.  While the table shows updates, each width set lays
+// the table out again (a million columns: minutes); the widths are set with
+// updates held back, which leaves the same widths, then updates as before.
+void columnWidths(handle table, long m, handle cw) {
+    bool shown = vx::truthy(table.attr("updatesEnabled")());
+    if (shown) table.attr("setUpdatesEnabled")(false);
+    py::object set = table.attr("setColumnWidth");
+    for (long j = 0; j < m; ++j) set(j, cw);
+    if (shown) table.attr("setUpdatesEnabled")(true);
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-          handle N, handle M, handle fsize, handle rx, handle ry) {
-    checkCells(N, M);
+          handle N_, handle M_, handle fsize, handle rx, handle ry) {
+    auto [N, M] = checkCells(N_, M_);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     py::object cw = vx::qtcontrols::floorDiv(k.g.w, M);  // M of 0 fails here, before the table is made
     k.colours(cb, cf);
@@ -54,7 +70,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.geometry();
     rowHeight(k.ax, vx::qt::nearestInt(vx::add(fsize, py::int_(6))));
     k.ax.attr("setFont")(c.g("QFont")("Arial", vx::qt::nearestInt(fsize)));
-    for (long j = 0, m = vx::qtcontrols::count(M); j < m; ++j) k.ax.attr("setColumnWidth")(j, cw);
+    columnWidths(k.ax, vx::qtcontrols::count(M), cw);
     k.style(self.attr("Css")());
 }
 

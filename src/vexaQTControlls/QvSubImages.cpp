@@ -33,9 +33,9 @@ void layout(handle self, const vx::Geom& g, bool label) {
 // Measured offscreen: 5000 tiles (70 x 70) are made and first shown in about a second.
 constexpr long kMaxTiles = 5000;
 
-void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N, handle M,
-          handle rx, handle ry) {
-    vx::checkGrid(N, M, kMaxTiles, "tiles");
+void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle N_,
+          handle M_, handle rx, handle ry) {
+    auto [N, M] = vx::checkGrid("QvSubImages", N_, M_, kMaxTiles, "tiles");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("bg") = cb;
     self.attr("win") = win;

@@ -1,6 +1,10 @@
 // Point lists, the chart with its axes and kept pixmaps of the Qt fast displays (fastDisplay.h).
 #include "fastDisplay.h"
 
+#include "../core/convert.h"
+#include "../shared/membudget.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace vx::qtcontrols {
@@ -82,9 +86,25 @@ void Painting::brush(py::handle brush) {
     p.attr("setBrush")(brush);
 }
 
+namespace {
+// Measured offscreen: a canvas of 3500 x 3500 pixels is made, and painted
+// once (QvArrayX.setValue2D), in about a second each.
+constexpr double kMaxCanvasPixels = 3500.0 * 3500.0;
+}  // namespace
+
+void checkCanvas(const char* control, py::handle w, py::handle h) {
+    py::int_ W = vx::toSize(vx::pyInt(w), std::string(control) + ": w"),
+             H = vx::toSize(vx::pyInt(h), std::string(control) + ": h");
+    double pixels = std::max(0.0, vx::sizeValue(W)) * std::max(0.0, vx::sizeValue(H));
+    vx::checkBound(std::string(control) + ": a canvas of " + std::string(vx::pyStr(W)) + " x " +
+                       std::string(vx::pyStr(H)) + " pixels",
+                   pixels, kMaxCanvasPixels, pixels * 4);
+}
+
 void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
                  py::handle yhigh) {
     py::handle self = k.self;
+    checkCanvas(py::str(py::type::handle_of(self).attr("__name__")).cast<std::string>().c_str(), k.g.w, k.g.h);
     self.attr("cb") = cb;
     self.attr("cf") = cf;
     self.attr("ylow") = ylow;

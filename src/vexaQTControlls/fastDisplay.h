@@ -52,7 +52,12 @@ class Painting {
 
 // The painted displays' start: cb, cf and the four limits stored, ax = a
 // QLabel at the scaled geometry, canvas = a transparent w x h pixmap, and the
-// kept pen and brush those of a new painter (QPen(), QBrush()).
+// kept pen and brush those of a new painter (QPen(), QBrush()).  A canvas
+// beyond checkCanvas's bound is refused before anything is made.
+// Refuses (ValueError, MemoryError) a painted canvas of w x h pixels that
+// takes more than about a second to make or to paint once, or more memory
+// than the process may take (control: "QvArrayX").
+void checkCanvas(const char* control, py::handle w, py::handle h);
 void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
                  py::handle yhigh);
 

@@ -1,6 +1,8 @@
 // Positions, limits and steps of the Qt integer value widgets (intRange.h).
 #include "intRange.h"
 
+#include "../core/convert.h"
+
 using py::handle;
 using vx::qt::nearestInt;
 
@@ -39,7 +41,11 @@ void onChanged(handle self) {
     vx::fire(self, "callBack1", [&] { return py::object(self.attr("value")); });
 }
 
-void setPosition(handle self, handle v) { self.attr("ax").attr("setValue")(nearestInt(v)); }
+// A value that is no number fails with a message naming the control.
+void setPosition(handle self, handle v) {
+    std::string where = py::str(py::type::handle_of(self).attr("__name__")).cast<std::string>() + ".setValueSingle";
+    self.attr("ax").attr("setValue")(vx::needNumber(where, "v", v, [&] { return nearestInt(v); }));
+}
 
 py::object position(handle self) { return self.attr("ax").attr("value")(); }
 

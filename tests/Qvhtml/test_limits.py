@@ -149,3 +149,29 @@ def test_member_test_needs_a_class_and_survives_a_changing_one(Q, parser, monkey
     monkeypatch.setattr(Q, "WCfg", types.SimpleNamespace(KEY="config", TABS="tabs"))
     with pytest.raises(ValueError, match="key tabs doesn't exists"):
         parser._stack_get_main_key("tabs")
+
+
+def test_an_image_shown_many_times_is_decoded_and_scaled_once(Q, htext, tmp_path, monkeypatch):
+    Image.new("RGB", (4000, 300), "blue").save(tmp_path / "wide.png")
+    Image.new("RGB", (30, 20), "green").save(tmp_path / "small.png")
+    made = []
+    real = Image.Image.resize
+
+    def resize(self, *a, **k):
+        made.append(a[0])
+        return real(self, *a, **k)
+
+    monkeypatch.setattr(Image.Image, "resize", resize)
+    htext.set_html('<img src="%s/wide.png">' % tmp_path)  # the reference: the image shown once
+    one = htext.html_parser.images[0]
+    ref = (one.width(), one.height(), htext.tk.call(str(one), "data"))
+    assert one.width() < 4000 and len(made) == 1
+    tags = '<img src="{0}/wide.png">' * 40 + '<img src="{0}/small.png" width="60">' * 3 + '<img src="{0}/small.png">'
+    htext.set_html(tags.format(tmp_path))
+    imgs = htext.html_parser.images
+    assert len(imgs) == 44 and len(htext.image_names()) == 44
+    wide = imgs[0]
+    assert all(i is wide for i in imgs[:40])  # one scaled picture, shown 40 times
+    assert (wide.width(), wide.height(), htext.tk.call(str(wide), "data")) == ref
+    assert [(i.width(), i.height()) for i in imgs[40:]] == [(60, 20)] * 3 + [(30, 20)]
+    assert len(made) == 3  # a new document scales anew: the wide image once, the small one at width 60 once

@@ -1,4 +1,5 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
+#include "../../core/convert.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -92,7 +93,7 @@ void styleSubPlot(handle ax, handle cf1, handle cf2) {
 }
 
 void subPlotAxes(handle self, handle fig, handle N, handle M, handle cb2, handle cf1, handle cf2) {
-    py::object n = py::reinterpret_borrow<py::object>(N), m = py::reinterpret_borrow<py::object>(M);
+    py::object n = toSize(N, "QvSubPlot: N"), m = toSize(M, "QvSubPlot: M");
     py::object count = mul(n, m);
     if (gt(count, py::int_(8))) {
         n = py::int_(2);

@@ -1,7 +1,11 @@
 // Waterfall: spectra as filled outlines, one collection per frame.
 #include "ops.h"
 
+#include "../../core/convert.h"
 #include "../../core/ndbuf.h"
+#include "../../shared/membudget.h"
+
+#include <algorithm>
 #include "../../kernels/waterfall.h"
 
 using namespace pybind11::literals;
@@ -11,11 +15,39 @@ namespace vx::panels {
 
 namespace {
 
-void addFrame(Call& c, handle self, handle M, handle ff, handle Amp, handle d) {
+// Measured under Xvfb (Tk) and offscreen (Qt): a frame costs about as much
+// as 1000 frequencies, and 700 frames of 64 frequencies are drawn in about a
+// second.  The map keeps room for 8192 frames and grows past them, so the
+// bound is set above that: frames x (1000 + frequencies) at most 10^7 (9000
+// frames of 64 frequencies: 8-15 s; 1900 of 4096).
+constexpr double kFrameCost = 1000;
+constexpr double kMaxWork = 1e7;
+
+// Refuses (ValueError) a map of frames x freqs beyond the bound, before
+// anything is made or stored.
+void checkFrames(const std::string& what, double frames, double freqs) {
+    frames = std::max(frames, 0.0);
+    freqs = std::max(freqs, 0.0);
+    checkBound(what + ": " + std::to_string(static_cast<long long>(frames)) + " frames of " +
+                   std::to_string(static_cast<long long>(freqs)) + " frequencies",
+               frames * (kFrameCost + freqs), kMaxWork, frames * freqs * 8 * 3, "about 15 seconds");
+}
+
+// len(x) as a double, or -1 when x has no length.
+double lengthOf(handle x) {
+    Py_ssize_t n = PyObject_Length(x.ptr());
+    if (n >= 0) return double(n);
+    PyErr_Clear();
+    return -1;
+}
+
+void addFrame(Call& c, handle self, handle M_, handle ff, handle Amp, handle d) {
     py::object np = c.g("np");
     bool first = eq(self.attr("MM"), py::int_(0));
-    py::object tt, f, S;
+    py::object tt, f, S, M = py::reinterpret_borrow<py::object>(M_);
     if (first) {
+        M = toSize(M_, c.qualname() + ": M");
+        checkFrames(c.qualname(), sizeValue(M), lengthOf(ff));
         tt = np.attr("arange")(M);
         f = py::reinterpret_borrow<py::object>(ff);
         S = np.attr("zeros")(py::make_tuple(builtin("len")(ff), M));
@@ -65,9 +97,15 @@ Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
     return s;
 }
 
+void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
+    checkFrames(c.qualname(), lengthOf(tt), lengthOf(ff));
+    meshValue3D(self, tt, ff, Z);
+}
+
 void waterfallReDraw(Call& c, handle self) {
     py::object np = c.g("np");
     py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
+    checkFrames(c.qualname(), lengthOf(tt), lengthOf(ff));
     size_t N = py::len(tt);
     py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
     double zmin = toDouble(np.attr("min")(Z)), zmax = toDouble(np.attr("max")(Z));
@@ -151,7 +189,7 @@ ClassDef& waterfall(ClassDef& k, Names names) {
           }},
          {"setValue3D",
           [](ClassDef& c) {
-              c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW);
+              c.def("setValue3D", waterfallValue3D, {"self", "tt", "ff", "Z"}, SHOW);
           }},
          {"reDraw", [](ClassDef& c) { c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)); }}});
 }

@@ -1,6 +1,8 @@
 // The Tk canvas of a matplotlib chart, freed with its widget (figurecanvas.h).
 #include "figurecanvas.h"
 
+#include "control.h"
+
 #include <string>
 #include <vector>
 
@@ -66,6 +68,10 @@ py::list commandsOf(py::handle top) {
 }  // namespace
 
 py::object figureCanvas(const Call& c, py::handle fig, py::handle parent, bool master) {
+    // The canvas takes the figure's size in pixels: one X cannot make is
+    // refused before anything is made.
+    py::tuple bounds = fig.attr("bbox").attr("bounds");
+    checkSize(pyInt(bounds[2]), pyInt(bounds[3]));
     py::object make = c.g("FigureCanvasTkAgg");
     if (!py::hasattr(parent, "winfo_toplevel")) return master ? make(fig, "master"_a = parent) : make(fig, parent);
     py::object top = parent.attr("winfo_toplevel")();

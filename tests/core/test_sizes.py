@@ -1,0 +1,233 @@
+"""Every size, count and length a control or function takes goes through one
+conversion (operator.index: Python ints, bools, numpy integers) and one bound
+of memory and time checked before anything is made.  The rows below are the
+sizes so covered: each takes every integer type, makes its small case and
+refuses the case beyond its bound whatever the type of the numbers.  Cases
+that end or hang the process on a wrong path run in a child process."""
+import operator
+import textwrap
+
+import numpy as np
+import pytest
+
+from tests.helpers import run_snippet
+
+INT_TYPES = [int, np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64, np.intc,
+             np.intp]
+
+# Each row: an id, the toolkit ("tk", "qt" or "" for none), the code that
+# makes the case from the values a and b (names the code may use: qv the
+# toolkit's control module, win a parent, np, dsp vexaDSP), the small case
+# (a, b), the refused case and the error it raises, and whether the refused
+# case runs in a child (it ends or hangs the process where no bound holds).
+SIZES = [
+    ("tk QvList N x M", "tk", "qv.QvList(win, 0, 0, 300, 200, N=a, M=b)", (1, 3), (40, 40), ValueError, False),
+    ("tk QvSubImages N x M", "tk", "qv.QvSubImages(win, 0, 0, 300, 200, N=a, M=b)", (1, 3), (60, 60), ValueError,
+     False),
+    ("qt QvList N x M", "qt", "qv.QvList(win, 0, 0, 300, 200, N=a, M=b)", (1, 3), (2**28, 1), ValueError, True),
+    ("qt QvSubImages N x M", "qt", "qv.QvSubImages(win, 0, 0, 300, 200, N=a, M=b)", (1, 3), (80, 80), ValueError,
+     False),
+    ("qt QvArrayX w x h", "qt", "qv.QvArrayX(win, 0, 0, a, b)", (120, 100), (40000, 40000), ValueError, True),
+    ("qt QvMeshFast w x h", "qt", "qv.QvMeshFast(win, 0, 0, a, b)", (120, 100), (40000, 40000), ValueError, True),
+    ("tk control w x h", "tk", "qv.QvButton(win, 0, 0, a, b)", (60, 20), (40000, 20), ValueError, False),
+    ("tk QvFigure figure px", "tk",
+     "import matplotlib.figure as mf; qv.QvFigure(win, 0, 0, 300, 200).setValueFig(mf.Figure(figsize=(a / 100, b / 100), dpi=100))",
+     (120, 100), (33000, 200), ValueError, True),
+    ("QvTester.setMCK deg", "", "dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(int(a)), 0.01 * np.eye(int(a)), np.eye(int(a)))", (1, 0),
+     (600, 0), ValueError, True),
+    ("QvTester N samples", "", "dsp.QvTester(msys=0, N=a)", (16, 0), (10**7, 0), ValueError, False),
+    ("tk QvSubPlots N x M", "tk",
+     "qv.QvSubPlots(win, 0, 0, 300, 200, '#000000', '#111111', '#ffffff', '#888888', '#00ff00', N=a, M=b)", (1, 2),
+     (9, 9), ValueError, False),
+    ("tk QvMonitor wn", "tk", "qv.QvMonitor(win, 0, 0, 300, 200, wn=a)", (1, 0), (10**9, 0), ValueError, False),
+    ("qt QvMonitor wn", "qt", "qv.QvMonitor(win, 0, 0, 300, 200, wn=a)", (1, 0), (10**9, 0), ValueError, False),
+    ("tk QvwaterFall.addFrame M", "tk",
+     "qv.QvwaterFall(win, 0, 0, 300, 200).addFrame(a, np.arange(b), np.ones(b), 0)", (3, 8), (10**6, 8),
+     ValueError, True),
+    ("qt QvwaterFall.addFrame M", "qt",
+     "qv.QvwaterFall(win, 0, 0, 300, 200).addFrame(a, np.arange(b), np.ones(b), 0)", (3, 8), (10**6, 8),
+     ValueError, True),
+]
+
+SETUP = {
+    "tk": """
+        import tkinter as tk
+        import vexa.vexaControlls as qv
+        root = tk.Tk()
+        win = tk.Frame(root, width=400, height=300)
+        win.pack()
+    """,
+    "qt": """
+        from PyQt5.QtWidgets import QApplication, QWidget
+        app = QApplication([])
+        win = QWidget()
+        win.resize(400, 300)
+        import vexa.vexaQTControlls as qv
+    """,
+    "": "",
+}
+
+
+def make(row, win, a, b):
+    _, kit, code, *_ = row
+    if kit == "tk":
+        import vexa.vexaControlls as qv
+    elif kit == "qt":
+        import vexa.vexaQTControlls as qv
+    else:
+        qv = None
+    import vexa.vexaDSP as dsp
+
+    exec(code, {"qv": qv, "win": win, "np": np, "dsp": dsp, "a": a, "b": b})
+
+
+@pytest.fixture
+def parent(request):
+    kit = request.param
+    if kit == "tk":
+        yield request.getfixturevalue("win")
+    elif kit == "qt":
+        from PyQt5.QtWidgets import QWidget
+
+        request.getfixturevalue("qapp")
+        w = QWidget()
+        w.resize(400, 300)
+        yield w
+        w.deleteLater()
+    else:
+        yield None
+
+
+def rows(child=None):
+    return [pytest.param(r, r[1], id=r[0]) for r in SIZES if child is None or r[6] == child]
+
+
+def typed(t, v):
+    if t is bool:  # a bool stands for 0 and 1 only
+        return bool(v) if v in (0, 1) else v
+    return t(v)
+
+
+@pytest.mark.parametrize("row, parent", rows(), indirect=["parent"])
+def test_every_integer_type_makes_the_small_case(row, parent):
+    a, b = row[3]
+    for t in INT_TYPES + [bool]:
+        make(row, parent, typed(t, a), typed(t, b))
+
+
+@pytest.mark.parametrize("row, parent", rows(child=False), indirect=["parent"])
+def test_the_case_beyond_the_bound_is_refused_whatever_the_integer_type(row, parent):
+    a, b = row[4]
+    for t in (int, np.int64, np.uint64):
+        with pytest.raises(row[5]):
+            make(row, parent, t(a), t(b))
+
+
+@pytest.mark.parametrize("row", [pytest.param(r, id=r[0]) for r in SIZES if r[6]])
+def test_cases_that_ended_or_hung_the_process_are_refused(row):
+    _, kit, code, _, (a, b), error, _ = row
+    body = textwrap.dedent(SETUP[kit]) + textwrap.dedent("""
+        import numpy as np
+        import vexa.vexaDSP as dsp
+        for t in (int, np.int64):
+            try:
+                exec(%r, dict(globals(), a=t(%d), b=t(%d)))
+            except %s as e:
+                print("refused", type(e).__name__, e)
+            else:
+                print("made")
+    """) % (code, a, b, error.__name__)
+    rc, out, err = run_snippet(body, timeout=120)
+    assert rc == 0, err[-2000:]
+    assert out.count("refused") == 2, out + err[-2000:]
+
+
+@pytest.mark.parametrize("value, message", [
+    (2.0, "float"), ("3", "str"), (None, "NoneType"), (np.float64(2), "float64"),
+])
+def test_a_size_that_is_no_integer_raises_type_error_naming_the_argument(win, value, message):
+    import vexa.vexaControlls as qv
+
+    with pytest.raises(TypeError, match="QvList: N .*" + message):
+        qv.QvList(win, 0, 0, 300, 200, N=value, M=2)
+    assert operator.index(np.int64(2)) == 2  # the conversion every row relies on
+
+
+def test_values_that_made_the_painted_qt_displays_loop_are_refused(snippet):
+    rc, out, err = snippet("""
+        from PyQt5.QtWidgets import QApplication, QWidget
+        app = QApplication([])
+        w = QWidget()
+        import vexa.vexaQTControlls as qv
+        try:
+            qv.QvArrayX(w, 0, 0, 300, 400, dy=1e-7)  # 4 000 000 000 baselines
+        except ValueError as e:
+            print("refused", len(w.children()), "baselines" in str(e))
+        a = qv.QvArrayX(w, 0, 0, 300, 400, dy=0.5)  # 800 baselines, as ever
+        a.dy = 5e-324
+        try:
+            a.reDrawBackground()
+        except ValueError:
+            print("redraw refused")
+        print("made", a.w, a.h)
+    """, timeout=120)
+    assert rc == 0, err[-2000:]
+    assert out.split("\n")[:3] == ["refused 0 True", "redraw refused", "made 300 400"]
+
+
+def test_a_qt_list_of_many_columns_sets_every_width_as_one_by_one(qapp):
+    from PyQt5.QtWidgets import QTableWidget, QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    for N, M in ((3, 4), (1, 7), (2, 30), (2, 1000)):
+        c = qv.QvList(w, 0, 0, 700, 300, N=N, M=M)
+        ref = QTableWidget(w)  # the plain way: each width set while updates show
+        ref.setRowCount(N)
+        ref.setColumnCount(M)
+        for j in range(M):
+            ref.setColumnWidth(j, 700 // M)
+        assert [c.ax.columnWidth(j) for j in range(M)] == [ref.columnWidth(j) for j in range(M)]
+        assert c.ax.updatesEnabled() and c.ax.horizontalHeader().length() == ref.horizontalHeader().length()
+    w.setUpdatesEnabled(False)  # a parent that holds updates keeps holding them
+    c = qv.QvList(w, 0, 0, 700, 300, N=2, M=5)
+    assert not c.ax.updatesEnabled() and [c.ax.columnWidth(j) for j in range(5)] == [140] * 5
+    w.setUpdatesEnabled(True)
+    assert c.ax.updatesEnabled()
+    w.deleteLater()
+
+
+def test_a_qt_list_of_a_million_columns_is_made(snippet):
+    rc, out, err = snippet("""
+        from PyQt5.QtWidgets import QApplication, QWidget
+        app = QApplication([])
+        w = QWidget()
+        import vexa.vexaQTControlls as qv
+        c = qv.QvList(w, 0, 0, 2000000, 300, N=1, M=10**6)
+        least = c.ax.horizontalHeader().minimumSectionSize()  # Qt widens a column of 2 px to this
+        print(c.ax.columnCount(), c.ax.columnWidth(0) == c.ax.columnWidth(10**6 - 1) == max(2, least))
+    """, timeout=120)
+    assert rc == 0, err[-2000:]
+    assert out.split() == ["1000000", "True"]
+
+
+@pytest.mark.parametrize("kit", ["tk", "qt"])
+def test_sub_plots_beyond_eight_fall_back_alike_for_numpy_integers(request, kit):
+    if kit == "tk":
+        import vexa.vexaControlls as qv
+
+        win = request.getfixturevalue("win")
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        request.getfixturevalue("qapp")
+        import vexa.vexaQTControlls as qv
+
+        win = QWidget()
+    colours = ("#000000", "#111111", "#ffffff", "#888888", "#00ff00")
+    for t in (int, np.int64, np.uint64):  # 2**32 x 2**32 wraps to 0 in 64 bits
+        p = qv.QvSubPlot(win, 0, 0, 300, 200, *colours, N=t(2**32), M=t(2**32))
+        assert len(p.axes) == 2  # more than eight: two rows of one, as for Python ints
+        p = qv.QvSubPlot(win, 0, 0, 300, 200, *colours, N=t(2), M=t(3))
+        assert len(p.axes) == 6
