@@ -210,7 +210,7 @@ class Guard {
     void add(const std::string& text, size_t pos, bool write, bool demuxerList) {
         for (const Spelling& s : spellings(text)) {
             bool asList = demuxerList && s.name == text;
-            file(s.name, dir_, pos, write, s.concatf ? 'f' : asList ? 'd' : 0);
+            file(s.name, dir_, pos, write, s.concatf ? 'f' : asList ? 'd' : '\0');
             for (const std::string& n : sequence(dir_, s.name)) file(n, dir_, pos, write, 0);
         }
     }

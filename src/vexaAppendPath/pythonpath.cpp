@@ -189,7 +189,10 @@ class Contents {
                 break;
             }
             std::string n = e->d_name;
-            if (n != "." && n != "..") ok = --left_ >= 0 && entry(path + "/" + n);
+            if (n == "." || n == "..") continue;
+            std::string child = path;
+            child.append("/").append(n);
+            ok = --left_ >= 0 && entry(child);
         }
         closedir(d);
         return ok;

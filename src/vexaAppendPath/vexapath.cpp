@@ -36,8 +36,9 @@ class QuietOpeners {
         shim.attr("Popen") = *popen;
         wb_.attr("subprocess") = shim;
     }
+    // never throws: a failed restore is reported as unraisable
     ~QuietOpeners() {
-        if (old_) wb_.attr("subprocess") = old_;
+        if (old_ && PyObject_SetAttrString(wb_.ptr(), "subprocess", old_.ptr()) < 0) PyErr_WriteUnraisable(wb_.ptr());
     }
     QuietOpeners(const QuietOpeners&) = delete;
     QuietOpeners& operator=(const QuietOpeners&) = delete;

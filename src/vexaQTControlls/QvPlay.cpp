@@ -150,11 +150,11 @@ void followOrRestart(handle self, handle buf, long rate) {
     double start = py::float_(buf.attr("startTime")()).cast<double>(), next = -1;
     py::object expected = self.attr("_next");
     if (start >= 0) {
-        if (!expected.is_none() && std::fabs(start - expected.cast<double>()) > 1e6 / rate + 1) {
+        if (!expected.is_none() && std::fabs(start - expected.cast<double>()) > 1e6 / static_cast<double>(rate) + 1) {
             self.attr("kChunk") = 0;
             self.attr("_rest") = py::bytes();
         }
-        next = start + double(vx::qtcontrols::count(buf.attr("frameCount")())) * 1e6 / rate;
+        next = start + double(vx::qtcontrols::count(buf.attr("frameCount")())) * 1e6 / static_cast<double>(rate);
     }
     self.attr("_next") = next >= 0 ? py::object(py::float_(next)) : py::none();
 }
