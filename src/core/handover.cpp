@@ -47,6 +47,7 @@ struct Pending {
     unsigned kind;        // SHOW, COUNT or ADD
     size_t bytes;
     bool held;
+    bool waitsRun;  // its worker waits until it ran
     std::shared_ptr<Ticket> ticket;  // null: no worker waits for it
 };
 
@@ -319,7 +320,23 @@ Queue takeCalls(Queue& from, bool all) {
         q.calls.push_back(std::move(p));
         from.calls.pop_front();
     }
-    for (Pending& p : from.calls) p.held = false;
+    // The calls held go as their workers' calls would without a wait.
+    std::deque<Pending> left;
+    for (Pending& p : from.calls) {
+        p.held = false;
+        if (!p.waitsRun) p.ticket.reset();
+        if (p.kind == SHOW && !p.ticket) {
+            for (auto o = left.begin(); o != left.end(); ++o) {
+                if (o->kind == SHOW && !o->ticket && o->method == p.method) {
+                    st().bytes[from.tk] -= o->bytes;
+                    left.erase(o);
+                    break;
+                }
+            }
+        }
+        left.push_back(std::move(p));
+    }
+    from.calls.swap(left);
     return q;
 }
 
@@ -375,7 +392,7 @@ void handOver(const Record& r, PyObject* const* slots) {
     std::shared_ptr<Ticket> t;
     if (held || runFirst) t = std::make_shared<Ticket>();
     if (!held && kind == SHOW) dropOlder(q, r.name, q.calls.end());
-    q.calls.push_back(Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, t});
+    q.calls.push_back(Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, runFirst, t});
     s.bytes[r.tk] += taken.bytes;
     if (!held) schedule(r.tk);
     if (t) follow(r, self, r.tk, t, full, runFirst);
