@@ -143,7 +143,8 @@ def test_adding_setter_fed_while_the_gui_thread_joins_its_worker_ends(snippet, t
 
 
 # Two workers feed two charts; the parent sends SIGINT once the loop runs
-# ("signal"), or a handed-over call raises KeyboardInterrupt ("call").
+# ("signal"), or a handed-over call raises KeyboardInterrupt ("call").  (On
+# Tk, tkinter's main loop itself ends on Ctrl-C.)
 INTERRUPTED = """
 import sys, threading, numpy as np
 if "{tk}" == "qt":
@@ -184,8 +185,9 @@ else:
 """
 
 
-@pytest.mark.parametrize("toolkit,how", [("tk", "signal"), ("qt", "signal"), ("qt", "call")])
-def test_ctrl_c_ends_a_script_workers_feed(tmp_path, toolkit, how):
+@pytest.mark.parametrize("how", ["signal", "call"])
+def test_ctrl_c_ends_a_qt_script_workers_feed(tmp_path, how):
+    toolkit = "qt"
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
     script = tmp_path / "fed.py"  # a file: the traceback shows its lines
     script.write_text(INTERRUPTED.format(tk=toolkit, how=how))
