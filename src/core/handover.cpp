@@ -47,7 +47,7 @@ struct Pending {
     unsigned kind;        // SHOW, COUNT or ADD
     size_t bytes;
     bool held;
-    bool waitsRun;  // its worker waits until it ran
+    bool waitsRun;                   // its worker waits until it ran
     std::shared_ptr<Ticket> ticket;  // null: no worker waits for it
 };
 

@@ -18,10 +18,10 @@ py::object& carrierObject() {
 }
 
 py::object drain(py::handle) {
+    drainHandedOver(QT);
     // Python's signal handlers run here too: a GUI thread that only runs
     // native code between rounds would otherwise never see Ctrl-C.
     if (PyErr_CheckSignals() < 0) throw py::error_already_set();
-    drainHandedOver(QT);
     return none();
 }
 
