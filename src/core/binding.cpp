@@ -177,9 +177,12 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
             Call c(r);
             r->before.thunk(r->before.fn, c, slots, nslots);
         }
-        if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0 && !onMainThread()) {
-            handOver(*r, slots);
-            Py_RETURN_NONE;
+        if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0) {
+            if (!onMainThread()) {
+                handOver(*r, slots);
+                Py_RETURN_NONE;
+            }
+            runPendingCalls(slots[0]);
         }
         Call c(r);
         py::object res = r->body.thunk(r->body.fn, c, slots, nslots);
@@ -189,7 +192,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
         translateException();
     }
     if (r->pol.flags & GUARD) {
-        printException();
+        if (!interruptEventLoop()) printException();
         Py_RETURN_NONE;
     }
     return nullptr;

@@ -25,6 +25,25 @@ struct Record {
 // bound arguments in declared order (self first), then *args and **kw.
 void handOver(const Record& r, PyObject* const* slots);
 
+// What takeArguments learnt of the arguments it took.
+struct Taken {
+    size_t bytes = 0;   // memory the pending call holds (copies and containers)
+    bool exact = true;  // false: some object was passed as it is (not copyable)
+};
+// The positional arguments of a setter's call (self left out) and its **kw
+// (None without): numpy arrays, buffers and list, tuple and dict containers
+// copied, recursively; immutable objects kept.  A failing copy raises.
+py::tuple takeArguments(const Record& r, PyObject* const* slots, py::object& kw, Taken& t);
+
+// Runs the handed-over calls of self not yet run, on the GUI thread, before
+// a call of self made there (calls take effect in the order they were made).
+void runPendingCalls(PyObject* self);
+
+// A KeyboardInterrupt reached a guarded entry point: quits the Qt event loops
+// and raises it again once they have returned.  False (the exception left as
+// it is) when no Qt application runs.
+bool interruptEventLoop();
+
 // Wakes the workers waiting in a hand-over: the interpreter begins to exit.
 void wakeHandOverWaiters();
 

@@ -66,12 +66,16 @@ using Params = std::initializer_list<P>;
 enum Flags : unsigned {
     NONE = 0,
     // Called by Qt (slots, overridden virtuals, timers): an exception is printed
-    // as sys.excepthook would and the call returns None, so Qt never aborts.
+    // as sys.excepthook would and the call returns None, so Qt never aborts.  A
+    // KeyboardInterrupt instead quits the Qt event loops and is raised again
+    // once they have returned (in the code that ran app.exec_()).
     GUARD = 1,
-    // GUI setters.  Called on the GUI thread, a setter runs at once.  Called
-    // from any other thread, the call is handed to the GUI thread (it runs in
-    // the next round of the toolkit's loop) and returns None; the kind
-    // declared here says which calls may replace a pending one:
+    // GUI setters.  Called on the GUI thread, a setter first runs the
+    // control's handed-over calls not yet run, then runs itself: calls take
+    // effect in the order they were made.  Called from any other thread, the
+    // call is handed to the GUI thread (it runs in a later round of the
+    // toolkit's loop) and returns None; the kind declared here says which
+    // calls may replace a pending one:
     //   SHOW  replaces everything its previous call set (data, limits, a
     //         colour, a size): a new call takes the place of the pending call
     //         of the same method, after every call made before it, so the
@@ -81,18 +85,25 @@ enum Flags : unsigned {
     //   ADD   adds (a curve, a frame, a trace, a column): every call is
     //         queued and runs, in order.
     // A handed-over call uses its arguments as they were when the worker
-    // called: numpy arrays (any ndarray type) are copied, same type, dtype and
-    // shape; other objects are passed as they are, so the call fails where it
-    // would on the GUI thread.
+    // called.  Copied at the call: numpy arrays (any ndarray type: same type,
+    // dtype and shape), array.array, bytearray and memoryview (same format,
+    // shape and writability), and list, tuple and dict recursively, keeping
+    // their types; numbers, strings, bytes and numpy scalars are kept.  A copy
+    // that fails raises in the worker, as reading the argument would on the
+    // GUI thread.  With any other object among the arguments (a figure, an
+    // image, a list holding one ...) the worker waits until the GUI thread
+    // has run the call, as a plain call returns once it ran.
     // A worker runs no faster than the GUI shows: while the control has a
-    // pending call, a worker calling it waits, without the GIL, until the GUI
-    // thread takes that call (at the start of its next round), then queues
-    // its own.  The wait is bounded by one second, for a GUI thread that runs
-    // no loop; after a wait in vain, workers of that toolkit wait no more
-    // until its next round: a SHOW call then replaces, COUNT and ADD calls
-    // queue up behind, and a worker waits (unbounded) while 256 calls of the
-    // control are pending.  No worker waits once its `st` flag is set, the
-    // main thread has ended or the interpreter exits.
+    // pending call, a worker's call waits, without the GIL, until the GUI
+    // thread takes that call, then is pending itself.  Pending calls are
+    // bounded: 256 per control and 512 MiB of copies per toolkit; a call
+    // beyond a bound waits for the GUI thread to take calls.  Each wait ends
+    // after one second in which the GUI thread began no round and ran none.
+    // Then a call beyond a bound, or one waiting to run, is withdrawn and the
+    // worker gets RuntimeError; any other call is queued (a SHOW call in the
+    // place of its pending one) and the workers of that toolkit wait no more
+    // until its next round.  A worker whose `st` flag is set, or whose main
+    // thread has ended, waits for nothing: its call is queued.
     SHOW = 2,
     ADD = 4,
     COUNT = 16,
@@ -391,7 +402,8 @@ void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 // GUI thread.  A control whose declared widget (ClassDef::widget) is
 // destroyed has its calls dropped.
 void drainHandedOver(Toolkit tk);
-// Calls pending for self (all controls when self is null).
+// Calls of self queued for a round (all controls when self is null); a call
+// its worker still waits before is not counted.
 size_t pendingCalls(py::handle self = py::handle());
 
 // Prints the pending Python exception as sys.excepthook would and clears it.

@@ -262,7 +262,7 @@ def test_tk_handed_over_arguments_are_those_of_the_call(tk_root, tkpump):
                           for a in arrays)
     assert arrays[-1].flat[0] == 29
     assert type(shown[-3]) is Tagged and shown[-3].dtype == np.int16 and shown[-3].tolist() == [7] * 5
-    assert shown[-2] is items  # not an array: passed as it is
+    assert shown[-2] == items and shown[-2] is not items  # a list: copied as well
     assert shown[-1].shape == (2, 3) and (shown[-1] == -1).all()
     lab.destroy()
 

@@ -2,7 +2,8 @@
 // queued signal and drains the pending calls.  Calls left by a round wait
 // for a timer, armed only once the events the round queued (a lazy redraw)
 // have run, so the GUI thread handles its own events between rounds.  A
-// widget lives while sip says it is not deleted.
+// widget lives while sip says it is not deleted.  A KeyboardInterrupt leaves
+// through the guard, which quits the event loops.
 #include "control.h"
 
 namespace vx::qt {
@@ -18,6 +19,9 @@ py::object& carrierObject() {
 
 py::object drain(py::handle) {
     drainHandedOver(QT);
+    // Python's signal handlers run here too: a GUI thread that only runs
+    // native code between rounds would otherwise never see Ctrl-C.
+    if (PyErr_CheckSignals() < 0) throw py::error_already_set();
     return none();
 }
 

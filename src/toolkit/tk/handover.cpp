@@ -36,8 +36,14 @@ void onRoot(const char* how, A&&... args) {
     }
 }
 
+// The chain goes on whatever leaves the round (the error reaches Tk's report).
 py::object tick() {
-    drainHandedOver(TK);
+    try {
+        drainHandedOver(TK);
+    } catch (py::error_already_set&) {
+        onRoot("after_idle", pump().arm);
+        throw;
+    }
     onRoot("after_idle", pump().arm);
     return none();
 }
