@@ -131,7 +131,7 @@ std::deque<Pending>::iterator find(Queue& q, const Ticket* t) {
 
 // A SHOW call takes the place of the pending call of the same method made
 // before it (one no worker waits for), before `end`.
-void dropOlder(Queue& q, const std::string& method, std::deque<Pending>::iterator end) {
+void dropOlder(Queue& q, const std::string& method, const std::deque<Pending>::iterator& end) {
     for (auto p = q.calls.begin(); p != end; ++p) {
         if (p->kind == SHOW && !p->held && !p->ticket && p->method == method) {
             st().bytes[q.tk] -= p->bytes;

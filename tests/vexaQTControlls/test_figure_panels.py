@@ -792,7 +792,9 @@ def test_worker_setters_are_handed_over(snippet):
             sp.setValue2D3(t, t)  # no third sub-plot: raises on the GUI thread
             wf.addFrame(5, ff, np.ones(3), 0)  # wrong length: raises on the GUI thread
             fg.setValueFig(f)
-        th = threading.Thread(target=feed); th.start(); th.join(60)
+        th = threading.Thread(target=feed); th.start()
+        # the figure is not copied: the worker waits until the GUI thread ran its call
+        wait_until(lambda: not th.is_alive(), lambda: qpump(app, 20))
         wait_until(lambda: getattr(fg.chart, "figure", None) is f and sc.add1 == 5 and wf.cccM == 5 and cm.Z[0, 0] == 99.0,
                    lambda: qpump(app, 20))  # the last calls of every control have run
         qpump(app, 100)

@@ -400,7 +400,8 @@ def test_setters_from_a_worker_reach_the_gui_thread(qv, qwin, qapp):
 
     th = threading.Thread(target=work)
     th.start()
-    th.join(DEADLINE)
+    # the pixmaps are not copied: the worker waits until the GUI thread ran those calls
+    wait_until(lambda: not th.is_alive(), lambda: qpump(qapp, 20))
     wait_until(lambda: lab.ax.text() == "n4" and table.getItems(1, 3) == "c3", lambda: qpump(qapp, 20))
     assert lab.ax.text() == "n4" and lab.getValueString() == "n4"
     assert [table.getItems(1, j) for j in range(4)] == ["c0", "c1", "c2", "c3"]
