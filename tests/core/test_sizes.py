@@ -56,7 +56,7 @@ SIZES = [
      False),
     ("ceps N", "", "dsp.ceps(a, np.arange(1.0, 9.0))", (16, 0), (2**22 + 1, 0), ValueError, False),
     ("winFunction N", "", "dsp.winFunction(2, a)", (16, 0), (2**24 + 1, 0), ValueError, False),
-    ("CFTPoint N", "", "dsp.CFTPoint(8000, a, np.ones(1), 5)", (16, 0), (10**12, 0), MemoryError, True),
+    ("CFTPoint N", "", "dsp.CFTPoint(8000, a, np.ones(1), 5)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("CFT M x N", "", "dsp.CFT(8000, a, 0, 4000, b, np.ones(1))", (4, 16), (10**4, 10**6), ValueError, True),
     ("DFT N", "", "dsp.DFT(a, np.ones(1))", (8, 0), (10**6, 0), ValueError, True),
     ("sinGenerator N", "", "dsp.sinGenerator(8000, a, 1, 100, 0)", (16, 0), (2**24 + 1, 0), ValueError, False),
