@@ -23,6 +23,8 @@ constexpr double kMostSamples = 16777216;  // 2**24: about six minutes at 44.1 k
 void boundSamples(py::handle n, const std::string& what, double bytesPer, double most = kMostSamples);
 // The direct sums: bins x samples products of DFT, frequencies x samples of
 // CFT (which computes each angle afresh), each about a second.
+// The taps of a designed FIR filter (the design grows with them).
+constexpr double kMostTaps = 1048576;
 constexpr double kMostDftProducts = 2e9, kMostCftProducts = 4e8;
 
 // x as an array of numbers: x itself when it exports numbers (ndarray,

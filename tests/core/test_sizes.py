@@ -70,6 +70,8 @@ SIZES = [
      False),
     ("signalGenerator N", "", "dsp.signalGenerator(0, 8000, a, 1, 100, 0)", (16, 0), (2**24 + 1, 0), ValueError,
      False),
+    ("firBandFilter M taps", "", "dsp.firBandFilter(8000, 100, 1000, np.ones(64), a)", (11, 0), (2**20 + 1, 0),
+     ValueError, False),
     ("ADSREnvelop N", "", "dsp.ADSREnvelop(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator N", "", "dsp.QvGenerator(N=a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
