@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +49,11 @@ size_t memoryBudget() {
 }
 
 namespace {
-std::string mib(double bytes) { return std::to_string(static_cast<long long>(bytes / 1048576)) + " MiB"; }
+std::string mib(double bytes) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g MiB", std::floor(bytes / 1048576));  // 1e+94 MiB, inf MiB
+    return text;
+}
 }  // namespace
 
 void checkBound(const std::string& what, double work, double most, double bytes, const char* time) {

@@ -9,6 +9,7 @@
 // ignored.  The tick stops the recorder at the time limit and as soon as the
 // recording thread has ended (block count reached, or an error).
 #include "../toolkit/tk/control.h"
+#include "frames.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -19,6 +20,7 @@ bool is(handle a, long v) { return vx::eq(a, py::int_(v)); }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle Fs, handle N, handle T, handle fsize, handle rx, handle ry) {
+    vx::audio::boundFrames(N, "QvRecorder");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("Fs") = Fs;

@@ -11,6 +11,7 @@
 // thread-safe).
 #include "../audio/soundout.h"
 #include "../core/convert.h"
+#include "frames.h"
 
 #include <algorithm>
 #include <exception>
@@ -21,6 +22,7 @@ using py::handle;
 namespace {
 
 void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun) {
+    vx::audio::boundFrames(N, "recordThread");
     c.g("threading").attr("Thread").attr("__init__")(self, "daemon"_a = true);
     self.attr("fs") = Fs;
     self.attr("chunk") = N;

@@ -2,20 +2,29 @@
 // A hidden page is shrunk to 1 x 2 pixels, never unmapped.
 #include "choice.h"
 
+#include "../core/convert.h"
+#include "../shared/grid.h"
+
 using namespace pybind11::literals;
 using py::handle;
 using vx::eq;
 
 namespace {
 
+// Every page holds a button for every page: N x N buttons.  Measured under
+// Xvfb: 32 pages (1 024 buttons) are made in about a second.
+constexpr long kMaxButtons = 1024;
+
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
-                handle cb1, handle N, handle p, handle rx, handle ry) {
+                handle cb1, handle N_, handle p, handle rx, handle ry) {
+    py::int_ N = vx::toSize(N_, "QvTab: N");
+    if (vx::gt(N, py::int_(0))) vx::checkGrid("QvTab", N, N, kMaxButtons, "tab buttons");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    self.attr("N") = N;
+    self.attr("N") = N_;
     k.lists({"callBack"}, false);
     py::list none1;
     none1.append(py::none());
-    py::object pages = vx::mul(none1, N);  // a non-integer N fails here, before any widget
+    py::object pages = vx::mul(none1, N);
     self.attr("win") = pages;
     py::int_ zero(0), tabW(28), tabH(22);
     bool right = eq(p, py::int_(1)) || eq(p, py::int_(3));

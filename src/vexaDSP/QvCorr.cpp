@@ -14,6 +14,7 @@ void working(Call& c, handle self) {
     py::object np = c.g("np");
     py::object dataX = self.attr("dataX"), N = self.attr("N");
     py::object L = eq(N, py::int_(0)) ? py::object(py::int_(py::len(dataX))) : N;
+    boundSamples(L, "QvCorr: N", 48);  // the lags, the counts and the correlations
     py::slice first(py::none(), L, py::none());
     py::object raw = fullCorrelation(c, dataX[first], self.attr("dataY")[first]);
     py::object y = div(raw, largest(c, raw));
@@ -45,6 +46,7 @@ void oneChannel(handle self, handle dx, handle x) {
 constexpr char kStX[] = "stX", kStY[] = "stY", kDataX[] = "dataX", kDataY[] = "dataY";
 
 void init(handle self, handle N) {
+    boundSamples(N, "QvCorr: N", 48);
     self.attr("callBack") = py::list();
     self.attr("callBack1") = py::list();
     self.attr("N") = N;

@@ -2,6 +2,7 @@
 // call and, while its timer runs, on every tick with the phase advanced 10 degrees.
 #include "../core/convert.h"
 #include "blocks.h"
+#include "numbers.h"
 #include "timerstate.h"
 #include "waveform.h"
 
@@ -28,7 +29,11 @@ void genData(Call& c, handle self) {
     fireArgs(self, "callBack1", [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs")), self.attr("data")); });
 }
 
+// The bound of N, checked before N is stored.
+void boundLength(handle N) { boundSamples(N, "QvGenerator: N", 32); }
+
 void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, handle F, handle P, handle T) {
+    boundLength(N);
     store(self, {{"mtype", stype}, {"Fs", Fs}, {"N", N}, {"A", A}, {"F", F}, {"P", P}});
     self.attr("dP") = 0;
     self.attr("data") = 0;
@@ -54,6 +59,7 @@ void valueSetter(Call& c, handle self, handle v) {
 // setVSFs, setVSLen: store, rebuild the time axis, then a new block.
 template <const char* attr>
 void timeSetter(Call& c, handle self, handle v) {
+    if (std::string(attr) == "N") boundLength(v);
     self.attr(attr) = v;
     needNumber(c.qualname(), "v", v, [&] {
         rebuildTime(c, self);

@@ -69,6 +69,7 @@ py::object tfEstimate(Call& c, handle Fs, handle x, handle y, handle nfft) {
 }
 
 py::object ceps(Call& c, handle N, handle y) {
+    dsp::boundSamples(N, "ceps: N", 64, 4194304);  // two complex spectra of N points
     py::object np = c.g("np");
     py::object s = np.attr("fft").attr("fft")(y, "n"_a = N);
     return np.attr("fft").attr("ifft")(np.attr("log")(np.attr("abs")(s))).attr("real");
@@ -82,6 +83,7 @@ py::object winFunction(Call& c, handle winT, handle N) {
     };
     static const Row rows[] = {
         {"bartlett", 2}, {"hann", 2}, {"hamming", 1.852}, {"blackman", 2.381}, {"flattop", 4.545}};
+    dsp::boundSamples(N, "winFunction: N", 24);
     if (eq(winT, py::int_(0))) return c.g("np").attr("ones")(N);
     for (int i = 0; i < 5; ++i) {
         if (!eq(winT, py::int_(i + 1))) continue;

@@ -185,6 +185,7 @@ py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     py::object lo = div(f1, half), hi = div(f2, half);
     const char* kind = band(lo, hi, py::int_(1));
     if (!kind) return passThrough(c, x);
+    boundSamples(M, "firBandFilter: M", 32, kMostTaps);
     return firFilter(c, firDesign(c, M, lo, hi, kind, win), x);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../shared/membudget.h"
 #include "numbers.h"
 
 namespace {
@@ -24,6 +25,7 @@ std::pair<py::object, py::object> halfSpectrum(const Call& c, handle N, handle d
 }
 
 py::object AmplitudeSpetrum(Call& c, handle N, handle Fs, handle data) {
+    boundSamples(N, "AmplitudeSpetrum: N", 40);  // zero-padded to N
     auto [y, N2] = halfSpectrum(c, N, data, true);
     py::object np = c.g("np");
     py::object A = mul(np.attr("abs")(y), div(py::int_(2), N));
@@ -72,6 +74,7 @@ double rate(handle Fs) {
 }
 
 py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
+    boundSamples(N, "CFTPoint: N", 16);
     size_t n = py::len(c.g("np").attr("arange")(N));
     Terms t(c, x, n);
     double am, bm, fs = rate(Fs), fr = toDouble(f, Text::refuse);
@@ -84,6 +87,9 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
     py::object xs = data[py::slice(py::none(), N, py::none())];
     double f0 = toDouble(div(sub(F2, F1), M), Text::refuse);
     size_t m = length(M);
+    double count = countOf(N), cells = static_cast<double>(m) * count;
+    checkBound("CFT: " + std::to_string(m) + " frequencies x " + countText(count) + " samples", cells, kMostCftProducts,
+               (3.0 * static_cast<double>(m) + 2.0 * count) * 8.0);
     F64Out re = newF64(c, m);
     F64Out im = newF64(c, m);
     F64Out f = newF64(c, m);
@@ -102,6 +108,8 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
 
 py::object DFT(Call& c, handle N, handle x) {
     size_t n = length(N);
+    double d = static_cast<double>(n);
+    checkBound("DFT: N of " + std::to_string(n) + " bins", d * d, kMostDftProducts, 2.0 * d * 8.0);
     F64Out re = newF64(c, n);
     F64Out im = newF64(c, n);
     if (n == 0) return py::make_tuple(re.array(), im.array());

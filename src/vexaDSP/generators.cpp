@@ -32,8 +32,13 @@ using py::handle;
           std::string(where) + ": " + arg + " must be " + kinds + ", not " + std::string(py::repr(got)));
 }
 
+// The bound of a generated signal of N samples (the time axis, the phase and
+// the signal, float64 each).
+void boundSignal(handle N, const char* what) { boundSamples(N, std::string(what) + ": N", 24); }
+
 // t = arange(N) * (1.0 / Fs)
-py::object timeAxis(const py::object& np, handle N, handle Fs) {
+py::object timeAxis(const py::object& np, handle N, handle Fs, const char* what) {
+    boundSignal(N, what);
     py::object dt = div(py::float_(1.0), Fs);
     return mul(np.attr("arange")(N), dt);
 }
@@ -45,35 +50,40 @@ py::object phase(const py::object& np, handle F, handle t, handle P) {
 }
 
 // sinWave(N, Fs, F, A, P) and sinGenerator(Fs, N, A, F, P)
-py::object sine(const Call& c, handle N, handle Fs, handle F, handle A, handle P) {
+py::object sine(const Call& c, const char* what, handle N, handle Fs, handle F, handle A, handle P) {
     py::object np = c.g("np");
-    py::object t = timeAxis(np, N, Fs);
+    py::object t = timeAxis(np, N, Fs, what);
     py::object y = mul(A, np.attr("sin")(phase(np, F, t, P)));
     return py::make_tuple(t, y);
 }
 
-py::object sinWave(Call& c, handle N, handle Fs, handle F, handle A, handle P) { return sine(c, N, Fs, F, A, P); }
-py::object sinGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P) { return sine(c, N, Fs, F, A, P); }
+py::object sinWave(Call& c, handle N, handle Fs, handle F, handle A, handle P) {
+    return sine(c, "sinWave", N, Fs, F, A, P);
+}
+py::object sinGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P) {
+    return sine(c, "sinGenerator", N, Fs, F, A, P);
+}
 
 // squareGenerator and sawtoothGenerator: A * signal.<shape>(phase, shape parameter)
-py::object shaped(const Call& c, const char* shape, handle Fs, handle N, handle A, handle F, handle P, handle k) {
+py::object shaped(const Call& c, const char* shape, const char* what, handle Fs, handle N, handle A, handle F, handle P,
+                  handle k) {
     py::object np = c.g("np");
-    py::object t = timeAxis(np, N, Fs);
+    py::object t = timeAxis(np, N, Fs, what);
     py::object y = mul(A, c.g("signal").attr(shape)(phase(np, F, t, P), k));
     return py::make_tuple(t, y);
 }
 
 py::object squareGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P, handle duty) {
-    return shaped(c, "square", Fs, N, A, F, P, duty);
+    return shaped(c, "square", "squareGenerator", Fs, N, A, F, P, duty);
 }
 
 py::object sawtoothGenerator(Call& c, handle Fs, handle N, handle A, handle F, handle P, handle d) {
-    return shaped(c, "sawtooth", Fs, N, A, F, P, d);
+    return shaped(c, "sawtooth", "sawtoothGenerator", Fs, N, A, F, P, d);
 }
 
 py::object noiseGenerator(Call& c, handle Fs, handle N, handle A) {
     py::object np = c.g("np");
-    py::object t = timeAxis(np, N, Fs);
+    py::object t = timeAxis(np, N, Fs, "noiseGenerator");
     py::object y = mul(mul(A, py::float_(0.333333)), np.attr("random").attr("randn")(N));
     return py::make_tuple(t, y);
 }
@@ -82,6 +92,7 @@ py::object chirpGenerator(Call& c, handle Fs, handle N, handle A, handle f1, han
     py::object np = c.g("np");
     py::object dt = div(py::float_(1.0), Fs);
     py::object TT = mul(N, dt);
+    boundSignal(N, "chirpGenerator");
     py::object t = mul(np.attr("arange")(N), dt);
     const char* s = nullptr;
     if (eq(k, py::int_(0))) s = "linear";
@@ -96,6 +107,7 @@ py::object chirpGenerator(Call& c, handle Fs, handle N, handle A, handle f1, han
 py::object signalGenerator(Call& c, handle mtype, handle Fs, handle N, handle mAmp, handle mFre, handle mPha) {
     py::object np = c.g("np");
     py::object dt = div(py::float_(1.0), Fs);
+    boundSignal(N, "signalGenerator");
     py::object t = mul(np.attr("arange")(N), dt);
     py::object pi = np.attr("pi");
     py::object p2 = mul(py::int_(2), pi);
@@ -114,6 +126,7 @@ py::object ADSREnvelop(Call& c, handle N, handle A, handle D, handle S, [[maybe_
     py::object sA = div(A, hundred), sD = div(D, hundred), sS = div(S, hundred);
     py::object N1 = pyInt(mul(N, sA)), N2 = pyInt(mul(N, sD)), N3 = pyInt(mul(N, sS));
     py::object N4 = sub(sub(sub(N, N1), N2), N3);
+    boundSignal(N, "ADSREnvelop");
     py::object arange = np.attr("arange");
     py::object A1 = div(mul(py::float_(0.9), arange(N1)), N1);
     py::object A2 = sub(py::float_(0.9), div(mul(py::float_(0.1), arange(N2)), N2));

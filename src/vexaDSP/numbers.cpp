@@ -1,6 +1,12 @@
 // Numbers and sample arrays as the module's arithmetic takes them (numbers.h).
 #include "numbers.h"
 
+#include "../core/convert.h"
+#include "../shared/membudget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +17,29 @@ size_t length(py::handle n) {
     if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
     if (v < 0) raise(PyExc_ValueError, nptext::negativeDimensions());
     return static_cast<size_t>(v);
+}
+
+double countOf(py::handle n) {
+    PyObject* o = n.ptr();
+    if (PyIndex_Check(o)) return std::max(0.0, sizeValue(toSize(n, "count")));
+    if (PyUnicode_Check(o) || !Py_TYPE(o)->tp_as_number || !Py_TYPE(o)->tp_as_number->nb_float) return 0;
+    double v = PyFloat_AsDouble(o);
+    if (v == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return 0;
+    }
+    return std::isfinite(v) && v > 0 ? std::ceil(v) : 0;
+}
+
+std::string countText(double count) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", count);
+    return text;
+}
+
+void boundSamples(py::handle n, const std::string& what, double bytesPer, double most) {
+    double count = countOf(n);
+    checkBound(what + " of " + countText(count) + " samples", count, most, count * bytesPer, "a few seconds");
 }
 
 namespace {

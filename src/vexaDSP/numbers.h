@@ -10,6 +10,23 @@ namespace vx::dsp {
 // sizes OverflowError.
 size_t length(py::handle n);
 
+// The number of samples, points or bins a count asks numpy for (np.arange(n),
+// rfft(x, n)): ints, bools and numpy integers exactly, a finite float by its
+// value; anything else counts nothing and is left to numpy's own error.
+double countOf(py::handle n);
+// A count for a message: "4096", "1e+100", "inf".
+std::string countText(double count);
+// The one bound of a count of samples an operation makes (a spectrum, a
+// window, a generated signal): at most kMostSamples, and bytesPer bytes per
+// sample within the memory budget; checked before anything is made.
+constexpr double kMostSamples = 16777216;  // 2**24: about six minutes at 44.1 kHz
+void boundSamples(py::handle n, const std::string& what, double bytesPer, double most = kMostSamples);
+// The direct sums: bins x samples products of DFT, frequencies x samples of
+// CFT (which computes each angle afresh), each about a second.
+// The taps of a designed FIR filter (the design grows with them).
+constexpr double kMostTaps = 1048576;
+constexpr double kMostDftProducts = 2e9, kMostCftProducts = 4e8;
+
 // x as an array of numbers: x itself when it exports numbers (ndarray,
 // buffer), else np.asarray(x).  Elements that are no number the arithmetic
 // stores as a float (None, text, objects such as a Python complex) raise

@@ -40,6 +40,7 @@ py::object findPeriod(Call& c, handle Fs, handle N, handle x) {
 // straight into the result and one native pass scales them and makes f (the
 // same values, no temporaries); anything else takes numpy's expressions.
 py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
+    boundSamples(N, "AmpSpetrum: N", 40);  // zero-padded to N
     py::object np = c.g("np");
     py::object Y = np.attr("fft").attr("rfft")(x, "n"_a = N);
     int overflow = 0;

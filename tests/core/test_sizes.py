@@ -47,6 +47,36 @@ SIZES = [
     ("qt QvwaterFall.addFrame M", "qt",
      "qv.QvwaterFall(win, 0, 0, 300, 200).addFrame(a, np.arange(b), np.ones(b), 0)", (3, 8), (10**6, 8),
      ValueError, True),
+    ("tk QvTab N", "tk", "qv.QvTab(win, 0, 0, 300, 200, N=a)", (3, 0), (200, 0), ValueError, True),
+    # Counts of samples, points or bins of the signal functions: 2**24 samples
+    # (a few seconds), a direct sum about a second of products.
+    ("AmpSpetrum N", "", "dsp.AmpSpetrum(a, 8000, np.ones(8))", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("AmpSpetrumX N", "", "dsp.AmpSpetrumX(a, 8000, np.ones(8))", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("AmplitudeSpetrum N", "", "dsp.AmplitudeSpetrum(a, 8000, np.ones(8))", (16, 0), (2**24 + 1, 0), ValueError,
+     False),
+    ("ceps N", "", "dsp.ceps(a, np.arange(1.0, 9.0))", (16, 0), (2**22 + 1, 0), ValueError, False),
+    ("winFunction N", "", "dsp.winFunction(2, a)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("CFTPoint N", "", "dsp.CFTPoint(8000, a, np.ones(1), 5)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("CFT M x N", "", "dsp.CFT(8000, a, 0, 4000, b, np.ones(1))", (4, 16), (10**4, 10**6), ValueError, True),
+    ("DFT N", "", "dsp.DFT(a, np.ones(1))", (8, 0), (10**6, 0), ValueError, True),
+    ("sinGenerator N", "", "dsp.sinGenerator(8000, a, 1, 100, 0)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("sinWave N", "", "dsp.sinWave(a, 8000, 100, 1, 0)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("squareGenerator N", "", "dsp.squareGenerator(8000, a, 1, 100, 0, 0.5)", (16, 0), (2**24 + 1, 0),
+     ValueError, False),
+    ("sawtoothGenerator N", "", "dsp.sawtoothGenerator(8000, a, 1, 100, 0, 0.5)", (16, 0), (2**24 + 1, 0),
+     ValueError, False),
+    ("noiseGenerator N", "", "dsp.noiseGenerator(8000, a, 1)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("chirpGenerator N", "", "dsp.chirpGenerator(8000, a, 1, 10, 100, 0)", (16, 0), (2**24 + 1, 0), ValueError,
+     False),
+    ("signalGenerator N", "", "dsp.signalGenerator(0, 8000, a, 1, 100, 0)", (16, 0), (2**24 + 1, 0), ValueError,
+     False),
+    ("firBandFilter M taps", "", "dsp.firBandFilter(8000, 100, 1000, np.ones(64), a)", (11, 0), (2**20 + 1, 0),
+     ValueError, False),
+    ("ADSREnvelop N", "", "dsp.ADSREnvelop(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("QvGenerator N", "", "dsp.QvGenerator(N=a)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
+    ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((1, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
+     False),
 ]
 
 SETUP = {
@@ -231,3 +261,26 @@ def test_sub_plots_beyond_eight_fall_back_alike_for_numpy_integers(request, kit)
         assert len(p.axes) == 2  # more than eight: two rows of one, as for Python ints
         p = qv.QvSubPlot(win, 0, 0, 300, 200, *colours, N=t(2), M=t(3))
         assert len(p.axes) == 6
+
+
+def test_counts_numpy_takes_as_floats_keep_their_reading():
+    import vexa.vexaDSP as dsp
+
+    t, y = dsp.sinGenerator(8000, 16.5, 1, 100, 0)  # np.arange(16.5): 17 samples
+    assert len(t) == len(y) == 17
+    g = dsp.QvGenerator(N=np.float64(8.0))
+    assert len(g.getValue2D()[0]) == 8
+    for N in (2**24 + 1.0, np.float32(2**25)):
+        with pytest.raises(ValueError, match="of work"):
+            dsp.sinGenerator(8000, N, 1, 100, 0)
+    with pytest.raises(ValueError, match="cannot compute length"):  # numpy's own error
+        dsp.sinGenerator(8000, float("nan"), 1, 100, 0)
+
+
+def test_a_refused_length_leaves_the_generator_as_it_was():
+    import vexa.vexaDSP as dsp
+
+    g = dsp.QvGenerator(N=32)
+    with pytest.raises(ValueError):
+        g.setVSLen(np.int64(2**25))
+    assert g.N == 32 and len(g.getValue2D()[0]) == 32

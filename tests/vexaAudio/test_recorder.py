@@ -44,6 +44,22 @@ def test_construction(win, fake_audio):
     assert len(win.place_slaves()) == placed + 1
 
 
+def test_block_frames_take_every_integer_type_and_one_bound(win, fake_audio, tkpump):
+    placed = len(win.place_slaves())
+    for t in (int, np.int64, np.uint64):
+        with pytest.raises(ValueError, match="frames"):
+            qa.QvRecorder(win, 10, 20, 100, 30, Fs=8000, N=t(2**24 + 1))
+        with pytest.raises(MemoryError):
+            qa.recordThread(8000, t(2**50), 1, lambda: None)
+    assert len(win.place_slaves()) == placed and fake_audio.instances == []  # refused before anything is made
+    r = qa.QvRecorder(win, 10, 20, 100, 30, Fs=8000, N=np.int16(400), T=200)
+    r.setValueSingle(2)  # start
+    assert wait_for(lambda: isinstance(r.Rec.samples_in, np.ndarray), tkpump)
+    assert len(r.Rec.samples_in) == 400
+    r.setVSOnOff(0)  # stop
+    r.Rec.join(DEADLINE)
+
+
 def test_run_codes(rec, fake_audio):
     fake_audio.credit = 0
     for v in (0.5, -1):
