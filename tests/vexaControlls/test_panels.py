@@ -11,7 +11,7 @@ from matplotlib.container import StemContainer
 from matplotlib.figure import Figure
 
 import vexa.vexaControlls as qv
-from tests.helpers import same_frames, stackplot_outlines
+from tests.helpers import same_frames, stackplot_outlines, wait_until
 
 from .placelog import record_places
 
@@ -603,6 +603,8 @@ def mesh(win, tkpump):
     def make(**kw):
         p = qv.QvColormesh(win, 100, 50, 400, 300, **kw)
         tkpump(30)
+        # a loaded X server may take longer to lay the canvas out
+        wait_until(lambda: p.chart.get_tk_widget().winfo_width() > 1, lambda: tkpump(10))
         return p
 
     return make
