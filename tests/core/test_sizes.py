@@ -72,6 +72,13 @@ SIZES = [
      False),
     ("firBandFilter M taps", "", "dsp.firBandFilter(8000, 100, 1000, np.ones(64), a)", (11, 0), (2**20 + 1, 0),
      ValueError, False),
+    # The order of an IIR design: elliptic 8192 about a second.
+    ("iirBandFilter P order", "", "dsp.iirBandFilter(8000, 100, 1000, np.ones(64), 3, a)", (8, 0), (8193, 0),
+     ValueError, False),
+    # Reads joined into one wave of the microphone: each join copies the wave so far.
+    ("qt QvAudioIn nChunk", "qt", "qv.QvAudioIn(44100, nChunk=a)", (4, 0), (513, 0), ValueError, False),
+    ("qt QvRecorder nChunk", "qt", "qv.QvRecorder(win, 0, 0, 300, 200, nChunk=a)", (4, 0), (513, 0), ValueError,
+     False),
     ("ADSREnvelop N", "", "dsp.ADSREnvelop(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator N", "", "dsp.QvGenerator(N=a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
