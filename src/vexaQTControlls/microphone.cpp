@@ -12,23 +12,17 @@ using py::handle;
 
 namespace vx::qtcontrols {
 
-namespace {
-
 // Each read of a wave is joined to the reads before it (a copy of the wave so
 // far): 512 reads of 1024 samples take about a second of joining per wave.
 constexpr double kMostReads = 512;
 
-// nChunk, a whole number of at least 1, bounded before anything is made.
 void boundReads(handle nChunk) {
     py::object n = py::reinterpret_borrow<py::object>(nChunk);
     if (PyIndex_Check(nChunk.ptr())) n = vx::toSize(nChunk, "nChunk");
     vx::checkBound("nChunk: waves of " + std::string(py::str(n)) + " reads", py::cast<double>(n), kMostReads);
 }
 
-}  // namespace
-
 void micState(const vx::Call& c, handle self, handle nChunk) {
-    boundReads(nChunk);
     self.attr("nChunk") = nChunk;
     self.attr("kChunk") = 0;
     self.attr("waveData") = 0;

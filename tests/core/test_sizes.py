@@ -284,6 +284,19 @@ def test_counts_numpy_takes_as_floats_keep_their_reading():
         dsp.sinGenerator(8000, float("nan"), 1, 100, 0)
 
 
+def test_a_refused_recorder_adds_nothing_to_its_parent(qapp):
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    with pytest.raises(ValueError, match="nChunk"):
+        qv.QvRecorder(w, 0, 0, 300, 200, nChunk=np.int64(10**6))
+    assert w.children() == []
+    assert qv.QvRecorder(w, 0, 0, 300, 200, nChunk=512.0).nChunk == 512.0  # a whole float, as before
+    w.deleteLater()
+
+
 def test_a_refused_length_leaves_the_generator_as_it_was():
     import vexa.vexaDSP as dsp
 
