@@ -9,6 +9,7 @@
 
 #include "../kernels/fftmask.h"
 #include "../kernels/overlapadd.h"
+#include "../shared/membudget.h"
 #include "numbers.h"
 
 namespace {
@@ -46,6 +47,10 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     py::object top = div(Fs, py::int_(2));
     const char* kind = band(lo, hi, top);
     if (!kind) return passThrough(c, x);
+    // Elliptic and Chebyshev II designs of 8192 poles take about a second
+    // (the others overflow well below it).
+    double order = countOf(P);
+    checkBound("iirBandFilter: an order P of " + countText(order), order, kMostOrder, 64 * order);
     py::object Wn = lo;
     if (std::string(kind) == "lowpass") Wn = hi;
     if (std::string(kind) == "bandpass") Wn = py::list(py::make_tuple(lo, hi));

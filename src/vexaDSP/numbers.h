@@ -25,6 +25,8 @@ void boundSamples(py::handle n, const std::string& what, double bytesPer, double
 // CFT (which computes each angle afresh), each about a second.
 // The taps of a designed FIR filter (the design grows with them).
 constexpr double kMostTaps = 1048576;
+// The order of a designed IIR filter (poles and zeros).
+constexpr double kMostOrder = 8192;
 constexpr double kMostDftProducts = 2e9, kMostCftProducts = 4e8;
 
 // x as an array of numbers: x itself when it exports numbers (ndarray,

@@ -16,6 +16,7 @@ const long kOne = 1;
 
 void initAudioIn(vx::Call& c, handle self, handle Fs, handle nChunk) {
     vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
+    vx::qtcontrols::boundReads(nChunk);
     self.attr("Fs") = Fs;
     for (const char* n : {"callBack", "callBack1", "callBack2"}) self.attr(n) = py::list();
     vx::qtcontrols::micState(c, self, nChunk);
@@ -71,6 +72,7 @@ void addCallBackImage(handle self, handle fun) { vx::appendTo(self, "callBack4",
 void initRecorder(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                   handle fsize, handle Fs, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
     vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
+    vx::qtcontrols::boundReads(nChunk);
     vx::qtcontrols::wholeNumber(nFrame, "nFrame");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);

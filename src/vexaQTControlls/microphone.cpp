@@ -1,6 +1,8 @@
 // The default microphone in push mode (microphone.h).
 #include "microphone.h"
 
+#include "../core/convert.h"
+#include "../shared/membudget.h"
 #include "counter.h"
 #include "waves.h"
 
@@ -9,6 +11,16 @@
 using py::handle;
 
 namespace vx::qtcontrols {
+
+// Each read of a wave is joined to the reads before it (a copy of the wave so
+// far): 512 reads of 1024 samples take about a second of joining per wave.
+constexpr double kMostReads = 512;
+
+void boundReads(handle nChunk) {
+    py::object n = py::reinterpret_borrow<py::object>(nChunk);
+    if (PyIndex_Check(nChunk.ptr())) n = vx::toSize(nChunk, "nChunk");
+    vx::checkBound("nChunk: waves of " + std::string(py::str(n)) + " reads", py::cast<double>(n), kMostReads);
+}
 
 void micState(const vx::Call& c, handle self, handle nChunk) {
     self.attr("nChunk") = nChunk;

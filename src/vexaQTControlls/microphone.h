@@ -5,6 +5,9 @@
 
 namespace vx::qtcontrols {
 
+// nChunk, a whole number of at least 1, bounded before anything is made:
+// ValueError beyond 512 reads (each read is joined to the wave so far).
+void boundReads(py::handle nChunk);
 // The microphone's state from nChunk on: nChunk, kChunk, waveData, info,
 // input_device, audio_format (rate Fs, 16-bit signed mono PCM in host order),
 // st, first, sum, vlaueF32, dt.

@@ -72,6 +72,13 @@ SIZES = [
      False),
     ("firBandFilter M taps", "", "dsp.firBandFilter(8000, 100, 1000, np.ones(64), a)", (11, 0), (2**20 + 1, 0),
      ValueError, False),
+    # The order of an IIR design: elliptic 8192 about a second.
+    ("iirBandFilter P order", "", "dsp.iirBandFilter(8000, 100, 1000, np.ones(64), 3, a)", (8, 0), (8193, 0),
+     ValueError, False),
+    # Reads joined into one wave of the microphone: each join copies the wave so far.
+    ("qt QvAudioIn nChunk", "qt", "qv.QvAudioIn(44100, nChunk=a)", (4, 0), (513, 0), ValueError, False),
+    ("qt QvRecorder nChunk", "qt", "qv.QvRecorder(win, 0, 0, 300, 200, nChunk=a)", (4, 0), (513, 0), ValueError,
+     False),
     ("ADSREnvelop N", "", "dsp.ADSREnvelop(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator N", "", "dsp.QvGenerator(N=a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
@@ -275,6 +282,19 @@ def test_counts_numpy_takes_as_floats_keep_their_reading():
             dsp.sinGenerator(8000, N, 1, 100, 0)
     with pytest.raises(ValueError, match="cannot compute length"):  # numpy's own error
         dsp.sinGenerator(8000, float("nan"), 1, 100, 0)
+
+
+def test_a_refused_recorder_adds_nothing_to_its_parent(qapp):
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    with pytest.raises(ValueError, match="nChunk"):
+        qv.QvRecorder(w, 0, 0, 300, 200, nChunk=np.int64(10**6))
+    assert w.children() == []
+    assert qv.QvRecorder(w, 0, 0, 300, 200, nChunk=512.0).nChunk == 512.0  # a whole float, as before
+    w.deleteLater()
 
 
 def test_a_refused_length_leaves_the_generator_as_it_was():

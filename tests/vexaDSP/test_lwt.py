@@ -43,7 +43,8 @@ def check_slots(wt, expected):
 
 
 @pytest.mark.parametrize("k", [0, 1, 2])
-@pytest.mark.parametrize("L, n", [(1, 1), (2, 2), (3, 3), (4, 4), (0, 4), (7, 4), (-1, 4), (2.0, 2)])
+@pytest.mark.parametrize("L, n", [(1, 1), (2, 2), (3, 3), (4, 4), (0, 4), (7, 4), (-1, 4), (2.0, 2),
+                                  (np.uint64(3), 3), (np.int8(2), 2), (True, 1), (10**30, 4), (-(2**64), 4)])
 def test_slot_layouts(k, L, n):
     x = np.random.default_rng(3).standard_normal(96)
     check_slots(dsp.decLWT(k, x, L), reference_dec(k, x, n))
@@ -73,7 +74,7 @@ def test_round_trips(k, L):
 
 def test_inverse_levels_outside_one_to_four_give_none():
     x = np.arange(32.0)
-    for L in (0, 5, -1):
+    for L in (0, 5, -1, 10**30, np.uint64(2**64 - 1)):
         assert dsp.recLWT(0, dsp.decLWT(0, x, 4), L) is None
         assert dsp.ILWTPacket(0, dsp.LWTPacket(0, x, 4), L) is None
     assert dsp.recLWT(3, dsp.decLWT(0, x, 2), 2) is None
