@@ -77,6 +77,7 @@ SIZES = [
      ValueError, False),
     # Reads joined into one wave of the microphone: each join copies the wave so far.
     ("qt QvAudioIn nChunk", "qt", "qv.QvAudioIn(44100, nChunk=a)", (4, 0), (513, 0), ValueError, False),
+    ("qt QvPlay nChunk", "qt", "qv.QvPlay(win, 0, 0, 300, 200, nChunk=a)", (4, 0), (513, 0), ValueError, False),
     ("qt QvRecorder nChunk", "qt", "qv.QvRecorder(win, 0, 0, 300, 200, nChunk=a)", (4, 0), (513, 0), ValueError,
      False),
     ("ADSREnvelop N", "", "dsp.ADSREnvelop(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
