@@ -2,6 +2,7 @@
 #include "convert.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace vx {
 
@@ -55,6 +56,12 @@ double sizeValue(py::handle size) {
         return gt(size, py::int_(0)) ? HUGE_VAL : -HUGE_VAL;
     }
     return d;
+}
+
+std::string sizeText(double size) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", size);
+    return text;
 }
 
 bool isRealNumber(py::handle x) {

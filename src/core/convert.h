@@ -27,6 +27,8 @@ long long toInt(py::handle x);
 py::int_ toSize(py::handle x, const std::string& what);
 // A converted size as a double for a bound (beyond a double's range: inf).
 double sizeValue(py::handle size);
+// A size for a message: "4096", "1e+100", "inf".
+std::string sizeText(double size);
 
 // A plain message for an argument of the wrong kind, raised with the type of
 // the error the operation gave: "QvKnob.setValueSingle: v must be a number,

@@ -1,7 +1,6 @@
 // The bound of the frames of one recorded block (N of QvRecorder and
 // recordThread), checked before a stream is opened.
 #pragma once
-#include <cstdio>
 #include <string>
 
 #include "../core/convert.h"
@@ -16,9 +15,7 @@ namespace vx::audio {
 inline void boundFrames(py::handle N, const std::string& what) {
     if (!PyIndex_Check(N.ptr())) return;
     double n = sizeValue(toSize(N, what + ": N"));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", n);
-    checkBound(what + ": blocks of " + text + " frames", n, 16777216, n * 20, "a few seconds");
+    checkBound(what + ": blocks of " + sizeText(n) + " frames", n, 16777216, n * 20, "a few seconds");
 }
 
 }  // namespace vx::audio

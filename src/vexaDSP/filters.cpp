@@ -50,7 +50,7 @@ py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, han
     // Elliptic and Chebyshev II designs of 8192 poles take about a second
     // (the others overflow well below it).
     double order = countOf(P);
-    checkBound("iirBandFilter: an order P of " + countText(order), order, kMostOrder, 64 * order);
+    checkBound("iirBandFilter: an order P of " + sizeText(order), order, kMostOrder, 64 * order);
     py::object Wn = lo;
     if (std::string(kind) == "lowpass") Wn = hi;
     if (std::string(kind) == "bandpass") Wn = py::list(py::make_tuple(lo, hi));

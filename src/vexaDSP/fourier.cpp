@@ -88,7 +88,7 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
     double f0 = toDouble(div(sub(F2, F1), M), Text::refuse);
     size_t m = length(M);
     double count = countOf(N), cells = static_cast<double>(m) * count;
-    checkBound("CFT: " + std::to_string(m) + " frequencies x " + countText(count) + " samples", cells, kMostCftProducts,
+    checkBound("CFT: " + std::to_string(m) + " frequencies x " + sizeText(count) + " samples", cells, kMostCftProducts,
                (3.0 * static_cast<double>(m) + 2.0 * count) * 8.0);
     F64Out re = newF64(c, m);
     F64Out im = newF64(c, m);

@@ -31,15 +31,9 @@ double countOf(py::handle n) {
     return std::isfinite(v) && v > 0 ? std::ceil(v) : 0;
 }
 
-std::string countText(double count) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", count);
-    return text;
-}
-
 void boundSamples(py::handle n, const std::string& what, double bytesPer, double most) {
     double count = countOf(n);
-    checkBound(what + " of " + countText(count) + " samples", count, most, count * bytesPer, "a few seconds");
+    checkBound(what + " of " + sizeText(count) + " samples", count, most, count * bytesPer, "a few seconds");
 }
 
 namespace {

@@ -14,8 +14,6 @@ size_t length(py::handle n);
 // rfft(x, n)): ints, bools and numpy integers exactly, a finite float by its
 // value; anything else counts nothing and is left to numpy's own error.
 double countOf(py::handle n);
-// A count for a message: "4096", "1e+100", "inf".
-std::string countText(double count);
 // The one bound of a count of samples an operation makes (a spectrum, a
 // window, a generated signal): at most kMostSamples, and bytesPer bytes per
 // sample within the memory budget; checked before anything is made.
