@@ -4,7 +4,8 @@ at 1,024 and 100,000 points.  frame: one setValue2DX on the GUI thread, shown
 (Tk: update plus an X round trip; Qt: events, then the view painted with grab); copy: the copy the hand-over
 makes of a call's array (ndarray.copy, as it does it); then copy / frame,
 target at most 5 %.  A worker-fed rate (setValue2DX from a worker thread,
-handed over, copy included) is printed beside the GUI thread's own.
+handed over, copy included, while the toolkit's own main loop runs, as in a
+script) is printed beside the GUI thread's own.
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/hand_over_copy.py
 """
@@ -22,9 +23,9 @@ SIZES = (1_024, 100_000)
 SECONDS = 1.0
 
 
-def fed_rate(p, shown, dx, xs, seconds=SECONDS):
-    """Frames per second the GUI thread shows while a worker feeds p as fast
-    as the hand-over lets it."""
+def fed_rate(p, shown, run_loop, dx, xs, seconds=SECONDS):
+    """Calls per second the main loop runs while a worker feeds p as fast as
+    the hand-over lets it."""
     stop = [False]
     seen = [0]
     setter = type(p).setValue2DX
@@ -47,8 +48,7 @@ def fed_rate(p, shown, dx, xs, seconds=SECONDS):
         shown()
     seen[0] = 0
     t0 = time.perf_counter()
-    while time.perf_counter() - t0 < seconds:
-        shown()
+    run_loop(seconds)
     r = seen[0] / (time.perf_counter() - t0)
     stop[0] = True
     th.join(5)
@@ -59,6 +59,7 @@ def fed_rate(p, shown, dx, xs, seconds=SECONDS):
 def bench(toolkit):
     current = []  # the chart being timed
     if toolkit == "qt":
+        from PyQt5.QtCore import QTimer
         from PyQt5.QtWidgets import QApplication, QWidget
 
         app = QApplication([])
@@ -77,6 +78,10 @@ def bench(toolkit):
             app.processEvents()
             if current:
                 current[-1].cv.grab()
+
+        def run_loop(seconds):  # a busy processEvents loop would keep the GIL from the worker
+            QTimer.singleShot(int(seconds * 1000), app.quit)
+            app.exec_()
     else:
         import tkinter as tk
 
@@ -96,6 +101,10 @@ def bench(toolkit):
         def shown():
             root.update()
             root.winfo_pointerxy()
+
+        def run_loop(seconds):
+            root.after(int(seconds * 1000), root.quit)
+            root.mainloop()
     for n in SIZES:
         xs = signals(n)
         win = parent()
@@ -110,7 +119,7 @@ def bench(toolkit):
 
         per_frame = 1.0 / max(rate(frame, SECONDS), rate(frame, SECONDS))
         copy = best(xs[0].copy, repeat=15, number=20)
-        fed = fed_rate(p, shown, dx, xs)
+        fed = fed_rate(p, shown, run_loop, dx, xs)
         print("%-3s QvPlotFast %7d points   frame %8.3f ms (%6.1f/s)   copy %7.1f us   copy/frame %5.2f %% "
               "(target 5 %%: %s)   worker-fed %6.1f/s"
               % (toolkit, n, per_frame * 1e3, 1 / per_frame, copy * 1e6, 100 * copy / per_frame,

@@ -33,17 +33,9 @@ py::object exitHook() {
     kern::requestStop();  // long kernels leave at their next chunk
     wakeHandOverWaiters();
     PyThreadState* s = PyEval_SaveThread();
-    // Two seconds without a call leaving (a loaded machine may take longer to
-    // let the last ones finish), ten at the most.
-    auto now = std::chrono::steady_clock::now();
-    auto last = now + std::chrono::seconds(10), deadline = now + std::chrono::seconds(2);
-    for (int left = inKernel.load() + inWorkerCalls.load(); left > 0 && now < deadline && now < last;) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((inKernel.load() > 0 || inWorkerCalls.load() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        now = std::chrono::steady_clock::now();
-        int n = inKernel.load() + inWorkerCalls.load();
-        if (n < left) deadline = now + std::chrono::seconds(2);
-        left = n;
-    }
     exitWaitOver = true;
     PyEval_RestoreThread(s);
     return none();

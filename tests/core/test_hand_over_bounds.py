@@ -185,14 +185,20 @@ else:
 """
 
 
+SIGINT_AT_DEFAULT = ("import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
+                     "os.execv(sys.executable, sys.argv[1:])")
+
+
 @pytest.mark.parametrize("how", ["signal", "call"])
 def test_ctrl_c_ends_a_qt_script_workers_feed(tmp_path, how):
     toolkit = "qt"
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
     script = tmp_path / "fed.py"  # a file: the traceback shows its lines
     script.write_text(INTERRUPTED.format(tk=toolkit, how=how))
-    proc = subprocess.Popen(["/usr/bin/python3", str(script)], cwd=ROOT, env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # As a shell's foreground job, the script starts with Ctrl-C at its default
+    # (a runner started in the background may pass SIGINT on ignored).
+    proc = subprocess.Popen(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)],
+                            cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         if how == "signal":
             assert proc.stdout.readline().strip() == "running", proc.stderr.read()
