@@ -194,6 +194,7 @@ void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<T
     uint64_t mark = roundsOf(tk);  // rounds begun when the current wait began
     for (;;) {
         if (exiting()) return;
+        bool canWait = mayWait();  // Python first: the queues and the ticket may change meanwhile
         if (t->stage == Stage::ran || (t->stage == Stage::taken && !runFirst)) return;
         uint64_t seen;
         {
@@ -210,7 +211,7 @@ void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<T
                 me->ticket.reset();
                 return;
             }
-            if (!mayWait()) {  // stopping: the call stays queued, as a worker's call without a wait
+            if (!canWait) {  // stopping: the call stays queued, as a worker's call without a wait
                 release(q, t.get());
                 return;
             }
@@ -375,6 +376,9 @@ void handOver(const Record& r, PyObject* const* slots) {
     Taken taken;
     py::object kw;
     py::tuple args = takeArguments(r, slots, kw, taken);
+    // Runs Python (the thread's `st`), which lets other threads change the
+    // queues: read before any reference into them is taken.
+    bool canWait = mayWait();
     PyObject* self = slots[0];
     auto it = s.queues.find(self);
     if (it == s.queues.end()) {
@@ -384,7 +388,7 @@ void handOver(const Record& r, PyObject* const* slots) {
     Queue& q = it->second;
     size_t n = q.calls.size();
     bool full = n >= MAX_PENDING || (s.bytes[r.tk] > 0 && s.bytes[r.tk] + taken.bytes > MAX_BYTES);
-    bool wait = (full || n > 0 || !taken.exact) && mayWait();
+    bool wait = (full || n > 0 || !taken.exact) && canWait;
     bool behind = n > 0 && s.stalled[r.tk] != roundsOf(r.tk);
     bool held = wait && (full || behind);
     bool runFirst = wait && !taken.exact;

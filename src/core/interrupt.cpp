@@ -1,6 +1,13 @@
 // Ctrl-C in a Qt application: a KeyboardInterrupt reaching a guarded entry
 // point quits every event loop of the GUI thread and is raised again once
 // they have returned, in the code that ran the loop (app.exec_()).
+//
+// Inside app.exec_(), Python code still runs after the loop has ended (slots
+// of aboutToQuit, deferred deletes): an exception raised there would abort
+// in a slot or be lost.  PyQt calls the builtins' event-loop hooks around
+// exec_(); between them the exception waits, and the post hook queues its
+// raise, which then happens at exec_()'s return in the caller.  Other loops
+// (QEventLoop, a dialog's exec_(), processEvents) raise it once no loop runs.
 #include "record.h"
 
 namespace vx {
@@ -10,6 +17,7 @@ namespace {
 struct Held {
     PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
     bool armed = false;
+    bool inAppExec = false;  // between PyQt's pre and post event-loop hooks
 };
 Held& held() {
     static Held* h = new Held();  // never destroyed: outlives the interpreter's objects
@@ -30,7 +38,7 @@ py::object qtCore() {
 int raiseHeld(void*) {
     Held& h = held();
     h.armed = false;
-    if (!h.type) return 0;
+    if (!h.type || h.inAppExec) return 0;  // in exec_(): the post hook queues it again
     py::object core = qtCore();
     if (core) {
         try {
@@ -48,7 +56,40 @@ int raiseHeld(void*) {
     return -1;
 }
 
+// The hooks PyQt finds in builtins; the ones set before are called too.
+const char* const HOOK_NAMES[2] = {"__pyQtPreEventLoopHook__", "__pyQtPostEventLoopHook__"};
+py::object& previousHook(int which) {
+    static py::object* hooks = new py::object[2];  // never destroyed: outlives the interpreter's objects
+    return hooks[which];
+}
+
+py::object eventLoopHook(int which) {
+    Held& h = held();
+    h.inAppExec = which == 0;
+    if (which == 1 && h.type) {
+        // Queued on the GUI thread with the GIL held: runs as exec_() returns.
+        if (Py_AddPendingCall(raiseHeld, nullptr) == 0) h.armed = true;
+    }
+    py::object& before = previousHook(which);
+    if (before) before();
+    return none();
+}
+
 }  // namespace
+
+void installEventLoopHooks() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    py::object builtins = import("builtins");
+    for (int which = 0; which < 2; ++which) {
+        previousHook(which) = py::getattr(builtins, HOOK_NAMES[which], py::none());
+        if (previousHook(which).is_none()) previousHook(which) = py::object();
+        auto fn = which == 0 ? +[]() { return eventLoopHook(0); } : +[]() { return eventLoopHook(1); };
+        builtins.attr(HOOK_NAMES[which]) = makeFunction(HOOK_NAMES[which], HOOK_NAMES[which], body(fn), {}, Policy(),
+                                                        PyEval_GetBuiltins(), py::str("vexa"));
+    }
+}
 
 bool interruptEventLoop() {
     if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return false;

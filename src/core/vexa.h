@@ -405,6 +405,9 @@ void drainHandedOver(Toolkit tk);
 // Calls of self queued for a round (all controls when self is null); a call
 // its worker still waits before is not counted.
 size_t pendingCalls(py::handle self = py::handle());
+// Sets PyQt's event-loop hooks, so that a KeyboardInterrupt the Qt loops
+// quit for is raised at app.exec_()'s return (once per process).
+void installEventLoopHooks();
 
 // Prints the pending Python exception as sys.excepthook would and clears it.
 void printException();

@@ -70,6 +70,30 @@ def test_a_failing_widget_check_is_reported_and_later_calls_are_delivered(snippe
 
 
 @TOOLKITS
+def test_a_stop_flag_that_runs_python_keeps_the_calls_whole(snippet, toolkit):
+    # Reading the worker's `st` runs its Python code, during which the GUI
+    # thread takes the control's calls and drops its emptied queue.
+    rc, out, err = child(snippet, toolkit, """
+        s = Sink(widget)
+        class Feeder(threading.Thread):
+            @property
+            def st(self):
+                time.sleep(0.005)
+                return 0
+            def run(self):
+                for k in range(60):
+                    s.show(k)
+        f = Feeder(); f.start()
+        while f.is_alive():
+            pump(10)
+        pump(200)
+        print("last", s.got[-1][0], "pending", core.pending())
+    """)
+    assert rc == 0, err
+    assert "last 59 pending 0" in out, out + err
+
+
+@TOOLKITS
 def test_a_worker_stops_at_the_count_bound_with_an_error_when_no_loop_runs(snippet, toolkit):
     rc, out, err = child(snippet, toolkit, """
         s = Sink(widget)
@@ -177,6 +201,8 @@ def feed(c):
         setter(c, t, np.sin(t * k))
 for c in charts:
     threading.Thread(target=feed, args=(c,), daemon=True).start()
+if "{how}" == "quit-slot":  # Python runs inside exec_() after the loop has ended
+    app.aboutToQuit.connect(lambda: print("cleaned up", flush=True))
 later(500, lambda: print("running", flush=True))
 if "{tk}" == "qt":
     sys.exit(app.exec_())
@@ -189,7 +215,7 @@ SIGINT_AT_DEFAULT = ("import os, signal, sys; signal.signal(signal.SIGINT, signa
                      "os.execv(sys.executable, sys.argv[1:])")
 
 
-@pytest.mark.parametrize("how", ["signal", "call"])
+@pytest.mark.parametrize("how", ["signal", "call", "quit-slot"])
 def test_ctrl_c_ends_a_qt_script_workers_feed(tmp_path, how):
     toolkit = "qt"
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
@@ -200,7 +226,7 @@ def test_ctrl_c_ends_a_qt_script_workers_feed(tmp_path, how):
     proc = subprocess.Popen(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)],
                             cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
-        if how == "signal":
+        if how != "call":
             assert proc.stdout.readline().strip() == "running", proc.stderr.read()
             time.sleep(1.0)
             proc.send_signal(signal.SIGINT)
@@ -208,7 +234,7 @@ def test_ctrl_c_ends_a_qt_script_workers_feed(tmp_path, how):
             proc.wait(60)
         except subprocess.TimeoutExpired:
             pytest.fail("the script runs on after Ctrl-C")
-        err = proc.stderr.read()
+        out, err = proc.stdout.read(), proc.stderr.read()
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -217,3 +243,5 @@ def test_ctrl_c_ends_a_qt_script_workers_feed(tmp_path, how):
     assert proc.returncode in (-signal.SIGINT, 130), err
     assert "KeyboardInterrupt" in err and ("app.exec_()" in err or "mainloop" in err), err
     assert "Aborted" not in err and "core dumped" not in err
+    if how == "quit-slot":  # the slot ran, and the interrupt was raised after exec_(), not in it
+        assert "cleaned up" in out and "<lambda>" not in err, err

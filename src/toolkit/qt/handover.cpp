@@ -83,6 +83,7 @@ void install(Module& m) {
     m.widgets = {"ax"};
     m.declaresWidgets = true;
     registerHandOver();
+    installEventLoopHooks();
 }
 
 }  // namespace vx::qt
