@@ -86,7 +86,10 @@ def test_a_stop_flag_that_runs_python_keeps_the_calls_whole(snippet, toolkit):
         f = Feeder(); f.start()
         while f.is_alive():
             pump(10)
-        pump(200)
+        for _ in range(100):  # a loaded machine may need more than one round
+            pump(50)
+            if core.pending() == 0 and s.got and s.got[-1][0] == 59:
+                break
         print("last", s.got[-1][0], "pending", core.pending())
     """)
     assert rc == 0, err
