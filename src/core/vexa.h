@@ -406,7 +406,8 @@ void drainHandedOver(Toolkit tk);
 // its worker still waits before is not counted.
 size_t pendingCalls(py::handle self = py::handle());
 // Sets PyQt's event-loop hooks, so that a KeyboardInterrupt the Qt loops
-// quit for is raised at app.exec_()'s return (once per process).
+// quit for is raised at app.exec_()'s return.  Once per module: each module
+// has its own copy of this layer, and its hooks chain those set before.
 void installEventLoopHooks();
 
 // Prints the pending Python exception as sys.excepthook would and clears it.
