@@ -61,6 +61,7 @@ py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
     }
     try {
         dev.attr("flushInput")();
+        vx::serial::dropPartialLine(self);
         dev.attr("flushOutput")();
         py::object rec = c.g("timeIntervalThread")(self.attr("msec"), self.attr("timeIntervalEvent"));
         self.attr("Rec") = rec;
@@ -153,7 +154,12 @@ VX_DEFINE(vexaSerial, QvArduino) {
         .def("ADStop", ADStop, {"self", "v"})
         .def("addCallBack", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
         .def("timeIntervalEvent", vx::serial::timeIntervalEvent, {"self"}, vx::nogil(vx::serial::kPollNoGil))
-        .def("clearBuffer", [](handle self) { self.attr("mDevice").attr("flushInput")(); }, {"self"})
+        .def("clearBuffer",
+             [](handle self) {
+                 self.attr("mDevice").attr("flushInput")();
+                 vx::serial::dropPartialLine(self);
+             },
+             {"self"})
         .def("resize", [](handle, handle, handle) {}, {"self", "rx", "ry"})
         .make();
 }

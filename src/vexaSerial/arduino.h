@@ -7,6 +7,13 @@ namespace vx::serial {
 // The eight channel buffers, in the order the callbacks get them.
 inline constexpr const char* kChannelNames[] = {"mCH1", "mCH2", "mCH3", "mCH4", "mCH5", "mCH6", "mCH7", "mCH8"};
 
+// Where the poll keeps the start of a text line whose line end has not come
+// yet (bytes; absent or empty when none).  Emptying the port's input drops it.
+inline constexpr const char* kPartialLine = "_vexa_partial";
+
+// Drops a kept line start, if any.
+void dropPartialLine(py::handle self);
+
 // timeIntervalEvent(self): reads what the board sent, according to mOrder.
 py::object timeIntervalEvent(vx::Call& c, py::handle self);
 

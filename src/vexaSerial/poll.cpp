@@ -2,8 +2,10 @@
 // and parses its lines or frames in one native pass; the stream modes then
 // build each carried channel's new buffer once (old tail, then the new
 // samples), which is what one shift per sample would leave, and a block
-// capture writes its rows in place.  Lines the native parser cannot read
-// exactly (non-ASCII text, fields it refuses) go through the interpreter.
+// capture writes its rows in place, handing each block over as its last line
+// is stored.  A line whose end has not come by the read time-out is kept and
+// completed by a later read.  Lines the native parser cannot read exactly
+// (non-ASCII text, fields it refuses) go through the interpreter.
 #include "../kernels/samplerows.h"
 
 #include <algorithm>
@@ -48,6 +50,33 @@ py::object asBytes(py::object data) {
     return vx::check(PyBytes_FromObject(data.ptr()));
 }
 
+bool endsLine(handle data) {
+    Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
+    return n > 0 && PyBytes_AS_STRING(data.ptr())[n - 1] == '\n';
+}
+
+// The kept start of a line (empty bytes when none); it is no longer kept.
+py::object takePartialLine(handle self) {
+    PyObject* v = PyObject_GetAttrString(self.ptr(), vx::serial::kPartialLine);
+    if (v == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+        PyErr_Clear();
+        return py::bytes("");
+    }
+    auto held = py::reinterpret_steal<py::object>(v);
+    if (!PyBytes_CheckExact(v) || PyBytes_GET_SIZE(v) == 0) return py::bytes("");
+    self.attr(vx::serial::kPartialLine) = py::bytes("");
+    return held;
+}
+
+// What was kept, then what the port gave.
+py::object afterPartialLine(handle self, py::object data) {
+    data = asBytes(std::move(data));
+    py::object held = takePartialLine(self);
+    if (PyBytes_GET_SIZE(held.ptr()) == 0) return data;
+    return vx::add(held, data);
+}
+
 class Poll {
   public:
     Poll(vx::Call& c, handle self) : c_(c), self_(self) {}
@@ -58,11 +87,15 @@ class Poll {
         while (vx::gt(port("inWaiting"), py::int_(0))) {
             py::object mode = attr("mOrder");
             if (isMode(mode, 1)) {
-                self_.attr("BackStr") = port("readline").attr("decode")();
+                py::object line = afterPartialLine(self_, port("readline"));
+                if (endsLine(line))
+                    self_.attr("BackStr") = line.attr("decode")();
+                else
+                    self_.attr(vx::serial::kPartialLine) = line;  // the reply's end comes later
                 return vx::none();
             }
             if (isMode(mode, 4)) {
-                self_.attr("BackStr") = port("read_all").attr("decode")();
+                self_.attr("BackStr") = afterPartialLine(self_, port("read_all")).attr("decode")();
                 return vx::none();
             }
             if (isMode(mode, 0) || isMode(mode, 3)) {
@@ -79,7 +112,8 @@ class Poll {
                 return discard();  // no mode reads this
             }
         }
-        // End-of-poll block hand-over: a block shorter than the buffers (or kk left by a capture).
+        // End-of-poll block hand-over: kk at or past CHLen with no block completed
+        // line by line (CHLen below 1, kk set between polls).
         if (vx::ge(attr("kk"), attr("CHLen"))) blockDone();
         if (vx::lt(attr("mOrder"), py::int_(3))) handOver();
         self_.attr("k0") = vx::add(attr("k0"), attr("msec"));
@@ -93,6 +127,7 @@ class Poll {
 
     py::object discard() {
         port("read_all");
+        vx::serial::dropPartialLine(self_);
         return vx::none();
     }
 
@@ -104,16 +139,24 @@ class Poll {
         });
     }
 
-    // Mode 0 or 3: the lines waiting, the last one completed by readline.
+    // Mode 0 or 3: the lines waiting, the last one completed by readline;
+    // a start of a line still without its end is kept for a later pass.
     void textPass(bool block) {
-        py::object data = asBytes(port("read_all"));
-        Py_ssize_t n = py::len(data);
+        py::object data = afterPartialLine(self_, port("read_all"));
+        Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
         if (n == 0) return;  // emptied by the other thread: this pass ends
-        if (PyBytes_AS_STRING(data.ptr())[n - 1] != '\n') {
-            data = asBytes(vx::add(data, port("readline")));
-            n = py::len(data);
+        if (!endsLine(data)) {
+            data = vx::add(data, asBytes(port("readline")));
+            n = PyBytes_GET_SIZE(data.ptr());
         }
         const char* p = PyBytes_AS_STRING(data.ptr());
+        if (!endsLine(data)) {
+            const void* nl = memrchr(p, '\n', static_cast<size_t>(n));
+            Py_ssize_t whole = nl == nullptr ? 0 : static_cast<const char*>(nl) - p + 1;
+            self_.attr(vx::serial::kPartialLine) = py::bytes(p + whole, n - whole);
+            n = whole;
+            if (n == 0) return;
+        }
         rows_.clear();
         py::object back;
         size_t pos = 0;
@@ -168,6 +211,7 @@ class Poll {
     // Mode 2: whole frames of CH values; a frame cut short by the time-out is dropped.
     void binaryPass(size_t ch) {
         size_t fb = 2 * ch;
+        vx::serial::dropPartialLine(self_);  // text left by an earlier mode
         py::object data = asBytes(port("read_all"));
         size_t n = py::len(data);
         if (n == 0) return;
@@ -220,9 +264,27 @@ class Poll {
         }
     }
 
-    // A block as long as the buffers (CHLen at least mLen) is handed over as
-    // soon as its last index is written; the rows after it start the next one.
-    bool wholeBlocks() { return vx::ge(attr("CHLen"), attr("mLen")); }
+    // A block is handed over as soon as its last line is stored, when kk
+    // reaches CHLen (or mLen, for a longer CHLen); the lines after it start
+    // the next one.  A CHLen below 1 completes no block line by line.
+    bool completesBlock() {
+        py::object chLen = attr("CHLen");
+        if (!vx::ge(chLen, py::int_(1))) return false;
+        py::object kk = attr("kk");
+        return vx::ge(kk, chLen) || vx::ge(kk, attr("mLen"));
+    }
+
+    // The kk at which a block completes, for an int CHLen: min(CHLen, len),
+    // 0 for none; -1 when CHLen is no int.
+    Py_ssize_t blockEnd(Py_ssize_t len) {
+        py::object chLen = attr("CHLen");
+        if (!PyLong_CheckExact(chLen.ptr())) return -1;
+        int overflow = 0;
+        long long v = PyLong_AsLongLongAndOverflow(chLen.ptr(), &overflow);
+        if (overflow > 0) return len;
+        if (overflow < 0 || v < 1) return 0;
+        return v < len ? static_cast<Py_ssize_t>(v) : len;
+    }
 
     void blockDone() {
         self_.attr("kk") = 0;
@@ -239,11 +301,12 @@ class Poll {
             py::object kkObj = attr("kk");
             Py_ssize_t kk = PyLong_CheckExact(kkObj.ptr()) ? PyLong_AsSsize_t(kkObj.ptr()) : -1;
             if (kk == -1) PyErr_Clear();
-            if (len < 1 || kk < 0 || kk >= len) return storeBlockSlowly(from);
+            Py_ssize_t end = len < 1 ? -1 : blockEnd(len);
+            if (len < 1 || kk < 0 || kk >= len || end < 0) return storeBlockSlowly(from);
             // a partial last row stores its values but completes nothing
             size_t whole = nrows - from - (rows_.partialLast ? 1 : 0);
-            size_t need = static_cast<size_t>(len - kk);
-            bool completes = whole >= need && wholeBlocks();
+            size_t need = kk < end ? static_cast<size_t>(end - kk) : 1;
+            bool completes = end > 0 && whole >= need;
             size_t to = completes ? from + need : nrows;
             int used = 0;
             for (size_t r = from; r < to; ++r) used = std::max(used, rows_.rows[r].count);
@@ -277,10 +340,9 @@ class Poll {
             for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
             if (i + 1 == nrows && rows_.partialLast) break;
             self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
-            if (!vx::ge(attr("kk"), attr("mLen"))) continue;
-            if (wholeBlocks())
+            if (completesBlock())
                 blockDone();
-            else
+            else if (vx::ge(attr("kk"), attr("mLen")))
                 self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
         }
     }
@@ -293,6 +355,10 @@ class Poll {
 }  // namespace
 
 namespace vx::serial {
+
+void dropPartialLine(handle self) {
+    if (py::hasattr(self, kPartialLine)) self.attr(kPartialLine) = py::bytes("");
+}
 
 py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }
 

@@ -63,10 +63,21 @@ def _hand_over(d):
         d.callBack[i](d.mCH1, d.mCH2, d.mCH3, d.mCH4, d.mCH5, d.mCH6, d.mCH7, d.mCH8)
 
 
+PARTIAL = "_vexa_partial"
+
+
+def _line(d, read):
+    """What was kept of a line, then read(); a line still without its end is
+    kept for a later read and gives None."""
+    b = getattr(d, PARTIAL, b"") + read()
+    setattr(d, PARTIAL, b"" if b.endswith(b"\n") else b)
+    return b if b.endswith(b"\n") else None
+
+
 def _sample_line(d):
     """Reads one line: its fields when it is a sample line, else None (and
-    the text in text). An empty read gives None too."""
-    b = d.mDevice.readline()
+    the text in text). A line not ended yet gives None too."""
+    b = _line(d, d.mDevice.readline)
     if not b:
         return None, None
     s = b.decode()
@@ -88,12 +99,16 @@ def part_poll(d):
             elif s is not None:
                 d.BackStr = s
         elif d.mOrder == 1:
-            d.BackStr = d.mDevice.readline().decode()
+            b = _line(d, d.mDevice.readline)
+            if b is not None:
+                d.BackStr = b.decode()
             return
         elif d.mOrder == 4:
-            d.BackStr = d.mDevice.read_all().decode()
+            d.BackStr = (getattr(d, PARTIAL, b"") + d.mDevice.read_all()).decode()
+            setattr(d, PARTIAL, b"")
             return
         elif d.mOrder == 2:
+            setattr(d, PARTIAL, b"")
             if d.CH < 1:
                 d.mDevice.read_all()
                 return
@@ -108,14 +123,14 @@ def part_poll(d):
                 for n in range(min(len(t), 8)):
                     getattr(d, CHANNELS[n])[d.kk] = int(t[n])
                 d.kk += 1
-                if d.kk >= d.mLen:
-                    if d.CHLen >= d.mLen:  # a whole-buffer block is handed over at once
-                        d.kk = 0
-                        _hand_over(d)
-                    else:
-                        d.kk -= 1
+                if d.CHLen >= 1 and d.kk >= min(d.CHLen, d.mLen):  # a block goes as soon as it is whole
+                    d.kk = 0
+                    _hand_over(d)
+                elif d.kk >= d.mLen:
+                    d.kk -= 1
         else:
             d.mDevice.read_all()
+            setattr(d, PARTIAL, b"")
             return
     if d.kk >= d.CHLen:
         d.kk = 0

@@ -61,6 +61,35 @@ def test_whole_buffer_blocks_are_handed_over_as_they_complete(ser, rate, mLen):
         assert line.tolist() == list(range(n * mLen, (n + 1) * mLen)), "frame %d" % n
 
 
+# blocks shorter than the buffers: several to a poll, and cut across polls
+@pytest.mark.parametrize("rate, CHLen, mLen", [(300, 24, 96), (400, 10, 100)])
+def test_short_blocks_are_handed_over_whole(ser, rate, CHLen, mLen):
+    got = capture(ser, rate, mLen, CHLen, frames=12)
+    for n, (block, line) in enumerate(got):
+        assert set(block[:CHLen].tolist()) == {n}, "frame %d mixes blocks %s" % (n, sorted(set(block.tolist())))
+        assert line[:CHLen].tolist() == list(range(n * CHLen, (n + 1) * CHLen)), "frame %d" % n
+        assert not line[CHLen:].any(), "frame %d: lines stored past the block" % n
+
+
+def test_line_cut_by_a_pause_longer_than_the_read_timeout(ser):
+    board = Board()
+    d = ser.QvArduino(100, 8)
+    got = []
+    d.addCallBack(lambda *ch: got.append(list(zip(ch[0][:3].tolist(), ch[1][:3].tolist()))))
+    try:
+        d.openCOM(board.path, 115200)
+        d.ADCMD("ada,2,100,3\n")  # the board sends one block of three lines
+        wait_for(lambda: len(got) == 1 and board.idle())
+        board.send_raw(b"1 3")
+        time.sleep(1.6)  # the board pauses mid-line, past the port's 1 s time-out
+        board.send_raw(b"7\r\n2 4\r\n3 5\r\n")
+        wait_for(lambda: len(got) == 2)
+    finally:
+        d.closeCOM()
+        board.close()
+    assert got == [[(0, 5000), (1, 5001), (2, 5002)], [(1, 37), (2, 4), (3, 5)]]
+
+
 def test_a_larger_request_gives_runs_of_the_buffer_length(ser):
     got = capture(ser, 1000, 96, 4096)
     lines = np.concatenate([line for _, line in got])

@@ -106,26 +106,31 @@ def test_no_callbacks(ser):
 def test_block_capture_over_polls(ser):
     d = make(ser, 8, 3, CHLen=3)
     keep = d.mCH1
+    d.callBack[0] = lambda *a: d.calls.append((a[0], a[0].tolist()[:3], a[1].tolist()[:3]))
     poll(d, b"1 10\n")
     poll(d, b"x\n2 20\n")
     assert d.kk == 2 and d.calls == []
     poll(d, b"3 30\n4 40\n5 50\n")
-    assert d.kk == 0 and len(d.calls) == 1
+    # handed over as its third line is stored; the next two lines start the next block
+    assert [c[1:] for c in d.calls] == [([1, 2, 3], [10, 20, 30])] and d.kk == 2
     assert d.calls[0][0] is keep and d.mCH1 is keep
-    assert keep.tolist() == [1, 2, 3, 4, 5, 0, 0, 0] and d.mCH2.tolist()[:5] == [10, 20, 30, 40, 50]
+    assert keep.tolist() == [4, 5, 3, 0, 0, 0, 0, 0] and d.mCH2.tolist()[:3] == [40, 50, 30]
     assert d.BackStr == ""
     poll(d, b"6\n")
-    assert keep.tolist()[:2] == [6, 2] and d.kk == 1
+    assert [c[1] for c in d.calls] == [[1, 2, 3], [4, 5, 6]] and d.kk == 0
 
 
-# six lines in one poll, mLen 4: a shorter block holds its last index until
-# the end of the poll; a whole-buffer block goes at once and the rest starts the next
+# six lines in one poll, mLen 4: each block goes as its last line is stored
+# and the lines after it start the next; with no block length (CHLen 0) the
+# last index takes the later lines and the block goes at the end of the poll
 @pytest.mark.parametrize("CHLen, frames, after, kk", [
-    (3, [[1, 2, 3, 6]], [1, 2, 3, 6], 0),
+    (3, [[1, 2, 3, 0], [4, 5, 6, 0]], [4, 5, 6, 0], 0),
+    (2, [[1, 2, 0, 0], [3, 4, 0, 0], [5, 6, 0, 0]], [5, 6, 0, 0], 0),
     (4, [[1, 2, 3, 4]], [5, 6, 3, 4], 2),
     (9, [[1, 2, 3, 4]], [5, 6, 3, 4], 2),
+    (0, [[1, 2, 3, 6]], [1, 2, 3, 6], 0),
 ])
-def test_block_capture_past_the_buffer(ser, CHLen, frames, after, kk):
+def test_block_capture_hands_over_each_block(ser, CHLen, frames, after, kk):
     d = make(ser, 4, 3, CHLen=CHLen)
     d.callBack[0] = lambda *a: d.calls.append(a[0].tolist())
     poll(d, b"".join(b"%d\n" % i for i in range(1, 7)))
@@ -138,6 +143,31 @@ def test_block_as_long_as_buffers(ser):
     assert d.calls == [] and d.kk == 3
     poll(d, b"4\n")
     assert len(d.calls) == 1 and d.kk == 0 and d.mCH1.tolist() == [1, 2, 3, 4]
+
+
+# MemPort's readline gives what there is, as the port does after its time-out
+@pytest.mark.parametrize("mode", [0, 3])
+def test_line_cut_by_the_read_timeout_is_kept_until_its_end(ser, mode):
+    d = make(ser, 4, mode, CHLen=3)
+    poll(d, b"5 6\n1 3")
+    poll(d, b"")
+    poll(d, b"7\r\n")
+    rows = list(zip(d.mCH1.tolist(), d.mCH2.tolist()))
+    assert (rows[-2:] if mode == 0 else rows[:2]) == [(5, 6), (1, 37)]
+    poll(d, b"8 1")
+    d.clearBuffer()  # empties the port's input, the kept start of a line too
+    poll(d, b"9 2\n")
+    rows = list(zip(d.mCH1.tolist(), d.mCH2.tolist()))
+    assert (rows[-1] if mode == 0 else rows[2]) == (9, 2)
+    assert len(d.calls) == (4 if mode == 0 else 1)
+
+
+def test_reply_cut_by_the_read_timeout_is_kept_until_its_end(ser):
+    d = make(ser, 4, 1)
+    poll(d, b"OK 1")
+    assert d.BackStr == ""
+    poll(d, b"2\r\nnext\r\n")
+    assert d.BackStr == "OK 12\r\n" and d.mDevice.inWaiting() == 6
 
 
 def test_stream_after_block_hands_over_twice(ser):
@@ -231,7 +261,7 @@ def test_same_as_sample_by_sample(ser, mode):
     rng = random.Random(mode)
     for trial in range(40):
         mLen = rng.choice([1, 3, 16])
-        attrs = {"CH": rng.choice([1, 3, 8, 11]), "CHLen": rng.choice([1, 2, 5, 16])}
+        attrs = {"CH": rng.choice([1, 3, 8, 11]), "CHLen": rng.choice([0, 1, 2, 5, 16])}
         a, b = make(ser, mLen, mode, **attrs), make(ser, mLen, mode, **attrs)
         for _ in range(6):
             if mode == 2:
