@@ -28,7 +28,7 @@ const char* const kQtMain =
     "    #===Callback of menu================================\n"
     "    def myFile(self, q):\n"
     "        if q.text() == \"Close\":\n"
-    "            sys.exit(app.exec_())\n"
+    "            self.close()\n"
     "        if q.text() == \"About\":\n"
     "            QMessageBox.information(QWidget(),\"About\", \"This is a APP frame by Moltara\", QMessageBox.Yes)\n"
     "\n"

@@ -71,7 +71,7 @@ PIECES = [
         "#===Start of MainClass======================", "class vexaMain(QMainWindow):", "    def __init__(self):",
         "        super(vexaMain,self).__init__()", "        self.initGUI()", "",
         "    #===Callback of menu================================", "    def myFile(self, q):",
-        '        if q.text() == "Close":', "            sys.exit(app.exec_())", '        if q.text() == "About":',
+        '        if q.text() == "Close":', "            self.close()", '        if q.text() == "About":',
         '            QMessageBox.information(QWidget(),"About", "This is a APP frame by Moltara", QMessageBox.Yes)',
         "", "    #===Init GUI==================================", "    def initGUI(self):",
         '        self.setWindowTitle("APP Frame by Moltara")', "        self.resize(1111,777)",

@@ -5,7 +5,7 @@ in the class form; the Qt form of a Qt design runs offscreen with no X server.""
 import re
 
 import vexa.vexaCodeGenerator as gen
-from tests.helpers import HEADLESS, run_app
+from tests.helpers import HEADLESS, run_app, run_snippet
 
 # Built Tk kinds, then the wiring's generator, blocks and stub, then more kinds
 # (their registration comes after the blocks).
@@ -125,3 +125,18 @@ def test_qt_script_of_every_kind_runs_without_x_server(tmp_path):
     rc, out, err = run_app(script, tmp_path, actions=click + "\nwin.m%s.genData()" % n[79], report=report,
                            toolkit="qt", env=HEADLESS)
     check_run(rc, out, err, last, 1200)
+
+
+def test_qt_script_file_close_ends_it_as_closing_the_window_does(tmp_path):
+    d = design([1, 4])
+    _, script = gen.toPyqt(0, *args(d))
+    end = "sys.exit(app.exec())\n"
+    assert script.count(end) == 1
+    # the script as generated, with File > Close triggered once its loop runs
+    trigger = ("app.aboutToQuit.connect(lambda: print('quit, window visible=%s' % win.isVisible()))\n"
+               "QTimer.singleShot(0, lambda: [a.trigger() for a in win.fileItem.actions() if a.text() == 'Close'])\n")
+    path = tmp_path / "app_script.py"
+    path.write_text(script.replace(end, trigger + end), encoding="utf-8")
+    rc, out, err = run_snippet("import runpy\nrunpy.run_path(%r, run_name='__main__')" % str(path), env=HEADLESS)
+    assert rc == 0 and "quit, window visible=False" in out, err
+    assert "already running" not in err and "Traceback" not in err, err
