@@ -101,6 +101,15 @@ def test_examples_show_on_the_page_and_stay_with_their_module(ref):
     assert "Shared." in text and "1 + 1" not in text  # a Tk example is not run against the Qt class
 
 
+def test_a_lead_line_keeps_its_list_and_qt_examples_stay_examples(ref):
+    text = ref.page("fake", fake_module(),
+                    {"(module)": "Where they differ:\n- one\n  more\n- two", "f": "F.",
+                     "C": "@tk\n\n>>> C().go(1)\n\nShown after.\n\n>>> 2"}, {"C": "Shared."})
+    assert "<p>Where they differ:</p>\n<ul>\n<li>one more</li>\n<li>two</li>\n</ul>" in text
+    assert "<p>Shared.</p>\n<pre>&gt;&gt;&gt; C().go(1)</pre>\n<p>In Qt: Shown after.</p>\n<pre>&gt;&gt;&gt; 2</pre>" in text
+    assert "In Qt: &gt;&gt;&gt;" not in text
+
+
 class Refs(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
