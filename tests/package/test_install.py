@@ -93,3 +93,16 @@ def test_pip_installs_into_a_venv_and_runs_from_another_folder(tmp_path):
     assert r["modules"] == "ok" and r["data"] == "True" and r["vexapath"] == "True"
     n, backend = r["points"].split()
     assert int(n) > 1000 and backend == "Qt5Agg"
+
+
+def test_inside_an_unbuilt_checkout_its_vexa_folder_hides_the_installed_package(tmp_path):
+    checkout = tmp_path / "checkout"
+    (checkout / "vexa").mkdir(parents=True)
+    shutil.copy2(os.path.join(ROOT, "vexa", "__init__.py"), checkout / "vexa")
+    env = dict(os.environ, PYTHONPATH=ROOT)  # the built tree stands in for the installed package
+    code = "import vexa, os\ntry:\n    import vexa.vexaDSP\n    print('built', os.path.dirname(vexa.__file__))\n" \
+           "except ModuleNotFoundError as e:\n    print('missing', e.name)\n"
+    for cwd, want in ((checkout, "missing vexa.vexaDSP"), (tmp_path, "built " + os.path.join(ROOT, "vexa"))):
+        p = subprocess.run(["/usr/bin/python3", "-c", code], capture_output=True, text=True, cwd=cwd, env=env,
+                           timeout=120)
+        assert p.stdout.strip() == want, p.stderr

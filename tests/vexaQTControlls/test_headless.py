@@ -1,6 +1,8 @@
 """Without any display the Qt module still imports, after pyplot or the signal
 module too: the import makes no QApplication, embedded charts draw offscreen
-and pyplot moves to the Qt back end once the script's QApplication exists.
+and pyplot is on the Qt back end right after the import, or, when pyplot came
+first (and took a back end without a display), once the script's QApplication
+exists.
 Other failures of the back-end switch still stop the import."""
 import pytest
 
@@ -9,10 +11,12 @@ from tests.helpers import HEADLESS
 RUN = """
 %s
 import sys
-import matplotlib, matplotlib.pyplot as plt
+import matplotlib
 from PyQt5.QtWidgets import QApplication, QWidget
 import vexa.vexaQTControlls as qv
 print("app_at_import", QApplication.instance() is not None)
+print("backend_at_import", matplotlib.get_backend())
+import matplotlib.pyplot as plt
 app = QApplication(sys.argv)
 print("backend", matplotlib.get_backend())
 w = QWidget(); w.resize(400, 300); w.show()
@@ -33,6 +37,7 @@ def test_imports_and_draws_without_display(snippet, first):
     assert "Traceback" not in err, err
     r = dict(line.split(" ", 1) for line in out.splitlines())
     assert r["app_at_import"] == "False"
+    assert r["backend_at_import"] == ("Qt5Agg" if first == "pass" else "agg")
     assert r["backend"] == "Qt5Agg" and r["popup"] == "FigureCanvasQTAgg"
     assert r["background"] == "#ff0000" and int(r["colours"]) > 3
 
