@@ -56,15 +56,12 @@ bool endsLine(handle data) {
 }
 
 // The kept start of a line (empty bytes when none); it is no longer kept.
+// Read from the instance's own dict: no lookup error to raise at every pass.
 py::object takePartialLine(handle self) {
-    PyObject* v = PyObject_GetAttrString(self.ptr(), vx::serial::kPartialLine);
-    if (v == nullptr) {
-        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
-        PyErr_Clear();
-        return py::bytes("");
-    }
-    auto held = py::reinterpret_steal<py::object>(v);
-    if (!PyBytes_CheckExact(v) || PyBytes_GET_SIZE(v) == 0) return py::bytes("");
+    py::object dict = vx::check(PyObject_GenericGetDict(self.ptr(), nullptr));
+    PyObject* v = PyDict_GetItemString(dict.ptr(), vx::serial::kPartialLine);
+    if (v == nullptr || !PyBytes_CheckExact(v) || PyBytes_GET_SIZE(v) == 0) return py::bytes("");
+    auto held = py::reinterpret_borrow<py::object>(v);
     self.attr(vx::serial::kPartialLine) = py::bytes("");
     return held;
 }
