@@ -10,17 +10,8 @@ import sys
 
 import pytest
 
-import vexa.vexaCodeGenerator as gen
 from tests.helpers import ROOT
-
-SAVED = b'<?xml version="1.0" encoding="utf-8"?>\n<vexa4.1>\n\t<A>\n\t\t<p1 v="1"/>\n\t</A>\n</vexa4.1>\n'
-
-
-def design():
-    p = gen.VEXAParser()
-    p.newXML()
-    p.writeBlock("A", "1")
-    return p
+from tests.vexaCodeGenerator.test_design_writes import SAVED, design
 
 
 @pytest.mark.parametrize("deleted", [False, True])
