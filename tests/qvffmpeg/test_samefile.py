@@ -1,6 +1,6 @@
 """What ffmpeg reads and writes: a file a command writes is never one it also
 reads, however it is spelt (prefixes, option text, lists), names are taken in
-the folder ffmpeg runs in, the existing output is removed only when no input
+the folder ffmpeg runs in, the existing output is replaced only when no input
 is that file, and programs are looked up only in absolute PATH folders."""
 import hashlib
 import os
