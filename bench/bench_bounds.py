@@ -121,6 +121,20 @@ CASES = [
      "    dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 107, 108),
     ("", "QvTester.setMCK 100 masses (N 4096)",
      "    dsp.QvTester(msys=0).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 100, 101),
+    ("tk", "QvRadioBut 2000 items", "    qv.QvRadioBut(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 2000, 2001),
+    ("tk", "QvCheckButton 2000 items", "    qv.QvCheckButton(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 2000,
+     2001),
+    ("tk", "QvHButtonGroup 4000 items", "    qv.QvHButtonGroup(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 4000,
+     4001),
+    ("tk", "QvComboBox 1 000 000 items", "    qv.QvComboBox(win, 0, 0, 800, 30, txt=','.join(['i'] * a))", 10**6,
+     10**6 + 1),
+    ("qt", "QvRadioBut 6000 items", "    qv.QvRadioBut(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 6000, 6001),
+    ("qt", "QvCheckButton 6000 items", "    qv.QvCheckButton(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 6000,
+     6001),
+    ("qt", "QvVButtonGroup 10000 items", "    qv.QvVButtonGroup(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 10000,
+     10001),
+    ("qt", "QvComboBox 500 000 items", "    qv.QvComboBox(win, 0, 0, 800, 30, txt=','.join(['i'] * a))", 500000,
+     500001),
 ]
 
 

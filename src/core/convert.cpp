@@ -48,6 +48,15 @@ py::int_ toSize(py::handle x, const std::string& what) {
     return py::reinterpret_steal<py::int_>(i);
 }
 
+long long sizeAsInt(py::handle x, const std::string& what) {
+    py::int_ size = toSize(x, what);
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(size.ptr(), &overflow);
+    if (overflow) raise(PyExc_OverflowError, what + " " + std::string(py::str(size)) + " is too large");
+    if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+}
+
 double sizeValue(py::handle size) {
     double d = PyLong_AsDouble(size.ptr());
     if (d == -1.0 && PyErr_Occurred()) {

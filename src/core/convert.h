@@ -25,6 +25,9 @@ long long toInt(py::handle x);
 // does (ints, bools, numpy integers, anything with __index__) to a Python
 // int of any size; anything else raises TypeError naming what ("QvList: N").
 py::int_ toSize(py::handle x, const std::string& what);
+// toSize(x, what) as a C long long, for a size already within its bound:
+// OverflowError naming what beyond the C range.
+long long sizeAsInt(py::handle x, const std::string& what);
 // A converted size as a double for a bound (beyond a double's range: inf).
 double sizeValue(py::handle size);
 // A size for a message: "4096", "1e+100", "inf".

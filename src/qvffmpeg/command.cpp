@@ -3,6 +3,7 @@
 
 #include "../shared/program.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -91,12 +92,71 @@ Cmd& Cmd::arg(handle a) {
     return *this;
 }
 
-void Cmd::checkFiles(handle dir) { guardFiles(c_, argv, dir, -1, false); }
+void Cmd::checkFiles(handle dir) { guardFiles(c_, argv, dir); }
 
-void Cmd::replaceOutput(handle dir) { guardFiles(c_, argv, dir, output_, true); }
+void Cmd::replaceOutput(handle dir) {
+    guardFiles(c_, argv, dir);
+    if (output_ < 0) return;
+    py::object os = c_.g("os");
+    py::object osPath = os.attr("path");
+    for (Py_ssize_t i = output_, n = static_cast<Py_ssize_t>(py::len(argv)); i < n; ++i) {
+        py::str word = py::reinterpret_borrow<py::str>(argv[i]);
+        bool prefixed = vx::truthy(word.attr("startswith")("file:"));
+        py::str out = prefixed ? py::str(word[py::slice(5, PY_SSIZE_T_MAX, 1)]) : word;
+        if (imagePattern(py::cast<std::string>(os.attr("fsencode")(out)))) continue;
+        py::object path = dir.is_none() ? py::object(out) : osPath.attr("join")(dir, out);
+        if (!vx::truthy(osPath.attr("exists")(path))) continue;
+        if (vx::truthy(osPath.attr("isdir")(path)) && !vx::truthy(osPath.attr("islink")(path))) {
+            errno = EISDIR;  // as removing it would say
+            PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+            throw py::error_already_set();
+        }
+        py::tuple parts = osPath.attr("split")(out);
+        std::string file = py::str(parts[1]);
+        size_t dot = file.rfind('.');
+        py::object temp, tempPath;
+        do {  // a name nothing has: ffmpeg would ask before overwriting it
+            std::string made = ".vexa-" + std::string(py::str(os.attr("urandom")(8).attr("hex")())) +
+                               (dot == std::string::npos ? "" : file.substr(dot));
+            temp = osPath.attr("join")(parts[0], py::str(made));
+            tempPath = dir.is_none() ? temp : osPath.attr("join")(dir, temp);
+        } while (vx::truthy(osPath.attr("lexists")(tempPath)));
+        argv[static_cast<size_t>(i)] = prefixed ? py::str("file:") + py::str(temp) : py::str(temp);
+        swaps_.emplace_back(tempPath, path);
+    }
+}
+
+// The outputs after ffmpeg: done, the new files replace the old ones (an old
+// one ffmpeg wrote nothing for goes); else the new names go.
+void Cmd::finish(bool done) {
+    py::object os = c_.g("os");
+    py::object lexists = os.attr("path").attr("lexists");
+    std::vector<std::pair<py::object, py::object>> swaps;
+    swaps.swap(swaps_);
+    for (auto& [temp, path] : swaps) {
+        bool made = vx::truthy(lexists(temp));
+        if (done && made) {
+            os.attr("replace")(temp, path);
+        } else if (made) {
+            os.attr("remove")(temp);
+        } else if (done && vx::truthy(lexists(path))) {
+            os.attr("remove")(path);
+        }
+    }
+}
 
 void Cmd::run(handle cwd) {
-    c_.g("subprocess").attr("run")(argv, "cwd"_a = cwd, "executable"_a = vx::findProgram(argv[0]));
+    py::object result;
+    try {
+        result = c_.g("subprocess").attr("run")(argv, "cwd"_a = cwd, "executable"_a = vx::findProgram(argv[0]));
+    } catch (py::error_already_set&) {
+        try {
+            finish(false);
+        } catch (py::error_already_set&) {  // the first error is the one to report
+        }
+        throw;
+    }
+    finish(vx::eq(result.attr("returncode"), py::int_(0)));
 }
 
 namespace {

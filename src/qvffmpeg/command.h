@@ -4,6 +4,10 @@
 #pragma once
 #include "../core/vexa.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace vx::media {
 
 // Splits at blanks (space, tab, CR, LF); double quotes keep blanks in a part
@@ -22,25 +26,31 @@ class Cmd {
     Cmd& fixed(const char* text);  // fixed option text
     Cmd& opts(py::handle text);    // the caller's option text
     Cmd& name(py::handle file);    // a file name: a part starting with "-" goes as "./part"
-    Cmd& output(py::handle file);  // name(): the output replaceOutput() removes
+    Cmd& output(py::handle file);  // name(): the output replaceOutput() replaces
     Cmd& arg(py::handle a);        // one argument as it is
     // ffmpeg commands: refuses (ValueError, nothing removed or run) a command
     // that writes a file it also names elsewhere (samefile.cpp), relative
     // names taken in dir, the folder ffmpeg runs in (None: the working folder).
     void checkFiles(py::handle dir = py::none());
-    // checkFiles(), then removes the existing files of output(), so ffmpeg
-    // never asks before overwriting them.
+    // checkFiles(), then each existing file of output() (an image sequence
+    // name aside) is given to ffmpeg as a new name in its folder that keeps
+    // its extension, so ffmpeg never asks before overwriting it and nothing
+    // is removed before ffmpeg has run.  run() then puts the new file in
+    // place of the old one when ffmpeg succeeded (and removes the old one
+    // when ffmpeg wrote nothing there), and removes the new name otherwise.
     void replaceOutput(py::handle dir = py::none());
     // Runs the program in cwd (None: the working folder) and waits for it;
-    // the exit status is not used.
+    // the exit status is not used beyond the outputs above.
     void run(py::handle cwd = py::none());
     // Runs the program on a new thread and returns at once.
     void start();
     py::list argv;
 
   private:
+    void finish(bool done);
     vx::Call& c_;
-    Py_ssize_t output_ = -1;  // where output()'s parts begin in argv
+    Py_ssize_t output_ = -1;                                // where output()'s parts begin in argv
+    std::vector<std::pair<py::object, py::object>> swaps_;  // (new name, output) as paths
 };
 
 // The folder the batch commands run in: <cwd>/ffmpeg511, or the working
@@ -51,8 +61,9 @@ py::object batchFolder(vx::Call& c);
 py::object batchProgram(vx::Call& c, const char* name);
 
 // The same-file guard behind Cmd::checkFiles: argv as ffmpeg takes it, its
-// relative names in dir; from argv[first] on, the parts of the output to
-// remove (first < 0: none is removed).
-void guardFiles(vx::Call& c, const py::list& argv, py::handle dir, Py_ssize_t first, bool remove);
+// relative names in dir.
+void guardFiles(vx::Call& c, const py::list& argv, py::handle dir);
+// True for an image sequence name ("img%03d.png").
+bool imagePattern(const std::string& name);
 
 }  // namespace vx::media

@@ -6,7 +6,9 @@
 // identity (device and inode), so "./a.wav", a link or a hard link is a.wav,
 // and an image sequence name stands for the files of its sequence.
 // A file the command writes may be named nowhere else: ffmpeg would read what
-// it truncates (with -y), and removing it first would delete an input.
+// it truncates (with -y), and the output put in its place would replace an
+// input.  The check cannot be complete; Cmd::replaceOutput keeps vexa's own
+// step safe where it misses.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +18,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +78,11 @@ struct Spelling {
     bool concatf;
 };
 std::vector<Spelling> spellings(const std::string& text) {
+    static const std::string seps = "|:=,;[]'\"\\ \t";
+    if (text.find_first_of(seps) == std::string::npos) {  // a plain name: itself only
+        if (text.empty() || text.size() > kMaxPath) return {};
+        return {{text, false}};
+    }
     std::set<std::string> seen;
     std::vector<Spelling> out;
     auto add = [&](const std::string& s, bool concatf) {
@@ -91,7 +100,6 @@ std::vector<Spelling> spellings(const std::string& text) {
             if (p.size() - i - 1 <= kMaxPath) add(p.substr(i + 1), concatf);
         }
     }
-    static const std::string seps = "|:=,;[]'\"\\ \t";
     for (size_t i = 0; i < text.size();) {
         size_t j = text.find_first_of(seps, i);
         if (j == std::string::npos) j = text.size();
@@ -150,43 +158,50 @@ std::string token(const std::string& line, size_t i) {
     return out;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
+// Calls f with each line of text that is not empty.
+template <class F>
+void forLines(const std::string& text, F f) {
+    std::string line;
     for (size_t i = 0; i < text.size();) {
         size_t j = text.find_first_of("\r\n", i);
         if (j == std::string::npos) j = text.size();
-        if (j > i) out.push_back(text.substr(i, j - i));
+        if (j > i) f(line.assign(text, i, j - i));
         i = j + 1;
     }
-    return out;
 }
 
-// The existing files an image sequence name ("img%03d.png": one number in
-// the file name, "%%" a plain "%") stands for, in base.
+// An image sequence name: one number ("%d", "%03d") in the file name, "%%"
+// a plain "%"; head and tail are the texts around the number.
+bool pattern(const std::string& file, std::string& head, std::string& tail) {
+    std::string* part = &head;
+    bool number = false;
+    for (size_t i = 0; i < file.size(); ++i) {
+        if (file[i] != '%') {
+            *part += file[i];
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < file.size() && file[j] >= '0' && file[j] <= '9') ++j;
+        if (j == i + 1 && j < file.size() && file[j] == '%') {
+            *part += '%';
+        } else if (j < file.size() && file[j] == 'd' && !number) {
+            number = true;
+            part = &tail;
+        } else {
+            return false;  // no sequence: ffmpeg takes the name as it is
+        }
+        i = j;
+    }
+    return number;
+}
+
+// The existing files an image sequence name stands for, in base.
 std::vector<std::string> sequence(const std::string& base, const std::string& name) {
     std::vector<std::string> out;
     size_t slash = name.rfind('/');
     std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    std::string head, tail, *part = &head;
-    bool number = false;
-    for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < name.size(); ++i) {
-        if (name[i] != '%') {
-            *part += name[i];
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < name.size() && name[j] >= '0' && name[j] <= '9') ++j;
-        if (j == i + 1 && j < name.size() && name[j] == '%') {
-            *part += '%';
-        } else if (j < name.size() && name[j] == 'd' && !number) {
-            number = true;
-            part = &tail;
-        } else {
-            return out;  // no sequence: ffmpeg takes the name as it is
-        }
-        i = j;
-    }
-    if (!number) return out;
+    std::string head, tail;
+    if (!pattern(name.substr(folder.size()), head, tail)) return out;
     DIR* d = ::opendir(joined(base, folder.empty() ? "." : folder).c_str());
     if (!d) return out;
     while (dirent* e = ::readdir(d)) {
@@ -201,110 +216,181 @@ std::vector<std::string> sequence(const std::string& base, const std::string& na
     return out;
 }
 
+struct IdHash {
+    size_t operator()(const Id& id) const {
+        return std::hash<unsigned long long>()(static_cast<unsigned long long>(id.first) * 0x9E3779B97F4A7C15ULL ^
+                                               static_cast<unsigned long long>(id.second));
+    }
+};
+
 class Guard {
   public:
-    Guard(std::string dir) : dir_(std::move(dir)) {}
+    explicit Guard(std::string dir) : dir_(std::move(dir)) {}
 
     // The files text (argv[pos]) stands for; `write`: ffmpeg writes it,
-    // `demuxerList`: read with "-f concat".
+    // `demuxerList`: read with "-f concat".  Lists go on a work list, read
+    // one after another, so a chain of lists needs no deeper stack.
     void add(const std::string& text, size_t pos, bool write, bool demuxerList) {
         for (const Spelling& s : spellings(text)) {
             bool asList = demuxerList && s.name == text;
             file(s.name, dir_, pos, write, s.concatf ? 'f' : asList ? 'd' : '\0');
             for (const std::string& n : sequence(dir_, s.name)) file(n, dir_, pos, write, 0);
         }
+        while (!todo_.empty() && tooLong.empty()) {
+            Pending p = std::move(todo_.back());
+            todo_.pop_back();
+            readList(p);
+        }
     }
 
-    struct Named {
-        Id id;
-        size_t pos;
-        bool write;
-    };
-    std::vector<Named> named;
+    // The position of a written file that another position reads, or npos.
+    size_t clash() const {
+        for (const auto& w : writes_) {
+            auto r = reads_.find(w.first);
+            if (r != reads_.end() && (r->second.first != w.second || r->second.second != kNone)) return w.second;
+        }
+        return kNone;
+    }
+
     std::string tooLong;  // a list too long to check
 
   private:
+    static constexpr size_t kNone = size_t(-1);
+    struct Pending {
+        std::string name, path;
+        size_t pos;
+        char list;
+    };
+
     // list: 'd' a concat demuxer list, 'f' a concatf: list, 0 any file (a
     // demuxer list when it starts as one).
     void file(const std::string& name, const std::string& base, size_t pos, bool write, char list) {
         std::string path = joined(base, name);
+        if (!mayExist(path)) return;
+        std::string key = path;  // each existing name is looked up once for each use
+        key.append(1, '\0').append(std::to_string(pos)).append(1, write ? 'w' : list ? list : 'r');
+        if (!looked_.insert(std::move(key)).second) return;
         struct stat st;
         if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
         Id id{st.st_dev, st.st_ino};
-        named.push_back({id, pos, write});
-        if (write || !S_ISREG(st.st_mode)) return;
+        if (write) {
+            writes_.push_back({id, pos});
+            return;
+        }
+        auto r = reads_.try_emplace(id, pos, kNone).first;
+        if (r->second.first != pos) r->second.second = pos;
+        if (!S_ISREG(st.st_mode)) return;
         if (!list && !startsAsList(path)) return;
         if (!list) list = 'd';
-        if (!lists_.insert({id, list}).second) return;
+        if (lists_.insert({id, list}).second) todo_.push_back({name, path, pos, list});
+    }
+
+    // False when the folder of path, read once, has no such entry: a name
+    // looked up in a folder costs far less than a failed stat.
+    bool mayExist(const std::string& path) {
+        size_t slash = path.rfind('/');
+        std::string leaf = path.substr(slash + 1);
+        if (slash == std::string::npos || leaf.empty() || leaf == "." || leaf == "..") return true;
+        std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+        auto f = folders_.find(folder);
+        if (f == folders_.end()) {
+            Folder entries;
+            if (DIR* d = ::opendir(folder.c_str())) {
+                entries.listed = true;
+                while (dirent* e = ::readdir(d)) entries.names.insert(e->d_name);
+                ::closedir(d);
+            } else {
+                entries.listed = errno == ENOENT || errno == ENOTDIR;  // no folder: no entries
+            }
+            f = folders_.emplace(folder, std::move(entries)).first;
+        }
+        return !f->second.listed || f->second.names.count(leaf) != 0;
+    }
+
+    // Entries: relative to the list's folder, and to ffmpeg's folder too.
+    void readList(const Pending& p) {
         std::string text;
         bool longer = false;
-        if (!readFile(path, text, kMaxList, longer)) return;
-        if (longer) tooLong = name;
-        // Entries: relative to the list's folder, and to ffmpeg's folder too.
-        std::string at = folderOf(path);
-        for (const std::string& line : lines(text)) {
+        if (!readFile(p.path, text, kMaxList, longer)) return;
+        if (longer) {
+            tooLong = p.name;
+            return;
+        }
+        std::string at = folderOf(p.path);
+        forLines(text, [&](const std::string& line) {
             std::string entry = line;
-            if (list == 'd') {
+            if (p.list == 'd') {
                 size_t i = line.find_first_not_of(" \t");
                 if (i == std::string::npos || line.compare(i, 4, "file") != 0 ||
                     (i + 4 < line.size() && line[i + 4] != ' ' && line[i + 4] != '\t'))
-                    continue;
+                    return;
                 entry = token(line, i + 4);
             }
             for (const Spelling& s : spellings(entry)) {
-                file(s.name, at, pos, false, s.concatf ? 'f' : 0);
-                file(s.name, dir_, pos, false, s.concatf ? 'f' : 0);
+                file(s.name, at, p.pos, false, s.concatf ? 'f' : 0);
+                if (at != dir_) file(s.name, dir_, p.pos, false, s.concatf ? 'f' : 0);
             }
-        }
+        });
     }
 
     std::string dir_;
+    std::vector<std::pair<Id, size_t>> writes_;
+    // Each file read: the first position naming it, and another one if any.
+    std::unordered_map<Id, std::pair<size_t, size_t>, IdHash> reads_;
     std::set<std::pair<Id, char>> lists_;  // lists read, and as what
+    std::vector<Pending> todo_;
+    struct Folder {
+        bool listed = false;  // false: unreadable, every name is looked up
+        std::unordered_set<std::string> names;
+    };
+    std::unordered_map<std::string, Folder> folders_;
+    std::unordered_set<std::string> looked_;  // existing names looked up, with position and use
 };
 
 }  // namespace
 
-void guardFiles(vx::Call& c, const py::list& argv, handle dir, Py_ssize_t first, bool remove) {
+bool imagePattern(const std::string& name) {
+    size_t slash = name.rfind('/');
+    std::string head, tail;
+    return pattern(slash == std::string::npos ? name : name.substr(slash + 1), head, tail);
+}
+
+void guardFiles(vx::Call& c, const py::list& argv, handle dir) {
     py::object os = c.g("os");
     py::object runDir = dir.is_none() ? os.attr("getcwd")() : py::reinterpret_borrow<py::object>(dir);
-    Guard g(bytesOf(c, runDir));
+    std::string base = bytesOf(c, runDir);
     std::vector<std::string> args;
     for (handle a : argv) args.push_back(bytesOf(c, a));
-    std::string format;  // -f applies to the next file
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.size() > 1 && a[0] == '-') {
-            std::string key = a.substr(1, a.find(':') == std::string::npos ? std::string::npos : a.find(':') - 1);
-            if (flag(key) || i + 1 == args.size()) continue;
-            ++i;
-            if (key == "i") {
-                g.add(args[i], i, false, format == "concat");
-                format.clear();
-            } else if (key == "f") {
-                format = args[i];
+    std::string tooLong;
+    size_t clash = 0;
+    c.kernel(static_cast<size_t>(-1), [&] {  // the walk touches no Python object: always without the lock
+        Guard g(base);
+        std::string format;  // -f applies to the next file
+        for (size_t i = 1; i < args.size() && g.tooLong.empty(); ++i) {
+            const std::string& a = args[i];
+            if (a.size() > 1 && a[0] == '-') {
+                std::string key = a.substr(1, a.find(':') == std::string::npos ? std::string::npos : a.find(':') - 1);
+                if (flag(key) || i + 1 == args.size()) continue;
+                ++i;
+                if (key == "i") {
+                    g.add(args[i], i, false, format == "concat");
+                    format.clear();
+                } else if (key == "f") {
+                    format = args[i];
+                } else {
+                    g.add(args[i], i, listed(kWriters, key), false);
+                }
             } else {
-                g.add(args[i], i, listed(kWriters, key), false);
+                g.add(a, i, true, false);
+                format.clear();
             }
-        } else {
-            g.add(a, i, true, false);
-            format.clear();
         }
-    }
-    if (!g.tooLong.empty())
-        vx::raise(PyExc_ValueError, "the list " + g.tooLong + " is too long to check (over 64 MiB)");
-    for (const auto& w : g.named)
-        for (const auto& o : g.named)
-            if (w.write && !o.write && w.id == o.id && w.pos != o.pos)
-                vx::raise(PyExc_ValueError, "the output file is the input file: " + std::string(py::str(argv[w.pos])));
-    if (!remove || first < 0) return;
-    // The outputs as ffmpeg writes them, relative to its folder.
-    py::object osPath = os.attr("path");
-    for (Py_ssize_t i = first, n = static_cast<Py_ssize_t>(py::len(argv)); i < n; ++i) {
-        py::str out = py::reinterpret_borrow<py::str>(argv[i]);
-        if (vx::truthy(out.attr("startswith")("file:"))) out = out[py::slice(5, PY_SSIZE_T_MAX, 1)];
-        py::object path = dir.is_none() ? py::object(out) : osPath.attr("join")(dir, out);
-        if (vx::truthy(osPath.attr("exists")(path))) os.attr("remove")(path);
-    }
+        tooLong = g.tooLong;
+        clash = g.tooLong.empty() ? g.clash() : 0;
+    });
+    if (!tooLong.empty()) vx::raise(PyExc_ValueError, "the list " + tooLong + " is too long to check (over 64 MiB)");
+    if (clash != size_t(-1))
+        vx::raise(PyExc_ValueError, "the output file is the input file: " + std::string(py::str(argv[clash])));
 }
 
 }  // namespace vx::media

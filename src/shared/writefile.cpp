@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -66,12 +68,24 @@ bool sharedSticky(int dir, const struct stat& entry) {
 }
 
 // The opened target: the folder that holds it, its name there and, when it
-// exists, the file opened for writing.
+// exists, the file opened for writing.  `open`: the name stands for an open
+// file (a link of /proc such as /proc/self/fd/1), written where it is.
 struct Target {
     Fd dir;
     std::string last;
     Fd file;
+    bool open = false;
 };
+
+// A link of /proc that stands for an open file, a folder or a process's own
+// files (fd/N, cwd, root, exe, map_files): the kernel goes to the object
+// itself, whatever the link's text says ("/a.xml (deleted)", "pipe:[12]").
+// Only self and thread-self, which name a process folder, are plain links.
+bool objectLink(const Fd& link, const std::string& entry) {
+    struct statfs fs;
+    const long procMagic = 0x9fa0;
+    return fstatfs(link.fd, &fs) == 0 && fs.f_type == procMagic && entry != "self" && entry != "thread-self";
+}
 
 // Follows the link at fd (in folder dir): the rule, then its text goes in
 // front of what is left.
@@ -109,7 +123,11 @@ void openTarget(const std::string& path, Target& t, py::handle name) {
             if (e.fd < 0) osError(errno, name);
             struct stat st;
             if (fstat(e.fd, &st) != 0) osError(errno, name);
-            if (S_ISLNK(st.st_mode)) {
+            if (S_ISLNK(st.st_mode) && objectLink(e, c)) {
+                Fd d(openat(t.dir.fd, c.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));  // the kernel follows it
+                if (d.fd < 0) osError(errno, name);
+                t.dir.reset(d.release());
+            } else if (S_ISLNK(st.st_mode)) {
                 follow(t, e, todo, links, name);
             } else if (S_ISDIR(st.st_mode)) {
                 t.dir.reset(e.release());
@@ -127,6 +145,19 @@ void openTarget(const std::string& path, Target& t, py::handle name) {
         }
         struct stat st;
         if (e.fd < 0 || fstat(e.fd, &st) != 0) osError(errno, name);
+        if (S_ISLNK(st.st_mode) && objectLink(e, c)) {
+            int fd, err;
+            {
+                NoGil nogil;  // as open(name, "w") opens it, a FIFO waiting for its reader
+                fd = openat(t.dir.fd, c.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+                err = errno;
+            }
+            if (fd < 0) osError(err, name);
+            t.file.reset(fd);
+            t.last = c;
+            t.open = true;
+            return;
+        }
         if (S_ISLNK(st.st_mode)) {
             follow(t, e, todo, links, name);
             continue;
@@ -171,12 +202,13 @@ mode_t umaskNow() {
     return 022;
 }
 
-bool writeAll(int fd, const std::string& data, bool positioned) {
+// size bytes from p, at offset `at` (a stream: at < 0).
+bool writeAll(int fd, const char* p, size_t size, off_t at) {
     NoGil nogil;
     size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = positioned ? pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done))
-                               : write(fd, data.data() + done, data.size() - done);
+    while (done < size) {
+        ssize_t n = at >= 0 ? pwrite(fd, p + done, size - done, at + static_cast<off_t>(done))
+                            : write(fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
@@ -243,7 +275,7 @@ bool replaceByTemp(Target& t, const std::string& data, const struct stat* old, p
         fchown(f.fd, old->st_uid, old->st_gid) != 0)
         kept = false;
     bool permitted = false;
-    if (kept && writeAll(f.fd, data, false))
+    if (kept && writeAll(f.fd, data.data(), data.size(), -1))
         permitted = old ? fchmod(f.fd, old->st_mode & 07777) == 0 : newFilePermissions(f.fd, t.dir.fd);
     if (kept && (!permitted || !syncFile(f.fd) || renameat(t.dir.fd, tmp.c_str(), t.dir.fd, t.last.c_str()) != 0))
         err = errno;
@@ -252,15 +284,34 @@ bool replaceByTemp(Target& t, const std::string& data, const struct stat* old, p
     return kept;
 }
 
+// Where the file system reserves no room: the disk must have room for all of
+// data, and what goes beyond the old end is written (and synced) first, so a
+// full disk or a size limit fails while the old text is whole, cut back to
+// its length.  What is left is written over blocks the file holds.
+int reserveByWriting(int fd, const struct stat& st, const std::string& data) {
+    struct statvfs vs;
+    if (fstatvfs(fd, &vs) == 0 &&
+        static_cast<double>(vs.f_bavail) * static_cast<double>(vs.f_frsize) < static_cast<double>(data.size()))
+        return ENOSPC;
+    auto old = static_cast<size_t>(st.st_size);
+    if (old >= data.size()) return 0;
+    if (writeAll(fd, data.data() + old, data.size() - old, st.st_size) && syncFile(fd)) return 0;
+    int err = errno;
+    if (ftruncate(fd, st.st_size) == 0) syncFile(fd);
+    return err;
+}
+
 // Written through the opened file, as open(name, "w") writes.  A plain file's
 // room is taken first, so a full disk leaves it as it was.
 void writeInPlace(int fd, const struct stat& st, const std::string& data, py::handle name) {
     bool plain = S_ISREG(st.st_mode);
     if (plain && !data.empty()) {
         int e = posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
-        if (e != 0 && e != EOPNOTSUPP && e != EINVAL) osError(e, name);
+        if (e == EOPNOTSUPP || e == EINVAL) e = reserveByWriting(fd, st, data);
+        if (e != 0) osError(e, name);
     }
-    if (!writeAll(fd, data, plain) || (plain && ftruncate(fd, static_cast<off_t>(data.size())) != 0) || !syncFile(fd))
+    if (!writeAll(fd, data.data(), data.size(), plain ? 0 : -1) ||
+        (plain && ftruncate(fd, static_cast<off_t>(data.size())) != 0) || !syncFile(fd))
         osError(errno, name);
 }
 
@@ -282,7 +333,8 @@ void writeFile(py::handle name, const std::string& data, const struct stat* notS
         PyErr_SetObject(import("shutil").attr("SameFileError").ptr(), py::str(why).ptr());
         throw py::error_already_set();
     }
-    if (S_ISREG(st.st_mode) && st.st_nlink == 1 && !hasAttributes(t.file.fd) && replaceByTemp(t, data, &st, name))
+    if (!t.open && S_ISREG(st.st_mode) && st.st_nlink == 1 && !hasAttributes(t.file.fd) &&
+        replaceByTemp(t, data, &st, name))
         return;
     writeInPlace(t.file.fd, st, data, name);
 }

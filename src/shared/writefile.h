@@ -23,7 +23,11 @@ namespace vx {
 // (a folder's default ACL included); every other target (a FIFO, a device, a
 // file with other names, an ACL or an owner the user cannot give) is written
 // in place through the opened file, a plain one only once its room is taken
-// on the disk.  notSame, when given, is a file the target must not be (a
+// on the disk (where the file system reserves none: once the disk has room
+// for it and the part beyond the old end is written).  A name that stands for
+// an open file (/proc/self/fd/N, /dev/stdout, /proc/self/cwd/...) is taken as
+// the kernel takes it: the open file itself is written in place, never a
+// file named after the link's text.  notSame, when given, is a file the target must not be (a
 // copy's source): shutil.SameFileError.
 void writeFile(py::handle name, const std::string& data, const struct stat* notSame = nullptr);
 

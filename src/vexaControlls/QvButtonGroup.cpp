@@ -22,16 +22,20 @@ void layout(handle self, const vx::Geom& g, bool row) {
     }
 }
 
+// Measured under Xvfb: 4000 buttons are made and shown in about a second.
+constexpr double kMostButtons = 4000;
+
 template <bool Row>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle txt, handle fsize, handle val, handle rx, handle ry) {
+    py::list l1 = vx::tkcontrols::boundedItems(txt, Row ? "QvHButtonGroup" : "QvVButtonGroup", kMostButtons);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("v") = val;
     self.attr("data") = txt;
     k.lists({"callBack"});
     self.attr("vv") = 0;
-    py::list l1 = vx::tkcontrols::storeItems(self, txt);
+    vx::tkcontrols::keepItems(self, l1);
     py::object Button = c.g("tk").attr("Button");
     py::list buttons;
     for (handle item : l1)

@@ -28,16 +28,20 @@ void placeItems(handle self, const vx::Geom& g) {
     }
 }
 
+// Measured under Xvfb: 2000 buttons are made and shown in about a second,
+// and the time grows faster than their count.
+constexpr double kMostButtons = 2000;
+
 template <bool Check>
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
                 handle cf, handle txt, handle fsize, handle val, handle d, handle rx, handle ry) {
+    py::list l1 = vx::tkcontrols::boundedItems(txt, Check ? "QvCheckButton" : "QvRadioBut", kMostButtons);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("data") = txt;
     self.attr("v") = val;
     k.lists({"callBack", "callBack1"}, false);
     self.attr("d") = d;
-    py::list l1 = vx::tkcontrols::items(txt);
     self.attr("l1") = l1;
     self.attr("M") = py::int_(l1.size());
     py::object tk = c.g("tk");

@@ -7,8 +7,13 @@ namespace vx::tkcontrols {
 
 // txt.split(",")
 py::list items(py::handle txt);
+// txt.split(","), refused (ValueError naming what) beyond `most` items, the
+// count whose widgets take about a second to make, before anything is made.
+py::list boundedItems(py::handle txt, const std::string& what, double most);
 // A choice list: self.l1 = txt.split(","), self.M = len(l1); returns l1.
 py::list storeItems(py::handle self, py::handle txt);
+// The same for items already split (boundedItems).
+py::list keepItems(py::handle self, const py::list& l1);
 // Position of the last item equal to text, 0 when none is.
 long lastEqual(py::handle items, py::handle text);
 // Raises IndexError unless 0 <= i < n (Python comparisons).

@@ -45,7 +45,7 @@ long baselines(handle H, handle dy) {
     vx::checkBound("QvArrayX: " + std::string(vx::pyStr(n)) + " baselines (h " + std::string(vx::pyStr(H)) + " / dy " +
                        std::string(vx::pyStr(dy)) + ")",
                    vx::toDouble(n), kMaxBaselines);
-    return vx::qtcontrols::count(vx::pyInt(n));
+    return long(vx::sizeAsInt(vx::pyInt(n), "QvArrayX: baselines"));
 }
 
 void reDrawBackground(vx::Call& c, handle self) {
@@ -112,8 +112,8 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         // the fill, odd-even, by pixel centres; then the outline
         double lo, hi;
         vx::kern::yRange(pts.p, m, lo, hi);
-        long w = vx::qtcontrols::count(W), y0 = long(std::max(std::floor(lo), 0.0));
-        long y1 = long(std::min(std::ceil(hi), double(vx::qtcontrols::count(H))));
+        long w = long(vx::sizeAsInt(W, "QvArrayX: w")), y0 = long(std::max(std::floor(lo), 0.0));
+        long y1 = long(std::min(std::ceil(hi), double(vx::sizeAsInt(H, "QvArrayX: h"))));
         if (y1 > y0) {
             vx::Buf<uint32_t> area = vx::qtcontrols::newPixels(c, w, y1 - y0);
             vx::kern::fillOddEven(pts.p, m, vx::qtcontrols::premultiplied(brush.attr("color")()), area.p, w, y0,

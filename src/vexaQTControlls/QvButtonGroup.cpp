@@ -28,15 +28,20 @@ void place(handle button, const vx::Geom& g, handle d, Py_ssize_t i) {
                             vx::sub(g.h, four));
 }
 
+// Measured offscreen: 10000 buttons are made and shown in half a second
+// to a second.
+constexpr double kMostButtons = 10000;
+
 template <Arrange A>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle txt, handle fSize, handle val, handle rx, handle ry) {
+    py::list l1 = vx::qt::boundedItems(txt, A == COLUMN ? "QvVButtonGroup" : "QvHButtonGroup", kMostButtons);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("data") = txt;
     self.attr("val") = val;
     k.lists({"callBack"});
-    py::list l1 = k.items(txt);
+    k.storeItems(l1);
     Py_ssize_t M = py::len(l1);
     py::list ax = vx::qt::placeholders(size_t(M));
     self.attr("ax") = ax;

@@ -36,15 +36,20 @@ void place(handle self, handle button, const vx::Geom& g, Py_ssize_t i) {
     }
 }
 
+// Measured offscreen: 6000 buttons are made and shown in about a second,
+// and the time grows faster than their count.
+constexpr double kMostButtons = 6000;
+
 template <const Kind& K>
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle, handle cf,
           handle txt, handle fSize, handle val, handle d, handle rx, handle ry) {
+    py::list l1 = vx::qt::boundedItems(txt, K.name, kMostButtons);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("value") = val;
     self.attr("d") = d;
     k.lists({"callBack1", "callBack"});
-    py::list l1 = k.items(txt);
+    k.storeItems(l1);
     Py_ssize_t M = py::len(l1);
     py::object group = c.g("QButtonGroup")(win);
     self.attr("bGroup") = group;

@@ -70,7 +70,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.geometry();
     rowHeight(k.ax, vx::qt::nearestInt(vx::add(fsize, py::int_(6))));
     k.ax.attr("setFont")(c.g("QFont")("Arial", vx::qt::nearestInt(fsize)));
-    columnWidths(k.ax, vx::qtcontrols::count(M), cw);
+    columnWidths(k.ax, long(vx::sizeAsInt(M, "QvList: M")), cw);
     k.style(self.attr("Css")());
 }
 

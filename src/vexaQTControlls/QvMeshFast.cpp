@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
 #include "fastDisplay.h"
@@ -31,7 +32,9 @@ const Field kFields[] = {{"t1", "xlow", "xhigh", "{:.2f}", "t1Press"},
 
 py::object plotRect(const vx::Call& c, long x, long y, long ww, long hh) { return c.g("QRect")(x, y, ww + 10, hh + 8); }
 
-long attrLong(handle self, const char* name) { return vx::qtcontrols::count(self.attr(name)); }
+long attrLong(handle self, const char* name) {
+    return long(vx::sizeAsInt(self.attr(name), std::string("QvMeshFast: ") + name));
+}
 
 void takeShiftSource(handle self, long ww, long hh) {
     self.attr("pix1") = self.attr("canvas").attr("copy")(21, 18, ww + 10, hh + 8);

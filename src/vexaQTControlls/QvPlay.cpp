@@ -2,6 +2,7 @@
 // dock; probes on the player turn the decoded sound into waves and every
 // nFrame-th frame into an image.  A file that is missing or cannot be played
 // returns the control to stopped with one message.
+#include "../core/convert.h"
 #include "counter.h"
 #include "frames.h"
 #include "microphone.h"
@@ -156,7 +157,7 @@ void followOrRestart(handle self, handle buf, long rate) {
             self.attr("kChunk") = 0;
             self.attr("_rest") = py::bytes();
         }
-        next = start + double(vx::qtcontrols::count(buf.attr("frameCount")())) * 1e6 / static_cast<double>(rate);
+        next = start + double(vx::sizeAsInt(buf.attr("frameCount")(), "frameCount")) * 1e6 / static_cast<double>(rate);
     }
     self.attr("_next") = next >= 0 ? py::object(py::float_(next)) : py::none();
 }
@@ -166,14 +167,15 @@ void followOrRestart(handle self, handle buf, long rate) {
 void processBuffer(vx::Call& c, handle self, handle buf) {
     if (!playing(self)) return;  // late buffers of a stopped run
     py::object fmt = buf.attr("format")();
-    long channels = vx::qtcontrols::count(fmt.attr("channelCount")());
-    long rate = vx::qtcontrols::count(fmt.attr("sampleRate")());
+    long channels = long(vx::sizeAsInt(fmt.attr("channelCount")(), "channelCount"));
+    long rate = long(vx::sizeAsInt(fmt.attr("sampleRate")(), "sampleRate"));
     if (rate <= 0) return;
     followOrRestart(self, buf, rate);
     bool big = vx::eq(fmt.attr("byteOrder")(), c.g("QAudioFormat").attr("BigEndian"));
     py::object data = buf.attr("constData")().attr("asstring")(buf.attr("byteCount")());
-    py::object block = vx::qtcontrols::audioBlock(c, self, data, vx::qtcontrols::count(fmt.attr("sampleType")()),
-                                                  vx::qtcontrols::count(fmt.attr("sampleSize")()), big, channels);
+    py::object block =
+        vx::qtcontrols::audioBlock(c, self, data, long(vx::sizeAsInt(fmt.attr("sampleType")(), "sampleType")),
+                                   long(vx::sizeAsInt(fmt.attr("sampleSize")(), "sampleSize")), big, channels);
     if (block.is_none()) return;  // a sample format that cannot be read
     vx::qtcontrols::joinBlock(c, self, block);
     vx::qtcontrols::countUp(self, "sum");

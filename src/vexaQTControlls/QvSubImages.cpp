@@ -1,6 +1,7 @@
 // QvSubImages: N x M QLabel tiles with 5-pixel gaps, addressed row by row.
 // Each tile shows its number until a picture is set on it; pilImage keeps the
 // value last shown on each tile (None for a tile never set).
+#include "../core/convert.h"
 #include "../shared/grid.h"
 #include "pixmap.h"
 
@@ -19,7 +20,7 @@ void layout(handle self, const vx::Geom& g, bool label) {
     py::object ax = self.attr("ax");
     py::object sheet;
     if (label) sheet = vx::qt::fill("background-color : #xx; color: #ffffff;", {{"#xx", self.attr("bg")}});
-    long n = vx::qtcontrols::count(N), m = vx::qtcontrols::count(M), k = 0;
+    long n = long(vx::sizeAsInt(N, "QvSubImages: N")), m = long(vx::sizeAsInt(M, "QvSubImages: M")), k = 0;
     for (long i = 0; i < n; ++i)
         for (long j = 0; j < m; ++j, ++k) {
             py::object tile = ax[py::int_(k)];
@@ -43,7 +44,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("M") = M;
     py::object KK = vx::mul(N, M);
     self.attr("KK") = KK;
-    long kk = vx::qtcontrols::count(KK);
+    long kk = long(vx::sizeAsInt(KK, "QvSubImages: N x M"));
     py::list tiles, shown;
     for (long i = 0; i < kk; ++i) {
         tiles.append(k.make("QLabel"));

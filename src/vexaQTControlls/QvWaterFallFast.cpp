@@ -1,6 +1,7 @@
 // QvWaterFallFast: a ring of M + 1 line series on a Qt Charts view, each slot
 // shifted right and up by its index times a fixed step; gain and reset
 // buttons.  Curves are written by C++ into one polygon per series.
+#include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
 #include "QvPlotFast.h"
@@ -138,8 +139,8 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 void reSet(vx::Call& c, handle self) {
     self.attr("fy") = py::int_(1);
     self.attr("kkk") = py::int_(0);
-    long M = vx::qtcontrols::count(self.attr("M"));
-    long N = vx::qtcontrols::count(self.attr("N"));
+    long M = long(vx::sizeAsInt(self.attr("M"), "QvWaterFallFast: M"));
+    long N = long(vx::sizeAsInt(self.attr("N"), "QvWaterFallFast: N"));
     py::object lines = self.attr("arrayLine"), dx = self.attr("dx"), dy = self.attr("dy");
     for (long k = 0; k <= M; ++k) {
         py::int_ kk(k);

@@ -42,12 +42,6 @@ void setPlainText(py::handle self, py::handle v) {
     self.attr("ax").attr("setPlainText")(v);
 }
 
-long count(py::handle n) {
-    long v = PyLong_AsLong(vx::check(PyNumber_Index(n.ptr())).ptr());
-    if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-    return v;
-}
-
 py::object floorDiv(py::handle a, py::handle b) { return vx::check(PyNumber_FloorDivide(a.ptr(), b.ptr())); }
 
 }  // namespace vx::qtcontrols

@@ -30,8 +30,6 @@ py::object readPlainText(py::handle self);
 // data = v, then the box shows v (its textChanged runs onChanged).
 void setPlainText(py::handle self, py::handle v);
 
-// n as range(n) takes it: an int (a float raises TypeError).
-long count(py::handle n);
 // a // b
 py::object floorDiv(py::handle a, py::handle b);
 

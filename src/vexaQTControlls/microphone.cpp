@@ -6,6 +6,7 @@
 #include "counter.h"
 #include "waves.h"
 
+#include <cmath>
 #include <string>
 
 using py::handle;
@@ -16,10 +17,13 @@ namespace vx::qtcontrols {
 // far): 512 reads of 1024 samples take about a second of joining per wave.
 constexpr double kMostReads = 512;
 
+// An integer takes the size road (any size, numpy integers); a float keeps
+// its reading, as the count of reads is compared with it.
 void boundReads(handle nChunk) {
-    py::object n = py::reinterpret_borrow<py::object>(nChunk);
-    if (PyIndex_Check(nChunk.ptr())) n = vx::toSize(nChunk, "nChunk");
-    vx::checkBound("nChunk: waves of " + std::string(py::str(n)) + " reads", py::cast<double>(n), kMostReads);
+    double n = PyIndex_Check(nChunk.ptr()) ? vx::sizeValue(vx::toSize(nChunk, "nChunk"))
+                                           : vx::toDouble(nChunk, vx::Text::refuse);
+    vx::checkBound("nChunk: waves of " + (std::isinf(n) ? std::string("more than 1e308") : vx::sizeText(n)) + " reads",
+                   n, kMostReads);
 }
 
 void micState(const vx::Call& c, handle self, handle nChunk) {

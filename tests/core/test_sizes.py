@@ -85,6 +85,24 @@ SIZES = [
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((1, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
      False),
+    # Items of a comma-separated text, one widget each (a combo box: one entry).
+    ("tk QvRadioBut items", "tk", "qv.QvRadioBut(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0), (2001, 0),
+     ValueError, False),
+    ("tk QvCheckButton items", "tk", "qv.QvCheckButton(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0),
+     (2001, 0), ValueError, False),
+    ("tk QvHButtonGroup items", "tk", "qv.QvHButtonGroup(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0),
+     (4001, 0), ValueError, False),
+    ("tk QvComboBox items", "tk", "qv.QvComboBox(win, 0, 0, 300, 30, txt=','.join(['i'] * a))", (4, 0),
+     (10**6 + 1, 0), ValueError, False),
+    ("tk QvComboBox.updateItems items", "tk",
+     "qv.QvComboBox(win, 0, 0, 300, 30).updateItems(','.join(['i'] * a))", (4, 0), (10**6 + 1, 0), ValueError,
+     False),
+    ("qt QvRadioBut items", "qt", "qv.QvRadioBut(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0), (6001, 0),
+     ValueError, False),
+    ("qt QvVButtonGroup items", "qt", "qv.QvVButtonGroup(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0),
+     (10001, 0), ValueError, False),
+    ("qt QvComboBox items", "qt", "qv.QvComboBox(win, 0, 0, 300, 30, txt=','.join(['i'] * a))", (4, 0),
+     (5 * 10**5 + 1, 0), ValueError, False),
 ]
 
 SETUP = {
@@ -305,3 +323,44 @@ def test_a_refused_length_leaves_the_generator_as_it_was():
     with pytest.raises(ValueError):
         g.setVSLen(np.int64(2**25))
     assert g.N == 32 and len(g.getValue2D()[0]) == 32
+
+
+@pytest.mark.parametrize("make", ["QvAudioIn(44100, nChunk=n)", "QvPlay(win, 0, 0, 300, 200, nChunk=n)",
+                                  "QvRecorder(win, 0, 0, 300, 200, nChunk=n)"])
+def test_a_count_of_reads_beyond_any_float_is_refused_plainly(qapp, make):
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    win = QWidget()
+    with pytest.raises(ValueError, match="nChunk"):
+        eval("qv." + make, {"qv": qv, "win": win, "n": 10**400})
+    assert win.children() == []
+    assert eval("qv." + make, {"qv": qv, "win": win, "n": 4.0}).nChunk == 4.0  # a whole float keeps its reading
+    win.deleteLater()
+
+
+@pytest.mark.parametrize("kit, cls, n", [("tk", "QvRadioBut", 2001), ("tk", "QvVButtonGroup", 4001),
+                                         ("tk", "QvComboBox", 10**6 + 1), ("qt", "QvCheckButton", 6001),
+                                         ("qt", "QvHButtonGroup", 10001), ("qt", "QvComboBox", 5 * 10**5 + 1)])
+def test_too_many_items_make_nothing(request, kit, cls, n):
+    if kit == "tk":
+        import tkinter.ttk as ttk
+
+        import vexa.vexaControlls as qv
+
+        win = request.getfixturevalue("win")
+        before = (win.winfo_children(), ttk.Style().theme_use())
+        state = lambda: (win.winfo_children(), ttk.Style().theme_use())  # noqa: E731
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        request.getfixturevalue("qapp")
+        import vexa.vexaQTControlls as qv
+
+        win = QWidget()
+        before = win.children()
+        state = win.children
+    with pytest.raises(ValueError, match="%s: %d items" % (cls, n)):
+        getattr(qv, cls)(win, 0, 0, 300, 200, txt=",".join(["i"] * n))
+    assert state() == before

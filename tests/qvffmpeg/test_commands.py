@@ -129,7 +129,8 @@ def test_programs_fall_back_to_path(path_ffmpeg, tmp_path):
     assert path_ffmpeg() == ["-i a.mp4", str(tmp_path)]
 
 
-def test_output_removed_first_and_never_the_input(fake):
+def test_output_replaced_and_never_the_input(fake):
+    # The fake succeeds and writes nothing: the old output goes after it ran.
     (fake.root / "o.mp4").write_text("old")
     F.doFfmpeg("m", "", "o.mp4")
     assert not (fake.root / "o.mp4").exists() and len(fake.calls()) == 1

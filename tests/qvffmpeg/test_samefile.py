@@ -1,6 +1,6 @@
 """What ffmpeg reads and writes: a file a command writes is never one it also
 reads, however it is spelt (prefixes, option text, lists), names are taken in
-the folder ffmpeg runs in, the existing output is removed only when no input
+the folder ffmpeg runs in, the existing output is replaced only when no input
 is that file, and programs are looked up only in absolute PATH folders."""
 import hashlib
 import os
@@ -159,8 +159,26 @@ except ValueError as e:
 """
 
 
-def test_a_hostile_list_is_checked_without_hanging(snippet, tmp_path):
-    rc, out, err = snippet(HOSTILE_LIST % str(tmp_path))
+# A chain of 30,000 lists, each naming the next, the last the output.
+CHAIN = """
+import os
+import vexa.qvffmpeg as qf
+os.chdir(%r)
+n = 30000
+for k in range(n):
+    with open("l%%d.txt" %% k, "w") as f:
+        f.write("ffconcat version 1.0\\nfile l%%d.txt\\n" %% (k + 1) if k + 1 < n else "ffconcat version 1.0\\nfile o.wav\\n")
+open("o.wav", "w").write("keep")
+try:
+    qf.QvffmpegFilter("nowhere").doFfmpeg("l0.txt", "", "o.wav")
+except ValueError as e:
+    print("refused", open("o.wav").read())
+"""
+
+
+@pytest.mark.parametrize("code", [HOSTILE_LIST, CHAIN], ids=["hostile", "chain"])
+def test_a_hostile_list_is_checked_without_hanging(snippet, tmp_path, code):
+    rc, out, err = snippet(code % str(tmp_path))
     assert rc == 0 and out.split() == ["refused", "keep"], err[-2000:]
 
 

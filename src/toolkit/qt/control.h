@@ -56,6 +56,8 @@ class Control {
     Control& connect(const char* signal, const char* method);
     // self.l1 = txt.split(",") and, with count, self.M = len(l1); returns l1.
     py::list items(py::handle txt, bool count = true);
+    // The same for items already split (boundedItems).
+    py::list storeItems(const py::list& l1, bool count = true);
 
   private:
     Control(const Call& c, py::handle self, py::handle win);
@@ -73,6 +75,9 @@ py::object font(const Call& c, py::handle size);
 
 // txt.split(","): empty items and blanks stay.
 py::list items(py::handle txt);
+// items(txt), refused (ValueError naming what) beyond `most` items, the count
+// whose widgets take about a second to make, before anything is made.
+py::list boundedItems(py::handle txt, const std::string& what, double most);
 // A list of n zeros (the places of item widgets still to be made).
 py::list placeholders(size_t n);
 
