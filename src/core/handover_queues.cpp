@@ -111,6 +111,7 @@ void scheduleRound(Toolkit tk, bool asked) {
         Section sec;
         hook = sec.s.hooks[tk].schedule;
     }
+    if (!hook) return;
     try {
         hook();
     } catch (...) {
