@@ -140,3 +140,51 @@ def test_bounds_hold_whatever_the_worker_carries_as_st(snippet, flag):
     """ % flag)
     assert rc == 0, err[-3000:]
     assert "result [(256, True)]" in out, out + err[-3000:]
+
+
+@pytest.mark.parametrize("seed", [1, 2])
+def test_workers_mixing_finalizing_arguments_on_several_paths_do_not_crash(snippet, seed):
+    # Replaced, released, withdrawn and taken calls all free arguments whose
+    # finalizer lets the other threads in.
+    rc, out, err = run(snippet, """
+        import random
+        sys.setswitchinterval(1e-5)
+        class Hz(float):
+            def __del__(self):
+                time.sleep(0.0005)
+        class Obj:  # not copyable: its worker waits for the call to run
+            def __init__(self, k):
+                self.k = k
+            def __str__(self):
+                return str(self.k)
+            def __del__(self):
+                time.sleep(0.0005)
+        lcd = qv.QvLCDNumber(win, 10, 10, 120, 40)
+        lab = qv.QvLabel(win, 10, 60, 120, 30)
+        pl = qv.QvPlot(win, 10, 100, 300, 200)
+        def feed(n, stop):
+            rnd = random.Random(%d * 10 + n)
+            threading.current_thread().st = stop
+            for k in range(600):
+                what = rnd.random()
+                if what < 0.5:
+                    lcd.setValueSingle(Hz(k))
+                elif what < 0.8:
+                    lab.setValueSingle(Obj(k))
+                else:
+                    pl.setValue2D([Hz(0), Hz(1)], [Hz(k), Hz(k)])
+            lcd.setValueSingle(Hz(-n))
+        workers = [threading.Thread(target=feed, args=(n, n %% 2), daemon=True) for n in range(3)]
+        for w in workers:
+            w.start()
+        rnd = random.Random(%d)
+        while any(w.is_alive() for w in workers):
+            qpump(app, rnd.choice([0, 1, 5]))
+            if rnd.random() < 0.1:
+                lab.setValueSingle(Obj(-1))
+        for w in workers:
+            w.join(30)
+        print("ended", not any(w.is_alive() for w in workers))
+    """ % (seed, seed))
+    assert rc == 0, err[-3000:]
+    assert "ended True" in out, out + err[-3000:]
