@@ -14,6 +14,7 @@ namespace {
 bool stopAsked() {
     py::object v = py::getattr(import("threading").attr("current_thread")(), "st", py::none());
     PyObject* p = v.ptr();
+    if (p == Py_None) return false;
     if (PyLong_Check(p) || PyFloat_Check(p)) return truthy(v);
     PyObject* np = PyImport_GetModule(py::str("numpy").ptr());
     if (!np) {
