@@ -46,6 +46,17 @@ const Theme kOther{"#003355", "#888888", "#ffffff", "#00ff00"};
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle st, handle xlow,
           handle xhigh, handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
+    const std::string where = "QvPlotFast";
+    vx::plotfast::needNumber(where, "st", st);
+    const char* limits[] = {"xlow", "xhigh", "ylow", "yhigh"};
+    handle given[] = {xlow, xhigh, ylow, yhigh};
+    for (int i = 0; i < 4; ++i) vx::plotfast::needLimit(where, limits[i], given[i]);
+    bool curve = !vx::isInt(yarray);
+    vx::plotfast::Data d;
+    if (curve) {
+        d = vx::plotfast::readData(c, where, xarray, yarray, "xarray", "yarray");
+        vx::plotfast::needData(where, "yarray", d, vx::eq(xlow, xhigh) || vx::eq(ylow, yhigh));
+    }
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::qtcontrols::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, yhigh);
     py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
@@ -58,7 +69,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     line.attr("attachAxis")(Y);
     vx::plotfast::makeCurve(c, self);
     vx::plotfast::watchSeries(c, self);
-    if (!vx::isInt(yarray)) vx::plotfast::initialCurve(c, self, xarray, yarray);
+    if (curve) vx::plotfast::initialCurve(c, self, d);
     k.widget(k.make("QWidget"), "wdi").geometry().style(py::str("background-color : #003355; "));
     py::object lay = c.g("QVBoxLayout")(k.ax);
     self.attr("lay") = lay;
@@ -78,27 +89,39 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 void setXlim(handle self, handle t1, handle t2) {
+    vx::plotfast::needLimit("QvPlotFast.setXlim", "t1", t1);
+    vx::plotfast::needLimit("QvPlotFast.setXlim", "t2", t2);
     self.attr("t1") = t1;
     self.attr("t2") = t2;
     if (vx::cmp(t1, t2, Py_NE)) self.attr("X").attr("setRange")(t1, t2);
 }
 
 void setYlim(handle self, handle x1, handle x2) {
+    vx::plotfast::needLimit("QvPlotFast.setYlim", "x1", x1);
+    vx::plotfast::needLimit("QvPlotFast.setYlim", "x2", x2);
     self.attr("x1") = x1;
     self.attr("x2") = x2;
     if (vx::cmp(x1, x2, Py_NE)) self.attr("Y").attr("setRange")(x1, x2);
 }
 
-// One zoom step: the factor f times step, then the axis at the stored pair times f.
+// One zoom step: the factor f times step, then the axis at the stored pair
+// times f; an automatic axis (an equal pair) at the range shown times step.
 void zoom(handle self, const char* f, double step, const char* axis, const char* lo, const char* hi) {
     py::object nf = vx::mul(self.attr(f), py::float_(step));
+    py::object a = self.attr(axis);
+    bool fixed = !vx::eq(self.attr(lo), self.attr(hi));
+    py::object from = fixed ? self.attr(lo) : a.attr("min")(), to = fixed ? self.attr(hi) : a.attr("max")();
+    py::object by = fixed ? nf : py::float_(step);
     self.attr(f) = nf;
-    self.attr(axis).attr("setRange")(vx::mul(self.attr(lo), nf), vx::mul(self.attr(hi), nf));
+    a.attr("setRange")(vx::mul(from, by), vx::mul(to, by));
 }
 
-void reSet(handle self) {
-    self.attr("X").attr("setRange")(self.attr("t1"), self.attr("t2"));
-    self.attr("Y").attr("setRange")(self.attr("x1"), self.attr("x2"));
+// The stored pairs; an automatic axis at the range of the points shown.
+void reSet(vx::Call& c, handle self) {
+    bool ax = vx::eq(self.attr("t1"), self.attr("t2")), ay = vx::eq(self.attr("x1"), self.attr("x2"));
+    if (!ax) self.attr("X").attr("setRange")(self.attr("t1"), self.attr("t2"));
+    if (!ay) self.attr("Y").attr("setRange")(self.attr("x1"), self.attr("x2"));
+    vx::plotfast::autoRanges(c, self, ax, ay);
     self.attr("fx") = 1;
     self.attr("fy") = 1;
 }

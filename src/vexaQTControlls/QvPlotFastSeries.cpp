@@ -134,18 +134,26 @@ py::object lineItem(handle self) {
     return line;
 }
 
-// dataLine's axes are X and Y and the chart animates no series: settings
-// whose change no signal tells of.
+// dataLine's axes are X and Y, value axes across and up, and the chart
+// animates no series: settings whose change no signal tells of.
 bool plainChart(handle self) {
     py::object dl = self.attr("dataLine"), X = self.attr("X"), Y = self.attr("Y"), ct = self.attr("ct");
     py::list axes(dl.attr("attachedAxes")());
     if (axes.size() != 2) return false;
     py::object a = axes[0], b = axes[1];
     if (!((a.is(X) && b.is(Y)) || (a.is(Y) && b.is(X)))) return false;
+    py::object Qt = vx::import("PyQt5.QtCore").attr("Qt");
+    py::object value = vx::import("PyQt5.QtChart").attr("QAbstractAxis").attr("AxisTypeValue");
+    if (!vx::eq(X.attr("type")(), value) || !vx::eq(Y.attr("type")(), value)) return false;
+    if (!vx::eq(X.attr("orientation")(), Qt.attr("Horizontal")) ||
+        !vx::eq(Y.attr("orientation")(), Qt.attr("Vertical")))
+        return false;
     long animations = py::int_(ct.attr("animationOptions")()).cast<long>();
     long series = py::int_(vx::import("PyQt5.QtChart").attr("QChart").attr("SeriesAnimations")).cast<long>();
     return !(animations & series);
 }
+
+}  // namespace
 
 // dataLine's settings are ones drawLine paints as the line item would.
 bool standable(handle self) {
@@ -159,6 +167,8 @@ bool standable(handle self) {
     if (vx::truthy(X.attr("isReverse")()) || vx::truthy(Y.attr("isReverse")())) return false;
     return plainChart(self);
 }
+
+namespace {
 
 // dataLine holds the very points the chart's own last update gave it.
 bool holdsOwn(handle self, handle item) {
