@@ -29,9 +29,6 @@ Data readData(const vx::Call& c, const std::string& where, py::handle t, py::han
               const char* xArg = "x");
 // No samples while an axis is automatic: refused (ValueError).
 void needData(const std::string& where, const char* xArg, const Data& d, bool automatic);
-// A real number (TypeError); a limit is also finite (ValueError).
-void needNumber(const std::string& where, const char* arg, py::handle v);
-void needLimit(const std::string& where, const char* arg, py::handle v);
 
 // QvPlotFastData.cpp: the setters the class binds.
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);

@@ -166,7 +166,6 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
     const std::string where = "QvPlotFast.setValue2DX";
-    needNumber(where, "dx", dx);
     Data d = readData(c, where, py::handle(), x);
     needData(where, "x", d, anyAutomatic(self));
     if (stepped(c, self, dx)) return showCurve(c, self, nullptr, PyFloat_AS_DOUBLE(dx.ptr()), d.x.p, d.n);

@@ -17,9 +17,10 @@ MISTAKES = [m for m in plotfast_mistakes() if m[0] == "t shorter than x"] + [
     ("no step", lambda p: p.setValue2DX(None, X), TypeError,
      r"^QvPlotFast\.setValue2DX: dx must be a number, not NoneType \(None\)$"),
     ("int to setValue2D", lambda p: p.setValue2D(T, 5), TypeError,
-     r"^QvPlotFast\.setValue2D: x must be a one- or two-dimensional array of numbers, not int \(5\)$"),
+     r"^QvPlotFast\.setValue2D: x must be an array of numbers \(a list, a tuple or a numpy array\), not int \(5\)$"),
     ("text samples", lambda p: p.setValue2D(T[:2], ["1", "2"]), TypeError,
-     r"^QvPlotFast\.setValue2D: x must be an array of real numbers, not str \('1'\)$"),
+     r"^QvPlotFast\.setValue2D: x must be an array of numbers \(a list, a tuple or a numpy array\), "
+     r"not list \(\['1', '2'\]\)$"),
 ]
 
 

@@ -1,5 +1,5 @@
 """QvPlotFast: buttons, zoom, themes, automatic and fixed limits, the
-native and the interpreter path of the data setters, and calls from a worker."""
+data setters over arrays and lists, and calls from a worker."""
 import math
 
 import numpy as np
@@ -139,13 +139,13 @@ CURVES = {
 
 
 @pytest.mark.parametrize("name", sorted(CURVES))
-def test_any_kind_of_numbers_gives_the_float_curve(qv, qwin, name):
+def test_lists_of_numbers_give_the_array_curve(qv, qwin, name):
     x = CURVES[name]
     t = np.linspace(0, 1, len(x))
     fast = qv.QvPlotFast(qwin, 0, 0, 300, 200)
     slow = qv.QvPlotFast(qwin, 0, 0, 300, 200)
     fast.setValue2D(t, x)
-    slow.setValue2D(list(t), x.astype(object))
+    slow.setValue2D(list(t), x.tolist())  # Python's numbers
     fp, sp = points(fast), points(slow)
     assert len(fp) == len(x) and str(fp) == str(sp)
     assert str(yr(fast)) == str(yr(slow)) and xr(fast) == xr(slow)

@@ -2,6 +2,7 @@
 automatic axes, automatic limits over non-finite and flat data, and the
 arguments it refuses.  Pictures against a plain QChartView given the same
 calls."""
+import array
 import math
 
 import numpy as np
@@ -235,7 +236,7 @@ def test_arrays_take_what_numpy_asarray_takes(qv, qwin):
     t, x = wave(2_000)
     arrays = chart(qv, qwin, 400)
     arrays.setValue2D(t, x)
-    for data in [(list(t), list(x)), (tuple(t), x.astype(object)), (t.reshape(-1, 1), np.column_stack([x, -x]).tolist())]:
+    for data in [(list(t), list(x)), (tuple(t), array.array("d", x)), (t.reshape(-1, 1), np.column_stack([x, -x]).tolist())]:
         pf = chart(qv, qwin, 400)
         pf.setValue2D(*data)
         assert state(pf) == state(arrays)
