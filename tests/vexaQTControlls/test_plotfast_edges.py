@@ -8,7 +8,7 @@ import math
 import numpy as np
 import pytest
 from PyQt5.QtChart import QLogValueAxis, QValueAxis
-from PyQt5.QtCore import Qt
+from PyQt5.QtCore import QPointF, Qt
 from PyQt5.QtWidgets import QApplication
 
 from ..helpers import assert_same_picture, chart, pixels, reference, wave
@@ -100,6 +100,11 @@ def test_reset_and_zoom_on_automatic_axes_scale_the_range_shown(qv, qwin):
     assert (xr(pf), yr(pf)) == shown and (pf.fx, pf.fy) == (1, 1)
     assert curve_pixels(pf.cv) == lit
     assert_same_picture(pf)
+    pf.dataLine.replace([QPointF(0, -5), QPointF(1, 5)])  # points a script set: their range
+    click(pf.but5)
+    assert (xr(pf), yr(pf)) == ((0, 1), (-5, 5))
+    assert_same_picture(pf)
+    pf.setValue2D(t, x)
     pf.setYlim(-300, 300)  # a fixed pair beside an automatic one
     click(pf.but2)
     click(pf.but5)
