@@ -3,9 +3,11 @@
 // drawLine stands for dataLine only while dataLine holds the very points the
 // chart's own last update gave it (drawPts), in settings the item paints as
 // the series' chart item would (shown, opaque, a solid pen, no point marks
-// or labels, X and Y attached and not reversed, no animation), and the
-// points are such that the item can paint them (t ascending where many,
-// finite, a plot area).  Meanwhile the series' chart item (Qt Charts' line
+// or labels, only X and Y attached, value axes across and up and not
+// reversed, no animation), and the points are such that the item can paint
+// them (t ascending where many, finite, a plot area).  drawLine checks these
+// settings again at each paint, as some change without a signal (an axis
+// removed or attached).  Meanwhile the series' chart item (Qt Charts' line
 // item) paints through a fully transparent effect and, when only it listens,
 // the chart's own updates replace dataLine's points without telling it (it
 // would rebuild and stroke a path of every point for nothing).  Anything
