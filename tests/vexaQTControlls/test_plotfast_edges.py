@@ -7,6 +7,9 @@ import math
 
 import numpy as np
 import pytest
+from hypothesis import HealthCheck, given, settings
+from hypothesis import strategies as st
+from hypothesis.extra.numpy import arrays
 from PyQt5.QtChart import QLogValueAxis, QValueAxis
 from PyQt5.QtCore import QPointF, Qt
 from PyQt5.QtWidgets import QApplication
@@ -182,6 +185,32 @@ def test_no_finite_sample_keeps_a_valid_range(qv, qwin):
     pf.setValue2D(np.full(3, np.inf), np.array([1.0, 2.0, 3.0]))
     assert xr(pf) == (0, 4.5) and yr(pf) == (1, 3)
     assert_same_picture(pf)
+
+
+samples = arrays(np.float64, st.integers(1, 30), elements=st.floats(width=64) | st.sampled_from([np.nan, np.inf, -np.inf]))
+
+
+@settings(max_examples=80, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
+@given(t=samples, x=samples)
+def test_automatic_ranges_are_valid_and_hold_every_finite_value(qv, qwin, t, x):
+    n = min(len(t), len(x))
+    t, x = t[:n], x[:n]
+    pf = qv.QvPlotFast(qwin, 0, 0, 300, 200)
+    before = (xr(pf), yr(pf))
+    pf.setValue2D(t, x)
+    ends = np.isfinite(t[0]) and np.isfinite(t[-1]) and t[0] < t[-1]  # positions from first to last
+    for got, v, was, shown in ((xr(pf), t, before[0], ends), (yr(pf), x, before[1], False)):
+        if shown:
+            assert got == (v[0], v[-1])
+            continue
+        v = v[np.isfinite(v)]
+        if not v.size:
+            assert got == was
+            continue
+        lo, hi = got
+        assert np.isfinite(lo) and np.isfinite(hi) and lo < hi and lo <= v.min() and v.max() <= hi
+        if v.min() < v.max():
+            assert got == (v.min(), v.max())
 
 
 def state(pf):
