@@ -190,7 +190,8 @@ def test_no_finite_sample_keeps_a_valid_range(qv, qwin):
 samples = arrays(np.float64, st.integers(1, 30), elements=st.floats(width=64) | st.sampled_from([np.nan, np.inf, -np.inf]))
 
 
-@settings(max_examples=80, deadline=None, database=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
+@settings(max_examples=80, deadline=None, database=None,
+          suppress_health_check=[HealthCheck.function_scoped_fixture])
 @given(t=samples, x=samples)
 def test_automatic_ranges_are_valid_and_hold_every_finite_value(qv, qwin, t, x):
     n = min(len(t), len(x))
