@@ -187,7 +187,8 @@ def test_no_finite_sample_keeps_a_valid_range(qv, qwin):
     assert_same_picture(pf)
 
 
-samples = arrays(np.float64, st.integers(1, 30), elements=st.floats(width=64) | st.sampled_from([np.nan, np.inf, -np.inf]))
+samples = arrays(np.float64, st.integers(1, 30),
+                 elements=st.floats(width=64) | st.sampled_from([np.nan, np.inf, -np.inf]))
 
 
 @settings(max_examples=80, deadline=None, database=None,
@@ -271,7 +272,8 @@ def test_arrays_take_what_numpy_asarray_takes(qv, qwin):
     t, x = wave(2_000)
     arrays = chart(qv, qwin, 400)
     arrays.setValue2D(t, x)
-    for data in [(list(t), list(x)), (tuple(t), array.array("d", x)), (t.reshape(-1, 1), np.column_stack([x, -x]).tolist())]:
+    column = np.column_stack([x, -x]).tolist()
+    for data in [(list(t), list(x)), (tuple(t), array.array("d", x)), (t.reshape(-1, 1), column)]:
         pf = chart(qv, qwin, 400)
         pf.setValue2D(*data)
         assert state(pf) == state(arrays)
