@@ -5,6 +5,7 @@
 #include "fastDisplay.h"
 
 using py::handle;
+using vx::P;
 
 namespace {
 
@@ -46,6 +47,13 @@ const Theme kOther{"#003355", "#888888", "#ffffff", "#00ff00"};
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle st, handle xlow,
           handle xhigh, handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
+    const std::string where = "QvPlotFast";
+    bool curve = !vx::isInt(yarray);
+    vx::plotfast::Data d;
+    if (curve) {
+        d = vx::plotfast::readData(c, where, xarray, yarray, "xarray", "yarray");
+        vx::plotfast::needData(where, "yarray", d, vx::eq(xlow, xhigh) || vx::eq(ylow, yhigh));
+    }
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::qtcontrols::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, yhigh);
     py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");
@@ -58,7 +66,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     line.attr("attachAxis")(Y);
     vx::plotfast::makeCurve(c, self);
     vx::plotfast::watchSeries(c, self);
-    if (!vx::isInt(yarray)) vx::plotfast::initialCurve(c, self, xarray, yarray);
+    if (curve) vx::plotfast::initialCurve(c, self, d);
     k.widget(k.make("QWidget"), "wdi").geometry().style(py::str("background-color : #003355; "));
     py::object lay = c.g("QVBoxLayout")(k.ax);
     self.attr("lay") = lay;
@@ -89,16 +97,24 @@ void setYlim(handle self, handle x1, handle x2) {
     if (vx::cmp(x1, x2, Py_NE)) self.attr("Y").attr("setRange")(x1, x2);
 }
 
-// One zoom step: the factor f times step, then the axis at the stored pair times f.
+// One zoom step: the factor f times step, then the axis at the stored pair
+// times f; an automatic axis (an equal pair) at the range shown times step.
 void zoom(handle self, const char* f, double step, const char* axis, const char* lo, const char* hi) {
     py::object nf = vx::mul(self.attr(f), py::float_(step));
+    py::object a = self.attr(axis);
+    bool fixed = !vx::eq(self.attr(lo), self.attr(hi));
+    py::object from = fixed ? self.attr(lo) : a.attr("min")(), to = fixed ? self.attr(hi) : a.attr("max")();
+    py::object by = fixed ? nf : py::float_(step);
     self.attr(f) = nf;
-    self.attr(axis).attr("setRange")(vx::mul(self.attr(lo), nf), vx::mul(self.attr(hi), nf));
+    a.attr("setRange")(vx::mul(from, by), vx::mul(to, by));
 }
 
-void reSet(handle self) {
-    self.attr("X").attr("setRange")(self.attr("t1"), self.attr("t2"));
-    self.attr("Y").attr("setRange")(self.attr("x1"), self.attr("x2"));
+// The stored pairs; an automatic axis at the range of the points shown.
+void reSet(vx::Call& c, handle self) {
+    bool ax = vx::eq(self.attr("t1"), self.attr("t2")), ay = vx::eq(self.attr("x1"), self.attr("x2"));
+    if (!ax) self.attr("X").attr("setRange")(self.attr("t1"), self.attr("t2"));
+    if (!ay) self.attr("Y").attr("setRange")(self.attr("x1"), self.attr("x2"));
+    vx::plotfast::autoRanges(c, self, ax, ay);
     self.attr("fx") = 1;
     self.attr("fy") = 1;
 }
@@ -200,24 +216,26 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
         .def("__init__", init,
              {"self",
               "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"st", 0},
-              {"xlow", 0},
-              {"xhigh", 0},
-              {"ylow", 0},
-              {"yhigh", 0},
+              P("x0").number(),
+              P("y0").number(),
+              P("w").number(),
+              P("h").number(),
+              P("st", 0).number(),
+              P("xlow", 0).number(),
+              P("xhigh", 0).number(),
+              P("ylow", 0).number(),
+              P("yhigh", 0).number(),
               {"xarray", 0},
               {"yarray", 0},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue2D", vx::plotfast::setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
-        .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", "t", "x"}, vx::SHOW)
-        .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
-        .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)
+              P("rx", 1).number(),
+              P("ry", 1).number()})
+        .def("setValue2D", vx::plotfast::setValue2D, {"self", P("t").array(), P("x").array()},
+             vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", P("dx").real(), P("x").array()},
+             vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", P("t").array(), P("x").array()}, vx::SHOW)
+        .def("setXlim", setXlim, {"self", P("t1").number(), P("t2").number()}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", P("x1").number(), P("x2").number()}, vx::SHOW)
         .def(
             "upDown", [](handle self) { zoom(self, "fy", 0.8, "Y", "x1", "x2"); }, {"self"}, slot)
         .def(
@@ -228,14 +246,15 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
             "rightDown", [](handle self) { zoom(self, "fx", 1.25, "X", "t1", "t2"); }, {"self"}, slot)
         .def("reSet", reSet, {"self"}, slot)
         .def("changeStyle", changeStyle, {"self"}, slot)
-        .def("setStyle", setStyle, {"self", "st"}, vx::SHOW)
-        .def("setchartColor", setchartColor, {"self", "c1", "c2", "c3", "c4"}, vx::SHOW)
-        .def("setLineColor", setLineColor, {"self", "c", "d"}, vx::SHOW)
+        .def("setStyle", setStyle, {"self", P("st").any()}, vx::SHOW)
+        .def("setchartColor", setchartColor, {"self", P("c1").text(), P("c2").text(), P("c3").text(), P("c4").text()},
+             vx::SHOW)
+        .def("setLineColor", setLineColor, {"self", P("c").text(), P("d").number()}, vx::SHOW)
         .def("setGradient", setGradient, {"self"}, vx::SHOW)
-        .def("setLabelColor", setLabelColor, {"self", "c"}, vx::SHOW)
-        .def("setGridColor", setGridColor, {"self", "c"}, vx::SHOW)
-        .def("setbgColor", setbgColor, {"self", "c"}, vx::SHOW)
-        .def("setfontSize", setfontSize, {"self", "p"}, vx::SHOW)
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setLabelColor", setLabelColor, {"self", P("c").text()}, vx::SHOW)
+        .def("setGridColor", setGridColor, {"self", P("c").text()}, vx::SHOW)
+        .def("setbgColor", setbgColor, {"self", P("c").text()}, vx::SHOW)
+        .def("setfontSize", setfontSize, {"self", P("p").number()}, vx::SHOW)
+        .def("resize", resize, {"self", P("rx").number(), P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -16,12 +16,29 @@
 
 namespace vx::plotfast {
 
+// QvPlotFastArgs.cpp: arguments read before anything is stored or drawn;
+// a refusal names the call (where) and the argument.
+// The samples x (first column where two-dimensional) and, where t is given,
+// their positions t (at least n), as numpy.asarray takes them: real numbers,
+// read as float64.
+struct Data {
+    vx::Buf<const double> t, x;
+    size_t n = 0;
+};
+Data readData(const vx::Call& c, const std::string& where, py::handle t, py::handle x, const char* tArg = "t",
+              const char* xArg = "x");
+// No samples while an axis is automatic: refused (ValueError).
+void needData(const std::string& where, const char* xArg, const Data& d, bool automatic);
+
 // QvPlotFastData.cpp: the setters the class binds.
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
-void autoLimCheck(py::handle self, py::handle t, py::handle x);
+void autoLimCheck(vx::Call& c, py::handle self, py::handle t, py::handle x);
 // The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
-void initialCurve(vx::Call& c, py::handle self, py::handle xarray, py::handle yarray);
+void initialCurve(vx::Call& c, py::handle self, const Data& d);
+// The automatic range of each automatic axis over the points dataLine holds
+// (reSet); an axis without a finite value keeps its range.
+void autoRanges(const vx::Call& c, py::handle self, bool x, bool y);
 
 // The chart's z value of its series items (drawLine's, beside dataLine's).
 constexpr double kSeriesZ = 4.0;
@@ -56,6 +73,9 @@ class OwnUpdate {
     py::object item_, was_;
 };
 bool updating(py::handle self);
+// dataLine's settings and axes are ones drawLine paints as the series' own
+// line item would; checked at each paint too, for changes no signal tells of.
+bool standable(py::handle self);
 // dataLine's signals and the axes' reverseChanged watched (after makeCurve).
 void watchSeries(const vx::Call& c, py::handle self);
 // The chart's own next points may replace dataLine's without telling its

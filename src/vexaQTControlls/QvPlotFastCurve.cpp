@@ -42,12 +42,11 @@ struct Columns {
     bool ok = false;
 };
 
-Columns columns(handle self) {
+// The columns of the x range (lo, hi) at the chart's plot area.
+Columns columns(handle self, double lo, double hi) {
     Columns r;
     py::object area = self.attr("ct").attr("plotArea")();
-    py::object X = self.attr("X");
     double left = num(area.attr("left")()), w = num(area.attr("width")());
-    double lo = num(X.attr("min")()), hi = num(X.attr("max")());
     double span = hi - lo;
     if (!(w >= 1) || !(span > 0) || !std::isfinite(span) || !std::isfinite(left) || !std::isfinite(w)) return r;
     r.k = kSub * w / span;
@@ -92,21 +91,24 @@ py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
     py::object self = item.attr("ctl")();
     if (self.is_none()) return vx::none();
     py::object dl = self.attr("dataLine");
-    // changes no signal tells of: dataLine left the chart or shows its points
-    if (!py::object(dl.attr("chart")()).is(self.attr("ct")) || vx::truthy(dl.attr("pointsVisible")())) {
+    // changes no signal tells of (dataLine left the chart, other axes attached ...):
+    // the series' own line item paints where drawLine cannot stand for it
+    if (!standable(self)) {
         settle(self, false);
         if (!vx::truthy(item.attr("isVisible")())) return vx::none();
     }
     py::object poly = item.attr("pts");
     if (poly.is_none()) return vx::none();
-    py::object pen = dl.attr("pen")();
-    // pts is set only for a drawPts all finite: every point, as the line item paints them
-    if (!reducible(painter, pen)) poly = self.attr("drawPts");
+    py::object pen = dl.attr("pen")(), X = self.attr("X"), Y = self.attr("Y");
+    double x0 = num(X.attr("min")()), x1 = num(X.attr("max")());
+    // pts is set only for a drawPts all finite: every point, as the line item
+    // paints them, where the paint or the x range is not the one pts was cut for
+    if (!reducible(painter, pen) || x0 != num(item.attr("x0")) || x1 != num(item.attr("x1")))
+        poly = self.attr("drawPts");
     size_t n = size_t(py::len(poly));
     if (n < 2) return vx::none();
-    py::object area = item.attr("area"), X = self.attr("X"), Y = self.attr("Y");
+    py::object area = item.attr("area");
     double w = num(area.attr("width")()), h = num(area.attr("height")());
-    double x0 = num(X.attr("min")()), x1 = num(X.attr("max")());
     double y0 = num(Y.attr("min")()), y1 = num(Y.attr("max")());
     const double dx = w / (x1 - x0), dy = h / (y1 - y0);
     if (!std::isfinite(dx) || !std::isfinite(dy)) return vx::none();
@@ -157,11 +159,13 @@ void place(handle self, handle item) {
     item.attr("setPos")(area.attr("topLeft")());
 }
 
-// drawLine paints poly.
-void showItem(handle self, py::object poly) {
+// drawLine paints poly, cut for the x range (x0, x1).
+void showItem(handle self, py::object poly, double x0, double x1) {
     py::object item = self.attr("drawLine");
     place(self, item);
     item.attr("pts") = std::move(poly);
+    item.attr("x0") = x0;
+    item.attr("x1") = x1;
     item.attr("update")();
 }
 
@@ -208,7 +212,9 @@ void showNone(handle self) { self.attr("drawLine").attr("pts") = py::none(); }
 // Points far outside the x range are cut off first, so that only what the
 // plot can show is mapped and drawn at each paint.
 void showPoints(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
-    Columns cl = columns(self);
+    py::object X = self.attr("X");
+    const double x0 = num(X.attr("min")()), x1 = num(X.attr("max")());
+    Columns cl = columns(self, x0, x1);
     if (!cl.ok) return showNone(self);
     size_t cap = size_t(4 * (cl.cols + 2 * vx::kern::kEdge));
     std::vector<double> clipped, out;
@@ -221,7 +227,7 @@ void showPoints(const vx::Call& c, handle self, handle poly, const double* p, si
         n = clipped.size() / 2;
     } else if (n <= cap) {
         if (!finite(p, n)) return showNone(self);
-        return showItem(self, py::reinterpret_borrow<py::object>(poly));
+        return showItem(self, py::reinterpret_borrow<py::object>(poly), x0, x1);
     }
     size_t m = n;
     if (n > cap) {
@@ -232,7 +238,7 @@ void showPoints(const vx::Call& c, handle self, handle poly, const double* p, si
     }
     vx::Buf<double> buf = vx::qtcontrols::newPoints(c, m);
     if (m) std::memcpy(buf.p, p, 2 * m * sizeof(double));
-    showItem(self, buf.array());
+    showItem(self, buf.array(), x0, x1);
 }
 
 void makeCurve(const vx::Call& c, handle self) {
@@ -240,6 +246,8 @@ void makeCurve(const vx::Call& c, handle self) {
     py::object item = curveClass(c)(ct);
     item.attr("ctl") = vx::import("weakref").attr("ref")(self);
     item.attr("pts") = py::none();
+    item.attr("x0") = 0.0;
+    item.attr("x1") = 0.0;
     item.attr("area") = vx::import("PyQt5.QtCore").attr("QRectF")();
     item.attr("held") = py::int_(0);
     item.attr("stale") = false;

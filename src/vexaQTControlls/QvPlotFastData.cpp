@@ -1,14 +1,14 @@
-// QvPlotFast: the data setters, point fill and automatic limits.  Numeric
-// numpy arrays take the native path: one pass writes the points straight
-// into a QPolygonF (through its data() buffer) and finds min and max as the
-// built-ins would (NaN included); the polygon then replaces the series'
-// points in one call.  A large update fills the last update's buffer again
-// when nothing else holds it.  Any other input takes the interpreter path
-// with its errors: the automatic limits first, then a list of QPointF.
-// Either way the series keeps its points when the new ones cannot be built.
-#include "../charts/plotargs.h"
+// QvPlotFast: the data setters, point fill and automatic limits.  Every
+// input is read as float64 first (QvPlotFastArgs.cpp); one pass writes the
+// points straight into a QPolygonF (through its data() buffer) and finds
+// min and max; the polygon then replaces the series' points in one call.  A
+// large update fills the last update's buffer again when nothing else holds
+// it.  An automatic axis shows the finite values, a flat range widened, and
+// keeps its range where there is none (../kernels/autorange.h): a range Qt
+// Charts takes, so the axis and its labels always follow the data.
 #include "../core/ndbuf.h"
-#include "../kernels/scrollpaint.h"
+#include "../kernels/autorange.h"
+#include "../kernels/decimate.h"
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
@@ -22,8 +22,9 @@ namespace {
 // last update's points is filled again where nothing else holds it (dataLine
 // emptied quietly first): no fresh pages and no second copy of the points.
 struct Curve {
-    py::object poly;  // QPolygonF
-    double t0 = 0, tn = 0, lo = 0, hi = 0;
+    py::object poly;                        // QPolygonF
+    double t0 = 0, tn = 0, lo = 0, hi = 0;  // the automatic ranges, where found
+    bool xFound = false, yFound = false;
     const double* p = nullptr;  // the polygon's (t, x) pairs
     bool emptied = false;       // dataLine was emptied quietly to free the last points' buffer
 };
@@ -58,85 +59,65 @@ vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& empt
     return vx::qtcontrols::ownPoints(poly, n);
 }
 
-// A 1-D numpy array of a real numeric dtype (floats, ints).
-bool numericVector(handle a, handle ndarray) {
-    if (!py::isinstance(a, ndarray)) return false;
-    if (!vx::eq(a.attr("ndim"), py::int_(1))) return false;
-    std::string kind = py::str(a.attr("dtype").attr("kind"));
-    return kind == "f" || kind == "i" || kind == "u";
-}
-
-// Points (t[i] or i * step, x[i]) for i < n from the n doubles at xp (tp
-// null: stepped), in the last update's buffer where it can be reused.
-void fillCurve(vx::Call& c, handle self, const double* tp, double step, const double* xp, Py_ssize_t n, Curve& out) {
-    vx::Buf<double> buf = reusePoints(c, self, size_t(n), out.emptied);
+// Points (t[i] or i * step, x[i]) for i < n > 0 from the n doubles at xp
+// (tp null: stepped), in the last update's buffer where it can be reused;
+// the automatic ranges of the points.
+void fillCurve(vx::Call& c, handle self, const double* tp, double step, const double* xp, size_t n, Curve& out) {
+    vx::Buf<double> buf = reusePoints(c, self, n, out.emptied);
     if (!buf.array()) {
-        buf = vx::qtcontrols::newPoints(c, size_t(n));
+        buf = vx::qtcontrols::newPoints(c, n);
         buf.array().attr("room") = py::int_(n);
     }
     out.poly = buf.array();
     double* p = buf.p;
     double lo = 0, hi = 0;
-    c.kernel(size_t(n), [&] {
+    c.kernel(n, [&] {
         if (tp)
-            vx::kern::polyPoints(tp, xp, size_t(n), p, lo, hi);
+            vx::kern::polyPoints(tp, xp, n, p, lo, hi);
         else
-            vx::kern::polyPointsStepped(step, xp, size_t(n), p, lo, hi);
+            vx::kern::polyPointsStepped(step, xp, n, p, lo, hi);
+        out.xFound = vx::kern::positionRange(p, n, 2, out.t0, out.tn);
+        // min and max as the built-ins give them: finite unless a NaN comes first or an inf is there
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+            vx::kern::widenFlat(lo, hi);
+            out.yFound = true;
+        } else {
+            out.yFound = vx::kern::finiteRange(p + 1, n, 2, lo, hi);
+        }
     });
     out.p = p;
-    out.t0 = p[0];
-    out.tn = p[2 * (n - 1)];
     out.lo = lo;
     out.hi = hi;
 }
 
-// Points (t[i], x[i]) for i < n, or false where the input is not for the native path.
-bool nativeCurve(vx::Call& c, handle self, handle t, handle x, Py_ssize_t n, Curve& out) {
-    if (n < 1) return false;
-    py::object np = c.g("np");
-    py::object ndarray = np.attr("ndarray");
-    if (!numericVector(x, ndarray) || !numericVector(t, ndarray) || py::len(t) < size_t(n)) return false;
-    vx::F64In tv = vx::readF64(t, np);
-    vx::F64In xv = vx::readF64(x, np);
-    const double* tp = tv.p;
-    fillCurve(c, self, tp, 0, xv.p, n, out);
-    return true;
-}
+// A limit pair compares equal: the axis is automatic.
+bool automatic(handle self, const char* lo, const char* hi) { return vx::eq(self.attr(lo), self.attr(hi)); }
 
-// setValue2DX without the abscissas array: a float step, numpy's own arange
-// and the class's own setValue2D, so nothing could see the array.  Points
-// (i * dx, x[i]) as arange(n) * dx gives them; false for any other input.
-bool steppedCurve(vx::Call& c, handle self, handle dx, handle x, Py_ssize_t n, Curve& out) {
-    if (n < 1 || !PyFloat_Check(dx.ptr())) return false;
-    py::object np = c.g("np");
-    if (!np.is(vx::import("numpy")) || !py::isinstance(x, np.attr("ndarray"))) return false;
+// The stepped points (i * dx, x[i]) as arange(n) * dx gives them, built
+// without the abscissas array where nothing could see it: a float step,
+// numpy's own arange and the class's own setValue2D.
+bool stepped(vx::Call& c, handle self, handle dx) {
+    if (!PyFloat_Check(dx.ptr()) || !c.g("np").is(vx::import("numpy"))) return false;
     py::object own = c.g("QvPlotFast").attr("setValue2D");
     py::object bound = self.attr("setValue2D");
-    if (!py::hasattr(bound, "__func__") || !py::object(bound.attr("__func__")).is(own)) return false;
-    py::object xr = vx::firstColumn(x);
-    if (!numericVector(xr, np.attr("ndarray"))) return false;
-    vx::F64In xv = vx::readF64(xr, np);
-    const double step = PyFloat_AS_DOUBLE(dx.ptr());
-    fillCurve(c, self, nullptr, step, xv.p, n, out);
-    return true;
+    return py::hasattr(bound, "__func__") && py::object(bound.attr("__func__")).is(own);
 }
 
-// autoLimCheck for a native curve.
+// autoLimCheck for a curve.
 void applyLimits(handle self, const Curve& cv) {
-    if (vx::eq(self.attr("t1"), self.attr("t2"))) self.attr("X").attr("setRange")(cv.t0, cv.tn);
-    if (vx::eq(self.attr("x1"), self.attr("x2"))) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
+    if (cv.xFound && automatic(self, "t1", "t2")) self.attr("X").attr("setRange")(cv.t0, cv.tn);
+    if (cv.yFound && automatic(self, "x1", "x2")) self.attr("Y").attr("setRange")(cv.lo, cv.hi);
 }
 
-// The automatic limits of a native curve, then its points.  A dataLine
-// whose chart item is not told of the points holds none while the limits
-// change, so the item has nothing to map again; the new points follow in any
-// case.
+// The automatic limits of a curve, then its points.  A dataLine whose chart
+// item is not told of the points holds none while the limits change, so the
+// item has nothing to map again; the new points follow in any case.
 void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
     OwnUpdate own(self);
-    bool ax = vx::eq(self.attr("t1"), self.attr("t2"));
+    bool ax = cv.xFound && automatic(self, "t1", "t2");
     bool ay = false;
     try {
-        ay = vx::eq(self.attr("x1"), self.attr("x2"));
+        ay = cv.yFound && automatic(self, "x1", "x2");
     } catch (py::error_already_set&) {
         if (ax) self.attr("X").attr("setRange")(cv.t0, cv.tn);
         throw;
@@ -156,75 +137,83 @@ void limitsThenPoints(const vx::Call& c, handle self, const Curve& cv) {
     replaceData(self, cv.poly, quiet);
 }
 
-py::list pointList(vx::Call& c, handle t, handle x, Py_ssize_t n) {
-    py::object QPointF = c.g("QPointF");
-    py::list pts(n);
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        py::int_ k(i);
-        pts[size_t(i)] = QPointF(t[k], x[k]);
+// A curve of n points: limits, points, drawLine; no points: an empty series.
+void showCurve(vx::Call& c, handle self, const double* tp, double step, const double* xp, size_t n) {
+    if (n == 0) {
+        {
+            OwnUpdate own(self);
+            replaceData(self, c.g("QPolygonF")(), false);
+        }
+        plainCurve(self);
+        return;
     }
-    return pts;
+    Curve cv;
+    fillCurve(c, self, tp, step, xp, n, cv);
+    limitsThenPoints(c, self, cv);
+    ownCurve(c, self, cv.poly, cv.p, n);
 }
+
+bool anyAutomatic(handle self) { return automatic(self, "t1", "t2") || automatic(self, "x1", "x2"); }
 
 }  // namespace
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
-    vx::plotargs::samples("setValue2D", x);
-    vx::plotargs::abscissas("setValue2D", t, x, false);
-    Py_ssize_t n = py::len(x);
-    py::object xr = vx::firstColumn(x);
-    Curve cv;
-    if (nativeCurve(c, self, t, xr, n, cv)) {
-        limitsThenPoints(c, self, cv);
-        ownCurve(c, self, cv.poly, cv.p, size_t(n));
-        return;
-    }
-    self.attr("autoLimCheck")(t, xr);
-    py::list pts = pointList(c, t, xr, n);
-    self.attr("dataLine").attr("replace")(pts);
-    plainCurve(self);
+    const std::string where = "QvPlotFast.setValue2D";
+    Data d = readData(c, where, t, x);
+    needData(where, "x", d, anyAutomatic(self));
+    showCurve(c, self, d.t.p, 0, d.x.p, d.n);
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    vx::plotargs::samples("setValue2DX", x);
-    vx::plotargs::step("setValue2DX", dx);
-    Curve cv;
-    Py_ssize_t len = py::len(x);
-    if (steppedCurve(c, self, dx, x, len, cv)) {
-        limitsThenPoints(c, self, cv);
-        ownCurve(c, self, cv.poly, cv.p, size_t(len));
-        return;
-    }
-    py::int_ n(len);
-    py::object t = vx::mul(c.g("np").attr("arange")(n), dx);
+    const std::string where = "QvPlotFast.setValue2DX";
+    Data d = readData(c, where, py::handle(), x);
+    needData(where, "x", d, anyAutomatic(self));
+    if (stepped(c, self, dx)) return showCurve(c, self, nullptr, PyFloat_AS_DOUBLE(dx.ptr()), d.x.p, d.n);
+    py::object t = vx::mul(c.g("np").attr("arange")(py::int_(d.n)), dx);
     self.attr("setValue2D")(t, x);
 }
 
-void autoLimCheck(handle self, handle t, handle x) {
-    if (vx::eq(self.attr("t1"), self.attr("t2"))) {
-        Py_ssize_t n = py::len(x);
-        self.attr("X").attr("setRange")(t[py::int_(0)], t[py::int_(n - 1)]);
-    }
-    if (vx::eq(self.attr("x1"), self.attr("x2")))
-        self.attr("Y").attr("setRange")(vx::builtin("min")(x), vx::builtin("max")(x));
+void autoLimCheck(vx::Call& c, handle self, handle t, handle x) {
+    Data d = readData(c, "QvPlotFast.autoLimCheck", t, x);
+    double t0 = 0, tn = 0, lo = 0, hi = 0;
+    bool xFound = vx::kern::positionRange(d.t.p, d.n, 1, t0, tn);
+    bool yFound = vx::kern::finiteRange(d.x.p, d.n, 1, lo, hi);
+    if (xFound && automatic(self, "t1", "t2")) self.attr("X").attr("setRange")(t0, tn);
+    if (yFound && automatic(self, "x1", "x2")) self.attr("Y").attr("setRange")(lo, hi);
 }
 
-void initialCurve(vx::Call& c, handle self, handle xarray, handle yarray) {
-    Py_ssize_t n = py::len(yarray);
-    Curve cv;
-    if (nativeCurve(c, self, xarray, yarray, n, cv)) {
-        {
-            OwnUpdate own(self);
-            replaceData(self, cv.poly, quietPoints(self));
-            applyLimits(self, cv);
-        }
-        ownCurve(c, self, cv.poly, cv.p, size_t(n));
-        return;
+void initialCurve(vx::Call& c, handle self, const Data& d) {
+    if (d.n == 0) {
+        replaceData(self, c.g("QPolygonF")(), false);
+        return plainCurve(self);
     }
-    py::list pts = pointList(c, xarray, yarray, n);
-    self.attr("dataLine").attr("replace")(pts);
-    self.attr("autoLimCheck")(xarray, yarray);
-    plainCurve(self);
+    Curve cv;
+    fillCurve(c, self, d.t.p, 0, d.x.p, d.n, cv);
+    {
+        OwnUpdate own(self);
+        replaceData(self, cv.poly, quietPoints(self));
+        applyLimits(self, cv);
+    }
+    ownCurve(c, self, cv.poly, cv.p, d.n);
+}
+
+void autoRanges(const vx::Call& c, handle self, bool x, bool y) {
+    py::object dl = self.attr("dataLine");
+    size_t n = py::int_(dl.attr("count")()).cast<size_t>();
+    if (n == 0 || !(x || y)) return;
+    // the points dataLine holds: drawPts' own while it holds them, else a copy
+    py::object poly = self.attr("drawPts");
+    if (poly.is_none() || py::len(poly) != n || vx::qtcontrols::firstPoint(dl) == nullptr ||
+        PyLong_AsVoidPtr(py::object(self.attr("drawLine").attr("held")).ptr()) != vx::qtcontrols::firstPoint(dl))
+        poly = c.g("QPolygonF")(dl.attr("pointsVector")());
+    py::object ptr = poly.attr("data")();
+    ptr.attr("setsize")(2 * sizeof(double) * n);
+    vx::Buf<const double> p(ptr, PyBUF_SIMPLE);
+    double t0 = 0, tn = 0, lo = 0, hi = 0;
+    bool xFound = x && vx::kern::positionRange(p.p, n, 2, t0, tn);
+    bool yFound = y && vx::kern::finiteRange(p.p + 1, n, 2, lo, hi);
+    if (xFound) self.attr("X").attr("setRange")(t0, tn);
+    if (yFound) self.attr("Y").attr("setRange")(lo, hi);
 }
 
 }  // namespace vx::plotfast

@@ -3,9 +3,11 @@
 // drawLine stands for dataLine only while dataLine holds the very points the
 // chart's own last update gave it (drawPts), in settings the item paints as
 // the series' chart item would (shown, opaque, a solid pen, no point marks
-// or labels, X and Y attached and not reversed, no animation), and the
-// points are such that the item can paint them (t ascending where many,
-// finite, a plot area).  Meanwhile the series' chart item (Qt Charts' line
+// or labels, only X and Y attached, value axes across and up and not
+// reversed, no animation), and the points are such that the item can paint
+// them (t ascending where many, finite, a plot area).  drawLine checks these
+// settings again at each paint, as some change without a signal (an axis
+// removed or attached).  Meanwhile the series' chart item (Qt Charts' line
 // item) paints through a fully transparent effect and, when only it listens,
 // the chart's own updates replace dataLine's points without telling it (it
 // would rebuild and stroke a path of every point for nothing).  Anything
@@ -134,18 +136,26 @@ py::object lineItem(handle self) {
     return line;
 }
 
-// dataLine's axes are X and Y and the chart animates no series: settings
-// whose change no signal tells of.
+// dataLine's axes are X and Y, value axes across and up, and the chart
+// animates no series: settings whose change no signal tells of.
 bool plainChart(handle self) {
     py::object dl = self.attr("dataLine"), X = self.attr("X"), Y = self.attr("Y"), ct = self.attr("ct");
     py::list axes(dl.attr("attachedAxes")());
     if (axes.size() != 2) return false;
     py::object a = axes[0], b = axes[1];
     if (!((a.is(X) && b.is(Y)) || (a.is(Y) && b.is(X)))) return false;
+    py::object Qt = vx::import("PyQt5.QtCore").attr("Qt");
+    py::object value = vx::import("PyQt5.QtChart").attr("QAbstractAxis").attr("AxisTypeValue");
+    if (!vx::eq(X.attr("type")(), value) || !vx::eq(Y.attr("type")(), value)) return false;
+    if (!vx::eq(X.attr("orientation")(), Qt.attr("Horizontal")) ||
+        !vx::eq(Y.attr("orientation")(), Qt.attr("Vertical")))
+        return false;
     long animations = py::int_(ct.attr("animationOptions")()).cast<long>();
     long series = py::int_(vx::import("PyQt5.QtChart").attr("QChart").attr("SeriesAnimations")).cast<long>();
     return !(animations & series);
 }
+
+}  // namespace
 
 // dataLine's settings are ones drawLine paints as the line item would.
 bool standable(handle self) {
@@ -159,6 +169,8 @@ bool standable(handle self) {
     if (vx::truthy(X.attr("isReverse")()) || vx::truthy(Y.attr("isReverse")())) return false;
     return plainChart(self);
 }
+
+namespace {
 
 // dataLine holds the very points the chart's own last update gave it.
 bool holdsOwn(handle self, handle item) {

@@ -10,10 +10,17 @@ from tests.helpers import plotfast_mistakes
 T = np.arange(100) * 0.01
 X = np.sin(T * 7)
 
-# The Tk chart's mistakes, and an int, which the Tk chart takes for no data.
-MISTAKES = plotfast_mistakes() + [
+# Arrays are what numpy.asarray takes (lists too); a step and samples are numbers.
+MISTAKES = [m for m in plotfast_mistakes() if m[0] == "t shorter than x"] + [
+    ("text step", lambda p: p.setValue2DX("0.01", X), TypeError,
+     r"^QvPlotFast\.setValue2DX: dx must be a number, not str \('0\.01'\)$"),
+    ("no step", lambda p: p.setValue2DX(None, X), TypeError,
+     r"^QvPlotFast\.setValue2DX: dx must be a number, not NoneType \(None\)$"),
     ("int to setValue2D", lambda p: p.setValue2D(T, 5), TypeError,
-     r"^QvPlotFast\.setValue2D: x must be a numpy array, not int$"),
+     r"^QvPlotFast\.setValue2D: x must be an array of numbers \(a list, a tuple or a numpy array\), not int \(5\)$"),
+    ("text samples", lambda p: p.setValue2D(T[:2], ["1", "2"]), TypeError,
+     r"^QvPlotFast\.setValue2D: x must be an array of numbers \(a list, a tuple or a numpy array\), "
+     r"not list \(\['1', '2'\]\)$"),
 ]
 
 
@@ -38,7 +45,9 @@ def test_plotfast_mistakes(qv, qwin, call, exc, msg, fixed_x):
     (lambda p: p.setValue2D(T, X.reshape(-1, 1)), 100),  # first column
     (lambda p: p.setValue2DX(np.int64(2), X), 100),
     (lambda p: p.setValue2DX(np.array(0.5), X[:5]), 5),
-], ids=["list t", "longer t", "2-D x", "numpy int step", "0-d step"])
+    (lambda p: p.setValue2D(T, list(X)), 100),
+    (lambda p: p.setValue2DX(0.01, [0.1, 0.2, 0.3]), 3),
+], ids=["list t", "longer t", "2-D x", "numpy int step", "0-d step", "list x", "list to setValue2DX"])
 def test_plotfast_inputs_that_worked_still_draw(qv, qwin, call, n):
     p = qv.QvPlotFast(qwin, 0, 0, 400, 300)
     call(p)

@@ -1,5 +1,5 @@
 """QvPlotFast: buttons, zoom, themes, automatic and fixed limits, the
-native and the interpreter path of the data setters, and calls from a worker."""
+data setters over arrays and lists, and calls from a worker."""
 import math
 
 import numpy as np
@@ -100,8 +100,8 @@ def test_automatic_and_fixed_limits(qv, qwin):
     assert points(pf) == [(0, 5), (1, 7), (2, 6)] and xr(pf) == (1, 3) and yr(pf) == (5, 7)
     pf.setXlim(5, 5)  # automatic again, at the next update
     assert xr(pf) == (1, 3)
-    pf.setValue2D(np.array([4.0]), np.array([2.0]))
-    assert xr(pf) == (4, 4) and yr(pf) == (2, 2)
+    pf.setValue2D(np.array([4.0]), np.array([2.0]))  # no zero-width range: widened by a tenth
+    assert xr(pf) == pytest.approx((3.6, 4.4)) and yr(pf) == pytest.approx((1.8, 2.2))
     pf2 = qv.QvPlotFast(qwin, 0, 0, 100, 100, xarray=[1, 2, 3], yarray=np.array([3.0, 1, 2]))
     assert points(pf2) == [(1, 3), (2, 1), (3, 2)] and xr(pf2) == (1, 3) and yr(pf2) == (1, 3)
 
@@ -139,25 +139,26 @@ CURVES = {
 
 
 @pytest.mark.parametrize("name", sorted(CURVES))
-def test_native_path_equals_interpreter_path(qv, qwin, name):
+def test_lists_of_numbers_give_the_array_curve(qv, qwin, name):
     x = CURVES[name]
     t = np.linspace(0, 1, len(x))
     fast = qv.QvPlotFast(qwin, 0, 0, 300, 200)
     slow = qv.QvPlotFast(qwin, 0, 0, 300, 200)
     fast.setValue2D(t, x)
-    slow.setValue2D(list(t), x.astype(object))  # no numeric arrays: the interpreter path
+    slow.setValue2D(list(t), x.tolist())  # Python's numbers
     fp, sp = points(fast), points(slow)
     assert len(fp) == len(x) and str(fp) == str(sp)
     assert str(yr(fast)) == str(yr(slow)) and xr(fast) == xr(slow)
-    lo, hi = min(x), max(x)
-    if not (math.isnan(lo) or math.isnan(hi)):
-        assert yr(fast) == (lo, hi)
+    v = x[np.isfinite(x)].astype(float)
+    lo, hi = v.min(), v.max()
+    d = 0.1 * abs(lo) or 0.05  # a flat range widened
+    assert yr(fast) == pytest.approx((lo, hi) if lo < hi else (lo - d, hi + d))
 
 
 @pytest.mark.parametrize("t, x, exc", [
     (np.arange(2.0), np.arange(3.0), IndexError),
     (np.arange(3.0), 5, TypeError),
-    (np.arange(3.0), [1.0, 2.0, 3.0], AttributeError),
+    (np.arange(3.0), ["1.0", "2.0", "3.0"], TypeError),
     (np.arange(3.0), np.array([]), ValueError),
 ])
 def test_errors_keep_the_old_points(qv, qwin, t, x, exc):

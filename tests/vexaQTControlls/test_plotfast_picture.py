@@ -61,7 +61,7 @@ def test_zoom_resize_and_pen_follow(qv, qwin):
 
 
 @pytest.mark.parametrize("case, item", [
-    ("descending", False), ("shuffled", False), ("nan", False), ("list", False),
+    ("descending", False), ("shuffled", False), ("nan", False),
     ("few points", True), ("few shuffled", True),
 ])
 def test_which_line_paints_where_reduction_does_not_apply(qv, qwin, case, item):
@@ -81,13 +81,13 @@ def test_which_line_paints_where_reduction_does_not_apply(qv, qwin, case, item):
     pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
     pf.setValue2D(*wave(n, 5))  # a reduced curve first
     assert pf.drawLine.isVisible()
-    pf.setValue2D(t.tolist() if case == "list" else t, x)
+    pf.setValue2D(t, x)
     assert pf.drawLine.isVisible() == item and series_paints(pf) != item
     assert painted(pf) == (len(x) if item else 0)
     assert pf.dataLine.count() == len(x)
     # the points handed over while dataLine was hidden are the ones painted now
     fresh = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
-    fresh.setValue2D(t.tolist() if case == "list" else t, x)
+    fresh.setValue2D(t, x)
     assert np.array_equal(pixels(pf.cv), pixels(fresh.cv))
     assert_same_picture(pf)
     click(pf.but3)  # a new range keeps the full stroke, cut at the range where points leave it

@@ -11,6 +11,12 @@ Control::Control(const Call& c_, py::handle self_, py::handle win_) : c(c_), sel
 Control::Control(const Call& c_, py::handle self_, py::handle win_, py::handle x0, py::handle y0, py::handle w,
                  py::handle h, py::handle rx, py::handle ry)
     : c(c_), self(self_), win(win_) {
+    if (import("PyQt5.QtCore").attr("QCoreApplication").attr("instance")().is_none()) {
+        std::string name = c.qualname();
+        name = name.substr(0, name.find('.'));
+        raise(PyExc_RuntimeError,
+              name + ": a QApplication must exist before a Qt control is made (app = QApplication([]) first)");
+    }
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
     prepare();
 }

@@ -1,0 +1,44 @@
+#include "autorange.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vx::kern {
+
+void widenFlat(double& lo, double& hi) {
+    if (lo != hi) return;
+    const double v = lo, big = std::numeric_limits<double>::max();
+    double d = 0.1 * std::fabs(v);
+    if (!(v - d < v + d)) d = 0.05;
+    lo = std::fmax(v - d, -big);
+    hi = std::fmin(v + d, big);
+}
+
+bool finiteRange(const double* v, std::size_t n, std::size_t stride, double& lo, double& hi) {
+    const double big = std::numeric_limits<double>::max();
+    double l = big, h = -big;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        double x = v[i * stride];
+        if (!(std::fabs(x) <= big)) continue;
+        any = true;
+        l = x < l ? x : l;
+        h = x > h ? x : h;
+    }
+    if (!any) return false;
+    lo = l, hi = h;
+    widenFlat(lo, hi);
+    return true;
+}
+
+bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi) {
+    if (n == 0) return false;
+    double a = t[0], b = t[(n - 1) * stride];
+    if (std::isfinite(a) && std::isfinite(b) && a < b) {
+        lo = a, hi = b;
+        return true;
+    }
+    return finiteRange(t, n, stride, lo, hi);
+}
+
+}  // namespace vx::kern

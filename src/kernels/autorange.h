@@ -1,0 +1,20 @@
+// The range an automatic chart axis shows for a set of values: one Qt Charts
+// accepts (finite, lower below upper) and that shows every finite value.
+#pragma once
+#include <cstddef>
+
+namespace vx::kern {
+
+// lo, hi widened where equal: by a tenth of their magnitude on each side,
+// by 0.05 where that leaves them equal (zero); kept finite.
+void widenFlat(double& lo, double& hi);
+
+// The finite min and max of v[0], v[stride], ... (n values), widened where
+// equal; false, lo and hi untouched, where no value is finite.
+bool finiteRange(const double* v, std::size_t n, std::size_t stride, double& lo, double& hi);
+
+// Positions: (first, last) where both are finite and first < last, as the
+// positions of a curve drawn from left to right; otherwise finiteRange.
+bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi);
+
+}  // namespace vx::kern
