@@ -85,6 +85,8 @@ SIZES = [
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((1, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
      False),
+    ("QvPdfCdf M edges", "", "dsp.QvPdfCdf(M=a).setValue2DX(0.001, np.arange(16.0))", (4, 0), (10**7 + 1, 0),
+     ValueError, False),
     # Items of a comma-separated text, one widget each (a combo box: one entry).
     ("tk QvRadioBut items", "tk", "qv.QvRadioBut(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0), (2001, 0),
      ValueError, False),
