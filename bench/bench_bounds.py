@@ -122,6 +122,8 @@ CASES = [
      "    dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 107, 108),
     ("", "QvPdfCdf 10 000 000 bin edges over 4096 samples",
      "    dsp.QvPdfCdf(M=a).setValue2DX(0.001, np.random.default_rng(1).random(4096))", 10**7, 10**7 + 1),
+    ("", "QvArduino 8 channel buffers of 8 388 608 samples",
+     "    import vexa.vexaSerial as ser\n    ser.QvArduino(100, a)", 2**23, 2**23 + 1),
     ("", "QvTester.setMCK 100 masses (N 4096)",
      "    dsp.QvTester(msys=0).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 100, 101),
     ("tk", "QvRadioBut 2000 items", "    qv.QvRadioBut(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 2000, 2001),

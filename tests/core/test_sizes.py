@@ -17,7 +17,7 @@ INT_TYPES = [int, np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np
 
 # Each row: an id, the toolkit ("tk", "qt" or "" for none), the code that
 # makes the case from the values a and b (names the code may use: qv the
-# toolkit's control module, win a parent, np, dsp vexaDSP), the small case
+# toolkit's control module, win a parent, np, dsp vexaDSP, ser vexaSerial), the small case
 # (a, b), the refused case and the error it raises, and whether the refused
 # case runs in a child (it ends or hangs the process where no bound holds).
 SIZES = [
@@ -85,6 +85,7 @@ SIZES = [
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((1, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
      False),
+    ("QvArduino mLen", "", "ser.QvArduino(100, a)", (16, 0), (2**23 + 1, 0), ValueError, False),
     ("QvPdfCdf M edges", "", "dsp.QvPdfCdf(M=a).setValue2DX(0.001, np.arange(16.0))", (4, 0), (10**7 + 1, 0),
      ValueError, False),
     # Items of a comma-separated text, one widget each (a combo box: one entry).
@@ -168,8 +169,9 @@ def make(row, win, a, b):
     else:
         qv = None
     import vexa.vexaDSP as dsp
+    import vexa.vexaSerial as ser
 
-    exec(code, {"qv": qv, "win": win, "np": np, "dsp": dsp, "a": a, "b": b})
+    exec(code, {"qv": qv, "win": win, "np": np, "dsp": dsp, "ser": ser, "a": a, "b": b})
 
 
 @pytest.fixture
@@ -420,3 +422,13 @@ def test_a_refused_update_leaves_the_items_as_they_were(win, cls, n):
     with pytest.raises(ValueError, match="%s.updateItems: %d items" % (cls, n)):
         c.updateItems(",".join(["i"] * n))
     assert state() == before
+
+
+def test_channel_buffers_keep_numpy_s_reading_of_their_length():
+    import vexa.vexaSerial as ser
+
+    assert len(ser.QvArduino(100, 16.5).mCH8) == 17  # np.arange(16.5)
+    with pytest.raises(ValueError, match="QvArduino: channel buffers of 8388609 samples"):
+        ser.QvArduino(100, 2.0**23 + 0.5)
+    with pytest.raises(MemoryError, match="QvArduino"):
+        ser.QvArduino(100, 10**400)
