@@ -86,6 +86,7 @@ else:
 import vexa.vexaDSP as dsp
 def case(a):
 %(code)s
+texts = {n: ",".join(["ab"] * n) for n in %(texts)r}  # texts made before the clock starts
 t0 = time.perf_counter()
 case(%(a)r)
 shown()
@@ -119,6 +120,10 @@ CASES = [
      32700, 33000),
     ("", "QvTester.setMCK 107 masses (N 16)",
      "    dsp.QvTester(msys=0, N=16).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 107, 108),
+    ("", "QvPdfCdf 10 000 000 bin edges over 4096 samples",
+     "    dsp.QvPdfCdf(M=a).setValue2DX(0.001, np.random.default_rng(1).random(4096))", 10**7, 10**7 + 1),
+    ("", "QvArduino 8 channel buffers of 8 388 608 samples",
+     "    import vexa.vexaSerial as ser\n    ser.QvArduino(100, a)", 2**23, 2**23 + 1),
     ("", "QvTester.setMCK 100 masses (N 4096)",
      "    dsp.QvTester(msys=0).setMCK(a, np.eye(a), 0.01 * np.eye(a), np.eye(a))", 100, 101),
     ("tk", "QvRadioBut 2000 items", "    qv.QvRadioBut(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 2000, 2001),
@@ -135,6 +140,23 @@ CASES = [
      10001),
     ("qt", "QvComboBox 500 000 items", "    qv.QvComboBox(win, 0, 0, 800, 30, txt=','.join(['i'] * a))", 500000,
      500001),
+    ("tk", "QvOptionMenu 50 000 items", "    qv.QvOptionMenu(win, 0, 0, 800, 30, txt=','.join(['i'] * a))", 50000,
+     50001),
+    ("tk", "QvOptionMenu.updateItems 50 000 items",
+     "    qv.QvOptionMenu(win, 0, 0, 800, 30).updateItems(','.join(['i'] * a))", 50000, 50001),
+    ("tk", "QvNoteBook 14 000 pages", "    qv.QvNoteBook(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 14000, 14001),
+    ("tk", "QvListBox 2 000 000 rows", "    qv.QvListBox(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 2 * 10**6,
+     2 * 10**6 + 1),
+    ("tk", "QvListBox.updateItems 30 000 rows",
+     "    qv.QvListBox(win, 0, 0, 800, 600).updateItems(','.join(['i'] * a))", 30000, 30001),
+    ("qt", "QvNoteBook 12 000 pages", "    qv.QvNoteBook(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 12000, 12001),
+    ("qt", "QvListBox 300 000 rows", "    qv.QvListBox(win, 0, 0, 800, 600, txt=','.join(['i'] * a))", 300000,
+     300001),
+    # Texts split for their first few items only: the split is the work.
+    ("tk", "QvMenuBut 10 000 000 items", "    qv.QvMenuBut(win, 0, 0, 80, 30, 'red', 'blue', 'M', texts[a], 0)",
+     10**7, 10**7 + 1),
+    ("qt", "QvOptionMenu 10 000 000 items", "    qv.QvOptionMenu(win, 0, 0, 800, 30, txt=texts[a])", 10**7,
+     10**7 + 1),
 ]
 
 
@@ -158,7 +180,8 @@ def main():
                                                               ["(s+1)**%d" % (order % 100)] * (order % 100 > 0)) + ")"
         run(TESTER % dict(root=ROOT, text=text, n=n, order=order))
     for kit, name, code, a, beyond in CASES:
-        run(CASE % dict(root=ROOT, kit=kit, name=name, code=code, a=a, beyond=beyond))
+        texts = (a, beyond) if "texts[a]" in code else ()
+        run(CASE % dict(root=ROOT, kit=kit, name=name, code=code, a=a, beyond=beyond, texts=texts))
 
 
 if __name__ == "__main__":

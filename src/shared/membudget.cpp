@@ -1,7 +1,7 @@
 // The memory budget of a call: /proc/meminfo and the process's rlimits.
 #include "membudget.h"
 
-#include "../core/vexa.h"
+#include "../core/convert.h"
 
 #include <sys/resource.h>
 
@@ -62,6 +62,18 @@ void checkBound(const std::string& what, double work, double most, double bytes,
         raise(PyExc_MemoryError,
               what + " needs " + mib(bytes) + ", more than this process may take (" + mib(budget) + ")");
     if (!(work <= most)) raise(PyExc_ValueError, what + " is more than " + time + " of work");
+}
+
+double numpyCount(py::handle n, const std::string& what) {
+    PyObject* o = n.ptr();
+    if (PyIndex_Check(o)) return std::max(0.0, sizeValue(toSize(n, what)));
+    if (PyUnicode_Check(o) || !Py_TYPE(o)->tp_as_number || !Py_TYPE(o)->tp_as_number->nb_float) return 0;
+    double v = PyFloat_AsDouble(o);
+    if (v == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return 0;
+    }
+    return std::isfinite(v) && v > 0 ? std::ceil(v) : 0;
 }
 
 }  // namespace vx

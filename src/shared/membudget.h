@@ -1,5 +1,7 @@
 // How much memory one allocation-heavy call may plan to take.
 #pragma once
+#include "../core/vexa.h"
+
 #include <cstddef>
 #include <string>
 
@@ -19,5 +21,11 @@ size_t memoryBudget();
 // ValueError beyond most (NaN included).
 void checkBound(const std::string& what, double work, double most, double bytes = 0,
                 const char* time = "about a second");
+
+// The number of elements a count asks numpy for (np.arange(n)): ints, bools
+// and numpy integers exactly (toSize, naming what), a finite float by its
+// value rounded up; anything else counts nothing and is left to numpy's own
+// error.
+double numpyCount(py::handle n, const std::string& what);
 
 }  // namespace vx

@@ -115,7 +115,7 @@ void drawFace(handle self) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize, handle rx,
           handle ry) {
-    py::list tt = vx::tkcontrols::items(txt);
+    py::list tt = vx::boundedItems(c, txt);
     if (vx::eq(st, py::int_(0)) || vx::eq(st, py::int_(1))) vx::instrument::need(tt, 6);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     vx::instrument::square(k.g);

@@ -46,7 +46,7 @@ void drawBar(handle self, handle v) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle cf2, handle cf3, handle txt, handle mlow, handle mhigh, handle val, handle fsize,
           handle rx, handle ry) {
-    py::list tt = vx::instrument::labels(txt, 6);
+    py::list tt = vx::instrument::labels(c, txt, 6);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     if (vx::lt(k.g.h, py::int_(90))) k.g.h = py::int_(90);
     self.attr("h") = k.g.h;

@@ -105,7 +105,7 @@ void build(const vx::Call& c, const Kind& kind, handle self, handle win, handle 
            handle cb, handle cb1, handle cf, handle cf1, handle txt, handle mlow, handle mhigh, handle val,
            handle fsize, handle rx, handle ry) {
     py::object Ax = angleOf(self, val, mlow, mhigh, "mlow and mhigh");
-    py::list l1 = vx::instrument::labels(txt, 2);
+    py::list l1 = vx::instrument::labels(c, txt, 2);
     if (kind.gradient) checkColours(cb, cb1);
 
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);

@@ -7,13 +7,20 @@ using py::handle;
 
 namespace {
 
+// Measured under Xvfb: a list of 2 000 000 rows is made and shown in about a
+// second; rows inserted one by one (updateItems) cost more the more there
+// are, 30000 about a second.
+constexpr double kMostRows = 2e6;
+constexpr double kMostInserted = 30000;
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle txt, handle fsize, handle val, handle rx, handle ry) {
+    py::list l1 = vx::boundedItems(c, txt, kMostRows);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("v") = val;
     self.attr("varx") = 0;  // the linked variable; var holds the list's own
-    py::list l1 = vx::tkcontrols::storeItems(self, txt);
+    vx::tkcontrols::keepItems(self, l1);
     k.lists({"callBack", "callBack1"}, false);
     py::object tk = c.g("tk");
     py::object var = tk.attr("StringVar")();
@@ -55,10 +62,11 @@ py::object getValueString(handle self) { return vx::tkcontrols::at(self, "l1", s
 
 // A stored index that falls outside the new rows becomes 0, selected.
 void updateItems(vx::Call& c, handle self, handle txt) {
+    py::list l1 = vx::boundedItems(c, txt, kMostInserted);
     py::object ax = self.attr("ax");
     py::object END = c.g("END");
     ax.attr("delete")(0, END);
-    py::list l1 = vx::tkcontrols::storeItems(self, txt);
+    vx::tkcontrols::keepItems(self, l1);
     for (handle row : l1) ax.attr("insert")(END, row);
     if (!vx::tkcontrols::inRange(self.attr("v"), self.attr("M"))) {
         self.attr("v") = 0;

@@ -11,6 +11,7 @@ constexpr size_t kMaxEntries = 15;
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                 handle data, handle items, handle v, handle rx, handle ry) {
+    vx::checkItems(c, items);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("v") = v;
@@ -19,7 +20,7 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     k.widget(tk.attr("Menubutton")(win, "bg"_a = cb, "activebackground"_a = cb, "fg"_a = cf, "activeforeground"_a = cf,
                                    "font"_a = "bold", "text"_a = data, "relief"_a = tk.attr("RIDGE")))
         .place();
-    py::list labels = vx::tkcontrols::items(items);
+    py::list labels = vx::boundedItems(c, items);  // items that are no text fail here, the button placed
     py::object menu = tk.attr("Menu")(k.ax, "bg"_a = cb, "fg"_a = cf);
     k.ax.attr("config")("menu"_a = menu);
     // Each entry's command is setInner bound to its own position (a partial

@@ -20,10 +20,14 @@ void styleNotebooks(const vx::Call& c, handle cb, handle cb1, handle cf) {
     style.attr("map")("TNotebook.Tab", "background"_a = selected);
 }
 
+// Measured under Xvfb: 14000 pages are made and shown in about a second,
+// and the time grows faster than their count.
+constexpr double kMostPages = 14000;
+
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
                 handle cf, handle txt, handle rx, handle ry) {
+    py::list l1 = vx::boundedItems(c, txt, kMostPages);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
-    py::list l1 = vx::tkcontrols::items(txt);
     self.attr("l1") = l1;
     self.attr("N") = py::int_(l1.size());
     k.lists({"callBack"}, false);

@@ -14,15 +14,19 @@ void colour(handle widget, handle cb, handle cf) {
     widget.attr("config")("bg"_a = cb, "fg"_a = cf, "activebackground"_a = cb, "activeforeground"_a = cf);
 }
 
+// Measured under Xvfb: a menu of 50000 entries is made and shown in about a
+// second (a new menu as a changed one).
+constexpr double kMostEntries = 50000;
+
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                 handle txt, handle fsize, handle val, handle rx, handle ry) {
+    py::list LL = vx::boundedItems(c, txt, kMostEntries);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("v") = val;
     py::object tk = c.g("tk");
     py::object variable = tk.attr("StringVar")();
     self.attr("variable") = variable;
-    py::list LL = vx::tkcontrols::items(txt);
     self.attr("LL") = LL;
     variable.attr("set")(LL[val]);  // a bad val fails before the widget exists
     k.lists({"callBack", "callBack1"}, false);
@@ -59,7 +63,7 @@ py::object getValueString(handle self) { return self.attr("LL")[py::object(self.
 // The new text is split before the menu is touched.  A position that the new
 // list does not have becomes 0; nothing is reported.
 py::object updateItems(vx::Call& c, handle self, handle txt) {
-    py::list LL = vx::tkcontrols::items(txt);
+    py::list LL = vx::boundedItems(c, txt, kMostEntries);
     py::object menu = self.attr("ax")["menu"];
     menu.attr("delete")(0, "end");
     self.attr("LL") = LL;

@@ -64,7 +64,7 @@ void drawBar(handle self, handle v) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle cf2, handle cf3, handle txt, handle mlow, handle mhigh, handle val, handle fsize,
           handle rx, handle ry) {
-    py::list t1 = vx::instrument::labels(txt, 6);
+    py::list t1 = vx::instrument::labels(c, txt, 6);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("w0") = k.g.w;
     self.attr("h0") = k.g.h;

@@ -52,9 +52,9 @@ inline void need(py::handle list, size_t n) {
     if (py::len(list) < n) vx::raise(PyExc_IndexError, "list index out of range");
 }
 
-// txt.split(",") with at least n items.
-inline py::list labels(py::handle txt, size_t n) {
-    py::list l = vx::tkcontrols::items(txt);
+// txt.split(",") (bounded, named by the call) with at least n items.
+inline py::list labels(const vx::Call& c, py::handle txt, size_t n) {
+    py::list l = vx::boundedItems(c, txt);
     need(l, n);
     return l;
 }

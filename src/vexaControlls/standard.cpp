@@ -1,23 +1,9 @@
 // Operations that several Tk controls of this module share.
 #include "standard.h"
 
-#include "../core/convert.h"
-#include "../shared/membudget.h"
-
 using namespace pybind11::literals;
 
 namespace vx::tkcontrols {
-
-py::list items(py::handle txt) { return txt.attr("split")(","); }
-
-py::list boundedItems(py::handle txt, const std::string& what, double most) {
-    py::list l1 = items(txt);
-    double n = vx::sizeValue(vx::toSize(py::int_(py::len(l1)), what));
-    vx::checkBound(what + ": " + vx::sizeText(n) + " items", n, most);
-    return l1;
-}
-
-py::list storeItems(py::handle self, py::handle txt) { return keepItems(self, items(txt)); }
 
 py::list keepItems(py::handle self, const py::list& l1) {
     self.attr("l1") = l1;

@@ -1,18 +1,14 @@
 // Operations that several Tk controls of this module share.
 #pragma once
+#include "../shared/items.h"
 #include "../shared/shared.h"
 #include "../toolkit/tk/control.h"
 
 namespace vx::tkcontrols {
 
-// txt.split(",")
-py::list items(py::handle txt);
-// txt.split(","), refused (ValueError naming what) beyond `most` items, the
-// count whose widgets take about a second to make, before anything is made.
-py::list boundedItems(py::handle txt, const std::string& what, double most);
-// A choice list: self.l1 = txt.split(","), self.M = len(l1); returns l1.
-py::list storeItems(py::handle self, py::handle txt);
-// The same for items already split (boundedItems).
+// txt.split(","), bounded (items.h).
+using vx::boundedItems;
+// A choice list: self.l1 = l1, self.M = len(l1); returns l1.
 py::list keepItems(py::handle self, const py::list& l1);
 // Position of the last item equal to text, 0 when none is.
 long lastEqual(py::handle items, py::handle text);

@@ -2,6 +2,11 @@
 // (left bin edges, running sums).
 #include "blocks.h"
 
+#include "../core/convert.h"
+#include "../shared/membudget.h"
+
+#include <utility>
+
 namespace {
 
 using namespace vx;
@@ -9,10 +14,25 @@ using namespace vx::dsp;
 using namespace pybind11::literals;
 using py::handle;
 
+// Measured: 10 000 000 edges over 4096 samples take about a second (edges,
+// counts and three curves of 8 bytes each).
+constexpr double kMostEdges = 1e7;
+
+// An integer M as a Python int (numpy integers too, so M - 1 stays an
+// integer), bounded before any array is made; anything else is left to
+// numpy's own error.
+py::object edgeCount(handle M) {
+    if (!PyIndex_Check(M.ptr())) return py::reinterpret_borrow<py::object>(M);
+    py::int_ n = toSize(M, "QvPdfCdf: M");
+    double m = sizeValue(n);
+    checkBound("QvPdfCdf: " + sizeText(m) + " bin edges", m, kMostEdges, 40 * m);
+    return std::move(n);
+}
+
 void working(Call& c, handle self) {
     py::object np = c.g("np");
     py::object data = self.attr("data");
-    py::object M = self.attr("M"), lo = self.attr("ylow"), hi = self.attr("yhigh");
+    py::object M = edgeCount(self.attr("M")), lo = self.attr("ylow"), hi = self.attr("yhigh");
     py::object edges = cmp(lo, hi, Py_NE)
                            ? np.attr("linspace")(lo, hi, "num"_a = M)
                            : np.attr("linspace")(np.attr("min")(data), np.attr("max")(data), "num"_a = M);

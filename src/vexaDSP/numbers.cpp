@@ -19,17 +19,7 @@ size_t length(py::handle n) {
     return static_cast<size_t>(v);
 }
 
-double countOf(py::handle n) {
-    PyObject* o = n.ptr();
-    if (PyIndex_Check(o)) return std::max(0.0, sizeValue(toSize(n, "count")));
-    if (PyUnicode_Check(o) || !Py_TYPE(o)->tp_as_number || !Py_TYPE(o)->tp_as_number->nb_float) return 0;
-    double v = PyFloat_AsDouble(o);
-    if (v == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
-        return 0;
-    }
-    return std::isfinite(v) && v > 0 ? std::ceil(v) : 0;
-}
+double countOf(py::handle n) { return numpyCount(n, "count"); }
 
 void boundSamples(py::handle n, const std::string& what, double bytesPer, double most) {
     double count = countOf(n);

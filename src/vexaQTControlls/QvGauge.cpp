@@ -15,6 +15,7 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
           handle cf1, handle cf2, handle txt, handle mlow, handle mhigh, handle val, handle st, handle fsize, handle rx,
           handle ry) {
     vx::pyInt(vx::mul(h, ry));  // the design height must be a number; the gauge is square
+    py::list t1 = vx::boundedItems(c, txt);
     vx::qt::Control::paintedSquare(c, self, parent, x0, y0, w, rx, ry);
     self.attr("cb") = cb;
     self.attr("cf") = cf;
@@ -26,7 +27,7 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
     self.attr("v") = val;
     self.attr("vmin") = mlow;
     self.attr("vmax") = mhigh;
-    self.attr("t1") = vx::qt::items(txt);
+    self.attr("t1") = t1;
 }
 
 struct Dial {

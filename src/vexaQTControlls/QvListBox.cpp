@@ -7,14 +7,19 @@ using py::handle;
 
 namespace {
 
+// Measured offscreen: a list of 300000 rows is made and shown in about a
+// second.
+constexpr double kMostRows = 300000;
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle txt, handle fsize, handle val, handle rx, handle ry) {
+    py::list l1 = vx::boundedItems(c, txt, kMostRows);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("cb") = cb;
     self.attr("cf") = cf;
     k.lists({"callBack", "callBack1"});
     k.widget(k.make("QListWidget")).geometry();
-    py::list l1 = k.items(txt, false);
+    k.storeItems(l1, false);
     for (handle item : l1) k.ax.attr("addItem")(item);
     k.connect("itemClicked", "onChanged");
     k.ax.attr("setCurrentRow")(vx::qt::nearestInt(val));

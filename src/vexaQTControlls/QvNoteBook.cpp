@@ -7,15 +7,20 @@ using py::handle;
 
 namespace {
 
+// Measured offscreen: 12000 pages are made and shown in about a second, and
+// the time grows faster than their count.
+constexpr double kMostPages = 12000;
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
           handle cf, handle txt, handle p, handle val, handle rx, handle ry) {
+    py::list l1 = vx::boundedItems(c, txt, kMostPages);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("cb") = cb;
     self.attr("cb1") = cb;
     self.attr("cb2") = cb1;
     self.attr("cf") = cf;
     k.lists({"callBack1"});
-    py::list l1 = k.items(txt);
+    k.storeItems(l1);
     Py_ssize_t M = py::len(l1);
     k.widget(k.make("QTabWidget"), "axx").geometry();
     py::list pages = vx::qt::placeholders(size_t(M));

@@ -14,10 +14,10 @@ constexpr int kEntries = 10;
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle txt, handle fSize, handle val, handle rx, handle ry) {
+    py::list LL = vx::boundedItems(c, txt);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("v") = val;
-    py::list LL = vx::qt::items(txt);
     self.attr("LL") = LL;
     long M = std::min<long>(static_cast<long>(py::len(LL)), kEntries);
     self.attr("M") = M;

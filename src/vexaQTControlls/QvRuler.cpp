@@ -14,6 +14,7 @@ namespace {
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cf1, handle cf2, handle cf3, handle txt, handle mlow, handle mhigh, handle val, handle fsize,
           handle rx, handle ry) {
+    py::list t1 = vx::boundedItems(c, txt);
     vx::qt::Control::painted(c, self, parent, x0, y0, w, h, rx, ry);
     self.attr("cb") = cb;
     self.attr("cf") = cf;
@@ -25,7 +26,7 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
     self.attr("vmin") = mlow;
     self.attr("vmax") = mhigh;
     self.attr("fsize") = fsize;
-    self.attr("t1") = vx::qt::items(txt);
+    self.attr("t1") = t1;
 }
 
 // Background and frame; returns dw for a scale along length.

@@ -2,6 +2,9 @@
 // commands and runs the poll on a timeIntervalThread.
 #include "arduino.h"
 
+#include "../core/convert.h"
+#include "../shared/membudget.h"
+
 using namespace pybind11::literals;
 using py::handle;
 
@@ -17,7 +20,12 @@ void send(handle self, handle bytes) {
     dev.attr("flush")();
 }
 
+// Measured: eight buffers of 8 388 608 samples are made in about a second.
+constexpr double kMostSamples = 8388608;
+
 void init(vx::Call& c, handle self, handle msec, handle mLen) {
+    double n = vx::numpyCount(mLen, "QvArduino: mLen");  // the eight channel buffers, bounded before anything is set
+    vx::checkBound("QvArduino: channel buffers of " + vx::sizeText(n) + " samples", n, kMostSamples, 8 * 16 * n);
     self.attr("mDevice") = 0;
     self.attr("callBack") = py::list();
     self.attr("msec") = msec;

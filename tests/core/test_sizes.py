@@ -17,7 +17,7 @@ INT_TYPES = [int, np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np
 
 # Each row: an id, the toolkit ("tk", "qt" or "" for none), the code that
 # makes the case from the values a and b (names the code may use: qv the
-# toolkit's control module, win a parent, np, dsp vexaDSP), the small case
+# toolkit's control module, win a parent, np, dsp vexaDSP, ser vexaSerial), the small case
 # (a, b), the refused case and the error it raises, and whether the refused
 # case runs in a child (it ends or hangs the process where no bound holds).
 SIZES = [
@@ -85,6 +85,9 @@ SIZES = [
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((1, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
      False),
+    ("QvArduino mLen", "", "ser.QvArduino(100, a)", (16, 0), (2**23 + 1, 0), ValueError, False),
+    ("QvPdfCdf M edges", "", "dsp.QvPdfCdf(M=a).setValue2DX(0.001, np.arange(16.0))", (4, 0), (10**7 + 1, 0),
+     ValueError, False),
     # Items of a comma-separated text, one widget each (a combo box: one entry).
     ("tk QvRadioBut items", "tk", "qv.QvRadioBut(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0), (2001, 0),
      ValueError, False),
@@ -103,6 +106,39 @@ SIZES = [
      (10001, 0), ValueError, False),
     ("qt QvComboBox items", "qt", "qv.QvComboBox(win, 0, 0, 300, 30, txt=','.join(['i'] * a))", (4, 0),
      (5 * 10**5 + 1, 0), ValueError, False),
+    ("tk QvOptionMenu items", "tk", "qv.QvOptionMenu(win, 0, 0, 300, 30, txt=','.join(['i'] * a))", (4, 0),
+     (50001, 0), ValueError, False),
+    ("tk QvOptionMenu.updateItems items", "tk",
+     "qv.QvOptionMenu(win, 0, 0, 300, 30).updateItems(','.join(['i'] * a))", (4, 0), (50001, 0), ValueError, False),
+    ("tk QvNoteBook items", "tk", "qv.QvNoteBook(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0), (14001, 0),
+     ValueError, False),
+    ("tk QvListBox items", "tk", "qv.QvListBox(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0),
+     (2 * 10**6 + 1, 0), ValueError, False),
+    # Rows inserted one by one: each insert costs more the more rows there are.
+    ("tk QvListBox.updateItems items", "tk", "qv.QvListBox(win, 0, 0, 300, 200).updateItems(','.join(['i'] * a))",
+     (4, 0), (30001, 0), ValueError, False),
+    ("qt QvNoteBook items", "qt", "qv.QvNoteBook(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0), (12001, 0),
+     ValueError, False),
+    ("qt QvListBox items", "qt", "qv.QvListBox(win, 0, 0, 300, 200, txt=','.join(['i'] * a))", (4, 0),
+     (300001, 0), ValueError, False),
+    # Texts whose items make no widget each (the first few are used): the
+    # split alone is bounded, a + 1 empty items.
+    ("tk QvMenuBut items", "tk", "qv.QvMenuBut(win, 0, 0, 80, 30, 'red', 'blue', 'M', ',' * a, 0)", (3, 0),
+     (10**7, 0), ValueError, False),
+    ("tk QvGauge labels", "tk", "qv.QvGauge(win, 0, 0, 200, 200, txt=',' * a)", (5, 0), (10**7, 0), ValueError,
+     False),
+    ("tk QvRuler labels", "tk", "qv.QvRuler(win, 0, 0, 60, 200, txt=',' * a)", (5, 0), (10**7, 0), ValueError,
+     False),
+    ("tk QvHRuler labels", "tk", "qv.QvHRuler(win, 0, 0, 200, 60, txt=',' * a)", (5, 0), (10**7, 0), ValueError,
+     False),
+    ("tk QvKnob labels", "tk", "qv.QvKnob(win, 0, 0, 200, 200, txt=',' * a)", (1, 0), (10**7, 0), ValueError,
+     False),
+    ("qt QvOptionMenu items", "qt", "qv.QvOptionMenu(win, 0, 0, 300, 30, txt=',' * a)", (3, 0), (10**7, 0),
+     ValueError, False),
+    ("qt QvGauge labels", "qt", "qv.QvGauge(win, 0, 0, 200, 200, txt=',' * a)", (5, 0), (10**7, 0), ValueError,
+     False),
+    ("qt QvRuler labels", "qt", "qv.QvRuler(win, 0, 0, 60, 200, txt=',' * a)", (5, 0), (10**7, 0), ValueError,
+     False),
 ]
 
 SETUP = {
@@ -133,8 +169,9 @@ def make(row, win, a, b):
     else:
         qv = None
     import vexa.vexaDSP as dsp
+    import vexa.vexaSerial as ser
 
-    exec(code, {"qv": qv, "win": win, "np": np, "dsp": dsp, "a": a, "b": b})
+    exec(code, {"qv": qv, "win": win, "np": np, "dsp": dsp, "ser": ser, "a": a, "b": b})
 
 
 @pytest.fixture
@@ -342,7 +379,11 @@ def test_a_count_of_reads_beyond_any_float_is_refused_plainly(qapp, make):
 
 @pytest.mark.parametrize("kit, cls, n", [("tk", "QvRadioBut", 2001), ("tk", "QvVButtonGroup", 4001),
                                          ("tk", "QvComboBox", 10**6 + 1), ("qt", "QvCheckButton", 6001),
-                                         ("qt", "QvHButtonGroup", 10001), ("qt", "QvComboBox", 5 * 10**5 + 1)])
+                                         ("qt", "QvHButtonGroup", 10001), ("qt", "QvComboBox", 5 * 10**5 + 1),
+                                         ("tk", "QvOptionMenu", 50001), ("tk", "QvNoteBook", 14001),
+                                         ("tk", "QvListBox", 2 * 10**6 + 1), ("tk", "QvGauge", 10**7 + 1),
+                                         ("qt", "QvNoteBook", 12001), ("qt", "QvListBox", 300001),
+                                         ("qt", "QvOptionMenu", 10**7 + 1), ("qt", "QvRuler", 10**7 + 1)])
 def test_too_many_items_make_nothing(request, kit, cls, n):
     if kit == "tk":
         import tkinter.ttk as ttk
@@ -364,3 +405,30 @@ def test_too_many_items_make_nothing(request, kit, cls, n):
     with pytest.raises(ValueError, match="%s: %d items" % (cls, n)):
         getattr(qv, cls)(win, 0, 0, 300, 200, txt=",".join(["i"] * n))
     assert state() == before
+
+
+@pytest.mark.parametrize("cls, n", [("QvOptionMenu", 50001), ("QvListBox", 30001)])
+def test_a_refused_update_leaves_the_items_as_they_were(win, cls, n):
+    import vexa.vexaControlls as qv
+
+    c = getattr(qv, cls)(win, 0, 0, 300, 200, txt="A,B,C", val=2)
+    if cls == "QvOptionMenu":
+        menu = c.ax["menu"]
+        labels = lambda: [menu.entrycget(i, "label") for i in range(menu.index("end") + 1)]  # noqa: E731
+        state = lambda: (c.LL, c.v, c.variable.get(), labels())  # noqa: E731
+    else:
+        state = lambda: (c.l1, c.M, c.v, c.ax.get(0, "end"), c.ax.curselection())  # noqa: E731
+    before = state()
+    with pytest.raises(ValueError, match="%s.updateItems: %d items" % (cls, n)):
+        c.updateItems(",".join(["i"] * n))
+    assert state() == before
+
+
+def test_channel_buffers_keep_numpy_s_reading_of_their_length():
+    import vexa.vexaSerial as ser
+
+    assert len(ser.QvArduino(100, 16.5).mCH8) == 17  # np.arange(16.5)
+    with pytest.raises(ValueError, match="QvArduino: channel buffers of 8388609 samples"):
+        ser.QvArduino(100, 2.0**23 + 0.5)
+    with pytest.raises(MemoryError, match="QvArduino"):
+        ser.QvArduino(100, 10**400)

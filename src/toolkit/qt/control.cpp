@@ -1,9 +1,6 @@
 // The opening every Qt control shares (control.h).
 #include "control.h"
 
-#include "../../core/convert.h"
-#include "../../shared/membudget.h"
-
 namespace vx::qt {
 
 Control::Control(const Call& c_, py::handle self_, py::handle win_) : c(c_), self(self_), win(win_) {}
@@ -92,8 +89,6 @@ Control& Control::connect(const char* signal, const char* method) {
     return *this;
 }
 
-py::list Control::items(py::handle txt, bool count) { return storeItems(qt::items(txt), count); }
-
 py::list Control::storeItems(const py::list& l1, bool count) {
     self.attr("l1") = l1;
     if (count) self.attr("M") = py::len(l1);
@@ -110,15 +105,6 @@ py::object font(const Call& c, py::handle size) {
     py::object f = c.g("QFont")();
     f.attr("setPointSize")(nearestInt(size));
     return f;
-}
-
-py::list items(py::handle txt) { return txt.attr("split")(","); }
-
-py::list boundedItems(py::handle txt, const std::string& what, double most) {
-    py::list l1 = items(txt);
-    double n = vx::sizeValue(vx::toSize(py::int_(py::len(l1)), what));
-    vx::checkBound(what + ": " + vx::sizeText(n) + " items", n, most);
-    return l1;
 }
 
 py::list placeholders(size_t n) {

@@ -12,6 +12,7 @@
 // A painted control (a QWidget subclass) starts with Control::painted(...).
 #pragma once
 #include "../../core/vexa.h"
+#include "../../shared/items.h"
 
 #include <utility>
 
@@ -54,9 +55,7 @@ class Control {
     Control& style(py::handle sheet);
     // ax.<signal>.connect(self.<method>); the method is an entry point Qt calls: GUARD it.
     Control& connect(const char* signal, const char* method);
-    // self.l1 = txt.split(",") and, with count, self.M = len(l1); returns l1.
-    py::list items(py::handle txt, bool count = true);
-    // The same for items already split (boundedItems).
+    // self.l1 = l1 (split by boundedItems) and, with count, self.M = len(l1); returns l1.
     py::list storeItems(const py::list& l1, bool count = true);
 
   private:
@@ -73,11 +72,8 @@ py::object fill(const char* tmpl, std::initializer_list<std::pair<const char*, p
 // A default QFont with setPointSize(nearestInt(size)).
 py::object font(const Call& c, py::handle size);
 
-// txt.split(","): empty items and blanks stay.
-py::list items(py::handle txt);
-// items(txt), refused (ValueError naming what) beyond `most` items, the count
-// whose widgets take about a second to make, before anything is made.
-py::list boundedItems(py::handle txt, const std::string& what, double most);
+// txt.split(","), bounded (items.h): empty items and blanks stay.
+using vx::boundedItems;
 // A list of n zeros (the places of item widgets still to be made).
 py::list placeholders(size_t n);
 
