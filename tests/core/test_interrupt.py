@@ -14,7 +14,9 @@ import pytest
 
 from tests.helpers import HEADLESS, ROOT
 
+import vexa._control as ctl
 import vexa.vexaControlls as qv
+import vexa.vexaDSP as dsp
 
 QT = """
 import sys, threading, time, numpy as np
@@ -202,3 +204,22 @@ def test_ctrl_c_while_a_chart_compares_its_look_is_raised(win, tk_root):
             p.setValue2D(t, np.cos(t))
     finally:
         Colour.armed = False
+
+
+class Index:
+    def __index__(self):
+        raise KeyboardInterrupt
+
+
+class Real:
+    def __float__(self):
+        raise KeyboardInterrupt
+
+
+@pytest.mark.parametrize("call", [
+    lambda: ctl.tf("s") ** Index(),
+    lambda: dsp.QvCorr(Real()),
+], ids=["power of a transfer function", "QvCorr's length"])
+def test_ctrl_c_in_a_values_own_method_leaves_the_call(call):
+    with pytest.raises(KeyboardInterrupt):
+        call()
