@@ -97,7 +97,8 @@ F64In plain(py::handle v) {
     if (py::isinstance(v, np.attr("ma").attr("MaskedArray"))) return b;
     try {
         b = readF64(v, np);
-    } catch (py::error_already_set&) {
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         b.release();
     }
     return b;
@@ -180,7 +181,7 @@ py::object key(py::handle canvas, py::handle fig, py::handle ax, py::handle look
 // them; after any other drawing the cache is dropped.
 void onDraw(py::handle event) {
     py::object canvas = event.attr("canvas");
-    py::object st = py::getattr(canvas, kState, py::none());
+    py::object st = vx::getattr(canvas, kState, py::none());
     if (st.is_none()) return;
     st["bg"] = py::none();
     py::object ax0 = py::getattr(st, "get")("ax");
@@ -211,7 +212,7 @@ void onDraw(py::handle event) {
 }
 
 py::object state(const Call& c, py::handle canvas) {
-    py::object st = py::getattr(canvas, kState, py::none());
+    py::object st = vx::getattr(canvas, kState, py::none());
     if (!st.is_none()) return st;
     st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "line"_a = py::none(),
                   "last"_a = py::none(), "ax"_a = py::none());

@@ -96,7 +96,7 @@ py::object attr(py::handle o, py::handle dict, PyObject* name) {
     if (PyErr_Occurred()) throw py::error_already_set();
     PyObject* r = PyObject_GetAttr(o.ptr(), name);  // a class attribute (zorder, say)
     if (r) return py::reinterpret_steal<py::object>(r);
-    PyErr_Clear();
+    dropException();
     return py::none();
 }
 
@@ -105,7 +105,7 @@ void read(py::list& out, py::handle o, const Names& names, bool arrays = false) 
     py::object dict = dictOf(o);
     for (PyObject* n : names.v) {
         py::object v = attr(o, dict, n);
-        if (arrays && py::hasattr(v, "tolist") && !py::isinstance<py::str>(v)) v = v.attr("tolist")();
+        if (arrays && vx::hasattr(v, "tolist") && !py::isinstance<py::str>(v)) v = v.attr("tolist")();
         out.append(v);
     }
 }
@@ -113,7 +113,7 @@ void read(py::list& out, py::handle o, const Names& names, bool arrays = false) 
 // == that counts an error (numpy arrays of colours, say) as a difference.
 bool same(py::handle a, py::handle b) {
     int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
-    if (r < 0) PyErr_Clear();
+    if (r < 0) dropException();
     return r == 1;
 }
 
@@ -271,12 +271,12 @@ void keep(py::handle ax, py::handle artists) {
 }
 
 bool unchanged(py::handle ax, py::handle artists) {
-    py::object kept = py::getattr(ax, kKept, py::none());
+    py::object kept = vx::getattr(ax, kKept, py::none());
     return !kept.is_none() && rcAsKept(kept[py::int_(2)]) && same(kept[py::int_(0)], look(ax, artists));
 }
 
 void freshTicks(py::handle ax) {
-    py::object kept = py::getattr(ax, kKept, py::none());
+    py::object kept = vx::getattr(ax, kKept, py::none());
     if (kept.is_none()) return;
     py::list ticks = kept[py::int_(1)];
     for (int i = 0; i < 2; ++i) {

@@ -210,7 +210,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
         translateException();
     }
     if (r->pol.flags & GUARD) {
-        if (!interruptEventLoop()) printException();
+        printException();
         Py_RETURN_NONE;
     }
     return nullptr;
@@ -481,7 +481,7 @@ void Module::from(const char* module, const char* name, const char* alias) {
 void Module::star(const char* module) {
     py::object m = import(module);
     py::object names;
-    if (py::hasattr(m, "__all__")) {
+    if (vx::hasattr(m, "__all__")) {
         names = m.attr("__all__");
     } else {
         py::list pub;

@@ -457,6 +457,19 @@ size_t pendingCalls(py::handle self = py::handle());
 void installEventLoopHooks();
 
 // Prints the pending Python exception as sys.excepthook would and clears it.
+// On the main thread, one that is not an Exception (KeyboardInterrupt) is
+// never lost: it is held and raised again once no Qt event loop runs.
 void printException();
+// The error set, where nothing can be raised (a destructor, a raw Qt slot):
+// an Exception is reported as unraisable, anything else as printException.
+void reportUnraisable(PyObject* where);
+// Clears the error set when it is an Exception; anything else (a
+// KeyboardInterrupt, a SystemExit) is thrown on as py::error_already_set.
+void dropException();
+// hasattr, and getattr with a default, as pybind11's, except that an error
+// that is not an Exception (a KeyboardInterrupt) is thrown on, not cleared.
+bool hasattr(py::handle o, const char* name);
+bool hasattr(py::handle o, py::handle name);
+py::object getattr(py::handle o, const char* name, py::handle def);
 
 }  // namespace vx

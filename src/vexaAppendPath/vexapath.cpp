@@ -26,7 +26,7 @@ py::object quietPopen(py::handle args, py::handle kw) {
 class QuietOpeners {
   public:
     QuietOpeners(vx::Call& c, py::handle wb) : wb_(py::reinterpret_borrow<py::object>(wb)) {
-        if (!py::hasattr(wb_, "subprocess")) return;
+        if (!vx::hasattr(wb_, "subprocess")) return;
         old_ = wb_.attr("subprocess");
         py::object shim = vx::import("types").attr("ModuleType")("subprocess");
         shim.attr("__dict__").attr("update")(old_.attr("__dict__"));
@@ -38,7 +38,7 @@ class QuietOpeners {
     }
     // never throws: a failed restore is reported as unraisable
     ~QuietOpeners() {
-        if (old_ && PyObject_SetAttrString(wb_.ptr(), "subprocess", old_.ptr()) < 0) PyErr_WriteUnraisable(wb_.ptr());
+        if (old_ && PyObject_SetAttrString(wb_.ptr(), "subprocess", old_.ptr()) < 0) vx::reportUnraisable(wb_.ptr());
     }
     QuietOpeners(const QuietOpeners&) = delete;
     QuietOpeners& operator=(const QuietOpeners&) = delete;

@@ -45,7 +45,7 @@ void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun)
 // the thread to leave.  Polls every quarter of a block (1 to 10 ms).
 bool awaitBlock(handle self, handle stream, handle chunk, int pollMs) {
     for (;;) {
-        if (py::hasattr(self, "_atExit")) return false;
+        if (vx::hasattr(self, "_atExit")) return false;
         if (vx::ge(stream.attr("get_read_available")(), chunk)) return true;
         vx::waitWithoutGIL(pollMs);
     }
@@ -59,15 +59,16 @@ int pollInterval(handle self) {
 }
 
 // Stops and closes the stream (when open), terminates PyAudio and sets st to
-// 1; every step is tried.  Returns the first step's error, if any.
+// 1; every step is tried.  Returns the first step's error, if any (one that
+// is not an Exception, a KeyboardInterrupt, before any other).
 std::exception_ptr finish(handle self, handle stream) {
     std::exception_ptr first;
     vx::AudioLock lock;
     auto step = [&](handle obj, const char* method) {
         try {
             obj.attr(method)();
-        } catch (py::error_already_set&) {
-            if (!first) first = std::current_exception();
+        } catch (py::error_already_set& e) {
+            if (!first || !e.matches(PyExc_Exception)) first = std::current_exception();
         }
     };
     if (!stream.is_none()) {

@@ -46,7 +46,7 @@ vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& empt
     py::object poly = self.attr("drawPts");
     if (poly.is_none()) return {};
     // room: the points the buffer was made for (a shrunk polygon keeps its capacity)
-    size_t have = py::len(poly), room = py::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
+    size_t have = py::len(poly), room = vx::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
     if (n > have || 2 * n < room) return {};
     // no one but drawPts, drawLine.pts and this call holds the polygon
     py::object item = self.attr("drawLine");
@@ -100,7 +100,7 @@ bool stepped(vx::Call& c, handle self, handle dx) {
     if (!PyFloat_Check(dx.ptr()) || !c.g("np").is(vx::import("numpy"))) return false;
     py::object own = c.g("QvPlotFast").attr("setValue2D");
     py::object bound = self.attr("setValue2D");
-    return py::hasattr(bound, "__func__") && py::object(bound.attr("__func__")).is(own);
+    return vx::hasattr(bound, "__func__") && py::object(bound.attr("__func__")).is(own);
 }
 
 // autoLimCheck for a curve.

@@ -39,7 +39,7 @@ Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0
     : self(self_), win(win_) {
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
     checkSize(g.w, g.h);
-    if (py::hasattr(win, "_root")) startPump(win);
+    if (vx::hasattr(win, "_root")) startPump(win);
 }
 
 void checkSize(py::handle w, py::handle h) {
@@ -63,7 +63,8 @@ void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry) {
     try {
         w = pyInt(mul(self.attr(w0 ? "w0" : "w"), rx));
         h = pyInt(mul(self.attr(w0 ? "h0" : "h"), ry));
-    } catch (py::error_already_set&) {
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         return;
     }
     checkSize(w, h);

@@ -30,9 +30,9 @@ void onRoot(const char* how, A&&... args) {
     if (!p.root || p.root.is_none()) return;
     try {
         p.root.attr(how)(std::forward<A>(args)...);
-    } catch (py::error_already_set&) {
-        PyErr_Clear();
+    } catch (py::error_already_set& e) {
         p.root = py::none();
+        if (!e.matches(PyExc_Exception)) throw;
     }
 }
 
@@ -55,12 +55,12 @@ py::object arm() {
 
 int alive(py::handle widget) {
     py::object w = py::reinterpret_borrow<py::object>(widget);
-    if (py::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
-    if (!py::hasattr(w, "winfo_exists")) return -1;
+    if (vx::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
+    if (!vx::hasattr(w, "winfo_exists")) return -1;
     try {
         return truthy(w.attr("winfo_exists")()) ? 1 : 0;
-    } catch (py::error_already_set&) {
-        PyErr_Clear();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         return 0;
     }
 }
@@ -78,8 +78,8 @@ void startPump(py::handle widget) {
     if (p.root && !p.root.is_none()) {
         try {
             if (truthy(p.root.attr("winfo_exists")())) return;
-        } catch (py::error_already_set&) {
-            PyErr_Clear();
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_Exception)) throw;
         }
     }
     registerHandOver();
