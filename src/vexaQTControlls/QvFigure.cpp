@@ -62,20 +62,20 @@ VX_DEFINE(vexaQTControlls, QvFigure) {
         .def("__init__", init,
              {"self",
               "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", nullptr},
-              {"cb1", nullptr},
-              {"cf", nullptr},
-              {"cf1", nullptr},
-              {"cf2", nullptr},
+              vx::P("x0").number(),
+              vx::P("y0").number(),
+              vx::P("w").number(),
+              vx::P("h").number(),
+              vx::P("cb", nullptr).any(),
+              vx::P("cb1", nullptr).any(),
+              vx::P("cf", nullptr).any(),
+              vx::P("cf1", nullptr).any(),
+              vx::P("cf2", nullptr).any(),
               {"tight", false},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueFig", setValueFig, {"self", "fig"}, vx::SHOW)
+              vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValueFig", setValueFig, {"self", vx::P("fig").any()}, vx::SHOW)
         .def("setInner", setInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -157,21 +157,21 @@ VX_DEFINE(vexaQTControlls, QvMeshFast) {
         .def("__init__", init,
              {"self",
               "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#003355"},
-              {"cf", "#ffffff"},
+              vx::P("x0").number(),
+              vx::P("y0").number(),
+              vx::P("w").number(),
+              vx::P("h").number(),
+              vx::P("cb", "#003355").any(),
+              vx::P("cf", "#ffffff").any(),
               {"M", 400},
-              {"xlow", 0},
-              {"xhigh", 5000},
-              {"ylow", 0},
-              {"yhigh", 1},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+              vx::P("xlow", 0).number(),
+              vx::P("xhigh", 5000).number(),
+              vx::P("ylow", 0).number(),
+              vx::P("yhigh", 1).number(),
+              vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
         .def("t1Press", t1Press, {"self"}, vx::GUARD)

@@ -58,19 +58,9 @@ void onA(handle self, handle) {
 VX_DEFINE(vexaQTControlls, QvOptionMenu) {
     vx::ClassDef cls = m.cls("QvOptionMenu");
     cls.def("__init__", init,
-            {"self",
-             "win",
-             "x0",
-             "y0",
-             "w",
-             "h",
-             {"cb", "#006644"},
-             {"cf", "#ffffff"},
-             {"txt", "A,B,C,D"},
-             {"fSize", 11},
-             {"val", 0},
-             {"rx", 1},
-             {"ry", 1}});
+            {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+             vx::P("cb", "#006644").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "A,B,C,D").text(),
+             vx::P("fSize", 11).number(), vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
     cls.def("on_a0", onA<0>, {"self", "e"}, vx::GUARD)
         .def("on_a1", onA<1>, {"self", "e"}, vx::GUARD)
         .def("on_a2", onA<2>, {"self", "e"}, vx::GUARD)
@@ -84,9 +74,9 @@ VX_DEFINE(vexaQTControlls, QvOptionMenu) {
     cls.def("myAction", myAction, {"self", "v"})
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("v"); }, {"self"})
         .def("getValueString", current, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
