@@ -397,6 +397,22 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
     return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(f));
 }
 
+namespace {
+// The module's common kinds given to the parameters declared without one.
+void applyCommon(py::handle fn, const std::vector<P>& common) {
+    Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
+    for (size_t i = 0; i < r->names.size(); ++i) {
+        if (r->kinds[i] != Kind::undeclared) continue;
+        for (const P& p : common) {
+            if (p.name != r->names[i]) continue;
+            r->kinds[i] = p.kind;
+            r->orNone[i] = p.none;
+            if (p.kind != Kind::any) r->checks = true;
+        }
+    }
+}
+}  // namespace
+
 // ---------------------------------------------------------------- classes
 
 Toolkit ClassDef::toolkit() const { return m_.toolkit; }
@@ -410,6 +426,7 @@ ClassDef::ClassDef(Module& m, const char* name, py::tuple bases)
 ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol) {
     std::string q = name_ + "." + name;
     py::object fn = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
+    applyCommon(fn, m_.common);
     for (const auto& [method, check] : m_.before) {
         if (method != name) continue;
         Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
@@ -496,6 +513,7 @@ void Module::star(const char* module) {
 
 py::object Module::defBody(const char* name, Body b, Params params, Policy pol) {
     py::object fn = makeFunction(name, name, b, params, pol, dict, py::str(this->name), toolkit);
+    applyCommon(fn, common);
     dict[name] = fn;
     return fn;
 }

@@ -322,6 +322,11 @@ class Module {
     // the Tk size bound before each resize).  The check's parameters must be
     // the method's.
     std::vector<std::pair<std::string, Body>> before;
+    // The kinds of the parameters every function of the module shares by
+    // name (geometry, colours, callbacks): a parameter of that name not
+    // declared otherwise takes the kind given here (set by a toolkit's
+    // scaffold, before the module's definitions).
+    std::vector<P> common;
 
     py::object import(const char* module);                                         // import a.b (returns a.b)
     void importAs(const char* module, const char* alias);                          // import a.b as alias
