@@ -1,6 +1,8 @@
 // Functions, classes and modules made from C++ bodies (see vexa.h).
 #include "record.h"
 
+#include "convert.h"
+
 // The one translation unit with pybind11's full runtime (vtables of its exception types).
 #include <pybind11/pybind11.h>
 
@@ -75,6 +77,20 @@ std::string plural(size_t n, const char* word) { return std::to_string(n) + " " 
 PyObject* typeError(const std::string& msg) {
     PyErr_SetString(PyExc_TypeError, msg.c_str());
     return nullptr;
+}
+
+// Every declared kind checked before anything runs; a default left as it is
+// is the Part's own and not checked.  Converted values replace their slots.
+void checkArguments(const Record& r, PyObject** slots, std::vector<py::object>& converted) {
+    for (size_t i = 0; i < r.names.size(); ++i) {
+        if (r.kinds[i] == Kind::undeclared || r.kinds[i] == Kind::any) continue;
+        if (r.hasDef[i] && slots[i] == r.defaults[i].ptr()) continue;
+        py::object v = checkKind(r.where, r.names[i].c_str(), r.kinds[i], r.orNone[i], slots[i]);
+        if (v) {
+            slots[i] = v.ptr();
+            converted.push_back(std::move(v));
+        }
+    }
 }
 
 // Binds the arguments as CPython binds a def's, then runs the body under its policy.
@@ -172,7 +188,9 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
     }
 
     WorkerCall counted((r->pol.flags & LOOP) != 0);
+    std::vector<py::object> converted;  // owns the values checkArguments put in the slots
     try {
+        if (r->checks) checkArguments(*r, slots, converted);
         if (r->before.fn) {
             Call c(r);
             r->before.thunk(r->before.fn, c, slots, nslots);
@@ -255,6 +273,20 @@ PyObject* get_signature(PyObject* self, void*) {
     }
 }
 
+// The declared kinds: {parameter: kind} ("number", "text or None" ...).
+PyObject* get_kinds(PyObject* self, void*) {
+    const Record* r = reinterpret_cast<FuncObject*>(self)->rec;
+    try {
+        py::dict d;
+        for (size_t i = 0; i < r->names.size(); ++i)
+            if (r->kinds[i] != Kind::undeclared) d[r->keys[i]] = py::str(kindName(r->kinds[i], r->orNone[i]));
+        return d.release().ptr();
+    } catch (...) {
+        translateException();
+        return nullptr;
+    }
+}
+
 // Pickled by reference: the module and the qualified name.
 PyObject* func_reduce(PyObject* self, PyObject*) { return get_qualname(self, nullptr); }
 
@@ -265,6 +297,7 @@ PyGetSetDef func_getset[] = {
     {"__doc__", get_doc, nullptr, nullptr, nullptr},
     {"__text_signature__", get_text_signature, nullptr, nullptr, nullptr},
     {"__signature__", get_signature, nullptr, nullptr, nullptr},
+    {"__vexa_kinds__", get_kinds, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -312,6 +345,9 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
     auto* r = new Record();  // lives as long as the function: for good, like a module's functions
     r->name = name;
     r->qualname = qualname;
+    r->where = qualname;
+    if (r->where.size() > 9 && r->where.compare(r->where.size() - 9, 9, ".__init__") == 0)
+        r->where.resize(r->where.size() - 9);
     r->body = b;
     r->pol = pol;
     r->tk = tk;
@@ -338,6 +374,9 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
         r->keys.push_back(check(PyUnicode_InternFromString(p.name.c_str())));
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
+        r->kinds.push_back(p.kind);
+        r->orNone.push_back(p.none);
+        if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
         if (p.hasDef) {
             if (!simpleDefault(p.def))
                 textSig = false;
@@ -358,6 +397,22 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
     return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(f));
 }
 
+namespace {
+// The module's common kinds given to the parameters declared without one.
+void applyCommon(py::handle fn, const std::vector<P>& common) {
+    Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
+    for (size_t i = 0; i < r->names.size(); ++i) {
+        if (r->kinds[i] != Kind::undeclared) continue;
+        for (const P& p : common) {
+            if (p.name != r->names[i]) continue;
+            r->kinds[i] = p.kind;
+            r->orNone[i] = p.none;
+            if (p.kind != Kind::any) r->checks = true;
+        }
+    }
+}
+}  // namespace
+
 // ---------------------------------------------------------------- classes
 
 Toolkit ClassDef::toolkit() const { return m_.toolkit; }
@@ -371,6 +426,7 @@ ClassDef::ClassDef(Module& m, const char* name, py::tuple bases)
 ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol) {
     std::string q = name_ + "." + name;
     py::object fn = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
+    applyCommon(fn, m_.common);
     for (const auto& [method, check] : m_.before) {
         if (method != name) continue;
         Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
@@ -457,6 +513,7 @@ void Module::star(const char* module) {
 
 py::object Module::defBody(const char* name, Body b, Params params, Policy pol) {
     py::object fn = makeFunction(name, name, b, params, pol, dict, py::str(this->name), toolkit);
+    applyCommon(fn, common);
     dict[name] = fn;
     return fn;
 }

@@ -78,6 +78,102 @@ void wrongArgument(PyObject* type, const std::string& where, const char* arg, co
                     std::string(py::str(py::type::handle_of(got).attr("__name__"))) + " (" + shown + ")");
 }
 
+namespace {
+
+const char* expectedOf(Kind kind) {
+    switch (kind) {
+        case Kind::number:
+        case Kind::real: return "a number";
+        case Kind::whole: return "a whole number";
+        case Kind::text: return "text (a str)";
+        case Kind::array: return "an array of numbers (a list, a tuple or a numpy array)";
+        case Kind::callback: return "callable";
+        default: return "any value";
+    }
+}
+
+[[noreturn]] void refuse(PyObject* type, const std::string& where, const char* arg, Kind kind, bool none,
+                         py::handle x) {
+    std::string expected = expectedOf(kind);
+    if (kind == Kind::number && type == PyExc_ValueError) expected = "a finite number";
+    if (none) expected += " or None";
+    wrongArgument(type, where, arg, expected.c_str(), x);
+}
+
+// The pending error is one of the kinds a conversion refuses with.
+PyObject* refusal() {
+    if (PyErr_ExceptionMatches(PyExc_TypeError)) return PyExc_TypeError;
+    if (PyErr_ExceptionMatches(PyExc_ValueError)) return PyExc_ValueError;
+    if (PyErr_ExceptionMatches(PyExc_OverflowError)) return PyExc_ValueError;
+    return nullptr;
+}
+
+}  // namespace
+
+py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x) {
+    PyObject* o = x.ptr();
+    if (kind == Kind::undeclared || kind == Kind::any || (none && o == Py_None)) return py::object();
+    switch (kind) {
+        case Kind::number:
+        case Kind::real: {
+            if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) {
+                if (kind == Kind::real || PyBool_Check(o)) return py::object();
+            } else if (!isRealNumber(x)) {
+                refuse(PyExc_TypeError, where, arg, kind, none, x);
+            }
+            double d = PyFloat_AsDouble(o);
+            if (d == -1.0 && PyErr_Occurred()) {
+                PyObject* type = refusal();
+                if (!type) throw py::error_already_set();
+                PyErr_Clear();
+                refuse(type, where, arg, kind, none, x);
+            }
+            if (kind == Kind::number && !std::isfinite(d)) refuse(PyExc_ValueError, where, arg, kind, none, x);
+            return py::object();
+        }
+        case Kind::whole: {
+            if (PyLong_Check(o)) return py::object();
+            PyObject* i = PyNumber_Index(o);
+            if (!i) {
+                if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+                PyErr_Clear();
+                refuse(PyExc_TypeError, where, arg, kind, none, x);
+            }
+            Py_DECREF(i);
+            return py::object();
+        }
+        case Kind::text:
+            if (!PyUnicode_Check(o)) refuse(PyExc_TypeError, where, arg, kind, none, x);
+            return py::object();
+        case Kind::callback:
+            if (!PyCallable_Check(o)) refuse(PyExc_TypeError, where, arg, kind, none, x);
+            return py::object();
+        case Kind::array: {
+            if (PyUnicode_Check(o) || PyBytes_Check(o) || o == Py_None)
+                refuse(PyExc_TypeError, where, arg, kind, none, x);
+            PyObject* a = PyObject_CallOneArg(import("numpy").attr("asarray").ptr(), o);
+            if (!a) {
+                if (!refusal()) throw py::error_already_set();
+                PyErr_Clear();
+                refuse(PyExc_TypeError, where, arg, kind, none, x);
+            }
+            py::object arr = py::reinterpret_steal<py::object>(a);
+            std::string dk = py::str(arr.attr("dtype").attr("kind"));
+            py::object ndim = arr.attr("ndim");
+            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos || PyLong_AsLong(ndim.ptr()) < 1)
+                refuse(PyExc_TypeError, where, arg, kind, none, x);
+            return a == o ? py::object() : arr;
+        }
+        default: return py::object();
+    }
+}
+
+std::string kindName(Kind kind, bool none) {
+    static const char* names[] = {"undeclared", "any", "number", "real", "whole", "text", "array", "callback"};
+    std::string n = names[static_cast<int>(kind)];
+    return none ? n + " or None" : n;
+}
+
 }  // namespace vx
 
 namespace vx::nptext {

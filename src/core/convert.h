@@ -35,6 +35,13 @@ std::string sizeText(double size);
 // not str ('440')".
 [[noreturn]] void wrongArgument(PyObject* type, const std::string& where, const char* arg, const char* expected,
                                 py::handle got);
+// The declared kind of an argument checked (see Kind in vexa.h): raises the
+// plain message above when x is not of the kind; returns the value the body
+// gets in x's place (an array for Kind::array), or a null object to keep x.
+py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x);
+// The name of a kind as __vexa_kinds__ lists it ("number", "text or None").
+std::string kindName(Kind kind, bool none);
+
 // Runs f; a TypeError or ValueError it raises while got is no real number
 // (no __float__ nor __index__: text, None, a list) is raised again with the
 // plain message above.

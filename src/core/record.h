@@ -12,6 +12,10 @@ struct Record {
     std::vector<py::object> keys;    // the same names as interned str
     std::vector<py::object> defaults;
     std::vector<bool> hasDef;
+    std::vector<Kind> kinds;   // the declared kind of each regular parameter
+    std::vector<bool> orNone;  // None taken besides it
+    bool checks = false;       // some parameter has a kind to check
+    std::string where;         // the call as refusals name it ("QvKnob", "QvKnob.setValueSingle")
     bool varPos = false, varKw = false;
     std::string varPosName, varKwName;
     Body body;

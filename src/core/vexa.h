@@ -8,7 +8,9 @@
 //                         py::object setInner(vx::Call& c, py::handle self, py::handle event)
 //                       (the leading Call& is optional; it gives module globals
 //                       read at call time and the no-GIL kernel runner).
-//   * P / Params      - the declared parameters with constant defaults.
+//   * P / Params      - the declared parameters with constant defaults and the
+//                       kind of value each takes (Kind: number, text, array
+//                       ...), checked before the body runs.
 //   * Policy          - what the dispatcher does around a body, declared at the
 //                       definition: GUARD, SHOW / COUNT / ADD (GUI setters),
 //                       nogil(n).
@@ -44,12 +46,52 @@ namespace vx {
 
 // ---------------------------------------------------------------- parameters
 
+// The kind of value a parameter takes.  The dispatcher checks (and, for
+// arrays, converts) every declared argument before the body, the hand-over
+// and any check run before it; a default left as it is is not checked.
+//   number    a finite real number: int, float, bool, numpy scalars, anything
+//             with __float__ or __index__; no text, None, sequence, NaN or inf
+//   real      the same, NaN and infinities taken
+//   whole     an integer: anything with __index__ (no float)
+//   text      a str
+//   array     an array of numbers of one dimension or more, taken as
+//             numpy.asarray takes it (lists, tuples, buffers); the body gets
+//             the array numpy.asarray gives
+//   callback  anything callable
+//   any       the Part reads every value (a label's text, an "any other state")
+// A wrong kind raises TypeError (NaN, infinity and an int beyond a double:
+// ValueError) naming the call and the argument:
+//   "QvGauge.setValueSingle: v must be a number, not str ('50')"
+// The declared kinds are listed by the function's __vexa_kinds__ (a dict of
+// parameter name to kind, "... or None" where None is taken too).
+enum class Kind : unsigned char { undeclared, any, number, real, whole, text, array, callback };
+
 // One declared parameter: a name and, optionally, a constant default made once.
 // "*args" and "**kw" declare the variadic forms (a tuple and a dict).
+// The kind follows: P("v").number(), P("fsize", 12).whole(), P("par", nullptr).any().
 struct P {
     std::string name;
     py::object def;
     bool hasDef = false;
+    Kind kind = Kind::undeclared;
+    bool none = false;  // None taken besides the kind
+    P number() const { return as(Kind::number); }
+    P real() const { return as(Kind::real); }
+    P whole() const { return as(Kind::whole); }
+    P text() const { return as(Kind::text); }
+    P array() const { return as(Kind::array); }
+    P callback() const { return as(Kind::callback); }
+    P any() const { return as(Kind::any); }
+    P orNone() const {
+        P p(*this);
+        p.none = true;
+        return p;
+    }
+    P as(Kind k) const {
+        P p(*this);
+        p.kind = k;
+        return p;
+    }
     P(const char* n) : name(n) {}
     P(const char* n, int v);
     P(const char* n, long v);
@@ -280,6 +322,11 @@ class Module {
     // the Tk size bound before each resize).  The check's parameters must be
     // the method's.
     std::vector<std::pair<std::string, Body>> before;
+    // The kinds of the parameters every function of the module shares by
+    // name (geometry, colours, callbacks): a parameter of that name not
+    // declared otherwise takes the kind given here (set by a toolkit's
+    // scaffold, before the module's definitions).
+    std::vector<P> common;
 
     py::object import(const char* module);                                         // import a.b (returns a.b)
     void importAs(const char* module, const char* alias);                          // import a.b as alias

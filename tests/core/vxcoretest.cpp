@@ -9,6 +9,7 @@
 
 using namespace pybind11::literals;
 using py::handle;
+using vx::P;
 
 namespace {
 
@@ -38,7 +39,7 @@ py::object thingAction(handle self, handle v) {
 
 void defThing(vx::Module& m) {
     m.cls("Thing")
-        .def("__init__", thingInit, {"self", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
+        .def("__init__", thingInit, {"self", P("x0").number(), "y0", "w", "h", {"rx", 1}, {"ry", 1}})
         .def("scaled", thingScaled, {"self", "rx", "ry"})
         .def("userAction", thingAction, {"self", "v"})
         .def("echo", [](handle, handle a, handle b) -> py::object { return py::make_tuple(a, b); }, {"self", "a", "b"})
@@ -127,6 +128,7 @@ void defSink(vx::Module& m, const char* name, vx::Toolkit tk) {
         .def("show", record, {"self", "v"}, vx::SHOW)
         .def("show2", record, {"self", "v"}, vx::SHOW)
         .def("add", record, {"self", "v"}, vx::ADD)
+        .def("showNumber", record, {"self", P("v").number()}, vx::SHOW)
         .make();
     m.toolkit = vx::NO_TOOLKIT;
 }
@@ -236,6 +238,13 @@ void defConvert(vx::Module& m) {
     m.def("toDouble", toDouble, {"x", {"refuse", false}});
     m.def("toInt", [](handle x) -> py::object { return py::int_(vx::toInt(x)); }, {"x"});
     m.def("npText", npText, {"which"});
+    // Every kind of argument, returned as the body got them.
+    m.def("kinds",
+          [](handle a, handle b, handle c, handle d, handle e, handle f, handle g) -> py::object {
+              return py::make_tuple(a, b, c, d, e, f, g);
+          },
+          {P("a", 1).number(), P("b", 1).real(), P("c", 1).whole(), P("d", "").text(), P("e", 0).array(),
+           P("f", 0).callback(), P("g", nullptr).number().orNone()});
 }
 
 void body(vx::Module& m) {

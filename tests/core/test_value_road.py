@@ -1,0 +1,127 @@
+"""The road every declared argument takes: its kind is checked (arrays
+converted) before the body, a check run before it or a hand-over, and a
+refusal names the call, the argument and what it must be."""
+import array
+import threading
+
+import numpy as np
+import pytest
+
+from tests.core import _vxcoretest as core
+from tests.core.test_convert import Floaty, Indexy
+
+
+def call(name, value):
+    return core.kinds(**{name: value})
+
+
+TAKEN = [
+    ("a", v) for v in (3, 2.5, True, np.float32(1.5), np.int64(4), np.array(2.0), Floaty(), Indexy(), 10**300)
+] + [
+    ("b", v) for v in (float("nan"), float("inf"), np.float64("nan"), 2)
+] + [
+    ("c", v) for v in (3, True, np.int16(5), Indexy(), 10**400)
+] + [
+    ("d", v) for v in ("", "text", np.str_("x"))
+] + [
+    ("f", v) for v in (print, Floaty, lambda: 0)
+] + [
+    ("g", v) for v in (None, 1.5)
+]
+
+
+@pytest.mark.parametrize("name, value", TAKEN, ids=lambda v: repr(v)[:20])
+def test_values_of_the_declared_kind_reach_the_body_as_given(name, value):
+    got = call(name, value)["abcdefg".index(name)]
+    assert got is value
+
+
+REFUSED = [
+    # (argument, value, exception, what it must be)
+    ("a", "50", TypeError, "a number"),
+    ("a", "abc", TypeError, "a number"),
+    ("a", None, TypeError, "a number"),
+    ("a", [1.0], TypeError, "a number"),
+    ("a", np.array([1.0, 2.0]), TypeError, "a number"),
+    ("a", b"1", TypeError, "a number"),
+    ("a", 1j, TypeError, "a number"),
+    ("a", float("nan"), ValueError, "a finite number"),
+    ("a", -float("inf"), ValueError, "a finite number"),
+    ("a", np.float32("nan"), ValueError, "a finite number"),
+    ("a", 10**400, ValueError, "a finite number"),
+    ("b", "1", TypeError, "a number"),
+    ("b", None, TypeError, "a number"),
+    ("c", 2.0, TypeError, "a whole number"),
+    ("c", "2", TypeError, "a whole number"),
+    ("c", np.float64(2), TypeError, "a whole number"),
+    ("d", 42, TypeError, "text"),
+    ("d", None, TypeError, "text"),
+    ("d", b"x", TypeError, "text"),
+    ("e", 1.5, TypeError, "an array of numbers"),
+    ("e", "12", TypeError, "an array of numbers"),
+    ("e", None, TypeError, "an array of numbers"),
+    ("e", ["a", "b"], TypeError, "an array of numbers"),
+    ("e", [[1, 2], [3]], TypeError, "an array of numbers"),
+    ("e", [None, 1], TypeError, "an array of numbers"),
+    ("e", np.array(3.0), TypeError, "an array of numbers"),
+    ("f", 3, TypeError, "callable"),
+    ("g", "1", TypeError, "a number or None"),
+]
+
+
+@pytest.mark.parametrize("name, value, exc, must", REFUSED, ids=lambda v: repr(v)[:20])
+def test_a_wrong_kind_is_refused_with_a_plain_message(name, value, exc, must):
+    with pytest.raises(exc) as e:
+        call(name, value)
+    text = str(e.value)
+    assert text.startswith("kinds: %s must be %s" % (name, must)), text
+    assert ", not %s (" % type(value).__name__ in text, text
+
+
+def test_arrays_arrive_as_numpy_asarray_gives_them():
+    for value in ([1, 2, 3], (1.5, 2.5), array.array("d", [1.0, 2.0]), range(3), [[1, 2], [3, 4]], [True]):
+        got = call("e", value)[4]
+        assert isinstance(got, np.ndarray)
+        np.testing.assert_array_equal(got, np.asarray(value))
+    x = np.arange(4.0)
+    assert call("e", x)[4] is x  # an array is not copied
+    assert call("e", [1.0, float("nan")])[4].shape == (2,)
+
+
+def test_defaults_are_not_checked_and_the_kinds_are_listed():
+    assert core.kinds() == (1, 1, 1, "", 0, 0, None)  # 0 is no array nor callable, but it is the default
+    assert core.kinds.__vexa_kinds__ == {
+        "a": "number", "b": "real", "c": "whole", "d": "text", "e": "array", "f": "callback",
+        "g": "number or None"}
+    assert core.sig.__vexa_kinds__ == {}
+
+
+def test_a_constructor_is_named_by_its_class():
+    with pytest.raises(TypeError, match=r"^Thing: x0 must be a number, not str \('1'\)$"):
+        core.Thing("1", 2, 3, 4)
+
+
+def test_a_worker_s_wrong_value_is_refused_in_the_worker_before_the_hand_over(tk_root, tkpump):
+    import tkinter as tk
+
+    sink = core.TkSink(tk.Label(tk_root))
+    errors = []
+
+    def worker():
+        try:
+            sink.showNumber("440")
+        except TypeError as e:
+            errors.append(str(e))
+        sink.showNumber(440)
+
+    th = threading.Thread(target=worker)
+    th.start()
+    for _ in range(500):
+        tkpump(10)
+        if not th.is_alive():
+            break
+    th.join(10)
+    tkpump(20)
+    assert errors and errors[0].startswith("TkSink.showNumber: v")
+    assert [v for v, _ in sink.got] == [440]
+    assert core.pending(sink) == 0
