@@ -53,7 +53,7 @@ void defButton(vx::Module& m, const char* name, F init, vx::Params params) {
     m.cls(name)
         .def("__init__", init, params)
         .def("setInner", setInner, {"self"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -77,7 +77,7 @@ void define(vx::Module& m, const char* name) {
               vx::P("cb", "#003355").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "A,B,C,D").text(),
               vx::P("fSize", 11).number(), vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("onChanged", onChanged, {"self", "v"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
             {"self", vx::P("txt").text()}, vx::SHOW)

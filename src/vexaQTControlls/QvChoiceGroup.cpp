@@ -102,8 +102,8 @@ void define(vx::Module& m) {
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
             {"self", vx::P("txt").text()}, vx::SHOW)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("getValueString", valueText, {"self"})

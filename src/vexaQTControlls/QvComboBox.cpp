@@ -49,10 +49,10 @@ VX_DEFINE(vexaQTControlls, QvComboBox) {
         .def("Css", css, {"self"})
         .def("selectionChange", selectionChange, {"self", "v"}, vx::GUARD)
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("getValueString", [](handle self) -> py::object { return self.attr("ax").attr("currentText")(); },
              {"self"})
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)

@@ -76,8 +76,8 @@ VX_DEFINE(vexaQTControlls, QvEntry) {
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -36,7 +36,7 @@ VX_DEFINE(vexaQTControlls, QvFileBut) {
               vx::P("ext", "jpg").text(), vx::P("fSize", 11).number(), vx::P("val", 101).number(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setInner", setInner, {"self"}, vx::GUARD)
-        .def("addCallBackString", vx::fileButAddCallBackString, {"self", vx::P("fun").callback()})
+        .def("addCallBackString", vx::fileButAddCallBackString, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -91,7 +91,7 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
               vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 12).number(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").number()}, vx::SHOW)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)

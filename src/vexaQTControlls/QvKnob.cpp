@@ -30,7 +30,7 @@ VX_DEFINE(vexaQTControlls, QvKnob) {
               vx::P("val", 10).number(), vx::P("fsize", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)

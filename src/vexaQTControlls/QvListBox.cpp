@@ -52,8 +52,8 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
         .def("Css", css, {"self"})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("onChanged", onChanged, {"self", "item"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def(
             "setValueSingle",
             [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); },

@@ -65,7 +65,7 @@ VX_DEFINE(vexaQTControlls, QvNoteBook) {
         .def("setPage", setPage, {"self", vx::P("k").number()}, vx::SHOW)
         .def(
             "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def(
             "resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
             {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)

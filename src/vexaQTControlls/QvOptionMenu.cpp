@@ -74,8 +74,8 @@ VX_DEFINE(vexaQTControlls, QvOptionMenu) {
     cls.def("myAction", myAction, {"self", "v"})
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("v"); }, {"self"})
         .def("getValueString", current, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
-        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

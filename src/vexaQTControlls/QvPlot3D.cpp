@@ -98,9 +98,9 @@ VX_DEFINE(vexaQTControlls, QvPlot3D) {
               vx::P("cb2", "#ffffff").any(),
               vx::P("cf1", "#000000").any(),
               vx::P("cf2", "#bbbbbb").any(),
-              {"xarray", 0},
-              {"yarray", 0},
-              {"zarray", 0},
+              vx::P("xarray", 0).any(),
+              vx::P("yarray", 0).any(),
+              vx::P("zarray", 0).any(),
               vx::P("xlow", 0).number(),
               vx::P("xhigh", 0).number(),
               vx::P("ylow", 0).number(),
@@ -111,9 +111,13 @@ VX_DEFINE(vexaQTControlls, QvPlot3D) {
               vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValue3D", setValue3D,
-             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any(), {"c", "#009999"}, {"s", 0}}, vx::SHOW)
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any(), vx::P("c", "#009999").any(),
+              vx::P("s", 0).any()},
+             vx::SHOW)
         .def("addValue3D", vx::charts::plot3DAddValue3D,
-             {"self", vx::P("x").array(), vx::P("y").array(), vx::P("z").array(), {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
+             {"self", vx::P("x").array(), vx::P("y").array(), vx::P("z").array(), vx::P("c", "#aa0000").any(),
+              vx::P("s", 0).any()},
+             vx::ADD)
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
@@ -123,18 +127,9 @@ VX_DEFINE(vexaQTControlls, QvPlotSurface) {
     m.cls("QvPlotSurface")
         .widget({"wdi"})
         .def("__init__", initSurface,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("title", "").text(),
-              {"xarray", 0},
-              {"yarray", 0},
-              {"zarray", 0},
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("title", "").text(), vx::P("xarray", 0).any(), vx::P("yarray", 0).any(), vx::P("zarray", 0).any(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue3D", surfaceSet, {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
@@ -145,19 +140,9 @@ VX_DEFINE(vexaQTControlls, QvPlotContour) {
     m.cls("QvPlotContour")
         .widget({"wdi"})
         .def("__init__", initContour,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("title", "").text(),
-              {"xarray", 0},
-              {"yarray", 0},
-              {"zarray", 0},
-              vx::P("scale", 64).number(),
-              vx::P("color", "cool").any(),
-              vx::P("rx", 1).number(),
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("title", "").text(), vx::P("xarray", 0).any(), vx::P("yarray", 0).any(), vx::P("zarray", 0).any(),
+              vx::P("scale", 64).number(), vx::P("color", "cool").any(), vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValue3D", contourSet, {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
         .def("setInner", vx::charts::contourSetInner, {"self", "event"}, vx::GUARD)

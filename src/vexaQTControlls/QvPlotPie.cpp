@@ -63,16 +63,8 @@ VX_DEFINE(vexaQTControlls, QvPlotPie) {
     m.cls("QvPlotPie")
         .widget({"wdi"})
         .def("__init__", initPie,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("title", "").text(),
-              {"larray", 0},
-              {"yarray", 0},
-              vx::P("rx", 1).number(),
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("title", "").text(), vx::P("larray", 0).any(), vx::P("yarray", 0).any(), vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValue2DStringSingle", pieSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .def("setInner", vx::charts::pieSetInner, {"self", "event"}, vx::GUARD)
@@ -84,21 +76,10 @@ VX_DEFINE(vexaQTControlls, QvPlotPolar) {
     m.cls("QvPlotPolar")
         .widget({"wdi"})
         .def("__init__", initPolar,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb1", "#005599").any(),
-              vx::P("cf1", "#ffffff").any(),
-              vx::P("cf2", "#00ff00").any(),
-              vx::P("cf3", "#ffff00").any(),
-              vx::P("title", "").text(),
-              {"tarray", 0},
-              {"rarray", 0},
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb1", "#005599").any(), vx::P("cf1", "#ffffff").any(), vx::P("cf2", "#00ff00").any(),
+              vx::P("cf3", "#ffff00").any(), vx::P("title", "").text(), vx::P("tarray", 0).any(),
+              vx::P("rarray", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue2D", polarSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .def("addValue2D", vx::charts::polarAddValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
         .def("setInner", vx::charts::polarSetInner, {"self", "event"}, vx::GUARD)

@@ -85,7 +85,7 @@ VX_DEFINE(vexaQTControlls, QvQProcess) {
         .widget({})
         .def("__init__", init, {"self"})
         .def("start_process", startProcess, {"self", "mRunFile", "mOrder"}, vx::ADD)
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("message", message, {"self", "s"})
         .def("handle_stdout", handleStdout, {"self"}, vx::GUARD)
         .def("handle_stderr", handleStderr, {"self"}, vx::GUARD)

@@ -67,7 +67,7 @@ void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle),
         .def("onChanged", changed, {"self"}, vx::GUARD)
         .def("setValueSingle", set, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", get, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def(cssName, css, {"self"})
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)

@@ -62,7 +62,7 @@ VX_DEFINE(vexaQTControlls, QvSwitch) {
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

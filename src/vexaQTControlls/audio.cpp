@@ -132,15 +132,15 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 VX_DEFINE(vexaQTControlls, QvAudioIn) {
     m.cls("QvAudioIn")
         .widget({})
-        .def("__init__", initAudioIn, {"self", vx::P("Fs", 44100).number(), {"nChunk", 4}})
+        .def("__init__", initAudioIn, {"self", vx::P("Fs", 44100).whole(), {"nChunk", 4}})
         .def("start", startAudioIn, {"self"})
         .def("stop", stopAudioIn, {"self"})
         .def("read_audio", readAudioIn, {"self"}, vx::GUARD)
         .def("setValueSingle", setAudioIn, {"self", vx::P("v").number()}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
-        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
-        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").callback()})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").any()})
         .make();
 }
 
@@ -156,7 +156,7 @@ VX_DEFINE(vexaQTControlls, QvRecorder) {
               vx::P("cb", "#00aacc").text(),
               vx::P("cf", "#eeee00").text(),
               vx::P("fsize", 11).number(),
-              vx::P("Fs", 44100).number(),
+              vx::P("Fs", 44100).whole(),
               {"nChunk", 4},
               {"nFrame", 6},
               vx::P("sVideo", 0).number(),
@@ -166,10 +166,10 @@ VX_DEFINE(vexaQTControlls, QvRecorder) {
         .def("stop", stopRecorder, {"self"})
         .def("setValueSingle", setRecorder, {"self", vx::P("v").number()}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
-        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").callback()})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").callback()})
-        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").callback()})
-        .def("addCallBackImage", addCallBackImage, {"self", vx::P("fun").callback()})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").any()})
+        .def("addCallBackImage", addCallBackImage, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("read_audio", readRecorder, {"self"}, vx::GUARD)

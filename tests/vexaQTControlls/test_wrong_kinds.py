@@ -54,8 +54,10 @@ MISTAKES = [
      r"^QvPlot\.setValue2D: x must be an array"),
     ("plot text limit", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setXlim("0", "1"), TypeError,
      r"^QvPlot\.setXlim: tt1 "),
-    ("callback not callable", "QvKnob(w, 0, 0, 100, 100)", lambda c: c.addCallBackSingle(5), TypeError,
-     r"^QvKnob\.addCallBackSingle: fun "),
+    ("figure text", "QvFigure(w, 0, 0, 300, 200)", lambda c: c.setValueFig("fig"), TypeError,
+     r"^QvFigure\.setValueFig: fig must be a matplotlib Figure, not str"),
+    ("layout text size", "QvResize(800, 600)", lambda c: c.resize("800", 600), TypeError,
+     r"^QvResize\.resize: w must be a number, not str"),
     ("text resize", "QvButton(w, 0, 0, 100, 30)", lambda c: c.resize("2", 1), TypeError,
      r"^QvButton\.resize: rx "),
 ]
