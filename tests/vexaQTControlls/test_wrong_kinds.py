@@ -125,3 +125,17 @@ def test_chart_data_takes_what_numpy_takes(qv, qwin, qapp):
     assert np.array_equal(a.ax.lines[0].get_ydata(), b.ax.lines[0].get_ydata())
     b.setValue2D(tuple(T), list(X))
     assert np.array_equal(b.ax.lines[0].get_xdata(), T)
+
+
+def test_a_refused_call_leaves_a_running_timer_running(qv, qwin, qapp):
+    from tests.helpers import qpump, wait_until
+
+    t = qv.QvTimer(qwin, 0, 0, 100, 30, msec=5)
+    t.setValueSingle(0)
+    for bad in ("2", None, float("nan")):
+        with pytest.raises((TypeError, ValueError), match=r"^QvTimer\.setValueSingle: v "):
+            t.setValueSingle(bad)
+    assert t.st == 1 and t.timer.isActive()
+    assert wait_until(lambda: t.sum >= 3, lambda: qpump(qapp, 10))
+    t.setValueSingle(1)
+    assert not t.timer.isActive()
