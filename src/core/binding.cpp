@@ -513,7 +513,6 @@ void Module::star(const char* module) {
 
 py::object Module::defBody(const char* name, Body b, Params params, Policy pol) {
     py::object fn = makeFunction(name, name, b, params, pol, dict, py::str(this->name), toolkit);
-    applyCommon(fn, common);
     dict[name] = fn;
     return fn;
 }

@@ -160,9 +160,10 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
             py::object arr = py::reinterpret_steal<py::object>(a);
             std::string dk = py::str(arr.attr("dtype").attr("kind"));
             py::object ndim = arr.attr("ndim");
-            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos || PyLong_AsLong(ndim.ptr()) < 1)
+            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
-            return a == o ? py::object() : arr;
+            // a scalar (numpy.asarray's 0-d array) reaches the body as it was given
+            return a == o || PyLong_AsLong(ndim.ptr()) == 0 ? py::object() : arr;
         }
         default: return py::object();
     }

@@ -105,7 +105,7 @@ void defTimeIntervalThread(Module& m) {
                  self.attr("msec") = msec;
                  self.attr("fun") = fun;
              },
-             {"self", "msec", "fun"})
+             {"self", P("msec").number(), P("fun").any()})
         .def("run", timeIntervalRun, {"self"}, LOOP)
         .make();
     stopWorkersAtExit(m, "timeIntervalThread");

@@ -54,9 +54,9 @@ namespace vx {
 //   real      the same, NaN and infinities taken
 //   whole     an integer: anything with __index__ (no float)
 //   text      a str
-//   array     an array of numbers of one dimension or more, taken as
-//             numpy.asarray takes it (lists, tuples, buffers); the body gets
-//             the array numpy.asarray gives
+//   array     an array of numbers, taken as numpy.asarray takes it (lists,
+//             tuples, buffers, a number); the body gets the array
+//             numpy.asarray gives (a number as it was given)
 //   callback  anything callable
 //   any       the Part reads every value (a label's text, an "any other state")
 // A wrong kind raises TypeError (NaN, infinity and an int beyond a double:
@@ -322,8 +322,8 @@ class Module {
     // the Tk size bound before each resize).  The check's parameters must be
     // the method's.
     std::vector<std::pair<std::string, Body>> before;
-    // The kinds of the parameters every function of the module shares by
-    // name (geometry, colours, callbacks): a parameter of that name not
+    // The kinds of the parameters the methods of the module's classes share
+    // by name (geometry, colours, callbacks): a parameter of that name not
     // declared otherwise takes the kind given here (set by a toolkit's
     // scaffold, before the module's definitions).
     std::vector<P> common;

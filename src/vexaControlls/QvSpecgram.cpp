@@ -248,7 +248,7 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
         .def("setBorder", setBorder, {"self", "w", "h"}, vx::SHOW)
         .def("setXLim", setXLim, {"self", "x1", "x2"}, vx::SHOW)
         .def("setYLim", setYLim, {"self", "y1", "y2"}, vx::SHOW)
-        .def("setPosition", setPosition, {"self", "v", "t"}, vx::SHOW)
+        .def("setPosition", setPosition, {"self", vx::P("v").number(), vx::P("t").number()}, vx::SHOW)
         .def("setMode", setMode, {"self", "event1"})
         .def("setMap", setMap, {"self", "event1"})
         .def("resetDown1", resetDown1, {"self", "event1"})

@@ -57,13 +57,11 @@ REFUSED = [
     ("d", 42, TypeError, "text"),
     ("d", None, TypeError, "text"),
     ("d", b"x", TypeError, "text"),
-    ("e", 1.5, TypeError, "an array of numbers"),
     ("e", "12", TypeError, "an array of numbers"),
     ("e", None, TypeError, "an array of numbers"),
     ("e", ["a", "b"], TypeError, "an array of numbers"),
     ("e", [[1, 2], [3]], TypeError, "an array of numbers"),
     ("e", [None, 1], TypeError, "an array of numbers"),
-    ("e", np.array(3.0), TypeError, "an array of numbers"),
     ("f", 3, TypeError, "callable"),
     ("g", "1", TypeError, "a number or None"),
 ]
@@ -86,6 +84,8 @@ def test_arrays_arrive_as_numpy_asarray_gives_them():
     x = np.arange(4.0)
     assert call("e", x)[4] is x  # an array is not copied
     assert call("e", [1.0, float("nan")])[4].shape == (2,)
+    for number in (1.5, 0, np.float32(2), np.array(3.0)):  # numpy.asarray's 0-d arrays: the number as given
+        assert call("e", number)[4] is number
 
 
 def test_defaults_are_not_checked_and_the_kinds_are_listed():
