@@ -50,7 +50,7 @@ MISTAKES = [
      r"^QvMonitor\.setXWidth: v "),
     ("plot text step", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setValue2DX("0.01", X), TypeError,
      r"^QvPlot\.setValue2DX: dx must be a number, not str"),
-    ("plot number for samples", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setValue2D(T, 2.5), TypeError,
+    ("plot number for samples", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setValue2D(T, "abc"), TypeError,
      r"^QvPlot\.setValue2D: x must be an array"),
     ("plot text limit", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setXlim("0", "1"), TypeError,
      r"^QvPlot\.setXlim: tt1 "),
