@@ -69,6 +69,7 @@ void reDrawBackground(vx::Call& c, handle self) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
     self.attr("N") = py::int_(n);
     py::object xr = vx::firstColumn(x);

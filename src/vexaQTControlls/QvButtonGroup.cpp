@@ -76,7 +76,7 @@ void define(vx::Module& m, const char* name) {
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
               vx::P("cb", "#003355").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "A,B,C,D").text(),
               vx::P("fSize", 11).number(), vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("onChanged", onChanged, {"self", "v"})
+        .def("onChanged", onChanged, {"self", vx::P("v").any()})
         .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },

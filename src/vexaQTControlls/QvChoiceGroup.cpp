@@ -107,7 +107,7 @@ void define(vx::Module& m) {
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("getValueString", valueText, {"self"})
-        .def("onChanged", onChanged, {"self", "v"})
+        .def("onChanged", onChanged, {"self", vx::P("v").any()})
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -47,7 +47,7 @@ VX_DEFINE(vexaQTControlls, QvComboBox) {
               vx::P("txt", "1.Sin,2.Square,3.SawTooth,4.Random").text(), vx::P("fSize", 11).number(),
               vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
-        .def("selectionChange", selectionChange, {"self", "v"}, vx::GUARD)
+        .def("selectionChange", selectionChange, {"self", vx::P("v").any()}, vx::GUARD)
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)

@@ -69,9 +69,9 @@ VX_DEFINE(vexaQTControlls, QvEntry) {
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
               vx::P("cb", "#000000").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "100").text(),
               vx::P("fSize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("onChanged", onChanged, {"self", "text"}, vx::GUARD)
+        .def("onChanged", onChanged, {"self", vx::P("text").any()}, vx::GUARD)
         .def("enterPress", enterPress, {"self"}, vx::GUARD)
-        .def("isNumber", isNumber, {"self", "s"})
+        .def("isNumber", isNumber, {"self", vx::P("s").any()})
         .def("setValueString", show, {"self", vx::P("v").text()}, vx::SHOW)
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)

@@ -94,8 +94,8 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
         .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
-        .def("mouseMoveEvent", mouseMoveEvent, {"self", "e"}, vx::GUARD)
-        .def("mouseReleaseEvent", mouseReleaseEvent, {"self", "e"}, vx::GUARD)
+        .def("mousePressEvent", mousePressEvent, {"self", vx::P("event").any()}, vx::GUARD)
+        .def("mouseMoveEvent", mouseMoveEvent, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("mouseReleaseEvent", mouseReleaseEvent, {"self", vx::P("e").any()}, vx::GUARD)
         .make();
 }

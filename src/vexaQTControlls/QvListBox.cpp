@@ -51,7 +51,7 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
               vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
-        .def("onChanged", onChanged, {"self", "item"}, vx::GUARD)
+        .def("onChanged", onChanged, {"self", vx::P("item").any()}, vx::GUARD)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def(

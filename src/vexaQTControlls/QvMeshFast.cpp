@@ -59,6 +59,7 @@ void reDrawBackground(vx::Call& c, handle self) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::qtcontrols::needSeries(c, t, x);
     long ww = attrLong(self, "ww"), hh = attrLong(self, "hh"), h = attrLong(self, "h");
     py::object canvas = self.attr("canvas");
     vx::qtcontrols::Painting pt(c, self, canvas);

@@ -221,7 +221,7 @@ VX_DEFINE(vexaQTControlls, QvPlay) {
         .def("addCallBackImage", addImage, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
-        .def("processBuffer", processBuffer, {"self", "buf"}, vx::GUARD)
-        .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
+        .def("processBuffer", processBuffer, {"self", vx::P("buf").any()}, vx::GUARD)
+        .def("processVideo", processVideo, {"self", vx::P("frame").any()}, vx::GUARD)
         .make();
 }

@@ -60,7 +60,7 @@ VX_DEFINE(vexaQTControlls, QvSwitch) {
              {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
               vx::P("cb1", "#cccccc").any(), vx::P("cb", "#aaaaaa").any(), vx::P("cf", "#00aa00").any(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
+        .def("mousePressEvent", mousePressEvent, {"self", vx::P("event").any()}, vx::GUARD)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)

@@ -116,6 +116,7 @@ void lineChanged(handle self, handle k) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
     self.attr("N") = py::int_(n);
     py::object xr = vx::firstColumn(x);

@@ -173,6 +173,6 @@ VX_DEFINE(vexaQTControlls, QvRecorder) {
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("read_audio", readRecorder, {"self"}, vx::GUARD)
-        .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
+        .def("processVideo", processVideo, {"self", vx::P("frame").any()}, vx::GUARD)
         .make();
 }

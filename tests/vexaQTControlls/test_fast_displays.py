@@ -376,10 +376,7 @@ def test_int_x_from_a_worker(snippet):
         m = qv.QvMeshFast(w, 0, 0, 300, 200); a = qv.QvArrayX(w, 0, 0, 300, 200)
         wf = qv.QvWaterFallFast(w, 0, 0, 300, 200)
         def feed():
-            try:
-                m.setValue2D(np.arange(3.0), 0)
-            except TypeError as e:
-                print("refused in the worker:", e)
+            m.setValue2D(np.arange(3.0), 0)  # handed over, refused on the GUI thread
             for k in range(50):
                 a.setValue2D(np.linspace(0, 10000, 64), np.ones(64))
                 wf.setValue2D(np.arange(8.0), np.ones(8))
@@ -388,7 +385,7 @@ def test_int_x_from_a_worker(snippet):
         print("fed", wf.kkk >= 1, a.N)  # the latest pending call is kept
     """)
     assert rc == 0, err
-    assert "refused in the worker: QvMeshFast.setValue2D: x must be an array" in out and "fed True 64" in out
+    assert "TypeError: QvMeshFast.setValue2D: x must be an array" in err and "fed True 64" in out
 
 
 def test_pyqtgraph_is_not_imported(snippet):
