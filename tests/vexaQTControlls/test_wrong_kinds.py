@@ -48,6 +48,10 @@ MISTAKES = [
      r"^QvTimer\.setValueSingle: v "),
     ("monitor width text", "QvMonitor(w, 0, 0, 300, 200)", lambda c: c.setXWidth("2"), TypeError,
      r"^QvMonitor\.setXWidth: v "),
+    ("monitor text samples", "QvMonitor(w, 0, 0, 300, 200)", lambda c: c.setValue2D1(T, "abc"), TypeError,
+     r"^QvMonitor\.setValue2D1: y must be an array"),
+    ("sub-plot text times", "QvSubPlot(w, 0, 0, 300, 200)", lambda c: c.setValue2D1("abc", X), TypeError,
+     r"^QvSubPlot\.setValue2D1: t must be an array"),
     ("plot text step", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setValue2DX("0.01", X), TypeError,
      r"^QvPlot\.setValue2DX: dx must be a number, not str"),
     ("plot number for samples", "QvPlot(w, 0, 0, 300, 200)", lambda c: c.setValue2D(T, "abc"), TypeError,
@@ -66,7 +70,7 @@ MISTAKES = [
 @pytest.mark.parametrize("make, call, exc, msg", [m[1:] for m in MISTAKES], ids=[m[0] for m in MISTAKES])
 def test_a_refusal_names_the_call_and_changes_nothing(qv, qwin, qapp, make, call, exc, msg):
     control = eval(make, {"w": qwin}, vars(qv))
-    if hasattr(control, "setValue2DX"):
+    if make.startswith("QvPlot("):  # a curve shown
         control.setValue2DX(0.01, X)
     qapp.processEvents()
     before, shown = state(control), picture(qwin)
