@@ -6,6 +6,7 @@ argument, and the control must be as it was: attributes and picture."""
 import contextlib
 import inspect
 import io
+import os
 
 import numpy as np
 
@@ -43,6 +44,13 @@ def parameters(fn):
             continue
         out.append((p, kinds.get(p.name, "undeclared")))
     return out
+
+
+def listed(key):
+    """The callables of a module ("tk", "qt", "dsp") still listed as undeclared."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "value_sweep_undeclared.txt")
+    with open(path) as f:
+        return {line.split()[1] for line in f if line.startswith(key + " ")}
 
 
 def undeclared(mod):
@@ -145,4 +153,4 @@ def qt_picture(obj):
     return out
 
 
-__all__ = ["classes", "make", "undeclared", "sweep_class", "tk_picture", "qt_picture"]
+__all__ = ["classes", "make", "listed", "undeclared", "sweep_class", "tk_picture", "qt_picture"]

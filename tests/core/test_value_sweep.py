@@ -3,19 +3,18 @@ classes, swept with values of the wrong kinds (tests/value_sweep.py)."""
 import numpy as np
 import pytest
 
-import tests.value_sweep_undeclared as listed
 import vexa.vexaControlls as qv
 import vexa.vexaDSP as dsp
-from tests.value_sweep import classes, make, sweep_class, tk_picture, undeclared
+from tests.value_sweep import classes, listed, make, sweep_class, tk_picture, undeclared
 
 # Signal classes whose constructor needs arguments.
 DSP_ARGS = {"runCMD": ("true",), "timeIntervalThread": (100, print),
             "VibeSystem": (np.eye(2), np.zeros((2, 2)), np.eye(2) * 100)}
 
 
-@pytest.mark.parametrize("mod, allowed", [(qv, listed.TK), (dsp, listed.DSP)], ids=["tk", "dsp"])
-def test_every_public_callable_declares_its_arguments(mod, allowed):
-    now = undeclared(mod)
+@pytest.mark.parametrize("mod, key", [(qv, "tk"), (dsp, "dsp")], ids=["tk", "dsp"])
+def test_every_public_callable_declares_its_arguments(mod, key):
+    now, allowed = undeclared(mod), listed(key)
     assert not now - allowed, "declare the kinds of their arguments: %s" % sorted(now - allowed)
     assert not allowed - now, "these declare all their arguments now; take them off the list: %s" % sorted(
         allowed - now)

@@ -2,15 +2,14 @@
 of the wrong kinds (tests/value_sweep.py)."""
 import pytest
 
-import tests.value_sweep_undeclared as listed
-from tests.value_sweep import classes, make, qt_picture, sweep_class, undeclared
+from tests.value_sweep import classes, listed, make, qt_picture, sweep_class, undeclared
 
 
 def test_every_public_callable_declares_its_arguments(qv):
-    now = undeclared(qv)
-    assert not now - listed.QT, "declare the kinds of their arguments: %s" % sorted(now - listed.QT)
-    assert not listed.QT - now, "these declare all their arguments now; take them off the list: %s" % sorted(
-        listed.QT - now)
+    now, allowed = undeclared(qv), listed("qt")
+    assert not now - allowed, "declare the kinds of their arguments: %s" % sorted(now - allowed)
+    assert not allowed - now, "these declare all their arguments now; take them off the list: %s" % sorted(
+        allowed - now)
 
 
 def test_qt_setters_refuse_wrong_kinds_and_change_nothing(qv, qwin, monkeypatch):
