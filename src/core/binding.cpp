@@ -375,7 +375,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
         r->kinds.push_back(p.kind);
-        r->orNone.push_back(p.none);
+        r->orNone.push_back(p.none || (p.hasDef && p.def.is_none()));  // a default of None is taken
         if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
         if (p.hasDef) {
             if (!simpleDefault(p.def))
@@ -406,7 +406,7 @@ void applyCommon(py::handle fn, const std::vector<P>& common) {
         for (const P& p : common) {
             if (p.name != r->names[i]) continue;
             r->kinds[i] = p.kind;
-            r->orNone[i] = p.none;
+            r->orNone[i] = r->orNone[i] || p.none;
             if (p.kind != Kind::any) r->checks = true;
         }
     }

@@ -59,6 +59,7 @@ namespace vx {
 //             numpy.asarray gives (a number as it was given)
 //   callback  anything callable
 //   any       the Part reads every value (a label's text, an "any other state")
+// None is taken besides the kind with orNone() or a default of None.
 // A wrong kind raises TypeError (NaN, infinity and an int beyond a double:
 // ValueError) naming the call and the argument:
 //   "QvGauge.setValueSingle: v must be a number, not str ('50')"
