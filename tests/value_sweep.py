@@ -148,6 +148,7 @@ def qt_picture(obj):
     out = []
     for w in declared_widgets(obj):
         if hasattr(w, "grab"):
+            w.grab()  # a text box finishes its layout at its first paint
             img = w.grab().toImage()
             out.append(bytes(img.bits().asstring(img.sizeInBytes())))
     return out

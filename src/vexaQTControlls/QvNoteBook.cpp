@@ -64,7 +64,8 @@ VX_DEFINE(vexaQTControlls, QvNoteBook) {
         .def("setValueSingle", setPage, {"self", vx::P("k").number()}, vx::SHOW)
         .def("setPage", setPage, {"self", vx::P("k").number()}, vx::SHOW)
         .def(
-            "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
+            "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", vx::P("v").any()},
+            vx::GUARD)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def(
             "resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
