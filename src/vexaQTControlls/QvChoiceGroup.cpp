@@ -95,7 +95,7 @@ void define(vx::Module& m) {
     m.cls(K.name)
         .def("__init__", init<K>,
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
-              vx::P("cb", "#003355").text(), vx::P("cb1", "#003355").text(), vx::P("cf", K.cf).text(),
+              vx::P("cb", "#003355").text(), vx::P("cb1", "#003355").any(), vx::P("cf", K.cf).text(),
               vx::P("txt", "A,B,C,D").text(), vx::P("fSize", 11).number(), vx::P("val", 0).number(),
               vx::P("d", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css<K>, {"self"})

@@ -87,8 +87,8 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
         .def("__init__", init,
              {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").any(),
               vx::P("cb", "#00aadd").any(), vx::P("cb1", "#004466").any(), vx::P("cf", "#000000").any(),
-              vx::P("cf1", "#ee0000").any(), vx::P("txt", "").text(), vx::P("mlow", 0).number(),
-              vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 12).number(),
+              vx::P("cf1", "#ee0000").any(), vx::P("txt", "").any(), vx::P("mlow", 0).number(),
+              vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 12).any(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").number()}, vx::SHOW)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})

@@ -25,9 +25,9 @@ VX_DEFINE(vexaQTControlls, QvKnob) {
     m.cls("QvKnob")
         .def("__init__", init,
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
-              vx::P("cb", "#004466").text(), vx::P("cf", "#004466").text(), vx::P("cf1", "#004466").text(),
-              vx::P("txt", "").text(), vx::P("mlow", 0).number(), vx::P("mhigh", 100).number(),
-              vx::P("val", 10).number(), vx::P("fsize", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+              vx::P("cb", "#004466").text(), vx::P("cf", "#004466").text(), vx::P("cf1", "#004466").any(),
+              vx::P("txt", "").any(), vx::P("mlow", 0).number(), vx::P("mhigh", 100).number(),
+              vx::P("val", 10).number(), vx::P("fsize", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})

@@ -47,7 +47,7 @@ VX_DEFINE(vexaQTControlls, QvProgress) {
         .def("__init__", init,
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
               vx::P("cb", "#aaaaaa").text(), vx::P("cf", "#00aa00").text(), vx::P("d", 0).number(),
-              vx::P("dt", 0).number(), vx::P("val", 50).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+              vx::P("dt", 0).any(), vx::P("val", 50).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("CSS", css, {"self"})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").whole()}, vx::SHOW)

@@ -62,8 +62,8 @@ void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle),
         .def("__init__", ctor,
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
               vx::P("cb", "#004400").text(), vx::P("cf", "#008800").text(), vx::P("mlow", 0).number(),
-              vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 0).number(),
-              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+              vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 0).any(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
         .def("onChanged", changed, {"self"}, vx::GUARD)
         .def("setValueSingle", set, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", get, {"self"})
