@@ -439,6 +439,21 @@ ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol)
     return *this;
 }
 
+ClassDef& ClassDef::kinds(const char* method, Params params) {
+    PyObject* fn = PyDict_GetItemString(ns_.ptr(), method);  // borrowed
+    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, name_ + ": no method " + method + " to declare");
+    Record* r = reinterpret_cast<FuncObject*>(fn)->rec;
+    for (const P& p : params) {
+        auto at = std::find(r->names.begin(), r->names.end(), p.name);
+        if (at == r->names.end()) raise(PyExc_ImportError, r->qualname + " has no parameter " + p.name);
+        auto i = static_cast<size_t>(at - r->names.begin());
+        r->kinds[i] = p.kind;
+        r->orNone[i] = r->orNone[i] || p.none;
+        if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
+    }
+    return *this;
+}
+
 ClassDef& ClassDef::set(const char* name, py::object value) {
     ns_[name] = std::move(value);
     return *this;

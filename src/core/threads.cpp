@@ -125,7 +125,7 @@ void defRunCMD(Module& m) {
                  c.g("threading").attr("Thread").attr("__init__")(self);
                  self.attr("cmd") = cmd;
              },
-             {"self", "cmd"})
+             {"self", P("cmd").any()})  // subprocess reads it (a text or a list)
         .def("run",
              [](Call& c, py::handle self) {
                  // Running a command line through the shell is this class's job.

@@ -288,6 +288,9 @@ class ClassDef {
         return defBody(name, body(f), params, pol);
     }
     ClassDef& defBody(const char* name, Body b, Params params, Policy pol);
+    // The kinds of some parameters of a method defined above, by name (where
+    // its parameter list stays short without them).
+    ClassDef& kinds(const char* method, Params params);
     // Any other namespace entry (e.g. a Qt signal of an internal helper class).
     ClassDef& set(const char* name, py::object value);
     // The control protocol: the attribute(s) holding the control's toolkit

@@ -93,19 +93,9 @@ py::object getItems(handle self, handle i, handle j) { return self.attr("ax").at
 VX_DEFINE(vexaQTControlls, QvList) {
     m.cls("QvList")
         .def("__init__", init,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb", "#ffffff").text(),
-              vx::P("cf", "#000000").text(),
-              {"N", 3},
-              {"M", 4},
-              vx::P("fsize", 10).number(),
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#ffffff").text(), vx::P("cf", "#000000").text(), vx::P("N", 3).any(), vx::P("M", 4).any(),
+              vx::P("fsize", 10).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("setItems", setItems, {"self", vx::P("i").whole(), vx::P("j").whole(), vx::P("txt").any()},

@@ -156,21 +156,10 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvMeshFast) {
     m.cls("QvMeshFast")
         .def("__init__", init,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb", "#003355").any(),
-              vx::P("cf", "#ffffff").any(),
-              {"M", 400},
-              vx::P("xlow", 0).number(),
-              vx::P("xhigh", 5000).number(),
-              vx::P("ylow", 0).number(),
-              vx::P("yhigh", 1).number(),
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#003355").any(), vx::P("cf", "#ffffff").any(), vx::P("M", 400).any(),
+              vx::P("xlow", 0).number(), vx::P("xhigh", 5000).number(), vx::P("ylow", 0).number(),
+              vx::P("yhigh", 1).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)

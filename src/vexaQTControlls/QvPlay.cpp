@@ -192,22 +192,10 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 VX_DEFINE(vexaQTControlls, QvPlay) {
     m.cls("QvPlay")
         .def("__init__", init,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb", "#00aacc").text(),
-              vx::P("cf", "#eeee00").text(),
-              vx::P("fsize", 11).number(),
-              vx::P("mfile", "").text(),
-              vx::P("mShow", 0).number(),
-              {"nChunk", 4},
-              {"nFrame", 6},
-              vx::P("sVideo", 0).number(),
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(), vx::P("fsize", 11).number(),
+              vx::P("mfile", "").text(), vx::P("mShow", 0).number(), vx::P("nChunk", 4).any(), vx::P("nFrame", 6).any(),
+              vx::P("sVideo", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::ADD)
         .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
         .def("start", start, {"self"})

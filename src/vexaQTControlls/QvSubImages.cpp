@@ -85,16 +85,8 @@ void resize(handle self, handle rx, handle ry) { layout(self, vx::scaledGeometry
 VX_DEFINE(vexaQTControlls, QvSubImages) {
     m.cls("QvSubImages")
         .def("__init__", init,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb", "#dddddd").text(),
-              {"N", 2},
-              {"M", 3},
-              vx::P("rx", 1).number(),
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#dddddd").text(), vx::P("N", 2).any(), vx::P("M", 3).any(), vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValueImageK", setValueImageK, {"self", vx::P("k").whole(), vx::P("data").any()},
              vx::ADD)  // a tile per call

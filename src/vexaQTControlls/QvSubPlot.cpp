@@ -40,8 +40,8 @@ VX_DEFINE(vexaQTControlls, QvSubPlot) {
            vx::P("cf1", "#ffffff").any(),
            vx::P("cf2", "#00eeff").any(),
            vx::P("cf3", "#ffff00").any(),
-           {"N", 2},
-           {"M", 1},
+           vx::P("N", 2).any(),
+           vx::P("M", 1).any(),
            {"style", py::object(vx::panels::eightZeros())},
            vx::P("rx", 1).number(),
            vx::P("ry", 1).number()});

@@ -214,23 +214,11 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
     m.cls("QvWaterFallFast")
         .widget({"wdi"})
         .def("__init__", init,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb1", "#003355").any(),
-              vx::P("cb2", "#005577").any(),
-              vx::P("cf", "#ffffff").any(),
-              {"M", 80},
-              vx::P("dx", 0.2).number(),
-              vx::P("xlow", 0).number(),
-              vx::P("xhigh", 10000).number(),
-              vx::P("ylow", 0).number(),
-              vx::P("yhigh", 0.4).number(),
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb1", "#003355").any(), vx::P("cb2", "#005577").any(), vx::P("cf", "#ffffff").any(),
+              vx::P("M", 80).whole(), vx::P("dx", 0.2).number(), vx::P("xlow", 0).number(),
+              vx::P("xhigh", 10000).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0.4).number(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
         .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW)
         .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)

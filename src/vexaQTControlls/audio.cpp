@@ -132,7 +132,7 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 VX_DEFINE(vexaQTControlls, QvAudioIn) {
     m.cls("QvAudioIn")
         .widget({})
-        .def("__init__", initAudioIn, {"self", vx::P("Fs", 44100).whole(), {"nChunk", 4}})
+        .def("__init__", initAudioIn, {"self", vx::P("Fs", 44100).whole(), vx::P("nChunk", 4).any()})
         .def("start", startAudioIn, {"self"})
         .def("stop", stopAudioIn, {"self"})
         .def("read_audio", readAudioIn, {"self"}, vx::GUARD)
@@ -147,21 +147,10 @@ VX_DEFINE(vexaQTControlls, QvAudioIn) {
 VX_DEFINE(vexaQTControlls, QvRecorder) {
     m.cls("QvRecorder")
         .def("__init__", initRecorder,
-             {"self",
-              "win",
-              vx::P("x0").number(),
-              vx::P("y0").number(),
-              vx::P("w").number(),
-              vx::P("h").number(),
-              vx::P("cb", "#00aacc").text(),
-              vx::P("cf", "#eeee00").text(),
-              vx::P("fsize", 11).number(),
-              vx::P("Fs", 44100).whole(),
-              {"nChunk", 4},
-              {"nFrame", 6},
-              vx::P("sVideo", 0).number(),
-              vx::P("rx", 1).number(),
-              vx::P("ry", 1).number()})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(), vx::P("fsize", 11).number(),
+              vx::P("Fs", 44100).whole(), vx::P("nChunk", 4).any(), vx::P("nFrame", 6).any(),
+              vx::P("sVideo", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("start", startRecorder, {"self"})
         .def("stop", stopRecorder, {"self"})
         .def("setValueSingle", setRecorder, {"self", vx::P("v").number()}, vx::ADD)
