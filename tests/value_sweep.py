@@ -31,13 +31,14 @@ GOOD = {"number": 1, "real": 1.0, "whole": 1, "text": "a", "array": np.ones(4), 
 def public_callables(cls):
     """(name, function) of cls's own public methods and its constructor."""
     for name, fn in vars(cls).items():
-        if (name == "__init__" or not name.startswith("_")) and hasattr(fn, "__vexa_kinds__"):
+        native = repr(type(fn)) == "<class 'vexa.function'>"  # the layer's own functions
+        if (name == "__init__" or not name.startswith("_")) and native:
             yield name, fn
 
 
 def parameters(fn):
     """The regular parameters after self, with their declared kinds."""
-    kinds = fn.__vexa_kinds__
+    kinds = getattr(fn, "__vexa_kinds__", {})
     out = []
     for p in list(inspect.signature(fn).parameters.values())[1:]:
         if p.kind in (p.VAR_POSITIONAL, p.VAR_KEYWORD):

@@ -72,8 +72,10 @@ bool isRealNumber(py::handle x) {
 }
 
 void wrongArgument(PyObject* type, const std::string& where, const char* arg, const char* expected, py::handle got) {
-    std::string shown = std::string(py::repr(got));
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    py::object r = py::repr(got);
+    bool cut = PyUnicode_GetLength(r.ptr()) > 40;
+    if (cut) r = check(PySequence_GetSlice(r.ptr(), 0, 37));  // whole characters
+    std::string shown = std::string(py::str(r)) + (cut ? "..." : "");
     raise(type, where + ": " + arg + " must be " + expected + ", not " +
                     std::string(py::str(py::type::handle_of(got).attr("__name__"))) + " (" + shown + ")");
 }
