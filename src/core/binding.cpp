@@ -375,7 +375,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
         r->kinds.push_back(p.kind);
-        r->orNone.push_back(p.none);
+        r->orNone.push_back(p.none || (p.hasDef && p.def.is_none()));  // a default of None is taken
         if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
         if (p.hasDef) {
             if (!simpleDefault(p.def))
@@ -397,6 +397,22 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
     return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(f));
 }
 
+namespace {
+// The module's common kinds given to the parameters declared without one.
+void applyCommon(py::handle fn, const std::vector<P>& common) {
+    Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
+    for (size_t i = 0; i < r->names.size(); ++i) {
+        if (r->kinds[i] != Kind::undeclared) continue;
+        for (const P& p : common) {
+            if (p.name != r->names[i]) continue;
+            r->kinds[i] = p.kind;
+            r->orNone[i] = r->orNone[i] || p.none;
+            if (p.kind != Kind::any) r->checks = true;
+        }
+    }
+}
+}  // namespace
+
 // ---------------------------------------------------------------- classes
 
 Toolkit ClassDef::toolkit() const { return m_.toolkit; }
@@ -410,6 +426,7 @@ ClassDef::ClassDef(Module& m, const char* name, py::tuple bases)
 ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol) {
     std::string q = name_ + "." + name;
     py::object fn = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
+    applyCommon(fn, m_.common);
     for (const auto& [method, check] : m_.before) {
         if (method != name) continue;
         Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
@@ -419,6 +436,21 @@ ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol)
         r->before = check;
     }
     ns_[name] = fn;
+    return *this;
+}
+
+ClassDef& ClassDef::kinds(const char* method, Params params) {
+    PyObject* fn = PyDict_GetItemString(ns_.ptr(), method);  // borrowed
+    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, name_ + ": no method " + method + " to declare");
+    Record* r = reinterpret_cast<FuncObject*>(fn)->rec;
+    for (const P& p : params) {
+        auto at = std::find(r->names.begin(), r->names.end(), p.name);
+        if (at == r->names.end()) raise(PyExc_ImportError, r->qualname + " has no parameter " + p.name);
+        auto i = static_cast<size_t>(at - r->names.begin());
+        r->kinds[i] = p.kind;
+        r->orNone[i] = r->orNone[i] || p.none;
+        if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
+    }
     return *this;
 }
 

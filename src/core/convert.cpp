@@ -81,8 +81,10 @@ bool isRealNumber(py::handle x) {
 }
 
 void wrongArgument(PyObject* type, const std::string& where, const char* arg, const char* expected, py::handle got) {
-    std::string shown = std::string(py::repr(got));
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    py::object r = py::repr(got);
+    bool cut = PyUnicode_GetLength(r.ptr()) > 40;
+    if (cut) r = check(PySequence_GetSlice(r.ptr(), 0, 37));  // whole characters
+    std::string shown = std::string(py::str(r)) + (cut ? "..." : "");
     raise(type, where + ": " + arg + " must be " + expected + ", not " +
                     std::string(py::str(py::type::handle_of(got).attr("__name__"))) + " (" + shown + ")");
 }
@@ -169,9 +171,10 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
             py::object arr = py::reinterpret_steal<py::object>(a);
             std::string dk = py::str(arr.attr("dtype").attr("kind"));
             py::object ndim = arr.attr("ndim");
-            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos || PyLong_AsLong(ndim.ptr()) < 1)
+            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
-            return a == o ? py::object() : arr;
+            // a scalar (numpy.asarray's 0-d array) reaches the body as it was given
+            return a == o || PyLong_AsLong(ndim.ptr()) == 0 ? py::object() : arr;
         }
         default: return py::object();
     }

@@ -105,7 +105,7 @@ void defTimeIntervalThread(Module& m) {
                  self.attr("msec") = msec;
                  self.attr("fun") = fun;
              },
-             {"self", "msec", "fun"})
+             {"self", P("msec").number(), P("fun").any()})
         .def("run", timeIntervalRun, {"self"}, LOOP)
         .make();
     stopWorkersAtExit(m, "timeIntervalThread");
@@ -125,7 +125,7 @@ void defRunCMD(Module& m) {
                  c.g("threading").attr("Thread").attr("__init__")(self);
                  self.attr("cmd") = cmd;
              },
-             {"self", "cmd"})
+             {"self", P("cmd").any()})  // subprocess reads it (a text or a list)
         .def("run",
              [](Call& c, py::handle self) {
                  // Running a command line through the shell is this class's job.

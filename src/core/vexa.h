@@ -54,11 +54,12 @@ namespace vx {
 //   real      the same, NaN and infinities taken
 //   whole     an integer: anything with __index__ (no float)
 //   text      a str
-//   array     an array of numbers of one dimension or more, taken as
-//             numpy.asarray takes it (lists, tuples, buffers); the body gets
-//             the array numpy.asarray gives
+//   array     an array of numbers, taken as numpy.asarray takes it (lists,
+//             tuples, buffers, a number); the body gets the array
+//             numpy.asarray gives (a number as it was given)
 //   callback  anything callable
 //   any       the Part reads every value (a label's text, an "any other state")
+// None is taken besides the kind with orNone() or a default of None.
 // A wrong kind raises TypeError (NaN, infinity and an int beyond a double:
 // ValueError) naming the call and the argument:
 //   "QvGauge.setValueSingle: v must be a number, not str ('50')"
@@ -291,6 +292,9 @@ class ClassDef {
         return defBody(name, body(f), params, pol);
     }
     ClassDef& defBody(const char* name, Body b, Params params, Policy pol);
+    // The kinds of some parameters of a method defined above, by name (where
+    // its parameter list stays short without them).
+    ClassDef& kinds(const char* method, Params params);
     // Any other namespace entry (e.g. a Qt signal of an internal helper class).
     ClassDef& set(const char* name, py::object value);
     // The control protocol: the attribute(s) holding the control's toolkit
@@ -326,6 +330,11 @@ class Module {
     // the Tk size bound before each resize).  The check's parameters must be
     // the method's.
     std::vector<std::pair<std::string, Body>> before;
+    // The kinds of the parameters the methods of the module's classes share
+    // by name (geometry, colours, callbacks): a parameter of that name not
+    // declared otherwise takes the kind given here (set by a toolkit's
+    // scaffold, before the module's definitions).
+    std::vector<P> common;
 
     py::object import(const char* module);                                         // import a.b (returns a.b)
     void importAs(const char* module, const char* alias);                          // import a.b as alias

@@ -14,8 +14,8 @@ void defQvResize(Module& m) {
                  self.attr("hNew") = h;
                  self.attr("ax") = py::list();
              },
-             {"self", "w", "h"})
-        .def("addQvWidget", [](py::handle self, py::handle ax) { appendTo(self, "ax", ax); }, {"self", "ax"})
+             {"self", P("w").number(), P("h").number()})
+        .def("addQvWidget", [](py::handle self, py::handle ax) { appendTo(self, "ax", ax); }, {"self", P("ax").any()})
         .def("resize",
              [](py::handle self, py::handle w, py::handle h) {
                  py::int_ lim(100);
@@ -34,7 +34,7 @@ void defQvResize(Module& m) {
                      rs(rx, ry);
                  }
              },
-             {"self", "w", "h"})
+             {"self", P("w").number(), P("h").number()})
         .make();
 }
 

@@ -36,9 +36,9 @@ VX_DEFINE(vexaControlls, QvButton) {
               "h",
               {"cb", "#00aacc"},
               {"cf", "#eeee00"},
-              {"txt", "Button"},
+              vx::P("txt", "Button").any(),
               {"fsize", 12},
-              {"val", 101},
+              vx::P("val", 101).any(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})

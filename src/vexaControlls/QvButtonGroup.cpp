@@ -74,9 +74,9 @@ void defGroup(vx::Module& m, const char* name) {
               "h",
               {"cb", "#00aacc"},
               {"cf", "#eeee00"},
-              {"txt", "Start,Stop,File"},
+              vx::P("txt", "Start,Stop,File").text(),
               {"fsize", 12},
-              {"val", 0},
+              vx::P("val", 0).any(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})

@@ -98,10 +98,10 @@ void define(vx::Module& m, const char* name) {
               {"cb", "#003355"},
               {"cb1", "#007799"},
               {"cf", "#ffff00"},
-              {"txt", "A,B,C,D"},
+              vx::P("txt", "A,B,C,D").text(),
               {"fsize", 12},
-              {"val", 0},
-              {"d", 0},
+              vx::P("val", 0).any(),
+              vx::P("d", 0).any(),
               {"rx", 1},
               {"ry", 1}})
         .def("sel", sel, {"self"})

@@ -84,11 +84,11 @@ void changeMap(vx::Call& c, handle self, handle cc) {
 
 VX_DEFINE(vexaControlls, QvColorBar) {
     m.cls("QvColorBar")
-        .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", "cc", {"rx", 1}, {"ry", 1}})
-        .def("rgb", rgb, {"self", "r", "g", "b"})
-        .def("getColorMap", getColorMap, {"self", "C", "N"})
-        .def("drawColorRect", drawColorRect, {"self", "x0", "y0", "w", "h", "cc"})
+        .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", vx::P("cc").any(), {"rx", 1}, {"ry", 1}})
+        .def("rgb", rgb, {"self", vx::P("r").number(), vx::P("g").number(), vx::P("b").number()})
+        .def("getColorMap", getColorMap, {"self", vx::P("C").any(), vx::P("N").number()})
+        .def("drawColorRect", drawColorRect, {"self", "x0", "y0", "w", "h", vx::P("cc").any()})
         .def("reDraw", reDraw, {"self", "x0", "y0", "w", "h"}, vx::SHOW)
-        .def("changeMap", changeMap, {"self", "cc"}, vx::SHOW)
+        .def("changeMap", changeMap, {"self", vx::P("cc").any()}, vx::SHOW)
         .make();
 }

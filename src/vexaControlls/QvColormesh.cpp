@@ -96,7 +96,7 @@ VX_DEFINE(vexaControlls, QvColormesh) {
            {"cb2", "#000000"},
            {"cf1", "#ffffff"},
            {"cf2", "#00eeff"},
-           {"ylog", 0},
+           vx::P("ylog", 0).any(),
            {"rx", 1},
            {"ry", 1}})
         .def("setY", dialog<false>, {"self", "event"})

@@ -68,17 +68,17 @@ VX_DEFINE(vexaControlls, QvComboBox) {
               "h",
               {"cb", "#0099aa"},
               {"cf", "#ffffff"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
+              vx::P("txt", "1.Sin,2.Square,3.SawTooth,4.Random").text(),
               {"fsize", 12},
-              {"val", 0},
+              vx::P("val", 0).any(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("getValueString", getValueString, {"self"})
-        .def("updateItems", updateItems, {"self", "txt"}, vx::SHOW)
+        .def("updateItems", updateItems, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

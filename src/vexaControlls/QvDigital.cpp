@@ -66,13 +66,13 @@ VX_DEFINE(vexaControlls, QvDigital) {
               "h",
               {"cb", "#000000"},
               {"cf", "#00ffaa"},
-              {"val", 0},
-              {"dec", 2},
-              {"fSize", 22},
+              vx::P("val", 0).any(),
+              vx::P("dec", 2).number(),
+              vx::P("fSize", 22).number(),
               {"rx", 1},
               {"ry", 1}})
-        .def("getStr", getStr, {"self", "v"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("getStr", getStr, {"self", vx::P("v").any()})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

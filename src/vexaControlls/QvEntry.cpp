@@ -70,16 +70,16 @@ VX_DEFINE(vexaControlls, QvEntry) {
               "h",
               {"cb", "#ffffff"},
               {"cf", "#000000"},
-              {"txt", "0"},
+              vx::P("txt", "0").any(),
               {"fsize", 12},
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("isNumber", isNumber, {"self", "s"})
-        .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)
+        .def("isNumber", isNumber, {"self", vx::P("s").any()})
+        .def("setValueString", setValueString, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})

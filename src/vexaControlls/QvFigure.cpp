@@ -79,10 +79,10 @@ VX_DEFINE(vexaControlls, QvFigure) {
               {"cf", nullptr},
               {"cf1", nullptr},
               {"cf2", nullptr},
-              {"tight", false},
+              vx::P("tight", false).any(),
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueFig", setValueFig, {"self", "fig"}, vx::SHOW)
+        .def("setValueFig", setValueFig, {"self", vx::P("fig").any()}, vx::SHOW)
         .def("setInner", setInner, {"self", "event"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -50,8 +50,8 @@ VX_DEFINE(vexaControlls, QvFileBut) {
               "h",
               {"cb", "#00aacc"},
               {"cf", "#eeee00"},
-              {"txt", "File"},
-              {"ext", "jpg"},
+              vx::P("txt", "File").any(),
+              vx::P("ext", "jpg").any(),
               {"fsize", 12},
               {"rx", 1},
               {"ry", 1}})

@@ -72,10 +72,10 @@ VX_DEFINE(vexaControlls, QvGButton) {
               {"cb1", "#00aacc"},
               {"cb2", "#eeee00"},
               {"cf", "#000000"},
-              {"R", 10},
-              {"txt", "GButton"},
+              vx::P("R", 10).number(),
+              vx::P("txt", "GButton").any(),
               {"fsize", 12},
-              {"val", 102},
+              vx::P("val", 102).any(),
               {"rx", 1},
               {"ry", 1}})
         .def("mouseUp", mouseUp, {"self", "event"})

@@ -185,18 +185,18 @@ VX_DEFINE(vexaControlls, QvGauge) {
               {"cf", "#444444"},
               {"cf1", "#ffffff"},
               {"cf2", "#aa0000"},
-              {"txt", "100,80,60,40,20,0"},
+              vx::P("txt", "100,80,60,40,20,0").any(),
               {"mlow", 0},
               {"mhigh", 100},
-              {"val", 20},
-              {"st", 1},
+              vx::P("val", 20).number(),
+              vx::P("st", 1).any(),
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})
         .def("back1", back1, {"self"})
         .def("back2", back2, {"self"})
-        .def("drawPin", drawPin, {"self", "v"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("drawPin", drawPin, {"self", vx::P("v").number()})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::instrument::value, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

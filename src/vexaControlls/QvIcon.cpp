@@ -35,6 +35,7 @@ VX_DEFINE(vexaControlls, QvIcon) {
     m.cls("QvIcon")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"filename", "imgs/a1.png"}, {"val", 103}, {"rx", 1}, {"ry", 1}})
+        .kinds("__init__", {vx::P("filename").any(), vx::P("val").any()})
         .def("setInner", setInner, {"self", "event"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})

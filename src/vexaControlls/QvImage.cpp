@@ -67,9 +67,9 @@ VX_DEFINE(vexaControlls, QvImage) {
     m.cls("QvImage")
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("setValueString", setValueString, {"self", "fname"}, vx::SHOW)
-        .def("setValueImgArray", setValueImgArray, {"self", "data"}, vx::SHOW)
-        .def("setValueImage", setValueImage, {"self", "data"}, vx::SHOW)
+        .def("setValueString", setValueString, {"self", vx::P("fname").any()}, vx::SHOW)
+        .def("setValueImgArray", setValueImgArray, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage", setValueImage, {"self", vx::P("data").any()}, vx::SHOW)
         .def("getValueImage", getValueImage, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -35,8 +35,9 @@ py::object setValueString(handle self, handle t) {
 
 VX_DEFINE(vexaControlls, QvInfo) {
     m.cls("QvInfo")
-        .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", "cb1", "cf", "cf1", "txt", {"rx", 1}, {"ry", 1}})
+        .def("__init__", init,
+             {"self", "win", "x0", "y0", "w", "h", "cb1", "cf", "cf1", vx::P("txt").any(), {"rx", 1}, {"ry", 1}})
         .def("mouseDown", mouseDown, {"self", "event"})
-        .def("setValueString", setValueString, {"self", "t"})
+        .def("setValueString", setValueString, {"self", vx::P("t").any()})
         .make();
 }

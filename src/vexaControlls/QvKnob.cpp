@@ -213,11 +213,11 @@ void gknobResize(vx::Call& c, handle self, handle rx, handle ry) { resize(c, kGK
 
 // The operations after __init__, the same in both knobs.
 vx::ClassDef& operations(vx::ClassDef& d) {
-    return d.def("drawButton", drawButton, {"self", "Ax"})
+    return d.def("drawButton", drawButton, {"self", vx::P("Ax").number()})
         .def("mouseMove", mouseMove, {"self", "event"})
         .def("mouseDown", mouseDown, {"self", "event"})
         .def("mouseUp", vx::instrument::release, {"self", "event"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::instrument::value, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"});
 }
@@ -236,10 +236,10 @@ VX_DEFINE(vexaControlls, QvKnob) {
            {"cb", "#004466"},
            {"cf", "#222222"},
            {"cf1", "#888888"},
-           {"txt", "0,100"},
+           vx::P("txt", "0,100").any(),
            {"mlow", 0},
            {"mhigh", 100},
-           {"val", 10},
+           vx::P("val", 10).number(),
            {"fsize", 12},
            {"rx", 1},
            {"ry", 1}});
@@ -259,10 +259,10 @@ VX_DEFINE(vexaControlls, QvGKnob) {
            {"cb1", "#004466"},
            {"cf", "#000000"},
            {"cf1", "#ee0000"},
-           {"txt", "0,100"},
+           vx::P("txt", "0,100").any(),
            {"mlow", 0},
            {"mhigh", 100},
-           {"val", 10},
+           vx::P("val", 10).number(),
            {"fsize", 12},
            {"rx", 1},
            {"ry", 1}});

@@ -95,14 +95,14 @@ VX_DEFINE(vexaControlls, QvLabel) {
               "h",
               {"cb", "#bbeeff"},
               {"cf", "#000000"},
-              {"txt", "Label"},
+              vx::P("txt", "Label").any(),
               {"fsize", 12},
-              {"d", 0},
+              vx::P("d", 0).any(),
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)
+        .def("setValueString", setValueString, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueString", getValueString, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -80,11 +80,11 @@ VX_DEFINE(vexaControlls, QvLamp) {
               {"cb2", "#cc0000"},
               {"cf", "#888888"},
               {"lw", 5},
-              {"val", 0},
+              vx::P("val", 0).any(),
               {"rx", 1},
               {"ry", 1}})
-        .def("drawLamp", drawLamp, {"self", "v"}, vx::SHOW)
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("drawLamp", drawLamp, {"self", vx::P("v").any()}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("setValueColor", setValueColor, {"self", "cb", "cf"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

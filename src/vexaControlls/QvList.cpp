@@ -77,13 +77,13 @@ VX_DEFINE(vexaControlls, QvList) {
               "h",
               {"cb", "#eeeeff"},
               {"cf", "#000000"},
-              {"N", 3},
-              {"M", 4},
+              vx::P("N", 3).number(),
+              vx::P("M", 4).number(),
               {"fsize", 12},
               {"rx", 1},
               {"ry", 1}})
-        .def("setItems", setItems, {"self", "i", "j", "txt"})
-        .def("getItems", getItems, {"self", "i", "j"})
+        .def("setItems", setItems, {"self", vx::P("i").any(), vx::P("j").any(), vx::P("txt").any()})
+        .def("getItems", getItems, {"self", vx::P("i").any(), vx::P("j").any()})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

@@ -215,7 +215,7 @@ void defineLog(vx::Module& m, const char* name) {
 
 VX_DEFINE(vexaControlls, QvStem) {
     using namespace vx::logchart;
-    defineChart<STEM>(m, "QvStem", initStem, vx::P("xscale", 0), vx::P("yscale", 0));
+    defineChart<STEM>(m, "QvStem", initStem, vx::P("xscale", 0).any(), vx::P("yscale", 0).any());
 }
 VX_DEFINE(vexaControlls, QvSemilogX) { vx::logchart::defineLog<vx::logchart::SEMILOGX>(m, "QvSemilogX"); }
 VX_DEFINE(vexaControlls, QvSemilogY) { vx::logchart::defineLog<vx::logchart::SEMILOGY>(m, "QvSemilogY"); }

@@ -46,7 +46,8 @@ VX_DEFINE(vexaControlls, QvMenuBut) {
     m.cls("QvMenuBut")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", "cb", "cf", "data", "items", "v", {"rx", 1}, {"ry", 1}})
-        .def("setInner", setInner, {"self", "v"})
+        .kinds("__init__", {vx::P("data").any(), vx::P("items").text(), vx::P("v").any()})
+        .def("setInner", setInner, {"self", vx::P("v").any()})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .make();

@@ -94,17 +94,26 @@ VX_DEFINE(vexaControlls, QvMonitor) {
            {"cb1", "#113344"},
            {"cf1", "#ffffff"},
            {"cf2", "#00eeff"},
-           {"xlable", "Time"},
-           {"ylable", "Amplitude"},
-           {"T", 0},
-           {"wn", 4},
+           vx::P("xlable", "Time").any(),
+           vx::P("ylable", "Amplitude").any(),
+           vx::P("T", 0).number(),
+           vx::P("wn", 4).any(),
            {"rx", 1},
            {"ry", 1}});
     vx::panels::monitor(k, {"setInner"});
-    k.def("setXWidth", setXWidth, {"self", "v"}, vx::SHOW);
-    k.def("clearFig", vx::panels::monitorClear, {"self", {"wn", nullptr}}, vx::ADD);
+    k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
+    k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).any()}, vx::ADD);
     k.def("setValue2DM", setValue2DM,
-          {"self", "M", "t", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, vx::ADD);
+          {"self",
+           vx::P("M").any(),
+           "t",
+           "y",
+           {"c", "#ffff00"},
+           {"x0", 0},
+           {"ylow", 0},
+           {"yhigh", 0},
+           vx::P("cl", 0).any()},
+          vx::ADD);
     vx::panels::monitor(k, {"setValue2DXM", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX1",
                             "setValue2DX2", "setValue2DX3", "setValue2DX4"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();

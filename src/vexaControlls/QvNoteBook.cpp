@@ -79,11 +79,11 @@ VX_DEFINE(vexaControlls, QvNoteBook) {
               {"cb", "#dddddd"},
               {"cb1", "#888888"},
               {"cf", "#000000"},
-              {"txt", "A,B,C,D"},
+              vx::P("txt", "A,B,C,D").text(),
               {"rx", 1},
               {"ry", 1}})
         .def("tab_change", tab_change, {"self", "event"})
-        .def("setPage", setPage, {"self", "v"})
+        .def("setPage", setPage, {"self", vx::P("v").any()})
         .def("addCallBackString", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

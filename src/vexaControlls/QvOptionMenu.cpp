@@ -96,16 +96,16 @@ VX_DEFINE(vexaControlls, QvOptionMenu) {
               "h",
               {"cb", "#00aacc"},
               {"cf", "#eeee00"},
-              {"txt", "A,B,C,D"},
+              vx::P("txt", "A,B,C,D").text(),
               {"fsize", 12},
-              {"val", 0},
+              vx::P("val", 0).any(),
               {"rx", 1},
               {"ry", 1}})
-        .def("setInner", setInner, {"self", "v"})
+        .def("setInner", setInner, {"self", vx::P("v").any()})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("getValueString", getValueString, {"self"})
-        .def("updateItems", updateItems, {"self", "txt"})
+        .def("updateItems", updateItems, {"self", vx::P("txt").text()})
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

@@ -42,7 +42,7 @@ void resize(vx::Call& c, handle self, handle rx, handle ry) {
 VX_DEFINE(vexaControlls, QvPhoto) {
     m.cls("QvPhoto")
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
-        .def("setFile", setFile, {"self", "mfile"}, vx::SHOW)
+        .def("setFile", setFile, {"self", vx::P("mfile").any()}, vx::SHOW)
         .def("delFile", delFile, {"self"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

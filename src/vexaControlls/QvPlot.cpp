@@ -66,7 +66,7 @@ VX_DEFINE(vexaControlls, QvPlot) {
     using namespace vx::plot;
     vx::Params curve = {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}};
     vx::Params curveX = {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}};
-    vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0), vx::P("ytype", 0))
+    vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0).any(), vx::P("ytype", 0).any())
         .def("setBorder", setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET>, {"self", "event1"})
         .def("upDown11", strip<false, ZOOM_IN>, {"self", "event"})

@@ -59,12 +59,13 @@ VX_DEFINE(vexaControlls, QvPlot3D) {
               {"yhigh", 0},
               {"zlow", 0},
               {"zhigh", 0},
-              {"rate", 1},
+              vx::P("rate", 1).number(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"})
-        .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}}, vx::SHOW)
-        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
+        .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, vx::P("s", 0).any()}, vx::SHOW)
+        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, vx::P("s", 0).any()},
+             vx::ADD)
         .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }

@@ -230,7 +230,7 @@ VX_DEFINE(vexaControlls, QvPlotFast) {
               {"yarray", 0},
               {"rx", 1},
               {"ry", 1}})
-        .def("getStr", getStr, {"self", "v", "dec"})
+        .def("getStr", getStr, {"self", vx::P("v").real(), vx::P("dec").number()})
         .def("setInner", setInner, ev)
         .def("delBack", delBack, {"self"})
         .def("drawBackGround", drawBackGround, {"self"})

@@ -36,8 +36,9 @@ VX_DEFINE(vexaControlls, QvPlotPie) {
         .widget({"chart"})
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"title", 0}, {"larray", 0}, {"varray", 0}, {"rx", 1}, {"ry", 1}})
+        .kinds("__init__", {vx::P("larray").any(), vx::P("varray").array()})
         .def("setInner", vx::charts::pieSetInner, {"self", "event"})
-        .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", vx::P("t").any(), "x"}, vx::SHOW)
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

@@ -49,8 +49,8 @@ VX_DEFINE(vexaControlls, QvPlotPolar) {
               {"cf2", "#00ff00"},
               {"cf3", "#ffff00"},
               {"title", ""},
-              {"tarray", 0},
-              {"rarray", 0},
+              vx::P("tarray", 0).array(),
+              vx::P("rarray", 0).array(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::polarSetInner, {"self", "event"})

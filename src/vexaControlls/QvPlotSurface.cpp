@@ -74,8 +74,8 @@ VX_DEFINE(vexaControlls, QvPlotContour) {
               {"xarray", 0},
               {"yarray", 0},
               {"zarray", 0},
-              {"scale", 64},
-              {"cmap", "cool"},
+              vx::P("scale", 64).any(),
+              vx::P("cmap", "cool").any(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::contourSetInner, {"self", "event"})

@@ -71,15 +71,15 @@ VX_DEFINE(vexaControlls, QvProgress) {
               "h",
               {"cb", "#00dd00"},
               {"cf", "#003355"},
-              {"d", 0},
+              vx::P("d", 0).number(),
               {"dt", 50},
-              {"val", 0},
+              vx::P("val", 0).number(),
               {"rx", 1},
               {"ry", 1}})
-        .def("Run", Run, {"self", "v"})
-        .def("stop", stop, {"self", "v"})
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("setVSPosition", setVSPosition, {"self", "v"}, vx::SHOW)
+        .def("Run", Run, {"self", vx::P("v").any()})
+        .def("stop", stop, {"self", vx::P("v").any()})
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").any()})
+        .def("setVSPosition", setVSPosition, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getVSPosition", getVSPosition, {"self"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

@@ -52,12 +52,12 @@ void defScale(vx::Module& m, const char* name) {
               {"cf", "#000000"},
               {"mlow", 0},
               {"mhigh", 100},
-              {"val", 10},
+              vx::P("val", 10).number(),
               {"fsize", 12},
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})

@@ -74,23 +74,17 @@ VX_DEFINE(vexaControlls, QvScript) {
               "h",
               {"cb", "#ffffff"},
               {"cf", "#000000"},
-              {"txt", "print(0)\n"},
+              vx::P("txt", "print(0)\n").any(),
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})
-        .def("on_modify", on_modify, {"self", "e"})
-        .def("setValueString", setValueString, {"self", "data"})
+        .def("on_modify", on_modify, {"self", vx::P("e").any()})
+        .def("setValueString", setValueString, {"self", vx::P("data").any()})
         .def("getValueString", getValueString, {"self"})
         .def("doScript", doScript,
-             {"self",
-              {"in1", nullptr},
-              {"in2", nullptr},
-              {"in3", nullptr},
-              {"in4", nullptr},
-              {"in5", nullptr},
-              {"in6", nullptr},
-              {"in7", nullptr},
-              {"in8", nullptr}})
+             {"self", vx::P("in1", nullptr).any(), vx::P("in2", nullptr).any(), vx::P("in3", nullptr).any(),
+              vx::P("in4", nullptr).any(), vx::P("in5", nullptr).any(), vx::P("in6", nullptr).any(),
+              vx::P("in7", nullptr).any(), vx::P("in8", nullptr).any()})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

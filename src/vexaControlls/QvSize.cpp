@@ -158,7 +158,19 @@ bool middleBottom(handle self, long, long dy) { return farEdge(self, "h", dy), t
 VX_DEFINE(vexaControlls, QvSize) {
     vx::Params ev = {"self", "event"};
     m.cls("QvSize")
-        .def("__init__", init, {"self", "win", "ID", "x0", "y0", "w", "h", "cb", "cf", "txt", {"rx", 1}, {"ry", 1}})
+        .def("__init__", init,
+             {"self",
+              "win",
+              vx::P("ID").any(),
+              "x0",
+              "y0",
+              "w",
+              "h",
+              "cb",
+              "cf",
+              vx::P("txt").any(),
+              {"rx", 1},
+              {"ry", 1}})
         .def("addCallBackSize", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("drawDot", drawDot, {"self", "w", "h"})
         .def("delDot", delDot, {"self"})

@@ -157,18 +157,18 @@ struct Slider {
                   {"cb", "#444444"},
                   {"cf", "#880000"},
                   {"cf1", "#008822"},
-                  {"dh", 8},
-                  {"dw", 20},
+                  vx::P("dh", 8).number(),
+                  vx::P("dw", 20).number(),
                   {"mlow", 0},
                   {"mhigh", 100},
-                  {"val", 10},
+                  vx::P("val", 10).number(),
                   {"rx", 1},
                   {"ry", 1}})
-            .def("drawButton", drawButton, {"self", "v"})
+            .def("drawButton", drawButton, {"self", vx::P("v").number()})
             .def("mouseMove", mouseMove, {"self", "event"})
             .def("mouseDown", mouseDown, {"self", "event"})
             .def("mouseUp", vx::instrument::release, {"self", "event"})
-            .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+            .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
             .def("getValueSingle", vx::instrument::value, {"self"})
             .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
             .def("resize", resize, {"self", "rx", "ry"})

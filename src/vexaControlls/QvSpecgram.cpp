@@ -234,21 +234,21 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
               "y0",
               "w",
               "h",
-              "c1",
-              "c2",
-              "c3",
+              vx::P("c1").text(),
+              vx::P("c2").text(),
+              vx::P("c3").text(),
               "dt",
-              "xData",
-              "nfft",
-              "over",
-              "mdb",
-              "mcolor",
+              vx::P("xData").array(),
+              vx::P("nfft").number(),
+              vx::P("over").number(),
+              vx::P("mdb").number(),
+              vx::P("mcolor").any(),
               {"rx", 1},
               {"ry", 1}})
         .def("setBorder", setBorder, {"self", "w", "h"}, vx::SHOW)
-        .def("setXLim", setXLim, {"self", "x1", "x2"}, vx::SHOW)
-        .def("setYLim", setYLim, {"self", "y1", "y2"}, vx::SHOW)
-        .def("setPosition", setPosition, {"self", "v", "t"}, vx::SHOW)
+        .def("setXLim", setXLim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
+        .def("setYLim", setYLim, {"self", vx::P("y1").number(), vx::P("y2").number()}, vx::SHOW)
+        .def("setPosition", setPosition, {"self", vx::P("v").number(), vx::P("t").number()}, vx::SHOW)
         .def("setMode", setMode, {"self", "event1"})
         .def("setMap", setMap, {"self", "event1"})
         .def("resetDown1", resetDown1, {"self", "event1"})
@@ -259,7 +259,7 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
         .def("downDown12", strip<SHIFT_UP>, ev)
         .def("upDown12", strip<SHIFT_DOWN>, ev)
         .def("setInner", setInner, ev)
-        .def("setValue2DX", setValue2DX, {"self", "dt", "xData"}, vx::SHOW)
+        .def("setValue2DX", setValue2DX, {"self", "dt", vx::P("xData").array()}, vx::SHOW)
         .def("draw", draw, {"self"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -47,8 +47,8 @@ VX_DEFINE(vexaControlls, QvSpinBox) {
               "h",
               {"cb", "#ccffcc"},
               {"cf", "#000000"},
-              {"val", 2},
-              {"step", 0.5},
+              vx::P("val", 2).number(),
+              vx::P("step", 0.5).number(),
               {"mlow", 0},
               {"mhigh", 10},
               {"fsize", 12},
@@ -56,7 +56,7 @@ VX_DEFINE(vexaControlls, QvSpinBox) {
               {"ry", 1}})
         .def("setInner", setInner, {"self"})
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

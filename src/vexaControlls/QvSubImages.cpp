@@ -93,12 +93,13 @@ VX_DEFINE(vexaControlls, QvSubImages) {
     m.cls("QvSubImages")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"N", 2}, {"M", 3}, {"rx", 1}, {"ry", 1}})
-        .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", "data"}, vx::ADD)  // a tile per call
-        .def("setValueImageK", setValueImageK, {"self", "k", "data"}, vx::ADD)
-        .def("setValueImage", setTile<0>, {"self", "data"}, vx::SHOW)
-        .def("setValueImage1", setTile<1>, {"self", "data"}, vx::SHOW)
-        .def("setValueImage2", setTile<2>, {"self", "data"}, vx::SHOW)
-        .def("setValueImage3", setTile<3>, {"self", "data"}, vx::SHOW)
+        .kinds("__init__", {vx::P("N").number(), vx::P("M").number()})
+        .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", vx::P("data").any()}, vx::ADD)  // a tile per call
+        .def("setValueImageK", setValueImageK, {"self", "k", vx::P("data").any()}, vx::ADD)
+        .def("setValueImage", setTile<0>, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage1", setTile<1>, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage2", setTile<2>, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage3", setTile<3>, {"self", vx::P("data").any()}, vx::SHOW)
         .def("getValueImageK", getValueImageK, {"self", "k"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

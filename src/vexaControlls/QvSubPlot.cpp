@@ -69,7 +69,8 @@ VX_DEFINE(vexaControlls, QvSubPlot) {
            {"M", 1},
            {"style", py::object(vx::panels::eightZeros())},
            {"rx", 1},
-           {"ry", 1}});
+           {"ry", 1}})
+        .kinds("__init__", {vx::P("N").number(), vx::P("M").number(), vx::P("style").any()});
     vx::panels::subPlot(k, {"setXlim", "setYlim", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4",
                             "setValue2DX", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
@@ -78,7 +79,8 @@ VX_DEFINE(vexaControlls, QvSubPlot) {
 VX_DEFINE(vexaControlls, QvSubPlots) {
     vx::ClassDef k = m.cls("QvSubPlots").widget({"chart"});
     k.def("__init__", initGrid,
-          {"self", "win", "x0", "y0", "w", "h", "cb1", "cb2", "cf1", "cf2", "cf3", "N", "M", {"rx", 1}, {"ry", 1}});
+          {"self", "win", "x0", "y0", "w", "h", "cb1", "cb2", "cf1", "cf2", "cf3", "N", "M", {"rx", 1}, {"ry", 1}})
+        .kinds("__init__", {vx::P("N").number(), vx::P("M").number()});
     vx::panels::subPlot(k, {"setXlim", "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }

@@ -81,7 +81,7 @@ VX_DEFINE(vexaControlls, QvSwitch) {
     m.cls("QvSwitch")
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#004466"}, {"cf", "#aaddee"}, {"rx", 1}, {"ry", 1}})
-        .def("drawButton", drawButton, {"self", "v"})
+        .def("drawButton", drawButton, {"self", vx::P("v").any()})
         .def("mouseDown", mouseDown, {"self", "event"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", resize, {"self", "rx", "ry"})

@@ -88,12 +88,12 @@ VX_DEFINE(vexaControlls, QvTab) {
               {"cb", "#dddddd"},
               {"cf", "#888888"},
               {"cb1", "#000000"},
-              {"N", 4},
-              {"p", 0},
+              vx::P("N", 4).number(),
+              vx::P("p", 0).any(),
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
-        .def("setPage", setPage, {"self", "v"})
+        .def("setPage", setPage, {"self", vx::P("v").any()})
         .make();
 }

@@ -39,11 +39,11 @@ VX_DEFINE(vexaControlls, QvText) {
               "h",
               {"cb", "#ffffff"},
               {"cf", "#000000"},
-              {"txt", ""},
+              vx::P("txt", "").any(),
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueString", setValueString, {"self", "data"}, vx::SHOW)
+        .def("setValueString", setValueString, {"self", vx::P("data").any()}, vx::SHOW)
         .def("getValueString", getValueString, {"self"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

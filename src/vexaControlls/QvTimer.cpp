@@ -64,7 +64,7 @@ VX_DEFINE(vexaControlls, QvTimer) {
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})
-        .def("setValueSingle", setValueSingle, {"self", "v"})  // a toggle: two calls must not merge
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()})  // a toggle: two calls must not merge
         .def("getValueSingle", getValueSingle, {"self"})
         .def("eTimer", eTimer, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})

@@ -157,11 +157,11 @@ VX_DEFINE(vexaControlls, QvwaterFall) {
            {"cb2", "#000000"},
            {"cf1", "#ffffff"},
            {"cf2", "#00eeff"},
-           {"xDist", 0.1},
-           {"yDist", 0.1},
-           {"zDist", 0.1},
-           {"flow", 0},
-           {"fhigh", 0},
+           vx::P("xDist", 0.1).number(),
+           vx::P("yDist", 0.1).number(),
+           vx::P("zDist", 0.1).number(),
+           vx::P("flow", 0).number(),
+           vx::P("fhigh", 0).number(),
            {"rx", 1},
            {"ry", 1}});
     vx::panels::waterfall(k, {"addFrame"});

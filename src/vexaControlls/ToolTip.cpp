@@ -55,7 +55,7 @@ void closeTip(handle self) {
 VX_DEFINE(vexaControlls, ToolTip) {
     m.cls("ToolTip", py::make_tuple(vx::builtin("object")))
         .widget({"widget"})
-        .def("__init__", init, {"self", "widget", {"text", "widget info"}})
+        .def("__init__", init, {"self", vx::P("widget").any(), vx::P("text", "widget info").any()})
         .def("enter", enter, {"self", {"event", nullptr}})
         .def("close", [](handle self, handle) { closeTip(self); }, {"self", {"event", nullptr}})
         .def("eTimer", closeTip, {"self"})

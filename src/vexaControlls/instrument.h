@@ -165,15 +165,15 @@ void defineRuler(vx::Module& m, const char* name, const char* cb, Init init, Dra
               {"cf1", "#000000"},
               {"cf2", "#aa0000"},
               {"cf3", "#aaaaaa"},
-              {"txt", "100,80,60,40,20,0"},
+              vx::P("txt", "100,80,60,40,20,0").any(),
               {"mlow", 0},
               {"mhigh", 100},
-              {"val", 20},
+              vx::P("val", 20).number(),
               {"fsize", 10},
               {"rx", 1},
               {"ry", 1}})
-        .def("drawBar", drawBar, {"self", "v"})
-        .def("setValueSingle", set, {"self", "v"}, vx::SHOW)
+        .def("drawBar", drawBar, {"self", vx::P("v").number()})
+        .def("setValueSingle", set, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", value, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -73,11 +73,11 @@ void setValue3D_XY(handle self, handle dx, handle x, handle y) {
 
 VX_DEFINE(vexaDSP, QvCorr) {
     m.cls("QvCorr")
-        .def("__init__", init, {"self", {"N", 0}})
-        .def("setValue2DX_XX", setValue2DX_XX, {"self", "dx", "x"})
-        .def("setValue3D_XY", setValue3D_XY, {"self", "dx", "x", "y"})
-        .def("setValue2DX_X", oneChannel<kStX, kDataX, kStY>, {"self", "dx", "x"})
-        .def("setValue2DX_Y", oneChannel<kStY, kDataY, kStX>, {"self", "dx", "x"})
+        .def("__init__", init, {"self", vx::P("N", 0).number()})
+        .def("setValue2DX_XX", setValue2DX_XX, {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue3D_XY", setValue3D_XY, {"self", vx::P("dx").number(), vx::P("x").array(), vx::P("y").array()})
+        .def("setValue2DX_X", oneChannel<kStX, kDataX, kStY>, {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2DX_Y", oneChannel<kStY, kDataY, kStX>, {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DCorrect", addTo<kCallBack1>, {"self", "fun"})
         .def("getArrayTwo", [](handle self) -> py::object { return py::make_tuple(self.attr("t"), self.attr("y")); },

@@ -50,26 +50,20 @@ void setValue2DX(handle self, handle dt, handle x) {
 VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__", init,
-             {"self",
-              {"mt", 0},
-              {"Fs", 44100},
-              {"f1", 0},
-              {"f2", 8000},
-              {"firM", 201},
-              {"firWin", "hamming"},
-              {"iirMT", 0},
-              {"iirP", 8},
-              {"iirrp", 1},
-              {"iirrs", 40}})
-        .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", "mt"})
+             {"self", vx::P("mt", 0).any(), vx::P("Fs", 44100).number(), vx::P("f1", 0).number(),
+              vx::P("f2", 8000).number(), vx::P("firM", 201).number(), vx::P("firWin", "hamming").any(),
+              vx::P("iirMT", 0).any(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
+              vx::P("iirrs", 40).number()})
+        .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").any()})
         .def("setBand",
              [](handle self, handle v1, handle v2) {
                  store(self, {{"f1", v1}, {"f2", v2}});
              },
-             {"self", "v1", "v2"})
-        .def("setValue2DX", setValue2DX, {"self", "dt", "x"})
-        .def("setFIR", setFIR, {"self", "firM", "firWin"})
-        .def("setIIR", setIIR, {"self", "iirMT", "iirP", "iirrp", "iirrs"})
+             {"self", vx::P("v1").number(), vx::P("v2").number()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("x").array()})
+        .def("setFIR", setFIR, {"self", vx::P("firM").number(), vx::P("firWin").any()})
+        .def("setIIR", setIIR,
+             {"self", vx::P("iirMT").any(), vx::P("iirP").number(), vx::P("iirrp").number(), vx::P("iirrs").number()})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
              [](handle self) -> py::object {

@@ -48,12 +48,12 @@ void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, han
     self.attr("msec") = T;
 }
 
-// setVSType, setVSAmp, setVSFre, setVSPha: store, then a new block.  A value
-// that is no number fails with a message naming the setter.
+// setVSType, setVSAmp, setVSFre, setVSPha: store, then a new block (the
+// declared kinds refused a value of the wrong kind before).
 template <const char* attr>
 void valueSetter(Call& c, handle self, handle v) {
     self.attr(attr) = v;
-    needNumber(c.qualname(), "v", v, [&] { genData(c, self); });
+    genData(c, self);
 }
 
 // setVSFs, setVSLen: store, rebuild the time axis, then a new block.
@@ -61,10 +61,8 @@ template <const char* attr>
 void timeSetter(Call& c, handle self, handle v) {
     if (std::string(attr) == "N") boundLength(v);
     self.attr(attr) = v;
-    needNumber(c.qualname(), "v", v, [&] {
-        rebuildTime(c, self);
-        genData(c, self);
-    });
+    rebuildTime(c, self);
+    genData(c, self);
 }
 
 constexpr char kType[] = "mtype", kFs[] = "Fs", kLen[] = "N", kAmp[] = "A", kFre[] = "F", kPha[] = "P";
@@ -88,20 +86,21 @@ void timeIntervalEvent(Call& c, handle self) {
 VX_DEFINE(vexaDSP, QvGenerator) {
     m.cls("QvGenerator")
         .def("__init__", init,
-             {"self", {"stype", 0}, {"Fs", 44100}, {"N", 4096}, {"A", 0.6}, {"F", 100}, {"P", 0}, {"T", 250}})
+             {"self", P("stype", 0).any(), P("Fs", 44100).number(), P("N", 4096).number(), P("A", 0.6).number(),
+              P("F", 100).number(), P("P", 0).number(), P("T", 250).number()})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DX", addTo<kCallBack1>, {"self", "fun"})
         .def("getValue2D", [](handle self) -> py::object { return py::make_tuple(self.attr("t"), self.attr("data")); },
              {"self"})
         .def("genData", genData, {"self"})
-        .def("setVSType", valueSetter<kType>, {"self", "v"})
-        .def("setVSFs", timeSetter<kFs>, {"self", "v"})
-        .def("setVSLen", timeSetter<kLen>, {"self", "v"})
-        .def("setVSAmp", valueSetter<kAmp>, {"self", "v"})
-        .def("setVSFre", valueSetter<kFre>, {"self", "v"})
-        .def("setVSPha", valueSetter<kPha>, {"self", "v"})
-        .def("setVSOnOff", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", "v"})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("setVSType", valueSetter<kType>, {"self", P("v").any()})
+        .def("setVSFs", timeSetter<kFs>, {"self", P("v").number()})
+        .def("setVSLen", timeSetter<kLen>, {"self", P("v").number()})
+        .def("setVSAmp", valueSetter<kAmp>, {"self", P("v").number()})
+        .def("setVSFre", valueSetter<kFre>, {"self", P("v").number()})
+        .def("setVSPha", valueSetter<kPha>, {"self", P("v").number()})
+        .def("setVSOnOff", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", P("v").any()})
+        .def("setValueSingle", setValueSingle, {"self", P("v").any()})
         .def("getArrayTwoX",
              [](handle self) -> py::object {
                  return py::make_tuple(div(py::int_(1), self.attr("Fs")), self.attr("data"));

@@ -41,25 +41,28 @@ void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, han
 
 VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
-        .def("__init__", init, {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}})
+        .def("__init__", init,
+             {"self", vx::P("nfft", 1024).number(), vx::P("overlap", 128).number(), vx::P("mt", 0).any(),
+              vx::P("mclip", 140).number(), vx::P("pre", 0).any()})
         .def("setPar",
              [](handle self, handle nfft, handle overlap) {
                  store(self, {{"nfft", nfft}, {"olap", overlap}});
              },
-             {"self", "nfft", "overlap"})
+             {"self", vx::P("nfft").number(), vx::P("overlap").number()})
         .def("setVSType",
              [](handle self, handle mt) {
                  self.attr("mt") = mt;
                  runWorking(self);
              },
-             {"self", "mt"})
+             {"self", vx::P("mt").any()})
         .def("setVSPre",
              [](handle self, handle v) {
                  self.attr("pre") = v;
                  runWorking(self);
              },
-             {"self", "v"})
-        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, true); }, {"self", "dx", "x"})
+             {"self", vx::P("v").any()})
+        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, true); },
+             {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
         .def("getArray3D",
              [](handle self) -> py::object {

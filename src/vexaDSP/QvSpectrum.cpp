@@ -44,11 +44,11 @@ void working(Call& c, handle self) {
 
 VX_DEFINE(vexaDSP, QvSpectrum) {
     m.cls("QvSpectrum")
-        .def("__init__", init, {"self", {"N", 0}})
+        .def("__init__", init, {"self", vx::P("N", 0).number()})
         .def("setValue2D", [](handle self, handle t, handle x) { analysisInput(self, t, x, true, false); },
-             {"self", "t", "x"})
+             {"self", vx::P("t").array(), vx::P("x").array()})
         .def("setValue2DX", [](handle self, handle dx, handle x) { analysisInput(self, dx, x, false, false); },
-             {"self", "dx", "x"})
+             {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack2DAmpA", addTo<kAmpA>, {"self", "fun"})
         .def("addCallBack2DAmp", addTo<kAmp>, {"self", "fun"})
         .def("addCallBack2DPower", addTo<kPower>, {"self", "fun"})

@@ -323,43 +323,31 @@ void sendData(Call& c, handle self) {
 
 VX_DEFINE(vexaDSP, QvTester) {
     m.cls("QvTester")
-        .def("__init__", init, {"self", {"msys", 2}, {"N", 4096}, {"mt", 2}, {"P", 0}})
+        .def("__init__", init,
+             {"self", vx::P("msys", 2).any(), vx::P("N", 4096).number(), vx::P("mt", 2).any(), vx::P("P", 0).any()})
         .def("setVIB3", setVIB3,
-             {"self",
-              {"m0", 1},
-              {"m1", 1},
-              {"m2", 1},
-              {"c0", 15},
-              {"c1", 15},
-              {"c2", 15},
-              {"k0", 1600},
-              {"k1", 1600},
-              {"k2", 1600}})
+             {"self", vx::P("m0", 1).number(), vx::P("m1", 1).number(), vx::P("m2", 1).number(),
+              vx::P("c0", 15).number(), vx::P("c1", 15).number(), vx::P("c2", 15).number(), vx::P("k0", 1600).number(),
+              vx::P("k1", 1600).number(), vx::P("k2", 1600).number()})
         .def("setVIB2", setVIB2,
-             {"self",
-              {"m0", 1},
-              {"m1", 1},
-              {"c0", 5},
-              {"c1", 5},
-              {"c2", 5},
-              {"k0", 1000.0},
-              {"k1", 1000.0},
-              {"k2", 1000.0}})
-        .def("setMCK", setMCK, {"self", "deg", "M", "C", "K"})
-        .def("setHS", setHS, {"self", {"txt", nullptr}})
+             {"self", vx::P("m0", 1).number(), vx::P("m1", 1).number(), vx::P("c0", 5).number(),
+              vx::P("c1", 5).number(), vx::P("c2", 5).number(), vx::P("k0", 1000.0).number(),
+              vx::P("k1", 1000.0).number(), vx::P("k2", 1000.0).number()})
+        .def("setMCK", setMCK, {"self", vx::P("deg").whole(), vx::P("M").any(), vx::P("C").any(), vx::P("K").any()})
+        .def("setHS", setHS, {"self", vx::P("txt", nullptr).text().orNone()})
         .def("getH", getH, {"self"})
         .def("getMaxF", getMaxF, {"self"})
         .def("getMinF", getMinF, {"self"})
         .def("getFs", getFs, {"self"})
         .def("getSYS", getSYS, {"self"})
-        .def("setVSType", setVSType, {"self", "v"})
+        .def("setVSType", setVSType, {"self", vx::P("v").any()})
         .def("defaultData", defaultData, {"self"})
-        .def("setValue2D", setValue2D, {"self", "t", "F", {"P", 0}})
-        .def("setValue2DX", setValue2DX, {"self", "dt", "F", {"P", 0}})
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("F").array(), vx::P("P", 0).any()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("F").array(), vx::P("P", 0).any()})
         .def("getValue2DXF", getValue2DXF, {"self"})
         .def("getValue2DF", getValue2DF, {"self"})
-        .def("getValue2DXR", getValue2DXR, {"self", {"ch", 1}})
-        .def("getValue2DR", getValue2DR, {"self", {"ch", 1}})
+        .def("getValue2DXR", getValue2DXR, {"self", vx::P("ch", 1).number()})
+        .def("getValue2DR", getValue2DR, {"self", vx::P("ch", 1).number()})
         .def("addCallBack2DXR", [](handle self, handle fun) { vx::appendTo(self, "callBack1", fun); }, {"self", "fun"})
         .def("addCallBack2DXF", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
         .def("sendData", sendData, {"self"})

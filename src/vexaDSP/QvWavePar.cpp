@@ -33,11 +33,11 @@ void working(Call& c, handle self) {
 
 VX_DEFINE(vexaDSP, QvWavePar) {
     m.cls("QvWavePar")
-        .def("__init__", init, {"self", {"N", 0}})
+        .def("__init__", init, {"self", vx::P("N", 0).number()})
         .def("setValue2D", [](handle self, handle t, handle x) { analysisInput(self, t, x, true, true); },
-             {"self", "t", "x"})
+             {"self", vx::P("t").array(), vx::P("x").array()})
         .def("setValue2DX", [](handle self, handle dx, handle x) { analysisInput(self, dx, x, false, true); },
-             {"self", "dx", "x"})
+             {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("working", working, {"self"}, vx::nogil(vx::kNoGilSize))
         .def("getArrayWavePar", [](handle self) -> py::object { return self.attr("wavepar"); }, {"self"})
         .def("addCallBackVSFre", addTo<kFre>, {"self", "fun"})

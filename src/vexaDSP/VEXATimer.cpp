@@ -42,8 +42,8 @@ void timeIntervalEvent(handle self) {
 
 VX_DEFINE(vexaDSP, VEXATimer) {
     m.cls("VEXATimer")
-        .def("__init__", init, {"self", "msec"})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+        .def("__init__", init, {"self", vx::P("msec").number()})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()})
         .def("timeIntervalEvent", timeIntervalEvent, {"self"})
         .def("addCallBackSingle", addTo<kCallBack>, {"self", "fun"})
         .make();

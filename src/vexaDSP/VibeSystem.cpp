@@ -256,17 +256,22 @@ VX_DEFINE(vexaDSP, VibeSystem) {
     py::object indexFn = vx::makeFunction("_index", "VibeSystem._index", vx::body(index), {"eigenvalues"}, vx::Policy(),
                                           m.dict, py::str(m.name));
     m.cls("VibeSystem", py::make_tuple(vx::builtin("object")))
-        .def("__init__", init, {"self", "M", "C", "K", {"name", ""}})
+        .def("__init__", init,
+             {"self", vx::P("M").array(), vx::P("C").array(), vx::P("K").array(), vx::P("name", "").any()})
         .def("_calc_system", calcSystem, {"self"})
         .def("A", stateMatrix, {"self"})
         .set("_index", vx::builtin("staticmethod")(indexFn))
         .def("_eigen", eigen, {"self", {"sorted_", true}})
         .def("_lti", lti, {"self"})
-        .def("time_response", timeResponse, {"self", "F", "t", {"ic", nullptr}})
-        .def("freq_response", freqResponse, {"self", {"F", nullptr}, {"omega", nullptr}, {"modes", nullptr}},
+        .def("time_response", timeResponse,
+             {"self", vx::P("F").array(), vx::P("t").array(), vx::P("ic", nullptr).any()})
+        .def("freq_response", freqResponse,
+             {"self", vx::P("F", nullptr).any(), vx::P("omega", nullptr).any(), vx::P("modes", nullptr).any()},
              vx::nogil(vx::kNoGilSize))
         .def("getFreqResponse", getFreqResponse,
-             {"self", "out", "inp", {"modes", nullptr}, {"ax0", nullptr}, {"ax1", nullptr}, "**kwargs"})
-        .def("getTimeResponse", getTimeResponse, {"self", "M", "k", "t", "F"})
+             {"self", vx::P("out").any(), vx::P("inp").any(), vx::P("modes", nullptr).any(),
+              vx::P("ax0", nullptr).any(), vx::P("ax1", nullptr).any(), "**kwargs"})
+        .def("getTimeResponse", getTimeResponse,
+             {"self", vx::P("M").any(), vx::P("k").any(), vx::P("t").any(), vx::P("F").any()})
         .make();
 }

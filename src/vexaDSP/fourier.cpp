@@ -85,6 +85,8 @@ py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
 
 py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, handle data) {
     py::object xs = data[py::slice(py::none(), N, py::none())];
+    if (isRealNumber(M) && eq(M, py::int_(0)))
+        raise(PyExc_ZeroDivisionError, "CFT: M (the number of frequencies) must not be 0");
     double f0 = toDouble(div(sub(F2, F1), M), Text::refuse);
     size_t m = length(M);
     double count = countOf(N), cells = static_cast<double>(m) * count;
@@ -125,5 +127,8 @@ VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
     m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", "Fs", "data"});
 }
 VX_DEFINE(vexaDSP, CFTPoint) { m.def("CFTPoint", CFTPoint, {"Fs", "N", "x", "f"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, CFT) { m.def("CFT", CFT, {"Fs", "M", "F1", "F2", "N", "data"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, CFT) {
+    m.def("CFT", CFT, {P("Fs").number(), P("M").number(), P("F1").number(), P("F2").number(), "N", P("data").array()},
+          vx::nogil(vx::kNoGilSize));
+}
 VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {"N", "x"}, vx::nogil(vx::kNoGilSize)); }

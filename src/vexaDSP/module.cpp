@@ -37,6 +37,7 @@ void body(vx::Module& m) {
         if (!e.matches(PyExc_ImportError)) throw;
         m.importAs((m.name.substr(0, m.name.rfind('.') + 1) + "_control").c_str(), "ct");
     }
+    m.common = {vx::P("fun").any()};  // a callback list takes any object: it is called when the list fires
     m.defineTable({
         "runCMD",
         "findIMF",

@@ -69,6 +69,7 @@ void reDrawBackground(vx::Call& c, handle self) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
     self.attr("N") = py::int_(n);
     py::object xr = vx::firstColumn(x);
@@ -207,24 +208,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvArrayX) {
     m.cls("QvArrayX")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#003355"},
-              {"cf", "#ffffff"},
-              {"cst", 0},
-              {"dx", 1},
-              {"dy", 3},
-              {"xlow", 0},
-              {"xhigh", 10000},
-              {"ylow", 0},
-              {"yhigh", 0.4},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#003355").any(), vx::P("cf", "#ffffff").any(), vx::P("cst", 0).number(),
+              vx::P("dx", 1).number(), vx::P("dy", 3).number(), vx::P("xlow", 0).number(),
+              vx::P("xhigh", 10000).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0.4).number(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
         .def("t1Press", t1Press, {"self"}, vx::GUARD)
@@ -234,6 +223,6 @@ VX_DEFINE(vexaQTControlls, QvArrayX) {
         .def("t5Press", t5Press, {"self"}, vx::GUARD)
         .def("t6Press", t6Press, {"self"}, vx::GUARD)
         .def("t7Press", t7Press, {"self"}, vx::GUARD)
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -53,9 +53,9 @@ void defButton(vx::Module& m, const char* name, F init, vx::Params params) {
     m.cls(name)
         .def("__init__", init, params)
         .def("setInner", setInner, {"self"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 
@@ -63,42 +63,22 @@ void defButton(vx::Module& m, const char* name, F init, vx::Params params) {
 
 VX_DEFINE(vexaQTControlls, QvButton) {
     defButton(m, "QvButton", initButton,
-              {"self",
-               "win",
-               "x0",
-               "y0",
-               "w",
-               "h",
-               {"cb", "#006644"},
-               {"cf", "#ffffff"},
-               {"txt", "Button"},
-               {"fSize", 11},
-               {"val", 101},
-               {"rx", 1},
-               {"ry", 1}});
+              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+               vx::P("cb", "#006644").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "Button").text(),
+               vx::P("fSize", 11).number(), vx::P("val", 101).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
 }
 
 VX_DEFINE(vexaQTControlls, QvGButton) {
     defButton(m, "QvGButton", initGButton,
-              {"self",
-               "win",
-               "x0",
-               "y0",
-               "w",
-               "h",
-               {"cb1", "#00aacc"},
-               {"cb2", "#eeee00"},
-               {"cf", "#000000"},
-               {"R", 10},
-               {"txt", "Button"},
-               {"fSize", 11},
-               {"val", 101},
-               {"st", 0},
-               {"rx", 1},
-               {"ry", 1}});
+              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+               vx::P("cb1", "#00aacc").text(), vx::P("cb2", "#eeee00").text(), vx::P("cf", "#000000").text(),
+               vx::P("R", 10).number(), vx::P("txt", "Button").text(), vx::P("fSize", 11).number(),
+               vx::P("val", 101).any(), vx::P("st", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
 }
 
 VX_DEFINE(vexaQTControlls, QvIcon) {
-    defButton(m, "QvIcon", initIcon,
-              {"self", "win", "x0", "y0", "w", "h", {"filename", ""}, {"val", 101}, {"rx", 1}, {"ry", 1}});
+    defButton(
+        m, "QvIcon", initIcon,
+        {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+         vx::P("filename", "").text(), vx::P("val", 101).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
 }

@@ -78,25 +78,15 @@ template <Arrange A>
 void define(vx::Module& m, const char* name) {
     m.cls(name)
         .def("__init__", init<A>,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#003355"},
-              {"cf", "#ffffff"},
-              {"txt", "A,B,C,D"},
-              {"fSize", 11},
-              {"val", 0},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("onChanged", onChanged, {"self", "v"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#003355").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "A,B,C,D").text(),
+              vx::P("fSize", 11).number(), vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("onChanged", onChanged, {"self", vx::P("v").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
-            {"self", "txt"}, vx::SHOW)
-        .def("resize", resize<A>, {"self", "rx", "ry"}, vx::SHOW)
+            {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", resize<A>, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 

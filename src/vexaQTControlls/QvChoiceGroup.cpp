@@ -99,32 +99,21 @@ template <const Kind& K>
 void define(vx::Module& m) {
     m.cls(K.name)
         .def("__init__", init<K>,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#003355"},
-              {"cb1", "#003355"},
-              {"cf", K.cf},
-              {"txt", "A,B,C,D"},
-              {"fSize", 11},
-              {"val", 0},
-              {"d", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#003355").text(), vx::P("cb1", "#003355").any(), vx::P("cf", K.cf).text(),
+              vx::P("txt", "A,B,C,D").text(), vx::P("fSize", 11).number(), vx::P("val", 0).number(),
+              vx::P("d", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css<K>, {"self"})
         .def(
             "setStyleSheet", [](handle self, handle txt) { vx::qt::setStyleSheetEach(self.attr("ax"), txt); },
-            {"self", "txt"}, vx::SHOW)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+            {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("getValueString", valueText, {"self"})
-        .def("onChanged", onChanged, {"self", "v"})
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("onChanged", onChanged, {"self", vx::P("v").any()})
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 

@@ -46,28 +46,19 @@ void setValueSingle(handle self, handle v) {
 VX_DEFINE(vexaQTControlls, QvComboBox) {
     m.cls("QvComboBox")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#0099aa"},
-              {"cf", "#000000"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
-              {"fSize", 11},
-              {"val", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#0099aa").text(), vx::P("cf", "#000000").text(),
+              vx::P("txt", "1.Sin,2.Square,3.SawTooth,4.Random").text(), vx::P("fSize", 11).number(),
+              vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
-        .def("selectionChange", selectionChange, {"self", "v"}, vx::GUARD)
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("selectionChange", selectionChange, {"self", vx::P("v").any()}, vx::GUARD)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("getValueString", [](handle self) -> py::object { return self.attr("ax").attr("currentText")(); },
              {"self"})
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -66,28 +66,19 @@ py::object getValueSingle(handle self) {
 VX_DEFINE(vexaQTControlls, QvEntry) {
     m.cls("QvEntry")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#000000"},
-              {"cf", "#ffffff"},
-              {"txt", "100"},
-              {"fSize", 11},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("onChanged", onChanged, {"self", "text"}, vx::GUARD)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#000000").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "100").text(),
+              vx::P("fSize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("onChanged", onChanged, {"self", vx::P("text").any()}, vx::GUARD)
         .def("enterPress", enterPress, {"self"}, vx::GUARD)
-        .def("isNumber", isNumber, {"self", "s"})
-        .def("setValueString", show, {"self", "v"}, vx::SHOW)
+        .def("isNumber", isNumber, {"self", vx::P("s").any()})
+        .def("setValueString", show, {"self", vx::P("v").text()}, vx::SHOW)
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -3,6 +3,7 @@
 // and drawn before the previous one leaves the layout, so a failing figure
 // leaves the old one shown.
 #include "../charts/panels/panels.h"
+#include "../core/convert.h"
 #include "../toolkit/qt/chart.h"
 #include "../toolkit/qt/control.h"
 
@@ -30,7 +31,11 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("kk") = 0;
 }
 
+// A figure is a matplotlib Figure: anything else is refused before the
+// panel recolours or shows it.
 void setValueFig(vx::Call& c, handle self, handle fig) {
+    if (!py::isinstance(fig, vx::import("matplotlib.figure").attr("Figure")))
+        vx::wrongArgument(PyExc_TypeError, c.qualname(), "fig", "a matplotlib Figure", fig);
     vx::panels::recolourFigure(self, fig);
     py::object chart = c.g("FigureCanvasQTAgg")(fig);
     try {
@@ -60,22 +65,12 @@ VX_DEFINE(vexaQTControlls, QvFigure) {
     m.cls("QvFigure")
         .widget({"wdi"})
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", nullptr},
-              {"cb1", nullptr},
-              {"cf", nullptr},
-              {"cf1", nullptr},
-              {"cf2", nullptr},
-              {"tight", false},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueFig", setValueFig, {"self", "fig"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", nullptr).any(), vx::P("cb1", nullptr).any(), vx::P("cf", nullptr).any(),
+              vx::P("cf1", nullptr).any(), vx::P("cf2", nullptr).any(), vx::P("tight", false).any(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueFig", setValueFig, {"self", vx::P("fig").any()}, vx::SHOW)
         .def("setInner", setInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

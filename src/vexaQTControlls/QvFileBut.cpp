@@ -31,23 +31,13 @@ void setInner(vx::Call& c, handle self) {
 VX_DEFINE(vexaQTControlls, QvFileBut) {
     m.cls("QvFileBut")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#006644"},
-              {"cf", "#ffffff"},
-              {"txt", "File"},
-              {"ext", "jpg"},
-              {"fSize", 11},
-              {"val", 101},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#006644").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "File").text(),
+              vx::P("ext", "jpg").text(), vx::P("fSize", 11).number(), vx::P("val", 101).number(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setInner", setInner, {"self"}, vx::GUARD)
-        .def("addCallBackString", vx::fileButAddCallBackString, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackString", vx::fileButAddCallBackString, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

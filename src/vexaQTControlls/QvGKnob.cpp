@@ -85,29 +85,17 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
     m.cls("QvGKnob", py::make_tuple(m.dict["QWidget"]))
         .widget({"self"})
         .def("__init__", init,
-             {"self",
-              "parent",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#00aadd"},
-              {"cb1", "#004466"},
-              {"cf", "#000000"},
-              {"cf1", "#ee0000"},
-              {"txt", ""},
-              {"mlow", 0},
-              {"mhigh", 100},
-              {"val", 10},
-              {"fsize", 12},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("resize", vx::meters::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
+             {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").any(),
+              vx::P("cb", "#00aadd").any(), vx::P("cb1", "#004466").any(), vx::P("cf", "#000000").any(),
+              vx::P("cf1", "#ee0000").any(), vx::P("txt", "").any(), vx::P("mlow", 0).number(),
+              vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 12).any(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").number()}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
-        .def("mouseMoveEvent", mouseMoveEvent, {"self", "e"}, vx::GUARD)
-        .def("mouseReleaseEvent", mouseReleaseEvent, {"self", "e"}, vx::GUARD)
+        .def("mousePressEvent", mousePressEvent, {"self", vx::P("event").any()}, vx::GUARD)
+        .def("mouseMoveEvent", mouseMoveEvent, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("mouseReleaseEvent", mouseReleaseEvent, {"self", vx::P("e").any()}, vx::GUARD)
         .make();
 }

@@ -102,26 +102,13 @@ VX_DEFINE(vexaQTControlls, QvGauge) {
     m.cls("QvGauge", py::make_tuple(m.dict["QWidget"]))
         .widget({"self"})
         .def("__init__", init,
-             {"self",
-              "parent",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#ffffff"},
-              {"cf", "#444444"},
-              {"cf1", "#ffffff"},
-              {"cf2", "#aa0000"},
-              {"txt", "100,80,60,40,20,0"},
-              {"mlow", 0},
-              {"mhigh", 100},
-              {"val", 40},
-              {"st", 1},
-              {"fsize", 11},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("resize", vx::meters::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
+             {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#ffffff").any(), vx::P("cf", "#444444").any(), vx::P("cf1", "#ffffff").any(),
+              vx::P("cf2", "#aa0000").any(), vx::P("txt", "100,80,60,40,20,0").text(), vx::P("mlow", 0).number(),
+              vx::P("mhigh", 100).number(), vx::P("val", 40).number(), vx::P("st", 1).any(), vx::P("fsize", 11).any(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").number()}, vx::SHOW)
+        .def("resize", vx::meters::resizeSelf, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .make();
 }

@@ -32,11 +32,13 @@ void setValueImgArray(vx::Call& c, handle self, handle data) {
 
 VX_DEFINE(vexaQTControlls, QvImage) {
     m.cls("QvImage")
-        .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"rx", 1}, {"ry", 1}})
-        .def("setValueString", setValueString, {"self", "v"}, vx::SHOW)
-        .def("setValueImage", setValueImage, {"self", "data"}, vx::SHOW)
-        .def("setValueImgArray", setValueImgArray, {"self", "data"}, vx::SHOW)
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("__init__", init,
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#dddddd").text(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueString", setValueString, {"self", vx::P("v").text()}, vx::SHOW)
+        .def("setValueImage", setValueImage, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImgArray", setValueImgArray, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -24,27 +24,15 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvKnob) {
     m.cls("QvKnob")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#004466"},
-              {"cf", "#004466"},
-              {"cf1", "#004466"},
-              {"txt", ""},
-              {"mlow", 0},
-              {"mhigh", 100},
-              {"val", 10},
-              {"fsize", 0},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", "v"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#004466").text(), vx::P("cf", "#004466").text(), vx::P("cf1", "#004466").any(),
+              vx::P("txt", "").any(), vx::P("mlow", 0).number(), vx::P("mhigh", 100).number(),
+              vx::P("val", 10).number(), vx::P("fsize", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
         .make();
 }

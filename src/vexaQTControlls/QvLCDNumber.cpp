@@ -1,13 +1,21 @@
 // QvLCDNumber: a flat seven-segment QLCDNumber of L digits; it only displays
 // and keeps the value handed in.
+#include "../core/convert.h"
 #include "controlOps.h"
 
 using py::handle;
 
 namespace {
 
+// What display() shows: a number or a text.
+void needShown(const std::string& where, const char* arg, handle v) {
+    if (!py::isinstance<py::str>(v) && !vx::isRealNumber(v))
+        vx::wrongArgument(PyExc_TypeError, where, arg, "a number or text (a str)", v);
+}
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle L, handle val, handle rx, handle ry) {
+    needShown("QvLCDNumber", "val", val);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("value") = val;
@@ -23,7 +31,8 @@ py::object css(handle self) {
                         {{"#xx", self.attr("bg")}, {"#yy", self.attr("fg")}});
 }
 
-void setValueSingle(handle self, handle v) {
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    needShown(c.qualname(), "v", v);
     self.attr("value") = v;
     self.attr("ax").attr("display")(v);
 }
@@ -33,22 +42,13 @@ void setValueSingle(handle self, handle v) {
 VX_DEFINE(vexaQTControlls, QvLCDNumber) {
     m.cls("QvLCDNumber")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#000000"},
-              {"cf", "#00ffaa"},
-              {"L", 8},
-              {"val", 10},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#000000").text(), vx::P("cf", "#00ffaa").text(), vx::P("L", 8).number(),
+              vx::P("val", 10).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -55,46 +55,28 @@ void onChanged(handle self) { vx::qtcontrols::readPlainText(self); }
 VX_DEFINE(vexaQTControlls, QvLabel) {
     m.cls("QvLabel")
         .def("__init__", initLabel,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#bbeeff"},
-              {"cf", "#000000"},
-              {"txt", "Label"},
-              {"fSize", 11},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueString", setLabel, {"self", "v"}, vx::SHOW)
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#bbeeff").text(), vx::P("cf", "#000000").text(), vx::P("txt", "Label").text(),
+              vx::P("fSize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueString", setLabel, {"self", vx::P("v").text()}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("getValueString", getData, {"self"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 
 VX_DEFINE(vexaQTControlls, QvText) {
     m.cls("QvText")
         .def("__init__", initText,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#bbbbbb"},
-              {"cf", "#000000"},
-              {"txt", "ABCD\n1234"},
-              {"fSize", 11},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#bbbbbb").text(), vx::P("cf", "#000000").text(), vx::P("txt", "ABCD\n1234").text(),
+              vx::P("fSize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("onChanged", onChanged, {"self"}, vx::GUARD)
-        .def("setValueString", vx::qtcontrols::setPlainText, {"self", "v"}, vx::SHOW)
+        .def("setValueString", vx::qtcontrols::setPlainText, {"self", vx::P("v").text()}, vx::SHOW)
         .def("getValueString", getData, {"self"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

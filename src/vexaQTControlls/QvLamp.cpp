@@ -36,22 +36,12 @@ VX_DEFINE(vexaQTControlls, QvLamp) {
     m.cls("QvLamp", py::make_tuple(m.dict["QWidget"]))
         .widget({"self"})
         .def("__init__", init,
-             {"self",
-              "parent",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#00aa00"},
-              {"cb1", "#cccc00"},
-              {"cb2", "#cc0000"},
-              {"cf", "#888888"},
-              {"lw", 10},
-              {"val", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").any(),
+              vx::P("cb", "#00aa00").any(), vx::P("cb1", "#cccc00").any(), vx::P("cb2", "#cc0000").any(),
+              vx::P("cf", "#888888").any(), vx::P("lw", 10).number(), vx::P("val", 0).any(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("resize", vx::meters::resizeSquare, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").any()}, vx::SHOW)
+        .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -93,23 +93,14 @@ py::object getItems(handle self, handle i, handle j) { return self.attr("ax").at
 VX_DEFINE(vexaQTControlls, QvList) {
     m.cls("QvList")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#ffffff"},
-              {"cf", "#000000"},
-              {"N", 3},
-              {"M", 4},
-              {"fsize", 10},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#ffffff").text(), vx::P("cf", "#000000").text(), vx::P("N", 3).any(), vx::P("M", 4).any(),
+              vx::P("fsize", 10).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("setItems", setItems, {"self", "i", "j", "txt"}, vx::ADD)  // a cell per call
-        .def("getItems", getItems, {"self", "i", "j"})
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("setItems", setItems, {"self", vx::P("i").whole(), vx::P("j").whole(), vx::P("txt").any()},
+             vx::ADD)  // a cell per call
+        .def("getItems", getItems, {"self", vx::P("i").whole(), vx::P("j").whole()})
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

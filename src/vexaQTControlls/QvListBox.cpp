@@ -50,28 +50,19 @@ void onChanged(handle self, handle) {
 VX_DEFINE(vexaQTControlls, QvListBox) {
     m.cls("QvListBox")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#ddffdd"},
-              {"cf", "#000000"},
-              {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
-              {"fsize", 11},
-              {"val", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#ddffdd").text(), vx::P("cf", "#000000").text(),
+              vx::P("txt", "1.Sin,2.Square,3.SawTooth,4.Random").text(), vx::P("fsize", 11).number(),
+              vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("onChanged", onChanged, {"self", "item"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", "fun"})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("onChanged", onChanged, {"self", vx::P("item").any()}, vx::GUARD)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def(
             "setValueSingle",
-            [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); }, {"self", "v"},
-            vx::SHOW)
+            [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); },
+            {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("currentRow")(); }, {"self"})
         .def("getValueString",
              [](handle self) {
@@ -79,6 +70,6 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
                  return rowText(ax, ax.attr("currentRow")());
              },
              {"self"})
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -62,6 +62,7 @@ void reDrawBackground(vx::Call& c, handle self) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::qtcontrols::needSeries(c, t, x);
     long ww = attrLong(self, "ww"), hh = attrLong(self, "hh"), h = attrLong(self, "h");
     py::object canvas = self.attr("canvas");
     vx::qtcontrols::Painting pt(c, self, canvas);
@@ -158,23 +159,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvMeshFast) {
     m.cls("QvMeshFast")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#003355"},
-              {"cf", "#ffffff"},
-              {"M", 400},
-              {"xlow", 0},
-              {"xhigh", 5000},
-              {"ylow", 0},
-              {"yhigh", 1},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#003355").any(), vx::P("cf", "#ffffff").any(), vx::P("M", 400).any(),
+              vx::P("xlow", 0).number(), vx::P("xhigh", 5000).number(), vx::P("ylow", 0).number(),
+              vx::P("yhigh", 1).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
         .def("t1Press", t1Press, {"self"}, vx::GUARD)

@@ -108,26 +108,17 @@ void resize(handle self, handle rx, handle ry) {
 VX_DEFINE(vexaQTControlls, QvMonitor) {
     vx::ClassDef k = m.cls("QvMonitor").widget({"wdi"});
     k.def("__init__", init,
-          {"self",
-           "win",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb1", "#113344"},
-           {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"},
-           {"xlable", "Time"},
-           {"ylable", "Amplitude"},
-           {"T", 0},
-           {"wn", 4},
-           {"rx", 1},
-           {"ry", 1}});
-    k.def("setXWidth", setXWidth, {"self", "v"}, vx::SHOW);
-    k.def("clearFig", clearFig, {"self", {"wn", nullptr}}, vx::ADD);
+          {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("cb1", "#113344").text(), vx::P("cf1", "#ffffff").text(), vx::P("cf2", "#00eeff").any(),
+           vx::P("xlable", "Time").text(), vx::P("ylable", "Amplitude").text(), vx::P("T", 0).number(),
+           vx::P("wn", 4).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
+    k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
+    k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
     k.def("setValue2DM", setValue2DM,
-          {"self", "M", "t", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, vx::ADD);
-    k.def("resize", resize, {"self", "rx", "ry"}, vx::SHOW);
+          {"self", vx::P("M").any(), vx::P("t").array(), vx::P("y").array(), vx::P("c", "#ffff00").any(),
+           vx::P("x0", 0).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number(), vx::P("cl", 0).number()},
+          vx::ADD);
+    k.def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW);
     vx::panels::monitor(k, {"setInner", "setValue2DXM", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4",
                             "setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"});
     k.make();

@@ -54,35 +54,26 @@ VX_DEFINE(vexaQTControlls, QvNoteBook) {
     m.cls("QvNoteBook")
         .widget({"axx"})
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#dddddd"},
-              {"cb1", "#007799"},
-              {"cf", "#ffffff"},
-              {"txt", "A,B,C,D"},
-              {"p", 0},
-              {"val", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#dddddd").text(), vx::P("cb1", "#007799").text(), vx::P("cf", "#ffffff").text(),
+              vx::P("txt", "A,B,C,D").text(), vx::P("p", 0).number(), vx::P("val", 0).number(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
         .def("Css", css, {"self"})
         .def(
             "setStyleSheetTab", [](handle self, handle txt) { self.attr("axx").attr("setStyleSheet")(txt); },
-            {"self", "txt"}, vx::SHOW)
+            {"self", vx::P("txt").text()}, vx::SHOW)
         .def(
             "setStyleSheetPage",
             [](handle self, handle k, handle txt) { self.attr("win")[k].attr("setStyleSheet")(txt); },
-            {"self", "k", "txt"}, vx::SHOW)
-        .def("setValueSingle", setPage, {"self", "k"}, vx::SHOW)
-        .def("setPage", setPage, {"self", "k"}, vx::SHOW)
+            {"self", vx::P("k").number(), vx::P("txt").text()}, vx::SHOW)
+        .def("setValueSingle", setPage, {"self", vx::P("k").number()}, vx::SHOW)
+        .def("setPage", setPage, {"self", vx::P("k").number()}, vx::SHOW)
         .def(
-            "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", "v"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
+            "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", vx::P("v").any()},
+            vx::GUARD)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def(
             "resize", [](handle self, handle rx, handle ry) { vx::qt::resizeWidget(self, rx, ry, "axx"); },
-            {"self", "rx", "ry"}, vx::SHOW)
+            {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -58,35 +58,25 @@ void onA(handle self, handle) {
 VX_DEFINE(vexaQTControlls, QvOptionMenu) {
     vx::ClassDef cls = m.cls("QvOptionMenu");
     cls.def("__init__", init,
-            {"self",
-             "win",
-             "x0",
-             "y0",
-             "w",
-             "h",
-             {"cb", "#006644"},
-             {"cf", "#ffffff"},
-             {"txt", "A,B,C,D"},
-             {"fSize", 11},
-             {"val", 0},
-             {"rx", 1},
-             {"ry", 1}});
-    cls.def("on_a0", onA<0>, {"self", "e"}, vx::GUARD)
-        .def("on_a1", onA<1>, {"self", "e"}, vx::GUARD)
-        .def("on_a2", onA<2>, {"self", "e"}, vx::GUARD)
-        .def("on_a3", onA<3>, {"self", "e"}, vx::GUARD)
-        .def("on_a4", onA<4>, {"self", "e"}, vx::GUARD)
-        .def("on_a5", onA<5>, {"self", "e"}, vx::GUARD)
-        .def("on_a6", onA<6>, {"self", "e"}, vx::GUARD)
-        .def("on_a7", onA<7>, {"self", "e"}, vx::GUARD)
-        .def("on_a8", onA<8>, {"self", "e"}, vx::GUARD)
-        .def("on_a9", onA<9>, {"self", "e"}, vx::GUARD);
-    cls.def("myAction", myAction, {"self", "v"})
+            {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+             vx::P("cb", "#006644").text(), vx::P("cf", "#ffffff").text(), vx::P("txt", "A,B,C,D").text(),
+             vx::P("fSize", 11).number(), vx::P("val", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
+    cls.def("on_a0", onA<0>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a1", onA<1>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a2", onA<2>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a3", onA<3>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a4", onA<4>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a5", onA<5>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a6", onA<6>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a7", onA<7>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a8", onA<8>, {"self", vx::P("e").any()}, vx::GUARD)
+        .def("on_a9", onA<9>, {"self", vx::P("e").any()}, vx::GUARD);
+    cls.def("myAction", myAction, {"self", vx::P("v").any()})
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("v"); }, {"self"})
         .def("getValueString", current, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackString", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

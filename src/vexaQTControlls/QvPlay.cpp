@@ -194,36 +194,24 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 VX_DEFINE(vexaQTControlls, QvPlay) {
     m.cls("QvPlay")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#00aacc"},
-              {"cf", "#eeee00"},
-              {"fsize", 11},
-              {"mfile", ""},
-              {"mShow", 0},
-              {"nChunk", 4},
-              {"nFrame", 6},
-              {"sVideo", 0},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::ADD)
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(), vx::P("fsize", 11).number(),
+              vx::P("mfile", "").text(), vx::P("mShow", 0).number(), vx::P("nChunk", 4).any(), vx::P("nFrame", 6).any(),
+              vx::P("sVideo", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
         .def("start", start, {"self"})
         .def("stop", stop, {"self"})
-        .def("setSelectfile", setSelectfile, {"self", "v"})
-        .def("setValueString", setValueString, {"self", "txt"})
-        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("addCallBackVSTime", addVSTime, {"self", "fun"})
-        .def("addCallBackStrFile", addStrFile, {"self", "fun"})
-        .def("addCallBack2D", add2D, {"self", "fun"})
-        .def("addCallBackImage", addImage, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
-        .def("processBuffer", processBuffer, {"self", "buf"}, vx::GUARD)
-        .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
+        .def("setSelectfile", setSelectfile, {"self", vx::P("v").any()})
+        .def("setValueString", setValueString, {"self", vx::P("txt").text()})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackVSTime", addVSTime, {"self", vx::P("fun").any()})
+        .def("addCallBackStrFile", addStrFile, {"self", vx::P("fun").any()})
+        .def("addCallBack2D", add2D, {"self", vx::P("fun").any()})
+        .def("addCallBackImage", addImage, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
+        .def("processBuffer", processBuffer, {"self", vx::P("buf").any()}, vx::GUARD)
+        .def("processVideo", processVideo, {"self", vx::P("frame").any()}, vx::GUARD)
         .make();
 }

@@ -30,9 +30,9 @@ void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX"
 VX_DEFINE(vexaQTControlls, QvPlot) {
     vx::ClassDef cls = vx::chart2d::classWith<kPlot>(m, "QvPlot");
     cls.def("setInner", vx::chart2d::setInnerAs<kPlot>, {"self", "event"}, vx::GUARD)
-        .def("setValue2D", vx::chart2d::setValue2DAs<kPlot>, {"self", "t", "x"}, vx::SHOW)
-        .def("addValue2D", addValue2D, {"self", "t", "x"}, vx::ADD)
-        .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::SHOW)
-        .def("addValue2DX", addValue2DX, {"self", "dx", "x"}, vx::ADD);
-    vx::chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
+        .def("setValue2D", vx::chart2d::setValue2DAs<kPlot>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
+        .def("addValue2D", addValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW)
+        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD);
+    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFast), vx::body(setValue2DXFast));
 }

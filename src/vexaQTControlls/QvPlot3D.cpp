@@ -4,6 +4,7 @@
 #include "../charts/charts3.h"
 #include "../toolkit/qt/chart.h"
 #include "../toolkit/qt/control.h"
+#include "chart2d.h"
 
 using namespace pybind11::literals;
 
@@ -29,9 +30,21 @@ void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
     vx::qt::chart::build(c, self, win, k.g, host);
 }
 
-void setValue3D(handle self, handle x, handle y, handle z, handle c, handle s) {
-    if (!vx::charts::plot3DPrepare(self, x, y, z, "xyz")) return;
-    vx::charts::draw3D(self.attr("ax"), x, y, z, c, s);
+// The arrays of setValue3D; an int x is no data (all stay as given).
+struct Xyz {
+    py::object x, y, z;
+};
+Xyz xyz(const vx::Call& c, handle x, handle y, handle z) {
+    Xyz d{py::reinterpret_borrow<py::object>(x), py::reinterpret_borrow<py::object>(y),
+          py::reinterpret_borrow<py::object>(z)};
+    vx::chart2d::arrays(c, x, {{"x", &d.x}, {"y", &d.y}, {"z", &d.z}});
+    return d;
+}
+
+void setValue3D(vx::Call& call, handle self, handle x0, handle y0, handle z0, handle c, handle s) {
+    Xyz d = xyz(call, x0, y0, z0);
+    if (!vx::charts::plot3DPrepare(self, d.x, d.y, d.z, "xyz")) return;
+    vx::charts::draw3D(self.attr("ax"), d.x, d.y, d.z, c, s);
     self.attr("chart").attr("draw")();
 }
 
@@ -59,6 +72,16 @@ void initContour(vx::Call& c, handle self, handle win, handle x0, handle y0, han
     vx::qt::chart::build(c, self, win, k.g, host);
 }
 
+void surfaceSet(vx::Call& c, handle self, handle x, handle y, handle z) {
+    Xyz d = xyz(c, x, y, z);
+    vx::charts::surfaceSetValue3D(c, self, d.x, d.y, d.z);
+}
+
+void contourSet(vx::Call& c, handle self, handle x, handle y, handle z) {
+    Xyz d = xyz(c, x, y, z);
+    vx::charts::contourSetValue3D(self, d.x, d.y, d.z);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlot3D) {
@@ -67,30 +90,36 @@ VX_DEFINE(vexaQTControlls, QvPlot3D) {
         .def("__init__", init3D,
              {"self",
               "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb1", "#eeeeee"},
-              {"cb2", "#ffffff"},
-              {"cf1", "#000000"},
-              {"cf2", "#bbbbbb"},
-              {"xarray", 0},
-              {"yarray", 0},
-              {"zarray", 0},
-              {"xlow", 0},
-              {"xhigh", 0},
-              {"ylow", 0},
-              {"yhigh", 0},
-              {"zlow", 0},
-              {"zhigh", 0},
-              {"rate", 1},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}}, vx::SHOW)
-        .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}}, vx::ADD)
+              vx::P("x0").number(),
+              vx::P("y0").number(),
+              vx::P("w").number(),
+              vx::P("h").number(),
+              vx::P("cb1", "#eeeeee").any(),
+              vx::P("cb2", "#ffffff").any(),
+              vx::P("cf1", "#000000").any(),
+              vx::P("cf2", "#bbbbbb").any(),
+              vx::P("xarray", 0).any(),
+              vx::P("yarray", 0).any(),
+              vx::P("zarray", 0).any(),
+              vx::P("xlow", 0).number(),
+              vx::P("xhigh", 0).number(),
+              vx::P("ylow", 0).number(),
+              vx::P("yhigh", 0).number(),
+              vx::P("zlow", 0).number(),
+              vx::P("zhigh", 0).number(),
+              vx::P("rate", 1).number(),
+              vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValue3D", setValue3D,
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any(), vx::P("c", "#009999").any(),
+              vx::P("s", 0).any()},
+             vx::SHOW)
+        .def("addValue3D", vx::charts::plot3DAddValue3D,
+             {"self", vx::P("x").array(), vx::P("y").array(), vx::P("z").array(), vx::P("c", "#aa0000").any(),
+              vx::P("s", 0).any()},
+             vx::ADD)
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 
@@ -98,21 +127,12 @@ VX_DEFINE(vexaQTControlls, QvPlotSurface) {
     m.cls("QvPlotSurface")
         .widget({"wdi"})
         .def("__init__", initSurface,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"title", ""},
-              {"xarray", 0},
-              {"yarray", 0},
-              {"zarray", 0},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("title", "").text(), vx::P("xarray", 0).any(), vx::P("yarray", 0).any(), vx::P("zarray", 0).any(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValue3D", surfaceSet, {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 
@@ -120,22 +140,12 @@ VX_DEFINE(vexaQTControlls, QvPlotContour) {
     m.cls("QvPlotContour")
         .widget({"wdi"})
         .def("__init__", initContour,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"title", ""},
-              {"xarray", 0},
-              {"yarray", 0},
-              {"zarray", 0},
-              {"scale", 64},
-              {"color", "cool"},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("title", "").text(), vx::P("xarray", 0).any(), vx::P("yarray", 0).any(), vx::P("zarray", 0).any(),
+              vx::P("scale", 64).number(), vx::P("color", "cool").any(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValue3D", contourSet, {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
         .def("setInner", vx::charts::contourSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

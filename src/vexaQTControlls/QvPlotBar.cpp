@@ -81,11 +81,12 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     return true;
 }
 
-void setValue2D(vx::Call& c, handle self, handle t, handle x) {
-    self.attr("t") = t;
-    self.attr("x") = x;
-    if (vx::isInt(x) || barsInPlace(c, self, t, x)) return;
-    vx::chart2d::setValue2D(c, kBar, self, t, x);
+void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
+    vx::chart2d::Data d = vx::chart2d::data(c, t0, x0);
+    self.attr("t") = d.t;
+    self.attr("x") = d.x;
+    if (vx::isInt(d.x) || barsInPlace(c, self, d.t, d.x)) return;
+    vx::chart2d::setValue2D(c, kBar, self, d.t, d.x);
 }
 
 }  // namespace
@@ -93,6 +94,6 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
 VX_DEFINE(vexaQTControlls, QvPlotBar) {
     vx::ClassDef cls = vx::chart2d::classWith<kBar>(m, "QvPlotBar");
     cls.def("setInner", vx::charts::barSetInner, {"self", "event"}, vx::GUARD)
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW);
+        .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW);
     vx::chart2d::finish(cls);
 }

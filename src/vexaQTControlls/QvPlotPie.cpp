@@ -2,6 +2,7 @@
 #include "../charts/charts3.h"
 #include "../toolkit/qt/chart.h"
 #include "../toolkit/qt/control.h"
+#include "chart2d.h"
 
 using namespace pybind11::literals;
 
@@ -44,16 +45,30 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
     vx::qt::chart::build(c, self, win, k.g, host);
 }
 
+// The data setters: an int x is no data, anything else an array.
+void pieSet(vx::Call& c, handle self, handle t, handle x0) {
+    py::object x = py::reinterpret_borrow<py::object>(x0);
+    vx::chart2d::arrays(c, x0, {{"x", &x}});
+    vx::charts::pieSetValue2DStringSingle(self, t, x);
+}
+
+void polarSet(vx::Call& c, handle self, handle t, handle x) {
+    vx::chart2d::Data d = vx::chart2d::data(c, t, x);
+    vx::charts::polarSetValue2D(self, d.t, d.x);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvPlotPie) {
     m.cls("QvPlotPie")
         .widget({"wdi"})
         .def("__init__", initPie,
-             {"self", "win", "x0", "y0", "w", "h", {"title", ""}, {"larray", 0}, {"yarray", 0}, {"rx", 1}, {"ry", 1}})
-        .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", "t", "x"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("title", "").text(), vx::P("larray", 0).any(), vx::P("yarray", 0).any(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValue2DStringSingle", pieSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .def("setInner", vx::charts::pieSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 
@@ -61,24 +76,13 @@ VX_DEFINE(vexaQTControlls, QvPlotPolar) {
     m.cls("QvPlotPolar")
         .widget({"wdi"})
         .def("__init__", initPolar,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb1", "#005599"},
-              {"cf1", "#ffffff"},
-              {"cf2", "#00ff00"},
-              {"cf3", "#ffff00"},
-              {"title", ""},
-              {"tarray", 0},
-              {"rarray", 0},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb1", "#005599").any(), vx::P("cf1", "#ffffff").any(), vx::P("cf2", "#00ff00").any(),
+              vx::P("cf3", "#ffff00").any(), vx::P("title", "").text(), vx::P("tarray", 0).any(),
+              vx::P("rarray", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValue2D", polarSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
+        .def("addValue2D", vx::charts::polarAddValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
         .def("setInner", vx::charts::polarSetInner, {"self", "event"}, vx::GUARD)
-        .def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

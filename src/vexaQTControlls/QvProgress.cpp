@@ -45,25 +45,16 @@ void setValueSingle(handle self, handle v) {
 VX_DEFINE(vexaQTControlls, QvProgress) {
     m.cls("QvProgress")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#aaaaaa"},
-              {"cf", "#00aa00"},
-              {"d", 0},
-              {"dt", 0},
-              {"val", 50},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#aaaaaa").text(), vx::P("cf", "#00aa00").text(), vx::P("d", 0).number(),
+              vx::P("dt", 0).any(), vx::P("val", 50).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("CSS", css, {"self"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::SHOW)
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").whole()}, vx::SHOW)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("value")(); }, {"self"})
         .def(
-            "setVSPosition", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", "v"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+            "setVSPosition", [](handle self, handle v) { self.attr("setValueSingle")(v); },
+            {"self", vx::P("v").whole()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -113,27 +113,14 @@ void define(vx::Module& m, const char* name, PaintFn paint) {
     m.cls(name, py::make_tuple(m.dict["QWidget"]))
         .widget({"self"})
         .def("__init__", init,
-             {"self",
-              "parent",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#ffffff"},
-              {"cf", "#000088"},
-              {"cf1", "#000000"},
-              {"cf2", "#aa0000"},
-              {"cf3", "#aaaaaa"},
-              {"txt", "100,80,60,40,20,0"},
-              {"mlow", 0},
-              {"mhigh", 100},
-              {"val", 20},
-              {"fsize", 10},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#ffffff").any(), vx::P("cf", "#000088").any(), vx::P("cf1", "#000000").any(),
+              vx::P("cf2", "#aa0000").any(), vx::P("cf3", "#aaaaaa").any(), vx::P("txt", "100,80,60,40,20,0").text(),
+              vx::P("mlow", 0).number(), vx::P("mhigh", 100).number(), vx::P("val", 20).number(),
+              vx::P("fsize", 10).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("paintEvent", paint, {"self", "event"}, vx::GUARD)
-        .def("setValueSingle", vx::meters::setValueRepaint, {"self", "v"}, vx::SHOW)
-        .def("resize", vx::meters::resizeSelf, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").number()}, vx::SHOW)
+        .def("resize", vx::meters::resizeSelf, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 

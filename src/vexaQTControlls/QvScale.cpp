@@ -60,27 +60,17 @@ void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle),
             py::object (*get)(handle), const char* cssName, py::object (*css)(handle)) {
     m.cls(name)
         .def("__init__", ctor,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#004400"},
-              {"cf", "#008800"},
-              {"mlow", 0},
-              {"mhigh", 100},
-              {"val", 10},
-              {"fsize", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#004400").text(), vx::P("cf", "#008800").text(), vx::P("mlow", 0).number(),
+              vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 0).any(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
         .def("onChanged", changed, {"self"}, vx::GUARD)
-        .def("setValueSingle", set, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", set, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", get, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def(cssName, css, {"self"})
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
 

@@ -59,45 +59,21 @@ void initMesh(vx::Call& c, handle self, handle win, handle x0, handle y0, handle
 VX_DEFINE(vexaQTControlls, QvScatter) {
     vx::ClassDef k = m.cls("QvScatter").widget({"wdi"});
     k.def("__init__", initScatter,
-          {"self",
-           "win",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb1", "#ffffff"},
-           {"cf1", "#000000"},
-           {"cf2", "#00eeff"},
-           {"cmap", "cool"},
-           {"dot", 5},
-           {"xlow", 0},
-           {"xhigh", 0},
-           {"ylow", 0},
-           {"yhigh", 0},
-           {"zlow", 0},
-           {"zhigh", 0},
-           {"rx", 1},
-           {"ry", 1}});
+          {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("cb1", "#ffffff").any(), vx::P("cf1", "#000000").any(), vx::P("cf2", "#00eeff").any(),
+           vx::P("cmap", "cool").any(), vx::P("dot", 5).number(), vx::P("xlow", 0).number(), vx::P("xhigh", 0).number(),
+           vx::P("ylow", 0).number(), vx::P("yhigh", 0).number(), vx::P("zlow", 0).number(), vx::P("zhigh", 0).number(),
+           vx::P("rx", 1).number(), vx::P("ry", 1).number()});
     vx::panels::scatter(k, {"setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw", "setInner"});
-    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    k.def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }
 
 VX_DEFINE(vexaQTControlls, QvColormesh) {
     vx::ClassDef k = m.cls("QvColormesh").widget({"wdi"});
     k.def("__init__", initMesh,
-          {"self",
-           "win",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb1", "#113344"},
-           {"cb2", "#000000"},
-           {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"},
-           {"ylog", 0},
-           {"rx", 1},
-           {"ry", 1}});
+          {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("cb1", "#113344").any(), vx::P("cb2", "#000000").any(), vx::P("cf1", "#ffffff").any(),
+           vx::P("cf2", "#00eeff").any(), vx::P("ylog", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
     vx::panels::colormesh(k, {"setValue3D", "reDraw", "setCmap", "setXlim", "setYlim", "setInner"});
-    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    k.def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }

@@ -44,32 +44,18 @@ py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4,
 VX_DEFINE(vexaQTControlls, QvScript) {
     m.cls("QvScript")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#bbbbbb"},
-              {"cf", "#000000"},
-              {"txt", "a=1\nprint(a)\n"},
-              {"fSize", 12},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#bbbbbb").text(), vx::P("cf", "#000000").text(), vx::P("txt", "a=1\nprint(a)\n").text(),
+              vx::P("fSize", 12).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("onChanged", onChanged, {"self"}, vx::GUARD)
-        .def("setValueString", vx::qtcontrols::setPlainText, {"self", "v"}, vx::SHOW)
+        .def("setValueString", vx::qtcontrols::setPlainText, {"self", vx::P("v").text()}, vx::SHOW)
         .def("getValueString", [](handle self) -> py::object { return self.attr("data"); }, {"self"})
         .def("doScript", doScript,
-             {"self",
-              {"in1", nullptr},
-              {"in2", nullptr},
-              {"in3", nullptr},
-              {"in4", nullptr},
-              {"in5", nullptr},
-              {"in6", nullptr},
-              {"in7", nullptr},
-              {"in8", nullptr}})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+             {"self", vx::P("in1", nullptr).any().orNone(), vx::P("in2", nullptr).any().orNone(),
+              vx::P("in3", nullptr).any().orNone(), vx::P("in4", nullptr).any().orNone(),
+              vx::P("in5", nullptr).any().orNone(), vx::P("in6", nullptr).any().orNone(),
+              vx::P("in7", nullptr).any().orNone(), vx::P("in8", nullptr).any().orNone()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -44,25 +44,25 @@ void define(vx::Module& m, const char* name, Init ctor, const char* cssName, py:
         .def("__init__", ctor,
              {"self",
               "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#444444"},
-              {"cf", "#880000"},
-              {"cf1", "#008800"},
+              vx::P("x0").number(),
+              vx::P("y0").number(),
+              vx::P("w").number(),
+              vx::P("h").number(),
+              vx::P("cb", "#444444").text(),
+              vx::P("cf", "#880000").text(),
+              vx::P("cf1", "#008800").text(),
               {"dh", 0},
               {"dw", 0},
-              {"mlow", 0},
-              {"mhigh", 100},
-              {"val", 10},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", "v"}, vx::SHOW)
+              vx::P("mlow", 0).number(),
+              vx::P("mhigh", 100).number(),
+              vx::P("val", 10).number(),
+              vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def(cssName, css, {"self"})
         .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
         .make();

@@ -26,26 +26,15 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 VX_DEFINE(vexaQTControlls, QvSpinBox) {
     m.cls("QvSpinBox")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#ccffcc"},
-              {"cf", "#000000"},
-              {"val", 2},
-              {"step", 0.5},
-              {"mlow", 0},
-              {"mhigh", 10},
-              {"fsize", 11},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#ccffcc").text(), vx::P("cf", "#000000").text(), vx::P("val", 2).number(),
+              vx::P("step", 0.5).number(), vx::P("mlow", 0).number(), vx::P("mhigh", 10).number(),
+              vx::P("fsize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
-        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", "v"}, vx::SHOW)
+        .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

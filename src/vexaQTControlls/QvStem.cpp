@@ -19,9 +19,9 @@ template <const vx::chart2d::Kind& K>
 void define(vx::Module& m, const char* name) {
     vx::ClassDef cls = vx::chart2d::classWith<K>(m, name);
     cls.def("setInner", vx::chart2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
-        .def("setValue2D", vx::chart2d::setValue2DAs<K>, {"self", "t", "x"}, vx::SHOW)
-        .def("setValue2DX", vx::charts::setValue2DX, {"self", "dx", "x"}, vx::SHOW);
-    vx::chart2d::finish(cls, vx::body(vx::charts::setValue2DFast), vx::body(setValue2DXFast));
+        .def("setValue2D", vx::chart2d::setValue2DAs<K>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
+        .def("setValue2DX", vx::charts::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW);
+    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFast), vx::body(setValue2DXFast));
 }
 
 }  // namespace

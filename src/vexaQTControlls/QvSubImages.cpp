@@ -86,14 +86,17 @@ void resize(handle self, handle rx, handle ry) { layout(self, vx::scaledGeometry
 VX_DEFINE(vexaQTControlls, QvSubImages) {
     m.cls("QvSubImages")
         .def("__init__", init,
-             {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"N", 2}, {"M", 3}, {"rx", 1}, {"ry", 1}})
-        .def("setValueImageK", setValueImageK, {"self", "k", "data"}, vx::ADD)  // a tile per call
-        .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", "data"}, vx::ADD)
-        .def("setValueImage", setTile<0>, {"self", "data"}, vx::SHOW)
-        .def("setValueImage1", setTile<1>, {"self", "data"}, vx::SHOW)
-        .def("setValueImage2", setTile<2>, {"self", "data"}, vx::SHOW)
-        .def("setValueImage3", setTile<3>, {"self", "data"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#dddddd").text(), vx::P("N", 2).any(), vx::P("M", 3).any(), vx::P("rx", 1).number(),
+              vx::P("ry", 1).number()})
+        .def("setValueImageK", setValueImageK, {"self", vx::P("k").whole(), vx::P("data").any()},
+             vx::ADD)  // a tile per call
+        .def("setValueImgArrayK", setValueImgArrayK, {"self", vx::P("k").whole(), vx::P("data").any()}, vx::ADD)
+        .def("setValueImage", setTile<0>, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage1", setTile<1>, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage2", setTile<2>, {"self", vx::P("data").any()}, vx::SHOW)
+        .def("setValueImage3", setTile<3>, {"self", vx::P("data").any()}, vx::SHOW)
         .def("getValueImageK", getValueImageK, {"self", "k"})
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -31,21 +31,21 @@ VX_DEFINE(vexaQTControlls, QvSubPlot) {
     k.def("__init__", init,
           {"self",
            "win",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb1", "#003355"},
-           {"cb2", "#000000"},
-           {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"},
-           {"cf3", "#ffff00"},
-           {"N", 2},
-           {"M", 1},
+           vx::P("x0").number(),
+           vx::P("y0").number(),
+           vx::P("w").number(),
+           vx::P("h").number(),
+           vx::P("cb1", "#003355").any(),
+           vx::P("cb2", "#000000").any(),
+           vx::P("cf1", "#ffffff").any(),
+           vx::P("cf2", "#00eeff").any(),
+           vx::P("cf3", "#ffff00").any(),
+           vx::P("N", 2).any(),
+           vx::P("M", 1).any(),
            {"style", py::object(vx::panels::eightZeros())},
-           {"rx", 1},
-           {"ry", 1}});
-    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW);
+           vx::P("rx", 1).number(),
+           vx::P("ry", 1).number()});
+    k.def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW);
     vx::panels::subPlot(k, {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX", "setXlim",
                             "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.make();

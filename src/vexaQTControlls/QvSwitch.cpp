@@ -57,20 +57,12 @@ VX_DEFINE(vexaQTControlls, QvSwitch) {
     m.cls("QvSwitch", py::make_tuple(m.dict["QWidget"]))
         .widget({"self"})
         .def("__init__", init,
-             {"self",
-              "parent",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb1", "#cccccc"},
-              {"cb", "#aaaaaa"},
-              {"cf", "#00aa00"},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("mousePressEvent", mousePressEvent, {"self", "event"}, vx::GUARD)
+             {"self", "parent", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb1", "#cccccc").any(), vx::P("cb", "#aaaaaa").any(), vx::P("cf", "#00aa00").any(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("mousePressEvent", mousePressEvent, {"self", vx::P("event").any()}, vx::GUARD)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

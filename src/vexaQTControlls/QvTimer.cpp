@@ -59,26 +59,17 @@ void onTimer(handle self) {
 VX_DEFINE(vexaQTControlls, QvTimer) {
     m.cls("QvTimer")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#00aacc"},
-              {"cf", "#eeee00"},
-              {"msec", 200},
-              {"fsize", 11},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(), vx::P("msec", 200).whole(),
+              vx::P("fsize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         // a toggle: every call off the GUI thread is queued, none merged
-        .def("setValueSingle", setValueSingle, {"self", "v"}, vx::ADD)
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
         .def("start", start, {"self"})
         .def("stop", stop, {"self"})
         .def("onTimer", onTimer, {"self"}, vx::GUARD)
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -117,6 +117,7 @@ void lineChanged(handle self, handle k) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
     self.attr("N") = py::int_(n);
     py::object xr = vx::firstColumn(x);
@@ -214,31 +215,20 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
     m.cls("QvWaterFallFast")
         .widget({"wdi"})
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb1", "#003355"},
-              {"cb2", "#005577"},
-              {"cf", "#ffffff"},
-              {"M", 80},
-              {"dx", 0.2},
-              {"xlow", 0},
-              {"xhigh", 10000},
-              {"ylow", 0},
-              {"yhigh", 0.4},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", "dx", "x"}, vx::SHOW)
-        .def("setXlim", setXlim, {"self", "t1", "t2"}, vx::SHOW)
-        .def("setYlim", setYlim, {"self", "x1", "x2"}, vx::SHOW)
-        .def("setchartColor", setchartColor, {"self", "c1", "c2", "c3"}, vx::SHOW)
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb1", "#003355").any(), vx::P("cb2", "#005577").any(), vx::P("cf", "#ffffff").any(),
+              vx::P("M", 80).whole(), vx::P("dx", 0.2).number(), vx::P("xlow", 0).number(),
+              vx::P("xhigh", 10000).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0.4).number(),
+              vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW)
+        .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
+        .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},
+             vx::SHOW)
         .def("upDown", upDown, {"self"}, vx::GUARD)
         .def("downDown", downDown, {"self"}, vx::GUARD)
         .def("reSet", reSet, {"self"}, vx::GUARD)
-        .def("resize", resize, {"self", "rx", "ry"}, vx::SHOW)
+        .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

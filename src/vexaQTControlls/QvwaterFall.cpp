@@ -62,24 +62,12 @@ py::object setInner(vx::Call& c, handle self, handle event) {
 VX_DEFINE(vexaQTControlls, QvwaterFall) {
     vx::ClassDef k = m.cls("QvwaterFall").widget({"wdi"});
     k.def("__init__", init,
-          {"self",
-           "win",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb1", "#113344"},
-           {"cb2", "#000000"},
-           {"cf1", "#ffffff"},
-           {"cf2", "#00eeff"},
-           {"xDist", 0.1},
-           {"yDist", 0.1},
-           {"zDist", 0.1},
-           {"flow", 0},
-           {"fhigh", 0},
-           {"rx", 1},
-           {"ry", 1}});
+          {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("cb1", "#113344").any(), vx::P("cb2", "#000000").any(), vx::P("cf1", "#ffffff").any(),
+           vx::P("cf2", "#00eeff").any(), vx::P("xDist", 0.1).number(), vx::P("yDist", 0.1).number(),
+           vx::P("zDist", 0.1).number(), vx::P("flow", 0).number(), vx::P("fhigh", 0).number(), vx::P("rx", 1).number(),
+           vx::P("ry", 1).number()});
     vx::panels::waterfall(k, {"addFrame", "setValue3D", "reDraw"});
     k.def("setInner", setInner, {"self", "event"}, vx::GUARD);
-    k.def("resize", vx::qt::chart::resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    k.def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }

@@ -132,47 +132,36 @@ void processVideo(vx::Call& c, handle self, handle frame) {
 VX_DEFINE(vexaQTControlls, QvAudioIn) {
     m.cls("QvAudioIn")
         .widget({})
-        .def("__init__", initAudioIn, {"self", {"Fs", 44100}, {"nChunk", 4}})
+        .def("__init__", initAudioIn, {"self", vx::P("Fs", 44100).whole(), vx::P("nChunk", 4).any()})
         .def("start", startAudioIn, {"self"})
         .def("stop", stopAudioIn, {"self"})
         .def("read_audio", readAudioIn, {"self"}, vx::GUARD)
-        .def("setValueSingle", setAudioIn, {"self", "v"}, vx::ADD)
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
+        .def("setValueSingle", setAudioIn, {"self", vx::P("v").number()}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").any()})
         .make();
 }
 
 VX_DEFINE(vexaQTControlls, QvRecorder) {
     m.cls("QvRecorder")
         .def("__init__", initRecorder,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#00aacc"},
-              {"cf", "#eeee00"},
-              {"fsize", 11},
-              {"Fs", 44100},
-              {"nChunk", 4},
-              {"nFrame", 6},
-              {"sVideo", 0},
-              {"rx", 1},
-              {"ry", 1}})
+             {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+              vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(), vx::P("fsize", 11).number(),
+              vx::P("Fs", 44100).whole(), vx::P("nChunk", 4).any(), vx::P("nFrame", 6).any(),
+              vx::P("sVideo", 0).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("start", startRecorder, {"self"})
         .def("stop", stopRecorder, {"self"})
-        .def("setValueSingle", setRecorder, {"self", "v"}, vx::ADD)
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", "fun"})
-        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", "fun"})
-        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
-        .def("addCallBackImage", addCallBackImage, {"self", "fun"})
-        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", "txt"}, vx::SHOW)
-        .def("resize", vx::qtcontrols::resizeAx, {"self", "rx", "ry"}, vx::SHOW)
+        .def("setValueSingle", setRecorder, {"self", vx::P("v").number()}, vx::ADD)
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
+        .def("addCallBack2DX", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
+        .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
+        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").any()})
+        .def("addCallBackImage", addCallBackImage, {"self", vx::P("fun").any()})
+        .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("read_audio", readRecorder, {"self"}, vx::GUARD)
-        .def("processVideo", processVideo, {"self", "frame"}, vx::GUARD)
+        .def("processVideo", processVideo, {"self", vx::P("frame").any()}, vx::GUARD)
         .make();
 }

@@ -8,6 +8,7 @@
 #include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
+#include "../core/convert.h"
 #include "../toolkit/qt/chart.h"
 
 using namespace pybind11::literals;
@@ -301,6 +302,25 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
     }
 }
 
+void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<const char*, py::object*>> args) {
+    if (vx::isInt(noData)) return;
+    for (auto [name, v] : args) {
+        py::object a = vx::checkKind(c.qualname(), name, vx::Kind::array, false, *v);
+        if (a) *v = a;
+    }
+}
+
+Data data(const vx::Call& c, handle t, handle x) {
+    Data d{py::reinterpret_borrow<py::object>(t), py::reinterpret_borrow<py::object>(x)};
+    arrays(c, x, {{"t", &d.t}, {"x", &d.x}});
+    return d;
+}
+
+void setValue2DFast(vx::Call& c, handle self, handle t, handle x) {
+    Data d = data(c, t, x);
+    self.attr("setValue2D")(d.t, d.x);
+}
+
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
@@ -405,11 +425,11 @@ void setXlim(handle self, handle tt1, handle tt2) { setLim(self, "t1", "t2", "fx
 void setYlim(handle self, handle xx1, handle xx2) { setLim(self, "x1", "x2", "fy", "set_ylim", xx1, xx2); }
 
 void finish(vx::ClassDef& cls, vx::Body fast, vx::Body fastX) {
-    cls.def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
-        .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW);
-    if (fast.fn) cls.defBody("setValue2DFast", fast, {"self", "t", "x"}, vx::SHOW);
-    if (fastX.fn) cls.defBody("setValue2DXFast", fastX, {"self", "dx", "x"}, vx::SHOW);
-    cls.def("resize", resize, {"self", "rx", "ry"}, vx::SHOW).make();
+    cls.def("setXlim", setXlim, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW)
+        .def("setYlim", setYlim, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW);
+    if (fast.fn) cls.defBody("setValue2DFast", fast, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW);
+    if (fastX.fn) cls.defBody("setValue2DXFast", fastX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW);
+    cls.def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }
 
 void resize(handle self, handle rx, handle ry) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "../charts/chartparams.h"
 #include "../toolkit/qt/control.h"
@@ -30,6 +31,18 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
 // (QvStem: its stems, while both limit pairs are set).  Bars drawn anew are
 // recorded on ax for QvPlotBar's own update in place.
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+// Chart data as the value road takes arrays: each argument through
+// numpy.asarray (numbers of one dimension or more), else refused with a
+// message naming the call and the argument.  When noData is an int (the
+// charts' "no data") every argument stays as given.
+void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<const char*, py::object*>> args);
+// The data of setValue2D: an int x is no data.
+struct Data {
+    py::object t, x;
+};
+Data data(const vx::Call& c, handle t, handle x);
+// setValue2DFast(t, x): self.setValue2D with the data checked under its own name.
+void setValue2DFast(vx::Call& c, handle self, handle t, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
@@ -62,7 +75,8 @@ void initAs(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
 }
 template <const Kind& K>
 void setValue2DAs(vx::Call& c, handle self, handle t, handle x) {
-    setValue2D(c, K, self, t, x);
+    Data d = data(c, t, x);
+    setValue2D(c, K, self, d.t, d.x);
 }
 template <const Kind& K>
 py::object setInnerAs(vx::Call& c, handle self, handle event) {

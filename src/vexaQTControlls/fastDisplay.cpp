@@ -9,6 +9,13 @@
 
 namespace vx::qtcontrols {
 
+void needSeries(const vx::Call& c, py::handle t, py::handle x) {
+    for (auto [name, v] : {std::pair<const char*, py::handle>{"t", t}, {"x", x}})
+        if (py::hasattr(v, "ndim") ? vx::eq(v.attr("ndim"), py::int_(0)) : vx::isRealNumber(v))
+            vx::wrongArgument(PyExc_TypeError, c.qualname(), name,
+                              "an array of numbers (a list, a tuple or a numpy array)", v);
+}
+
 vx::Buf<double> newPoints(const vx::Call& c, size_t n) { return ownPoints(c.g("QPolygonF")(n), n); }
 
 vx::Buf<double> ownPoints(py::handle poly, size_t n) {

@@ -9,6 +9,11 @@
 
 namespace vx::qtcontrols {
 
+// The data of a fast display's setValue2D: arrays (the value road converted
+// lists and tuples); a single number, which has no points, is refused with
+// the message naming the call and the argument.
+void needSeries(const vx::Call& c, py::handle t, py::handle x);
+
 // A new QPolygonF of n points (array()); p points at its 2n doubles while the
 // buffer lives (none for n = 0).
 vx::Buf<double> newPoints(const vx::Call& c, size_t n);

@@ -2,10 +2,13 @@
 converted) before the body, a check run before it or a hand-over, and a
 refusal names the call, the argument and what it must be."""
 import array
+import math
 import threading
 
 import numpy as np
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 from tests.core import _vxcoretest as core
 from tests.core.test_convert import Floaty, Indexy
@@ -57,13 +60,11 @@ REFUSED = [
     ("d", 42, TypeError, "text"),
     ("d", None, TypeError, "text"),
     ("d", b"x", TypeError, "text"),
-    ("e", 1.5, TypeError, "an array of numbers"),
     ("e", "12", TypeError, "an array of numbers"),
     ("e", None, TypeError, "an array of numbers"),
     ("e", ["a", "b"], TypeError, "an array of numbers"),
     ("e", [[1, 2], [3]], TypeError, "an array of numbers"),
     ("e", [None, 1], TypeError, "an array of numbers"),
-    ("e", np.array(3.0), TypeError, "an array of numbers"),
     ("f", 3, TypeError, "callable"),
     ("g", "1", TypeError, "a number or None"),
 ]
@@ -86,6 +87,8 @@ def test_arrays_arrive_as_numpy_asarray_gives_them():
     x = np.arange(4.0)
     assert call("e", x)[4] is x  # an array is not copied
     assert call("e", [1.0, float("nan")])[4].shape == (2,)
+    for number in (1.5, 0, np.float32(2), np.array(3.0)):  # numpy.asarray's 0-d arrays: the number as given
+        assert call("e", number)[4] is number
 
 
 def test_defaults_are_not_checked_and_the_kinds_are_listed():
@@ -125,3 +128,23 @@ def test_a_worker_s_wrong_value_is_refused_in_the_worker_before_the_hand_over(tk
     assert errors and errors[0].startswith("TkSink.showNumber: v")
     assert [v for v, _ in sink.got] == [440]
     assert core.pending(sink) == 0
+
+
+@settings(max_examples=200, deadline=None)
+@given(st.one_of(st.text(), st.none(), st.binary(), st.lists(st.floats(), min_size=1),
+                 st.floats(allow_nan=True, allow_infinity=True).filter(lambda f: not math.isfinite(f))))
+def test_no_text_none_sequence_or_non_finite_value_passes_as_a_number(value):
+    with pytest.raises((TypeError, ValueError), match="^kinds: a must be a"):
+        core.kinds(a=value)
+
+
+@settings(max_examples=200, deadline=None)
+@given(st.one_of(st.integers(-10**300, 10**300), st.floats(allow_nan=False, allow_infinity=False), st.booleans()))
+def test_every_finite_number_passes_as_given(value):
+    assert core.kinds(a=value)[0] is value
+
+
+def test_a_long_value_is_shown_cut_at_whole_characters():
+    with pytest.raises(TypeError) as e:
+        core.kinds(a="中" * 100)
+    assert str(e.value).endswith("'" + "中" * 36 + "...)")

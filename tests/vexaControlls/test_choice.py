@@ -139,8 +139,10 @@ def test_group_negative_and_bad_start_value(win, cls):
         cls(win, 10, 20, 100, 80, val=4)
     new = set(win.winfo_children()) - before
     assert len(new) == 4 and all(b.place_info() for b in new)  # created and placed, then the failure
-    with pytest.raises(AttributeError):
+    before = set(win.winfo_children())
+    with pytest.raises(TypeError, match="^%s: txt must be text" % cls.__name__):
         cls(win, 10, 20, 100, 80, txt=5)
+    assert set(win.winfo_children()) == before
 
 
 def test_group_value_and_text_read_again_for_each_entry(win):
@@ -224,7 +226,7 @@ def test_option_menu_update_items_reports_nothing(win, txt, v, shown, v_after):
 
 def test_option_menu_update_with_no_text_changes_nothing(win):
     o = qv.QvOptionMenu(win, 10, 10, 120, 30)
-    with pytest.raises(AttributeError):
+    with pytest.raises(TypeError, match="^QvOptionMenu.updateItems: txt must be text"):
         o.updateItems(5)
     assert o.ax["menu"].index("end") == 3 and o.LL == ["A", "B", "C", "D"]
 
@@ -262,12 +264,11 @@ def test_menu_button_same_labels_report_their_own_positions(win, tk_root):
     assert got == [0, 2, 1]
 
 
-def test_menu_button_items_not_text_leave_a_button_without_menu(win):
+def test_menu_button_items_not_text_are_refused_before_the_button_is_made(win):
     before = set(win.winfo_children())
-    with pytest.raises(AttributeError):
+    with pytest.raises(TypeError, match="^QvMenuBut: items must be text"):
         qv.QvMenuBut(win, 10, 10, 80, 30, "#003355", "#ffffff", "Menu", None, 0)
-    (new,) = set(win.winfo_children()) - before
-    assert new.place_info() and new.cget("menu") == ""
+    assert set(win.winfo_children()) == before
 
 
 # ---------------------------------------------------------------- notebook
@@ -317,7 +318,7 @@ def test_notebook_pages_and_shared_styles(win, tk_root):
     assert [first.note.tab(p, "text") for p in first.win] == ["A", "B", "C", "D"]
     one = qv.QvNoteBook(win, 10, 20, 200, 100, txt="")
     assert one.N == 1 and one.note.tab(0, "text") == ""
-    with pytest.raises(AttributeError):
+    with pytest.raises(TypeError, match="^QvNoteBook: txt must be text"):
         qv.QvNoteBook(win, 10, 20, 200, 100, txt=None)
 
 

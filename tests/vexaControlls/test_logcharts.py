@@ -137,8 +137,11 @@ def test_stem_data_and_limits(make):
     p.addValue2D(np.arange(3.0), np.ones(3))
     p.addValue2DX(1, np.ones(4))
     assert len(p.ax.containers) == 3 and len(p.tt) == 2 and len(p.xx) == 2
-    p.setValue2D("kept", 0)  # only stored
-    assert (p.t, p.x, len(p.ax.containers), len(p.tt)) == ("kept", 0, 3, 2)
+    p.setValue2D(np.arange(3.0), 0)  # only stored
+    assert (p.t.tolist(), p.x, len(p.ax.containers), len(p.tt)) == ([0, 1, 2], 0, 3, 2)
+    with pytest.raises(TypeError, match="^QvStem.setValue2D: t must be an array"):
+        p.setValue2D("kept", 0)  # text is refused before anything is stored
+    assert p.t.tolist() == [0, 1, 2]
     p.setXlim(10, 0)
     p.setValue2DFast(np.arange(5.0), np.arange(5.0))
     assert p.ax.get_xlim() == (10, 0) and len(p.ax.containers) == 1 and p.tt == [] and p.xx == []

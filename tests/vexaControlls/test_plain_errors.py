@@ -12,7 +12,13 @@ from tests.helpers import plotfast_mistakes
 T = np.arange(100) * 0.01
 X = np.sin(T * 7)
 
-FAST_MISTAKES = plotfast_mistakes()
+# Lists are taken as numpy.asarray takes them; a step or samples of the wrong
+# kind get the message every declared argument gets.
+FAST_MISTAKES = [m for m in plotfast_mistakes() if m[0] == "t shorter than x"] + [
+    ("text step", lambda p: p.setValue2DX("0.01", X), TypeError, r"^QvPlotFast\.setValue2DX: dx must be a number, not str"),
+    ("no step", lambda p: p.setValue2DX(None, X), TypeError, r"^QvPlotFast\.setValue2DX: dx must be a number, not NoneT"),
+    ("text samples", lambda p: p.setValue2D(T, "0.5"), TypeError, r"^QvPlotFast\.setValue2D: x must be an array of"),
+]
 
 
 def curve(p):
@@ -47,8 +53,11 @@ def test_plotfast_int_samples_still_mean_no_data(win):
     p = qv.QvPlotFast(win, 0, 0, 400, 300)
     p.setValue2DX(0.001, X)
     before = curve(p)
-    p.setValue2DX("text", 0)  # an int returns before the step is looked at
+    p.setValue2DX(0.5, 0)  # an int returns before the step is looked at
     p.setValue2D([], 0)
+    assert curve(p) == before
+    with pytest.raises(TypeError, match="^QvPlotFast.setValue2DX: dx must be a number"):
+        p.setValue2DX("text", 0)  # a step of the wrong kind is refused all the same
     assert curve(p) == before
 
 

@@ -175,8 +175,11 @@ def test_data_state_main_curve_and_added_curves(chart):
     p.addValue2D1(t, x, "#00ff00")
     assert p.add == 1 and len(p.tt) == 3
     # the int guard changes nothing but t and x
-    p.setValue2D("keep", 0)
-    assert (p.t, p.x, len(p.ax.lines), len(p.tt)) == ("keep", 0, 4, 3)
+    p.setValue2D(np.arange(2.0), 0)
+    assert (p.t.tolist(), p.x, len(p.ax.lines), len(p.tt)) == ([0, 1], 0, 4, 3)
+    with pytest.raises(TypeError, match="^QvPlot.setValue2D: t must be an array"):
+        p.setValue2D("keep", 0)  # text is refused before anything is stored
+    assert p.t.tolist() == [0, 1]
     p.setValue2D(t, x)
     assert (len(p.ax.lines), p.tt, p.xx, p.add) == (1, [], [], 0)
     assert to_hex(p.ccc.get_color()) == "#ffff00"

@@ -223,8 +223,8 @@ def test_no_data_and_two_dimensional_data(win):
     two = np.column_stack((np.full(100, 0.5), np.zeros(100)))
     p.setValue2DX(0.01, two)
     assert p.N == 100 and np.all(p.x == 0.5) and p.L == line and len(line_items(p)) == 1
-    with pytest.raises(AttributeError):
-        p.setValue2DX(0.01, [1.0, 2.0])
+    p.setValue2DX(0.01, [1.0, 2.0])  # a list is taken as numpy.asarray takes it
+    assert p.N == 2 and isinstance(p.x, np.ndarray)
 
 
 def test_setValue2D_maps_abscissas_and_skips_the_edges(win):

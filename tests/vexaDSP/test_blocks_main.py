@@ -327,8 +327,8 @@ def test_failed_spectrum_input_leaves_block_as_it_was():
     sp.setValue2DX(0.5, x)
     for bad in (lambda: sp.setValue2D([0.1, 0.2], np.ones(32)),
                 lambda: sp.setValue2DX(0, np.ones(32)),
-                lambda: sp.setValue2DX(0.1, [1.0, 2.0])):
-        with pytest.raises((IndexError, ZeroDivisionError, AttributeError)):
+                lambda: sp.setValue2DX(0.1, "1.0, 2.0")):
+        with pytest.raises((IndexError, ZeroDivisionError, TypeError)):
             bad()
         assert (sp.N, sp.Fs) == (64, 2) and sp.data is x
 

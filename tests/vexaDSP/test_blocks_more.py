@@ -76,7 +76,7 @@ def test_spectgram_failures_keep_the_last_result():
     with pytest.raises(AttributeError):
         b.setVSType(1)
     assert b.mt == 1
-    with pytest.raises(AttributeError):
+    with pytest.raises(ValueError):  # a list is taken as numpy.asarray takes it: too short here
         b.setValue2DX(0.001, [1.0, 2.0])
     x = np.random.default_rng(2).standard_normal((2048, 2))
     b.setValue2DX(0.001, x)
@@ -126,8 +126,8 @@ def test_pdfcdf_errors():
     b = dsp.QvPdfCdf()
     with pytest.raises(AttributeError):
         b.getPdfCdf()
-    with pytest.raises(AttributeError):
-        b.setValue2DX(0, [1, 2])
+    b.setValue2DX(0, [1, 2])  # a list is taken as numpy.asarray takes it
+    assert isinstance(b.data, np.ndarray)
     b.setPar(5, 4, 0)
     with pytest.raises(ValueError):
         b.setValue2DX(0, np.arange(4.0))
@@ -187,8 +187,9 @@ def test_corr_length_and_failures():
     b = dsp.QvCorr()
     with pytest.raises(AttributeError):
         b.getArrayTwo()
-    with pytest.raises(AttributeError):
-        b.setValue2DX_X(0.5, [1, 2])
+    with pytest.raises(TypeError, match="^QvCorr.setValue2DX_X: x must be an array"):
+        b.setValue2DX_X(0.5, "1, 2")
+    b.setValue2DX_X(0.5, [1, 2])  # a list is taken as numpy.asarray takes it
     assert b.dt == 0.5 and b.stX == 1
 
 

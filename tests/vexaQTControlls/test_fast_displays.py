@@ -88,14 +88,13 @@ def test_waterfall_limits_and_bad_input(qv, qwin):
     wf.setYlim(-1, 2)
     assert (wf.X.min(), wf.X.max(), wf.Y.min(), wf.Y.max()) == (0, 10000, -1, 2) and wf.t1 == 5
     before = pts(wf.arrayLine[0])
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^QvWaterFallFast\.setValue2D: x must be an array"):
         wf.setValue2D(np.arange(3.0), 0)
-    with pytest.raises(AttributeError):
-        wf.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])
-    assert wf.N == 3
     with pytest.raises(IndexError):
         wf.setValue2D(np.arange(2.0), np.ones(3))
-    assert pts(wf.arrayLine[0]) == before and wf.kkk == 0
+    assert wf.N == 3 and pts(wf.arrayLine[0]) == before and wf.kkk == 0
+    wf.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])  # a list, as numpy takes it
+    assert pts(wf.arrayLine[0]) == [(0.0, 1.0), (1.0, 2.0), (2.0, 3.0)]
     with pytest.raises(ZeroDivisionError):
         qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=0)
     with pytest.raises(TypeError):
@@ -211,10 +210,9 @@ def test_mesh_bad_values_paint_nothing(qv, qwin):
         m.setValue2D(np.array([1000.0, np.inf]), np.array([0.5, 0.5]))
     assert image(m.canvas) == shifted
     m.setValue2D(np.array([-5.0, 1000.0]), np.array([np.nan, 0.5]))  # out of band: skipped
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^QvMeshFast\.setValue2D: x must be an array"):
         m.setValue2D(np.arange(3.0), 0)
-    with pytest.raises(AttributeError):
-        m.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])
+    m.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])  # a list, as numpy takes it
     with pytest.raises(IndexError):
         m.setValue2D(np.array([1000.0]), np.array([0.5, 0.5]))
     m.xhigh = m.xlow
@@ -378,7 +376,7 @@ def test_int_x_from_a_worker(snippet):
         m = qv.QvMeshFast(w, 0, 0, 300, 200); a = qv.QvArrayX(w, 0, 0, 300, 200)
         wf = qv.QvWaterFallFast(w, 0, 0, 300, 200)
         def feed():
-            m.setValue2D(np.arange(3.0), 0)
+            m.setValue2D(np.arange(3.0), 0)  # handed over, refused on the GUI thread
             for k in range(50):
                 a.setValue2D(np.linspace(0, 10000, 64), np.ones(64))
                 wf.setValue2D(np.arange(8.0), np.ones(8))
@@ -387,7 +385,7 @@ def test_int_x_from_a_worker(snippet):
         print("fed", wf.kkk >= 1, a.N)  # the latest pending call is kept
     """)
     assert rc == 0, err
-    assert "TypeError: object of type 'int' has no len()" in err and "fed True 64" in out
+    assert "TypeError: QvMeshFast.setValue2D: x must be an array" in err and "fed True 64" in out
 
 
 def test_pyqtgraph_is_not_imported(snippet):

@@ -162,7 +162,7 @@ def test_figure_failing_figure_leaves_previous_one_shown(qv, qwin, bad):
     fig = Figure()
     fig.add_subplot(111).plot([1, 2])
     if bad == "not a figure":
-        fig, error = object(), AttributeError
+        fig, error = object(), TypeError
     elif bad == "bad colour":
         p.cf2, error = "not a colour", ValueError
     else:

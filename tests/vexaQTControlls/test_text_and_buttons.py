@@ -82,8 +82,8 @@ def test_entry_setters_run_no_callback(qv, qwin):
     e.setValueString("7")
     assert (e.ax.text(), e.getValueSingle()) == ("7", 7.0)
     assert got == []
-    for bad, exc in (("x", ValueError), (None, TypeError)):
-        with pytest.raises(exc):
+    for bad in ("x", None):
+        with pytest.raises(TypeError, match=r"^QvEntry\.setValueSingle: v must be a number"):
             e.setValueSingle(bad)
         assert e.getValueString() == "7"
     assert e.isNumber("inf") and not e.isNumber("1e")
@@ -207,7 +207,10 @@ def test_file_button_reports_the_chosen_path(qv, qwin, monkeypatch):
 
 
 def test_file_button_ext_no_text_and_no_callback(qv, qwin, monkeypatch, capfd):
-    fb = qv.QvFileBut(qwin, 10, 20, 100, 30, ext=5)
+    with pytest.raises(TypeError, match=r"^QvFileBut: ext must be text"):
+        qv.QvFileBut(qwin, 10, 20, 100, 30, ext=5)
+    fb = qv.QvFileBut(qwin, 10, 20, 100, 30)
+    fb.ext = 5  # the attribute set by a script
     dialog = Dialog(("/tmp/x", "f"))
     monkeypatch.setattr(qv, "QFileDialog", dialog)
     fb.ax.click()  # the filter text cannot be built: no dialog
@@ -242,9 +245,9 @@ def test_label_single_shows_str_of_the_value(qv, qwin):
     for v, shown, single in ((5, "5", 5.0), (2.5, "2.5", -1), (3.0, "3.0", -1)):
         lb.setValueSingle(v)
         assert (lb.ax.text(), lb.getValueString(), lb.getValueSingle()) == (shown, shown, single)
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^QvLabel\.setValueString: v must be text"):
         lb.setValueString(5)
-    assert lb.getValueString() == 5 and lb.getValueSingle() == -1 and lb.ax.text() == "3.0"
+    assert lb.getValueString() == "3.0" and lb.getValueSingle() == -1 and lb.ax.text() == "3.0"
 
 
 def test_text_box_follows_typing(qv, qwin):
@@ -258,9 +261,9 @@ def test_text_box_follows_typing(qv, qwin):
     assert t.getValueString() == "ABCD\n1234"
     t.setValueString("x\ny")
     assert (t.ax.toPlainText(), t.getValueString()) == ("x\ny", "x\ny")
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^QvText\.setValueString: v must be text"):
         t.setValueString(3)
-    assert t.getValueString() == 3 and t.ax.toPlainText() == "x\ny"
+    assert t.getValueString() == "x\ny" and t.ax.toPlainText() == "x\ny"
 
 
 # ---------------------------------------------------------------- option menu

@@ -257,9 +257,9 @@ def test_script_construction_and_setter_failures(qv, qwin):
         qv.QvScript(qwin, 10, 20, 200, 100, txt="a=")
     assert len(qwin.findChildren(QPlainTextEdit)) == before
     s = qv.QvScript(qwin, 10, 20, 200, 100)
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^QvScript\.setValueString: v must be text"):
         s.setValueString(5)
-    assert s.getValueString() == 5 and s.ax.toPlainText() == "a=1\nprint(a)\n"
+    assert s.getValueString() == "a=1\nprint(a)\n" and s.ax.toPlainText() == "a=1\nprint(a)\n"
 
 
 # ---------------------------------------------------------------- shared

@@ -63,7 +63,7 @@ ClassDef& colormesh(ClassDef& k, Names names) {
                        }},
                       {"setCmap",
                        [](ClassDef& c) {
-                           c.def("setCmap", setCmap, {"self", "ss"}, SHOW);
+                           c.def("setCmap", setCmap, {"self", vx::P("ss").any()}, SHOW);
                        }},
                       {"setInner",
                        [](ClassDef& c) {

@@ -136,12 +136,13 @@ ClassDef& monitor(ClassDef& k, Names names) {
          {"setValue2DXM",
           [](ClassDef& c) {
               c.def("setValue2DXM", value2DXM,
-                    {"self", "M", "dt", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, ADD);
+                    {"self", "M", "dt", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, ADD)
+                  .kinds("setValue2DXM", {P("M").any(), P("cl").any()});
           }},
-         {"setValue2D1", [](ClassDef& c) { c.def("setValue2D1", trace2D<0>, VX_TRACE_PARAMS("t"), SHOW); }},
-         {"setValue2D2", [](ClassDef& c) { c.def("setValue2D2", trace2D<1>, VX_TRACE_PARAMS("t"), SHOW); }},
-         {"setValue2D3", [](ClassDef& c) { c.def("setValue2D3", trace2D<2>, VX_TRACE_PARAMS("t"), SHOW); }},
-         {"setValue2D4", [](ClassDef& c) { c.def("setValue2D4", trace2D<3>, VX_TRACE_PARAMS("t"), SHOW); }},
+         {"setValue2D1", [](ClassDef& c) { c.def("setValue2D1", trace2D<0>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
+         {"setValue2D2", [](ClassDef& c) { c.def("setValue2D2", trace2D<1>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
+         {"setValue2D3", [](ClassDef& c) { c.def("setValue2D3", trace2D<2>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
+         {"setValue2D4", [](ClassDef& c) { c.def("setValue2D4", trace2D<3>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
          {"setValue2DX1", [](ClassDef& c) { c.def("setValue2DX1", trace2DX<0>, VX_TRACE_PARAMS("dt"), SHOW); }},
          {"setValue2DX2", [](ClassDef& c) { c.def("setValue2DX2", trace2DX<1>, VX_TRACE_PARAMS("dt"), SHOW); }},
          {"setValue2DX3", [](ClassDef& c) { c.def("setValue2DX3", trace2DX<2>, VX_TRACE_PARAMS("dt"), SHOW); }},

@@ -104,28 +104,29 @@ py::object scatterInner(Call& c, handle self, handle event) {
 }  // namespace
 
 ClassDef& scatter(ClassDef& k, Names names) {
-    return defineAll(k, names, "scatter",
-                     {{"setInner",
-                       [](ClassDef& c) {
-                           c.def("setInner", scatterInner, {"self", "event"}, inner(c));
-                       }},
-                      {"setValue3DC",
-                       [](ClassDef& c) {
-                           c.def("setValue3DC", setValue3DC, {"self", "tt", "ff", "Z"}, SHOW);
-                       }},
-                      {"addValue3DC",
-                       [](ClassDef& c) {
-                           c.def("addValue3DC", addValue3DC, {"self", "tt", "ff", "Z"}, ADD);
-                       }},
-                      {"setValue2D",
-                       [](ClassDef& c) {
-                           c.def("setValue2D", setValue2D, {"self", "t", "x", {"c", nullptr}}, SHOW);
-                       }},
-                      {"addValue2D",
-                       [](ClassDef& c) {
-                           c.def("addValue2D", addValue2D, {"self", "t", "x", {"c", nullptr}}, ADD);
-                       }},
-                      {"reDraw", [](ClassDef& c) { c.def("reDraw", draw, {"self"}, SHOW); }}});
+    return defineAll(
+        k, names, "scatter",
+        {{"setInner",
+          [](ClassDef& c) {
+              c.def("setInner", scatterInner, {"self", "event"}, inner(c));
+          }},
+         {"setValue3DC",
+          [](ClassDef& c) {
+              c.def("setValue3DC", setValue3DC, {"self", "tt", "ff", "Z"}, SHOW);
+          }},
+         {"addValue3DC",
+          [](ClassDef& c) {
+              c.def("addValue3DC", addValue3DC, {"self", "tt", "ff", "Z"}, ADD);
+          }},
+         {"setValue2D",
+          [](ClassDef& c) {
+              c.def("setValue2D", setValue2D, {"self", P("t").array(), P("x").array(), {"c", nullptr}}, SHOW);
+          }},
+         {"addValue2D",
+          [](ClassDef& c) {
+              c.def("addValue2D", addValue2D, {"self", P("t").array(), P("x").array(), {"c", nullptr}}, ADD);
+          }},
+         {"reDraw", [](ClassDef& c) { c.def("reDraw", draw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels

@@ -123,43 +123,43 @@ ClassDef& subPlot(ClassDef& k, Names names) {
                        }},
                       {"setValue2D1",
                        [](ClassDef& c) {
-                           c.def("setValue2D1", subValue2D<1>, {"self", "t", "x"}, SHOW);
+                           c.def("setValue2D1", subValue2D<1>, {"self", P("t").array(), P("x").array()}, SHOW);
                        }},
                       {"setValue2D2",
                        [](ClassDef& c) {
-                           c.def("setValue2D2", subValue2D<2>, {"self", "t", "x"}, SHOW);
+                           c.def("setValue2D2", subValue2D<2>, {"self", P("t").array(), P("x").array()}, SHOW);
                        }},
                       {"setValue2D3",
                        [](ClassDef& c) {
-                           c.def("setValue2D3", subValue2D<3>, {"self", "t", "x"}, SHOW);
+                           c.def("setValue2D3", subValue2D<3>, {"self", P("t").array(), P("x").array()}, SHOW);
                        }},
                       {"setValue2D4",
                        [](ClassDef& c) {
-                           c.def("setValue2D4", subValue2D<4>, {"self", "t", "x"}, SHOW);
+                           c.def("setValue2D4", subValue2D<4>, {"self", P("t").array(), P("x").array()}, SHOW);
                        }},
                       {"setValue2DX",
                        [](ClassDef& c) {
-                           c.def("setValue2DX", subValue2DX, {"self", "k", "t", "x"}, ADD);
+                           c.def("setValue2DX", subValue2DX, {"self", "k", P("t").array(), P("x").array()}, ADD);
                        }},
                       {"plot",
                        [](ClassDef& c) {
-                           c.def("plot", drawing<0>, {"self", "k", "t", "x"}, ADD);
+                           c.def("plot", drawing<0>, {"self", "k", P("t").array(), P("x").array()}, ADD);
                        }},
                       {"stem",
                        [](ClassDef& c) {
-                           c.def("stem", drawing<1>, {"self", "k", "t", "x"}, ADD);
+                           c.def("stem", drawing<1>, {"self", "k", P("t").array(), P("x").array()}, ADD);
                        }},
                       {"semilogx",
                        [](ClassDef& c) {
-                           c.def("semilogx", drawing<2>, {"self", "k", "t", "x"}, ADD);
+                           c.def("semilogx", drawing<2>, {"self", "k", P("t").array(), P("x").array()}, ADD);
                        }},
                       {"semilogy",
                        [](ClassDef& c) {
-                           c.def("semilogy", drawing<3>, {"self", "k", "t", "x"}, ADD);
+                           c.def("semilogy", drawing<3>, {"self", "k", P("t").array(), P("x").array()}, ADD);
                        }},
                       {"loglog",
                        [](ClassDef& c) {
-                           c.def("loglog", drawing<4>, {"self", "k", "t", "x"}, ADD);
+                           c.def("loglog", drawing<4>, {"self", "k", P("t").array(), P("x").array()}, ADD);
                        }},
                       {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
 }

@@ -185,7 +185,8 @@ ClassDef& waterfall(ClassDef& k, Names names) {
         k, names, "waterfall",
         {{"addFrame",
           [](ClassDef& c) {
-              c.def("addFrame", addFrame, {"self", "M", "ff", "Amp", "d"}, ADD);
+              c.def("addFrame", addFrame, {"self", vx::P("M").any(), "ff", vx::P("Amp").array(), vx::P("d").any()},
+                    ADD);
           }},
          {"setValue3D",
           [](ClassDef& c) {

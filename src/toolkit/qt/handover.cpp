@@ -82,6 +82,19 @@ void install(Module& m) {
     m.toolkit = QT;
     m.widgets = {"ax"};
     m.declaresWidgets = true;
+    // The parameters the controls share and read alike, by name: the parent,
+    // the design geometry and its factors, Qt's events, the charts' limits,
+    // titles and data (the matplotlib panels' arrays; their colours: what
+    // matplotlib reads).  A class declares what differs (a colour a style
+    // sheet is filled with is text; an int x, "no data"), and its t and x.
+    m.common = {P("win").any(),    P("parent").any(),  P("x0").number(),    P("y0").number(),   P("w").number(),
+                P("h").number(),   P("rx").number(),   P("ry").number(),    P("event").any(),   P("ax").any(),
+                P("title").text(), P("xlow").number(), P("xhigh").number(), P("ylow").number(), P("yhigh").number(),
+                P("tt1").number(), P("tt2").number(),  P("xx1").number(),   P("xx2").number(),  P("dh").number(),
+                P("dw").number(),  P("dt").number(),   P("d").number(),     P("cl").number(),   P("k").whole(),
+                P("y").array(),    P("tt").array(),    P("ff").array(),     P("Z").array(),     P("xarray").any(),
+                P("yarray").any(), P("c").any(),       P("cb1").any(),      P("cb2").any(),     P("cf1").any(),
+                P("cf2").any(),    P("cf3").any(),     P("ss").any(),       P("style").any()};
     registerHandOver();
     installEventLoopHooks();
 }
