@@ -150,7 +150,7 @@ class Feeder(threading.Thread):
             if self.shared["case"]["family"] != "raising":
                 self.errors.append("KeyboardInterrupt")
         except Exception as e:
-            self.errors.append("%s: %s" % (type(e).__name__, str(e)[:200]))
+            self.errors.append("%s: %s" % (type(e).__name__, str(e)[:160]))
         else:
             return True
         finally:
@@ -302,6 +302,7 @@ def run_child(case):
     done = {}
 
     def tick():
+        later(10, tick)  # first: a Ctrl-C tkinter reports in this callback leaves the chain whole
         now = time.monotonic() - t0
         if not s["final"]:
             for what, at in list(events.items()):
@@ -319,7 +320,7 @@ def run_child(case):
                         getattr(s["controls"][k], s["setters"][k])(*s["plain"][k])
                     except KeyboardInterrupt:
                         done["caught"] = done.get("caught", 0) + 1
-            if case["sigint"] is None and now >= case["seconds"]:
+            if not (tk == "qt" and case["sigint"] is not None) and now >= case["seconds"]:
                 s["final"] = True
                 done["final"] = now
         elif "ended" not in done:
@@ -330,7 +331,6 @@ def run_child(case):
         if now > HANG_LOOP:
             done["backstop"] = True
             return quit_loop()
-        later(10, tick)
 
     for w in s["workers"]:
         w.start()
@@ -365,7 +365,7 @@ def report(case, s, end, core, start, done):
     for w in s["workers"]:
         stack = traceback.extract_stack(frames[w.ident]) if w.is_alive() and w.ident in frames else []
         workers.append({"n": w.n, "alive": w.is_alive(), "longest": w.longest, "calls": w.calls,
-                        "errors": w.errors[:3], "where": " < ".join("%s:%d" % (f.name, f.lineno) for f in stack[-3:])})
+                        "errors": [(e, w.errors.count(e)) for e in sorted(set(w.errors))][:3], "where": " < ".join("%s:%d" % (f.name, f.lineno) for f in stack[-3:])})
     shown = []
     if end == "quit" and not done.get("destroyed"):
         for w in s["workers"]:

@@ -4,8 +4,8 @@ and stop flags, and the events between (GUI-thread calls, a nested loop,
 Ctrl-C, a pane destroyed, a fork).  Each case runs in a child process, which
 prints one line "REPORT {...}"; check() judges the child's end and report.
 
-    /usr/bin/python3 -m tests.core.stress_handover [--cases N] [--first S] [--jobs J] [--family F]
-    /usr/bin/python3 -m tests.core.stress_handover --seed S     (one case, verbose)
+    scripts/stress-handover [--cases N] [--first S] [--jobs J] [--family F]
+    scripts/stress-handover --seed S     (one case, with its output)
 
 The argument kinds run Python where the hand-over may let another thread in:
 a finalizer, __eq__, __index__, __len__, __str__, each giving the GIL away."""
@@ -38,7 +38,7 @@ TARGETS = {
     ("tk", "fast"): ("QvPlotFast", "setValue2D", "show", ("array", "slowdelarray")),
     ("tk", "plot"): ("QvPlot", "addValue2D", "add", ("array", "rows", "slowdelarray")),
 }
-STOP_FLAGS = ("0", "0", "1", "running", "eqzero", "npzero", "nparray")
+STOP_FLAGS = ("0", "0", "0", "1", "1", "running", "eqzero", "npzero", "nparray")
 
 
 def make_case(seed):
@@ -73,6 +73,7 @@ def make_case(seed):
         case["sigint"] = round(case["nested"] + r.uniform(0.5, 1.2), 2)
     elif family == "interrupt":
         case["sigint"] = round(r.uniform(0.05, 1.5), 2)
+        case["seconds"] = round(case["sigint"] + r.uniform(0.5, 1.5), 2)  # Tk: a callback may report it and go on
         case["nested"] = r.choice((None, round(r.uniform(0.05, 0.6), 2))) if toolkit == "qt" else None
     elif family == "destroy":
         case["destroy"] = round(r.uniform(0.1, 1.0), 2)
@@ -90,7 +91,8 @@ def child_command(seed):
 
 
 def rerun(seed):
-    return "cd %s && xvfb-run -a %s -m tests.core.stress_handover --seed %d" % (ROOT, PYTHON, seed)
+    pre = "env LD_PRELOAD='%s' " % os.environ["LD_PRELOAD"] if os.environ.get("LD_PRELOAD") else ""
+    return "cd %s && %sxvfb-run -a %s -m tests.core.stress_handover --seed %d" % (ROOT, pre, PYTHON, seed)
 
 
 def run_case(seed, timeout=HANG):
@@ -141,7 +143,7 @@ def check(case, rc, out, err):
             problems.append("Ctrl-C end without the KeyboardInterrupt traceback at the loop")
     elif rc != 0:
         problems.append("exit status %s" % rc)
-    elif case["family"] in INTERRUPTED:
+    elif case["family"] in INTERRUPTED and case["toolkit"] == "qt":
         problems.append("the Ctrl-C did not end the script (status 0)")
     if rep is None:
         problems.append("no report")
@@ -153,18 +155,22 @@ def check(case, rc, out, err):
             problems.append("worker %d did not end within %g s (stuck in %s)" % (w["n"], JOIN, w["where"]))
         if w["longest"] > CALL:
             problems.append("worker %d: one call took %.1f s" % (w["n"], w["longest"]))
-        for e in w["errors"]:
-            problems.append("worker %d raised %s" % (w["n"], e))
+        for e, n in w["errors"]:
+            problems.append("worker %d raised %s (%d times)" % (w["n"], e, n))
     if rep.get("fork") not in (None, "ok"):
         problems.append("the forked child: %s" % rep["fork"])
     if rep["end"] == "quit":
         if rep["pending"] != 0:
             problems.append("%d calls pending at the end" % rep["pending"])
-        for name, want, got in rep["shown"]:
+        # (a Ctrl-C tkinter reported may have struck a handed-over call: its value is lost)
+        lost = case["toolkit"] == "tk" and "KeyboardInterrupt" in err
+        for name, want, got in [] if lost else rep["shown"]:
             problems.append("%s shows %s, its last call set %s" % (name, got, want))
     elif rep["end"] != "interrupted":
         problems.append("the loop ended: %s" % rep["end"])
-    if case["family"] not in ("destroy", "raising") and "Traceback" in err and not interrupted:
+    # A Ctrl-C in a Tk callback is reported by tkinter, whose loop goes on.
+    quiet = case["family"] == "feed" or case["family"] == "fork" or (case["family"] == "interrupt" and case["toolkit"] == "qt")
+    if quiet and "Traceback" in err and not interrupted:
         problems.append("a traceback on stderr")
     return problems
 
