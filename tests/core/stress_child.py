@@ -132,13 +132,17 @@ def expected(tk, name, a):
 
 
 class Feeder(threading.Thread):
-    def __init__(self, n, spec, control, setter, name, tk, run):
+    """A worker feeding one control's setter; its last call is its `final` value (the owner's)."""
+
+    def __init__(self, n, spec, shared):
         super().__init__(daemon=True, name="feeder-%d" % n)
-        self.n, self.spec, self.control, self.setter, self.cname, self.tk, self.shared = n, spec, control, setter, \
-            name, tk, run
+        self.n, self.spec, self.shared = n, spec, shared
+        self.tk, self.cname = shared["case"]["toolkit"], shared["case"]["controls"][spec["control"]]
+        self.control = shared["controls"][spec["control"]]
+        self.setter = getattr(type(self.control), shared["setters"][spec["control"]])
         self.st = stop_flag(spec["st"])
         self.errors, self.longest, self.calls, self.last = [], 0.0, 0, None
-        self.rng = random.Random(run["case"]["seed"] * 31 + n)
+        self.rng = random.Random(shared["case"]["seed"] * 31 + n)
 
     def call(self, *a):
         t0 = time.monotonic()
@@ -170,7 +174,6 @@ class Feeder(threading.Thread):
             return
         if s["case"]["fork"] and spec["control"] == 0 and spec["owner"]:
             return self.hold_and_fork()
-        v = 1
         limit = 80 if self.cname == "plot" else 20000
         while not s["final"] and not s["stop"] and self.calls < limit:
             v = self.rng.randint(1, 600)
@@ -290,11 +293,7 @@ def run_child(case):
         s["setters"].append(setter)
         plain = argument("array" if "array" in kinds else "float", 5)
         s["plain"].append(plain if isinstance(plain, tuple) else (plain,))
-    for n, spec in enumerate(case["workers"]):
-        name = case["controls"][spec["control"]]
-        cls, setter, _, _ = TARGETS[tk, name]
-        c = s["controls"][spec["control"]]
-        s["workers"].append(Feeder(n, spec, c, getattr(type(c), setter), name, tk, s))
+    s["workers"] = [Feeder(n, spec, s) for n, spec in enumerate(case["workers"])]
     start = {c: readback(tk, n, c) for c, n in zip(s["controls"], case["controls"]) if n == "zoom"}
     rng = random.Random(case["seed"] * 7)
     t0 = time.monotonic()
@@ -366,16 +365,17 @@ def report(case, s, end, core, start, done):
         stack = traceback.extract_stack(frames[w.ident]) if w.is_alive() and w.ident in frames else []
         workers.append({"n": w.n, "alive": w.is_alive(), "longest": w.longest, "calls": w.calls,
                         "errors": [(e, w.errors.count(e)) for e in sorted(set(w.errors))][:3], "where": " < ".join("%s:%d" % (f.name, f.lineno) for f in stack[-3:])})
-    shown = []
+    shown, checked = [], 0
     if end == "quit" and not done.get("destroyed"):
         for w in s["workers"]:
             if w.last is not None:
+                checked += 1
                 got = readback(case["toolkit"], w.cname, w.control)
                 if got != w.last:
                     shown.append((w.cname, repr(w.last), repr(got)))
         for c, v in start.items():
             if readback(case["toolkit"], "zoom", c) != v:
                 shown.append(("zoom", repr(v), repr(readback(case["toolkit"], "zoom", c))))
-    rep = {"end": end, "workers": workers, "pending": core.pending() if end == "quit" else None, "shown": shown,
+    rep = {"end": end, "workers": workers, "pending": core.pending() if end == "quit" else None, "shown": shown, "checked": checked + len(start),
            "fork": s["fork"], "caught": done.get("caught", 0)}
     print("REPORT " + json.dumps(rep), flush=True)
