@@ -90,10 +90,11 @@ T = np.linspace(0.0, 1.0, 64)
 
 
 def argument(kind, v):
-    """The value v in the argument kind; for chart setters the pair (t, x) whose x ends in v."""
+    """The value v in the argument kind; for chart setters the pair (t, x) whose x ends in v / 1000
+    (inside the limits a chart clamps to)."""
     if kind in ("array", "slowdelarray", "rows"):
-        x = np.sin(T * v)
-        x[-1] = v
+        x = np.sin(T * v) * 0.5
+        x[-1] = v / 1000
         if kind == "rows":
             return Rows(T.tolist()), Rows(x.tolist())
         return (T, x.view(SlowDelArray)) if kind == "slowdelarray" else (T, x)
