@@ -33,6 +33,12 @@ class SlowEq(float):
     __hash__ = float.__hash__
 
 
+class SlowFloat(float):
+    def __float__(self):
+        give_way()
+        return float.__float__(self)
+
+
 class Index:
     def __init__(self, n):
         self.n = int(n)
@@ -99,7 +105,7 @@ def argument(kind, v):
             return Rows(T.tolist()), Rows(x.tolist())
         return (T, x.view(SlowDelArray)) if kind == "slowdelarray" else (T, x)
     return {"float": float, "int": int, "npfloat": np.float64, "slowdel": SlowDel, "sloweq": SlowEq,
-            "index": Index, "text": Text, "kbdtext": Interrupting}[kind](v)
+            "slowfloat": SlowFloat, "index": Index, "text": Text, "kbdtext": Interrupting}[kind](v)
 
 
 def stop_flag(kind):
@@ -364,8 +370,10 @@ def report(case, s, end, core, start, done):
     workers = []
     for w in s["workers"]:
         stack = traceback.extract_stack(frames[w.ident]) if w.is_alive() and w.ident in frames else []
-        workers.append({"n": w.n, "alive": w.is_alive(), "longest": w.longest, "calls": w.calls,
-                        "errors": [(e, w.errors.count(e)) for e in sorted(set(w.errors))][:3], "where": " < ".join("%s:%d" % (f.name, f.lineno) for f in stack[-3:])})
+        errors = [(e, w.errors.count(e)) for e in sorted(set(w.errors))][:3]
+        where = " < ".join("%s:%d" % (f.name, f.lineno) for f in stack[-3:])
+        workers.append({"n": w.n, "alive": w.is_alive(), "longest": w.longest, "calls": w.calls, "errors": errors,
+                        "where": where})
     shown, checked = [], 0
     if end == "quit" and not done.get("destroyed"):
         for w in s["workers"]:
@@ -377,6 +385,7 @@ def report(case, s, end, core, start, done):
         for c, v in start.items():
             if readback(case["toolkit"], "zoom", c) != v:
                 shown.append(("zoom", repr(v), repr(readback(case["toolkit"], "zoom", c))))
-    rep = {"end": end, "workers": workers, "pending": core.pending() if end == "quit" else None, "shown": shown, "checked": checked + len(start),
+    rep = {"end": end, "workers": workers, "pending": core.pending() if end == "quit" else None, "shown": shown,
+           "checked": checked + len(start),
            "fork": s["fork"], "caught": done.get("caught", 0)}
     print("REPORT " + json.dumps(rep), flush=True)

@@ -8,7 +8,8 @@ prints one line "REPORT {...}"; check() judges the child's end and report.
     scripts/stress-handover --seed S     (one case, with its output)
 
 The argument kinds run Python where the hand-over may let another thread in:
-a finalizer, __eq__, __index__, __len__, __str__, each giving the GIL away."""
+a finalizer, __eq__, __float__, __index__, __len__, __str__, each giving the
+GIL away."""
 import json
 import os
 import random
@@ -27,16 +28,18 @@ CALL = 20.0  # seconds one call may take: only a wait that never ends reaches it
 HANG = 300  # seconds a child may take at most
 
 # (toolkit, name): class, setter, kind of setter, argument kinds a worker uses
+NUMBERS = ("float", "int", "npfloat", "slowdel", "sloweq", "slowfloat")
+ARRAYS = ("array", "slowdelarray")
 TARGETS = {
-    ("qt", "lcd"): ("QvLCDNumber", "setValueSingle", "show", ("float", "int", "npfloat", "slowdel", "sloweq", "index")),
+    ("qt", "lcd"): ("QvLCDNumber", "setValueSingle", "show", NUMBERS + ("index",)),
     ("qt", "label"): ("QvLabel", "setValueSingle", "show", ("float", "slowdel", "text", "index")),
-    ("qt", "fast"): ("QvPlotFast", "setValue2D", "show", ("array", "slowdelarray")),
-    ("qt", "plot"): ("QvPlot", "addValue2D", "add", ("array", "rows", "slowdelarray")),
+    ("qt", "fast"): ("QvPlotFast", "setValue2D", "show", ARRAYS),
+    ("qt", "plot"): ("QvPlot", "addValue2D", "add", ARRAYS + ("rows",)),
     ("qt", "zoom"): ("QvPlotFast", "upDown", "count", ()),
-    ("tk", "label"): ("QvLabel", "setValueSingle", "show", ("float", "int", "npfloat", "slowdel", "sloweq")),
+    ("tk", "label"): ("QvLabel", "setValueSingle", "show", NUMBERS),
     ("tk", "text"): ("QvLabel", "setValueString", "show", ("float", "slowdel", "text")),
-    ("tk", "fast"): ("QvPlotFast", "setValue2D", "show", ("array", "slowdelarray")),
-    ("tk", "plot"): ("QvPlot", "addValue2D", "add", ("array", "rows", "slowdelarray")),
+    ("tk", "fast"): ("QvPlotFast", "setValue2D", "show", ARRAYS),
+    ("tk", "plot"): ("QvPlot", "addValue2D", "add", ARRAYS + ("rows",)),
 }
 STOP_FLAGS = ("0", "0", "0", "1", "1", "running", "eqzero", "npzero", "nparray")
 
@@ -86,7 +89,8 @@ def make_case(seed):
 
 def child_command(seed):
     # As a shell's foreground job: Ctrl-C starts at its default, whatever the runner passed on.
-    start = "import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.executable, sys.argv[1:])"
+    start = ("import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
+             "os.execv(sys.executable, sys.argv[1:])")
     return [PYTHON, "-c", start, PYTHON, "-m", "tests.core.stress_handover", "--child", str(seed)]
 
 
@@ -169,7 +173,7 @@ def check(case, rc, out, err):
     elif rep["end"] != "interrupted":
         problems.append("the loop ended: %s" % rep["end"])
     # A Ctrl-C in a Tk callback is reported by tkinter, whose loop goes on.
-    quiet = case["family"] == "feed" or case["family"] == "fork" or (case["family"] == "interrupt" and case["toolkit"] == "qt")
+    quiet = case["family"] in ("feed", "fork") or (case["family"] == "interrupt" and case["toolkit"] == "qt")
     if quiet and "Traceback" in err and not interrupted:
         problems.append("a traceback on stderr")
     return problems
