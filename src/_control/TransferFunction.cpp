@@ -74,7 +74,7 @@ void init(Call& c, handle self, handle num, handle den) {
 py::object power(Call& c, handle self, handle other) {
     PyObject* idx = PyNumber_Index(other.ptr());
     if (!idx) {
-        PyErr_Clear();
+        dropException();
         raise(PyExc_ValueError, "exponent must be an integer");
     }
     long e = PyLong_AsLong(check(idx).ptr());

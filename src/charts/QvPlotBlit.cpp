@@ -97,7 +97,8 @@ F64In plain(py::handle v) {
     if (py::isinstance(v, np.attr("ma").attr("MaskedArray"))) return b;
     try {
         b = readF64(v, np);
-    } catch (py::error_already_set&) {
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         b.release();
     }
     return b;

@@ -96,7 +96,7 @@ py::object attr(py::handle o, py::handle dict, PyObject* name) {
     if (PyErr_Occurred()) throw py::error_already_set();
     PyObject* r = PyObject_GetAttr(o.ptr(), name);  // a class attribute (zorder, say)
     if (r) return py::reinterpret_steal<py::object>(r);
-    PyErr_Clear();
+    dropException();
     return py::none();
 }
 
@@ -113,7 +113,7 @@ void read(py::list& out, py::handle o, const Names& names, bool arrays = false) 
 // == that counts an error (numpy arrays of colours, say) as a difference.
 bool same(py::handle a, py::handle b) {
     int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
-    if (r < 0) PyErr_Clear();
+    if (r < 0) dropException();
     return r == 1;
 }
 

@@ -10,7 +10,7 @@ std::string typeName(py::handle o) { return Py_TYPE(o.ptr())->tp_name; }
 // len(o), or -1 (error cleared) for an object without one.
 Py_ssize_t length(py::handle o) {
     Py_ssize_t n = PyObject_Length(o.ptr());
-    if (n < 0) PyErr_Clear();
+    if (n < 0) dropException();
     return n;
 }
 

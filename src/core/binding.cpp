@@ -192,7 +192,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
         translateException();
     }
     if (r->pol.flags & GUARD) {
-        if (!interruptEventLoop()) printException();
+        printException();
         Py_RETURN_NONE;
     }
     return nullptr;

@@ -113,11 +113,4 @@ void place(py::handle widget, const Geom& g) {
     widget.attr("place")("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
 }
 
-// ---------------------------------------------------------------- threads and errors
-
-void printException() {
-    // sys.excepthook prints it; a SystemExit ends the process as it would anywhere.
-    if (PyErr_Occurred()) PyErr_Print();
-}
-
 }  // namespace vx

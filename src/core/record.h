@@ -39,9 +39,9 @@ py::tuple takeArguments(const Record& r, PyObject* const* slots, py::object& kw,
 // a call of self made there (calls take effect in the order they were made).
 void runPendingCalls(PyObject* self);
 
-// A KeyboardInterrupt reached a guarded entry point: quits the Qt event loops
-// and raises it again once they have returned.  False (the exception left as
-// it is) when no Qt application runs.
+// The error set is not an Exception (a KeyboardInterrupt): takes it, quits
+// the Qt event loops if one runs, and raises it again once they have
+// returned.  False (the error left as it is) for an Exception or a SystemExit.
 bool interruptEventLoop();
 
 // Wakes the workers waiting in a hand-over: the interpreter begins to exit.

@@ -102,8 +102,12 @@ enum Flags : unsigned {
     // Then a call beyond a bound, or one waiting to run, is withdrawn and the
     // worker gets RuntimeError; any other call is queued (a SHOW call in the
     // place of its pending one) and the workers of that toolkit wait no more
-    // until its next round.  A worker whose `st` flag is set, or whose main
-    // thread has ended, waits for nothing: its call is queued.
+    // until its next round.  A worker whose `st` flag is set (a number or a
+    // bool not zero; an `st` of any other kind is no flag), or whose main
+    // thread has ended, waits for nothing: its call is queued, unless a
+    // bound is reached (RuntimeError at once).  A call dropped unrun (its
+    // widget destroyed, a KeyboardInterrupt on the GUI thread) ends its
+    // worker's wait.
     SHOW = 2,
     ADD = 4,
     COUNT = 16,
@@ -411,6 +415,14 @@ size_t pendingCalls(py::handle self = py::handle());
 void installEventLoopHooks();
 
 // Prints the pending Python exception as sys.excepthook would and clears it.
+// On the main thread, one that is not an Exception (KeyboardInterrupt) is
+// never lost: it is held and raised again once no Qt event loop runs.
 void printException();
+// The error set, where nothing can be raised (a destructor, a raw Qt slot):
+// an Exception is reported as unraisable, anything else as printException.
+void reportUnraisable(PyObject* where);
+// Clears the error set when it is an Exception; anything else (a
+// KeyboardInterrupt, a SystemExit) is thrown on as py::error_already_set.
+void dropException();
 
 }  // namespace vx

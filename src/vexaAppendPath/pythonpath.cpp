@@ -74,7 +74,8 @@ bool groupMembersBesides(gid_t gid, uid_t owner) {
                 py::cast<long>(u.attr("pw_uid")) != static_cast<long>(owner))
                 return true;
         return false;
-    } catch (py::error_already_set&) {
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         return true;
     }
 }

@@ -38,7 +38,7 @@ class QuietOpeners {
     }
     // never throws: a failed restore is reported as unraisable
     ~QuietOpeners() {
-        if (old_ && PyObject_SetAttrString(wb_.ptr(), "subprocess", old_.ptr()) < 0) PyErr_WriteUnraisable(wb_.ptr());
+        if (old_ && PyObject_SetAttrString(wb_.ptr(), "subprocess", old_.ptr()) < 0) vx::reportUnraisable(wb_.ptr());
     }
     QuietOpeners(const QuietOpeners&) = delete;
     QuietOpeners& operator=(const QuietOpeners&) = delete;

@@ -59,15 +59,16 @@ int pollInterval(handle self) {
 }
 
 // Stops and closes the stream (when open), terminates PyAudio and sets st to
-// 1; every step is tried.  Returns the first step's error, if any.
+// 1; every step is tried.  Returns the first step's error, if any (one that
+// is not an Exception, a KeyboardInterrupt, before any other).
 std::exception_ptr finish(handle self, handle stream) {
     std::exception_ptr first;
     vx::AudioLock lock;
     auto step = [&](handle obj, const char* method) {
         try {
             obj.attr(method)();
-        } catch (py::error_already_set&) {
-            if (!first) first = std::current_exception();
+        } catch (py::error_already_set& e) {
+            if (!first || !e.matches(PyExc_Exception)) first = std::current_exception();
         }
     };
     if (!stream.is_none()) {

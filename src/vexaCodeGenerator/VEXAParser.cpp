@@ -77,7 +77,8 @@ void checkName(handle name) {
             vx::import("xml.parsers.expat")
                 .attr("ParserCreate")()
                 .attr("Parse")(vx::add(vx::add(py::str("<"), name), py::str("/>")), true);
-        } catch (py::error_already_set&) {
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_Exception)) throw;
             ok = false;
         }
     }

@@ -117,7 +117,7 @@ void checkGeometry(const Design& d, long i) {
         if (whole) continue;
         double x = PyFloat_AsDouble(v.ptr());
         if (x == -1.0 && PyErr_Occurred()) {
-            PyErr_Clear();
+            vx::dropException();
             x = NAN;
         }
         if (!std::isfinite(x))

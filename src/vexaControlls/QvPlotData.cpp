@@ -18,7 +18,7 @@ py::object finiteRange(handle np, handle v) {
     py::object arr = np.attr("asarray")(v);
     PyObject* fin = PyObject_CallOneArg(np.attr("isfinite").ptr(), arr.ptr());
     if (!fin) {
-        PyErr_Clear();  // not a numeric dtype: use every element
+        vx::dropException();  // not a numeric dtype: use every element
     } else {
         py::object ok = py::reinterpret_steal<py::object>(fin);
         if (!vx::truthy(ok.attr("all")())) {

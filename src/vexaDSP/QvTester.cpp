@@ -57,7 +57,7 @@ double order(Call& c, handle deg, handle sys) {
 void checkOrder(double k, handle n, bool chain) {
     PyObject* f = PyNumber_Float(n.ptr());
     if (!f) {
-        PyErr_Clear();
+        vx::dropException();
         return;
     }
     double samples = std::max(0.0, PyFloat_AS_DOUBLE(f));
@@ -81,7 +81,7 @@ void checkWork(Call& c, handle deg, handle sys, handle n) {
 py::object lengthOf(handle t) {
     Py_ssize_t n = PyObject_Length(t.ptr());
     if (n < 0) {
-        PyErr_Clear();
+        vx::dropException();
         return py::none();
     }
     return py::int_(n);
@@ -149,7 +149,7 @@ void setMCK(Call& c, handle self, handle deg_, handle M, handle C, handle K) {
     py::int_ deg = vx::toSize(deg_, "QvTester.setMCK: deg");
     Py_ssize_t n = PyObject_Length(M.ptr());  // the chain's size, checked before it is built
     if (n < 0)
-        PyErr_Clear();
+        vx::dropException();
     else
         checkOrder(2.0 * double(n), self.attr("N"), true);
     py::object sys = c.g("VibeSystem")(M, C, K);
@@ -266,7 +266,7 @@ void checkForce(handle self, handle P) {
     if (!vx::gt(deg, py::int_(0))) return;
     PyObject* k = PyNumber_Index(P.ptr());
     if (!k) {
-        PyErr_Clear();
+        vx::dropException();
         vx::raise(PyExc_IndexError, "the force index P must be an integer");
     }
     py::object idx = vx::check(k);

@@ -27,7 +27,7 @@ namespace {
 void restore(handle item, const char* name, handle was) noexcept {
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
-    if (PyObject_SetAttrString(item.ptr(), name, was.ptr()) < 0) PyErr_WriteUnraisable(item.ptr());
+    if (PyObject_SetAttrString(item.ptr(), name, was.ptr()) < 0) vx::reportUnraisable(item.ptr());
     PyErr_Restore(type, value, tb);
 }
 
@@ -62,7 +62,7 @@ class Quiet {
         } catch (...) {
             PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
         }
-        PyErr_WriteUnraisable(s_.ptr());
+        vx::reportUnraisable(s_.ptr());
     }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;

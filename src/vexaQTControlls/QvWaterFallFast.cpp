@@ -87,7 +87,7 @@ PyObject* refreshLines(PyObject* ref, PyObject*) {
         }
         Py_XDECREF(items);
     }
-    if (PyErr_Occurred()) PyErr_WriteUnraisable(ref);  // never into Qt
+    vx::reportUnraisable(ref);  // never into Qt
     Py_RETURN_NONE;
 }
 PyMethodDef kRefresh = {"refreshLines", refreshLines, METH_VARARGS, nullptr};

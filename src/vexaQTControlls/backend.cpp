@@ -11,8 +11,8 @@ namespace {
 std::atomic<bool> switchPending{false};
 
 // Runs in the main thread, from the interpreter's pending calls, once the
-// QApplication's constructor has returned.  Never raises into the code it
-// interrupts.
+// QApplication's constructor has returned.  An error is printed, not raised
+// into the code it interrupts; a KeyboardInterrupt is raised again after.
 int switchNow(void*) {
     if (!switchPending.exchange(false)) return 0;
     try {

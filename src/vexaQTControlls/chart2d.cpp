@@ -44,7 +44,7 @@ void placeButtons(handle self, const vx::Geom& g) {
 bool finite(handle v) {
     PyObject* f = PyNumber_Float(v.ptr());
     if (!f) {
-        PyErr_Clear();
+        vx::dropException();
         return true;
     }
     double d = PyFloat_AS_DOUBLE(f);

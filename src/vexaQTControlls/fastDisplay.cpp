@@ -70,7 +70,7 @@ Painting::~Painting() {
             p.attr("end")();
         } catch (py::error_already_set& e) {
             e.restore();
-            PyErr_WriteUnraisable(p.ptr());
+            vx::reportUnraisable(p.ptr());
         }
     } catch (...) {  // nothing leaves a destructor
     }

@@ -34,7 +34,7 @@ namespace {
 bool asReal(handle o, double& d) {
     d = PyFloat_AsDouble(o.ptr());
     if (d == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
+        vx::dropException();
         return false;
     }
     return true;

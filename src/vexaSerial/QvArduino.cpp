@@ -38,7 +38,8 @@ void init(vx::Call& c, handle self, handle msec, handle mLen) {
 void dropPort(handle dev) {
     try {
         dev.attr("close")();
-    } catch (py::error_already_set&) {
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
     }
 }
 

@@ -37,7 +37,7 @@ void checkFrames(const std::string& what, double frames, double freqs) {
 double lengthOf(handle x) {
     Py_ssize_t n = PyObject_Length(x.ptr());
     if (n >= 0) return double(n);
-    PyErr_Clear();
+    dropException();
     return -1;
 }
 

@@ -63,7 +63,8 @@ void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry) {
     try {
         w = pyInt(mul(self.attr(w0 ? "w0" : "w"), rx));
         h = pyInt(mul(self.attr(w0 ? "h0" : "h"), ry));
-    } catch (py::error_already_set&) {
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         return;
     }
     checkSize(w, h);

@@ -30,9 +30,9 @@ void onRoot(const char* how, A&&... args) {
     if (!p.root || p.root.is_none()) return;
     try {
         p.root.attr(how)(std::forward<A>(args)...);
-    } catch (py::error_already_set&) {
-        PyErr_Clear();
+    } catch (py::error_already_set& e) {
         p.root = py::none();
+        if (!e.matches(PyExc_Exception)) throw;
     }
 }
 
@@ -59,8 +59,8 @@ int alive(py::handle widget) {
     if (!py::hasattr(w, "winfo_exists")) return -1;
     try {
         return truthy(w.attr("winfo_exists")()) ? 1 : 0;
-    } catch (py::error_already_set&) {
-        PyErr_Clear();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
         return 0;
     }
 }
@@ -78,8 +78,8 @@ void startPump(py::handle widget) {
     if (p.root && !p.root.is_none()) {
         try {
             if (truthy(p.root.attr("winfo_exists")())) return;
-        } catch (py::error_already_set&) {
-            PyErr_Clear();
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_Exception)) throw;
         }
     }
     registerHandOver();

@@ -1,0 +1,190 @@
+"""Whatever a worker passes or carries, the hand-over neither crashes nor
+hangs: arguments that run Python as they are freed, calls dropped by a
+KeyboardInterrupt, a fork from a worker, and a thread's `st` that is not a
+stop flag.  Each case runs in a child process."""
+import textwrap
+
+import pytest
+
+QT = """
+    import os, sys, threading, time
+    import numpy as np
+    from PyQt5.QtWidgets import QApplication, QWidget
+    from vexa import vexaQTControlls as qv
+    from tests.helpers import qpump
+    app = QApplication([])
+    win = QWidget()
+"""
+
+
+def run(snippet, code, timeout=180):
+    return snippet(textwrap.dedent(QT) + textwrap.dedent(code), timeout=timeout)
+
+
+def test_replaced_arguments_whose_finalizer_lets_the_gui_thread_in_do_not_crash(snippet):
+    rc, out, err = run(snippet, """
+        sys.setswitchinterval(1e-5)
+        class Hz(float):
+            def __del__(self):
+                time.sleep(0.002)
+        lcd = qv.QvLCDNumber(win, 10, 10, 120, 40)
+        def feed():
+            threading.current_thread().st = 1
+            for k in range(3000):
+                lcd.setValueSingle(Hz(k))
+        th = threading.Thread(target=feed, daemon=True)
+        th.start()
+        while th.is_alive():
+            qpump(app, 5)
+        for _ in range(100):  # a loaded machine may need more than one round
+            qpump(app, 20)
+            if lcd.getValueSingle() == 2999:
+                break
+        print("last", lcd.getValueSingle())
+    """)
+    assert rc == 0, err[-3000:]
+    assert "last 2999.0" in out, out + err[-3000:]
+
+
+def test_a_call_dropped_by_a_keyboard_interrupt_does_not_leave_its_worker_waiting(snippet):
+    # The GUI thread runs both workers' pending calls; the first one's
+    # argument raises KeyboardInterrupt, so the second call is dropped.
+    rc, out, err = run(snippet, """
+        lab = qv.QvLabel(win, 10, 10, 200, 30)
+        class Stop:
+            def __str__(self):
+                raise KeyboardInterrupt
+        class Plain:
+            def __str__(self):
+                return "plain"
+        first = threading.Thread(target=lab.setValueSingle, args=(Stop(),), daemon=True)
+        second = threading.Thread(target=lab.setValueSingle, args=(Plain(),), daemon=True)
+        first.start(); time.sleep(0.2); second.start(); time.sleep(0.2)
+        try:
+            lab.setValueSingle("gui")
+        except KeyboardInterrupt:
+            print("interrupted")
+        first.join(10); second.join(10)
+        print("waiting", first.is_alive(), second.is_alive())
+    """)
+    assert rc == 0, err[-3000:]
+    assert "interrupted" in out and "waiting False False" in out, out + err[-3000:]
+
+
+def test_a_child_forked_while_a_round_runs_starts_with_no_hand_over_state(snippet):
+    rc, out, err = run(snippet, """
+        lab = qv.QvLabel(win, 10, 10, 200, 30)
+        inside = threading.Event()
+        class Slow:
+            def __str__(self):
+                inside.set()
+                time.sleep(1)
+                return "slow"
+        pid = []
+        def forker():
+            inside.wait(30)
+            p = os.fork()
+            if p == 0:  # the child: no GUI thread runs, every call must end
+                try:
+                    lab.setValueSingle(1)
+                    lab.setValueSingle(2)
+                    lab.setValueSingle(3)
+                except RuntimeError:
+                    pass
+                os._exit(7)
+            pid.append(p)
+        threading.Thread(target=lab.setValueSingle, args=(Slow(),), daemon=True).start()
+        th = threading.Thread(target=forker, daemon=True)
+        th.start()
+        while th.is_alive():
+            qpump(app, 20)
+        end = time.monotonic() + 30
+        status = None
+        while time.monotonic() < end:
+            done, st = os.waitpid(pid[0], os.WNOHANG)
+            if done:
+                status = os.waitstatus_to_exitcode(st)
+                break
+            time.sleep(0.05)
+        if status is None:
+            os.kill(pid[0], 9)
+            os.waitpid(pid[0], 0)
+        print("child", status)
+    """)
+    assert rc == 0, err[-3000:]
+    assert "child 7" in out, out + err[-3000:]
+
+
+@pytest.mark.parametrize("flag", ["1", "True", "'running'", "np.array([0.0, 1.0])"])
+def test_bounds_hold_whatever_the_worker_carries_as_st(snippet, flag):
+    # No loop runs: a worker must stop at the count bound with an error, and
+    # a flag that is not a number is read as no flag, never as an error.
+    rc, out, err = run(snippet, """
+        pl = qv.QvPlot(win, 10, 10, 400, 300)
+        x = np.arange(1000.0)
+        result = []
+        def feed():
+            threading.current_thread().st = %s
+            for k in range(400):
+                try:
+                    pl.addValue2D(x, x)
+                except RuntimeError as e:
+                    result.append((k, "addValue2D" in str(e)))
+                    return
+                except Exception as e:
+                    result.append(repr(e))
+                    return
+        th = threading.Thread(target=feed, daemon=True)
+        th.start(); th.join(60)
+        print("result", result)
+    """ % flag)
+    assert rc == 0, err[-3000:]
+    assert "result [(256, True)]" in out, out + err[-3000:]
+
+
+@pytest.mark.parametrize("seed", [1, 2])
+def test_workers_mixing_finalizing_arguments_on_several_paths_do_not_crash(snippet, seed):
+    # Replaced, released, withdrawn and taken calls all free arguments whose
+    # finalizer lets the other threads in.
+    rc, out, err = run(snippet, """
+        import random
+        sys.setswitchinterval(1e-5)
+        class Hz(float):
+            def __del__(self):
+                time.sleep(0.0005)
+        class Obj:  # not copyable: its worker waits for the call to run
+            def __init__(self, k):
+                self.k = k
+            def __str__(self):
+                return str(self.k)
+            def __del__(self):
+                time.sleep(0.0005)
+        lcd = qv.QvLCDNumber(win, 10, 10, 120, 40)
+        lab = qv.QvLabel(win, 10, 60, 120, 30)
+        pl = qv.QvPlot(win, 10, 100, 300, 200)
+        def feed(n, stop):
+            rnd = random.Random(%d * 10 + n)
+            threading.current_thread().st = stop
+            for k in range(600):
+                what = rnd.random()
+                if what < 0.5:
+                    lcd.setValueSingle(Hz(k))
+                elif what < 0.8:
+                    lab.setValueSingle(Obj(k))
+                else:
+                    pl.setValue2D([Hz(0), Hz(1)], [Hz(k), Hz(k)])
+            lcd.setValueSingle(Hz(-n))
+        workers = [threading.Thread(target=feed, args=(n, n %% 2), daemon=True) for n in range(3)]
+        for w in workers:
+            w.start()
+        rnd = random.Random(%d)
+        while any(w.is_alive() for w in workers):
+            qpump(app, rnd.choice([0, 1, 5]))
+            if rnd.random() < 0.1:
+                lab.setValueSingle(Obj(-1))
+        for w in workers:
+            w.join(30)
+        print("ended", not any(w.is_alive() for w in workers))
+    """ % (seed, seed))
+    assert rc == 0, err[-3000:]
+    assert "ended True" in out, out + err[-3000:]
