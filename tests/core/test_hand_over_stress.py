@@ -14,11 +14,16 @@ from tests.core.stress_handover import FAMILIES, rerun, run_case
 CASES = 5  # seeds of each family
 
 
+def tail(err):
+    """The end of a child's stderr, without the list of extension modules a crash report ends with."""
+    return "\n".join(ln for ln in err.splitlines() if not ln.startswith("Extension modules:"))[-1500:]
+
+
 @pytest.mark.parametrize("family", FAMILIES)
 def test_generated_workloads_end_cleanly(family):
     seeds = [s for s in range(1, 100) if FAMILIES[s % len(FAMILIES)] == family][:CASES]
     with ThreadPoolExecutor(2) as pool:
         results = list(pool.map(run_case, seeds))
-    failed = ["seed %d: %s\n  rerun: %s\n%s" % (seed, "; ".join(problems), rerun(seed), err[-1500:])
+    failed = ["seed %d: %s\n  rerun: %s\n%s" % (seed, "; ".join(problems), rerun(seed), tail(err))
               for seed, _, problems, _, err in results if problems]
     assert not failed, "\n".join(failed)
