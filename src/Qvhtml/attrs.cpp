@@ -11,7 +11,7 @@ bool catchable(py::error_already_set& e) { return e.matches(PyExc_Exception); }
 // family list is fetched once per document.
 py::object chooseFamily(py::handle self, const vx::Call& c, py::handle value) {
     py::object families;
-    if (py::hasattr(self, "_font_families")) families = self.attr("_font_families");
+    if (vx::hasattr(self, "_font_families")) families = self.attr("_font_families");
     if (!families || families.is_none()) {
         py::list lowered;
         for (auto f : c.g("font").attr("families")()) lowered.append(f.attr("lower")());
@@ -48,14 +48,14 @@ py::object parseSize(const vx::Call& c, py::handle self, py::handle value) {
 // document, since asking Tk costs a round trip to the display.
 py::object knownColour(py::handle self, const vx::Call& c, py::handle value) {
     py::object known;
-    if (py::hasattr(self, "_known_colours")) known = self.attr("_known_colours");
+    if (vx::hasattr(self, "_known_colours")) known = self.attr("_known_colours");
     if (!known || known.is_none()) {
         known = py::dict();
         self.attr("_known_colours") = known;
     }
     py::object ok = known.attr("get")(value);
     if (ok.is_none()) {
-        py::object w = py::hasattr(self, "_w") ? py::object(self.attr("_w"))
+        py::object w = vx::hasattr(self, "_w") ? py::object(self.attr("_w"))
                                                : c.g("tk").attr("_get_default_root")("check a colour");
         try {
             w.attr("winfo_rgb")(value);

@@ -29,7 +29,7 @@ void removeLast(py::handle self, py::handle list, py::handle tag) {
 // True (and one fewer counted) when an element of this name was opened
 // flattened and is still open.
 bool unflatten(py::handle self, py::handle tag) {
-    py::object flat = py::getattr(self, "_flat", py::none());
+    py::object flat = vx::getattr(self, "_flat", py::none());
     if (flat.is_none() || !flat.contains(tag)) return false;
     py::object n = vx::sub(flat[tag], py::int_(1));
     if (vx::truthy(n))
@@ -44,7 +44,7 @@ bool unflatten(py::handle self, py::handle tag) {
 // its tags that are still there.  _link_commands holds [widget, tag names,
 // command names] of the last document.
 void releaseLinks(const vx::Call& c, py::handle self) {
-    py::object held = py::getattr(self, "_link_commands", py::none());
+    py::object held = vx::getattr(self, "_link_commands", py::none());
     if (held.is_none()) return;
     self.attr("_link_commands") = py::none();
     py::object w = held[py::int_(0)];
@@ -69,7 +69,7 @@ void releaseLinks(const vx::Call& c, py::handle self) {
         }
     }
     // tkinter's own list of the widget's commands, without those deleted.
-    py::object own = py::getattr(w, "_tclCommands", py::none());
+    py::object own = vx::getattr(w, "_tclCommands", py::none());
     if (PyList_Check(own.ptr()) && py::len(names)) {
         py::set gone(names);
         py::list keep;

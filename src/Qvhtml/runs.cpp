@@ -58,7 +58,7 @@ py::dict record(const vx::Call& c, py::handle self, bool plain) {
 // plain and carries the rest of the line (of the document) unformatted.
 py::object wTagsAdd(vx::Call& c, py::handle self) {
     py::object w = self.attr("_w");
-    py::object capped = py::getattr(self, "_capped_line", py::none());
+    py::object capped = vx::getattr(self, "_capped_line", py::none());
     if (!capped.is_none()) {
         py::object line = w.attr("tk").attr("call")(w.attr("_w"), "index", "end-1c linestart");
         if (vx::eq(vx::pyStr(line), capped)) return vx::none();
@@ -74,7 +74,7 @@ py::object wTagsAdd(vx::Call& c, py::handle self) {
         std::string s = text(idx);
         py::str line(s.substr(0, s.find('.')));
         Py_ssize_t runs = 1;
-        py::object last = py::getattr(self, "_run_line", py::none());
+        py::object last = vx::getattr(self, "_run_line", py::none());
         if (!last.is_none() && vx::eq(last, line)) runs = py::cast<Py_ssize_t>(self.attr("_line_runs")) + 1;
         self.attr("_run_line") = line;
         self.attr("_line_runs") = py::int_(runs);

@@ -15,7 +15,7 @@ namespace {
 bool flattened(py::handle self, py::handle tag) {
     Py_ssize_t depth = py::len(self.attr("stack")["config"]["foreground"]) - 1;
     if (depth < vx::html::limit(self, vx::html::MAX_DEPTH)) return false;
-    py::object flat = py::getattr(self, "_flat", py::none());
+    py::object flat = vx::getattr(self, "_flat", py::none());
     if (flat.is_none()) {
         flat = py::dict();
         self.attr("_flat") = flat;
@@ -127,10 +127,10 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
         w = py::int_(static_cast<long>(fw));
         h = py::int_(static_cast<long>(fh));
     }
-    double used = py::cast<double>(py::getattr(self, "_image_pixels", py::int_(0)));
+    double used = py::cast<double>(vx::getattr(self, "_image_pixels", py::int_(0)));
     if (used + fw * fh > docPixels) return;
     self.attr("_image_pixels") = py::float_(used + fw * fh);
-    py::object shown = py::getattr(self, "_shown_images", py::none());
+    py::object shown = vx::getattr(self, "_shown_images", py::none());
     if (shown.is_none()) {
         shown = py::dict();
         self.attr("_shown_images") = shown;

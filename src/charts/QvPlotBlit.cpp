@@ -181,7 +181,7 @@ py::object key(py::handle canvas, py::handle fig, py::handle ax, py::handle look
 // them; after any other drawing the cache is dropped.
 void onDraw(py::handle event) {
     py::object canvas = event.attr("canvas");
-    py::object st = py::getattr(canvas, kState, py::none());
+    py::object st = vx::getattr(canvas, kState, py::none());
     if (st.is_none()) return;
     st["bg"] = py::none();
     py::object ax0 = py::getattr(st, "get")("ax");
@@ -212,7 +212,7 @@ void onDraw(py::handle event) {
 }
 
 py::object state(const Call& c, py::handle canvas) {
-    py::object st = py::getattr(canvas, kState, py::none());
+    py::object st = vx::getattr(canvas, kState, py::none());
     if (!st.is_none()) return st;
     st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "line"_a = py::none(),
                   "last"_a = py::none(), "ax"_a = py::none());

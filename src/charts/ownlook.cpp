@@ -105,7 +105,7 @@ void read(py::list& out, py::handle o, const Names& names, bool arrays = false) 
     py::object dict = dictOf(o);
     for (PyObject* n : names.v) {
         py::object v = attr(o, dict, n);
-        if (arrays && py::hasattr(v, "tolist") && !py::isinstance<py::str>(v)) v = v.attr("tolist")();
+        if (arrays && vx::hasattr(v, "tolist") && !py::isinstance<py::str>(v)) v = v.attr("tolist")();
         out.append(v);
     }
 }
@@ -271,12 +271,12 @@ void keep(py::handle ax, py::handle artists) {
 }
 
 bool unchanged(py::handle ax, py::handle artists) {
-    py::object kept = py::getattr(ax, kKept, py::none());
+    py::object kept = vx::getattr(ax, kKept, py::none());
     return !kept.is_none() && rcAsKept(kept[py::int_(2)]) && same(kept[py::int_(0)], look(ax, artists));
 }
 
 void freshTicks(py::handle ax) {
-    py::object kept = py::getattr(ax, kKept, py::none());
+    py::object kept = vx::getattr(ax, kKept, py::none());
     if (kept.is_none()) return;
     py::list ticks = kept[py::int_(1)];
     for (int i = 0; i < 2; ++i) {

@@ -38,7 +38,7 @@ void step(const char* op, py::handle dx) {
 void abscissas(const char* op, py::handle t, py::handle x, bool flat) {
     Py_ssize_t n = length(x);
     Py_ssize_t have = -1;
-    if (flat && py::hasattr(t, "ndim") && py::hasattr(t, "size")) {
+    if (flat && vx::hasattr(t, "ndim") && vx::hasattr(t, "size")) {
         py::object size = t.attr("size");
         if (PyLong_Check(size.ptr())) have = PyLong_AsSsize_t(size.ptr());
     } else {

@@ -442,7 +442,7 @@ void Module::from(const char* module, const char* name, const char* alias) {
 void Module::star(const char* module) {
     py::object m = import(module);
     py::object names;
-    if (py::hasattr(m, "__all__")) {
+    if (vx::hasattr(m, "__all__")) {
         names = m.attr("__all__");
     } else {
         py::list pub;

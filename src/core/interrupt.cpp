@@ -171,13 +171,29 @@ void dropException() {
     PyErr_Clear();
 }
 
+bool hasattr(py::handle o, const char* name) { return vx::hasattr(o, py::str(name)); }
+
+bool hasattr(py::handle o, py::handle name) {
+    PyObject* v = PyObject_GetAttr(o.ptr(), name.ptr());
+    if (!v) dropException();
+    Py_XDECREF(v);
+    return v != nullptr;
+}
+
+py::object getattr(py::handle o, const char* name, py::handle def) {
+    PyObject* v = PyObject_GetAttrString(o.ptr(), name);
+    if (v) return py::reinterpret_steal<py::object>(v);
+    dropException();
+    return py::reinterpret_borrow<py::object>(def);
+}
+
 void installEventLoopHooks() {
     static bool done = false;
     if (!done) {
         done = true;
         py::object builtins = import("builtins");
         for (int which = 0; which < 2; ++which) {
-            previousHook(which) = py::getattr(builtins, HOOK_NAMES[which], py::none());
+            previousHook(which) = vx::getattr(builtins, HOOK_NAMES[which], py::none());
             if (previousHook(which).is_none()) previousHook(which) = py::object();
             auto fn = which == 0 ? +[]() { return eventLoopHook(0); } : +[]() { return eventLoopHook(1); };
             builtins.attr(HOOK_NAMES[which]) = makeFunction(HOOK_NAMES[which], HOOK_NAMES[which], body(fn), {},

@@ -424,5 +424,10 @@ void reportUnraisable(PyObject* where);
 // Clears the error set when it is an Exception; anything else (a
 // KeyboardInterrupt, a SystemExit) is thrown on as py::error_already_set.
 void dropException();
+// hasattr, and getattr with a default, as pybind11's, except that an error
+// that is not an Exception (a KeyboardInterrupt) is thrown on, not cleared.
+bool hasattr(py::handle o, const char* name);
+bool hasattr(py::handle o, py::handle name);
+py::object getattr(py::handle o, const char* name, py::handle def);
 
 }  // namespace vx

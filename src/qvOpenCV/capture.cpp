@@ -39,7 +39,7 @@ void runCode(handle self, handle v, long toggleAbove, const std::function<py::ob
     py::int_ above(toggleAbove), zero(0), one(1);
     if (vx::gt(code, above) && vx::eq(self.attr("st"), zero)) code = zero;
     if (vx::gt(code, above) && vx::eq(self.attr("st"), one)) code = one;
-    bool started = py::hasattr(self, "Rec");
+    bool started = vx::hasattr(self, "Rec");
     if (vx::eq(code, zero)) {
         if (started && vx::truthy(self.attr("Rec").attr("is_alive")())) return;
         self.attr("st") = 1;

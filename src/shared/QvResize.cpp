@@ -29,7 +29,7 @@ void defQvResize(Module& m) {
                  for (Py_ssize_t i = 0; i < n; ++i) {
                      py::object ctl = self.attr("ax")[py::int_(i)];
                      // Objects without a callable resize (processing blocks) are skipped.
-                     py::object rs = py::getattr(ctl, "resize", py::none());
+                     py::object rs = vx::getattr(ctl, "resize", py::none());
                      if (!PyCallable_Check(rs.ptr())) continue;
                      rs(rx, ry);
                  }

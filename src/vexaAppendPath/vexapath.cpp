@@ -26,7 +26,7 @@ py::object quietPopen(py::handle args, py::handle kw) {
 class QuietOpeners {
   public:
     QuietOpeners(vx::Call& c, py::handle wb) : wb_(py::reinterpret_borrow<py::object>(wb)) {
-        if (!py::hasattr(wb_, "subprocess")) return;
+        if (!vx::hasattr(wb_, "subprocess")) return;
         old_ = wb_.attr("subprocess");
         py::object shim = vx::import("types").attr("ModuleType")("subprocess");
         shim.attr("__dict__").attr("update")(old_.attr("__dict__"));

@@ -45,7 +45,7 @@ void stop(handle self) {
     self.attr("st") = 0;
     self.attr("sum") = 0;
     vx::tk::cancelTick(self);
-    if (py::hasattr(self, "Rec")) self.attr("Rec").attr("st") = 1;
+    if (vx::hasattr(self, "Rec")) self.attr("Rec").attr("st") = 1;
 }
 
 void start(vx::Call& c, handle self) {
@@ -95,7 +95,7 @@ void eTimer(vx::Call& c, handle self) {
     self.attr("sum") = vx::add(self.attr("sum"), py::int_(100));
     py::object sec = vx::div(self.attr("sum"), py::int_(1000));
     self.attr("ax").attr("configure")("text"_a = py::str("Rec: ") + py::str(vx::pyFormat("{:.1f}", sec)));
-    bool ended = is(self.attr("st"), 1) && py::hasattr(self, "Rec") && is(self.attr("Rec").attr("st"), 1);
+    bool ended = is(self.attr("st"), 1) && vx::hasattr(self, "Rec") && is(self.attr("Rec").attr("st"), 1);
     if (vx::gt(self.attr("sum"), self.attr("TT")) || ended) stop(self);
     if (is(self.attr("Ready"), 0)) return;
     self.attr("Ready") = 0;

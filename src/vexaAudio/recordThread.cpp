@@ -45,7 +45,7 @@ void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun)
 // the thread to leave.  Polls every quarter of a block (1 to 10 ms).
 bool awaitBlock(handle self, handle stream, handle chunk, int pollMs) {
     for (;;) {
-        if (py::hasattr(self, "_atExit")) return false;
+        if (vx::hasattr(self, "_atExit")) return false;
         if (vx::ge(stream.attr("get_read_available")(), chunk)) return true;
         vx::waitWithoutGIL(pollMs);
     }

@@ -31,7 +31,7 @@ void resize(vx::Call& c, handle self, handle rx, handle ry) {
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
     self.attr("ww") = g.w;
     self.attr("hh") = g.h;
-    if (py::hasattr(self, "pilImage"))
+    if (vx::hasattr(self, "pilImage"))
         vx::tkcontrols::showScaled(c, self, g);
     else
         vx::place(self.attr("ax"), g);

@@ -110,7 +110,7 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     if (ne(ax.attr("get_xlabel")(), empty) || ne(ax.attr("get_ylabel")(), empty)) return false;
     py::str linear("linear");
     if (ne(ax.attr("get_xscale")(), linear) || ne(ax.attr("get_yscale")(), linear)) return false;
-    if (ne(styleOf(colour(self, c), lw), py::getattr(ccc, "_vexa_style", py::none()))) return false;
+    if (ne(styleOf(colour(self, c), lw), vx::getattr(ccc, "_vexa_style", py::none()))) return false;
     py::object np = call.g("np");
     if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
     long n = count(x);

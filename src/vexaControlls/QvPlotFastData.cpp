@@ -103,7 +103,7 @@ void store(py::handle self, const py::list& xy, Py_ssize_t N, const py::object& 
 // self.<attr> when only the control holds it and it is a 1-D, C-contiguous,
 // writable float64 array of n elements of its own; else None.
 py::object ownArray(py::handle self, const char* attr, Py_ssize_t n, py::handle ndarray) {
-    if (!py::hasattr(self, attr)) return py::none();
+    if (!vx::hasattr(self, attr)) return py::none();
     py::object o = self.attr(attr);
     if (Py_REFCNT(o.ptr()) != 2 || !o.get_type().is(ndarray) || n < 1) return py::none();
     py::object flags = o.attr("flags");
@@ -166,7 +166,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     py::object ndarray = np.attr("ndarray");
     long long first = N ? py::cast<long long>(start) : 0;
     double step = vx::toDouble(dx);
-    bool keepT = floatStep && py::hasattr(self, "dx") && sameAbscissas(self, N, first, step, ndarray);
+    bool keepT = floatStep && vx::hasattr(self, "dx") && sameAbscissas(self, N, first, step, ndarray);
     vx::F64Out tf;
     if (floatStep && !keepT) tf = vx::newF64(c, size_t(N), "empty");
     py::object t = keepT     ? py::object(self.attr("t"))

@@ -207,7 +207,7 @@ void draw(vx::Call& c, handle self) {
 
 void setInner(vx::Call& c, handle self, handle event) {
     if (!vx::panels::doubleClick(event)) return;
-    if (vx::isInt(self.attr("xData")) || !py::hasattr(self, "Fs")) return;
+    if (vx::isInt(self.attr("xData")) || !vx::hasattr(self, "Fs")) return;
     py::object plt = c.g("plt");
     plt.attr("figure")();
     plt.attr("specgram")(self.attr("xData"), "Fs"_a = self.attr("Fs"));

@@ -47,7 +47,7 @@ void enter(vx::Call& c, handle self, handle) {
 }
 
 void closeTip(handle self) {
-    if (py::hasattr(self, "tw")) self.attr("tw").attr("destroy")();
+    if (vx::hasattr(self, "tw")) self.attr("tw").attr("destroy")();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ constexpr double kMaxWork = 1e9;
 // a chain, the degree of a transfer function.  -1 without a system.
 double order(Call& c, handle deg, handle sys) {
     if (vx::gt(deg, py::int_(0))) return 2 * py::cast<double>(sys.attr("n"));
-    if (!py::hasattr(sys, "den")) return -1;
+    if (!vx::hasattr(sys, "den")) return -1;
     py::object size = c.g("np").attr("size");
     return std::max(py::cast<double>(size(sys.attr("num"))), py::cast<double>(size(sys.attr("den")))) - 1;
 }

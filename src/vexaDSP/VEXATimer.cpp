@@ -19,7 +19,7 @@ void init(handle self, handle msec) {
 // subscriber, its flag set from outside) counts as stopped.
 bool ticking(handle self) {
     if (!eq(self.attr("st"), py::int_(1))) return false;
-    py::object rec = py::getattr(self, "Rec", py::none());
+    py::object rec = vx::getattr(self, "Rec", py::none());
     return !rec.is_none() && truthy(rec.attr("is_alive")());
 }
 

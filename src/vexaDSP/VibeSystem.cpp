@@ -224,9 +224,9 @@ bool ownFreqResponse(handle self) {
     py::object d = self.attr("__dict__");
     if (d.contains("freq_response")) return false;
     py::object fn = py::type::handle_of(self).attr("freq_response");
-    return py::hasattr(fn, "__qualname__") &&
+    return vx::hasattr(fn, "__qualname__") &&
            py::str(fn.attr("__qualname__")).equal(py::str("VibeSystem.freq_response")) &&
-           py::hasattr(fn, "__module__") && py::str(fn.attr("__module__")).attr("startswith")("vexa").cast<bool>();
+           vx::hasattr(fn, "__module__") && py::str(fn.attr("__module__")).attr("startswith")("vexa").cast<bool>();
 }
 
 py::object getFreqResponse(Call& c, handle self, handle out, handle inp, handle modes, handle, handle, handle) {

@@ -15,7 +15,7 @@ inline void startWorker(const Call& c, py::handle self) {
 // Block stopped, worker told to stop (it may still deliver one tick); never waits.
 inline void stopWorker(py::handle self) {
     self.attr("st") = 0;
-    py::object rec = py::getattr(self, "Rec", py::none());
+    py::object rec = vx::getattr(self, "Rec", py::none());
     if (!rec.is_none()) rec.attr("st") = 1;
 }
 

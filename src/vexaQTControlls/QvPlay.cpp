@@ -148,7 +148,7 @@ void addImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
 // starts a new wave: the partial wave and the bytes kept are dropped.  _next
 // is where the next buffer should start, in microseconds (None: unknown).
 void followOrRestart(handle self, handle buf, long rate) {
-    if (!py::hasattr(buf, "startTime")) return;  // a buffer without times
+    if (!vx::hasattr(buf, "startTime")) return;  // a buffer without times
     double start = py::float_(buf.attr("startTime")()).cast<double>(), next = -1;
     py::object expected = self.attr("_next");
     if (start >= 0) {

@@ -45,7 +45,7 @@ void barLimits(handle np, handle ax, handle xs, handle H) {
 // anything else.
 bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
-    py::object made = py::getattr(ax, "_vexa_bar", py::none());
+    py::object made = vx::getattr(ax, "_vexa_bar", py::none());
     // A figure changed since its last drawing (a bar restyled, say) is drawn anew.
     if (made.is_none() || vx::blit::changed(self.attr("fig"))) return false;
     py::object box = made[py::int_(0)], at = made[py::int_(2)];

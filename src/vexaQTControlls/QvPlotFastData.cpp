@@ -45,7 +45,7 @@ vx::Buf<double> reusePoints(const vx::Call& c, handle self, size_t n, bool& empt
     py::object poly = self.attr("drawPts");
     if (poly.is_none()) return {};
     // room: the points the buffer was made for (a shrunk polygon keeps its capacity)
-    size_t have = py::len(poly), room = py::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
+    size_t have = py::len(poly), room = vx::hasattr(poly, "room") ? poly.attr("room").cast<size_t>() : have;
     if (n > have || 2 * n < room) return {};
     // no one but drawPts, drawLine.pts and this call holds the polygon
     py::object item = self.attr("drawLine");
@@ -112,7 +112,7 @@ bool steppedCurve(vx::Call& c, handle self, handle dx, handle x, Py_ssize_t n, C
     if (!np.is(vx::import("numpy")) || !py::isinstance(x, np.attr("ndarray"))) return false;
     py::object own = c.g("QvPlotFast").attr("setValue2D");
     py::object bound = self.attr("setValue2D");
-    if (!py::hasattr(bound, "__func__") || !py::object(bound.attr("__func__")).is(own)) return false;
+    if (!vx::hasattr(bound, "__func__") || !py::object(bound.attr("__func__")).is(own)) return false;
     py::object xr = vx::firstColumn(x);
     if (!numericVector(xr, np.attr("ndarray"))) return false;
     vx::F64In xv = vx::readF64(xr, np);

@@ -100,12 +100,12 @@ void initRecorder(vx::Call& c, handle self, handle win, handle x0, handle y0, ha
 bool wantsMic(handle self) {
     return vx::qtcontrols::entries(self, "callBack") + vx::qtcontrols::entries(self, "callBack2") >= 1;
 }
-bool camOn(handle self) { return py::hasattr(self, "_cam") && vx::truthy(self.attr("_cam")); }
+bool camOn(handle self) { return vx::hasattr(self, "_cam") && vx::truthy(self.attr("_cam")); }
 
 // The microphone for wave callbacks, the camera (when there is one) for image callbacks.
 void startRecorder(vx::Call& c, handle self) {
     if (wantsMic(self) && !vx::qtcontrols::micOpen(self)) vx::qtcontrols::openMic(c, self);
-    if (vx::qtcontrols::entries(self, "callBack4") >= 1 && py::hasattr(self, "camera") && !camOn(self)) {
+    if (vx::qtcontrols::entries(self, "callBack4") >= 1 && vx::hasattr(self, "camera") && !camOn(self)) {
         self.attr("camera").attr("start")();
         self.attr("_cam") = true;
     }

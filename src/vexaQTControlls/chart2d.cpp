@@ -162,11 +162,11 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     std::string draw = kind.draw;
     if (draw == "stem" || draw == "bar") return false;
     py::object ax = self.attr("ax");
-    py::object line = py::getattr(ax, "_vexa_curve", py::none());
+    py::object line = vx::getattr(ax, "_vexa_curve", py::none());
     if (line.is_none()) return false;
     py::list lines = ax.attr("lines");
     if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) return false;
-    py::object made = py::getattr(line, "_vexa_made", py::none());
+    py::object made = vx::getattr(line, "_vexa_made", py::none());
     if (made.is_none() || ne(made, madeLook(self, ax))) return false;
     if (!positiveOnLog(kind, self, ax)) return false;
     py::object np = c.g("np");
@@ -206,7 +206,7 @@ py::object finiteData(handle np, handle v, long n) {
 // the full redraw would build anything else, or scale an axis to the data.
 bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
-    py::object made = py::getattr(ax, "_vexa_stem", py::none());
+    py::object made = vx::getattr(ax, "_vexa_stem", py::none());
     if (made.is_none()) return false;
     py::object box = made[py::int_(0)];
     py::object head = box.attr("markerline"), stems = box.attr("stemlines"), base = box.attr("baseline");

@@ -47,7 +47,7 @@ void micState(const vx::Call& c, handle self, handle nChunk) {
     self.attr("dt") = vx::div(py::int_(1), Fs);
 }
 
-bool micOpen(handle self) { return py::hasattr(self, "_mic") && vx::truthy(self.attr("_mic")); }
+bool micOpen(handle self) { return vx::hasattr(self, "_mic") && vx::truthy(self.attr("_mic")); }
 
 void openMic(const vx::Call& c, handle self) {
     py::object dev = self.attr("input_device");

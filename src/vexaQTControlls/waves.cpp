@@ -92,7 +92,7 @@ py::object audioBlock(const vx::Call& c, handle self, handle data, long sampleTy
         isFloat ? bits == 32 : (sampleType == 1 || sampleType == 2) && bits >= 8 && bits <= 32 && bits % 8 == 0;
     if (!known || channels < 1) return py::none();
     std::string raw;
-    if (py::hasattr(self, "_rest")) raw = rawBytes(self.attr("_rest"));
+    if (vx::hasattr(self, "_rest")) raw = rawBytes(self.attr("_rest"));
     raw += rawBytes(data);  // a copy of at most one buffer
     size_t width = static_cast<size_t>(bits / 8);
     size_t frame = width * static_cast<size_t>(channels);

@@ -46,7 +46,7 @@ void dropPort(handle dev) {
 py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
     if (vx::eq(self.attr("mST"), py::int_(1))) {
         // A poll thread that ended on an error leaves a dead connection: open again.
-        bool ended = py::hasattr(self, "Rec") && !vx::truthy(self.attr("Rec").attr("is_alive")());
+        bool ended = vx::hasattr(self, "Rec") && !vx::truthy(self.attr("Rec").attr("is_alive")());
         if (!ended) return py::str("Connected");
         dropPort(self.attr("mDevice"));
         self.attr("mST") = 0;

@@ -13,7 +13,7 @@ void fromSibling(vx::Module& m, const char* module, std::initializer_list<const 
     for (const char* n : names) fromlist[i++] = py::str(n);
     py::object mod = vx::check(PyImport_ImportModuleLevel(module, m.dict.ptr(), nullptr, fromlist.ptr(), 1));
     for (const char* n : names) {
-        if (!py::hasattr(mod, n))
+        if (!vx::hasattr(mod, n))
             vx::raise(PyExc_ImportError, std::string("cannot import name '") + n + "' from '" +
                                              std::string(py::str(mod.attr("__name__"))) + "'");
         m.dict[n] = mod.attr(n);

@@ -223,3 +223,21 @@ class Real:
 def test_ctrl_c_in_a_values_own_method_leaves_the_call(call):
     with pytest.raises(KeyboardInterrupt):
         call()
+
+
+def test_ctrl_c_while_a_chart_reads_its_own_marks_is_raised(win, tk_root):
+    p = qv.QvPlot(win, 10, 20, 400, 300, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+    t = np.linspace(0, 1, 100)
+    p.setValue2D(t, np.sin(t))
+    tk_root.update()
+
+    class Interrupted(type(p.ccc)):
+        """Every attribute the chart keeps on its line is interrupted."""
+        def __getattribute__(self, name):
+            if name.startswith("_vexa"):
+                raise KeyboardInterrupt
+            return super().__getattribute__(name)
+
+    p.ccc.__class__ = Interrupted
+    with pytest.raises(KeyboardInterrupt):
+        p.setValue2D(t, np.cos(t))

@@ -38,7 +38,7 @@ bool doubleClick(handle event) { return eq(event.attr("dblclick"), py::bool_(tru
 
 bool hasMap(handle self) {
     for (const char* n : {"tt", "ff", "Z"})
-        if (!py::hasattr(self, n)) return false;
+        if (!vx::hasattr(self, n)) return false;
     return true;
 }
 

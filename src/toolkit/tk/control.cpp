@@ -39,7 +39,7 @@ Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0
     : self(self_), win(win_) {
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
     checkSize(g.w, g.h);
-    if (py::hasattr(win, "_root")) startPump(win);
+    if (vx::hasattr(win, "_root")) startPump(win);
 }
 
 void checkSize(py::handle w, py::handle h) {

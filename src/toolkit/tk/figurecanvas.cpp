@@ -73,7 +73,7 @@ py::object figureCanvas(const Call& c, py::handle fig, py::handle parent, bool m
     py::tuple bounds = fig.attr("bbox").attr("bounds");
     checkSize(pyInt(bounds[2]), pyInt(bounds[3]));
     py::object make = c.g("FigureCanvasTkAgg");
-    if (!py::hasattr(parent, "winfo_toplevel")) return master ? make(fig, "master"_a = parent) : make(fig, parent);
+    if (!vx::hasattr(parent, "winfo_toplevel")) return master ? make(fig, "master"_a = parent) : make(fig, parent);
     py::object top = parent.attr("winfo_toplevel")();
     py::list before = commandsOf(top);
     py::object chart = master ? make(fig, "master"_a = parent) : make(fig, parent);

@@ -55,8 +55,8 @@ py::object arm() {
 
 int alive(py::handle widget) {
     py::object w = py::reinterpret_borrow<py::object>(widget);
-    if (py::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
-    if (!py::hasattr(w, "winfo_exists")) return -1;
+    if (vx::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
+    if (!vx::hasattr(w, "winfo_exists")) return -1;
     try {
         return truthy(w.attr("winfo_exists")()) ? 1 : 0;
     } catch (py::error_already_set& e) {
