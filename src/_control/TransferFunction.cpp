@@ -79,7 +79,7 @@ py::object power(Call& c, handle self, handle other) {
     }
     long e = PyLong_AsLong(check(idx).ptr());
     if (PyErr_Occurred() || e > kMaxPower || e < -kMaxPower) {
-        PyErr_Clear();
+        if (PyErr_Occurred()) dropException();
         raise(PyExc_ValueError, "exponent too large (at most " + std::to_string(kMaxPower) + ")");
     }
     poly::Poly n, d;

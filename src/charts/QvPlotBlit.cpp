@@ -228,7 +228,7 @@ py::object state(const Call& c, py::handle canvas) {
 bool grid(py::handle ax, py::handle colour) {
     bool same = true;
     for (const char* axis : {"xaxis", "yaxis"}) {
-        py::object kw = py::getattr(ax.attr(axis), "_major_tick_kw", py::none());
+        py::object kw = vx::getattr(ax.attr(axis), "_major_tick_kw", py::none());
         if (kw.is_none() || !py::isinstance<py::dict>(kw)) {
             same = false;
             break;

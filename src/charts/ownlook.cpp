@@ -158,7 +158,8 @@ py::object ticksOf(py::handle axis) {
 bool ticksAsKept(py::handle axis, py::handle kept) {
     py::object dict = dictOf(axis);
     for (int l = 0; l < 2; ++l) {
-        PyObject* ticks = PyDict_GetItemString(dict.ptr(), kTickLists[l]);
+        PyObject* ticks = PyDict_GetItemWithError(dict.ptr(), py::str(kTickLists[l]).ptr());
+        if (!ticks && PyErr_Occurred()) throw py::error_already_set();
         if (!ticks || !PyList_Check(ticks)) continue;  // not made: made fresh when drawn
         py::tuple look = kept[py::int_(l)];
         bool as = true;
@@ -235,7 +236,7 @@ py::object look(py::handle ax, py::handle artists) {
     read(out, patch, common());
     read(out, patch, patchNames());
     static const Names spineNames{"_position"};
-    py::object spines = py::getattr(ax.attr("spines"), "_dict", py::none());
+    py::object spines = vx::getattr(ax.attr("spines"), "_dict", py::none());
     if (spines.is_none()) spines = py::dict(ax.attr("spines"));
     for (auto kv : py::reinterpret_borrow<py::dict>(spines)) read(out, kv.second, spineNames);
     py::object title = ax.attr("title");

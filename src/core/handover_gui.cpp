@@ -24,9 +24,10 @@ bool reported(py::error_already_set& e) {
 bool widgetAlive(const Queue& q, int (*alive)(py::handle)) {
     if (!alive) return true;
     try {
-        py::object names = py::getattr(q.self, "__widgets__", py::tuple());
+        py::object names = vx::getattr(q.self, "__widgets__", py::tuple());
         for (py::handle n : names) {
-            py::object w = std::string(py::str(n)) == "self" ? q.self : py::getattr(q.self, n, py::none());
+            std::string name = py::str(n);
+            py::object w = name == "self" ? q.self : vx::getattr(q.self, name.c_str(), py::none());
             if (PyList_Check(w.ptr())) {
                 if (PyList_GET_SIZE(w.ptr()) == 0) continue;
                 w = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(w.ptr(), 0));

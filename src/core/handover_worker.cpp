@@ -12,7 +12,7 @@ namespace {
 // A stop flag is a number or a bool; a thread's `st` of any other kind (a
 // state text, an array) is no flag.
 bool stopAsked() {
-    py::object v = py::getattr(import("threading").attr("current_thread")(), "st", py::none());
+    py::object v = vx::getattr(import("threading").attr("current_thread")(), "st", py::none());
     PyObject* p = v.ptr();
     if (p == Py_None) return false;
     if (PyLong_Check(p) || PyFloat_Check(p)) return truthy(v);
@@ -23,7 +23,7 @@ bool stopAsked() {
     }
     py::object numpy = py::reinterpret_steal<py::object>(np);
     for (const char* kind : {"number", "bool_"}) {
-        py::object t = py::getattr(numpy, kind, py::none());
+        py::object t = vx::getattr(numpy, kind, py::none());
         if (PyType_Check(t.ptr()) && PyObject_TypeCheck(p, reinterpret_cast<PyTypeObject*>(t.ptr()))) return truthy(v);
     }
     return false;

@@ -20,7 +20,7 @@ py::object typeIn(const char* module, const char* name) {
         return py::object();
     }
     py::object mod = py::reinterpret_steal<py::object>(m);
-    py::object t = py::getattr(mod, name, py::none());
+    py::object t = vx::getattr(mod, name, py::none());
     return PyType_Check(t.ptr()) ? t : py::object();
 }
 
@@ -34,7 +34,7 @@ bool isA(py::handle o, const py::object& type) {
 size_t bufferBytes(py::handle o) {
     Py_buffer v;
     if (PyObject_GetBuffer(o.ptr(), &v, PyBUF_SIMPLE) < 0) {
-        PyErr_Clear();
+        dropException();
         return 0;
     }
     size_t n = static_cast<size_t>(v.len);

@@ -50,8 +50,16 @@ py::object timeIntervalRun(Call& c, py::handle selfHandle) {
         }
         Py_DECREF(r);
         // Stopped by the exit hook below: no last call.
-        int exiting = PyObject_HasAttrString(self, "_atExit");
-        if (exiting) break;
+        PyObject* exiting = PyObject_GetAttrString(self, "_atExit");
+        if (exiting) {
+            Py_DECREF(exiting);
+            break;
+        }
+        if (!PyErr_ExceptionMatches(PyExc_Exception)) {
+            ok = false;
+            break;
+        }
+        PyErr_Clear();
         PyObject* fun = PyObject_GetAttrString(self, "fun");
         r = fun ? PyObject_CallNoArgs(fun) : nullptr;
         Py_XDECREF(fun);

@@ -152,7 +152,9 @@ void Cmd::run(handle cwd) {
     } catch (py::error_already_set&) {
         try {
             finish(false);
-        } catch (py::error_already_set&) {  // the first error is the one to report
+        } catch (py::error_already_set& e) {
+            // the first error is the one to report, unless this one is no Exception
+            if (!e.matches(PyExc_Exception)) throw;
         }
         throw;
     }

@@ -70,7 +70,7 @@ double numpyCount(py::handle n, const std::string& what) {
     if (PyUnicode_Check(o) || !Py_TYPE(o)->tp_as_number || !Py_TYPE(o)->tp_as_number->nb_float) return 0;
     double v = PyFloat_AsDouble(o);
     if (v == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
+        vx::dropException();
         return 0;
     }
     return std::isfinite(v) && v > 0 ? std::ceil(v) : 0;

@@ -55,7 +55,8 @@ py::object doScript(handle self, handle in1, handle in2, handle in3, handle in4,
     py::tuple out(8);
     for (int k = 0; k < 8; ++k) {
         std::string name = "out" + std::to_string(k + 1);
-        PyObject* v = PyDict_GetItemString(locals.ptr(), name.c_str());
+        PyObject* v = PyDict_GetItemWithError(locals.ptr(), py::str(name).ptr());  // a key's __eq__ may raise
+        if (!v && PyErr_Occurred()) throw py::error_already_set();
         out[k] = v ? py::reinterpret_borrow<py::object>(v) : py::none();
     }
     return out;

@@ -11,7 +11,7 @@ namespace vx::qtcontrols {
 
 void needSeries(const vx::Call& c, py::handle t, py::handle x) {
     for (auto [name, v] : {std::pair<const char*, py::handle>{"t", t}, {"x", x}})
-        if (py::hasattr(v, "ndim") ? vx::eq(v.attr("ndim"), py::int_(0)) : vx::isRealNumber(v))
+        if (vx::hasattr(v, "ndim") ? vx::eq(v.attr("ndim"), py::int_(0)) : vx::isRealNumber(v))
             vx::wrongArgument(PyExc_TypeError, c.qualname(), name,
                               "an array of numbers (a list, a tuple or a numpy array)", v);
 }

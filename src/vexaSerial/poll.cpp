@@ -59,7 +59,8 @@ bool endsLine(handle data) {
 // Read from the instance's own dict: no lookup error to raise at every pass.
 py::object takePartialLine(handle self) {
     py::object dict = vx::check(PyObject_GenericGetDict(self.ptr(), nullptr));
-    PyObject* v = PyDict_GetItemString(dict.ptr(), vx::serial::kPartialLine);
+    PyObject* v = PyDict_GetItemWithError(dict.ptr(), py::str(vx::serial::kPartialLine).ptr());
+    if (!v && PyErr_Occurred()) throw py::error_already_set();
     if (v == nullptr || !PyBytes_CheckExact(v) || PyBytes_GET_SIZE(v) == 0) return py::bytes("");
     auto held = py::reinterpret_borrow<py::object>(v);
     self.attr(vx::serial::kPartialLine) = py::bytes("");
@@ -354,7 +355,7 @@ class Poll {
 namespace vx::serial {
 
 void dropPartialLine(handle self) {
-    if (py::hasattr(self, kPartialLine)) self.attr(kPartialLine) = py::bytes("");
+    if (vx::hasattr(self, kPartialLine)) self.attr(kPartialLine) = py::bytes("");
 }
 
 py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }

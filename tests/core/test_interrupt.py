@@ -216,13 +216,31 @@ class Real:
         raise KeyboardInterrupt
 
 
+SCRIPT = """
+class Key:
+    def __hash__(self):
+        return hash("out1")
+    def __eq__(self, other):
+        raise KeyboardInterrupt
+locals()[Key()] = 0
+"""
+
+
+def run_script(request):
+    s = qv.QvScript(request.getfixturevalue("win"), 10, 20, 300, 100)
+    s.setValueString(SCRIPT)
+    return s.doScript(*range(8))
+
+
 @pytest.mark.parametrize("call", [
-    lambda: ctl.tf("s") ** Index(),
-    lambda: dsp.QvCorr(Real()),
-], ids=["power of a transfer function", "QvCorr's length"])
-def test_ctrl_c_in_a_values_own_method_leaves_the_call(call):
+    lambda r: ctl.tf("s") ** Index(),
+    lambda r: dsp.QvCorr(Real()),
+    lambda r: dsp.iirBandFilter(44100, 500, 2000, np.zeros(64), 0, Real()),
+    run_script,
+], ids=["power of a transfer function", "QvCorr's length", "order of an IIR filter", "a script's outputs"])
+def test_ctrl_c_in_a_values_own_method_leaves_the_call(call, request):
     with pytest.raises(KeyboardInterrupt):
-        call()
+        call(request)
 
 
 def test_ctrl_c_while_a_chart_reads_its_own_marks_is_raised(win, tk_root):
