@@ -47,11 +47,15 @@ void onRoot(const char* how, const A&... args) {
     }
 }
 
-// The next poll is armed first, so whatever leaves the round (the error
-// reaches Tk's report) the chain goes on; it runs once the GUI thread is idle.
+// The chain goes on whatever leaves the round (the error reaches Tk's report).
 py::object tick() {
+    try {
+        drainHandedOver(TK);
+    } catch (py::error_already_set&) {
+        onRoot("after_idle", pump().arm);
+        throw;
+    }
     onRoot("after_idle", pump().arm);
-    drainHandedOver(TK);
     return none();
 }
 
