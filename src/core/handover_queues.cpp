@@ -1,9 +1,14 @@
 // The hand-over's shared queues and the section that reaches them (the rule
-// is stated in handover.h).  A forked child starts with no hand-over state:
-// the threads that used it are not there.
+// is stated in handover.h).  Every module of the package links its own copy
+// of this code, yet there is one hand-over in the process: the first module
+// that needs it puts it into the interpreter's dict and the others find it
+// there (a call of any module is counted, ordered and bounded with all the
+// others).  A forked child starts with no hand-over state: the threads that
+// used it are not there.
 #include "handover.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -21,33 +26,54 @@ struct Wake {
     bool exit = false;
 };
 
-// Never destroyed: they outlive the interpreter's objects and waiting workers.
-State* state = nullptr;
-Wake* waker = nullptr;
+// The process's hand-over; never destroyed: it outlives the interpreter's
+// objects and waiting workers.
+struct Shared {
+    State* state;
+    Wake* wake;
+    pid_t pid;  // the process it was made in
+};
+
+const char* const KEY = "vexa.handover";
+Shared* shared = nullptr;  // this module's link to it
 
 // In a forked child the old state is left as it is (its objects and its lock
-// belong to threads that do not exist there); the toolkits' hooks stay.
+// belong to threads that do not exist there); the toolkits' hooks stay.  Each
+// linked module runs this; the first one in the child makes the new state.
 void forked() {
+    if (shared->pid == getpid()) return;
     State* fresh = new State();
-    if (state)
-        for (int tk = 0; tk < 3; ++tk) fresh->hooks[tk] = state->hooks[tk];
-    state = fresh;
-    waker = new Wake();
+    for (int tk = 0; tk < 3; ++tk) fresh->hooks[tk] = shared->state->hooks[tk];
+    shared->state = fresh;
+    shared->wake = new Wake();
+    shared->pid = getpid();
 }
 
-State& st() {
-    if (!state) {
-        state = new State();
-        waker = new Wake();
-        pthread_atfork(nullptr, nullptr, forked);
+// With the GIL held (every entry of the hand-over has it); no Python runs.
+Shared& link() {
+    if (shared) return *shared;
+    PyObject *et, *ev, *etb;  // an error pending in the caller stays
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
+    PyObject* found = dict ? PyDict_GetItemString(dict, KEY) : nullptr;
+    void* known = found ? PyCapsule_GetPointer(found, KEY) : nullptr;
+    if (known) {
+        shared = static_cast<Shared*>(known);
+    } else {
+        PyErr_Clear();
+        shared = new Shared{new State(), new Wake(), getpid()};
+        PyObject* cap = dict ? PyCapsule_New(shared, KEY, nullptr) : nullptr;
+        if (!cap || PyDict_SetItemString(dict, KEY, cap) < 0) PyErr_Clear();  // this module's own, then
+        Py_XDECREF(cap);
     }
-    return *state;
+    PyErr_Restore(et, ev, etb);
+    pthread_atfork(nullptr, nullptr, forked);
+    return *shared;
 }
 
-Wake& wake() {
-    st();
-    return *waker;
-}
+State& st() { return *link().state; }
+
+Wake& wake() { return *link().wake; }
 
 }  // namespace
 
@@ -248,12 +274,18 @@ void wakeHandOverWaiters() {
     w.cv.notify_all();
 }
 
+// The calls not yet run that no worker waits before: those queued and not
+// held, and those a running round took and has not begun.
 size_t pendingCalls(py::handle self) {
     Section sec;
     size_t n = 0;
-    for (auto& q : sec.s.queues)
-        if (!self || q.first == self.ptr())
-            for (const Pending& p : q.second.calls) n += p.held ? 0 : 1;
+    auto count = [&](PyObject* of, const Calls& calls) {
+        if (!self || of == self.ptr())
+            for (const Pending& p : calls) n += p.held ? 0 : 1;
+    };
+    for (auto& q : sec.s.queues) count(q.first, q.second.calls);
+    for (auto& round : sec.s.round)
+        for (Queue& q : round) count(q.self.ptr(), q.calls);
     return n;
 }
 

@@ -457,8 +457,9 @@ void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 // GUI thread.  A control whose declared widget (ClassDef::widget) is
 // destroyed has its calls dropped.
 void drainHandedOver(Toolkit tk);
-// Calls of self queued for a round (all controls when self is null); a call
-// its worker still waits before is not counted.
+// Calls of self not yet run (all controls of every module when self is
+// null): queued for a round or taken by a running round; a call its worker
+// still waits before is not counted.
 size_t pendingCalls(py::handle self = py::handle());
 // Sets PyQt's event-loop hooks, so that a KeyboardInterrupt the Qt loops
 // quit for is raised at app.exec_()'s return.  Once per module: each module

@@ -31,6 +31,47 @@ def test_tk_gui_call_runs_after_the_calls_workers_made_before_it(tk_root, tkpump
     lab.destroy()
 
 
+
+def test_pending_counts_every_call_not_yet_run_of_any_module(tk_root, tkpump):
+    """The count sees a real control's calls (another module than the one
+    asking) and, from inside a round, the calls the round took but has not
+    run yet."""
+    import tkinter as tk
+
+    import vexa.vexaControlls as qv
+
+    lab = qv.QvLabel(tk_root, 10, 10, 200, 40)
+    worker = threading.Thread(target=lambda: lab.setValueSingle(7.0))
+    worker.start()
+    worker.join(5)
+    assert core.pending() == 1 and core.pending(lab) == 1
+    end = time.monotonic() + 10
+    while core.pending() and time.monotonic() < end:
+        tkpump(20)
+    assert core.pending() == 0 and lab.ax.cget("text") == "7"
+
+    class Seen(list):
+        def append(self, v):
+            seen.append(core.pending())
+            super().append(v)
+
+    seen = []
+    w1, w2 = tk.Label(tk_root), tk.Label(tk_root)
+    s1, s2 = core.TkSink(w1), core.TkSink(w2)
+    s1.got = Seen()
+    for s, v in ((s1, "a"), (s2, "b")):  # one call each: neither worker waits
+        worker = threading.Thread(target=s.add, args=(v,))
+        worker.start()
+        worker.join(5)
+    end = time.monotonic() + 10
+    while not seen and time.monotonic() < end:
+        tkpump(20)
+    assert seen == [1]  # s2's call, taken by the same round, not yet run
+    tkpump(50)
+    assert [v for v, _ in s2.got] == ["b"] and core.pending() == 0
+    for w in (lab.ax, w1, w2):
+        w.destroy()
+
 def curves(n, k):
     t = np.linspace(0, 1, n)
     return t, np.sin(2 * np.pi * k * t) * k

@@ -188,3 +188,44 @@ def test_workers_mixing_finalizing_arguments_on_several_paths_do_not_crash(snipp
     """ % (seed, seed))
     assert rc == 0, err[-3000:]
     assert "ended True" in out, out + err[-3000:]
+
+
+def test_a_ctrl_c_while_the_tk_poll_is_armed_leaves_the_poll_chain_whole(snippet):
+    rc, out, err = snippet(textwrap.dedent("""
+        import threading, time, tkinter as tk
+        from vexa import vexaControlls as qv
+        from tests.core import _vxcoretest as core
+
+        class Root(tk.Tk):
+            strike = 0
+
+            def after(self, ms, func=None, *args):
+                if Root.strike and getattr(func, "__name__", "") == "pump":
+                    Root.strike -= 1
+                    raise KeyboardInterrupt
+                return super().after(ms, func, *args)
+
+            def report_callback_exception(self, kind, value, tb):
+                reported.append(kind.__name__)
+
+        reported = []
+        root = Root()
+        lab = qv.QvLabel(root, 10, 10, 200, 40)
+
+        def call(v):
+            th = threading.Thread(target=lab.setValueSingle, args=(v,))
+            th.start()
+            th.join(5)
+            end = time.monotonic() + 10
+            while core.pending() and time.monotonic() < end:
+                root.update()
+                time.sleep(0.01)
+
+        call(1.0)
+        Root.strike = 1
+        call(2.0)
+        call(3.0)
+        print("text", lab.ax.cget("text"), "pending", core.pending(), reported)
+    """), timeout=120)
+    assert rc == 0, err[-3000:]
+    assert "text 3 pending 0 ['KeyboardInterrupt']" in out, out + err[-3000:]

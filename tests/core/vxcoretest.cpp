@@ -260,7 +260,9 @@ void body(vx::Module& m) {
     m.def("raiser", [](handle msg) -> py::object { vx::raise(PyExc_ZeroDivisionError, py::str(msg)); }, {"msg"});
     m.def("overflow", [](handle x) -> py::object { return py::int_(py::cast<long>(x)); }, {"x"});
     m.def("spin", spin, {"n"}, vx::nogil(1000));
-    m.def("pending", [](handle self) -> py::object { return py::int_(vx::pendingCalls(self)); }, {{"self", nullptr}});
+    m.def("pending",
+          [](handle self) -> py::object { return py::int_(vx::pendingCalls(self.is_none() ? handle() : self)); },
+          {{"self", nullptr}});
     m.def("tableCheck", tableCheck, {"name", "names"});
     m.def("qtPrepare", []() { vx::qt::prepare(); }, {});
     vx::defHex2rgb(m);

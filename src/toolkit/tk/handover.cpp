@@ -23,16 +23,27 @@ Pump& pump() {
 }
 
 // Calls root.<how>(args...); a root that is gone ends the chain (the next
-// control starts a new pump).
+// control starts a new pump).  A Ctrl-C that strikes while the next poll is
+// armed leaves the chain whole: it is armed once more, then the interrupt
+// goes on to Tk's report.
 template <class... A>
-void onRoot(const char* how, A&&... args) {
+void onRoot(const char* how, const A&... args) {
     Pump& p = pump();
     if (!p.root || p.root.is_none()) return;
     try {
-        p.root.attr(how)(std::forward<A>(args)...);
+        p.root.attr(how)(args...);
     } catch (py::error_already_set& e) {
-        p.root = py::none();
-        if (!e.matches(PyExc_Exception)) throw;
+        if (e.matches(PyExc_Exception)) {
+            p.root = py::none();
+            return;
+        }
+        try {
+            p.root.attr(how)(args...);
+        } catch (py::error_already_set& again) {
+            if (!again.matches(PyExc_Exception)) throw;
+            p.root = py::none();
+        }
+        throw;
     }
 }
 
