@@ -17,6 +17,7 @@ UNCHECKED_CLEARS = {
     "Qvhtml/constants.cpp": (2, "the UTF-8 of a str runs no Python"),
     "vexaSerial/poll.cpp": (2, "the value of an exact int runs no Python"),
     "audio/soundout.cpp": (1, "releasing the module's own RLock runs no Python"),
+    "core/handover_queues.cpp": (2, "a capsule of another name, or no memory for a new one, runs no Python"),
 }
 
 # file -> (number of lookups that swallow errors, why no key compare runs Python)
@@ -27,6 +28,7 @@ DICT_LOOKUPS = {
     "charts/figure.cpp": (1, "the module's globals: str keys only"),
     "vexaQTControlls/qtSymbols.cpp": (1, "the module's globals: str keys only"),
     "audio/soundout.cpp": (1, "the module's globals: str keys only"),
+    "core/handover_queues.cpp": (1, "the interpreter's own dict: str keys only"),
 }
 
 # file -> (number of catch-alls that neither throw on nor set an error, why)
