@@ -23,8 +23,9 @@ void playVideoX(vx::Call& c, handle self, handle mfile, handle w, handle h, hand
 
 void getWavFile(vx::Call& c, handle self, handle inFile, handle outFile) {
     vx::media::Cmd cmd(c, ffmpeg(c, self));
-    cmd.fixed("-i").name(inFile).fixed("-f WAV -vn").name(outFile).checkFiles();
-    cmd.start();
+    cmd.fixed("-i").name(inFile).fixed("-f WAV -vn").output(outFile);
+    cmd.replaceOutput();
+    cmd.start();  // the new file takes outFile's place on the command's thread
 }
 
 py::object getWavData(vx::Call& c, handle self, handle inFile) { return c.g("load_audio")(ffmpeg(c, self), inFile); }

@@ -39,7 +39,8 @@ void doFfmpeg(vx::Call& c, handle self, handle mfile, handle order, handle mfile
 
 void doFfmpegImage(vx::Call& c, handle self, handle mfile, handle order, handle mfile1) {
     vx::media::Cmd cmd(c, ffmpeg(c, self));
-    cmd.fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).checkFiles();
+    cmd.fixed("-i").name(mfile).opts(order).fixed("-q:v 1").output(mfile1);
+    cmd.replaceOutput(py::none(), vx::media::Cmd::Unwritten::Kept);  // never removed first
     cmd.run();
 }
 

@@ -25,7 +25,8 @@ void doFfmpegInfo(vx::Call& c, handle, handle mfile) {
 void doImagebat(vx::Call& c, handle, handle mfile, handle order, handle mfile1) {
     py::object dir = vx::media::batchFolder(c);
     vx::media::Cmd cmd(c, vx::media::batchProgram(c, "ffmpeg"));
-    cmd.fixed("-i").name(mfile).opts(order).fixed("-q:v 1").name(mfile1).checkFiles(dir);
+    cmd.fixed("-i").name(mfile).opts(order).fixed("-q:v 1").output(mfile1);
+    cmd.replaceOutput(dir, vx::media::Cmd::Unwritten::Kept);  // never removed first
     cmd.run(dir);
 }
 }  // namespace vx::avfilter

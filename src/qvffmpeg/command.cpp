@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pybind11::literals;
@@ -92,10 +93,13 @@ Cmd& Cmd::arg(handle a) {
     return *this;
 }
 
-void Cmd::checkFiles(handle dir) { guardFiles(c_, argv, dir); }
+void Cmd::checkFiles(handle dir) {
+    where_ = dir.is_none() ? c_.g("os").attr("getcwd")() : py::reinterpret_borrow<py::object>(dir);
+    guardFiles(c_, argv, where_);
+}
 
-void Cmd::replaceOutput(handle dir) {
-    guardFiles(c_, argv, dir);
+void Cmd::replaceOutput(handle dir, Unwritten unwritten) {
+    checkFiles(dir);
     if (output_ < 0) return;
     py::object os = c_.g("os");
     py::object osPath = os.attr("path");
@@ -104,7 +108,7 @@ void Cmd::replaceOutput(handle dir) {
         bool prefixed = vx::truthy(word.attr("startswith")("file:"));
         py::str out = prefixed ? py::str(word[py::slice(5, PY_SSIZE_T_MAX, 1)]) : word;
         if (imagePattern(py::cast<std::string>(os.attr("fsencode")(out)))) continue;
-        py::object path = dir.is_none() ? py::object(out) : osPath.attr("join")(dir, out);
+        py::object path = osPath.attr("join")(where_, out);
         if (!vx::truthy(osPath.attr("exists")(path))) continue;
         if (vx::truthy(osPath.attr("isdir")(path)) && !vx::truthy(osPath.attr("islink")(path))) {
             errno = EISDIR;  // as removing it would say
@@ -119,62 +123,77 @@ void Cmd::replaceOutput(handle dir) {
             std::string made = ".vexa-" + std::string(py::str(os.attr("urandom")(8).attr("hex")())) +
                                (dot == std::string::npos ? "" : file.substr(dot));
             temp = osPath.attr("join")(parts[0], py::str(made));
-            tempPath = dir.is_none() ? temp : osPath.attr("join")(dir, temp);
+            tempPath = osPath.attr("join")(where_, temp);
         } while (vx::truthy(osPath.attr("lexists")(tempPath)));
         argv[static_cast<size_t>(i)] = prefixed ? py::str("file:") + py::str(temp) : py::str(temp);
-        swaps_.emplace_back(tempPath, path);
+        swaps_.append(py::make_tuple(tempPath, path, unwritten == Unwritten::Removed));
     }
 }
 
+Cmd& Cmd::console() {
+    console_ = true;
+    return *this;
+}
+
+py::object Cmd::input() const {
+    if (console_) return py::none();
+    return c_.g("subprocess").attr("DEVNULL");
+}
+
+namespace {
+
 // The outputs after ffmpeg: done, the new files replace the old ones (an old
-// one ffmpeg wrote nothing for goes); else the new names go.
-void Cmd::finish(bool done) {
-    py::object os = c_.g("os");
+// one ffmpeg wrote nothing for goes, if so marked); else the new names go.
+void settle(vx::Call& c, handle swaps, bool done) {
+    py::object os = c.g("os");
     py::object lexists = os.attr("path").attr("lexists");
-    std::vector<std::pair<py::object, py::object>> swaps;
-    swaps.swap(swaps_);
-    for (auto& [temp, path] : swaps) {
+    for (handle s : swaps) {
+        py::tuple swap = py::reinterpret_borrow<py::tuple>(s);
+        py::object temp = swap[0], path = swap[1];
+        bool removed = vx::truthy(swap[2]);
         bool made = vx::truthy(lexists(temp));
         if (done && made) {
             os.attr("replace")(temp, path);
         } else if (made) {
             os.attr("remove")(temp);
-        } else if (done && vx::truthy(lexists(path))) {
+        } else if (done && removed && vx::truthy(lexists(path))) {
             os.attr("remove")(path);
         }
     }
 }
 
-void Cmd::run(handle cwd) {
+// Runs argv in cwd with `input` as its standard input, waits for it and
+// settles the outputs: the body of run() and of a started command's thread.
+// The program is looked up here, so a missing one fails where it would run.
+void execute(vx::Call& c, handle argv, handle cwd, handle swaps, handle input) {
     py::object result;
     try {
-        result = c_.g("subprocess").attr("run")(argv, "cwd"_a = cwd, "executable"_a = vx::findProgram(argv[0]));
+        py::object program = vx::findProgram(py::reinterpret_borrow<py::list>(argv)[0]);
+        result = c.g("subprocess").attr("run")(argv, "cwd"_a = cwd, "stdin"_a = input, "executable"_a = program);
     } catch (py::error_already_set&) {
         try {
-            finish(false);
+            settle(c, swaps, false);
         } catch (py::error_already_set& e) {
             // the first error is the one to report, unless this one is no Exception
             if (!e.matches(PyExc_Exception)) throw;
         }
         throw;
     }
-    finish(vx::eq(result.attr("returncode"), py::int_(0)));
-}
-
-namespace {
-
-// The body of a started command's thread: the program is looked up there, so
-// a missing one fails on that thread as a failed start always did.
-void callProgram(vx::Call& c, handle argv) {
-    c.g("subprocess").attr("call")(argv, "executable"_a = vx::findProgram(py::reinterpret_borrow<py::list>(argv)[0]));
+    settle(c, swaps, vx::eq(result.attr("returncode"), py::int_(0)));
 }
 
 }  // namespace
 
+void Cmd::run(handle cwd) {
+    py::list swaps = std::exchange(swaps_, py::list());
+    execute(c_, argv, cwd, swaps, input());
+}
+
 void Cmd::start() {
-    py::object target = vx::makeFunction("callProgram", "callProgram", vx::body(callProgram), {"argv"}, vx::Policy(),
-                                         c_.globals(), c_.g("__name__"));
-    c_.g("threading").attr("Thread")("target"_a = target, "args"_a = py::make_tuple(argv)).attr("start")();
+    py::object target = vx::makeFunction("execute", "execute", vx::body(execute), {"argv", "cwd", "swaps", "stdin"},
+                                         vx::Policy(), c_.globals(), c_.g("__name__"));
+    py::tuple args = py::make_tuple(argv, where_, std::exchange(swaps_, py::list()), input());
+    c_.g("threading").attr("Thread")("target"_a = target, "args"_a = args).attr("start")();
 }
 
 py::object batchFolder(vx::Call& c) {

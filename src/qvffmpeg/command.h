@@ -5,8 +5,6 @@
 #include "../core/vexa.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace vx::media {
 
@@ -35,22 +33,31 @@ class Cmd {
     // checkFiles(), then each existing file of output() (an image sequence
     // name aside) is given to ffmpeg as a new name in its folder that keeps
     // its extension, so ffmpeg never asks before overwriting it and nothing
-    // is removed before ffmpeg has run.  run() then puts the new file in
-    // place of the old one when ffmpeg succeeded (and removes the old one
-    // when ffmpeg wrote nothing there), and removes the new name otherwise.
-    void replaceOutput(py::handle dir = py::none());
+    // is removed before ffmpeg has run.  When the program has ended, the new
+    // file takes the old one's place if ffmpeg succeeded, and the new name
+    // goes otherwise: after run() returns, or on the thread of start().  An
+    // old one ffmpeg succeeded without writing is `unwritten`.
+    enum class Unwritten { Removed, Kept };
+    void replaceOutput(py::handle dir = py::none(), Unwritten unwritten = Unwritten::Removed);
+    // The program keeps the terminal as its standard input (the recorder,
+    // which ends with q typed there).  Every other program reads an empty
+    // input, so none ever waits on the terminal for an answer.
+    Cmd& console();
     // Runs the program in cwd (None: the working folder) and waits for it;
     // the exit status is not used beyond the outputs above.
     void run(py::handle cwd = py::none());
-    // Runs the program on a new thread and returns at once.
+    // Runs the program on a new thread and returns at once; it runs in the
+    // folder its names were checked in (checkFiles, replaceOutput).
     void start();
     py::list argv;
 
   private:
-    void finish(bool done);
+    py::object input() const;
     vx::Call& c_;
-    Py_ssize_t output_ = -1;                                // where output()'s parts begin in argv
-    std::vector<std::pair<py::object, py::object>> swaps_;  // (new name, output) as paths
+    Py_ssize_t output_ = -1;  // where output()'s parts begin in argv
+    bool console_ = false;
+    py::object where_ = py::none();  // the folder of the checked names
+    py::list swaps_;                 // (new name, output, removed if unwritten): paths in where_
 };
 
 // The folder the batch commands run in: <cwd>/ffmpeg511, or the working

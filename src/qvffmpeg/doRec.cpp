@@ -18,6 +18,7 @@ py::object part(const py::list& parts, long i) { return vx::check(PySequence_Get
 // "left,top,right,bottom" of mfile1; any other v records nothing.
 void doRec(vx::Call& c, handle self, handle mfile, handle mfile1, handle v) {
     vx::media::Cmd cmd(c, ffmpeg(c, self));
+    cmd.console();  // a recording ends with q typed in the terminal
     if (vx::eq(v, py::int_(0))) {
         cmd.fixed("-f x11grab -framerate 30 -i").arg(display(c)).fixed("-vcodec mpeg4  -q:v 1 -y").name(mfile).run();
     } else if (vx::eq(v, py::int_(1))) {

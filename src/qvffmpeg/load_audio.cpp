@@ -3,6 +3,7 @@
 // Bounded: the rate asked for is at most kMaxRate, and the pipe's bytes plus
 // the array made from them stay within the process's memory budget (ffmpeg is
 // killed and MemoryError raised when the decoded sound would outgrow it).
+// ffmpeg reads an empty input, never the terminal.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -210,8 +211,9 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
           py::object(py::str(std::to_string(channels))), py::object(py::str("-"))})
         command.append(a);
     py::object subprocess = c.g("subprocess");
-    py::object proc = subprocess.attr("Popen")(command, "stdout"_a = subprocess.attr("PIPE"), "bufsize"_a = 4096,
-                                               "executable"_a = vx::findProgram(fpath));
+    py::object proc =
+        subprocess.attr("Popen")(command, "stdout"_a = subprocess.attr("PIPE"), "bufsize"_a = 4096,
+                                 "stdin"_a = subprocess.attr("DEVNULL"), "executable"_a = vx::findProgram(fpath));
     size_t budget = vx::memoryBudget();
     PcmBuffer buf(rawShare(c, budget, inType, outType));
     try {

@@ -113,3 +113,18 @@ def test_outputs_that_are_no_plain_files(fake):
     with pytest.raises(IsADirectoryError):
         F.doFfmpeg("m", "", "d.mp4")
     assert (fake.root / "d.mp4").is_dir() and len(fake.calls(2, timeout=0.3)) == 1
+
+
+@pytest.mark.parametrize("export", [
+    lambda media, order, out: F.doFfmpegImage("in1.png", order, out),
+    lambda media, order, out: F.doImagebat(str(media / "in1.png"), order, str(media / out)),
+], ids=["doFfmpegImage", "doImagebat"])
+def test_image_export_replaces_an_existing_image(media, export):
+    # ffmpeg cannot ask about the existing file: the new image replaces it
+    # once ffmpeg has succeeded, and a failed export keeps it.
+    (media / "shot.png").write_text("old")
+    export(media, "-c:v nosuchcodec", "shot.png")
+    assert (media / "shot.png").read_text() == "old"
+    export(media, "", "shot.png")
+    assert (media / "shot.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+    assert not [n for n in os.listdir(media) if n.startswith(".vexa-")]
