@@ -1,69 +1,13 @@
-// Functions, classes and modules made from C++ bodies (see vexa.h).
-#include "record.h"
+// The function type: binding the arguments as CPython does, running the body under its policy.
+#include "function.h"
 
 #include "convert.h"
 
-// The one translation unit with pybind11's full runtime (vtables of its exception types).
-#include <pybind11/pybind11.h>
-
-#include <cxxabi.h>
 #include <structmember.h>
 
 #include <algorithm>
-#include <map>
-#include <new>
-#include <set>
 
 namespace vx {
-
-// ---------------------------------------------------------------- P
-
-P::P(const char* n, int v) : name(n), def(py::int_(v)), hasDef(true) {}
-P::P(const char* n, long v) : name(n), def(py::int_(v)), hasDef(true) {}
-P::P(const char* n, double v) : name(n), def(py::float_(v)), hasDef(true) {}
-P::P(const char* n, bool v) : name(n), def(py::bool_(v)), hasDef(true) {}
-P::P(const char* n, const char* v) : name(n), def(py::str(v)), hasDef(true) {}
-P::P(const char* n, std::nullptr_t) : name(n), def(py::none()), hasDef(true) {}
-P::P(const char* n, py::object v) : name(n), def(std::move(v)), hasDef(true) {}
-
-// ---------------------------------------------------------------- Call
-
-py::object Call::g(const char* name) const {
-    PyObject* o = PyDict_GetItemString(r_->globals.ptr(), name);  // borrowed
-    if (!o) {
-        o = PyDict_GetItemString(PyEval_GetBuiltins(), name);
-        if (!o) raise(PyExc_NameError, std::string("name '") + name + "' is not defined");
-    }
-    return py::reinterpret_borrow<py::object>(o);
-}
-
-py::handle Call::globals() const { return r_->globals; }
-const std::string& Call::qualname() const { return r_->qualname; }
-size_t Call::nogilAt() const { return r_->pol.nogilAt; }
-
-void translateException() {
-    try {
-        throw;
-    } catch (abi::__forced_unwind&) {
-        throw;  // the interpreter is ending this thread: let it unwind
-    } catch (py::error_already_set& e) {
-        e.restore();
-    } catch (py::cast_error& e) {
-        PyErr_SetString(PyExc_TypeError, "an argument has the wrong type");
-    } catch (py::builtin_exception& e) {
-        e.set_error();
-    } catch (std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (std::length_error&) {
-        PyErr_NoMemory();
-    } catch (std::exception& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
-    } catch (...) {
-        PyErr_SetString(PyExc_SystemError, "unknown error in a native function");
-    }
-}
-
-// ---------------------------------------------------------------- the function type
 
 namespace {
 
@@ -311,6 +255,13 @@ PyMemberDef func_members[] = {
     {nullptr, 0, 0, 0, nullptr},
 };
 
+bool simpleDefault(py::handle o) {
+    return o.is_none() || PyBool_Check(o.ptr()) || PyLong_CheckExact(o.ptr()) || PyFloat_CheckExact(o.ptr()) ||
+           PyUnicode_CheckExact(o.ptr());
+}
+
+}  // namespace
+
 PyTypeObject* functionType() {
     static PyTypeObject* t = [] {
         static PyType_Slot slots[] = {
@@ -333,12 +284,7 @@ PyTypeObject* functionType() {
     return t;
 }
 
-bool simpleDefault(py::handle o) {
-    return o.is_none() || PyBool_Check(o.ptr()) || PyLong_CheckExact(o.ptr()) || PyFloat_CheckExact(o.ptr()) ||
-           PyUnicode_CheckExact(o.ptr());
-}
-
-}  // namespace
+Record* recordOf(py::handle fn) { return reinterpret_cast<FuncObject*>(fn.ptr())->rec; }
 
 py::object makeFunction(const char* name, const char* qualname, Body b, Params params, Policy pol, py::handle globals,
                         py::handle module_name, Toolkit tk) {
@@ -395,176 +341,6 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
     f->vectorcall = dispatch;
     f->rec = r;
     return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(f));
-}
-
-namespace {
-// The module's common kinds given to the parameters declared without one.
-void applyCommon(py::handle fn, const std::vector<P>& common) {
-    Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
-    for (size_t i = 0; i < r->names.size(); ++i) {
-        if (r->kinds[i] != Kind::undeclared) continue;
-        for (const P& p : common) {
-            if (p.name != r->names[i]) continue;
-            r->kinds[i] = p.kind;
-            r->orNone[i] = r->orNone[i] || p.none;
-            if (p.kind != Kind::any) r->checks = true;
-        }
-    }
-}
-}  // namespace
-
-// ---------------------------------------------------------------- classes
-
-Toolkit ClassDef::toolkit() const { return m_.toolkit; }
-
-ClassDef::ClassDef(Module& m, const char* name, py::tuple bases)
-    : m_(m), name_(name), bases_(std::move(bases)), widgets_(m.widgets), declared_(m.declaresWidgets) {
-    ns_["__module__"] = py::str(m.name);
-    ns_["__qualname__"] = py::str(name);
-}
-
-ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol) {
-    std::string q = name_ + "." + name;
-    py::object fn = makeFunction(name, q.c_str(), b, params, pol, m_.dict, py::str(m_.name), m_.toolkit);
-    applyCommon(fn, m_.common);
-    for (const auto& [method, check] : m_.before) {
-        if (method != name) continue;
-        Record* r = reinterpret_cast<FuncObject*>(fn.ptr())->rec;
-        if (check.arity != b.arity)
-            raise(PyExc_ImportError, q + ": the check run before it takes " + std::to_string(check.arity) +
-                                         " arguments, the method " + std::to_string(b.arity));
-        r->before = check;
-    }
-    ns_[name] = fn;
-    return *this;
-}
-
-ClassDef& ClassDef::kinds(const char* method, Params params) {
-    PyObject* fn = PyDict_GetItemString(ns_.ptr(), method);  // borrowed
-    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, name_ + ": no method " + method + " to declare");
-    Record* r = reinterpret_cast<FuncObject*>(fn)->rec;
-    for (const P& p : params) {
-        auto at = std::find(r->names.begin(), r->names.end(), p.name);
-        if (at == r->names.end()) raise(PyExc_ImportError, r->qualname + " has no parameter " + p.name);
-        auto i = static_cast<size_t>(at - r->names.begin());
-        r->kinds[i] = p.kind;
-        r->orNone[i] = r->orNone[i] || p.none;
-        if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
-    }
-    return *this;
-}
-
-ClassDef& ClassDef::set(const char* name, py::object value) {
-    ns_[name] = std::move(value);
-    return *this;
-}
-
-ClassDef& ClassDef::widget(std::initializer_list<const char*> attrs) {
-    widgets_.assign(attrs.begin(), attrs.end());
-    declared_ = true;
-    return *this;
-}
-
-py::object ClassDef::make() {
-    if (declared_) {
-        py::tuple w(widgets_.size());
-        for (size_t i = 0; i < widgets_.size(); ++i) w[i] = py::str(widgets_[i]);
-        ns_["__widgets__"] = w;
-    }
-    py::handle meta = bases_.empty() ? py::handle(reinterpret_cast<PyObject*>(&PyType_Type))
-                                     : py::handle(reinterpret_cast<PyObject*>(Py_TYPE(bases_[0].ptr())));
-    py::object cls = meta(py::str(name_), bases_, ns_);
-    m_.dict[name_.c_str()] = cls;
-    return cls;
-}
-
-// ---------------------------------------------------------------- modules
-
-namespace {
-struct Entry {
-    std::string what;
-    void (*fn)(Module&);
-};
-std::map<std::string, std::vector<Entry>>& registry() {
-    static std::map<std::string, std::vector<Entry>> r;
-    return r;
-}
-}  // namespace
-
-Registrar::Registrar(const char* module, const char* what, void (*fn)(Module&)) {
-    registry()[module].push_back({what, fn});
-}
-
-Module::Module(py::object m) : mod(std::move(m)) {
-    dict = py::reinterpret_borrow<py::dict>(PyModule_GetDict(mod.ptr()));
-    name = py::str(mod.attr("__name__"));
-}
-
-py::object Module::import(const char* module) { return vx::import(module); }
-
-void Module::importAs(const char* module, const char* alias) { dict[alias] = import(module); }
-
-void Module::from(const char* module, const char* name, const char* alias) {
-    py::object fromlist = py::make_tuple(py::str(name));
-    py::object m = check(PyImport_ImportModuleLevel(module, dict.ptr(), nullptr, fromlist.ptr(), 0));
-    dict[alias ? alias : name] = m.attr(name);
-}
-
-void Module::star(const char* module) {
-    py::object m = import(module);
-    py::object names;
-    if (vx::hasattr(m, "__all__")) {
-        names = m.attr("__all__");
-    } else {
-        py::list pub;
-        for (auto k : m.attr("__dict__")) {
-            std::string s = py::str(k);
-            if (!s.empty() && s[0] != '_') pub.append(k);
-        }
-        names = pub;
-    }
-    for (auto k : names) dict[k] = m.attr(k);
-}
-
-py::object Module::defBody(const char* name, Body b, Params params, Policy pol) {
-    py::object fn = makeFunction(name, name, b, params, pol, dict, py::str(this->name), toolkit);
-    dict[name] = fn;
-    return fn;
-}
-
-void Module::defineTable(const std::vector<std::string>& table) {
-    std::string shortName = name.substr(name.rfind('.') + 1);
-    std::map<std::string, void (*)(Module&)> defs;
-    auto it = registry().find(shortName);
-    if (it != registry().end()) {
-        for (const Entry& e : it->second) {
-            if (!defs.emplace(e.what, e.fn).second)
-                raise(PyExc_ImportError, name + ": " + e.what + " is defined twice");
-        }
-    }
-    std::set<std::string> listed;
-    for (const std::string& t : table) {
-        if (!listed.insert(t).second) raise(PyExc_ImportError, name + ": " + t + " is listed twice in the table");
-        if (!defs.count(t)) raise(PyExc_ImportError, name + ": " + t + " is listed but not defined");
-    }
-    for (const auto& d : defs)
-        if (!listed.count(d.first)) raise(PyExc_ImportError, name + ": " + d.first + " is defined but not listed");
-    for (const std::string& t : table) defs[t](*this);
-}
-
-PyObject* initModule(PyModuleDef* def, const char* doc, void (*body)(Module&)) {
-    def->m_doc = doc;
-    PyObject* raw = PyModule_Create(def);
-    if (!raw) return nullptr;
-    try {
-        Module m(py::reinterpret_steal<py::object>(raw));
-        installExitHook(m);
-        body(m);
-        return m.mod.release().ptr();
-    } catch (...) {
-        translateException();
-    }
-    return nullptr;
 }
 
 }  // namespace vx
