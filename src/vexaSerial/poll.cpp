@@ -4,8 +4,9 @@
 // samples), which is what one shift per sample would leave, and a block
 // capture writes its rows in place, handing each block over as its last line
 // is stored.  A line whose end has not come by the read time-out is kept and
-// completed by a later read, up to kMaxPartialLine bytes.  Lines the native parser cannot read exactly
-// (non-ASCII text, fields it refuses) go through the interpreter.
+// completed by a later read, up to kMaxPartialLine bytes.  Lines the native
+// parser cannot read exactly (non-ASCII text, fields it refuses) go through
+// the interpreter.
 #include "../kernels/samplerows.h"
 
 #include <algorithm>
@@ -157,13 +158,9 @@ class Poll {
         }
         const char* p = PyBytes_AS_STRING(line.ptr());
         Py_ssize_t cut = unfinishedLineCut(p, 0, n);
-        if (cut == 0) {
-            keepFrom(self_, p, 0, n);
-            return;
-        }
-        py::object reply = vx::check(PyUnicode_DecodeUTF8(p, cut, "strict"));
+        py::object reply = cut > 0 ? vx::check(PyUnicode_DecodeUTF8(p, cut, "strict")) : py::object();
         keepFrom(self_, p, cut, n);
-        self_.attr("BackStr") = reply;
+        if (reply) self_.attr("BackStr") = reply;
     }
 
     // Mode 0 or 3: the lines waiting, the last one completed by readline;
