@@ -4,6 +4,10 @@ in a block capture of 4096 (handed over inside the polls), through the native po
 and through the sample-by-sample Python poll, in one run.  Prints times and
 ratios (target for the stream modes: at least 20x).
 
+Then a board that never sends a line end (1.15 kB a poll, 100 ms at 115,200
+baud), 5000 polls: the cost of the first 500 polls and of the last 500, and
+the most bytes kept of the unfinished line (target: flat, ratio about 1).
+
     /usr/bin/python3 bench/bench_serial_poll.py
 """
 import os
@@ -63,6 +67,24 @@ def main():
         print("%-14s native %8.2f ms   python %9.1f ms   ratio %6.1fx   (%.0f samples/s native)"
               % (name, native[0] * 1e3, ref[0] * 1e3, ratio, N / native[0]))
     print("target 20x (stream modes): %s" % ("met" if min(ratios) >= 20 else "NOT met"))
+    no_line_ends()
+
+
+def no_line_ends(polls=5000, part=500):
+    d = ser.QvArduino(100, 64)
+    d.mST, d.mOrder, d.mDevice = 1, 0, MemPort()
+    chunk, times, kept = b"512 " * 288, [], 0
+    for _ in range(polls):
+        d.mDevice.feed(chunk)
+        t0 = time.perf_counter()
+        d.timeIntervalEvent()
+        times.append(time.perf_counter() - t0)
+        kept = max(kept, len(d._vexa_partial))
+    first, last = sum(times[:part]) / part, sum(times[-part:]) / part
+    print("no line ends   first %d polls %.3f ms/poll   last %d %.3f ms/poll   ratio %.2f   most kept %d bytes   "
+          "values reached the channels: %s" % (part, first * 1e3, part, last * 1e3, last / first, kept,
+                                               "yes" if d.mCH1[-1] == 512 else "NO"))
+    print("target flat (ratio under 2): %s" % ("met" if last / first < 2 else "NOT met"))
 
 
 if __name__ == "__main__":

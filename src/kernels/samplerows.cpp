@@ -88,6 +88,16 @@ TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out) {
     return st;
 }
 
+size_t openCharTail(const char* p, size_t n) {
+    for (size_t i = 1; i <= std::min<size_t>(3, n); ++i) {
+        auto c = static_cast<unsigned char>(p[n - i]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+        size_t size = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return size > i ? i : 0;
+    }
+    return 0;
+}
+
 size_t parseFrames(const unsigned char* p, size_t n, size_t ch, SampleRows& out) {
     size_t fb = 2 * ch;
     size_t frames = n / fb;

@@ -49,6 +49,10 @@ struct TextStop {
 // refuses; the caller reads that line with the interpreter and goes on after it.
 TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out);
 
+// How many bytes at the end of p[0, n) begin a UTF-8 character they do not
+// finish (0 to 3): where text cut at n would split a character.
+size_t openCharTail(const char* p, size_t n);
+
 // Appends one row per whole frame of ch >= 1 unsigned 16-bit little-endian
 // values (values after the eighth are not kept).  Returns the bytes used, a
 // multiple of 2 * ch; a short tail is left.

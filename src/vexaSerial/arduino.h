@@ -11,6 +11,12 @@ inline constexpr const char* kChannelNames[] = {"mCH1", "mCH2", "mCH3", "mCH4", 
 // yet (bytes; absent or empty when none).  Emptying the port's input drops it.
 inline constexpr const char* kPartialLine = "_vexa_partial";
 
+// The most bytes kept of a line whose end has not come (far more than eight
+// fields): a longer line is read as it stands, as if its end had come, and
+// what follows starts a new line.  So a board that sends no line end costs
+// each poll what it sent, not all it ever sent.
+inline constexpr Py_ssize_t kMaxPartialLine = 4096;
+
 // Drops a kept line start, if any.
 void dropPartialLine(py::handle self);
 

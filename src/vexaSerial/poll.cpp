@@ -4,8 +4,9 @@
 // samples), which is what one shift per sample would leave, and a block
 // capture writes its rows in place, handing each block over as its last line
 // is stored.  A line whose end has not come by the read time-out is kept and
-// completed by a later read.  Lines the native parser cannot read exactly
-// (non-ASCII text, fields it refuses) go through the interpreter.
+// completed by a later read, up to kMaxPartialLine bytes.  Lines the native
+// parser cannot read exactly (non-ASCII text, fields it refuses) go through
+// the interpreter.
 #include "../kernels/samplerows.h"
 
 #include <algorithm>
@@ -67,6 +68,20 @@ py::object takePartialLine(handle self) {
     return held;
 }
 
+// Where the unfinished line p[start, n) is cut: the bytes from the cut on are
+// kept for a later read.  A line up to kMaxPartialLine bytes is kept whole; a
+// longer one is read now, as it stands, but for a character it ends inside.
+Py_ssize_t unfinishedLineCut(const char* p, Py_ssize_t start, Py_ssize_t n) {
+    if (n - start <= vx::serial::kMaxPartialLine) return start;
+    return n - static_cast<Py_ssize_t>(vx::kern::openCharTail(p + start, static_cast<size_t>(n - start)));
+}
+
+// Keeps p[cut, n) as the start of the next line; returns the cut.
+Py_ssize_t keepFrom(handle self, const char* p, Py_ssize_t cut, Py_ssize_t n) {
+    self.attr(vx::serial::kPartialLine) = py::bytes(p + cut, n - cut);
+    return cut;
+}
+
 // What was kept, then what the port gave.
 py::object afterPartialLine(handle self, py::object data) {
     data = asBytes(std::move(data));
@@ -85,11 +100,7 @@ class Poll {
         while (vx::gt(port("inWaiting"), py::int_(0))) {
             py::object mode = attr("mOrder");
             if (isMode(mode, 1)) {
-                py::object line = afterPartialLine(self_, port("readline"));
-                if (endsLine(line))
-                    self_.attr("BackStr") = line.attr("decode")();
-                else
-                    self_.attr(vx::serial::kPartialLine) = line;  // the reply's end comes later
+                lineReply();
                 return vx::none();
             }
             if (isMode(mode, 4)) {
@@ -137,8 +148,24 @@ class Poll {
         });
     }
 
+    // Mode 1: one line; the start of a reply whose end comes later is kept.
+    void lineReply() {
+        py::object line = afterPartialLine(self_, port("readline"));
+        Py_ssize_t n = PyBytes_GET_SIZE(line.ptr());
+        if (endsLine(line)) {
+            self_.attr("BackStr") = line.attr("decode")();
+            return;
+        }
+        const char* p = PyBytes_AS_STRING(line.ptr());
+        Py_ssize_t cut = unfinishedLineCut(p, 0, n);
+        py::object reply = cut > 0 ? vx::check(PyUnicode_DecodeUTF8(p, cut, "strict")) : py::object();
+        keepFrom(self_, p, cut, n);
+        if (reply) self_.attr("BackStr") = reply;
+    }
+
     // Mode 0 or 3: the lines waiting, the last one completed by readline;
-    // a start of a line still without its end is kept for a later pass.
+    // a start of a line still without its end is kept for a later pass, one
+    // longer than kMaxPartialLine read now.
     void textPass(bool block) {
         py::object data = afterPartialLine(self_, port("read_all"));
         Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
@@ -151,8 +178,7 @@ class Poll {
         if (!endsLine(data)) {
             const void* nl = memrchr(p, '\n', static_cast<size_t>(n));
             Py_ssize_t whole = nl == nullptr ? 0 : static_cast<const char*>(nl) - p + 1;
-            self_.attr(vx::serial::kPartialLine) = py::bytes(p + whole, n - whole);
-            n = whole;
+            n = keepFrom(self_, p, unfinishedLineCut(p, whole, n), n);
             if (n == 0) return;
         }
         rows_.clear();

@@ -64,14 +64,29 @@ def _hand_over(d):
 
 
 PARTIAL = "_vexa_partial"
+LINE_BOUND = 4096  # the most the poll keeps of a line whose end has not come
+
+
+def _open_char(b):
+    """How many bytes at the end of b start a UTF-8 character they do not finish."""
+    for i in range(1, min(3, len(b)) + 1):
+        c = b[-i]
+        if c & 0xC0 != 0x80:
+            size = 4 if c >= 0xF0 else 3 if c >= 0xE0 else 2 if c >= 0xC0 else 1
+            return i if size > i else 0
+    return 0
 
 
 def _line(d, read):
     """What was kept of a line, then read(); a line still without its end is
-    kept for a later read and gives None."""
+    kept for a later read and gives None, unless it is longer than LINE_BOUND:
+    then it is given as it stands, but for a character it ends inside."""
     b = getattr(d, PARTIAL, b"") + read()
-    setattr(d, PARTIAL, b"" if b.endswith(b"\n") else b)
-    return b if b.endswith(b"\n") else None
+    cut = len(b)
+    if not b.endswith(b"\n"):
+        cut = len(b) - _open_char(b) if len(b) > LINE_BOUND else 0
+    setattr(d, PARTIAL, b[cut:])
+    return b[:cut] or None
 
 
 def _sample_line(d):

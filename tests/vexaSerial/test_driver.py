@@ -100,6 +100,8 @@ def test_acquisition_commands(ser, board, open_driver, cmd, mode, chlen, zeroed)
     assert d.kk == (0 if zeroed else 3)
     assert wait_for(lambda: board.received == cmd.encode())
     d.ADStop("stop\n")
+    assert (d.closeCOM(), d.openCOM(board.path, 9600)) == ("Colsed", "Conn...")
+    assert d.mOrder == mode  # stopping, closing and opening keep the receive mode
 
 
 @pytest.mark.parametrize("cmd, exc, state", [
