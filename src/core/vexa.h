@@ -444,8 +444,9 @@ void waitWithoutGIL(int ms);
 struct ToolkitHooks {
     // Before a worker queues a call; may raise (nothing is queued then).
     void (*prepare)() = nullptr;
-    // Asks the GUI thread to call drainHandedOver once (a worker's call).
-    void (*schedule)() = nullptr;
+    // Asks the GUI thread to call drainHandedOver once (a worker's call);
+    // false when no loop can be asked (the calls stay pending).
+    bool (*schedule)() = nullptr;
     // The same, from the end of a round that left calls pending: the next
     // round must come after the GUI thread had time for its own events.
     void (*later)() = nullptr;
