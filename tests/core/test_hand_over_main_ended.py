@@ -111,26 +111,32 @@ def test_a_worker_waiting_when_the_main_thread_ends_is_told():
 
 
 def test_a_deleted_qt_application_leaves_a_daemon_feeder_quiet_and_a_new_one_gets_its_calls():
+    # The feeder pauses while the first application ends, so no round is
+    # asked for then: its first call after it asks for one.
     rc, out, err = child("""
         import numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
         import vexa.vexaQTControlls as qv
         from tests.helpers import qpump
-        go, made = threading.Event(), threading.Event()
+        go, paused = threading.Event(), threading.Event()
+        made = []
         target = {}
         class Feeder(threading.Thread):
             st = 0
             def run(self):
-                go.wait(20)
                 k = 0
                 while self.st == 0:
+                    if not go.is_set():
+                        paused.set()
+                        time.sleep(0.005)
+                        continue
                     k += 1
                     for c in list(target.values()):
                         if isinstance(c, qv.QvPlotFast):
                             c.setValue2D(np.linspace(0, 1, 50), np.full(50, k / 1000))
                         else:
-                            c.setValueSingle(k)
-                    made.set()
+                            c.setValueSingle(1000 + k)
+                    made.append(k)
                     time.sleep(0.005)
         def first():
             app = QApplication([])
@@ -140,12 +146,17 @@ def test_a_deleted_qt_application_leaves_a_daemon_feeder_quiet_and_a_new_one_get
             win.show()
             go.set()
             qpump(app, 300)
+            paused.clear()
+            go.clear()
+            paused.wait(10)
+            qpump(app, 200)
         feeder = Feeder(daemon=True)
         feeder.start()
         first()  # the application and its window are deleted here
-        made.clear()
-        made.wait(10)
-        time.sleep(0.2)  # the feeder's calls with no application
+        n = len(made)
+        go.set()
+        while len(made) < n + 20 and feeder.is_alive():
+            time.sleep(0.01)
         app = QApplication([])
         win = QWidget()
         target.clear()
@@ -153,9 +164,9 @@ def test_a_deleted_qt_application_leaves_a_daemon_feeder_quiet_and_a_new_one_get
         win.show()
         for _ in range(100):
             qpump(app, 50)
-            if lcd.ax.value() > 0:
+            if lcd.ax.value() > 1000:
                 break
-        print("the new application shows the feeder's calls:", lcd.ax.value() > 0, flush=True)
+        print("the new application shows the feeder's calls:", lcd.ax.value() > 1000, flush=True)
     """)
     assert rc == 0 and "HUNG" not in err, err
     assert "the new application shows the feeder's calls: True" in out, out + err
