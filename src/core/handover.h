@@ -106,7 +106,8 @@ class Section {
     bool overBytes(Toolkit tk, size_t bytes) const;
     // True when tk's workers wait no more until its next round.
     bool stalled(Toolkit tk) const;
-    // Until tk's next round, its workers do not wait.
+    // A wait ended in vain: when no round or handed-over call of tk runs
+    // (its loop does not run), its workers do not wait until its next round.
     void stall(Toolkit tk);
     // Queues a call of self (a SHOW call not held takes the place of its
     // pending one).  True when a round must be asked for.

@@ -14,7 +14,8 @@ struct State {
     size_t bytes[3] = {0, 0, 0};
     bool scheduled[3] = {false, false, false};
     // The round of a toolkit during which a worker waited a whole MAX_WAIT
-    // in vain: until the next round, workers do not wait for that toolkit.
+    // in vain with no round or call running: until the next round, workers
+    // do not wait for that toolkit.
     uint64_t stalled[3] = {NO_ROUND, NO_ROUND, NO_ROUND};
     bool inRound[3] = {false, false, false};
 };
@@ -136,7 +137,9 @@ bool Section::overBytes(Toolkit tk, size_t bytes) const { return s.bytes[tk] > 0
 
 bool Section::stalled(Toolkit tk) const { return s.stalled[tk] == roundsOf(tk); }
 
-void Section::stall(Toolkit tk) { s.stalled[tk] = roundsOf(tk); }
+void Section::stall(Toolkit tk) {
+    if (!s.inRound[tk] && s.running.empty()) s.stalled[tk] = roundsOf(tk);
+}
 
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
     Queue& q = queueFor(self, tk);

@@ -147,8 +147,9 @@ enum Flags : unsigned {
     // is withdrawn and the worker gets RuntimeError; so is a call whose
     // arguments could not be copied, unless the GUI thread took it (then
     // the worker gets None, the call runs on); any other call stays queued
-    // (a SHOW call in the place of its pending one), the worker gets None
-    // and the workers of that toolkit wait no more until its next round.  A
+    // (a SHOW call in the place of its pending one) and the worker gets
+    // None; when no round or call was running (no loop runs), the workers of
+    // that toolkit wait no more until its next round.  A
     // worker whose `st` flag is set (a number or a bool not zero; an `st` of
     // any other kind is no flag) waits for nothing: its call is queued,
     // unless a bound is reached (RuntimeError at once).  Once the main

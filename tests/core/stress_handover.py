@@ -1,7 +1,9 @@
 """Seeded stress of the hand-over of worker calls.  A seed makes one case: a
 family of workload, a toolkit, controls, workers with their argument kinds
 and stop flags, and the events between (GUI-thread calls, a nested loop,
-Ctrl-C, a pane destroyed, a fork).  Each case runs in a child process, which
+Ctrl-C, a pane destroyed, a fork).  Two families have a child of their own
+(stress_child_ends.py): the main thread ending under workers never stopped,
+and a callback that joins the worker feeding its control.  Each case runs in a child process, which
 prints one line "REPORT {...}"; check() judges the child's end and report.
 
     scripts/stress-handover [--cases N] [--first S] [--jobs J] [--family F]
