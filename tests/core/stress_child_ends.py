@@ -45,7 +45,8 @@ def main_ended(case):
                 call(setter, control, argument(rng.choice(spec["kinds"]), rng.randint(1, 600)))
             except RuntimeError as e:
                 if "main thread has ended" in str(e):
-                    print("ENDED %d" % n, flush=True)
+                    sys.stdout.write("ENDED %d\n" % n)  # one write: the workers end together
+                    sys.stdout.flush()
                     return
             except BaseException as e:  # reported, then the worker ends
                 errors.append("%s: %s" % (type(e).__name__, str(e)[:160]))

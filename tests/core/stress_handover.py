@@ -15,6 +15,7 @@ GIL away."""
 import json
 import os
 import random
+import re
 import signal
 import subprocess
 import sys
@@ -177,7 +178,7 @@ def check_own(case, rc, out, err):
         return problems + ["no report"]
     rep = reports[-1]
     if case["family"] == "mainended":
-        told = {int(ln.split()[1]) for ln in out.splitlines() if ln.startswith("ENDED ")}
+        told = {int(n) for n in re.findall(r"ENDED (\d+)", out)}
         for n, w in enumerate(case["workers"]):
             if not w["daemon"] and n not in told:
                 problems.append("worker %d (no daemon) was not told that the main thread ended" % n)
@@ -279,6 +280,8 @@ def main(argv):
                 print("FAIL seed %d (%s): %s\n  rerun: %s" % (seed, family, "; ".join(problems), rerun(seed)),
                       flush=True)
     print("%d cases, %d failed, %.0f s" % (len(seeds), len(failed), time.monotonic() - t0))
+    print("per family: " + ", ".join("%s %d" % (f, sum(FAMILIES[s % len(FAMILIES)] == f for s in seeds))
+                                     for f in FAMILIES))
     return 1 if failed else 0
 
 
