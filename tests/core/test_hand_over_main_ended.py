@@ -110,16 +110,16 @@ def test_a_worker_waiting_when_the_main_thread_ends_is_told():
     assert "the main thread has ended" in out, out + err
 
 
-def test_a_deleted_qt_application_leaves_a_daemon_feeder_quiet_and_a_new_one_gets_its_calls():
-    # The feeder pauses while the first application ends, so no round is
-    # asked for then: its first call after it asks for one.
+def test_deleted_qt_applications_leave_a_daemon_feeder_quiet_and_later_ones_get_its_calls():
+    # Three applications in turn, the feeder paused while each ends: the
+    # first ends with no round asked for (the feeder's next call asks for
+    # one), the second with a round asked for that never comes.
     rc, out, err = child("""
         import numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
         import vexa.vexaQTControlls as qv
         from tests.helpers import qpump
         go, paused = threading.Event(), threading.Event()
-        made = []
         target = {}
         class Feeder(threading.Thread):
             st = 0
@@ -136,38 +136,34 @@ def test_a_deleted_qt_application_leaves_a_daemon_feeder_quiet_and_a_new_one_get
                             c.setValue2D(np.linspace(0, 1, 50), np.full(50, k / 1000))
                         else:
                             c.setValueSingle(1000 + k)
-                    made.append(k)
                     time.sleep(0.005)
-        def first():
+        def session(asked):
             app = QApplication([])
             win = QWidget()
+            target.clear()
             target["fast"] = qv.QvPlotFast(win, 0, 0, 300, 200)
-            target["lcd"] = qv.QvLCDNumber(win, 0, 210, 150, 60)
+            target["lcd"] = lcd = qv.QvLCDNumber(win, 0, 210, 150, 60)
             win.show()
             go.set()
-            qpump(app, 300)
+            for _ in range(100):
+                qpump(app, 50)
+                if lcd.ax.value() > 1000:
+                    break
+            shown = lcd.ax.value() > 1000
             paused.clear()
             go.clear()
             paused.wait(10)
             qpump(app, 200)
-        feeder = Feeder(daemon=True)
-        feeder.start()
-        first()  # the application and its window are deleted here
-        n = len(made)
+            if asked:
+                th = threading.Thread(target=lcd.setValueSingle, args=(7,))
+                th.start()
+                th.join(10)
+            return shown  # the application and its window are deleted here
+        Feeder(daemon=True).start()
+        print("each application shows the feeder's calls:", [session(k == 1) for k in range(3)], flush=True)
         go.set()
-        while len(made) < n + 20 and feeder.is_alive():
-            time.sleep(0.01)
-        app = QApplication([])
-        win = QWidget()
-        target.clear()
-        target["lcd"] = lcd = qv.QvLCDNumber(win, 0, 0, 150, 60)
-        win.show()
-        for _ in range(100):
-            qpump(app, 50)
-            if lcd.ax.value() > 1000:
-                break
-        print("the new application shows the feeder's calls:", lcd.ax.value() > 1000, flush=True)
+        time.sleep(0.1)  # the feeder's calls with no application
     """)
     assert rc == 0 and "HUNG" not in err, err
-    assert "the new application shows the feeder's calls: True" in out, out + err
+    assert "each application shows the feeder's calls: [True, True, True]" in out, out + err
     assert "Traceback" not in err and "HandOver" not in err, err

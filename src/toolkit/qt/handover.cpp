@@ -79,7 +79,11 @@ py::object carrier() {
     if (held && !deleted(held)) return held;  // made meanwhile by another thread
     if (!o.attr("thread")().is(app.attr("thread")())) o.attr("moveToThread")(app.attr("thread")());
     o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
+    bool replaced = static_cast<bool>(held);
     held = o;
+    // A round asked of the deleted one never came: this one runs a round,
+    // which asks for the next ones again.
+    if (replaced) o.attr("carry").attr("emit")();
     return o;
 }
 
