@@ -17,10 +17,11 @@
 // The rule of the shared state: no Python runs while a reference, iterator
 // or pointer into it is alive.  Freeing an object, reading an attribute or
 // comparing values runs Python, which lets other threads change the queues.
-// The state is reached only through a Section: whatever leaves the queues
-// moves into the section's holder and is released when the section ends,
-// after every local declared after it.  Python (a hook, a stop flag, a call)
-// runs outside sections, on what was moved out of them.
+// The state is private to a Section, and only its methods change it: what
+// leaves the queues moves into the section's holder (or out, to the caller,
+// as a Queue of its own) and is released when the section ends, after every
+// local declared after it.  Python (a hook, a stop flag, a call) runs
+// outside sections, on what was moved out of them.
 #pragma once
 #include "record.h"
 
@@ -65,18 +66,25 @@ struct Queue {
     Calls calls;
 };
 
-struct State {
-    std::unordered_map<PyObject*, Queue> queues;
-    std::deque<PyObject*> order;     // controls in the order of their first queued call
-    std::vector<Queue> round[3];     // calls a running round took and has not run yet
-    std::vector<PyObject*> running;  // controls whose handed-over calls run now
-    ToolkitHooks hooks[3];
-    size_t bytes[3] = {0, 0, 0};
-    bool scheduled[3] = {false, false, false};
-    // The round of a toolkit during which a worker waited a whole MAX_WAIT
-    // in vain: until the next round, workers do not wait for that toolkit.
-    uint64_t stalled[3] = {NO_ROUND, NO_ROUND, NO_ROUND};
-    bool inRound[3] = {false, false, false};
+// The shared state: complete in handover_section.cpp alone, so only the
+// section's methods reach into it.
+struct State;
+// The process's state (handover_queues.cpp).
+State& sharedState();
+// A new state with the toolkits' hooks of `from` (null: none).
+State* makeState(const State* from);
+
+// What beginRound did.
+struct RoundStart {
+    bool begun = false;  // false: a round runs already
+    size_t queues = 0;   // controls whose calls it took
+    size_t calls = 0;    // calls it took
+};
+
+// What a worker's call is at a step of its wait.
+struct Seen {
+    bool queued = false;  // still in its control's queue
+    bool held = false;
 };
 
 // The shared state, with the GIL held and no Python run until it ends (see
@@ -88,25 +96,73 @@ class Section {
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 
-    State& s;
+    ToolkitHooks hooks(Toolkit tk) const;
+    void setHooks(Toolkit tk, const ToolkitHooks& h);
 
-    // q's queue, made (and listed) when missing.
-    Queue& queueFor(PyObject* self, Toolkit tk);
-    // self's queue, or null.
-    Queue* queue(PyObject* self);
-    // Takes a call off its queue (and off the bounds' count).
-    void drop(Calls& from, const Calls::iterator& p, Toolkit tk);
-    // Takes self's queue off the state.
-    void dropQueue(PyObject* self);
-    // Keeps an object that leaves the state until the section ends.
-    void keep(Queue&& q);
+    // ---- the worker's side
+    // Calls of self not yet taken.
+    size_t queued(PyObject* self) const;
+    // True when bytes more would pass the toolkit's bound.
+    bool overBytes(Toolkit tk, size_t bytes) const;
+    // True when tk's workers wait no more until its next round.
+    bool stalled(Toolkit tk) const;
+    // A wait ended in vain: when no round or handed-over call of tk runs
+    // (its loop does not run), its workers do not wait until its next round.
+    void stall(Toolkit tk);
+    // Queues a call of self (a SHOW call not held takes the place of its
+    // pending one).  True when a round must be asked for.
+    bool push(PyObject* self, Toolkit tk, Pending&& p);
+    // Where the call of t is.
+    Seen find(PyObject* self, const Ticket* t);
+    // The call of t stays queued; its worker follows it no longer.
+    void detach(PyObject* self, const Ticket* t);
+    // Takes the call of t back; returns the number of calls before it.
+    size_t withdraw(PyObject* self, const Ticket* t);
+    // The call of t, held by its worker, may be taken; the worker follows it
+    // no longer.  True when a round must be asked for.
+    bool release(PyObject* self, const Ticket* t);
+
+    // ---- the GUI thread's side
+    // Begins tk's round: the calls not held of tk's controls move into the
+    // round's queues.
+    RoundStart beginRound(Toolkit tk);
+    // The round's i-th queue, moved out (no self: none left).
+    Queue roundQueue(Toolkit tk, size_t i);
+    // A queue moved out by roundQueue, with the calls it did not run.
+    void restoreRoundQueue(Toolkit tk, size_t i, Queue&& q);
+    // Ends tk's round: the calls not run go back in front of their queues.
+    // Returns the hook that asks for the next round, when calls are left.
+    void (*endRound(Toolkit tk))();
+    // The calls of self not yet run, queued or in a running round, moved out
+    // (empty while a handed-over call of self runs).
+    Queue takeAllOf(PyObject* self);
+    // Handed-over calls of self run now (a stack).
+    void enterRunning(PyObject* self);
+    void leaveRunning();
+
+    // ---- rounds asked for
     // True when the GUI thread must be asked for a round (run the toolkit's
     // schedule hook after the section; on failure, call unschedule).
     bool askRound(Toolkit tk);
+    void unschedule(Toolkit tk);
+
+    // Calls not yet run that no worker waits before (of every control when
+    // self is null).
+    size_t pendingCalls(PyObject* self) const;
 
   private:
+    State& s;
     std::vector<Pending> calls_;
     std::vector<Queue> queues_;
+
+    Queue& queueFor(PyObject* self, Toolkit tk);
+    Queue* queue(PyObject* self);
+    Calls::iterator at(Queue& q, const Ticket* t);
+    void drop(Calls& from, const Calls::iterator& p, Toolkit tk);
+    void dropQueue(PyObject* self);
+    void dropOlder(Calls& calls, Toolkit tk, const std::string& method, const Calls::iterator& end);
+    Queue takeCalls(Queue& from, bool all);
+    bool anyQueued(Toolkit tk) const;
 };
 
 // Runs the schedule hook the section asked for (Python: after the section).
@@ -116,22 +172,31 @@ void scheduleRound(Toolkit tk, bool asked);
 // waiting workers are woken by (read without the GIL).
 uint64_t roundsOf(Toolkit tk);
 uint64_t changesSeen();
-void changed(Toolkit tk = NO_TOOLKIT, bool round = false);
-// Without the GIL until a call is taken or run, the exit begins or `until`.
+// Wakes the waiting workers; round: tk's GUI thread began a round; calls:
+// the number of tk's calls taken or run.
+void changed(Toolkit tk = NO_TOOLKIT, bool round = false, size_t calls = 0);
+// Without the GIL until a call is taken or run, the exit begins, the main
+// thread ends or `until`.
 void waitForChange(uint64_t seen, Clock::time_point until);
 
-Calls::iterator find(Queue& q, const Ticket* t);
-// A SHOW call takes the place of the pending call of the same method made
-// before it (one no worker waits for), before `end`.
-void dropOlder(Section& sec, Calls& calls, Toolkit tk, const std::string& method, const Calls::iterator& end);
-// The call of t, held by its worker, may be taken; the worker follows it no
-// longer.  True when a round must be asked for.
-bool release(Section& sec, Queue& q, const Ticket* t);
-// Moves the calls of `from` not held (all of them with `all`) into a queue of
-// their own; the held ones may be taken by the next round.
-Queue takeCalls(Section& sec, Queue& from, bool all);
-// Puts the calls a round did not run back in front of their controls' queues.
-void putBack(Section& sec, Toolkit tk);
-bool anyQueued(const State& s, Toolkit tk);
+// True once the main thread's code has ended (the interpreter joins the
+// threads that are no daemons): no loop will take a call again.
+bool mainEnded();
+
+// The end of one wait of a worker: MAX_WAIT after it began, renewed only
+// when some call of its toolkit was taken or run since the last renewal.  A
+// round or a call that stays running renews nothing.
+class Deadline {
+  public:
+    explicit Deadline(Toolkit tk);
+    // True once the wait is over.
+    bool passed();
+    Clock::time_point at() const { return at_; }
+
+  private:
+    Toolkit tk_;
+    uint64_t mark_;  // tk's calls taken or run at the last renewal
+    Clock::time_point at_;
+};
 
 }  // namespace vx::handover

@@ -42,10 +42,10 @@ bool widgetAlive(const Queue& q, int (*alive)(py::handle)) {
     return true;
 }
 
-void done(Pending& p) {
-    if (!p.ticket) return;
-    p.ticket->stage = Stage::done;
-    changed();
+// The call ran or was dropped: counted as progress, its worker waits no more.
+void done(Pending& p, Toolkit tk) {
+    if (p.ticket) p.ticket->stage = Stage::done;
+    changed(tk, false, 1);
 }
 
 // Runs q's calls from the front, each one taken off before it runs, so a
@@ -56,17 +56,17 @@ void runCalls(Queue& q) {
     int (*alive)(py::handle) = nullptr;
     {
         Section sec;
-        sec.s.running.push_back(q.self.ptr());
-        alive = sec.s.hooks[q.tk].alive;
+        sec.enterRunning(q.self.ptr());
+        alive = sec.hooks(q.tk).alive;
     }
     struct Pop {
         ~Pop() {
             Section sec;
-            sec.s.running.pop_back();
+            sec.leaveRunning();
         }
     } pop;
     if (!widgetAlive(q, alive)) {
-        for (Pending& p : q.calls) done(p);
+        for (Pending& p : q.calls) done(p, q.tk);
         q.calls.clear();
         return;
     }
@@ -76,7 +76,7 @@ void runCalls(Queue& q) {
         PyObject* m = PyObject_GetAttrString(q.self.ptr(), p.method.c_str());
         PyObject* r = m ? PyObject_Call(m, p.args.ptr(), p.kw.is_none() ? nullptr : p.kw.ptr()) : nullptr;
         Py_XDECREF(m);
-        done(p);
+        done(p, q.tk);
         if (r) {
             Py_DECREF(r);
         } else if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
@@ -95,14 +95,7 @@ struct EndOfRound {
         void (*later)() = nullptr;
         {
             Section sec;
-            State& s = sec.s;
-            putBack(sec, tk);
-            s.inRound[tk] = false;
-            s.scheduled[tk] = false;
-            if (anyQueued(s, tk) && s.hooks[tk].later) {
-                later = s.hooks[tk].later;
-                s.scheduled[tk] = true;
-            }
+            later = sec.endRound(tk);
         }
         changed();
         if (!later) return;
@@ -113,7 +106,7 @@ struct EndOfRound {
         } catch (py::error_already_set& e) {
             {
                 Section sec;
-                sec.s.scheduled[tk] = false;
+                sec.unschedule(tk);
             }
             e.restore();
             printException();
@@ -125,46 +118,26 @@ struct EndOfRound {
 }  // namespace
 
 void drainHandedOver(Toolkit tk) {
-    size_t count = 0;
+    RoundStart begun;
     {
         Section sec;
-        State& s = sec.s;
-        if (s.inRound[tk]) return;  // a round runs: the calls wait for the next one
-        s.scheduled[tk] = true;     // calls queued during the round wait for the next one
-        s.inRound[tk] = true;
-        std::deque<PyObject*> order, keep;
-        order.swap(s.order);
-        for (PyObject* k : order) {
-            Queue* q = sec.queue(k);
-            if (!q) continue;
-            if (q->tk == tk) {
-                s.round[tk].push_back(takeCalls(sec, *q, false));
-                if (q->calls.empty()) {
-                    sec.keep(std::move(*q));
-                    s.queues.erase(k);
-                    continue;
-                }
-            }
-            keep.push_back(k);
-        }
-        s.order.swap(keep);
-        count = s.round[tk].size();
+        begun = sec.beginRound(tk);
     }
+    if (!begun.begun) return;
     EndOfRound end{tk};
-    changed(tk, true);  // the calls are taken: their workers go on while the round runs them
-    for (size_t i = 0; i < count; ++i) {
+    changed(tk, true, begun.calls);  // the calls are taken: their workers go on while the round runs them
+    for (size_t i = 0; i < begun.queues; ++i) {
         Queue q;
         {
             Section sec;
-            if (i >= sec.s.round[tk].size()) break;
-            q = std::move(sec.s.round[tk][i]);
-            sec.s.round[tk][i].calls.clear();
+            q = sec.roundQueue(tk, i);
         }
+        if (!q.self) break;
         try {
             runCalls(q);
         } catch (...) {
             Section sec;
-            if (i < sec.s.round[tk].size()) sec.s.round[tk][i] = std::move(q);
+            sec.restoreRoundQueue(tk, i, std::move(q));
             throw;
         }
     }
@@ -174,34 +147,16 @@ void runPendingCalls(PyObject* self) {
     Queue q;
     {
         Section sec;
-        State& s = sec.s;
-        if (s.queues.empty() && s.round[0].empty() && s.round[1].empty() && s.round[2].empty()) return;
-        for (PyObject* k : s.running)
-            if (k == self) return;  // a handed-over call of self runs: its own calls go on
-        for (auto& round : s.round) {
-            for (Queue& r : round) {
-                if (r.self.ptr() == self && !r.calls.empty()) {
-                    q = takeCalls(sec, r, true);
-                    break;
-                }
-            }
-        }
-        if (Queue* mine = sec.queue(self)) {
-            Queue more = takeCalls(sec, *mine, true);
-            sec.dropQueue(self);
-            if (!q.self) q.self = more.self, q.tk = more.tk;
-            for (Pending& p : more.calls) q.calls.push_back(std::move(p));
-            sec.keep(std::move(more));
-        }
+        q = sec.takeAllOf(self);
     }
     if (!q.self || q.calls.empty()) return;
-    changed();
+    changed(q.tk, false, q.calls.size());
     try {
         runCalls(q);
     } catch (...) {
         // A KeyboardInterrupt drops the rest (the caller ends with it): their
         // workers wait no more.
-        for (Pending& p : q.calls) done(p);
+        for (Pending& p : q.calls) done(p, q.tk);
         throw;
     }
 }

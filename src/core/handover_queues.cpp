@@ -1,5 +1,5 @@
-// The hand-over's shared queues and the section that reaches them (the rule
-// is stated in handover.h).  Every module of the package links its own copy
+// The hand-over's shared state and what wakes its waiting workers (the rule
+// of the state is stated in handover.h).  Every module of the package links its own copy
 // of this code, yet there is one hand-over in the process: the first module
 // that needs it puts it into the interpreter's dict and the others find it
 // there (a call of any module is counted, ordered and bounded with all the
@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -22,8 +23,10 @@ struct Wake {
     std::mutex mu;
     std::condition_variable cv;
     uint64_t rounds[3] = {0, 0, 0};  // rounds each toolkit's GUI thread has begun
-    uint64_t changes = 0;            // calls taken or run
+    uint64_t calls[3] = {0, 0, 0};   // calls of each toolkit taken or run
+    uint64_t changes = 0;            // anything a waiting worker looks at
     bool exit = false;
+    std::atomic<bool> mainEnded{false};
 };
 
 // The process's hand-over; never destroyed: it outlives the interpreter's
@@ -31,7 +34,8 @@ struct Wake {
 struct Shared {
     State* state;
     Wake* wake;
-    pid_t pid;  // the process it was made in
+    pid_t pid;              // the process it was made in
+    bool watching = false;  // the end of the main thread is watched
 };
 
 const char* const KEY = "vexa.handover";
@@ -42,9 +46,7 @@ Shared* shared = nullptr;  // this module's link to it
 // linked module runs this; the first one in the child makes the new state.
 void forked() {
     if (shared->pid == getpid()) return;
-    State* fresh = new State();
-    for (int tk = 0; tk < 3; ++tk) fresh->hooks[tk] = shared->state->hooks[tk];
-    shared->state = fresh;
+    shared->state = makeState(shared->state);
     shared->wake = new Wake();
     shared->pid = getpid();
 }
@@ -61,7 +63,7 @@ Shared& link() {
         shared = static_cast<Shared*>(known);
     } else {
         PyErr_Clear();
-        shared = new Shared{new State(), new Wake(), getpid()};
+        shared = new Shared{makeState(nullptr), new Wake(), getpid()};
         PyObject* cap = dict ? PyCapsule_New(shared, KEY, nullptr) : nullptr;
         if (!cap || PyDict_SetItemString(dict, KEY, cap) < 0) PyErr_Clear();  // this module's own, then
         Py_XDECREF(cap);
@@ -71,79 +73,31 @@ Shared& link() {
     return *shared;
 }
 
-State& st() { return *link().state; }
-
 Wake& wake() { return *link().wake; }
 
 }  // namespace
 
-Section::Section() : s(st()) {}
-
-Section::~Section() {
-    if (calls_.empty() && queues_.empty()) return;
-    PyObject *et, *ev, *etb;  // finalizers run with no error pending
-    PyErr_Fetch(&et, &ev, &etb);
-    calls_.clear();
-    queues_.clear();
-    PyErr_Restore(et, ev, etb);
-}
-
-Queue& Section::queueFor(PyObject* self, Toolkit tk) {
-    auto it = s.queues.find(self);
-    if (it == s.queues.end()) {
-        it = s.queues.emplace(self, Queue{py::reinterpret_borrow<py::object>(self), tk, {}}).first;
-        s.order.push_back(self);
-    }
-    return it->second;
-}
-
-Queue* Section::queue(PyObject* self) {
-    auto it = s.queues.find(self);
-    return it == s.queues.end() ? nullptr : &it->second;
-}
-
-void Section::drop(Calls& from, const Calls::iterator& p, Toolkit tk) {
-    s.bytes[tk] -= p->bytes;
-    calls_.push_back(std::move(*p));
-    from.erase(p);
-}
-
-void Section::dropQueue(PyObject* self) {
-    auto it = s.queues.find(self);
-    if (it != s.queues.end()) {
-        queues_.push_back(std::move(it->second));
-        s.queues.erase(it);
-    }
-    for (auto k = s.order.begin(); k != s.order.end(); ++k) {
-        if (*k == self) {
-            s.order.erase(k);
-            return;
-        }
-    }
-}
-
-void Section::keep(Queue&& q) { queues_.push_back(std::move(q)); }
-
-bool Section::askRound(Toolkit tk) {
-    if (!s.hooks[tk].schedule || s.scheduled[tk] || s.inRound[tk]) return false;
-    s.scheduled[tk] = true;
-    return true;
-}
+State& sharedState() { return *link().state; }
 
 void scheduleRound(Toolkit tk, bool asked) {
     if (!asked) return;
-    void (*hook)() = nullptr;
+    bool (*hook)() = nullptr;
     {
         Section sec;
-        hook = sec.s.hooks[tk].schedule;
+        hook = sec.hooks(tk).schedule;
     }
     if (!hook) return;
+    bool ok = false;
     try {
-        hook();
+        ok = hook();
     } catch (...) {
         Section sec;
-        sec.s.scheduled[tk] = false;
+        sec.unschedule(tk);
         throw;
+    }
+    if (!ok) {  // no loop runs: the next call asks again
+        Section sec;
+        sec.unschedule(tk);
     }
 }
 
@@ -159,14 +113,34 @@ uint64_t changesSeen() {
     return w.changes;
 }
 
-void changed(Toolkit tk, bool round) {
+void changed(Toolkit tk, bool round, size_t calls) {
     Wake& w = wake();
     {
         std::lock_guard<std::mutex> lk(w.mu);
         ++w.changes;
         if (round) ++w.rounds[tk];
+        w.calls[tk] += calls;
     }
     w.cv.notify_all();
+}
+
+bool mainEnded() { return wake().mainEnded.load(); }
+
+Deadline::Deadline(Toolkit tk) : tk_(tk), at_(Clock::now() + MAX_WAIT) {
+    Wake& w = wake();
+    std::lock_guard<std::mutex> lk(w.mu);
+    mark_ = w.calls[tk];
+}
+
+bool Deadline::passed() {
+    auto now = Clock::now();
+    if (now < at_) return false;
+    Wake& w = wake();
+    std::lock_guard<std::mutex> lk(w.mu);
+    if (w.calls[tk_] == mark_) return true;
+    mark_ = w.calls[tk_];
+    at_ = now + MAX_WAIT;
+    return false;
 }
 
 void waitForChange(uint64_t seen, Clock::time_point until) {
@@ -174,84 +148,9 @@ void waitForChange(uint64_t seen, Clock::time_point until) {
     PyThreadState* ts = PyEval_SaveThread();
     {
         std::unique_lock<std::mutex> lk(w.mu);
-        w.cv.wait_until(lk, until, [&] { return w.changes != seen || w.exit; });
+        w.cv.wait_until(lk, until, [&] { return w.changes != seen || w.exit || w.mainEnded.load(); });
     }
     restoreWorker(ts);
-}
-
-Calls::iterator find(Queue& q, const Ticket* t) {
-    auto p = q.calls.begin();
-    while (p != q.calls.end() && p->ticket.get() != t) ++p;
-    return p;
-}
-
-void dropOlder(Section& sec, Calls& calls, Toolkit tk, const std::string& method, const Calls::iterator& end) {
-    for (auto p = calls.begin(); p != end; ++p) {
-        if (p->kind == SHOW && !p->held && !p->ticket && p->method == method) {
-            sec.drop(calls, p, tk);
-            return;
-        }
-    }
-}
-
-bool release(Section& sec, Queue& q, const Ticket* t) {
-    auto me = find(q, t);
-    if (me == q.calls.end()) return false;
-    me->held = false;
-    me->ticket.reset();
-    if (me->kind == SHOW) dropOlder(sec, q.calls, q.tk, me->method, me);
-    return sec.askRound(q.tk);
-}
-
-Queue takeCalls(Section& sec, Queue& from, bool all) {
-    Queue q;
-    q.self = from.self;
-    q.tk = from.tk;
-    while (!from.calls.empty() && (all || !from.calls.front().held)) {
-        Pending& p = from.calls.front();
-        sec.s.bytes[from.tk] -= p.bytes;
-        if (p.ticket) p.ticket->stage = Stage::taken;
-        q.calls.push_back(std::move(p));
-        from.calls.pop_front();
-    }
-    // The calls held go as their workers' calls would without a wait.
-    Calls left;
-    for (Pending& p : from.calls) {
-        p.held = false;
-        if (!p.waitsRun) p.ticket.reset();
-        if (p.kind == SHOW && !p.ticket) dropOlder(sec, left, from.tk, p.method, left.end());
-        left.push_back(std::move(p));
-    }
-    from.calls.swap(left);
-    return q;
-}
-
-void putBack(Section& sec, Toolkit tk) {
-    State& s = sec.s;
-    std::vector<Queue> round;
-    round.swap(s.round[tk]);
-    for (auto q = round.rbegin(); q != round.rend(); ++q) {
-        if (!q->calls.empty()) {
-            PyObject* k = q->self.ptr();
-            auto it = s.queues.find(k);
-            if (it == s.queues.end()) {
-                it = s.queues.emplace(k, Queue{q->self, tk, {}}).first;
-                s.order.push_front(k);
-            }
-            for (auto p = q->calls.rbegin(); p != q->calls.rend(); ++p) {
-                if (p->ticket) p->ticket->stage = Stage::queued;
-                s.bytes[tk] += p->bytes;
-                it->second.calls.push_front(std::move(*p));
-            }
-        }
-        sec.keep(std::move(*q));
-    }
-}
-
-bool anyQueued(const State& s, Toolkit tk) {
-    for (auto& q : s.queues)
-        if (q.second.tk == tk && !q.second.calls.empty()) return true;
-    return false;
 }
 
 }  // namespace vx::handover
@@ -260,9 +159,46 @@ namespace vx {
 
 using namespace handover;
 
+namespace {
+
+// Run by the interpreter once the main thread's code has ended, before it
+// joins the threads that are no daemons.
+py::object mainThreadEnded() {
+    Wake& w = wake();
+    {
+        std::lock_guard<std::mutex> lk(w.mu);
+        w.mainEnded = true;
+        ++w.changes;
+    }
+    w.cv.notify_all();
+    return none();
+}
+
+// Once per process, with the GIL held.
+void watchMainThread() {
+    Shared& sh = link();
+    if (sh.watching) return;
+    sh.watching = true;
+    py::object reg = vx::getattr(import("threading"), "_register_atexit", py::none());
+    if (reg.is_none()) return;
+    py::object fn = makeFunction("mainThreadEnded", "mainThreadEnded", body(mainThreadEnded), {}, Policy(),
+                                 PyEval_GetBuiltins(), py::str("vexa"));
+    try {
+        reg(fn);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_RuntimeError)) throw;
+        mainThreadEnded();  // the interpreter joins its threads already
+    }
+}
+
+}  // namespace
+
 void registerToolkit(Toolkit tk, const ToolkitHooks& h) {
-    Section sec;
-    sec.s.hooks[tk] = h;
+    {
+        Section sec;
+        sec.setHooks(tk, h);
+    }
+    watchMainThread();
 }
 
 void wakeHandOverWaiters() {
@@ -274,19 +210,9 @@ void wakeHandOverWaiters() {
     w.cv.notify_all();
 }
 
-// The calls not yet run that no worker waits before: those queued and not
-// held, and those a running round took and has not begun.
 size_t pendingCalls(py::handle self) {
     Section sec;
-    size_t n = 0;
-    auto count = [&](PyObject* of, const Calls& calls) {
-        if (!self || of == self.ptr())
-            for (const Pending& p : calls) n += p.held ? 0 : 1;
-    };
-    for (auto& q : sec.s.queues) count(q.first, q.second.calls);
-    for (auto& round : sec.s.round)
-        for (Queue& q : round) count(q.self.ptr(), q.calls);
-    return n;
+    return sec.pendingCalls(self.ptr());
 }
 
 }  // namespace vx

@@ -29,12 +29,23 @@ bool stopAsked() {
     return false;
 }
 
-// False for a worker that must not wait: its stop flag is set, or the main
-// thread has ended (no loop will take a call again).
-bool mayWait() {
-    if (exiting()) return false;
-    if (stopAsked()) return false;
-    return truthy(import("threading").attr("main_thread")().attr("is_alive")());
+// What the worker's thread may do now.
+struct Worker {
+    bool waits = true;   // may wait: no stop flag set, the main thread lives
+    bool ended = false;  // no daemon, and the main thread has ended
+};
+
+Worker workerNow() {
+    Worker w;
+    if (exiting()) {
+        w.waits = false;
+    } else if (mainEnded()) {
+        w.waits = false;
+        w.ended = !truthy(import("threading").attr("current_thread")().attr("daemon"));
+    } else {
+        w.waits = !stopAsked();
+    }
+    return w;
 }
 
 std::string refusal(const Record& r, size_t n, const char* why) {
@@ -50,16 +61,9 @@ std::string stopped(const Record& r, size_t n) {
            "thread has ended) while the bound of pending calls is reached (" + std::to_string(n) + " pending)";
 }
 
-// Takes the call of t back from its queue: its worker gets an error.
-// Returns the number of calls pending before it.
-size_t withdraw(Section& sec, PyObject* self, const Ticket* t) {
-    Queue* q = sec.queue(self);
-    if (!q) return 0;
-    auto me = find(*q, t);
-    size_t n = static_cast<size_t>(me - q->calls.begin());
-    if (me != q->calls.end()) sec.drop(q->calls, me, q->tk);
-    if (q->calls.empty()) sec.dropQueue(self);
-    return n;
+std::string ended(const Record& r) {
+    return r.qualname + "() was called from a worker thread that is no daemon after the main thread has ended: " +
+           "no loop will run the call";
 }
 
 // What a step of the wait decided.
@@ -71,76 +75,69 @@ struct Step {
 
 // The worker's wait for its call (see handover.h).
 void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<Ticket>& t, bool full, bool runFirst) {
-    auto deadline = Clock::now() + MAX_WAIT;
-    uint64_t mark = roundsOf(tk);  // rounds begun when the current wait began
+    Deadline deadline(tk);
     for (;;) {
         if (exiting()) return;
-        bool canWait = false;
+        Worker w;
         try {
-            canWait = mayWait();
+            w = workerNow();
         } catch (...) {
             Section sec;
-            withdraw(sec, self, t.get());
+            sec.withdraw(self, t.get());
             throw;
         }
         Step step;
         uint64_t seen = 0;
         {
             Section sec;
-            State& s = sec.s;
             seen = changesSeen();
-            Queue* q = t->stage == Stage::queued ? sec.queue(self) : nullptr;
-            auto me = q ? find(*q, t.get()) : Calls::iterator();
-            bool late = Clock::now() >= deadline;
-            uint64_t now = late ? roundsOf(tk) : mark;
-            if (late && (s.inRound[tk] || !s.running.empty() || now != mark)) {  // the GUI thread works: a new wait
-                mark = now;
-                deadline = Clock::now() + MAX_WAIT;
-                late = false;
-            }
+            Seen me = t->stage == Stage::queued ? sec.find(self, t.get()) : Seen{};
+            bool late = deadline.passed();
             // Over: it ran, or it was taken (and, for a call that must run
             // first, nothing runs it), or it was dropped with its queue.
             if (t->stage != Stage::queued) {
-                step.done = t->stage == Stage::done || !runFirst || late;
-            } else if (!q || me == q->calls.end()) {
+                step.done = t->stage == Stage::done || !runFirst || late || w.ended;
+            } else if (!me.queued) {
                 step.done = true;
-            } else if (!me->held && !runFirst) {  // the GUI thread took the calls before it
-                me->ticket.reset();
+            } else if (!me.held && !runFirst) {  // the GUI thread took the calls before it
+                sec.detach(self, t.get());
                 step.done = true;
-            } else if (full && !canWait) {
-                step.error = stopped(r, withdraw(sec, self, t.get()));
+            } else if (w.ended) {
+                sec.withdraw(self, t.get());
+                step.error = ended(r);
+            } else if (full && !w.waits) {
+                step.error = stopped(r, sec.withdraw(self, t.get()));
             } else if (full && late) {
-                size_t n = withdraw(sec, self, t.get());
-                step.error = refusal(r, n, BOUND);
-            } else if (runFirst && canWait && late) {
-                size_t n = withdraw(sec, self, t.get());
-                step.error = refusal(r, n, "");
-            } else if (!canWait || late) {      // the call stays queued, as a call without a wait
-                if (late) s.stalled[tk] = now;  // no loop runs: until the next round, calls queue up
-                step.ask = release(sec, *q, t.get());
+                step.error = refusal(r, sec.withdraw(self, t.get()), BOUND);
+            } else if (runFirst && w.waits && late) {
+                step.error = refusal(r, sec.withdraw(self, t.get()), "");
+            } else if (!w.waits || late) {  // the call stays queued, as a call without a wait
+                if (late) sec.stall(tk);    // no loop runs: until the next round, calls queue up
+                step.ask = sec.release(self, t.get());
                 step.done = true;
             }
         }
         if (!step.error.empty()) raise(PyExc_RuntimeError, step.error);
         scheduleRound(tk, step.ask);
         if (step.done) return;
-        waitForChange(seen, std::min(Clock::now() + RECHECK, deadline));
+        waitForChange(seen, std::min(Clock::now() + RECHECK, deadline.at()));
     }
 }
 
 }  // namespace
 
 void handOver(const Record& r, PyObject* const* slots) {
+    Worker w = workerNow();
+    if (w.ended) raise(PyExc_RuntimeError, ended(r));
     ToolkitHooks h;
     {
         Section sec;
-        h = sec.s.hooks[r.tk];
+        h = sec.hooks(r.tk);
     }
     if (h.prepare) h.prepare();  // a clear error comes before anything is queued
     Taken taken;
     py::object kw;
     py::tuple args = takeArguments(r, slots, kw, taken);
-    bool canWait = mayWait();
     unsigned kind = (r.pol.flags & ADD) ? ADD : (r.pol.flags & COUNT) ? COUNT : SHOW;
     PyObject* self = slots[0];
     std::shared_ptr<Ticket> t;
@@ -148,25 +145,20 @@ void handOver(const Record& r, PyObject* const* slots) {
     size_t n = 0;
     {
         Section sec;
-        State& s = sec.s;
-        Queue* known = sec.queue(self);
-        n = known ? known->calls.size() : 0;
-        full = n >= MAX_PENDING || (s.bytes[r.tk] > 0 && s.bytes[r.tk] + taken.bytes > MAX_BYTES);
-        if (!full || canWait) {
-            Queue& q = sec.queueFor(self, r.tk);
+        n = sec.queued(self);
+        full = n >= MAX_PENDING || sec.overBytes(r.tk, taken.bytes);
+        if (!full || w.waits) {
             bool wait = full || n > 0 || !taken.exact;
-            bool behind = n > 0 && s.stalled[r.tk] != roundsOf(r.tk);
-            bool held = wait && canWait && (full || behind);
-            runFirst = wait && canWait && !taken.exact;
+            bool behind = n > 0 && !sec.stalled(r.tk);
+            bool held = wait && w.waits && (full || behind);
+            runFirst = wait && w.waits && !taken.exact;
             if (held || runFirst) t = std::make_shared<Ticket>();
-            if (!held && kind == SHOW) dropOlder(sec, q.calls, r.tk, r.name, q.calls.end());
-            q.calls.push_back(Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, runFirst, t});
-            s.bytes[r.tk] += taken.bytes;
-            if (!held) ask = sec.askRound(r.tk);
+            ask = sec.push(self, r.tk,
+                           Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, runFirst, t});
         }
     }
     // A worker asked to stop gets the error at once at a full bound.
-    if (full && !canWait) raise(PyExc_RuntimeError, stopped(r, n));
+    if (full && !w.waits) raise(PyExc_RuntimeError, stopped(r, n));
     scheduleRound(r.tk, ask);
     if (t) follow(r, self, r.tk, t, full, runFirst);
 }

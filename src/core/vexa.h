@@ -141,16 +141,24 @@ enum Flags : unsigned {
     // thread takes that call, then is pending itself.  Pending calls are
     // bounded: 256 per control and 512 MiB of copies per toolkit; a call
     // beyond a bound waits for the GUI thread to take calls.  Each wait ends
-    // after one second in which the GUI thread began no round and ran none.
-    // Then a call beyond a bound, or one waiting to run, is withdrawn and the
-    // worker gets RuntimeError; any other call is queued (a SHOW call in the
-    // place of its pending one) and the workers of that toolkit wait no more
-    // until its next round.  A worker whose `st` flag is set (a number or a
-    // bool not zero; an `st` of any other kind is no flag), or whose main
-    // thread has ended, waits for nothing: its call is queued, unless a
-    // bound is reached (RuntimeError at once).  A call dropped unrun (its
-    // widget destroyed, a KeyboardInterrupt on the GUI thread) ends its
-    // worker's wait.
+    // after one second in which the GUI thread took and ran no call of the
+    // toolkit: a round or a call that stays running (a callback that joins
+    // the worker) renews nothing.  When its wait ends, a call beyond a bound
+    // is withdrawn and the worker gets RuntimeError; so is a call whose
+    // arguments could not be copied, unless the GUI thread took it (then
+    // the worker gets None, the call runs on); any other call stays queued
+    // (a SHOW call in the place of its pending one) and the worker gets
+    // None; when no round or call was running (no loop runs), the workers of
+    // that toolkit wait no more until its next round.  A
+    // worker whose `st` flag is set (a number or a bool not zero; an `st` of
+    // any other kind is no flag) waits for nothing: its call is queued,
+    // unless a bound is reached (RuntimeError at once).  Once the main
+    // thread's code has ended no loop runs a call again: a worker that is
+    // no daemon gets RuntimeError at once, from every call and from a wait
+    // under way, so it cannot keep the script alive; a daemon worker waits
+    // for nothing, as with `st` set.  A call dropped unrun (its widget
+    // destroyed, a KeyboardInterrupt on the GUI thread) ends its worker's
+    // wait.
     SHOW = 2,
     ADD = 4,
     COUNT = 16,
@@ -444,8 +452,9 @@ void waitWithoutGIL(int ms);
 struct ToolkitHooks {
     // Before a worker queues a call; may raise (nothing is queued then).
     void (*prepare)() = nullptr;
-    // Asks the GUI thread to call drainHandedOver once (a worker's call).
-    void (*schedule)() = nullptr;
+    // Asks the GUI thread to call drainHandedOver once (a worker's call);
+    // false when no loop can be asked (the calls stay pending).
+    bool (*schedule)() = nullptr;
     // The same, from the end of a round that left calls pending: the next
     // round must come after the GUI thread had time for its own events.
     void (*later)() = nullptr;

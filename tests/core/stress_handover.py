@@ -1,7 +1,9 @@
 """Seeded stress of the hand-over of worker calls.  A seed makes one case: a
 family of workload, a toolkit, controls, workers with their argument kinds
 and stop flags, and the events between (GUI-thread calls, a nested loop,
-Ctrl-C, a pane destroyed, a fork).  Each case runs in a child process, which
+Ctrl-C, a pane destroyed, a fork).  Two families have a child of their own
+(stress_child_ends.py): the main thread ending under workers never stopped,
+and a callback that joins the worker feeding its control.  Each case runs in a child process, which
 prints one line "REPORT {...}"; check() judges the child's end and report.
 
     scripts/stress-handover [--cases N] [--first S] [--jobs J] [--family F]
@@ -13,6 +15,7 @@ GIL away."""
 import json
 import os
 import random
+import re
 import signal
 import subprocess
 import sys
@@ -21,7 +24,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PYTHON = "/usr/bin/python3"
 
-FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork")
+FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork", "mainended", "joinfeeder")
 INTERRUPTED = ("nested", "interrupt")  # the parent sends SIGINT
 JOIN = 20.0  # seconds a worker may take to end once asked, and a forked child to end
 CALL = 20.0  # seconds one call may take: only a wait that never ends reaches it
@@ -44,10 +47,40 @@ TARGETS = {
 STOP_FLAGS = ("0", "0", "0", "1", "1", "running", "eqzero", "npzero", "nparray")
 
 
+def main_ended_case(seed, r):
+    """Workers never stopped, some no daemons, feed a control; the loop ends and
+    so does the script: the workers that are no daemons are told, the others
+    keep feeding quietly, and the process ends."""
+    toolkit = r.choice(("tk", "qt"))
+    name = r.choice([n for (tk, n) in TARGETS if tk == toolkit and n != "zoom"])
+    kinds = TARGETS[toolkit, name][3]
+    workers = [{"daemon": k >= 1 and r.random() < 0.5, "kinds": r.sample(kinds, r.randint(1, len(kinds))),
+                "pause": r.choice((0, 0.0005, 0.002))} for k in range(r.randint(1, 3))]
+    workers[0]["daemon"] = False
+    return {"seed": seed, "family": "mainended", "toolkit": toolkit, "controls": [name], "workers": workers,
+            "switch": r.choice((1e-6, 1e-5, 1e-4)), "seconds": round(r.uniform(0.2, 1.0), 2),
+            "after": r.choice((0, 0.05, 0.3)), "sigint": None}
+
+
+def join_feeder_case(seed, r):
+    """A knob's callback, run in the round that took the feeder's call, stops
+    and joins that feeder, then ends the loop."""
+    return {"seed": seed, "family": "joinfeeder", "toolkit": r.choice(("tk", "qt")), "controls": ["knob"],
+            "kinds": r.sample(NUMBERS, r.randint(1, len(NUMBERS))), "daemon": r.random() < 0.5,
+            "switch": r.choice((1e-6, 1e-5, 1e-4)), "pause": r.choice((0, 0.0005, 0.001, 0.002)),
+            "threshold": r.randint(10, 80), "sleep": r.choice((0, 0.001, 0.003, 0.01)),
+            "timeout": r.choice((None, JOIN)), "sigint": None}
+
+
+OWN_CASES = {"mainended": main_ended_case, "joinfeeder": join_feeder_case}
+
+
 def make_case(seed):
     """The case of a seed: plain data, the same in the parent and the child."""
     r = random.Random(seed)
     family = FAMILIES[seed % len(FAMILIES)]
+    if family in OWN_CASES:
+        return OWN_CASES[family](seed, r)
     toolkit = "qt" if family == "nested" else r.choice(("tk", "qt"))
     names = [n for (tk, n) in TARGETS if tk == toolkit]
     if family == "raising":
@@ -130,8 +163,39 @@ def run_case(seed, timeout=HANG):
     return seed, case["family"], problems, out, err
 
 
+def check_own(case, rc, out, err):
+    """check() for the families with their own child: the process ended by
+    itself, with no traceback, and the child's report holds."""
+    problems = []
+    for bad in ("Fatal Python error", "Aborted", "core dumped", "AddressSanitizer", "runtime error:",
+                "Segmentation fault", "Traceback", "HUNG"):
+        if bad in err:
+            problems.append("stderr has %r" % bad)
+    if rc != 0:
+        problems.append("exit status %s" % rc)
+    reports = [json.loads(ln[7:]) for ln in out.splitlines() if ln.startswith("REPORT ")]
+    if not reports:
+        return problems + ["no report"]
+    rep = reports[-1]
+    if case["family"] == "mainended":
+        told = {int(n) for n in re.findall(r"ENDED (\d+)", out)}
+        for n, w in enumerate(case["workers"]):
+            if not w["daemon"] and n not in told:
+                problems.append("worker %d (no daemon) was not told that the main thread ended" % n)
+    else:
+        if rep["joined"] is None:
+            problems.append("the callback never joined its feeder")
+        elif rep["alive"] or rep["joined"] > JOIN:
+            problems.append("the join took %.1f s (feeder alive: %s)" % (rep["joined"], rep["alive"]))
+    for e in rep["errors"]:
+        problems.append("a worker raised %s" % e)
+    return problems
+
+
 def check(case, rc, out, err):
     """What is wrong with a child's end: its exit status, its report and its stderr."""
+    if case["family"] in OWN_CASES:
+        return check_own(case, rc, out, err)
     problems = []
     reports = [json.loads(ln[7:]) for ln in out.splitlines() if ln.startswith("REPORT ")]
     rep = reports[-1] if reports else None
@@ -194,7 +258,12 @@ def main(argv):
     if o.child is not None:
         from tests.core.stress_child import run_child
 
-        return run_child(make_case(o.child))
+        case = make_case(o.child)
+        if case["family"] in OWN_CASES:
+            from tests.core import stress_child_ends
+
+            return stress_child_ends.CHILDREN[case["family"]](case)
+        return run_child(case)
     if o.seed is not None:
         seed, family, problems, out, err = run_case(o.seed)
         print(json.dumps(make_case(o.seed)))
@@ -211,6 +280,8 @@ def main(argv):
                 print("FAIL seed %d (%s): %s\n  rerun: %s" % (seed, family, "; ".join(problems), rerun(seed)),
                       flush=True)
     print("%d cases, %d failed, %.0f s" % (len(seeds), len(failed), time.monotonic() - t0))
+    print("per family: " + ", ".join("%s %d" % (f, sum(FAMILIES[s % len(FAMILIES)] == f for s in seeds))
+                                     for f in FAMILIES))
     return 1 if failed else 0
 
 

@@ -2,7 +2,8 @@
 stress_handover.py): workers on controls of both toolkits pass arguments
 whose finalizer, __eq__, __index__, __len__ or __str__ run Python and give
 the GIL away, with GUI-thread calls between, nested loops, Ctrl-C, a pane
-destroyed and a fork mid-stream.  No case may crash or hang, every worker
+destroyed and a fork mid-stream; scripts end under workers never stopped,
+and callbacks join the worker feeding their control.  No case may crash or hang, every worker
 ends, the last call shows and nothing is left pending.  A failure names its
 seed and the command that runs it again; scripts/stress-handover runs many."""
 from concurrent.futures import ThreadPoolExecutor

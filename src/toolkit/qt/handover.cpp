@@ -3,7 +3,9 @@
 // for a timer, armed only once the events the round queued (a lazy redraw)
 // have run, so the GUI thread handles its own events between rounds.  A
 // widget lives while sip says it is not deleted.  A KeyboardInterrupt leaves
-// through the guard, which quits the event loops.
+// through the guard, which quits the event loops.  PyQt deletes the object
+// with its QApplication: a later application gets a new one, and while none
+// exists a worker's calls stay pending, as they do once the loop returned.
 #include "control.h"
 
 namespace vx::qt {
@@ -17,6 +19,8 @@ py::object& carrierObject() {
     return *o;
 }
 
+bool deleted(py::handle o) { return truthy(import("PyQt5.sip").attr("isdeleted")(o)); }
+
 py::object drain(py::handle) {
     drainHandedOver(QT);
     // Python's signal handlers run here too: a GUI thread that only runs
@@ -28,18 +32,41 @@ py::object drain(py::handle) {
 py::object carrier();
 
 // Queued behind what the round posted: the gap starts when that is done.
-py::object arm(py::handle) {
-    import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, carrier().attr("drain"));
+py::object arm(py::handle self) {
+    import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(ROUND_GAP_MS, self.attr("drain"));
     return none();
 }
 
+// Asks the GUI thread for a round; false when no application runs one.  The
+// application may be deleted, with the object, while this runs.
+bool schedule() {
+    py::object o = carrier();
+    if (o.is_none()) return false;
+    try {
+        o.attr("carry").attr("emit")();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_RuntimeError) || !deleted(o)) throw;
+        return false;
+    }
+    return true;
+}
+
+void later() {
+    py::object o = carrier();
+    if (!o.is_none()) import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(0, o.attr("arm"));
+}
+
+// The hand-over object of the current QApplication; None once the
+// application that had one is gone.
 py::object carrier() {
     py::object& held = carrierObject();
-    if (held) return held;
+    if (held && !deleted(held)) return held;
     py::object core = import("PyQt5.QtCore");
     py::object app = core.attr("QCoreApplication").attr("instance")();
-    if (app.is_none())
+    if (app.is_none()) {
+        if (held) return none();
         raise(PyExc_RuntimeError, "a Qt control was called from a worker thread before the QApplication was created");
+    }
     py::dict ns;
     ns["__module__"] = py::str("vexa");
     ns["carry"] = core.attr("pyqtSignal")();
@@ -49,10 +76,14 @@ py::object carrier() {
     py::object qobject = core.attr("QObject");
     py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
     py::object o = meta(py::str("HandOver"), py::make_tuple(qobject), ns)();
-    if (held) return held;  // made meanwhile by another thread
+    if (held && !deleted(held)) return held;  // made meanwhile by another thread
     if (!o.attr("thread")().is(app.attr("thread")())) o.attr("moveToThread")(app.attr("thread")());
     o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
+    bool replaced = static_cast<bool>(held);
     held = o;
+    // A round asked of the deleted one never came: this one runs a round,
+    // which asks for the next ones again.
+    if (replaced) o.attr("carry").attr("emit")();
     return o;
 }
 
@@ -67,8 +98,8 @@ int alive(py::handle widget) {
 void registerHandOver() {
     ToolkitHooks h;
     h.prepare = [] { carrier(); };
-    h.schedule = [] { carrier().attr("carry").attr("emit")(); };
-    h.later = [] { import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(0, carrier().attr("arm")); };
+    h.schedule = schedule;
+    h.later = later;
     h.alive = alive;
     registerToolkit(QT, h);
 }

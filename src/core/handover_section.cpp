@@ -1,0 +1,309 @@
+// The section's methods: the only code that changes the hand-over's queues
+// (the rule is stated in handover.h).  What leaves them goes to the
+// section's holder, or out to the caller as a Queue of its own.
+#include "handover.h"
+
+namespace vx::handover {
+
+struct State {
+    std::unordered_map<PyObject*, Queue> queues;
+    std::deque<PyObject*> order;     // controls in the order of their first queued call
+    std::vector<Queue> round[3];     // calls a running round took and has not run yet
+    std::vector<PyObject*> running;  // controls whose handed-over calls run now
+    ToolkitHooks hooks[3];
+    size_t bytes[3] = {0, 0, 0};
+    bool scheduled[3] = {false, false, false};
+    // The round of a toolkit during which a worker waited a whole MAX_WAIT
+    // in vain with no round or call running: until the next round, workers
+    // do not wait for that toolkit.
+    uint64_t stalled[3] = {NO_ROUND, NO_ROUND, NO_ROUND};
+    bool inRound[3] = {false, false, false};
+};
+
+State* makeState(const State* from) {
+    State* fresh = new State();
+    if (from)
+        for (int tk = 0; tk < 3; ++tk) fresh->hooks[tk] = from->hooks[tk];
+    return fresh;
+}
+
+Section::Section() : s(sharedState()) {}
+
+Section::~Section() {
+    if (calls_.empty() && queues_.empty()) return;
+    PyObject *et, *ev, *etb;  // finalizers run with no error pending
+    PyErr_Fetch(&et, &ev, &etb);
+    calls_.clear();
+    queues_.clear();
+    PyErr_Restore(et, ev, etb);
+}
+
+ToolkitHooks Section::hooks(Toolkit tk) const { return s.hooks[tk]; }
+
+void Section::setHooks(Toolkit tk, const ToolkitHooks& h) { s.hooks[tk] = h; }
+
+// ---------------------------------------------------------------- private
+
+Queue& Section::queueFor(PyObject* self, Toolkit tk) {
+    auto it = s.queues.find(self);
+    if (it == s.queues.end()) {
+        it = s.queues.emplace(self, Queue{py::reinterpret_borrow<py::object>(self), tk, {}}).first;
+        s.order.push_back(self);
+    }
+    return it->second;
+}
+
+Queue* Section::queue(PyObject* self) {
+    auto it = s.queues.find(self);
+    return it == s.queues.end() ? nullptr : &it->second;
+}
+
+Calls::iterator Section::at(Queue& q, const Ticket* t) {
+    auto p = q.calls.begin();
+    while (p != q.calls.end() && p->ticket.get() != t) ++p;
+    return p;
+}
+
+void Section::drop(Calls& from, const Calls::iterator& p, Toolkit tk) {
+    s.bytes[tk] -= p->bytes;
+    calls_.push_back(std::move(*p));
+    from.erase(p);
+}
+
+void Section::dropQueue(PyObject* self) {
+    auto it = s.queues.find(self);
+    if (it != s.queues.end()) {
+        queues_.push_back(std::move(it->second));
+        s.queues.erase(it);
+    }
+    for (auto k = s.order.begin(); k != s.order.end(); ++k) {
+        if (*k == self) {
+            s.order.erase(k);
+            return;
+        }
+    }
+}
+
+// A SHOW call takes the place of the pending call of the same method made
+// before it (one no worker waits for), before `end`.
+void Section::dropOlder(Calls& calls, Toolkit tk, const std::string& method, const Calls::iterator& end) {
+    for (auto p = calls.begin(); p != end; ++p) {
+        if (p->kind == SHOW && !p->held && !p->ticket && p->method == method) {
+            drop(calls, p, tk);
+            return;
+        }
+    }
+}
+
+// Moves the calls of `from` not held (all of them with `all`) into a queue of
+// their own; the held ones may be taken by the next round.
+Queue Section::takeCalls(Queue& from, bool all) {
+    Queue q;
+    q.self = from.self;
+    q.tk = from.tk;
+    while (!from.calls.empty() && (all || !from.calls.front().held)) {
+        Pending& p = from.calls.front();
+        s.bytes[from.tk] -= p.bytes;
+        if (p.ticket) p.ticket->stage = Stage::taken;
+        q.calls.push_back(std::move(p));
+        from.calls.pop_front();
+    }
+    // The calls held go as their workers' calls would without a wait.
+    Calls left;
+    for (Pending& p : from.calls) {
+        p.held = false;
+        if (!p.waitsRun) p.ticket.reset();
+        if (p.kind == SHOW && !p.ticket) dropOlder(left, from.tk, p.method, left.end());
+        left.push_back(std::move(p));
+    }
+    from.calls.swap(left);
+    return q;
+}
+
+bool Section::anyQueued(Toolkit tk) const {
+    for (auto& q : s.queues)
+        if (q.second.tk == tk && !q.second.calls.empty()) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- worker
+
+size_t Section::queued(PyObject* self) const {
+    auto it = s.queues.find(self);
+    return it == s.queues.end() ? 0 : it->second.calls.size();
+}
+
+bool Section::overBytes(Toolkit tk, size_t bytes) const { return s.bytes[tk] > 0 && s.bytes[tk] + bytes > MAX_BYTES; }
+
+bool Section::stalled(Toolkit tk) const { return s.stalled[tk] == roundsOf(tk); }
+
+void Section::stall(Toolkit tk) {
+    if (!s.inRound[tk] && s.running.empty()) s.stalled[tk] = roundsOf(tk);
+}
+
+bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
+    Queue& q = queueFor(self, tk);
+    bool held = p.held;
+    if (!held && p.kind == SHOW) dropOlder(q.calls, tk, p.method, q.calls.end());
+    s.bytes[tk] += p.bytes;
+    q.calls.push_back(std::move(p));
+    return !held && askRound(tk);
+}
+
+Seen Section::find(PyObject* self, const Ticket* t) {
+    Queue* q = queue(self);
+    if (!q) return {};
+    auto me = at(*q, t);
+    if (me == q->calls.end()) return {};
+    return {true, me->held};
+}
+
+void Section::detach(PyObject* self, const Ticket* t) {
+    if (Queue* q = queue(self)) {
+        auto me = at(*q, t);
+        if (me != q->calls.end()) me->ticket.reset();
+    }
+}
+
+size_t Section::withdraw(PyObject* self, const Ticket* t) {
+    Queue* q = queue(self);
+    if (!q) return 0;
+    auto me = at(*q, t);
+    size_t n = static_cast<size_t>(me - q->calls.begin());
+    if (me != q->calls.end()) drop(q->calls, me, q->tk);
+    if (q->calls.empty()) dropQueue(self);
+    return n;
+}
+
+bool Section::release(PyObject* self, const Ticket* t) {
+    Queue* q = queue(self);
+    if (!q) return false;
+    auto me = at(*q, t);
+    if (me == q->calls.end()) return false;
+    me->held = false;
+    me->ticket.reset();
+    if (me->kind == SHOW) dropOlder(q->calls, q->tk, me->method, me);
+    return askRound(q->tk);
+}
+
+// ---------------------------------------------------------------- GUI thread
+
+RoundStart Section::beginRound(Toolkit tk) {
+    RoundStart r;
+    if (s.inRound[tk]) return r;  // a round runs: the calls wait for the next one
+    r.begun = true;
+    s.scheduled[tk] = true;  // calls queued during the round wait for the next one
+    s.inRound[tk] = true;
+    std::deque<PyObject*> order, kept;
+    order.swap(s.order);
+    for (PyObject* k : order) {
+        auto it = s.queues.find(k);
+        if (it == s.queues.end()) continue;
+        Queue& q = it->second;
+        if (q.tk == tk) {
+            s.round[tk].push_back(takeCalls(q, false));
+            r.calls += s.round[tk].back().calls.size();
+            if (q.calls.empty()) {
+                queues_.push_back(std::move(q));
+                s.queues.erase(it);
+                continue;
+            }
+        }
+        kept.push_back(k);
+    }
+    s.order.swap(kept);
+    r.queues = s.round[tk].size();
+    return r;
+}
+
+Queue Section::roundQueue(Toolkit tk, size_t i) {
+    Queue q;
+    if (i >= s.round[tk].size()) return q;
+    q = std::move(s.round[tk][i]);
+    s.round[tk][i].calls.clear();
+    return q;
+}
+
+void Section::restoreRoundQueue(Toolkit tk, size_t i, Queue&& q) {
+    if (i < s.round[tk].size())
+        s.round[tk][i] = std::move(q);
+    else
+        queues_.push_back(std::move(q));
+}
+
+void (*Section::endRound(Toolkit tk))() {
+    std::vector<Queue> round;
+    round.swap(s.round[tk]);
+    for (auto q = round.rbegin(); q != round.rend(); ++q) {
+        if (!q->calls.empty()) {
+            PyObject* k = q->self.ptr();
+            auto it = s.queues.find(k);
+            if (it == s.queues.end()) {
+                it = s.queues.emplace(k, Queue{q->self, tk, {}}).first;
+                s.order.push_front(k);
+            }
+            for (auto p = q->calls.rbegin(); p != q->calls.rend(); ++p) {
+                if (p->ticket) p->ticket->stage = Stage::queued;
+                s.bytes[tk] += p->bytes;
+                it->second.calls.push_front(std::move(*p));
+            }
+        }
+        queues_.push_back(std::move(*q));
+    }
+    s.inRound[tk] = false;
+    s.scheduled[tk] = false;
+    if (!anyQueued(tk) || !s.hooks[tk].later) return nullptr;
+    s.scheduled[tk] = true;
+    return s.hooks[tk].later;
+}
+
+Queue Section::takeAllOf(PyObject* self) {
+    Queue q;
+    if (s.queues.empty() && s.round[0].empty() && s.round[1].empty() && s.round[2].empty()) return q;
+    for (PyObject* k : s.running)
+        if (k == self) return q;  // a handed-over call of self runs: its own calls go on
+    for (auto& round : s.round) {
+        for (Queue& r : round) {
+            if (r.self.ptr() == self && !r.calls.empty()) {
+                q = takeCalls(r, true);
+                break;
+            }
+        }
+    }
+    if (Queue* mine = queue(self)) {
+        Queue more = takeCalls(*mine, true);
+        dropQueue(self);
+        if (!q.self) q.self = more.self, q.tk = more.tk;
+        for (Pending& p : more.calls) q.calls.push_back(std::move(p));
+        queues_.push_back(std::move(more));
+    }
+    return q;
+}
+
+void Section::enterRunning(PyObject* self) { s.running.push_back(self); }
+
+void Section::leaveRunning() { s.running.pop_back(); }
+
+// ---------------------------------------------------------------- rounds
+
+bool Section::askRound(Toolkit tk) {
+    if (!s.hooks[tk].schedule || s.scheduled[tk] || s.inRound[tk]) return false;
+    s.scheduled[tk] = true;
+    return true;
+}
+
+void Section::unschedule(Toolkit tk) { s.scheduled[tk] = false; }
+
+size_t Section::pendingCalls(PyObject* self) const {
+    size_t n = 0;
+    auto count = [&](PyObject* of, const Calls& calls) {
+        if (!self || of == self)
+            for (const Pending& p : calls) n += p.held ? 0 : 1;
+    };
+    for (auto& q : s.queues) count(q.first, q.second.calls);
+    for (auto& round : s.round)
+        for (const Queue& q : round) count(q.self.ptr(), q.calls);
+    return n;
+}
+
+}  // namespace vx::handover
