@@ -1,7 +1,8 @@
 """Seeded stress of the hand-over of worker calls.  A seed makes one case: a
 family of workload, a toolkit, controls, workers with their argument kinds
 and stop flags, and the events between (GUI-thread calls, a nested loop,
-Ctrl-C, a pane destroyed, a fork).  Each case runs in a child process, which
+Ctrl-C, a pane destroyed, a fork; the Ctrl-C families "idle" and "pumped" are
+stress_ctrl_c.py's).  Each case runs in a child process, which
 prints one line "REPORT {...}"; check() judges the child's end and report.
 
     scripts/stress-handover [--cases N] [--first S] [--jobs J] [--family F]
@@ -18,10 +19,12 @@ import subprocess
 import sys
 import time
 
+from tests.core import stress_ctrl_c
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PYTHON = "/usr/bin/python3"
 
-FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork")
+FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork") + stress_ctrl_c.FAMILIES
 INTERRUPTED = ("nested", "interrupt")  # the parent sends SIGINT
 JOIN = 20.0  # seconds a worker may take to end once asked, and a forked child to end
 CALL = 20.0  # seconds one call may take: only a wait that never ends reaches it
@@ -48,6 +51,8 @@ def make_case(seed):
     """The case of a seed: plain data, the same in the parent and the child."""
     r = random.Random(seed)
     family = FAMILIES[seed % len(FAMILIES)]
+    if family in stress_ctrl_c.FAMILIES:
+        return stress_ctrl_c.make_case(seed, r, family)
     toolkit = "qt" if family == "nested" else r.choice(("tk", "qt"))
     names = [n for (tk, n) in TARGETS if tk == toolkit]
     if family == "raising":
@@ -132,6 +137,8 @@ def run_case(seed, timeout=HANG):
 
 def check(case, rc, out, err):
     """What is wrong with a child's end: its exit status, its report and its stderr."""
+    if case["family"] in stress_ctrl_c.FAMILIES:
+        return stress_ctrl_c.check(case, rc, out, err)
     problems = []
     reports = [json.loads(ln[7:]) for ln in out.splitlines() if ln.startswith("REPORT ")]
     rep = reports[-1] if reports else None
@@ -192,6 +199,8 @@ def main(argv):
     a.add_argument("--child", type=int, help=argparse.SUPPRESS)
     o = a.parse_args(argv)
     if o.child is not None:
+        if make_case(o.child)["family"] in stress_ctrl_c.FAMILIES:
+            return stress_ctrl_c.run_child(make_case(o.child))
         from tests.core.stress_child import run_child
 
         return run_child(make_case(o.child))

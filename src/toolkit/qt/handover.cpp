@@ -5,6 +5,7 @@
 // widget lives while sip says it is not deleted.  A KeyboardInterrupt leaves
 // through the guard, which quits the event loops.
 #include "control.h"
+#include "wakeup.h"
 
 namespace vx::qt {
 
@@ -96,7 +97,7 @@ void install(Module& m) {
                 P("yarray").any(), P("c").any(),       P("cb1").any(),      P("cb2").any(),     P("cf1").any(),
                 P("cf2").any(),    P("cf3").any(),     P("ss").any(),       P("style").any()};
     registerHandOver();
-    installEventLoopHooks();
+    installEventLoopHooks(watchWakeup);
 }
 
 }  // namespace vx::qt
