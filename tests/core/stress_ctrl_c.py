@@ -153,6 +153,17 @@ def pump(case, app, win, controls, QTimer, QEventLoop):
             return  # the Ctrl-C never came out: the check reports it
 
 
+def raised_in_pump(tb):
+    """The traceback's frames below pump's are those of the setter it called
+    (the script's own call), or there are none."""
+    lines = tb.splitlines()
+    at = [k for k, ln in enumerate(lines) if ln.startswith("  File ") and ln.endswith(", in pump")]
+    if not at or at[-1] + 1 >= len(lines):
+        return False
+    deeper = any(ln.startswith("  File ") for ln in lines[at[-1] + 1:])
+    return not deeper or lines[at[-1] + 1].strip().startswith("setter(")
+
+
 def check(case, rc, out, err):
     """What is wrong with the end of a Ctrl-C case's child."""
     problems = []
@@ -169,7 +180,7 @@ def check(case, rc, out, err):
         frames = [ln for ln in tb.splitlines() if ln.startswith("  File ")]
         if not frames or "in idle" not in frames[-1] or "app.exec_()" not in tb:
             problems.append("the KeyboardInterrupt is not raised at app.exec_()")
-    elif "in pump" not in tb or any(q in tb for q in ("paintEvent", "<lambda>", "drain", "in woken")):
+    elif not raised_in_pump(tb):
         problems.append("the KeyboardInterrupt is not raised out of the script's loop")
     reports = [json.loads(ln[7:]) for ln in out.splitlines() if ln.startswith("REPORT ")]
     if not reports:
