@@ -1,21 +1,29 @@
 // Ctrl-C in a Qt application: a KeyboardInterrupt (or any exception that is
 // not an Exception) that cannot leave where it was raised quits every event
-// loop of the GUI thread and is raised again once they have returned, in the
-// code that ran the outermost loop (app.exec_()).
+// loop of the GUI thread and is raised again once Python is back in the
+// script's own code: at app.exec_()'s return, or where the script called a
+// bare processEvents.
 //
 // Inside app.exec_(), Python code still runs after the loop has ended (slots
 // of aboutToQuit, deferred deletes): an exception raised there would abort
 // in a slot or be lost.  PyQt calls the builtins' event-loop hooks around
 // every exec_() (app.exec_(), QEventLoop, a dialog's); loops nest, so the
 // hooks count the depth, and the exception waits until the outermost post
-// hook has queued its raise, which then happens at exec_()'s return.  Loops
-// without the hooks (processEvents) are seen through QThread.loopLevel().
+// hook has queued its raise, which then happens at exec_()'s return.
+//
+// Python that Qt calls while no loop is counted (a paintEvent, a slot or a
+// timer inside a bare processEvents, matplotlib's as well as vexa's) is seen
+// by the thread's state: every call from native code into Python enters
+// through PyGILState_Ensure, which counts it (see reentered()).  The raise
+// waits until that count is back to the script's own.
 //
 // Python's default SIGINT handler raises where Python happens to run: in a
 // script's own slot PyQt aborts on it.  vexa's handler, set in its place
 // (never in place of one the script set), holds the interrupt the same way
-// while a loop runs; a second Ctrl-C before the first was raised is raised
-// at once.
+// while a loop runs or Python runs inside Qt; a second Ctrl-C before the
+// first was raised is raised at once.  An idle loop runs no Python: the
+// outermost loop watches a wake-up file descriptor (see the Qt scaffold's
+// wakeup.cpp), so that the handlers run.
 #include "record.h"
 
 namespace vx {
@@ -25,7 +33,8 @@ namespace {
 struct Held {
     PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
     bool armed = false;
-    int depth = 0;  // the main thread's loops between PyQt's pre and post hooks
+    int depth = 0;                               // the main thread's loops between PyQt's pre and post hooks
+    void (*outermost)(bool entering) = nullptr;  // told when depth leaves and comes back to 0
 };
 Held& held() {
     static Held* h = new Held();  // never destroyed: outlives the interpreter's objects
@@ -67,6 +76,13 @@ bool loopRuns() {
     }
 }
 
+// Python runs inside native code that called it back (Qt's slots and
+// virtuals, a timer, also inside a bare processEvents): PyGILState_Ensure
+// counts every such entry above the one the thread's state starts with.
+// Tk's callbacks, Python's own calls and the eval loop's pending calls and
+// signal handlers do not count.
+bool reentered() { return PyThreadState_Get()->gilstate_counter > 1; }
+
 int raiseHeld(void*);
 
 void arm() {
@@ -75,15 +91,16 @@ void arm() {
 }
 
 // Runs as an interpreter pending call on the main thread: raises the held
-// exception once no event loop of the thread runs, else asks again.
+// exception once Python is back in the script's own code, outside every
+// event loop of the thread and every call Qt made into Python.
 int raiseHeld(void*) {
     Held& h = held();
     h.armed = false;
     if (!h.type || h.depth > 0) return 0;  // in exec_(): the outermost post hook arms it again
     try {
-        if (loopRuns()) {
-            arm();
-            if (h.armed) return 0;
+        if (reentered() || loopRuns()) {
+            recallLater(raiseHeld);  // asked again once Qt had time to return
+            return 0;
         }
     } catch (py::error_already_set& e) {
         e.restore();  // raised while asking: that one goes first, the held one later
@@ -132,10 +149,11 @@ py::object& previousHook(int which) {
 py::object eventLoopHook(int which) {
     Held& h = held();
     if (onMainThread()) {
-        if (which == 0)
-            ++h.depth;
-        else if (h.depth > 0)
-            --h.depth;
+        if (which == 0) {
+            if (h.depth++ == 0 && h.outermost) h.outermost(true);
+        } else if (h.depth > 0) {
+            if (--h.depth == 0 && h.outermost) h.outermost(false);
+        }
     }
     // Queued on the GUI thread with the GIL held: runs as exec_() returns.
     if (which == 1 && h.depth == 0 && h.type) arm();
@@ -145,7 +163,7 @@ py::object eventLoopHook(int which) {
 }
 
 py::object onInterrupt(py::handle, py::handle) {
-    bool hold = !held().type && application() && loopRuns();
+    bool hold = !held().type && application() && (reentered() || loopRuns());
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     if (!hold) throw py::error_already_set();
     holdError();
@@ -187,7 +205,8 @@ py::object getattr(py::handle o, const char* name, py::handle def) {
     return py::reinterpret_borrow<py::object>(def);
 }
 
-void installEventLoopHooks() {
+void installEventLoopHooks(void (*outermost)(bool entering)) {
+    held().outermost = outermost;
     static bool done = false;
     if (!done) {
         done = true;

@@ -48,6 +48,11 @@ void runPendingCalls(PyObject* self);
 // returned.  False (the error left as it is) for an Exception or a SystemExit.
 bool interruptEventLoop();
 
+// Queues fn as a pending call of the main thread after a short pause, from a
+// helper thread (recall.cpp); one at a time, nothing once the exit began.
+// With the GIL held.
+void recallLater(int (*fn)(void*));
+
 // Wakes the workers waiting in a hand-over: the interpreter begins to exit.
 void wakeHandOverWaiters();
 

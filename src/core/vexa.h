@@ -473,7 +473,9 @@ size_t pendingCalls(py::handle self = py::handle());
 // Sets PyQt's event-loop hooks, so that a KeyboardInterrupt the Qt loops
 // quit for is raised at app.exec_()'s return.  Once per module: each module
 // has its own copy of this layer, and its hooks chain those set before.
-void installEventLoopHooks();
+// outermost (may be null) is called on the main thread as its outermost
+// loop starts (true) and once it has returned (false); it raises nothing.
+void installEventLoopHooks(void (*outermost)(bool entering) = nullptr);
 
 // Prints the pending Python exception as sys.excepthook would and clears it.
 // On the main thread, one that is not an Exception (KeyboardInterrupt) is

@@ -3,7 +3,8 @@ family of workload, a toolkit, controls, workers with their argument kinds
 and stop flags, and the events between (GUI-thread calls, a nested loop,
 Ctrl-C, a pane destroyed, a fork).  Two families have a child of their own
 (stress_child_ends.py): the main thread ending under workers never stopped,
-and a callback that joins the worker feeding its control.  Each case runs in a child process, which
+and a callback that joins the worker feeding its control; the Ctrl-C families
+"idle" and "pumped" are stress_ctrl_c.py's.  Each case runs in a child process, which
 prints one line "REPORT {...}"; check() judges the child's end and report.
 
     scripts/stress-handover [--cases N] [--first S] [--jobs J] [--family F]
@@ -21,10 +22,13 @@ import subprocess
 import sys
 import time
 
+from tests.core import stress_ctrl_c
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PYTHON = "/usr/bin/python3"
 
 FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork", "mainended", "joinfeeder")
+FAMILIES += stress_ctrl_c.FAMILIES
 INTERRUPTED = ("nested", "interrupt")  # the parent sends SIGINT
 JOIN = 20.0  # seconds a worker may take to end once asked, and a forked child to end
 CALL = 20.0  # seconds one call may take: only a wait that never ends reaches it
@@ -81,6 +85,8 @@ def make_case(seed):
     family = FAMILIES[seed % len(FAMILIES)]
     if family in OWN_CASES:
         return OWN_CASES[family](seed, r)
+    if family in stress_ctrl_c.FAMILIES:
+        return stress_ctrl_c.make_case(seed, r, family)
     toolkit = "qt" if family == "nested" else r.choice(("tk", "qt"))
     names = [n for (tk, n) in TARGETS if tk == toolkit]
     if family == "raising":
@@ -196,6 +202,8 @@ def check(case, rc, out, err):
     """What is wrong with a child's end: its exit status, its report and its stderr."""
     if case["family"] in OWN_CASES:
         return check_own(case, rc, out, err)
+    if case["family"] in stress_ctrl_c.FAMILIES:
+        return stress_ctrl_c.check(case, rc, out, err)
     problems = []
     reports = [json.loads(ln[7:]) for ln in out.splitlines() if ln.startswith("REPORT ")]
     rep = reports[-1] if reports else None
@@ -256,13 +264,15 @@ def main(argv):
     a.add_argument("--child", type=int, help=argparse.SUPPRESS)
     o = a.parse_args(argv)
     if o.child is not None:
-        from tests.core.stress_child import run_child
-
         case = make_case(o.child)
+        if case["family"] in stress_ctrl_c.FAMILIES:
+            return stress_ctrl_c.run_child(case)
         if case["family"] in OWN_CASES:
             from tests.core import stress_child_ends
 
             return stress_child_ends.CHILDREN[case["family"]](case)
+        from tests.core.stress_child import run_child
+
         return run_child(case)
     if o.seed is not None:
         seed, family, problems, out, err = run_case(o.seed)

@@ -7,6 +7,7 @@
 // with its QApplication: a later application gets a new one, and while none
 // exists a worker's calls stay pending, as they do once the loop returned.
 #include "control.h"
+#include "wakeup.h"
 
 namespace vx::qt {
 
@@ -127,7 +128,7 @@ void install(Module& m) {
                 P("yarray").any(), P("c").any(),       P("cb1").any(),      P("cb2").any(),     P("cf1").any(),
                 P("cf2").any(),    P("cf3").any(),     P("ss").any(),       P("style").any()};
     registerHandOver();
-    installEventLoopHooks();
+    installEventLoopHooks(watchWakeup);
 }
 
 }  // namespace vx::qt

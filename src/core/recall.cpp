@@ -1,0 +1,85 @@
+// A helper thread that queues a pending call on the main thread again after
+// a short pause.  For a call that waits for a state the main thread reaches
+// without running anything that could notice: Python called from native code
+// (a Qt slot or virtual) returning to the native code that called it.  A
+// pending call queuing itself at once would run again at every check of the
+// interpreter, slowing the code it waits for; this one runs once a pause.
+//
+// The thread touches the interpreter only through Py_AddPendingCall, under
+// its lock, and never once the interpreter has begun to exit (the atexit hook
+// takes the lock).  A forked child starts a thread of its own.
+#include "record.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace vx {
+
+namespace {
+
+constexpr auto PAUSE = std::chrono::milliseconds(2);
+
+struct Recall {
+    std::mutex mu;
+    std::condition_variable cv;
+    int (*wanted)(void*) = nullptr;  // queued after the pause
+    bool stopped = false;
+    pid_t pid = getpid();
+};
+
+// This module's thread's state; never destroyed (the thread waits on it at exit).
+Recall* current = nullptr;
+
+void run(Recall* r) {
+    std::unique_lock<std::mutex> lk(r->mu);
+    for (;;) {
+        r->cv.wait(lk, [r] { return r->wanted || r->stopped; });
+        if (r->stopped) return;
+        if (r->cv.wait_for(lk, PAUSE, [r] { return r->stopped; })) return;
+        Py_AddPendingCall(std::exchange(r->wanted, nullptr), nullptr);
+    }
+}
+
+// The old state belongs to a thread that does not exist in the child (its
+// lock may be held): left as it is.
+void forked() {
+    if (current && current->pid != getpid()) current = nullptr;
+}
+
+py::object stop() {
+    if (Recall* r = current) {
+        std::lock_guard<std::mutex> lk(r->mu);
+        r->stopped = true;
+        r->cv.notify_all();
+    }
+    return none();
+}
+
+}  // namespace
+
+void recallLater(int (*fn)(void*)) {
+    if (exiting()) return;
+    if (!current) {
+        static bool hooked = false;  // once per process: the child inherits both
+        if (!hooked) {
+            hooked = true;
+            pthread_atfork(nullptr, nullptr, forked);
+            import("atexit").attr("register")(makeFunction("_vexaRecallStop", "_vexaRecallStop", body(stop), {},
+                                                           Policy(), PyEval_GetBuiltins(), py::str("vexa")));
+        }
+        current = new Recall();
+        std::thread(run, current).detach();
+    }
+    std::lock_guard<std::mutex> lk(current->mu);
+    if (current->stopped) return;
+    current->wanted = fn;
+    current->cv.notify_one();
+}
+
+}  // namespace vx
