@@ -173,6 +173,8 @@ def check(case, rc, out, err):
             problems.append("stderr has %r" % bad)
     if rc not in (-signal.SIGINT, 130):
         problems.append("exit status %s, not an end by Ctrl-C" % rc)
+    if "Exception ignored" in err:  # raised in a finalizer, where Python drops it
+        problems.append("the KeyboardInterrupt was reported as unraisable")
     if err.count("KeyboardInterrupt") != 1:
         problems.append("%d KeyboardInterrupts on stderr" % err.count("KeyboardInterrupt"))
     tb = err[err.find("Traceback"):]
