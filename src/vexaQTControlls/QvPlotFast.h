@@ -3,16 +3,20 @@
 //   QvPlotFast.cpp        the frame, buttons, zoom, themes and resize;
 //   QvPlotFastData.cpp    the data setters: point fill and automatic limits;
 //   QvPlotFastCurve.cpp   the painting item (drawLine) and its reduction;
-//   QvPlotFastSeries.cpp  keeping the Qt series (dataLine) in step.
+//   QvPlotFastSeries.cpp  keeping the Qt series (dataLine) in step;
+//   QvPlotFastAside.cpp   dataLine's points set aside while the chart maps anew.
 // Each chart's state is one object, its curve item self.drawLine: the points
 // it paints (pts), the plot area it was placed for (area), what dataLine was
-// last given (held, stale), dataLine's chart item (line, guard) and the
-// chart's own update under way (updating, syncing); beside it, on the
+// last given (held, stale), dataLine's chart item (line, guard), the
+// chart's own update under way (updating, syncing) and the points set aside
+// while the chart maps anew (aside, filter); beside it, on the
 // control, drawPts: every point of the chart's own last update.  Nothing of
 // it is shared between charts.
 #pragma once
 #include "../core/ndbuf.h"
 #include "controlOps.h"
+
+#include <functional>
 
 namespace vx::plotfast {
 
@@ -58,7 +62,13 @@ bool itemAhead(py::handle self);
 // chart view is being destroyed (the chart's items then change as they go).
 py::object chartOf(py::handle ref);
 
+// A class of the module made once from a Qt base (through its metaclass) with
+// the methods in ns; cached in *cls.
+py::object qtSubclass(const vx::Call& c, py::object*& cls, const char* base, const char* name, py::dict ns);
+
 // QvPlotFastSeries.cpp: dataLine in step with what drawLine paints.
+// Runs f; true, with the Python error set, where f threw (whatever it threw).
+bool failed(const std::function<void()>& f);
 // The chart's own update under way while it lives: its range changes and
 // changes of dataLine wait, and what it set is painted when it ends.  Per
 // chart: another chart's slots run as ever.
@@ -86,13 +96,33 @@ void replaceData(py::handle self, py::handle poly, bool quiet);
 // dataLine emptied without telling its chart item (true, when quiet), so a
 // change of range maps no points; otherwise false.
 bool emptyQuietly(const vx::Call& c, py::handle self, bool quiet);
-// Which line paints, settled again: drawLine where it stands for dataLine,
-// otherwise dataLine's chart item with dataLine's current points.  update:
-// right after the chart's own update.
+// Which line paints, settled again: drawLine where it stands for dataLine
+// (or will once the plot area is laid out), otherwise dataLine's chart item
+// with dataLine's current points.  update: right after the chart's own update.
 void settle(py::handle self, bool update);
 // After an update: poly (n points at p) painted by drawLine where it can,
 // kept as drawPts; or no own points at all (dataLine painted itself).
 void ownCurve(const vx::Call& c, py::handle self, py::handle poly, const double* p, size_t n);
 void plainCurve(py::handle self);
+// dataLine holds the very points the chart's own last update gave it (drawPts).
+bool holdsOwn(py::handle self, py::handle item);
+
+// QvPlotFastAside.cpp: while dataLine's line item is not told of its points,
+// they are set aside (dataLine emptied quietly) for each change of an axis
+// range and for the first layout, and put back after it.
+// The axes' signals and the chart's layout filter watched (in makeCurve,
+// after drawLine's own slots: they reduce the points while they are aside,
+// when nothing else shares drawPts' buffer, so reading it copies nothing).
+void watchMapping(const vx::Call& c, py::handle self);
+// The points set aside, where dataLine's line item is not told of them
+// (true); false otherwise, and while points are set aside already.
+bool setAside(const vx::Call& c, py::handle self);
+// The points set aside put back, quietly, where nothing changed dataLine
+// meanwhile; which line paints settled again.
+void putBack(py::handle self);
+bool isAside(py::handle self);
+// drawLine stands for dataLine before the plot area is laid out: the first
+// layout is watched, so that it maps none of dataLine's points.
+void awaitLayout(const vx::Call& c, py::handle self);
 
 }  // namespace vx::plotfast

@@ -135,20 +135,29 @@ py::object paintCurve(vx::Call&, handle item, handle painter, handle, handle) {
 // The class of drawLine, made once: a QGraphicsItem that paints a curve.
 py::object curveClass(const vx::Call& c) {
     static py::object* cls = nullptr;
-    if (!cls) {
-        py::object base = vx::import("PyQt5.QtWidgets").attr("QGraphicsItem");
-        py::dict ns;
-        ns["__module__"] = c.g("__name__");
-        ns["boundingRect"] = vx::makeFunction("boundingRect", "QvPlotFastCurve.boundingRect", vx::body(curveBounds),
-                                              {"self"}, vx::GUARD, c.globals(), c.g("__name__"));
-        ns["paint"] = vx::makeFunction("paint", "QvPlotFastCurve.paint", vx::body(paintCurve),
-                                       {"self", "painter", "option", {"widget", nullptr}}, vx::GUARD, c.globals(),
-                                       c.g("__name__"));
-        py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(base.ptr())));
-        cls = new py::object(meta(py::str("QvPlotFastCurve"), py::make_tuple(base), ns));
-    }
+    if (cls) return *cls;
+    py::dict ns;
+    ns["boundingRect"] = vx::makeFunction("boundingRect", "QvPlotFastCurve.boundingRect", vx::body(curveBounds),
+                                          {"self"}, vx::GUARD, c.globals(), c.g("__name__"));
+    ns["paint"] =
+        vx::makeFunction("paint", "QvPlotFastCurve.paint", vx::body(paintCurve),
+                         {"self", "painter", "option", {"widget", nullptr}}, vx::GUARD, c.globals(), c.g("__name__"));
+    return qtSubclass(c, cls, "PyQt5.QtWidgets.QGraphicsItem", "QvPlotFastCurve", ns);
+}
+
+}  // namespace
+
+py::object qtSubclass(const vx::Call& c, py::object*& cls, const char* base, const char* name, py::dict ns) {
+    std::string path(base);
+    size_t dot = path.rfind('.');
+    py::object b = vx::import(path.substr(0, dot).c_str()).attr(path.substr(dot + 1).c_str());
+    ns["__module__"] = c.g("__name__");
+    py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(b.ptr())));
+    cls = new py::object(meta(py::str(name), py::make_tuple(b), ns));
     return *cls;
 }
+
+namespace {
 
 // drawLine at the chart's plot area.
 void place(handle self, handle item) {
@@ -182,7 +191,7 @@ py::object redraw(vx::Call& c, handle ref, handle) {
     ptr.attr("setsize")(2 * sizeof(double) * n);
     vx::Buf<const double> b(ptr, PyBUF_SIMPLE);
     showPoints(c, self, poly, b.p, n);
-    settle(self, false);
+    if (!isAside(self)) settle(self, false);  // else once the points are back
     return vx::none();
 }
 
@@ -269,6 +278,7 @@ void makeCurve(const vx::Call& c, handle self) {
         new py::object(vx::makeFunction("repaintCurve", "QvPlotFast.repaintCurve", vx::body(repaintCurve),
                                         {"ref", "*args"}, vx::GUARD, c.globals(), c.g("__name__")));
     Y.attr("rangeChanged").attr("connect")(vx::qt::weakSlot(*again, self));
+    watchMapping(c, self);
 }
 
 }  // namespace vx::plotfast

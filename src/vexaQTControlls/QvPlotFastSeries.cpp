@@ -52,19 +52,7 @@ class Quiet {
     explicit Quiet(handle s) : s_(s), was_(s.attr("blockSignals")(true)) {}
     // never throws: whatever goes wrong is reported as unraisable
     ~Quiet() {
-        try {
-            try {
-                s_.attr("blockSignals")(was_);
-                return;
-            } catch (py::error_already_set& e) {
-                e.restore();
-            } catch (const std::exception& e) {
-                PyErr_SetString(PyExc_RuntimeError, e.what());
-            }
-        } catch (...) {
-            PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
-        }
-        vx::reportUnraisable(s_.ptr());
+        if (failed([this] { s_.attr("blockSignals")(was_); })) vx::reportUnraisable(s_.ptr());
     }
     Quiet(const Quiet&) = delete;
     Quiet& operator=(const Quiet&) = delete;
@@ -172,15 +160,6 @@ bool standable(handle self) {
 
 namespace {
 
-// dataLine holds the very points the chart's own last update gave it.
-bool holdsOwn(handle self, handle item) {
-    py::object pts = self.attr("drawPts"), dl = self.attr("dataLine");
-    if (pts.is_none()) return false;
-    py::object n = py::int_(py::len(pts));
-    if (!vx::eq(dl.attr("count")(), n) || vx::eq(n, py::int_(0))) return false;
-    return PyLong_AsVoidPtr(py::object(item.attr("held")).ptr()) == vx::qtcontrols::firstPoint(dl);
-}
-
 // dataLine or an axis changed (a script's doing, or the chart's own pen):
 // which line paints is settled again.
 py::object changed(vx::Call&, handle ref, handle) {
@@ -193,6 +172,30 @@ py::object changed(vx::Call&, handle ref, handle) {
 }
 
 }  // namespace
+
+bool failed(const std::function<void()>& f) {
+    try {
+        try {
+            f();
+            return false;
+        } catch (py::error_already_set& e) {
+            e.restore();
+        } catch (const std::exception& e) {
+            PyErr_SetString(PyExc_RuntimeError, e.what());
+        }
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
+    }
+    return true;
+}
+
+bool holdsOwn(handle self, handle item) {
+    py::object pts = self.attr("drawPts"), dl = self.attr("dataLine");
+    if (pts.is_none()) return false;
+    py::object n = py::int_(py::len(pts));
+    if (!vx::eq(dl.attr("count")(), n) || vx::eq(n, py::int_(0))) return false;
+    return PyLong_AsVoidPtr(py::object(item.attr("held")).ptr()) == vx::qtcontrols::firstPoint(dl);
+}
 
 OwnUpdate::OwnUpdate(handle self) : item_(self.attr("drawLine")), was_(item_.attr("updating")) {
     item_.attr("updating") = true;
@@ -234,8 +237,10 @@ void settle(handle self, bool update) {
     Syncing scope(item);
     bool was = vx::truthy(item.attr("isVisible")());
     py::object line = lineItem(self);
-    bool own = !line.is_none() && !py::object(item.attr("pts")).is_none() && holdsOwn(self, item) &&
-               (update && was ? plainChart(self) : standable(self));
+    // before the plot area is laid out drawLine has nothing to paint yet, and stands
+    bool placed = !py::object(item.attr("pts")).is_none() || !itemAhead(self);
+    bool own =
+        !line.is_none() && placed && holdsOwn(self, item) && (update && was ? plainChart(self) : standable(self));
     if (own) {
         if (py::object(line.attr("graphicsEffect")()).is_none()) {
             // the line item paints nothing; Qt Charts leaves an item's effect alone
@@ -272,13 +277,14 @@ void watchSeries(const vx::Call& c, handle self) {
 bool quietPoints(handle self) {
     if (!onlyChartListens(self.attr("dataLine"))) return false;
     if (vx::truthy(self.attr("drawLine").attr("isVisible")())) return true;  // drawLine stands for dataLine now
-    return itemAhead(self) && standable(self) && !lineItem(self).is_none();
+    return standable(self) && !lineItem(self).is_none();
 }
 
 void ownCurve(const vx::Call& c, handle self, handle poly, const double* p, size_t n) {
     self.attr("drawPts") = py::reinterpret_borrow<py::object>(poly);
     showPoints(c, self, poly, p, n);
     settle(self, true);
+    if (vx::truthy(self.attr("drawLine").attr("isVisible")()) && !itemAhead(self)) awaitLayout(c, self);
 }
 
 void plainCurve(handle self) {
