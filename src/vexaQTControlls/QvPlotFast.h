@@ -9,7 +9,7 @@
 // it paints (pts), the plot area it was placed for (area), what dataLine was
 // last given (held, stale), dataLine's chart item (line, guard), the
 // chart's own update under way (updating, syncing) and the points set aside
-// while the chart maps anew (aside, laying, filter); beside it, on the
+// while the chart maps anew (aside, filter); beside it, on the
 // control, drawPts: every point of the chart's own last update.  Nothing of
 // it is shared between charts.
 #pragma once
@@ -108,8 +108,8 @@ void plainCurve(py::handle self);
 bool holdsOwn(py::handle self, py::handle item);
 
 // QvPlotFastAside.cpp: while dataLine's line item is not told of its points,
-// they are set aside (dataLine emptied quietly) for each change of the
-// mapping (axis ranges, plot area) and put back after it.
+// they are set aside (dataLine emptied quietly) for each change of an axis
+// range and for the first layout, and put back after it.
 // The axes' signals and the chart's layout filter watched (in makeCurve,
 // after drawLine's own slots: they reduce the points while they are aside,
 // when nothing else shares drawPts' buffer, so reading it copies nothing).
@@ -121,5 +121,8 @@ bool setAside(const vx::Call& c, py::handle self);
 // meanwhile; which line paints settled again.
 void putBack(py::handle self);
 bool isAside(py::handle self);
+// drawLine stands for dataLine before the plot area is laid out: the first
+// layout is watched, so that it maps none of dataLine's points.
+void awaitLayout(const vx::Call& c, py::handle self);
 
 }  // namespace vx::plotfast

@@ -11,8 +11,10 @@
 // and drawPts share them).
 //   Axis ranges: each axis tells of a new minimum or maximum before it moves
 // the series' mapping and of the new range after it.
-//   Layouts: the chart's resize and layout requests pass a filter that runs
-// the event itself between setting aside and putting back.
+//   The first layout: until the plot area is laid out, a filter on the
+// chart's resize and layout requests lays the chart out between setting
+// aside and putting back (the event then finds the layout done); it is
+// removed once the plot area is there.
 #include "QvPlotFast.h"
 #include "fastDisplay.h"
 
@@ -21,21 +23,6 @@ using py::handle;
 namespace vx::plotfast {
 
 namespace {
-
-// The item's flag name true while the scope lives, then false.
-class Flag {
-  public:
-    Flag(handle item, const char* name) : item_(item), name_(name) { item.attr(name) = true; }
-    ~Flag() {
-        if (PyObject_SetAttrString(item_.ptr(), name_, Py_False) < 0) vx::reportUnraisable(item_.ptr());
-    }
-    Flag(const Flag&) = delete;
-    Flag& operator=(const Flag&) = delete;
-
-  private:
-    handle item_;
-    const char* name_;
-};
 
 // dataLine's points put back (putBack) when the scope ends, whatever happened.
 class Back {
@@ -62,35 +49,44 @@ py::object before(vx::Call& c, handle ref, handle) {
     return vx::none();
 }
 
-// An axis's rangeChanged: the points back, unless a layout runs (it puts them back).
+// An axis's rangeChanged: the points back.
 py::object after(vx::Call&, handle ref, handle) {
     py::object self = chartOf(ref);
-    if (!self.is_none() && !vx::truthy(self.attr("drawLine").attr("laying"))) putBack(self);
+    if (!self.is_none()) putBack(self);
     return vx::none();
 }
 
-// A resize or layout request of the chart runs here, with the points set
-// aside (true: the event is done).
-bool layOut(vx::Call& c, handle filter, handle obj, handle event) {
+// A resize or layout request of the chart: the layout it asks for done here,
+// as the chart's layout does it for the event, with the points set aside
+// (where the line item is not told of them); the event then finds it done.
+// Once the plot area is there, the filter goes.
+void layOut(vx::Call& c, handle filter, handle event) {
     py::object QEvent = vx::import("PyQt5.QtCore").attr("QEvent");
     py::object type = event.attr("type")();
-    if (!vx::eq(type, QEvent.attr("GraphicsSceneResize")) && !vx::eq(type, QEvent.attr("LayoutRequest"))) return false;
+    bool resized = vx::eq(type, QEvent.attr("GraphicsSceneResize"));
+    if (!resized && !vx::eq(type, QEvent.attr("LayoutRequest"))) return;
     py::object self = chartOf(filter.attr("ctl"));
-    if (self.is_none()) return false;
-    py::object item = self.attr("drawLine");
-    if (vx::truthy(item.attr("laying")) || !setAside(c, self)) return false;
-    Back back(self);
-    Flag laying(item, "laying");
-    vx::import("PyQt5.QtCore").attr("QCoreApplication").attr("sendEvent")(obj, event);
-    return true;
+    if (self.is_none()) return;
+    py::object ct = self.attr("ct"), lay = ct.attr("layout")();
+    if (!lay.is_none() && setAside(c, self)) {
+        Back back(self);
+        if (resized && vx::truthy(lay.attr("isActivated")()))
+            lay.attr("setGeometry")(ct.attr("contentsRect")());
+        else
+            lay.attr("activate")();
+    }
+    if (itemAhead(self)) {
+        ct.attr("removeEventFilter")(filter);
+        self.attr("drawLine").attr("filter") = py::none();
+        filter.attr("deleteLater")();
+    }
 }
 
 // The filter's eventFilter: layOut, which never raises (PyQt aborts on a
 // filter's error): an error is printed as sys.excepthook would.
-py::object filterBody(vx::Call& c, handle filter, handle obj, handle event) {
-    bool done = false;
-    if (failed([&] { done = layOut(c, filter, obj, event); })) vx::printException();
-    return py::bool_(done);
+py::object filterBody(vx::Call& c, handle filter, handle, handle event) {
+    if (failed([&] { layOut(c, filter, event); })) vx::printException();
+    return py::bool_(false);
 }
 
 // The filter's class, made once: a QObject whose eventFilter is filterBody.
@@ -132,7 +128,6 @@ bool isAside(handle self) { return !py::object(self.attr("drawLine").attr("aside
 void watchMapping(const vx::Call& c, handle self) {
     py::object item = self.attr("drawLine");
     item.attr("aside") = py::none();
-    item.attr("laying") = false;
     static py::object* first = new py::object(vx::makeFunction(
         "before", "QvPlotFast.before", vx::body(before), {"ref", "*args"}, vx::GUARD, c.globals(), c.g("__name__")));
     static py::object* then = new py::object(vx::makeFunction(
@@ -144,6 +139,12 @@ void watchMapping(const vx::Call& c, handle self) {
         ax.attr("maxChanged").attr("connect")(b);
         ax.attr("rangeChanged").attr("connect")(a);
     }
+    item.attr("filter") = py::none();
+}
+
+void awaitLayout(const vx::Call& c, handle self) {
+    py::object item = self.attr("drawLine");
+    if (!py::object(item.attr("filter")).is_none()) return;
     py::object ct = self.attr("ct");
     py::object filter = filterClass(c)(ct);
     filter.attr("ctl") = vx::import("weakref").attr("ref")(self);

@@ -284,6 +284,7 @@ void ownCurve(const vx::Call& c, handle self, handle poly, const double* p, size
     self.attr("drawPts") = py::reinterpret_borrow<py::object>(poly);
     showPoints(c, self, poly, p, n);
     settle(self, true);
+    if (vx::truthy(self.attr("drawLine").attr("isVisible")()) && !itemAhead(self)) awaitLayout(c, self);
 }
 
 void plainCurve(handle self) {

@@ -1,6 +1,6 @@
 """QvPlotFast given a large block before its window is first shown costs what
 the same block costs after the show, in memory, and paints the same picture;
-so do a resize and a zoom of a shown chart holding such a block.  Qt Charts'
+so does a zoom of a shown chart holding such a block.  Qt Charts'
 own line item would map, stroke and shape every point at the first layout
 (about 1.5 GB at 2**22 samples)."""
 import json
@@ -38,13 +38,11 @@ else:
 if mode == "before":
     pf.setValue2DX(1 / 44100, x)
 win.show()
-if mode in ("after", "resize"):
+if mode in ("after", "zoom"):
     loop(0.1)
     pf.setValue2DX(1 / 44100, x)
 loop(0.4)
-if mode == "resize":
-    pf.resize(1.2, 1.1)
-    loop(0.1)
+if mode == "zoom":
     pf.rightDown()
     pf.setXlim(0, 0.04)
     loop(0.1)
@@ -68,11 +66,11 @@ def test_large_block_before_the_first_show_costs_and_paints_as_after(snippet, tm
     # one child at a time: each holds a few hundred MB, and GBs when it fails
     ref, ref_img = run(snippet, tmp_path, "after")
     assert ref["count"] == N and ref["own"]
-    for mode in ("before", "init", "resize"):
+    for mode in ("before", "init", "zoom"):
         got, img = run(snippet, tmp_path, mode)
         assert got["count"] == N and got["own"], mode
         assert got["rss"] - ref["rss"] < MB, (mode, got["rss"], ref["rss"])
-        if mode != "resize":
+        if mode != "zoom":
             assert np.array_equal(img, ref_img), mode
 
 
