@@ -35,10 +35,11 @@ namespace vx::handover {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t MAX_PENDING = 256;                      // calls of one control not yet taken
-constexpr size_t MAX_BYTES = size_t(512) << 20;          // held by a toolkit's calls not yet taken
-constexpr auto MAX_WAIT = std::chrono::seconds(1);       // for a GUI thread that takes no call
-constexpr auto RECHECK = std::chrono::milliseconds(50);  // a waiting worker looks at its stop flag
+constexpr size_t MAX_PENDING = 256;                         // calls of one control not yet taken
+constexpr size_t MAX_BYTES = size_t(512) << 20;             // held by a toolkit's calls not yet taken
+constexpr auto MAX_WAIT = std::chrono::seconds(1);          // for a GUI thread that takes no call
+constexpr auto RECHECK = std::chrono::milliseconds(50);     // a waiting worker looks at its stop flag
+constexpr auto ROUND_TIME = std::chrono::milliseconds(50);  // a round starts no call after it
 constexpr uint64_t NO_ROUND = static_cast<uint64_t>(-1);
 
 // done: the call ran or was dropped; its worker waits no more.
@@ -130,9 +131,11 @@ class Section {
     Queue roundQueue(Toolkit tk, size_t i);
     // A queue moved out by roundQueue, with the calls it did not run.
     void restoreRoundQueue(Toolkit tk, size_t i, Queue&& q);
-    // Ends tk's round: the calls not run go back in front of their queues.
+    // Ends tk's round: the calls not run go back in front of their queues;
+    // the queue of `cut` (the control the round's time ended in) comes last
+    // in the next round, so one control's backlog does not hold the others.
     // Returns the hook that asks for the next round, when calls are left.
-    void (*endRound(Toolkit tk))();
+    void (*endRound(Toolkit tk, PyObject* cut = nullptr))();
     // The calls of self not yet run, queued or in a running round, moved out
     // (empty while a handed-over call of self runs).
     Queue takeAllOf(PyObject* self);

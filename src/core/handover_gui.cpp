@@ -1,7 +1,8 @@
 // The GUI side of the hand-over: a round runs the calls its toolkit's
-// controls had pending when it began; a setter called on the GUI thread
-// first runs its control's calls not yet run.  Calls run on what was moved
-// out of the shared queues (see handover.h).
+// controls had pending when it began, for at most ROUND_TIME (at least one
+// call); a setter called on the GUI thread first runs its control's calls
+// not yet run.  Calls run on what was moved out of the shared queues (see
+// handover.h).
 #include "handover.h"
 
 namespace vx {
@@ -50,9 +51,10 @@ void done(Pending& p, Toolkit tk) {
 
 // Runs q's calls from the front, each one taken off before it runs, so a
 // call made on the GUI thread meanwhile finds only the calls after it.  A
-// KeyboardInterrupt stops and leaves the rest in q.  q was moved out of the
-// shared state: Python runs here.
-void runCalls(Queue& q) {
+// KeyboardInterrupt stops and leaves the rest in q, and so does the time
+// `until` once a call ran (false: calls are left for that reason).  q was
+// moved out of the shared state: Python runs here.
+bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
     int (*alive)(py::handle) = nullptr;
     {
         Section sec;
@@ -68,7 +70,7 @@ void runCalls(Queue& q) {
     if (!widgetAlive(q, alive)) {
         for (Pending& p : q.calls) done(p, q.tk);
         q.calls.clear();
-        return;
+        return true;
     }
     while (!q.calls.empty()) {
         Pending p = std::move(q.calls.front());
@@ -84,18 +86,21 @@ void runCalls(Queue& q) {
         } else {
             printException();
         }
+        if (!q.calls.empty() && Clock::now() >= until) return false;
     }
+    return true;
 }
 
 // Whatever leaves the round, its untaken calls go back and the next round
 // can be scheduled.
 struct EndOfRound {
     Toolkit tk;
+    PyObject* cut = nullptr;  // the control whose calls the time cut
     ~EndOfRound() {
         void (*later)() = nullptr;
         {
             Section sec;
-            later = sec.endRound(tk);
+            later = sec.endRound(tk, cut);
         }
         changed();
         if (!later) return;
@@ -126,6 +131,9 @@ void drainHandedOver(Toolkit tk) {
     if (!begun.begun) return;
     EndOfRound end{tk};
     changed(tk, true, begun.calls);  // the calls are taken: their workers go on while the round runs them
+    // However many calls workers queued while no round ran (their stop flag
+    // set, a wait ended), the GUI thread's own events come between rounds.
+    auto until = Clock::now() + ROUND_TIME;
     for (size_t i = 0; i < begun.queues; ++i) {
         Queue q;
         {
@@ -133,12 +141,19 @@ void drainHandedOver(Toolkit tk) {
             q = sec.roundQueue(tk, i);
         }
         if (!q.self) break;
+        bool all = false;
         try {
-            runCalls(q);
+            all = runCalls(q, until);
         } catch (...) {
             Section sec;
             sec.restoreRoundQueue(tk, i, std::move(q));
             throw;
+        }
+        if (!all || Clock::now() >= until) {
+            if (!all) end.cut = q.self.ptr();
+            Section sec;
+            sec.restoreRoundQueue(tk, i, std::move(q));
+            return;
         }
     }
 }

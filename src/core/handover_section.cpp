@@ -3,6 +3,8 @@
 // section's holder, or out to the caller as a Queue of its own.
 #include "handover.h"
 
+#include <algorithm>
+
 namespace vx::handover {
 
 struct State {
@@ -231,7 +233,7 @@ void Section::restoreRoundQueue(Toolkit tk, size_t i, Queue&& q) {
         queues_.push_back(std::move(q));
 }
 
-void (*Section::endRound(Toolkit tk))() {
+void (*Section::endRound(Toolkit tk, PyObject* cut))() {
     std::vector<Queue> round;
     round.swap(s.round[tk]);
     for (auto q = round.rbegin(); q != round.rend(); ++q) {
@@ -241,6 +243,11 @@ void (*Section::endRound(Toolkit tk))() {
             if (it == s.queues.end()) {
                 it = s.queues.emplace(k, Queue{q->self, tk, {}}).first;
                 s.order.push_front(k);
+            }
+            if (k == cut) {
+                auto o = std::find(s.order.begin(), s.order.end(), k);
+                if (o != s.order.end()) s.order.erase(o);
+                s.order.push_back(k);
             }
             for (auto p = q->calls.rbegin(); p != q->calls.rend(); ++p) {
                 if (p->ticket) p->ticket->stage = Stage::queued;

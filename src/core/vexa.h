@@ -138,7 +138,8 @@ enum Flags : unsigned {
     // has run the call, as a plain call returns once it ran.
     // A worker runs no faster than the GUI shows: while the control has a
     // pending call, a worker's call waits, without the GIL, until the GUI
-    // thread takes that call, then is pending itself.  Pending calls are
+    // thread takes that call, then is pending itself.  The GUI thread runs
+    // the calls in rounds of at most 50 ms, its own events between.  Pending calls are
     // bounded: 256 per control and 512 MiB of copies per toolkit; a call
     // beyond a bound waits for the GUI thread to take calls.  Each wait ends
     // after one second in which the GUI thread took and ran no call of the
@@ -463,8 +464,10 @@ struct ToolkitHooks {
 };
 void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 // Runs one round: the calls of tk's controls pending when it starts, on the
-// GUI thread.  A control whose declared widget (ClassDef::widget) is
-// destroyed has its calls dropped.
+// GUI thread, each control's in turn, starting no call once 50 ms have
+// passed (one call runs at least); the calls left run in the next rounds,
+// the control the time ended in last.  A control whose declared widget
+// (ClassDef::widget) is destroyed has its calls dropped.
 void drainHandedOver(Toolkit tk);
 // Calls of self not yet run (all controls of every module when self is
 // null): queued for a round or taken by a running round; a call its worker

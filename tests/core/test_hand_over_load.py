@@ -106,3 +106,75 @@ def test_workers_feeding_in_a_loop_never_block_the_gui_thread(snippet, toolkit, 
     assert rc == 0, err
     got = json.loads(out.strip().splitlines()[-1])
     assert got["made"] > 0 and got["ended"], got
+
+
+# A worker whose stop flag is set waits for nothing: its calls to an adding
+# setter queue up (here 60 of 20 ms each on the GUI thread) while no round
+# runs, then one call to another control.  The GUI thread's own timer still
+# runs between rounds, and the other control's call is not held until the
+# whole backlog has run.
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_backlog_of_slow_calls_runs_in_rounds_with_the_gui_between(toolkit, request):
+    import threading
+    import time
+
+    from tests.core import _vxcoretest as core
+    from tests.helpers import pump, qpump
+
+    seq = []
+    if toolkit == "qt":
+        from PyQt5.QtCore import QTimer
+        from PyQt5.QtWidgets import QWidget
+
+        app = request.getfixturevalue("qapp")
+        w1, w2 = QWidget(), QWidget()
+        slow, other = core.QtSink(w1), core.QtSink(w2)
+        timer = QTimer()
+        timer.timeout.connect(lambda: seq.append("t"))
+        timer.start(1)
+        stop_ticks = timer.stop
+        run = lambda ms: qpump(app, ms)
+    else:
+        import tkinter as tk
+
+        root = request.getfixturevalue("tk_root")
+        w1, w2 = tk.Label(root), tk.Label(root)
+        slow, other = core.TkSink(w1), core.TkSink(w2)
+        ticking = [True]
+
+        def tick():
+            if ticking[0]:
+                seq.append("t")
+                root.after(1, tick)
+
+        root.after(1, tick)
+        stop_ticks = lambda: ticking.__setitem__(0, False)
+        run = lambda ms: pump(root, ms)
+
+    def slow_add(v):  # the hand-over looks the method up on the object
+        time.sleep(0.02)
+        seq.append("a")
+        type(slow).add(slow, v)
+
+    slow.add = slow_add
+    other.add = lambda v: (seq.append("b"), type(other).add(other, v))
+
+    def feed():
+        threading.current_thread().st = 1
+        for k in range(60):
+            type(slow).add(slow, k)
+        type(other).add(other, "last")
+
+    worker = threading.Thread(target=feed)
+    worker.start()
+    worker.join(10)
+    assert not worker.is_alive() and core.pending() == 61
+    end = time.monotonic() + 30
+    while core.pending() and time.monotonic() < end:
+        run(50)
+    stop_ticks()
+    assert core.pending() == 0
+    assert [v for v, _ in slow.got] == list(range(60)) and [v for v, _ in other.got] == ["last"]
+    longest = max(len(r) for r in "".join(seq).replace("b", "").split("t"))
+    assert longest <= 10, "%d slow calls ran with no timer between" % longest
+    assert seq.index("b") < [i for i, c in enumerate(seq) if c == "a"][20], "".join(seq)
