@@ -331,9 +331,13 @@ def run_child(case):
                 done["final"] = now
         elif "ended" not in done:
             if not any(w.is_alive() for w in s["workers"]) or now - done["final"] > JOIN:
-                done["ended"] = now
-        elif core.pending() == 0 or now - done["ended"] > 10:
-            return quit_loop()
+                done["ended"] = done["moved"] = now
+        else:  # the calls left run in rounds: wait while they go down
+            left = core.pending()
+            if left != done.get("left"):
+                done["left"], done["moved"] = left, now
+            if left == 0 or now - done["moved"] > 10:
+                return quit_loop()
         if now > HANG_LOOP:
             done["backstop"] = True
             return quit_loop()
