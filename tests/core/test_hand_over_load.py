@@ -178,3 +178,5 @@ def test_a_backlog_of_slow_calls_runs_in_rounds_with_the_gui_between(toolkit, re
     longest = max(len(r) for r in "".join(seq).replace("b", "").split("t"))
     assert longest <= 10, "%d slow calls ran with no timer between" % longest
     assert seq.index("b") < [i for i, c in enumerate(seq) if c == "a"][20], "".join(seq)
+    for w in (w1, w2):
+        w.destroy() if toolkit == "tk" else w.deleteLater()
