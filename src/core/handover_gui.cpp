@@ -51,9 +51,9 @@ void done(Pending& p, Toolkit tk) {
 
 // Runs q's calls from the front, each one taken off before it runs, so a
 // call made on the GUI thread meanwhile finds only the calls after it.  A
-// KeyboardInterrupt stops and leaves the rest in q, and so does the time
-// `until` once a call ran (false: calls are left for that reason).  q was
-// moved out of the shared state: Python runs here.
+// KeyboardInterrupt stops and leaves the rest in q; so does the time
+// `until`, checked after each call (false: it has passed).  q was moved out
+// of the shared state: Python runs here.
 bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
     int (*alive)(py::handle) = nullptr;
     {
@@ -86,7 +86,7 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
         } else {
             printException();
         }
-        if (!q.calls.empty() && Clock::now() >= until) return false;
+        if (Clock::now() >= until) return false;
     }
     return true;
 }
@@ -141,16 +141,16 @@ void drainHandedOver(Toolkit tk) {
             q = sec.roundQueue(tk, i);
         }
         if (!q.self) break;
-        bool all = false;
+        bool inTime = false;
         try {
-            all = runCalls(q, until);
+            inTime = runCalls(q, until);
         } catch (...) {
             Section sec;
             sec.restoreRoundQueue(tk, i, std::move(q));
             throw;
         }
-        if (!all || Clock::now() >= until) {
-            if (!all) end.cut = q.self.ptr();
+        if (!inTime) {
+            if (!q.calls.empty()) end.cut = q.self.ptr();
             Section sec;
             sec.restoreRoundQueue(tk, i, std::move(q));
             return;
