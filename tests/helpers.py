@@ -95,6 +95,69 @@ def run_snippet(code, timeout=60, env=None):
     return p.returncode, p.stdout, p.stderr
 
 
+def build_tree():
+    """The build folder of scripts/build."""
+    return os.path.join(ROOT, os.environ.get("VEXA_BUILD_DIR") or "build")
+
+
+def _flags(tree, target):
+    """A target's compile flags in a Makefiles tree, its own paths made neutral."""
+    try:
+        with open(os.path.join(tree, "CMakeFiles", target + ".dir", "flags.make")) as f:
+            lines = [x for x in f if x.startswith(("CXX_DEFINES", "CXX_FLAGS", "CXX_INCLUDES"))]
+    except OSError:
+        return None
+    with open(os.path.join(tree, "CMakeCache.txt")) as f:
+        home = [x.split("=", 1)[1].strip() for x in f if x.startswith("CMAKE_HOME_DIRECTORY:")]
+    return "".join(lines).replace(home[0] if home else "\0", "<src>") if lines else None
+
+
+def reuse_objects(tree, skip=()):
+    """Copies the objects scripts/build compiled into tree, a tree freshly
+    configured (Unix Makefiles) from these sources or a copy of them, so that
+    its build compiles only what differs and links the rest: a target in skip,
+    a target whose compile flags differ (its paths aside), an object older than
+    its source.  The copies are newer than the tree's generated files, the
+    precompiled headers first.  Returns the number of objects copied (0 where
+    scripts/build's tree is missing or made by another generator)."""
+    import shutil
+
+    main = build_tree()
+    try:
+        with open(os.path.join(main, "CMakeCache.txt")) as f:
+            if "CMAKE_GENERATOR:INTERNAL=Unix Makefiles\n" not in f.read():
+                return 0
+        with open(os.path.join(tree, "CMakeCache.txt")) as f:
+            home = [x.split("=", 1)[1].strip() for x in f if x.startswith("CMAKE_HOME_DIRECTORY:")][0]
+    except (OSError, IndexError):
+        return 0
+    copied = 0
+    for d in sorted(glob.glob(os.path.join(main, "CMakeFiles", "*.dir"))):
+        target = os.path.basename(d)[:-4]
+        if target in skip or _flags(main, target) is None or _flags(main, target) != _flags(tree, target):
+            continue
+        pch = sorted(glob.glob(os.path.join(d, "*.gch")))
+        objects = []
+        for dirpath, _, files in os.walk(d):
+            for name in files:
+                if not name.endswith(".o"):
+                    continue
+                obj = os.path.join(dirpath, name)
+                rel = os.path.relpath(obj, d)[:-2]
+                try:
+                    if os.path.getmtime(obj) >= os.path.getmtime(os.path.join(home, rel)):
+                        objects.append(obj)
+                except OSError:
+                    pass
+        for f in pch + objects:
+            dest = os.path.join(tree, os.path.relpath(f, main))
+            if not os.path.isdir(os.path.dirname(dest)):
+                os.makedirs(os.path.dirname(dest))
+            shutil.copyfile(f, dest)  # a new time stamp: up to date for make
+        copied += len(objects)
+    return copied
+
+
 @contextlib.contextmanager
 def thread_errors():
     """Records the exceptions that end threads.  Used inside a test body:
@@ -281,6 +344,18 @@ def release(widget, x=5, y=5):
 def wait_for(cond, pump):
     """Runs the Tk main loop until cond() holds (however slow the machine)."""
     return wait_until(cond, lambda: pump(10))
+
+
+def drained(pump, *controls, timeout=DEADLINE):
+    """Runs the loop, pump(ms), until no call handed over from a worker is
+    pending (the calls of controls, or of every control): however many
+    rounds of at most 50 ms a backlog takes.  Returns True once none is."""
+    from tests.core import _vxcoretest as core
+
+    def left():
+        return sum(core.pending(c) for c in controls) if controls else core.pending()
+
+    return wait_until(lambda: left() == 0, lambda: pump(10), timeout)
 
 
 def pending(widget):

@@ -13,7 +13,7 @@ import textwrap
 import numpy as np
 import pytest
 
-from tests.helpers import ROOT
+from tests.helpers import HANG, ROOT, reuse_objects
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -32,7 +32,7 @@ KERNEL_TESTS = [
 
 
 def run(args, **kw):
-    p = subprocess.run(args, capture_output=True, text=True, timeout=kw.pop("timeout", 600), **kw)
+    p = subprocess.run(args, capture_output=True, text=True, timeout=kw.pop("timeout", HANG), **kw)
     assert p.returncode == 0, "%s failed (%d):\n%s\n%s" % (args[0], p.returncode, p.stdout[-4000:], p.stderr[-4000:])
     return p.stdout
 
@@ -48,19 +48,19 @@ def test_column_reduction_equals_its_definition():
 
 @pytest.fixture(scope="module")
 def scalar_build():
-    """Configures and builds the kernel users with VEXA_SCALAR_KERNELS into a
-    temporary folder beside the usual build: ccache, given paths relative to
-    the source tree, then reuses every object but the kernels'."""
+    """Configures the kernel users with VEXA_SCALAR_KERNELS in a temporary
+    folder beside the usual build, which lends it every object whose flags
+    are the same: only the kernels are compiled, the modules linked."""
     tmp = tempfile.mkdtemp(prefix="build-scalar-", dir=ROOT)
     try:
         env = dict(os.environ, CCACHE_BASEDIR=ROOT)
         out = os.path.join(tmp, "vexa")
-        generator = ["-G", "Ninja"] if shutil.which("ninja") else []  # quicker to start than make
-        run(["cmake", *generator, "-S", ROOT, "-B", tmp, "-DCMAKE_BUILD_TYPE=Release", "-DPython_EXECUTABLE=/usr/bin/python3",
+        run(["cmake", "-S", ROOT, "-B", tmp, "-DCMAKE_BUILD_TYPE=Release", "-DPython_EXECUTABLE=/usr/bin/python3",
              "-DVEXA_SCALAR_KERNELS=ON", "-DVEXA_OUT=" + out, "-DVEXA_KERNEL_TEST_OUT=" + tmp,
              "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], env=env)
+        reuse_objects(tmp)
         run(["cmake", "--build", tmp, "-j", str(os.cpu_count() or 2),
-             "--target", "vexaDSP", "_control", "vexaControlls", "kernels_test"], env=env)
+             "--target", "vexaDSP", "_control", "vexaControlls", "kernels_test"], env=env, timeout=3 * HANG)
         # The package: the freshly built modules beside the real package's other files.
         for name in os.listdir(os.path.join(ROOT, "vexa")):
             if not name.endswith(".so") and name != "__pycache__":

@@ -1,14 +1,15 @@
 """pip installs the package from a copy of the source tree into a fresh
-virtual environment, offline; from another folder, with no display, every
-module imports from the installed package, the data folders and stubs are
-there, and a small Qt instrument runs offscreen."""
+virtual environment, offline (its build links the objects scripts/build
+compiled); from another folder, with no display, every module imports from
+the installed package, the data folders and stubs are there, and a small Qt
+instrument runs offscreen."""
 import os
 import shutil
 import subprocess
 
 import pytest
 
-from tests.helpers import HEADLESS, ROOT
+from tests.helpers import DEADLINE, HANG, HEADLESS, ROOT, reuse_objects
 
 MODULES = ["vexaControlls", "vexaQTControlls", "vexaDSP", "vexaCodeGenerator", "Qvhtml", "vexaSimpleAudio",
            "qvffmpeg", "vexaSerial", "qvOpenCV", "vexaAudio", "vexaAppendPath", "_control", "qvColorWin", "_librosa"]
@@ -42,15 +43,15 @@ spec = dsp.QvSpectrum()
 gen.addCallBack2D(spec.setValue2D)
 spec.addCallBack2DAmp(plot.setValue2D)
 gen.setValueSingle(0)
+import time
+end = time.monotonic() + %d
 def done():
-    if plot.dataLine.count() > 1000 or done.n > 200:
+    if plot.dataLine.count() > 1000 or time.monotonic() > end:
         gen.setValueSingle(0) if gen.st == 1 else None
         print("points", plot.dataLine.count(), matplotlib.get_backend())
         app.quit()
     else:
-        done.n += 1
         QTimer.singleShot(25, done)
-done.n = 0
 QTimer.singleShot(25, done)
 app.exec()
 """
@@ -75,17 +76,24 @@ def test_pip_installs_into_a_venv_and_runs_from_another_folder(tmp_path):
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PIP_INDEX_URL")}
     subprocess.run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", str(venv)], check=True, env=env)
     py = str(venv / "bin" / "python3")
+    # setup.py's own tree, configured as setup.py does, holds the objects scripts/build compiled: pip's
+    # build compiles only what differs and links the modules.  Its output folder is set again by pip.
+    tree = src / "build-pip"
+    subprocess.run(["cmake", "-S", str(src), "-B", str(tree), "-DCMAKE_BUILD_TYPE=Release", "-DPython_EXECUTABLE=" + py,
+                    "-DVEXA_TESTS=OFF", "-DVEXA_OUT=" + str(tmp_path / "out")], check=True, env=env,
+                   stdout=subprocess.DEVNULL, timeout=HANG)
+    reuse_objects(str(tree))
     env["VEXA_BUILD_JOBS"] = "4"
     p = subprocess.run([py, "-m", "pip", "install", "--no-build-isolation", "--no-index", str(src)],
-                       capture_output=True, text=True, env=env, timeout=900)
+                       capture_output=True, text=True, env=env, timeout=3 * HANG)  # only catches a hang
     assert p.returncode == 0, p.stdout[-3000:] + p.stderr[-3000:]
     for k, v in HEADLESS.items():
         if v is None:
             env.pop(k, None)
         else:
             env[k] = v
-    p = subprocess.run([py, "-c", CHECK % MODULES], capture_output=True, text=True, env=env, cwd=elsewhere,
-                       timeout=120)
+    p = subprocess.run([py, "-c", CHECK % (MODULES, DEADLINE)], capture_output=True, text=True, env=env,
+                       cwd=elsewhere, timeout=HANG)
     assert p.returncode == 0, p.stderr
     assert "Traceback" not in p.stderr, p.stderr
     r = dict(line.split(" ", 1) for line in p.stdout.splitlines() if " " in line)
@@ -104,5 +112,5 @@ def test_inside_an_unbuilt_checkout_its_vexa_folder_hides_the_installed_package(
            "except ModuleNotFoundError as e:\n    print('missing', e.name)\n"
     for cwd, want in ((checkout, "missing vexa.vexaDSP"), (tmp_path, "built " + os.path.join(ROOT, "vexa"))):
         p = subprocess.run(["/usr/bin/python3", "-c", code], capture_output=True, text=True, cwd=cwd, env=env,
-                           timeout=120)
+                           timeout=HANG)
         assert p.stdout.strip() == want, p.stderr
