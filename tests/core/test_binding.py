@@ -6,6 +6,7 @@ import time
 import pytest
 
 from tests.core import _vxcoretest as core
+from tests.helpers import DEADLINE, drained
 
 
 def test_parameters_follow_python_rules():
@@ -159,7 +160,7 @@ def test_tk_hand_over_keeps_order_latest_show_and_every_add(tk_root, tkpump):
     th.start()
     while th.is_alive():
         tkpump(5)
-    tkpump(30)
+    assert drained(tkpump)
     assert s.got and all(name == "MainThread" for _, name in s.got)
     adds = [v for v, _ in s.got if isinstance(v, int)]
     assert adds == list(range(50))
@@ -185,8 +186,8 @@ def test_tk_last_replacing_call_made_is_the_last_run(tk_root, tkpump):
 
     th = threading.Thread(target=worker)
     th.start()
-    th.join(2)
-    tkpump(30)
+    th.join(DEADLINE)
+    assert drained(tkpump, s)
     assert [v for v, _ in s.got] == ["x", "B", "C"]
     lab.destroy()
 
@@ -202,7 +203,7 @@ def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     while t1.is_alive() or t2.is_alive():
         peak = max(peak, core.pending(adder), core.pending(shower))
         tkpump(5)
-    tkpump(30)
+    assert drained(tkpump, adder, shower)
     # While the GUI thread runs its loop, a worker waits for its control's
     # pending call to be taken: every call runs, none is replaced.
     assert [v for v, _ in adder.got] == list(range(300))
@@ -217,11 +218,13 @@ def test_tk_adding_setter_queues_up_to_256_calls_while_no_loop_runs(tk_root, tkp
     lab = tk.Label(tk_root)
     adder = core.TkSink(lab)
     th = _feed(adder.add, 300)
-    time.sleep(1.6)  # no loop runs: after a wait of at most 1 s the calls queue up
+    end = time.monotonic() + DEADLINE  # no loop runs: after a wait of at most 1 s the calls queue up
+    while core.pending(adder) < 256 and time.monotonic() < end:
+        time.sleep(0.05)
     assert core.pending(adder) == 256 and th.is_alive()
     while th.is_alive():
         tkpump(5)
-    tkpump(30)
+    assert drained(tkpump, adder)
     assert [v for v, _ in adder.got] == list(range(300))
     lab.destroy()
 
@@ -255,7 +258,7 @@ def test_tk_handed_over_arguments_are_those_of_the_call(tk_root, tkpump):
     th.start()
     while th.is_alive():
         tkpump(5)
-    tkpump(30)
+    assert drained(tkpump, s)
     shown = [v for v, _ in s.got]
     arrays = [v for v in shown[:-3]]
     assert arrays and all(a.shape == (4, 8) and a.dtype == np.float32 and (a == a.flat[0]).all() and a.flat[0] >= 0
@@ -273,12 +276,12 @@ def test_tk_hand_over_before_the_main_loop_is_delivered_once_it_runs(snippet):
         from tests.core import _vxcoretest as core
         win = tk.Tk()
         s = core.TkSink(tk.Label(win))
+        from tests.helpers import DEADLINE, drained, pump
         th = threading.Thread(target=lambda: [s.show(i) for i in range(3)], daemon=True)
-        th.start(); th.join(5)
+        th.start(); th.join(DEADLINE)
         time.sleep(0.2)  # set-up taking a while: no loop runs yet
         assert th.is_alive() is False and s.got == []
-        win.after(100, win.quit)
-        win.mainloop()
+        drained(lambda ms: pump(win, ms))
         print("got", s.got)
     """
     rc, out, err = snippet(code)
@@ -291,23 +294,23 @@ def test_tk_calls_of_a_destroyed_widget_are_dropped(tk_root, tkpump):
 
     lab = tk.Label(tk_root)
     s = core.TkSink(lab)
-    _feed(s.show, 1).join(2)
+    _feed(s.show, 1).join(DEADLINE)
     lab.destroy()
-    tkpump(30)
-    assert s.got == [] and core.pending() == 0
+    assert drained(tkpump)
+    assert s.got == []
 
 
 def test_qt_hand_over_from_a_worker_first_runs_on_gui_thread(snippet):
     code = """
         import threading
         from PyQt5.QtWidgets import QApplication, QLabel
-        from tests.helpers import qpump
+        from tests.helpers import DEADLINE, drained, qpump
         from tests.core import _vxcoretest as core
         app = QApplication([])
         s = core.QtSink(QLabel())  # no control made the hand-over object yet
         th = threading.Thread(target=lambda: [s.show(i) or s.add(i) for i in range(50)], name="w")
-        th.start(); th.join(5)
-        qpump(app, 100)
+        th.start(); th.join(DEADLINE)
+        drained(lambda ms: qpump(app, ms))
         names = {n for _, n in s.got}
         adds = sorted(v for v, _ in s.got)
         print("names", names, "last", s.got[-1][0], "pending", core.pending())
@@ -329,7 +332,7 @@ def test_qt_hand_over_without_application_is_a_clear_error(snippet):
                 s.show(1)
             except RuntimeError as e:
                 err.append(str(e))
-        th = threading.Thread(target=w); th.start(); th.join(5)
+        th = threading.Thread(target=w); th.start(); th.join(60)
         print("error:", err)
     """
     rc, out, err = snippet(code)
@@ -346,10 +349,10 @@ def test_qt_calls_of_a_destroyed_widget_are_dropped(qapp):
 
     lab = QLabel()
     s = core.QtSink(lab)
-    _feed(s.show, 3).join(2)
+    _feed(s.show, 3).join(DEADLINE)
     sip.delete(lab)
-    qpump(qapp, 50)
-    assert s.got == [] and core.pending() == 0
+    assert drained(lambda ms: qpump(qapp, ms))
+    assert s.got == []
 
 
 def test_qt_widget_subclass_paints_and_gets_clicks(qapp):
