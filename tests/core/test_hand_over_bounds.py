@@ -43,8 +43,8 @@ TOOLKITS = pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def child(snippet, toolkit, code, timeout=120):
     import textwrap
 
-    return snippet(textwrap.dedent(SETUP[toolkit]) + "import threading, time\n" + textwrap.dedent(code),
-                   timeout=timeout)
+    head = "import threading, time\nfrom tests.helpers import DEADLINE, drained, wait_until\n"
+    return snippet(textwrap.dedent(SETUP[toolkit]) + head + textwrap.dedent(code), timeout=timeout)
 
 
 @TOOLKITS
@@ -60,8 +60,8 @@ def test_a_failing_widget_check_is_reported_and_later_calls_are_delivered(snippe
             bad.show(k)
             good.show(k)
         for k in (1, 2):
-            th = threading.Thread(target=worker, args=(k,)); th.start(); th.join(5)
-            pump(300)
+            th = threading.Thread(target=worker, args=(k,)); th.start(); th.join(DEADLINE)
+            drained(pump)
         print("good", [v for v, _ in good.got], "bad", bad.got, "pending", core.pending())
     """)
     assert rc == 0, err
@@ -86,10 +86,7 @@ def test_a_stop_flag_that_runs_python_keeps_the_calls_whole(snippet, toolkit):
         f = Feeder(); f.start()
         while f.is_alive():
             pump(10)
-        for _ in range(100):  # a loaded machine may need more than one round
-            pump(50)
-            if core.pending() == 0 and s.got and s.got[-1][0] == 59:
-                break
+        wait_until(lambda: core.pending() == 0 and s.got and s.got[-1][0] == 59, lambda: pump(50))
         print("last", s.got[-1][0], "pending", core.pending())
     """)
     assert rc == 0, err
@@ -108,9 +105,9 @@ def test_a_worker_stops_at_the_count_bound_with_an_error_when_no_loop_runs(snipp
                 except RuntimeError as e:
                     failed.append((i, "add" in str(e)))
                     return
-        th = threading.Thread(target=worker, daemon=True); th.start(); th.join(30)
+        th = threading.Thread(target=worker, daemon=True); th.start(); th.join(DEADLINE)
         print("alive", th.is_alive(), "failed", failed, "pending", core.pending(s))
-        pump(300)
+        drained(pump)
         print("delivered", [v for v, _ in s.got] == list(range(256)))
     """)
     assert rc == 0, err
@@ -132,7 +129,7 @@ def test_a_worker_stops_at_the_byte_bound_with_an_error_when_no_loop_runs(snippe
                 except RuntimeError as e:
                     failed.append(i)
                     return
-        th = threading.Thread(target=worker, daemon=True); th.start(); th.join(30)
+        th = threading.Thread(target=worker, daemon=True); th.start(); th.join(DEADLINE)
         print("alive", th.is_alive(), "failed", failed, "pending", core.pending(s))
     """)
     assert rc == 0, err
@@ -160,7 +157,7 @@ def test_adding_setter_fed_while_the_gui_thread_joins_its_worker_ends(snippet, t
             for i in range(300):
                 p.addValue2D(t, np.sin(t * i))
         th = threading.Thread(target=feed, daemon=True); th.start()
-        th.join(30)  # the GUI thread runs no loop meanwhile
+        th.join(60)  # the GUI thread runs no loop meanwhile
         print("alive", th.is_alive())
     """ % {"tk": toolkit, "module": module, "win": win}
     rc, out, err = snippet(code, timeout=120)

@@ -118,7 +118,7 @@ def test_deleted_qt_applications_leave_a_daemon_feeder_quiet_and_later_ones_get_
         import numpy as np
         from PyQt5.QtWidgets import QApplication, QWidget
         import vexa.vexaQTControlls as qv
-        from tests.helpers import qpump
+        from tests.helpers import qpump, wait_until
         go, paused = threading.Event(), threading.Event()
         target = {}
         class Feeder(threading.Thread):
@@ -145,10 +145,7 @@ def test_deleted_qt_applications_leave_a_daemon_feeder_quiet_and_later_ones_get_
             target["lcd"] = lcd = qv.QvLCDNumber(win, 0, 210, 150, 60)
             win.show()
             go.set()
-            for _ in range(100):
-                qpump(app, 50)
-                if lcd.ax.value() > 1000:
-                    break
+            wait_until(lambda: lcd.ax.value() > 1000, lambda: qpump(app, 50))
             shown = lcd.ax.value() > 1000
             paused.clear()
             go.clear()

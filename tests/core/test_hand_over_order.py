@@ -7,7 +7,7 @@ import time
 import numpy as np
 
 from tests.core import _vxcoretest as core
-from tests.helpers import qpump
+from tests.helpers import DEADLINE, drained, qpump
 
 
 def test_tk_gui_call_runs_after_the_calls_workers_made_before_it(tk_root, tkpump):
@@ -45,7 +45,7 @@ def test_pending_counts_every_call_not_yet_run_of_any_module(tk_root, tkpump):
     worker.start()
     worker.join(5)
     assert core.pending() == 1 and core.pending(lab) == 1
-    end = time.monotonic() + 10
+    end = time.monotonic() + DEADLINE
     while core.pending() and time.monotonic() < end:
         tkpump(20)
     assert core.pending() == 0 and lab.ax.cget("text") == "7"
@@ -63,11 +63,11 @@ def test_pending_counts_every_call_not_yet_run_of_any_module(tk_root, tkpump):
         worker = threading.Thread(target=s.add, args=(v,))
         worker.start()
         worker.join(5)
-    end = time.monotonic() + 10
+    end = time.monotonic() + DEADLINE
     while not seen and time.monotonic() < end:
         tkpump(20)
     assert seen == [1]  # s2's call, taken by the same round, not yet run
-    tkpump(50)
+    drained(tkpump)
     assert [v for v, _ in s2.got] == ["b"] and core.pending() == 0
     for w in (lab.ax, w1, w2):
         w.destroy()

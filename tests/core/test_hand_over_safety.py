@@ -11,7 +11,7 @@ QT = """
     import numpy as np
     from PyQt5.QtWidgets import QApplication, QWidget
     from vexa import vexaQTControlls as qv
-    from tests.helpers import qpump
+    from tests.helpers import qpump, wait_until
     app = QApplication([])
     win = QWidget()
 """
@@ -36,10 +36,7 @@ def test_replaced_arguments_whose_finalizer_lets_the_gui_thread_in_do_not_crash(
         th.start()
         while th.is_alive():
             qpump(app, 5)
-        for _ in range(100):  # a loaded machine may need more than one round
-            qpump(app, 20)
-            if lcd.getValueSingle() == 2999:
-                break
+        wait_until(lambda: lcd.getValueSingle() == 2999, lambda: qpump(app, 20))  # however many rounds
         print("last", lcd.getValueSingle())
     """)
     assert rc == 0, err[-3000:]

@@ -12,6 +12,7 @@ from hypothesis import strategies as st
 
 from tests.core import _vxcoretest as core
 from tests.core.test_convert import Floaty, Indexy
+from tests.helpers import drained, wait_until
 
 
 def call(name, value):
@@ -119,12 +120,8 @@ def test_a_worker_s_wrong_value_is_refused_in_the_worker_before_the_hand_over(tk
 
     th = threading.Thread(target=worker)
     th.start()
-    for _ in range(500):
-        tkpump(10)
-        if not th.is_alive():
-            break
-    th.join(10)
-    tkpump(20)
+    wait_until(lambda: not th.is_alive(), lambda: tkpump(10))
+    assert drained(tkpump, sink)
     assert errors and errors[0].startswith("TkSink.showNumber: v")
     assert [v for v, _ in sink.got] == [440]
     assert core.pending(sink) == 0

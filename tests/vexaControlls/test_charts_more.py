@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
-from tests.helpers import wait_until
+from tests.helpers import drained, wait_until
 
 from .placelog import record_places
 
@@ -437,7 +437,7 @@ def run_worker(target, tkpump):
     th.start()
     while th.is_alive():
         tkpump(10)
-    tkpump(50)
+    assert drained(tkpump)
 
 
 def test_setters_off_the_tk_thread_run_on_it(win, tkpump):

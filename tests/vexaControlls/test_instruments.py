@@ -7,7 +7,7 @@ import pytest
 
 import vexa.vexaControlls as qv
 
-from tests.helpers import place_of
+from tests.helpers import drained, place_of
 
 
 def centre(ax, item):
@@ -496,7 +496,7 @@ def test_setters_from_a_worker_run_on_the_tk_thread(win, tkpump):
     t.start()
     while t.is_alive():
         tkpump(10)
-    tkpump(50)
+    assert drained(tkpump, k, g)
     assert threads and all(threads)
     assert k.getValueSingle() == 59 and g.getValueSingle() == 59
     ref = qv.QvKnob(win, 300, 0, 100, 100, val=59)

@@ -10,7 +10,7 @@ from PIL import Image
 
 import vexa.vexaControlls as qv
 
-from tests.helpers import place_of
+from tests.helpers import drained, place_of
 
 
 @pytest.fixture(scope="module")
@@ -173,7 +173,7 @@ def test_image_view_frames_from_a_worker_thread(win, tkpump):
     t.start()
     while t.is_alive():
         tkpump(10)
-    tkpump(50)
+    assert drained(tkpump, q)
     assert q.getValueImage().getpixel((0, 0)) == (19, 0, 0) and len(q.ax.find_all()) == 1
 
 
@@ -190,7 +190,7 @@ def test_tiles_from_a_worker_keep_every_tile(win, tkpump):
     t.start()
     while t.is_alive():
         tkpump(10)
-    tkpump(50)
+    assert drained(tkpump, s)
     assert [p.getpixel((0, 0))[0] for p in s.pilImage] == [10, 11, 12, 13, 14, 99]
 
 

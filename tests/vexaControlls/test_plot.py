@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import drained
 
 from .placelog import record_places
 
@@ -305,11 +306,7 @@ def test_setter_off_the_tk_thread_runs_on_it_with_latest_data(chart, tkpump):
     th.start()
     while th.is_alive():
         tkpump(10)
-    # the last call may still be pending on a loaded machine: pump until it ran
-    for _ in range(100):
-        if np.array_equal(p.x, np.arange(10.0) * 4):
-            break
-        tkpump(50)
+    assert drained(tkpump, p)  # a loaded machine may need several rounds
     assert seen and all(seen) and len(seen) <= 5
     assert np.array_equal(p.x, np.arange(10.0) * 4)
 

@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
+from tests.helpers import drained
 
 from .placelog import record_places
 
@@ -321,7 +322,7 @@ def test_setter_off_the_tk_thread_runs_on_it(win, tkpump):
     th.start()
     while th.is_alive():
         tkpump(10)
-    tkpump(50)
+    assert drained(tkpump, p)
     assert names and set(names) == {threading.main_thread().name}
     assert np.all(p.x == 0.4)
 

@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 from .conftest import geom
-from ..helpers import qpump
+from ..helpers import qpump, wait_until
 
 
 # ---------------------------------------------------------------- QvTimer
@@ -12,10 +12,7 @@ from ..helpers import qpump
 def run_ticks(qapp, t, n):
     """Lets the real timer tick until the count reaches n."""
     t.callBack1.append(lambda v: t.stop() if v >= n else None)
-    for _ in range(200):
-        if t.st == 0:
-            break
-        qpump(qapp, 10)
+    wait_until(lambda: t.st == 0, lambda: qpump(qapp, 10))
 
 
 def test_timer_counts_ticks_from_a_start(qv, qwin, qapp):
@@ -603,6 +600,7 @@ def test_play_a_missing_file_stays_stopped(qv, qwin, capsys):
 # ---------------------------------------------------------------- handlers Qt calls never abort
 
 GUARD_SETUP = """
+    import time
     import numpy as np
     from PyQt5.QtWidgets import QApplication, QWidget
     from PyQt5.QtCore import QEventLoop, QTimer, QObject, pyqtSignal, QByteArray
@@ -621,8 +619,8 @@ GUARD_SETUP = """
 GUARD_CASES = {
     "timer tick": """
         t = qv.QvTimer(w, 0, 0, 50, 20, msec=5); t.addCallBackSingle(boom); t.start()
-        for _ in range(100):
-            if t.sum >= 3: break
+        end = time.monotonic() + 60
+        while t.sum < 3 and time.monotonic() < end:
             pump(10)
         print("value", t.sum >= 3 and t.st == 1)
     """,

@@ -134,15 +134,13 @@ def test_any_other_change_draws_the_whole_figure(make, change):
 def resized(ch):
     """Resizes by (1.5, 1.25) and waits until the canvas has taken the new
     size and drawn itself at it."""
-    from tests.helpers import qpump
+    from tests.helpers import qpump, wait_until
     from PyQt5.QtWidgets import QApplication
 
     draws = Draws(ch)
     ch.resize(1.5, 1.25)
-    for _ in range(500):
-        if ch.chart.get_width_height() == (600, 375) and draws.n:
-            return
-        qpump(QApplication.instance(), 5)
+    wait_until(lambda: ch.chart.get_width_height() == (600, 375) and draws.n,
+               lambda: qpump(QApplication.instance(), 5))
     assert ch.chart.get_width_height() == (600, 375) and draws.n
 
 
