@@ -93,16 +93,19 @@ def test_fed_chart_leaves_the_gui_thread_its_time(snippet, qt, cls):
 # Three workers call the chart's setter in a loop (QvMonitor: setValue2DM,
 # one trace each, an adding setter) while the GUI thread runs its loop in
 # passes for 3 s.  Each worker waits while the chart has a pending call, so
-# no pass of the GUI thread is held up: a pass blocked for 5 s ends the child.
+# no pass of the GUI thread is held up: a pass blocked for DEADLINE s (a pass
+# the workers hold never ends) ends the child.
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 @pytest.mark.parametrize("cls", ["QvPlotBar", "QvMonitor", "QvStem", "QvPlot"])
 def test_workers_feeding_in_a_loop_never_block_the_gui_thread(snippet, toolkit, cls):
     import json
 
-    code = "import runpy, sys; sys.argv = ['feeders', %r, %r, '3', '5', '500'];" \
-           " runpy.run_path('tests/core/feeders.py', run_name='__main__')" % (toolkit, cls)
+    from tests.helpers import DEADLINE
+
+    code = "import runpy, sys; sys.argv = ['feeders', %r, %r, '3', '%d', '500'];" \
+           " runpy.run_path('tests/core/feeders.py', run_name='__main__')" % (toolkit, cls, DEADLINE)
     rc, out, err = snippet(code, timeout=120)
-    assert rc != 3, "a pass of the GUI thread was blocked for 5 s"
+    assert rc != 3, "a pass of the GUI thread was blocked for %d s" % DEADLINE
     assert rc == 0, err
     got = json.loads(out.strip().splitlines()[-1])
     assert got["made"] > 0 and got["ended"], got

@@ -10,16 +10,16 @@ import textwrap
 
 import pytest
 
-from tests.helpers import ROOT
+from tests.helpers import DEADLINE, HANG, ROOT
 
 WATCHDOG = """
     import os, sys, threading, time
     def _watchdog():
-        time.sleep(30)
+        time.sleep(%d)
         print("HUNG", file=sys.stderr, flush=True)
         os._exit(3)
     threading.Thread(target=_watchdog, daemon=True).start()
-"""
+""" % (2 * DEADLINE)
 
 WINDOW = {
     "tk": """
@@ -50,7 +50,7 @@ WINDOW = {
 }
 
 
-def child(code, timeout=120):
+def child(code, timeout=HANG):
     """Runs code in a fresh interpreter under the watchdog; (exit code, stdout, stderr)."""
     import os
 

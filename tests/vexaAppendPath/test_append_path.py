@@ -16,6 +16,7 @@ import pytest
 
 import vexa.vexaAppendPath as mPath
 import vexa.vexaControlls as qv
+from tests.helpers import HANG
 
 
 @pytest.fixture
@@ -179,7 +180,7 @@ def test_help_keeps_the_openers_error_text_off_the_console(tmp_path):
     opener.chmod(0o755)
     env = dict(os.environ, BROWSER="%s %%s" % opener, PYTHONPATH=os.pathsep.join(sys.path))
     code = "import vexa.vexaAppendPath as m, webbrowser; m.VEXAHelp(); print(type(webbrowser.subprocess.Popen))"
-    out = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=60)
+    out = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=HANG)
     assert out.returncode == 0, out.stderr
     assert "opener:" not in out.stderr and "Traceback" not in out.stderr
     assert out.stdout.splitlines()[-2:] == ["opener out", "<class 'type'>"]  # webbrowser's own subprocess again

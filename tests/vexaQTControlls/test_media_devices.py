@@ -9,6 +9,8 @@ import time
 
 import pytest
 
+from tests.helpers import HANG
+
 pytestmark = pytest.mark.skipif(not shutil.which("pulseaudio") or not shutil.which("pactl"),
                                 reason="PulseAudio is not installed")
 
@@ -125,7 +127,7 @@ def media(tmp_path_factory):
                         "-c:v", "libx264", "-pix_fmt", "yuv420p"],
     }
     for name, args in jobs.items():
-        subprocess.run(["ffmpeg", "-loglevel", "error", "-y"] + args + [str(d / name)], check=True, timeout=60)
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y"] + args + [str(d / name)], check=True, timeout=HANG)
     (d / "broken.mp4").write_text("no media here\n")
     return d
 

@@ -9,7 +9,7 @@ import sys
 import numpy as np
 import pytest
 
-from tests.helpers import qpump
+from tests.helpers import HANG, qpump
 
 
 @pytest.fixture
@@ -76,7 +76,7 @@ def test_native_path_only_on_the_tested_qt_version(version, path):
             "import vexa.vexaQTControlls as m; print(m._seriesPath)" % version)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     out = subprocess.run([sys.executable, "-c", code], cwd=ROOT, env=env, capture_output=True, text=True,
-                         timeout=120)
+                         timeout=HANG)
     assert out.returncode == 0, out.stderr
     assert out.stdout.split()[-1] == path
 
