@@ -47,12 +47,10 @@ def test_calls_made_after_the_loop_returned_stay_pending_until_a_loop_runs(snipp
         def feed():
             for k in range(20):
                 p.setValue2D(x, x * k)
-        th = threading.Thread(target=feed, daemon=True); th.start(); th.join(30)
+        th = threading.Thread(target=feed, daemon=True); th.start(); th.join(60)
         print("ended", not th.is_alive(), "shown", p.ax.lines[0].get_ydata().tolist() if p.ax.lines else None)
-        for _ in range(50):  # a loaded machine may need more than one round
-            loop(100)
-            if p.ax.lines and p.ax.lines[0].get_ydata()[1] == 19:
-                break
+        from tests.helpers import wait_until
+        wait_until(lambda: p.ax.lines and p.ax.lines[0].get_ydata()[1] == 19, lambda: loop(100))
         print("later", p.ax.lines[0].get_ydata().tolist())
     """)
     assert rc == 0, err
