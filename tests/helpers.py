@@ -109,7 +109,9 @@ def _flags(tree, target):
         return None
     with open(os.path.join(tree, "CMakeCache.txt")) as f:
         home = [x.split("=", 1)[1].strip() for x in f if x.startswith("CMAKE_HOME_DIRECTORY:")]
-    return "".join(lines).replace(home[0] if home else "\0", "<src>") if lines else None
+    if not lines:
+        return None
+    return "".join(lines).replace(home[0], "<src>") if home else "".join(lines)
 
 
 def reuse_objects(tree, skip=()):
