@@ -105,7 +105,7 @@ def test_output_replaced_only_after_success(media):
 
 def test_outputs_that_are_no_plain_files(fake):
     # An image sequence name is passed as it stands; a folder is refused
-    # before ffmpeg runs, as removing it would be.
+    # before ffmpeg runs.
     (fake.root / "o%d.mp4").write_text("kept")
     F.doFfmpeg("m", "", "o%d.mp4")
     assert fake.calls(1)[0][1][-1] == "o%d.mp4" and (fake.root / "o%d.mp4").read_text() == "kept"
@@ -113,6 +113,13 @@ def test_outputs_that_are_no_plain_files(fake):
     with pytest.raises(IsADirectoryError):
         F.doFfmpeg("m", "", "d.mp4")
     assert (fake.root / "d.mp4").is_dir() and len(fake.calls(2, timeout=0.3)) == 1
+    # An output in a missing folder: refused before ffmpeg runs.
+    with pytest.raises(FileNotFoundError):
+        F.doFfmpeg("m", "", "no such folder/o.mp4")
+    assert len(fake.calls(2, timeout=0.3)) == 1
+    # A protocol URL is no file: passed as it stands ("file:" names a file).
+    F.doFfmpeg("m", "", "pipe:1")
+    assert fake.calls(2)[1][1][-1] == "pipe:1"
 
 
 @pytest.mark.parametrize("export", [
