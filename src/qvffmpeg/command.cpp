@@ -2,8 +2,10 @@
 #include "command.h"
 
 #include "../shared/program.h"
+#include "../shared/replace.h"
 
-#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +51,13 @@ py::list split(handle text) {
     return out;
 }
 
+bool protocol(const std::string& name) {
+    static const char scheme[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
+    size_t n = std::strspn(name.c_str(), scheme);
+    return (n < name.size() && name[n] == ':') ||
+           (name.compare(0, 8, "subfile,") == 0 && name.find(':', 8) != std::string::npos);
+}
+
 py::object program(vx::Call& c, handle folder, const char* name) {
     py::object osPath = c.g("os").attr("path");
     py::object p = osPath.attr("join")(vx::pyStr(folder), name);
@@ -76,16 +85,21 @@ Cmd& Cmd::opts(handle text) {
 }
 
 Cmd& Cmd::name(handle file) {
-    for (handle t : split(file)) {
-        py::str s = py::reinterpret_borrow<py::str>(t);
-        argv.append(vx::truthy(s.attr("startswith")("-")) ? py::str("./") + s : s);
-    }
+    py::str s = vx::pyStr(file);
+    std::string bytes = py::cast<std::string>(c_.g("os").attr("fsencode")(s));
+    if (bytes.find('\0') != std::string::npos)
+        vx::raise(PyExc_ValueError, "embedded null character in " + std::string(py::repr(s)));
+    if (bytes.empty()) return *this;  // no name: no argument, as in the command text
+    if (vx::truthy(s.attr("startswith")("-"))) s = py::str("./") + s;
+    argv.append(s);
     return *this;
 }
 
 Cmd& Cmd::output(handle file) {
-    output_ = static_cast<Py_ssize_t>(py::len(argv));
-    return name(file);
+    Py_ssize_t at = static_cast<Py_ssize_t>(py::len(argv));
+    name(file);
+    if (static_cast<Py_ssize_t>(py::len(argv)) > at) output_ = at;
+    return *this;
 }
 
 Cmd& Cmd::arg(handle a) {
@@ -102,32 +116,18 @@ void Cmd::replaceOutput(handle dir, Unwritten unwritten) {
     checkFiles(dir);
     if (output_ < 0) return;
     py::object os = c_.g("os");
-    py::object osPath = os.attr("path");
-    for (Py_ssize_t i = output_, n = static_cast<Py_ssize_t>(py::len(argv)); i < n; ++i) {
-        py::str word = py::reinterpret_borrow<py::str>(argv[i]);
-        bool prefixed = vx::truthy(word.attr("startswith")("file:"));
-        py::str out = prefixed ? py::str(word[py::slice(5, PY_SSIZE_T_MAX, 1)]) : word;
-        if (imagePattern(py::cast<std::string>(os.attr("fsencode")(out)))) continue;
-        py::object path = osPath.attr("join")(where_, out);
-        if (!vx::truthy(osPath.attr("exists")(path))) continue;
-        if (vx::truthy(osPath.attr("isdir")(path)) && !vx::truthy(osPath.attr("islink")(path))) {
-            errno = EISDIR;  // as removing it would say
-            PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-            throw py::error_already_set();
-        }
-        py::tuple parts = osPath.attr("split")(out);
-        std::string file = py::str(parts[1]);
-        size_t dot = file.rfind('.');
-        py::object temp, tempPath;
-        do {  // a name nothing has: ffmpeg would ask before overwriting it
-            std::string made = ".vexa-" + std::string(py::str(os.attr("urandom")(8).attr("hex")())) +
-                               (dot == std::string::npos ? "" : file.substr(dot));
-            temp = osPath.attr("join")(parts[0], py::str(made));
-            tempPath = osPath.attr("join")(where_, temp);
-        } while (vx::truthy(osPath.attr("lexists")(tempPath)));
-        argv[static_cast<size_t>(i)] = prefixed ? py::str("file:") + py::str(temp) : py::str(temp);
-        swaps_.append(py::make_tuple(tempPath, path, unwritten == Unwritten::Removed));
-    }
+    py::str word = py::reinterpret_borrow<py::str>(argv[static_cast<size_t>(output_)]);
+    bool prefixed = vx::truthy(word.attr("startswith")("file:"));
+    py::str out = prefixed ? py::str(word[py::slice(5, PY_SSIZE_T_MAX, 1)]) : word;
+    std::string file = py::cast<std::string>(os.attr("fsencode")(out));
+    if (imagePattern(file) || (!prefixed && protocol(file))) return;  // no one file: as it stands
+    py::object path = os.attr("path").attr("join")(where_, out);
+    auto road = std::make_unique<vx::Replacement>(path);
+    std::string staged = road->stage(file.substr(file.rfind('/') + 1));
+    py::capsule held(road.release(), [](void* p) { delete static_cast<vx::Replacement*>(p); });
+    py::object name = os.attr("fsdecode")(py::bytes(staged));
+    argv[static_cast<size_t>(output_)] = prefixed ? py::object(py::str("file:") + py::str(name)) : name;
+    swaps_.append(py::make_tuple(held, path, unwritten == Unwritten::Removed));
 }
 
 Cmd& Cmd::console() {
@@ -142,22 +142,18 @@ py::object Cmd::input() const {
 
 namespace {
 
-// The outputs after ffmpeg: done, the new files replace the old ones (an old
-// one ffmpeg wrote nothing for goes, if so marked); else the new names go.
+// The output after ffmpeg: done, the new file replaces the old one (an old
+// one ffmpeg wrote nothing for goes, if so marked); else the new file goes.
 void settle(vx::Call& c, handle swaps, bool done) {
-    py::object os = c.g("os");
-    py::object lexists = os.attr("path").attr("lexists");
     for (handle s : swaps) {
         py::tuple swap = py::reinterpret_borrow<py::tuple>(s);
-        py::object temp = swap[0], path = swap[1];
-        bool removed = vx::truthy(swap[2]);
-        bool made = vx::truthy(lexists(temp));
-        if (done && made) {
-            os.attr("replace")(temp, path);
-        } else if (made) {
-            os.attr("remove")(temp);
-        } else if (done && removed && vx::truthy(lexists(path))) {
-            os.attr("remove")(path);
+        auto* road = static_cast<vx::Replacement*>(PyCapsule_GetPointer(py::object(swap[0]).ptr(), nullptr));
+        if (!road) throw py::error_already_set();
+        if (!done) {
+            road->abandon();
+        } else if (!road->commit() && vx::truthy(swap[2]) &&
+                   vx::truthy(c.g("os").attr("path").attr("lexists")(swap[1]))) {
+            c.g("os").attr("remove")(swap[1]);
         }
     }
 }

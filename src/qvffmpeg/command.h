@@ -1,6 +1,7 @@
 // Argument lists for ffmpeg and ffplay.  A command text of the media methods
 // is built piece by piece and never reaches a shell: fixed option texts split
-// on blanks, the caller's option text and file names split by split() below.
+// on blanks, the caller's option text split by split() below, and each file
+// name one argument, whole, blanks and quotes and all.
 #pragma once
 #include "../core/vexa.h"
 
@@ -14,6 +15,10 @@ namespace vx::media {
 // double quote or a NUL.
 py::list split(py::handle text);
 
+// True for a name ffmpeg takes as a protocol URL ("pipe:1", "udp://..."),
+// not as a file: a scheme of letters, digits, "+", "-" and "." before ":".
+bool protocol(const std::string& name);
+
 // <folder>/<name> (absolute) when that file exists, else the bare name, which
 // run() and start() look up on PATH (absolute entries only).
 py::object program(vx::Call& c, py::handle folder, const char* name);
@@ -23,20 +28,23 @@ class Cmd {
     Cmd(vx::Call& c, py::handle program);
     Cmd& fixed(const char* text);  // fixed option text
     Cmd& opts(py::handle text);    // the caller's option text
-    Cmd& name(py::handle file);    // a file name: a part starting with "-" goes as "./part"
+    // One file name, str() of file, as one argument (ValueError for a NUL;
+    // none for ""): one starting with "-" goes as "./name".
+    Cmd& name(py::handle file);
     Cmd& output(py::handle file);  // name(): the output replaceOutput() replaces
     Cmd& arg(py::handle a);        // one argument as it is
     // ffmpeg commands: refuses (ValueError, nothing removed or run) a command
     // that writes a file it also names elsewhere (samefile.cpp), relative
     // names taken in dir, the folder ffmpeg runs in (None: the working folder).
     void checkFiles(py::handle dir = py::none());
-    // checkFiles(), then each existing file of output() (an image sequence
-    // name aside) is given to ffmpeg as a new name in its folder that keeps
-    // its extension, so ffmpeg never asks before overwriting it and nothing
-    // is removed before ffmpeg has run.  When the program has ended, the new
-    // file takes the old one's place if ffmpeg succeeded, and the new name
-    // goes otherwise: after run() returns, or on the thread of start().  An
-    // old one ffmpeg succeeded without writing is `unwritten`.
+    // checkFiles(), then the file of output() (an image sequence name or a
+    // protocol URL aside) goes on the road of replace.h: ffmpeg writes a new
+    // file of the same name in a private folder beside it (so it never asks
+    // before overwriting, and nothing is touched before it has run); when the
+    // program has ended, the new content takes the output's place if ffmpeg
+    // succeeded, and goes otherwise: after run() returns, or on the thread of
+    // start().  An output that cannot be made raises before anything runs.
+    // An old one ffmpeg succeeded without writing is `unwritten`.
     enum class Unwritten { Removed, Kept };
     void replaceOutput(py::handle dir = py::none(), Unwritten unwritten = Unwritten::Removed);
     // The program keeps the terminal as its standard input (the recorder,
@@ -57,7 +65,7 @@ class Cmd {
     Py_ssize_t output_ = -1;  // where output()'s parts begin in argv
     bool console_ = false;
     py::object where_ = py::none();  // the folder of the checked names
-    py::list swaps_;                 // (new name, output, removed if unwritten): paths in where_
+    py::list swaps_;                 // (road capsule, output path, removed if unwritten)
 };
 
 // The folder the batch commands run in: <cwd>/ffmpeg511, or the working

@@ -1,7 +1,9 @@
 """Every Qvffmpeg/QvffmpegFilter command against the fake programs: the
-argument lists are the command texts split on blanks, no shell sees a name,
-and the working folder never changes."""
+argument lists are the command texts, option texts split on blanks and each
+file name one argument; no shell sees a name, and the working folder never
+changes."""
 import os
+import re
 
 import pytest
 
@@ -13,6 +15,12 @@ Q = qf.Qvffmpeg("ffmpeg511")
 F = qf.QvffmpegFilter("ffmpeg511")
 MPEG4 = " -vcodec mpeg4  -q:v 1 "
 BATCH = "batch"  # runs in <tmp>/ffmpeg511
+
+
+def named(text):
+    """text with each output ffmpeg writes in a private folder (".../.vexa-<hex>/o")
+    spelt by its file name ("o")."""
+    return re.sub(r"/[^\s]*/\.vexa-[0-9a-f]{16}/", "", text)
 
 # (call, [(program, text after the program, where it runs)], ...)
 TABLE = [
@@ -59,47 +67,49 @@ def test_command_table(fake, call, expected):
         fake.calls(1, timeout=0.3)
     where = {"": str(fake.root), BATCH: str(fake.folder)}
     want = [[prog, text.split(), where[w]] for prog, text, w in expected]
-    assert sorted(calls) == sorted(want)
+    assert sorted([prog, [named(a) for a in args], cwd] for prog, args, cwd in calls) == sorted(want)
 
 
-@pytest.mark.parametrize("name, args", [
-    ("a;touch X", ["a;touch", "X"]),
-    ("$(touch X)|touch X", ["$(touch", "X)|touch", "X"]),
-    ('"my file.mp4"', ["my file.mp4"]),
-    ("my file.mp4", ["my", "file.mp4"]),
-    ("-version.mp4", ["./-version.mp4"]),
-    ("\"Bob's clip.mp4\"", ["Bob's clip.mp4"]),
-    ("Bob's clip.mp4", ["Bob's", "clip.mp4"]),
-    ("a\\b.mp4 'c d'", ["a\\b.mp4", "'c", "d'"]),
-    ('"a b"c \t"" x"y"', ["a bc", "", "xy"]),
+@pytest.mark.parametrize("name, arg", [
+    ("a;touch X", "a;touch X"),
+    ("$(touch X)|touch X", "$(touch X)|touch X"),
+    ("my file.mp4", "my file.mp4"),
+    ('"my file.mp4"', '"my file.mp4"'),
+    ('"my clip.mp4', '"my clip.mp4'),
+    ("-version.mp4", "./-version.mp4"),
+    ("Bob's clip.mp4", "Bob's clip.mp4"),
+    ("a\\b.mp4 'c d'", "a\\b.mp4 'c d'"),
+    (" a\tb \n", " a\tb \n"),
 ])
-def test_names_never_reach_a_shell(fake, name, args):
+def test_a_name_is_one_argument_and_never_reaches_a_shell(fake, name, arg):
     F.doFfplay(name, "")
     Q.playVideo(name)
     F.doFfplaybat(name, "")
-    calls = fake.calls(3)
-    assert [c[1] for c in calls] == [args] * 3
+    F.doFfmpeg("m", "", name)
+    calls = fake.calls(4)
+    assert [c[1] for c in calls if c[0] == "ffplay"] == [[arg]] * 3
+    assert [named(c[1][-1]) for c in calls if c[0] == "ffmpeg"] == [arg.rsplit("/", 1)[-1]]
     assert not (fake.root / "X").exists() and not (fake.folder / "X").exists()
 
 
-def test_option_texts_split_like_names(fake):
+def test_option_texts_split_at_blanks_and_double_quotes_keep_a_part_whole(fake):
     F.doFfplayX("m", "-vf \"drawtext=text='it''s'\" -metadata title=\"a b\"\\")
     assert fake.calls(1)[0][1] == ["m", "-vf", "drawtext=text='it''s'", "-metadata", "title=a b\\"]
 
 
 @pytest.mark.parametrize("call", [
-    lambda t: F.doFfplay(t, ""), lambda t: F.doFfplay("m", t), lambda t: F.doFfmpeg("m", "", t),
-    lambda t: F.doFfmpegbat(t, "", "o"), lambda t: F.unShake("m", t, 3, 0), lambda t: Q.playVideo(t),
+    lambda t: F.doFfplay("m", t), lambda t: F.doFfplayX("m", t), lambda t: F.doFfmpeg("m", t, "o"),
+    lambda t: F.doFfmpegbat("m", t, "o"), lambda t: F.doImagebat("m", t, "o.png"),
 ])
-def test_unbalanced_double_quote_names_the_text(fake, call):
+def test_unbalanced_double_quote_in_an_option_text_names_the_text(fake, call):
     with pytest.raises(ValueError, match="my clip"):
-        call('"my clip.mp4')
+        call('-vf "my clip')
     assert fake.calls(1, timeout=0.3) == []
 
 
 @pytest.mark.parametrize("call", [
     lambda t: Q.playVideo(t), lambda t: Q.playVideoX(t, 480, 320, 0), lambda t: Q.getWavFile("i", t),
-    lambda t: F.doFfplayX("m", t), lambda t: F.doFfplayTwo("m", t),
+    lambda t: F.doFfplayX("m", t), lambda t: F.doFfplayTwo("m", t), lambda t: F.doFfmpeg("m", "", t),
 ])
 def test_nul_in_a_name_raises_in_the_caller(fake, call):
     with pytest.raises(ValueError):
@@ -114,19 +124,19 @@ def path_ffmpeg(tmp_path, monkeypatch):
     bin_dir = tmp_path / "bin"
     bin_dir.mkdir()
     out = bin_dir / "out"
-    (bin_dir / "ffmpeg").write_text('#!/bin/sh\necho "$@" > "%s"\npwd >> "%s"\n' % (out, out))
+    (bin_dir / "ffmpeg").write_text('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s"\npwd >> "%s"\n' % (out, out))
     (bin_dir / "ffmpeg").chmod(0o755)
     monkeypatch.setenv("PATH", str(bin_dir))
     monkeypatch.chdir(tmp_path)
-    return lambda: out.read_text().splitlines()
+    return lambda: [named(a) for a in out.read_text().splitlines()]
 
 
 def test_programs_fall_back_to_path(path_ffmpeg, tmp_path):
     qf.QvffmpegFilter("nowhere").doFfmpegImage("a b", "", "c")
-    assert path_ffmpeg() == ["-i a b -q:v 1 c", str(tmp_path)]
+    assert path_ffmpeg() == ["-i", "a b", "-q:v", "1", "c", str(tmp_path)]
     # Without a ffmpeg511 folder the batch commands run in the working folder.
     qf.QvffmpegFilter("ffmpeg511").doFfmpegInfo("a.mp4")
-    assert path_ffmpeg() == ["-i a.mp4", str(tmp_path)]
+    assert path_ffmpeg() == ["-i", "a.mp4", str(tmp_path)]
 
 
 def test_output_replaced_and_never_the_input(fake):
@@ -134,9 +144,9 @@ def test_output_replaced_and_never_the_input(fake):
     (fake.root / "o.mp4").write_text("old")
     F.doFfmpeg("m", "", "o.mp4")
     assert not (fake.root / "o.mp4").exists() and len(fake.calls()) == 1
-    # A quoted output name is the file ffmpeg writes.
+    # An output name with a blank is the file ffmpeg writes.
     (fake.root / "o k.mp4").write_text("old")
-    F.doFfmpeg("m", "", '"o k.mp4"')
+    F.doFfmpeg("m", "", "o k.mp4")
     assert not (fake.root / "o k.mp4").exists()
     # The input as output: refused before anything is removed or run.
     (fake.root / "in.mp4").write_text("keep")
@@ -183,7 +193,7 @@ def test_batch_commands_never_run_a_program_of_the_working_folder(tmp_path, monk
     f.doFfplaybat("a.wav", "")
     f.doFfmpegbat("a.wav", "", "b.wav")
     f.doImagebat("a.mp4", "", "b.png")
-    assert (tmp_path / "log").read_text().splitlines() == [
+    assert named((tmp_path / "log").read_text()).splitlines() == [
         "path ffmpeg -i a.wav", "path ffplay a.wav", "path ffmpeg -i a.wav -vcodec mpeg4 -q:v 1 b.wav",
         "path ffmpeg -i a.mp4 -q:v 1 b.png"]
 

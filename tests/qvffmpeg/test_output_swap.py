@@ -6,6 +6,7 @@ leaves every file as it was."""
 import hashlib
 import json
 import os
+import re
 import sys
 
 import pytest
@@ -65,7 +66,6 @@ UNSEEN = [
     ("l.m3u8", "", "in.ts", ["in.ts"]),
     ("x.wav", r"-filter_complex amovie=in\.wav", "in.wav", ["in.wav"]),
     ("x.wav", "-pattern_type glob -i in*.png", "in1.png", ["in1.png"]),
-    ("x.wav", "", "my song.wav", ["my", "song.wav"]),  # two outputs; no format for "my": fails
 ]
 
 
@@ -91,11 +91,11 @@ def test_output_replaced_only_after_success(media):
     F.doFfmpeg("in.wav", "-c:a nosuchcodec", "sub/o.wav")
     assert last_run(media)["rc"] != 0
     assert os.listdir(media / "sub") == ["o.wav"] and (media / "sub" / "o.wav").read_text() == "old"
-    # The new name is in the output's folder, hidden, with its extension.
+    # The new file is in a private folder in the output's folder, with its name.
     written = last_run(media)["argv"][-1]
-    assert written.startswith("sub/.vexa-") and written.endswith(".wav")
+    assert re.fullmatch(re.escape(str(media / "sub")) + r"/\.vexa-[0-9a-f]{16}/o\.wav", written)
     F.doFfmpeg("in.wav", "", "file:sub/o.wav")
-    assert last_run(media)["argv"][-1].startswith("file:sub/.vexa-")
+    assert last_run(media)["argv"][-1].startswith("file:%s/.vexa-" % (media / "sub"))
     assert os.listdir(media / "sub") == ["o.wav"] and (media / "sub" / "o.wav").read_bytes()[:4] == b"RIFF"
     # ffmpeg succeeded and wrote nothing there: the old output goes, as before.
     (media / "o.wav").write_text("old")
@@ -105,7 +105,7 @@ def test_output_replaced_only_after_success(media):
 
 def test_outputs_that_are_no_plain_files(fake):
     # An image sequence name is passed as it stands; a folder is refused
-    # before ffmpeg runs, as removing it would be.
+    # before ffmpeg runs.
     (fake.root / "o%d.mp4").write_text("kept")
     F.doFfmpeg("m", "", "o%d.mp4")
     assert fake.calls(1)[0][1][-1] == "o%d.mp4" and (fake.root / "o%d.mp4").read_text() == "kept"
@@ -113,6 +113,13 @@ def test_outputs_that_are_no_plain_files(fake):
     with pytest.raises(IsADirectoryError):
         F.doFfmpeg("m", "", "d.mp4")
     assert (fake.root / "d.mp4").is_dir() and len(fake.calls(2, timeout=0.3)) == 1
+    # An output in a missing folder: refused before ffmpeg runs.
+    with pytest.raises(FileNotFoundError):
+        F.doFfmpeg("m", "", "no such folder/o.mp4")
+    assert len(fake.calls(2, timeout=0.3)) == 1
+    # A protocol URL is no file: passed as it stands ("file:" names a file).
+    F.doFfmpeg("m", "", "pipe:1")
+    assert fake.calls(2)[1][1][-1] == "pipe:1"
 
 
 @pytest.mark.parametrize("export", [

@@ -129,7 +129,7 @@ def test_batch_commands_take_names_in_their_folder(fake):
     # The tool folder's input, spelt another way as the output.
     (fake.folder / "a.wav").write_text("keep")
     for call in (lambda: F.doFfmpegbat("a.wav", "-y", "./a.wav"), lambda: F.doImagebat("a.wav", "-y", "./a.wav"),
-                 lambda: F.doFfmpegInfo("a.wav file:a.wav")):
+                 lambda: F.doFfmpegbat("o.wav", "-i file:a.wav", "a.wav")):
         with pytest.raises(ValueError, match="a.wav"):
             call()
     assert (fake.folder / "a.wav").read_text() == "keep" and len(fake.calls()) == 1

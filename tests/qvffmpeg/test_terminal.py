@@ -60,7 +60,7 @@ import vexa.qvffmpeg as qvff
 
 ff = qvff.Qvffmpeg("ffmpeg511")
 root = tk.Tk()
-button = tk.Button(root, text="Convert", command=lambda: ff.getWavFile('"tone short.wav"', "converted.wav"))
+button = tk.Button(root, text="Convert", command=lambda: ff.getWavFile("tone short.wav", "converted.wav"))
 button.pack()
 root.update()
 
@@ -103,10 +103,10 @@ def new_threads_end(before):
             assert not t.is_alive()
 
 
-@pytest.mark.parametrize("inFile", ["missing.wav", '"tone.wav" -c:a nosuchcodec'])
+@pytest.mark.parametrize("inFile", ["missing.wav", "tone.wav"])
 def test_failed_conversion_keeps_the_old_output(tmp_path, monkeypatch, inFile):
     monkeypatch.chdir(tmp_path)
-    lavfi(tmp_path / "tone.wav", "sine=frequency=440:sample_rate=8000:duration=1")
+    (tmp_path / "tone.wav").write_text("no sound in here")  # ffmpeg cannot read it
     (tmp_path / "converted.wav").write_text("old")
     before = threading.enumerate()
     assert qf.Qvffmpeg("ffmpeg511").getWavFile(inFile, "converted.wav") is None

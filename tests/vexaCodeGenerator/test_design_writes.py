@@ -176,7 +176,7 @@ def created_modes(folder, save, rounds):
                 name = buf[k + 16:k + 16 + n].rstrip(b"\0").decode()
                 k += 16 + n
                 try:
-                    modes.append((name, stat.S_IMODE(os.stat(os.path.join(folder, name)).st_mode)))
+                    modes.append((name, os.stat(os.path.join(folder, name)).st_mode))
                 except FileNotFoundError:
                     pass
 
@@ -196,7 +196,8 @@ def created_modes(folder, save, rounds):
 
 def test_temporary_file_is_private_from_its_creation(tmp_path):
     """The design is 0600; a temporary file with the umask's mode would let
-    others read it while it is written."""
+    others read it while it is written.  What is made beside it is private:
+    a folder 0700 (the new file inside it is 0600), or a file 0600."""
     p = gen.VEXAParser()
     p.newXML()
     for i in range(3000):
@@ -210,7 +211,7 @@ def test_temporary_file_is_private_from_its_creation(tmp_path):
     finally:
         os.umask(old)
     assert modes, "no temporary file was seen"
-    assert all(m == 0o600 for _, m in modes), modes
+    assert all(stat.S_IMODE(m) == (0o700 if stat.S_ISDIR(m) else 0o600) for _, m in modes), modes
     assert stat.S_IMODE(os.stat(f).st_mode) == 0o600
 
 

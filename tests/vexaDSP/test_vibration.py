@@ -55,6 +55,23 @@ def test_one_degree_of_freedom(one_dof):
     assert not y.any()
 
 
+@pytest.mark.parametrize("M, C, K", [
+    (np.eye(1), 0.4 * np.eye(1), 4 * np.eye(1)),  # underdamped
+    (np.diag([1.0, 2.0, 1.5]),) + chain3()[1:],  # a chain of three underdamped modes
+    (np.eye(1), 5 * np.eye(1), 4 * np.eye(1)),  # overdamped
+    (np.eye(1), 4 * np.eye(1), 4 * np.eye(1)),  # critically damped
+    (np.eye(2), np.diag([5.0, 6.0]), np.diag([4.0, 9.0])),  # every mode critically damped or overdamped
+])
+def test_default_frequency_span_is_one_and_a_half_times_the_highest_damped_frequency(M, C, K):
+    v = dsp.VibeSystem(M, C, K)
+    with np.errstate(all="ignore"):  # the modal sum at a repeated eigenvalue
+        omega = v.freq_response()[0]
+        w = v.getFreqResponse(0, 0)[0]
+    assert np.allclose(omega, np.linspace(0, 1.5 * v.wd.max(), 1000)) and np.allclose(w, omega / np.pi)
+    if not (v.damping_ratio < 1 - 1e-6).any():  # no oscillating mode: the span collapses to (about) 0
+        assert omega.max() < 1e-6
+
+
 def test_matrices_are_shared_and_state_space_form():
     M, C, K = chain3()
     v = dsp.VibeSystem(M, C, K, name="bench")
