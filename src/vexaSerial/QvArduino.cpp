@@ -38,6 +38,7 @@ void init(vx::Call& c, handle self, handle msec, handle mLen) {
     self.attr("kk") = 0;
     self.attr("k0") = 0;
     self.attr("BackStr") = py::str("");
+    self.attr("mDropped") = 0;
     for (const char* name : vx::serial::kChannelNames)
         self.attr(name) = vx::mul(c.g("np").attr("arange")(mLen), py::int_(0));
 }
