@@ -3,18 +3,20 @@
 // build each carried channel's new buffer once (old tail, then the new
 // samples), which is what one shift per sample would leave, and a block
 // capture writes its rows in place, handing each block over as its last line
-// is stored.  "\n", "\r\n" and "\r" alone each end a line.  A line whose
-// end has not come by the read time-out is kept and completed by a later
-// read, up to kMaxPartialLine bytes; a longer one is dropped up to its end
-// and counted.  Lines the native
-// parser cannot read exactly (non-ASCII text, fields it refuses) go through
-// the interpreter.
+// is stored.  "\n", "\r\n" and "\r" alone each end a line.  A line whose end
+// has not come by the read time-out is kept and completed by a later read, up
+// to kMaxPartialLine bytes; a longer one is dropped up to its end and counted.
+// Lines the native parser cannot read exactly (non-ASCII text, fields it
+// refuses) go through the interpreter.  The channel buffers change, and each
+// push takes its eight buffers, in the driver's turn: a command from another
+// thread never mixes into a push (see core/push.h).
 #include "../kernels/samplerows.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "../core/ndbuf.h"
+#include "../core/push.h"
 #include "arduino.h"
 
 using namespace pybind11::literals;
@@ -165,8 +167,10 @@ class Poll {
         }
         // End-of-poll block hand-over: kk at or past CHLen with no block completed
         // line by line (CHLen below 1, kk set between polls).
-        if (vx::ge(attr("kk"), attr("CHLen"))) blockDone();
-        if (vx::lt(attr("mOrder"), py::int_(3))) handOver();
+        vx::pushWhole(self_, [&](vx::Pushes& out) {
+            if (vx::ge(attr("kk"), attr("CHLen"))) blockDone(out);
+            if (vx::lt(attr("mOrder"), py::int_(3))) handOver(out);
+        });
         self_.attr("k0") = vx::add(attr("k0"), attr("msec"));
         return vx::none();
     }
@@ -182,12 +186,10 @@ class Poll {
         return vx::none();
     }
 
-    void handOver() {
-        vx::fireArgs(self_, "callBack", [&] {
-            py::tuple t(8);
-            for (int k = 0; k < 8; ++k) t[k] = attr(vx::serial::kChannelNames[k]);
-            return t;
-        });
+    void handOver(vx::Pushes& out) {
+        py::tuple t(8);
+        for (int k = 0; k < 8; ++k) t[k] = attr(vx::serial::kChannelNames[k]);
+        out.add("callBack", t);
     }
 
     // Mode 1: one line; the start of a reply whose end comes later is kept.
@@ -302,7 +304,9 @@ class Poll {
         if (block)
             storeBlock();
         else
-            for (int k = 0; k < vx::kern::kChannels; ++k) shiftChannel(k);
+            vx::inTurn(self_, [&] {
+                for (int k = 0; k < vx::kern::kChannels; ++k) shiftChannel(k);
+            });
     }
 
     // Stream modes: the channel's buffer replaced by a new one in time order.
@@ -357,23 +361,34 @@ class Poll {
         return v < len ? static_cast<Py_ssize_t>(v) : len;
     }
 
-    void blockDone() {
+    void blockDone(vx::Pushes& out) {
         self_.attr("kk") = 0;
-        handOver();
+        handOver(out);
     }
 
     // Block capture: rows written in place at kk, in runs that end where a
-    // whole block completes.
+    // whole block completes; each run in a turn of its own, its block handed
+    // over after it (before the next run writes into the same arrays).
     void storeBlock() {
         size_t nrows = rows_.rows.size();
-        py::object ndarray = c_.g("np").attr("ndarray");
         for (size_t from = 0; from < nrows;) {
+            bool fast = true;
+            vx::pushWhole(self_, [&](vx::Pushes& out) { fast = storeRun(from, out); });
+            if (!fast) return storeBlockSlowly(from);
+        }
+    }
+
+    // One run from row `from` (moved past it); false when the buffers need the slow path.
+    bool storeRun(size_t& from, vx::Pushes& out) {
+        size_t nrows = rows_.rows.size();
+        py::object ndarray = c_.g("np").attr("ndarray");
+        {
             Py_ssize_t len = bufferLength(self_);
             py::object kkObj = attr("kk");
             Py_ssize_t kk = PyLong_CheckExact(kkObj.ptr()) ? PyLong_AsSsize_t(kkObj.ptr()) : -1;
             if (kk == -1) PyErr_Clear();
             Py_ssize_t end = len < 1 ? -1 : blockEnd(len);
-            if (len < 1 || kk < 0 || kk >= len || end < 0) return storeBlockSlowly(from);
+            if (len < 1 || kk < 0 || kk >= len || end < 0) return false;
             // a partial last row stores its values but completes nothing
             size_t whole = nrows - from - (rows_.partialLast ? 1 : 0);
             size_t need = kk < end ? static_cast<size_t>(end - kk) : 1;
@@ -393,28 +408,31 @@ class Poll {
                     ch[k] = views[k].p;
                     fast = views[k].ok();
                 }
-                if (!fast) return storeBlockSlowly(from);
+                if (!fast) return false;
                 next = vx::kern::storeBlock(ch, static_cast<size_t>(len), rows_, from, to, static_cast<size_t>(kk));
             }
             if (completes)
-                blockDone();
+                blockDone(out);
             else
                 self_.attr("kk") = py::int_(next);
             from = to;
         }
+        return true;
     }
 
     void storeBlockSlowly(size_t from) {
         size_t nrows = rows_.rows.size();
         for (size_t i = from; i < nrows; ++i) {
-            const SampleRow& r = rows_.rows[i];
-            for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
-            if (i + 1 == nrows && rows_.partialLast) break;
-            self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
-            if (completesBlock())
-                blockDone();
-            else if (vx::ge(attr("kk"), attr("mLen")))
-                self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
+            vx::pushWhole(self_, [&](vx::Pushes& out) {
+                const SampleRow& r = rows_.rows[i];
+                for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
+                if (i + 1 == nrows && rows_.partialLast) return;
+                self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
+                if (completesBlock())
+                    blockDone(out);
+                else if (vx::ge(attr("kk"), attr("mLen")))
+                    self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
+            });
         }
     }
 
