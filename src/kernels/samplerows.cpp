@@ -40,13 +40,28 @@ bool parseInt(const char* b, const char* e, int64_t& v) {
     return true;
 }
 
+size_t lineEnd(const char* p, size_t n, size_t from) {
+    if (from >= n) return n;
+    auto nl = static_cast<const char*>(std::memchr(p + from, '\n', n - from));
+    size_t lim = nl ? static_cast<size_t>(nl - p) : n;
+    auto cr = static_cast<const char*>(std::memchr(p + from, '\r', lim - from));
+    if (!cr) return nl ? lim + 1 : n;
+    size_t k = static_cast<size_t>(cr - p);
+    return k + 1 < n && p[k + 1] == '\n' ? k + 2 : k + 1;
+}
+
+size_t wholeLines(const char* p, size_t n) {
+    for (size_t i = n; i > 0; --i)
+        if (p[i - 1] == '\n' || p[i - 1] == '\r') return i;
+    return 0;
+}
+
 TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out) {
     TextStop st;
     size_t i = from;
     while (i < n) {
         const char* ls = p + i;
-        const char* nl = static_cast<const char*>(std::memchr(ls, '\n', n - i));
-        size_t le = nl ? static_cast<size_t>(nl - p) + 1 : n;
+        size_t le = lineEnd(p, n, i);
         const char* end = p + le;
         if (!ascii(ls, end)) {
             st.done = false;

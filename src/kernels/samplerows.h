@@ -41,8 +41,17 @@ struct TextStop {
     size_t backBegin = 0, backEnd = 0;  // the last of them
 };
 
-// Reads the lines of p[from, n), each up to and including '\n' (the last one
-// may lack it).  A line whose first byte is an ASCII digit is a sample line:
+// Where the line starting at p[from] ends, its line end included: "\n",
+// "\r\n" or a lone "\r" ends a line, as in universal newlines; n when no
+// line end comes.  A "\r" at p[n - 1] ends its line (a "\n" that follows
+// in a later read belongs to it).
+size_t lineEnd(const char* p, size_t n, size_t from);
+
+// Where the last line end of p[0, n) ends; 0 when there is none.
+size_t wholeLines(const char* p, size_t n);
+
+// Reads the lines of p[from, n), each up to and including its line end (the
+// last one may lack it).  A line whose first byte is an ASCII digit is a sample line:
 // split at every blank, its first eight fields are read with parseInt and
 // appended as one row.  Any other line is remembered as the last non-sample
 // line.  Stops before a line holding a byte above 0x7F or a field parseInt

@@ -7,7 +7,10 @@
 // pending tick's id is kept in tid: a stop cancels it, so no tick runs after a
 // stop and a quick restart never runs two chains.  A start while recording is
 // ignored.  The tick stops the recorder at the time limit and as soon as the
-// recording thread has ended (block count reached, or an error).
+// recording thread has ended (block count reached, or an error).  The block
+// is stored and taken in the control's turn: each delivery hands every entry
+// the one block it took, with a time axis of that block's length.
+#include "../core/push.h"
 #include "../toolkit/tk/control.h"
 #include "frames.h"
 
@@ -83,8 +86,24 @@ void eRecDataReady(vx::Call& c, handle self) {
     py::object rec = self.attr("Rec");
     py::object cur = c.g("threading").attr("current_thread")();
     if (cur.ptr() != rec.ptr() && py::isinstance(cur, c.g("recordThread"))) return;
-    self.attr("data") = vx::div(rec.attr("samples_in"), py::int_(32768));
-    self.attr("Ready") = 1;
+    py::object data = vx::div(rec.attr("samples_in"), py::int_(32768));
+    vx::inTurn(self, [&] {
+        self.attr("data") = data;
+        self.attr("Ready") = 1;
+    });
+}
+
+// The waiting block, if any, to callBack as (dt, data) and to callBack1 as (t, data).
+void deliver(vx::Call& c, handle self) {
+    vx::pushWhole(self, [&](vx::Pushes& out) {
+        if (is(self.attr("Ready"), 0)) return;
+        self.attr("Ready") = 0;
+        py::object dt = self.attr("dt"), data = self.attr("data");
+        out.add("callBack", py::make_tuple(dt, data));
+        if (py::len(self.attr("callBack1")) == 0) return;
+        py::object t = vx::mul(c.g("np").attr("arange")(py::len(data)), dt);
+        out.add("callBack1", py::make_tuple(t, data));
+    });
 }
 
 void eTimer(vx::Call& c, handle self) {
@@ -97,9 +116,7 @@ void eTimer(vx::Call& c, handle self) {
     self.attr("ax").attr("configure")("text"_a = py::str("Rec: ") + py::str(vx::pyFormat("{:.1f}", sec)));
     bool ended = is(self.attr("st"), 1) && vx::hasattr(self, "Rec") && is(self.attr("Rec").attr("st"), 1);
     if (vx::gt(self.attr("sum"), self.attr("TT")) || ended) stop(self);
-    if (is(self.attr("Ready"), 0)) return;
-    self.attr("Ready") = 0;
-    vx::tk::fireBlock(c.g("np"), self);
+    deliver(c, self);
 }
 
 py::object getArrayTwoX(handle self) { return py::make_tuple(self.attr("dt"), self.attr("data")); }

@@ -1,6 +1,10 @@
 // recordThread: reads a fixed number of blocks of 16-bit mono samples from the
 // default input device and calls fun() after each block.
 //
+// The stream is opened by start, on the calling thread: an input that cannot
+// be opened raises RuntimeError there, and the thread never runs.  The sound
+// system's probing (PyAudio's creation, the open) prints nothing.
+//
 // A daemon thread.  It ends after its block count, or after the block during
 // which st became 1; either way, and after an error too, its stream is stopped
 // and closed, PyAudio is terminated and st is 1 (an error still ends the
@@ -9,6 +13,7 @@
 // creation, the stream's open and close and the termination hold the
 // process's audio lock (PortAudio's start-up and shut-down are not
 // thread-safe).
+#include "../audio/quietprobe.h"
 #include "../audio/soundout.h"
 #include "../core/convert.h"
 #include "frames.h"
@@ -20,6 +25,18 @@ using namespace pybind11::literals;
 using py::handle;
 
 namespace {
+
+// Where start keeps the stream it opened until run takes it.
+constexpr const char* kStream = "_vexa_stream";
+
+// The default input, 16-bit mono at fs, blocks of chunk frames.
+py::object openStream(handle self) {
+    vx::AudioLock lock;
+    vx::QuietProbe quiet;
+    return self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
+                                       "rate"_a = self.attr("fs"), "frames_per_buffer"_a = self.attr("chunk"),
+                                       "input"_a = true);
+}
 
 void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun) {
     vx::audio::boundFrames(N, "recordThread");
@@ -35,6 +52,7 @@ void init(vx::Call& c, handle self, handle Fs, handle N, handle Sec, handle fun)
     self.attr("samples_in") = 0;
     {
         vx::AudioLock lock;
+        vx::QuietProbe quiet;
         self.attr("p") = pyaudio.attr("PyAudio")();
     }
     self.attr("st") = 0;
@@ -64,6 +82,7 @@ int pollInterval(handle self) {
 std::exception_ptr finish(handle self, handle stream) {
     std::exception_ptr first;
     vx::AudioLock lock;
+    vx::QuietProbe quiet;
     auto step = [&](handle obj, const char* method) {
         try {
             obj.attr(method)();
@@ -80,14 +99,17 @@ std::exception_ptr finish(handle self, handle stream) {
     return first;
 }
 
+// The stream start opened (taken from the thread object), or none.
+py::object takeStream(handle self) {
+    if (!vx::hasattr(self, kStream)) return py::none();
+    py::object stream = self.attr(kStream);
+    self.attr(kStream) = py::none();
+    return stream;
+}
+
 void record(vx::Call& c, handle self, py::object& stream) {
     py::object chunk = self.attr("chunk");
-    {
-        vx::AudioLock lock;
-        stream =
-            self.attr("p").attr("open")("format"_a = self.attr("sample_format"), "channels"_a = self.attr("channels"),
-                                        "rate"_a = self.attr("fs"), "frames_per_buffer"_a = chunk, "input"_a = true);
-    }
+    if (stream.is_none()) stream = openStream(self);
     py::object blocks = vx::pyInt(vx::mul(vx::div(self.attr("fs"), chunk), self.attr("time_in_seconds")));
     int pollMs = pollInterval(self);
     py::object np = c.g("np");
@@ -102,7 +124,7 @@ void record(vx::Call& c, handle self, py::object& stream) {
 }
 
 void run(vx::Call& c, handle self) {
-    py::object stream = py::none();
+    py::object stream = takeStream(self);
     try {
         record(c, self, stream);
     } catch (py::error_already_set&) {
@@ -112,11 +134,35 @@ void run(vx::Call& c, handle self) {
     if (std::exception_ptr e = finish(self, stream)) std::rethrow_exception(e);
 }
 
+// Opens the stream on the calling thread, then starts the thread.  An input
+// the sound system cannot open: PyAudio terminated, st 1, RuntimeError.
+void start(vx::Call& c, handle self) {
+    bool fresh = self.attr("ident").is_none();  // a second start: the thread class refuses it
+    if (fresh && (!vx::hasattr(self, kStream) || self.attr(kStream).is_none())) {
+        try {
+            self.attr(kStream) = openStream(self);
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_OSError)) throw;
+            std::string why = py::str(e.value());
+            finish(self, py::none());
+            vx::raise(PyExc_RuntimeError,
+                      "recordThread.start: the audio input could not be opened (" + why + "): nothing was recorded");
+        }
+    }
+    try {
+        c.g("threading").attr("Thread").attr("start")(self);
+    } catch (py::error_already_set&) {
+        if (fresh) finish(self, takeStream(self));
+        throw;
+    }
+}
+
 }  // namespace
 
 VX_DEFINE(vexaAudio, recordThread) {
     m.cls("recordThread", py::make_tuple(m.dict["threading"].attr("Thread")))
         .def("__init__", init, {"self", "Fs", "N", "Sec", "fun"})
+        .def("start", start, {"self"})
         .def("run", run, {"self"})
         .make();
 }

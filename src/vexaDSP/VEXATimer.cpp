@@ -1,4 +1,5 @@
 // VEXATimer: a time base that hands the elapsed time to its subscribers every msec ms.
+#include "../core/push.h"
 #include "blocks.h"
 #include "timerstate.h"
 
@@ -24,18 +25,22 @@ bool ticking(handle self) {
 }
 
 void setValueSingle(Call& c, handle self, handle v) {
-    if (eq(v, py::int_(0))) {
-        if (ticking(self)) return;
-        startWorker(c, self);
-        self.attr("TT") = 0;
-    } else if (!eq(self.attr("st"), py::int_(0))) {
-        stopWorker(self);
-    }
+    inTurn(self, [&] {
+        if (eq(v, py::int_(0))) {
+            if (ticking(self)) return;
+            startWorker(c, self);
+            self.attr("TT") = 0;
+        } else if (!eq(self.attr("st"), py::int_(0))) {
+            stopWorker(self);
+        }
+    });
 }
 
 void timeIntervalEvent(handle self) {
-    self.attr("TT") = add(self.attr("TT"), div(self.attr("msec"), py::int_(1000)));
-    fire(self, "callBack", [&] { return py::object(self.attr("TT")); });
+    pushWhole(self, [&](Pushes& out) {
+        self.attr("TT") = add(self.attr("TT"), div(self.attr("msec"), py::int_(1000)));
+        out.add(kCallBack, py::make_tuple(self.attr("TT")));
+    });
 }
 
 }  // namespace

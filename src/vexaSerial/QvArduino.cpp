@@ -3,6 +3,7 @@
 #include "arduino.h"
 
 #include "../core/convert.h"
+#include "../core/push.h"
 #include "../shared/membudget.h"
 
 using namespace pybind11::literals;
@@ -38,6 +39,7 @@ void init(vx::Call& c, handle self, handle msec, handle mLen) {
     self.attr("kk") = 0;
     self.attr("k0") = 0;
     self.attr("BackStr") = py::str("");
+    self.attr("mDropped") = 0;
     for (const char* name : vx::serial::kChannelNames)
         self.attr(name) = vx::mul(c.g("np").attr("arange")(mLen), py::int_(0));
 }
@@ -121,8 +123,8 @@ struct Keyword {
 };
 const Keyword kStreams[] = {{"adc", 0, false}, {"adcb", 2, false}, {"adca", 0, true}, {"adcab", 2, true}};
 
-py::object ADCMD(handle self, handle v) {
-    if (!connected(self)) return py::int_(-1);
+// The receive mode and its fields from the command text.
+void command(handle self, handle v) {
     self.attr("mOrder") = 0;
     py::object f = v.attr("split")(",");
     self.attr("k0") = 0;
@@ -139,6 +141,13 @@ py::object ADCMD(handle self, handle v) {
         if (vx::gt(self.attr("CHLen"), self.attr("mLen"))) self.attr("CHLen") = self.attr("mLen");
         for (const char* name : vx::serial::kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
     }
+}
+
+// The receive state changes in the driver's turn: a poll in progress never
+// mixes it into a push.
+py::object ADCMD(handle self, handle v) {
+    if (!connected(self)) return py::int_(-1);
+    vx::inTurn(self, [&] { command(self, v); });
     send(self, v.attr("encode")());
     return vx::none();
 }

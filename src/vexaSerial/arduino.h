@@ -12,12 +12,19 @@ inline constexpr const char* kChannelNames[] = {"mCH1", "mCH2", "mCH3", "mCH4", 
 inline constexpr const char* kPartialLine = "_vexa_partial";
 
 // The most bytes kept of a line whose end has not come (far more than eight
-// fields): a longer line is read as it stands, as if its end had come, and
-// what follows starts a new line.  So a board that sends no line end costs
-// each poll what it sent, not all it ever sent.
+// fields): a longer line is dropped, never read, up to its end, and counted
+// in mDropped.  So a board that sends no line end costs each poll what it
+// sent, not all it ever sent.
 inline constexpr Py_ssize_t kMaxPartialLine = 4096;
 
-// Drops a kept line start, if any.
+// What the poll knows of the last line end it read (an int, absent for 0):
+// kAfterCR, the last read ended in "\r", so a "\n" first in the next read
+// belongs to that line end; kDropping, a line cut at the bound is dropped up
+// to its end.  Emptying the port's input forgets it.
+inline constexpr const char* kLineState = "_vexa_lineEnd";
+inline constexpr long kAfterCR = 1, kDropping = 2;
+
+// Drops a kept line start and the line end state, if any.
 void dropPartialLine(py::handle self);
 
 // timeIntervalEvent(self): reads what the board sent, according to mOrder.

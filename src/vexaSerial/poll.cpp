@@ -3,16 +3,20 @@
 // build each carried channel's new buffer once (old tail, then the new
 // samples), which is what one shift per sample would leave, and a block
 // capture writes its rows in place, handing each block over as its last line
-// is stored.  A line whose end has not come by the read time-out is kept and
-// completed by a later read, up to kMaxPartialLine bytes.  Lines the native
-// parser cannot read exactly (non-ASCII text, fields it refuses) go through
-// the interpreter.
+// is stored.  "\n", "\r\n" and "\r" alone each end a line.  A line whose end
+// has not come by the read time-out is kept and completed by a later read, up
+// to kMaxPartialLine bytes; a longer one is dropped up to its end and counted.
+// Lines the native parser cannot read exactly (non-ASCII text, fields it
+// refuses) go through the interpreter.  The channel buffers change, and each
+// push takes its eight buffers, in the driver's turn: a command from another
+// thread never mixes into a push (see core/push.h).
 #include "../kernels/samplerows.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "../core/ndbuf.h"
+#include "../core/push.h"
 #include "arduino.h"
 
 using namespace pybind11::literals;
@@ -51,9 +55,29 @@ py::object asBytes(py::object data) {
     return vx::check(PyBytes_FromObject(data.ptr()));
 }
 
-bool endsLine(handle data) {
-    Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
-    return n > 0 && PyBytes_AS_STRING(data.ptr())[n - 1] == '\n';
+bool endsLine(const char* p, Py_ssize_t n) { return n > 0 && (p[n - 1] == '\n' || p[n - 1] == '\r'); }
+
+bool endsLine(handle data) { return endsLine(PyBytes_AS_STRING(data.ptr()), PyBytes_GET_SIZE(data.ptr())); }
+
+// True when the last line end of p[0, n) is a "\r" alone: a board whose lines
+// end so sends no "\n" a readline could wait for.
+bool lonelyCR(const char* p, Py_ssize_t n) {
+    size_t w = vx::kern::wholeLines(p, static_cast<size_t>(n));
+    return w > 0 && p[w - 1] == '\r';
+}
+
+long lineState(handle self) {
+    py::object v = vx::getattr(self, vx::serial::kLineState, py::int_(0));
+    long st = PyLong_Check(v.ptr()) ? PyLong_AsLong(v.ptr()) : 0;
+    if (st == -1 && PyErr_Occurred()) PyErr_Clear();
+    return st;
+}
+
+void setLineState(handle self, long st) { self.attr(vx::serial::kLineState) = py::int_(st); }
+
+// After text ending at p[n - 1]: a "\r" there may be followed by its "\n".
+void noteEnd(handle self, const char* p, Py_ssize_t n) {
+    setLineState(self, n > 0 && p[n - 1] == '\r' ? vx::serial::kAfterCR : 0);
 }
 
 // The kept start of a line (empty bytes when none); it is no longer kept.
@@ -68,23 +92,41 @@ py::object takePartialLine(handle self) {
     return held;
 }
 
-// Where the unfinished line p[start, n) is cut: the bytes from the cut on are
-// kept for a later read.  A line up to kMaxPartialLine bytes is kept whole; a
-// longer one is read now, as it stands, but for a character it ends inside.
-Py_ssize_t unfinishedLineCut(const char* p, Py_ssize_t start, Py_ssize_t n) {
-    if (n - start <= vx::serial::kMaxPartialLine) return start;
-    return n - static_cast<Py_ssize_t>(vx::kern::openCharTail(p + start, static_cast<size_t>(n - start)));
+// Keeps the unfinished line p[start, n) for a later read: up to
+// kMaxPartialLine bytes; a longer one is dropped, counted, and what comes up
+// to its end dropped too.  Returns start.
+Py_ssize_t keepTail(handle self, const char* p, Py_ssize_t start, Py_ssize_t n) {
+    if (n - start <= vx::serial::kMaxPartialLine) {
+        self.attr(vx::serial::kPartialLine) = py::bytes(p + start, n - start);
+        setLineState(self, 0);
+        return start;
+    }
+    self.attr(vx::serial::kPartialLine) = py::bytes("");
+    self.attr("mDropped") = vx::add(vx::getattr(self, "mDropped", py::int_(0)), py::int_(1));
+    setLineState(self, vx::serial::kDropping);
+    return start;
 }
 
-// Keeps p[cut, n) as the start of the next line; returns the cut.
-Py_ssize_t keepFrom(handle self, const char* p, Py_ssize_t cut, Py_ssize_t n) {
-    self.attr(vx::serial::kPartialLine) = py::bytes(p + cut, n - cut);
-    return cut;
-}
-
-// What was kept, then what the port gave.
+// What was kept, then what the port gave, less what belongs to a line end
+// or a dropped line read before.
 py::object afterPartialLine(handle self, py::object data) {
     data = asBytes(std::move(data));
+    long st = lineState(self);
+    if (st != 0) {
+        const char* p = PyBytes_AS_STRING(data.ptr());
+        auto n = static_cast<size_t>(PyBytes_GET_SIZE(data.ptr()));
+        size_t skip = 0;
+        if (st == vx::serial::kAfterCR) {
+            skip = n > 0 && p[0] == '\n' ? 1 : 0;
+            if (n > 0) setLineState(self, 0);
+        } else if (vx::kern::wholeLines(p, n) == 0) {
+            skip = n;  // still inside the dropped line
+        } else {
+            skip = vx::kern::lineEnd(p, n, 0);
+            setLineState(self, skip == n && p[n - 1] == '\r' ? vx::serial::kAfterCR : 0);
+        }
+        if (skip > 0) data = py::bytes(p + skip, n - skip);
+    }
     py::object held = takePartialLine(self);
     if (PyBytes_GET_SIZE(held.ptr()) == 0) return data;
     return vx::add(held, data);
@@ -104,7 +146,9 @@ class Poll {
                 return vx::none();
             }
             if (isMode(mode, 4)) {
-                self_.attr("BackStr") = afterPartialLine(self_, port("read_all")).attr("decode")();
+                py::object all = afterPartialLine(self_, port("read_all"));
+                noteEnd(self_, PyBytes_AS_STRING(all.ptr()), PyBytes_GET_SIZE(all.ptr()));
+                self_.attr("BackStr") = all.attr("decode")();
                 return vx::none();
             }
             if (isMode(mode, 0) || isMode(mode, 3)) {
@@ -123,8 +167,10 @@ class Poll {
         }
         // End-of-poll block hand-over: kk at or past CHLen with no block completed
         // line by line (CHLen below 1, kk set between polls).
-        if (vx::ge(attr("kk"), attr("CHLen"))) blockDone();
-        if (vx::lt(attr("mOrder"), py::int_(3))) handOver();
+        vx::pushWhole(self_, [&](vx::Pushes& out) {
+            if (vx::ge(attr("kk"), attr("CHLen"))) blockDone(out);
+            if (vx::lt(attr("mOrder"), py::int_(3))) handOver(out);
+        });
         self_.attr("k0") = vx::add(attr("k0"), attr("msec"));
         return vx::none();
     }
@@ -140,27 +186,30 @@ class Poll {
         return vx::none();
     }
 
-    void handOver() {
-        vx::fireArgs(self_, "callBack", [&] {
-            py::tuple t(8);
-            for (int k = 0; k < 8; ++k) t[k] = attr(vx::serial::kChannelNames[k]);
-            return t;
-        });
+    void handOver(vx::Pushes& out) {
+        py::tuple t(8);
+        for (int k = 0; k < 8; ++k) t[k] = attr(vx::serial::kChannelNames[k]);
+        out.add("callBack", t);
     }
 
     // Mode 1: one line; the start of a reply whose end comes later is kept.
+    // Lines after the first one (a board ending its lines in "\r") are kept
+    // for the next poll.
     void lineReply() {
         py::object line = afterPartialLine(self_, port("readline"));
         Py_ssize_t n = PyBytes_GET_SIZE(line.ptr());
-        if (endsLine(line)) {
-            self_.attr("BackStr") = line.attr("decode")();
+        const char* p = PyBytes_AS_STRING(line.ptr());
+        if (vx::kern::wholeLines(p, static_cast<size_t>(n)) == 0) {
+            if (n > 0) keepTail(self_, p, 0, n);
             return;
         }
-        const char* p = PyBytes_AS_STRING(line.ptr());
-        Py_ssize_t cut = unfinishedLineCut(p, 0, n);
-        py::object reply = cut > 0 ? vx::check(PyUnicode_DecodeUTF8(p, cut, "strict")) : py::object();
-        keepFrom(self_, p, cut, n);
-        if (reply) self_.attr("BackStr") = reply;
+        auto e = static_cast<Py_ssize_t>(vx::kern::lineEnd(p, static_cast<size_t>(n), 0));
+        py::object reply = vx::check(PyUnicode_DecodeUTF8(p, e, "strict"));
+        if (e < n)
+            keepTail(self_, p, e, n);
+        else
+            noteEnd(self_, p, n);
+        self_.attr("BackStr") = reply;
     }
 
     // Mode 0 or 3: the lines waiting, the last one completed by readline;
@@ -169,17 +218,17 @@ class Poll {
     void textPass(bool block) {
         py::object data = afterPartialLine(self_, port("read_all"));
         Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
-        if (n == 0) return;  // emptied by the other thread: this pass ends
-        if (!endsLine(data)) {
+        if (n == 0) return;  // emptied by the other thread (or a dropped line): this pass ends
+        if (!endsLine(data) && !lonelyCR(PyBytes_AS_STRING(data.ptr()), n)) {
             data = vx::add(data, asBytes(port("readline")));
             n = PyBytes_GET_SIZE(data.ptr());
         }
         const char* p = PyBytes_AS_STRING(data.ptr());
         if (!endsLine(data)) {
-            const void* nl = memrchr(p, '\n', static_cast<size_t>(n));
-            Py_ssize_t whole = nl == nullptr ? 0 : static_cast<const char*>(nl) - p + 1;
-            n = keepFrom(self_, p, unfinishedLineCut(p, whole, n), n);
+            n = keepTail(self_, p, static_cast<Py_ssize_t>(vx::kern::wholeLines(p, static_cast<size_t>(n))), n);
             if (n == 0) return;
+        } else {
+            noteEnd(self_, p, n);
         }
         rows_.clear();
         py::object back;
@@ -255,7 +304,9 @@ class Poll {
         if (block)
             storeBlock();
         else
-            for (int k = 0; k < vx::kern::kChannels; ++k) shiftChannel(k);
+            vx::inTurn(self_, [&] {
+                for (int k = 0; k < vx::kern::kChannels; ++k) shiftChannel(k);
+            });
     }
 
     // Stream modes: the channel's buffer replaced by a new one in time order.
@@ -310,23 +361,34 @@ class Poll {
         return v < len ? static_cast<Py_ssize_t>(v) : len;
     }
 
-    void blockDone() {
+    void blockDone(vx::Pushes& out) {
         self_.attr("kk") = 0;
-        handOver();
+        handOver(out);
     }
 
     // Block capture: rows written in place at kk, in runs that end where a
-    // whole block completes.
+    // whole block completes; each run in a turn of its own, its block handed
+    // over after it (before the next run writes into the same arrays).
     void storeBlock() {
         size_t nrows = rows_.rows.size();
-        py::object ndarray = c_.g("np").attr("ndarray");
         for (size_t from = 0; from < nrows;) {
+            bool fast = true;
+            vx::pushWhole(self_, [&](vx::Pushes& out) { fast = storeRun(from, out); });
+            if (!fast) return storeBlockSlowly(from);
+        }
+    }
+
+    // One run from row `from` (moved past it); false when the buffers need the slow path.
+    bool storeRun(size_t& from, vx::Pushes& out) {
+        size_t nrows = rows_.rows.size();
+        py::object ndarray = c_.g("np").attr("ndarray");
+        {
             Py_ssize_t len = bufferLength(self_);
             py::object kkObj = attr("kk");
             Py_ssize_t kk = PyLong_CheckExact(kkObj.ptr()) ? PyLong_AsSsize_t(kkObj.ptr()) : -1;
             if (kk == -1) PyErr_Clear();
             Py_ssize_t end = len < 1 ? -1 : blockEnd(len);
-            if (len < 1 || kk < 0 || kk >= len || end < 0) return storeBlockSlowly(from);
+            if (len < 1 || kk < 0 || kk >= len || end < 0) return false;
             // a partial last row stores its values but completes nothing
             size_t whole = nrows - from - (rows_.partialLast ? 1 : 0);
             size_t need = kk < end ? static_cast<size_t>(end - kk) : 1;
@@ -346,28 +408,31 @@ class Poll {
                     ch[k] = views[k].p;
                     fast = views[k].ok();
                 }
-                if (!fast) return storeBlockSlowly(from);
+                if (!fast) return false;
                 next = vx::kern::storeBlock(ch, static_cast<size_t>(len), rows_, from, to, static_cast<size_t>(kk));
             }
             if (completes)
-                blockDone();
+                blockDone(out);
             else
                 self_.attr("kk") = py::int_(next);
             from = to;
         }
+        return true;
     }
 
     void storeBlockSlowly(size_t from) {
         size_t nrows = rows_.rows.size();
         for (size_t i = from; i < nrows; ++i) {
-            const SampleRow& r = rows_.rows[i];
-            for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
-            if (i + 1 == nrows && rows_.partialLast) break;
-            self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
-            if (completesBlock())
-                blockDone();
-            else if (vx::ge(attr("kk"), attr("mLen")))
-                self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
+            vx::pushWhole(self_, [&](vx::Pushes& out) {
+                const SampleRow& r = rows_.rows[i];
+                for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
+                if (i + 1 == nrows && rows_.partialLast) return;
+                self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
+                if (completesBlock())
+                    blockDone(out);
+                else if (vx::ge(attr("kk"), attr("mLen")))
+                    self_.attr("kk") = vx::sub(attr("kk"), py::int_(1));
+            });
         }
     }
 
@@ -382,6 +447,7 @@ namespace vx::serial {
 
 void dropPartialLine(handle self) {
     if (vx::hasattr(self, kPartialLine)) self.attr(kPartialLine) = py::bytes("");
+    if (vx::hasattr(self, kLineState)) self.attr(kLineState) = py::int_(0);
 }
 
 py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }

@@ -68,11 +68,12 @@ def test_stop_request_is_read_after_each_block(fake_audio, st, blocks):
 
 
 def test_errors_end_the_thread_and_still_clean_up(fake_audio):
+    # an input that cannot be opened: one error on the caller, no thread runs
     fake_audio.fail_open = True
-    with thread_errors() as errors:
-        t, calls = record(44100, 1024, 1)
-    assert len(errors) == 1 and isinstance(errors[0], OSError) and calls == []
-    assert t.st == 1 and t.p.log[1:] == ["terminate"]
+    t = qa.recordThread(44100, 1024, 1, lambda: 1 / 0)
+    with pytest.raises(RuntimeError, match="audio input could not be opened"):
+        t.start()
+    assert t.st == 1 and t.p.log[1:] == ["terminate"] and t.ident is None
 
     fake_audio.fail_open = False
     with thread_errors() as errors:

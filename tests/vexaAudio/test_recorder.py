@@ -123,15 +123,14 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
     assert rec.labels == ["Rec: 0.1"]
     assert len(got) == 1 and np.array_equal(got[0] * 32768, ramp(2, 800))  # the last block still comes
 
-    fake_audio.fail_open = True  # no input device
+    fake_audio.fail_open = True  # no input device: one error on the caller, no tick
     rec.labels.clear()
     with thread_errors() as errors:
-        rec.setValueSingle(0)
-        rec.Rec.join(DEADLINE)
-    assert wait_for(lambda: rec.st == 0, tkpump)
-    tkpump(250)
-    assert len(errors) == 1 and isinstance(errors[0], OSError)
-    assert rec.labels == ["Rec: 0.1"] and rec.st == 0 and len(got) == 1
+        with pytest.raises(RuntimeError, match="audio input could not be opened"):
+            rec.setValueSingle(0)
+        tkpump(250)
+    assert errors == [] and not rec.Rec.is_alive()
+    assert rec.labels == [] and rec.st == 0 and rec.tid is None and len(got) == 1
 
 
 def test_stop_cancels_the_tick_and_a_restart_counts_from_zero(rec, fake_audio, tkpump):
@@ -198,3 +197,48 @@ def test_a_failing_start_raises_to_the_caller(rec, fake_audio, tkpump):
         rec.setValueSingle(0)
     tkpump(250)
     assert rec.st == 0 and rec.tid is None and rec.labels == []
+
+
+def test_blocks_stored_while_a_tick_delivers_come_whole(rec):
+    """The recording thread stores blocks of changing lengths while the GUI
+    thread's tick hands them out: every entry gets a block and a time axis of
+    the same length, and the entries of one tick the same block."""
+    import random
+    import sys
+    import threading
+    import time
+
+    class Source:  # stands for the thread in Rec: its samples_in
+        samples_in = np.zeros(10, np.int16)
+        st, ident = 0, None
+
+    src = Source()
+    rec.Rec = src
+    rec.eRecDataReady()
+    got = []
+    for _ in range(2):
+        rec.addCallBack2D(lambda t, x: got.append((len(t), len(x), id(x))))
+    stop = threading.Event()
+
+    def record():
+        r = random.Random(5)
+        while not stop.is_set():
+            src.samples_in = np.zeros(r.randrange(1, 400), np.int16)
+            rec.eRecDataReady()
+
+    saved = sys.getswitchinterval()
+    sys.setswitchinterval(1e-5)
+    t = threading.Thread(target=record, daemon=True)
+    t.start()
+    end = time.monotonic() + DEADLINE
+    try:
+        while len(got) < 20000 and time.monotonic() < end:
+            rec.Ready = 1
+            qa.QvRecorder.eTimer(rec)  # st 0: no next tick is armed
+    finally:
+        stop.set()
+        sys.setswitchinterval(saved)
+        t.join(DEADLINE)
+    assert len(got) >= 20000
+    assert [g for g in got if g[0] != g[1]] == []
+    assert all(a[2] == b[2] for a, b in zip(got[::2], got[1::2]))

@@ -1,6 +1,6 @@
 """Real sound: QvRecorder records the monitor of a PulseAudio null sink while
-a known sine plays into the sink; without any sound server it stops with one
-error."""
+a known sine plays into the sink; without any sound server a start raises
+one clear error on the caller."""
 RECORD = """
 import subprocess, tkinter as tk
 import numpy as np
@@ -56,27 +56,25 @@ def test_records_what_plays_into_the_sink(null_sink, snippet):
     assert lines["match"] == "True", out  # ... of the very sine that was played
 
 
-def test_without_an_input_device_it_stops_with_one_error(snippet):
+def test_without_an_input_device_one_clear_error_on_the_caller(snippet):
     rc, out, err = snippet("""
         import tkinter as tk
         import vexa.vexaAudio as qa
         root = tk.Tk()
         r = qa.QvRecorder(root, 0, 0, 100, 30)
-        r.setValueSingle(0)
-        r.Rec.join(30)  # without a device the thread fails before the first tick runs
-        def check():
-            if r.st == 0 or r.Rec.st == 0:
-                root.after(300, root.quit)  # and no tick after the stop
-            else:
-                root.after(10, check)
-        root.after(10, check)
+        try:
+            r.setValueSingle(0)
+        except RuntimeError as e:
+            print("raised", "audio input" in str(e))
+        root.after(300, root.quit)  # no tick after the refused start
         root.mainloop()
-        print("state", r.st, r.Rec.st, r.Rec.is_alive(), r.ax.cget("text"))
+        print("state", r.st, r.tid, r.Rec.st, r.Rec.is_alive(), r.ax.cget("text"))
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"}, timeout=180)
     assert rc == 0, err
     if "state 1" in out:
         import pytest
 
         pytest.skip("this machine has an input device")
-    assert "state 0 1 False Rec: 0.1" in out
-    assert err.count("Exception in thread") == 1 and "OSError" in err
+    assert "raised True" in out and "state 0 None 1 False Rec: 0" in out
+    # the sound system's probing stays off the console, and no thread fails
+    assert err == ""

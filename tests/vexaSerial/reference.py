@@ -64,35 +64,65 @@ def _hand_over(d):
 
 
 PARTIAL = "_vexa_partial"
+STATE = "_vexa_lineEnd"  # 1: a "\n" next belongs to a "\r" read last; 2: dropping a cut line
 LINE_BOUND = 4096  # the most the poll keeps of a line whose end has not come
 
 
-def _open_char(b):
-    """How many bytes at the end of b start a UTF-8 character they do not finish."""
-    for i in range(1, min(3, len(b)) + 1):
-        c = b[-i]
-        if c & 0xC0 != 0x80:
-            size = 4 if c >= 0xF0 else 3 if c >= 0xE0 else 2 if c >= 0xC0 else 1
-            return i if size > i else 0
-    return 0
+def _uline(port):
+    """One line as universal newlines read it: up to "\n", "\r\n" or "\r"
+    alone; what there is when no line end comes."""
+    b = bytearray()
+    while port.inWaiting():
+        c = port.read(1)
+        b += c
+        if c == b"\n":
+            break
+        if c == b"\r":
+            if port.buf[:1] == b"\n":
+                b += port.read(1)
+            break
+    return bytes(b)
 
 
-def _line(d, read):
-    """What was kept of a line, then read(); a line still without its end is
-    kept for a later read and gives None, unless it is longer than LINE_BOUND:
-    then it is given as it stands, but for a character it ends inside."""
-    b = getattr(d, PARTIAL, b"") + read()
-    cut = len(b)
-    if not b.endswith(b"\n"):
-        cut = len(b) - _open_char(b) if len(b) > LINE_BOUND else 0
-    setattr(d, PARTIAL, b[cut:])
-    return b[:cut] or None
+def _ended(d, b):
+    """A line end was read: a "\r" last, with nothing after it yet, may be
+    followed by its "\n"."""
+    setattr(d, STATE, 1 if b.endswith(b"\r") and not d.mDevice.inWaiting() else 0)
+
+
+def _line(d):
+    """What was kept of a line, then the next line; a line still without its
+    end is kept for a later read and gives None, unless it is longer than
+    LINE_BOUND: then it is dropped (counted in mDropped) up to its end."""
+    st = getattr(d, STATE, 0)
+    b = _uline(d.mDevice)
+    if st == 1 and b[:1] == b"\n":
+        b = b[1:]
+    if st == 2:
+        if b.endswith((b"\n", b"\r")):
+            _ended(d, b)
+        return None
+    if st == 1 and b:
+        setattr(d, STATE, 0)
+    b = getattr(d, PARTIAL, b"") + b
+    if not b.endswith((b"\n", b"\r")):
+        if len(b) > LINE_BOUND:
+            d.mDropped += 1
+            b = b""
+            setattr(d, STATE, 2)
+        elif b:
+            setattr(d, STATE, 0)
+        setattr(d, PARTIAL, b)
+        return None
+    setattr(d, PARTIAL, b"")
+    _ended(d, b)
+    return b
 
 
 def _sample_line(d):
     """Reads one line: its fields when it is a sample line, else None (and
     the text in text). A line not ended yet gives None too."""
-    b = _line(d, d.mDevice.readline)
+    b = _line(d)
     if not b:
         return None, None
     s = b.decode()
@@ -114,16 +144,22 @@ def part_poll(d):
             elif s is not None:
                 d.BackStr = s
         elif d.mOrder == 1:
-            b = _line(d, d.mDevice.readline)
+            b = _line(d)
             if b is not None:
                 d.BackStr = b.decode()
             return
         elif d.mOrder == 4:
-            d.BackStr = (getattr(d, PARTIAL, b"") + d.mDevice.read_all()).decode()
+            b = d.mDevice.read_all()
+            if getattr(d, STATE, 0) == 1 and b[:1] == b"\n":
+                b = b[1:]
+            b = getattr(d, PARTIAL, b"") + b
+            d.BackStr = b.decode()
             setattr(d, PARTIAL, b"")
+            setattr(d, STATE, 1 if b.endswith(b"\r") else 0)
             return
         elif d.mOrder == 2:
             setattr(d, PARTIAL, b"")
+            setattr(d, STATE, 0)
             if d.CH < 1:
                 d.mDevice.read_all()
                 return
@@ -146,6 +182,7 @@ def part_poll(d):
         else:
             d.mDevice.read_all()
             setattr(d, PARTIAL, b"")
+            setattr(d, STATE, 0)
             return
     if d.kk >= d.CHLen:
         d.kk = 0

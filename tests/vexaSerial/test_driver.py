@@ -242,3 +242,21 @@ def test_close_while_streaming(ser, board, open_driver, capfd):
         time.sleep(0.1)
     err = capfd.readouterr().err
     assert "Traceback" not in err and "Exception in thread" not in err
+
+
+def test_a_board_ending_its_lines_in_cr_alone(ser, board, open_driver):
+    """b"512 300\\r" again and again on a real port: every line is read, none
+    waits for a "\\n", nothing is dropped, the poll goes on."""
+    d = open_driver(mLen=64)
+    calls = []
+    d.addCallBack(lambda *a: calls.append(1))
+    d.openCOM(board.path, 115200)
+    d.ADCMD("x\n")  # the text stream; the board only answers the line
+    assert wait_for(lambda: d.BackStr == "OK x\r\n")
+    for k in range(40):
+        board.send_raw(b"512 %d\r" % (300 + k))
+    assert wait_for(lambda: d.mCH2[-1] == 339)
+    board.send_raw(b"\n7 8\r\n")  # the "\n" after a "\r" ends no second line
+    assert wait_for(lambda: d.mCH1[-1] == 7)
+    assert d.mCH1[-41:].tolist() == [512] * 40 + [7] and d.mCH2[-41:-1].tolist() == list(range(300, 340))
+    assert d.BackStr == "OK x\r\n" and d.mDropped == 0 and d.Rec.is_alive() and calls

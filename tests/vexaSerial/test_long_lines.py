@@ -1,4 +1,6 @@
-"""Lines whose end does not come: what the poll keeps of them is bounded."""
+"""Line ends and lines whose end does not come: "\\n", "\\r\\n" and "\\r" alone
+each end a line; what the poll keeps of an unfinished line is bounded, and a
+line cut at the bound is dropped up to its end and counted, never parsed."""
 import tracemalloc
 
 import pytest
@@ -24,17 +26,21 @@ def test_board_without_line_ends(ser, mode):
             d.mDevice.feed(NO_END)
             d.timeIntervalEvent()
             # each poll reads what it kept and what came: both bounded, so its cost stays flat
-            assert len(d._vexa_partial) <= LINE_BOUND, i
+            assert len(kept(d)) <= LINE_BOUND, i
         grown = tracemalloc.get_traced_memory()[0] - base
     finally:
         tracemalloc.stop()
     assert grown < 64 * 1024
-    # every fourth poll takes the line so far in as one sample line
-    if mode == 0:
-        assert [getattr(d, "mCH%d" % n).tolist() for n in range(1, 9)] == [[512] * 64] * 8
-    else:
-        assert len(blocks) == 2000 // 4 // 16 and blocks[-1] == [512] * 16
+    # the endless line passed the bound once: dropped, never read as samples
+    assert d.mDropped == 1 and d.mCH1.tolist() == [0] * 64 and blocks == []
     assert d.k0 == 2000 * 100 and d.BackStr == ""
+    d.mDevice.feed(b"\n7 8\n")  # its end comes: the next line is read
+    d.timeIntervalEvent()
+    assert d.mCH1.tolist()[-1 if mode == 0 else 0] == 7 and d.mDropped == 1
+
+
+def kept(d):
+    return getattr(d, "_vexa_partial", b"")
 
 
 def rows(d, n):
@@ -44,35 +50,67 @@ def rows(d, n):
 NEAR = b"1 2 3 4 5 6 7 8" + b" 9" * 2000  # a line just under the bound
 OVER = b"1 2" + b" 9" * 2100  # a line over it
 
-# (pieces the board sends, one per poll; last two rows (channels 1, 2); BackStr; bytes kept at the end)
+# (pieces the board sends, one per poll; last two rows (channels 1, 2); BackStr; bytes kept; lines dropped)
 CASES = {
-    "cut once by a pause": ([b"5 6\n1 3", b"", b"7\r\n"], [(5, 6), (1, 37)], "", 0),
-    "under the bound: completed": ([NEAR[:3000], NEAR[3000:], b"\n"], [(0, 0), (1, 2)], "", 0),
-    "over the bound: read as it stands": ([OVER, b"5 6\n"], [(1, 2), (5, 6)], "", 0),
-    "over the bound in pieces": ([OVER[:2000], OVER[2000:], b"5 6\n"], [(1, 2), (5, 6)], "", 0),
-    "one long read": ([b"4 " * 50000, b"7 8\n"], [(4, 4), (7, 8)], "", 0),
-    "what follows starts a line": ([OVER, b" 3\n"], [(0, 0), (1, 2)], " 3\n", 0),
-    "cut inside a character": ([("x" + "\u00e9" * 2100).encode()[:-1], b"\xa9\n"], [(0, 0), (0, 0)], "\u00e9\n", 0),
-    "kept after the cut": ([OVER + b"\n7 1", b""], [(0, 0), (1, 2)], "", 3),
+    "cut once by a pause": ([b"5 6\n1 3", b"", b"7\r\n"], [(5, 6), (1, 37)], "", 0, 0),
+    "under the bound: completed": ([NEAR[:3000], NEAR[3000:], b"\n"], [(0, 0), (1, 2)], "", 0, 0),
+    "over the bound: dropped to its end": ([OVER, b"5 6\n"], [(0, 0), (0, 0)], "", 0, 1),
+    "then the next line is read": ([OVER, b"5 6\n7 8\n"], [(0, 0), (7, 8)], "", 0, 1),
+    "over the bound in pieces": ([OVER[:2000], OVER[2000:], b"5 6\n", b"1 4\r"], [(0, 0), (1, 4)], "", 0, 1),
+    "one long read": ([b"4 " * 50000, b"7 8\n", b"1 2\n"], [(0, 0), (1, 2)], "", 0, 1),
+    "two cut lines": ([OVER, b"\n", OVER, b"\r", b"\n3 3\n"], [(0, 0), (3, 3)], "", 0, 2),
+    "cut inside a character": ([("x" + "\u00e9" * 2100).encode()[:-1], b"\xa9\n"], [(0, 0), (0, 0)], "", 0, 1),
+    "whole in one read: read": ([OVER + b"\n7 1", b""], [(0, 0), (1, 2)], "", 3, 0),
+    "lone \\r ends a line": ([b"512 300\r"] * 6, [(512, 300), (512, 300)], "", 0, 0),
+    "\\r inside a read": ([b"5 6\r7 8\rok\r"], [(5, 6), (7, 8)], "ok\r", 0, 0),
+    "\\r\\n split across reads": ([b"1 2\r", b"\n3 4\r", b"\n", b"5 6\r\n"], [(3, 4), (5, 6)], "", 0, 0),
+    "\\r, then an empty line": ([b"1 2\r", b"\r\n"], [(0, 0), (1, 2)], "\r\n", 0, 0),
+    "\\r kept across a pause": ([b"1 2\r", b"", b"\n"], [(0, 0), (1, 2)], "", 0, 0),
 }
 
 
 @pytest.mark.parametrize("name", CASES)
-def test_unfinished_line(ser, name):
-    pieces, want, back, kept = CASES[name]
+def test_line_ends_and_unfinished_lines(ser, name):
+    pieces, want, back, keep, dropped = CASES[name]
     d = make(ser, 4)
     for p in pieces:
         poll(d, p)
-        assert len(d._vexa_partial) <= LINE_BOUND
-    assert rows(d, 2) == want and d.BackStr == back and len(d._vexa_partial) == kept
+        assert len(kept(d)) <= LINE_BOUND
+    assert rows(d, 2) == want and d.BackStr == back
+    assert len(kept(d)) == keep and d.mDropped == dropped
+
+
+@pytest.mark.parametrize("mode", [0, 3])
+def test_a_board_ending_lines_in_cr_alone(ser, mode):
+    """The board of b"512 300\\r": every poll reads its line, none waits for a
+    "\\n" (the port's readline would wait for its time-out), none fails."""
+    d = make(ser, 4, mode, CHLen=2)
+
+    class NoWaitPort(MemPort):
+        def readline(self):
+            raise AssertionError("readline waits for a \\n that never comes")
+
+    d.mDevice = NoWaitPort()
+    d.callBack[0] = lambda *a: d.calls.append([x.copy() for x in a])  # block arrays are reused
+    for k in range(12):
+        poll(d, b"512 %d\r" % k)
+    assert d.mDropped == 0 and kept(d) == b""
+    if mode == 0:
+        assert rows(d, 2) == [(512, 10), (512, 11)] and len(d.calls) == 12
+    else:
+        assert [c[1][:2].tolist() for c in d.calls] == [[2 * k, 2 * k + 1] for k in range(6)]
 
 
 def test_reply_over_the_bound(ser):
     text = ("OK" + "\u00e9" * 2100 + "\r\n").encode()
     d = make(ser, 4, 1)
     poll(d, text[:4000])
-    assert d.BackStr == "" and d._vexa_partial == text[:4000]
-    poll(d, text[4000:-3])  # over the bound: the reply as it stands, but for the character it cuts
-    assert d.BackStr == "OK" + "\u00e9" * 2099 and d._vexa_partial == b"\xc3"
-    poll(d, text[-3:])
-    assert d.BackStr == "\u00e9\r\n" and d._vexa_partial == b""
+    assert d.BackStr == "" and kept(d) == text[:4000]
+    poll(d, text[4000:-3])  # over the bound: dropped, counted
+    assert d.BackStr == "" and kept(d) == b"" and d.mDropped == 1
+    poll(d, text[-3:])  # its end: dropped too
+    assert d.BackStr == "" and d.mDropped == 1
+    poll(d, b"v1\rv2\r")  # lines ended by "\r": one reply a poll
+    assert d.BackStr == "v1\r" and kept(d) == b"v2\r"
+    poll(d, b"\n")  # the kept line's "\r" and this "\n" are one line end
+    assert d.BackStr == "v2\r\n" and kept(d) == b""

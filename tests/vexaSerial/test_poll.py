@@ -250,7 +250,7 @@ def random_line(rng):
     kind = rng.random()
     if kind < 0.8:
         vals = [rng.randint(-99999, 99999) for _ in range(rng.randint(1, 10))]
-        return " ".join(map(str, vals)).lstrip("-") + rng.choice(["\n", "\r\n"])
+        return " ".join(map(str, vals)).lstrip("-") + rng.choice(["\n", "\r\n", "\r"])
     if kind < 0.97:
         return rng.choice(ODD_LINES)
     return rng.choice(BAD_LINES)
