@@ -37,7 +37,7 @@ void setValueFig(vx::Call& c, handle self, handle fig) {
     if (!py::isinstance(fig, vx::import("matplotlib.figure").attr("Figure")))
         vx::wrongArgument(PyExc_TypeError, c.qualname(), "fig", "a matplotlib Figure", fig);
     vx::panels::recolourFigure(self, fig);
-    py::object chart = c.g("FigureCanvasQTAgg")(fig);
+    py::object chart = vx::qt::chart::canvas(c, fig);
     try {
         chart.attr("draw")();
     } catch (...) {

@@ -29,7 +29,31 @@ void host(const Call& c, py::handle self, py::handle win, const Geom& g, const H
     lay.attr("addWidget")(self.attr("chart"));
 }
 
+// matplotlib's application maker with its cache, when it has one.
+py::object appMaker() {
+    py::object qt = import("matplotlib.backends.backend_qt");
+    py::object maker = vx::getattr(qt, "_create_qApp", py::none());
+    return vx::hasattr(maker, "cache_clear") && vx::hasattr(maker, "cache_info") ? maker : py::none();
+}
+
 }  // namespace
+
+py::object canvas(const Call& c, py::handle fig) {
+    py::object maker = appMaker();
+    // Only an application the script made is let go: one matplotlib made
+    // itself lives by the cache alone.
+    bool release = !maker.is_none() && !import("PyQt5.QtCore").attr("QCoreApplication").attr("instance")().is_none() &&
+                   vx::eq(maker.attr("cache_info")().attr("currsize"), py::int_(0));
+    py::object made;
+    try {
+        made = c.g("FigureCanvasQTAgg")(fig);
+    } catch (...) {
+        if (release) maker.attr("cache_clear")();
+        throw;
+    }
+    if (release) maker.attr("cache_clear")();
+    return made;
+}
 
 std::function<py::object(py::handle fig)> plainAxes(py::handle face, py::handle labels) {
     return [face, labels](py::handle fig) {
@@ -45,7 +69,7 @@ void build(const Call& c, py::handle self, py::handle win, const Geom& g, const 
         switch (s) {
             case PLT: self.attr("plt") = c.g("plt"); break;
             case FIGURE: fig = figure(c, self, g, h.patch); break;
-            case CANVAS: self.attr("chart") = c.g("FigureCanvasQTAgg")(fig); break;
+            case CANVAS: self.attr("chart") = canvas(c, fig); break;
             case AXES:
                 if (h.axes) {
                     py::object ax = h.axes(fig);

@@ -43,6 +43,12 @@ std::function<py::object(py::handle fig)> plainAxes(py::handle face, py::handle 
 // Runs the steps of h in its order; g is the scaled geometry already stored.
 void build(const Call& c, py::handle self, py::handle win, const Geom& g, const Host& h);
 
+// FigureCanvasQTAgg(fig), the module's, leaving matplotlib's cache of its
+// application maker as it found it: filled by this call, the cache would
+// keep the script's QApplication for the rest of the process, and a second
+// QApplication made beside it crashes.  Every Qt chart canvas is made here.
+py::object canvas(const Call& c, py::handle fig);
+
 // resize(self, rx, ry): wdi at the stored geometry times the factors.
 void resize(py::handle self, py::handle rx, py::handle ry);
 
