@@ -2,6 +2,8 @@
 Tk and the Qt control (each test module passes its own maker): a refusal or
 a call cut short changes nothing, and the next good call gives what it gives
 on a fresh monitor."""
+import array
+
 import numpy as np
 import pytest
 from matplotlib.lines import Line2D
@@ -51,6 +53,30 @@ def check_refusals(make, width):
         mo.setValue2D1(T, X)
         mo.setValue2D2(T, 2 * X)
         assert picture(mo) == want, name
+
+
+GOOD_KINDS = [lambda a: list(a), lambda a: tuple(a), lambda a: array.array("d", a), lambda a: a.astype(">f8"),
+              lambda a: a.reshape(-1, 1), lambda a: [np.float64(v) for v in a]]
+
+
+def check_kinds(make, seed=5):
+    """Every kind an array of numbers comes in draws the picture the float64
+    arrays draw; a refused kind in between changes nothing."""
+    rng = np.random.default_rng(seed)
+    for _ in range(6):
+        n = int(rng.integers(2, 300))
+        t, y = np.sort(rng.random(n)) + 0.01, rng.standard_normal(n)
+        ref = make()
+        ref.setValue2D3(t, y)
+        want = picture(ref)
+        kt, ky = rng.choice(len(GOOD_KINDS), 2)
+        mo = make()
+        mo.setValue2D3(GOOD_KINDS[kt](t), GOOD_KINDS[ky](y))
+        assert picture(mo) == want, (kt, ky)
+        bad = [y[0], str(y[0]), None, {"y": 1}, np.stack([y, y], 1), y[:-1]][int(rng.integers(6))]
+        with pytest.raises((TypeError, ValueError)):
+            mo.setValue2D3(t, bad)
+        assert picture(mo) == want
 
 
 def interrupt(obj, name, after=False):

@@ -4,7 +4,7 @@ control."""
 import numpy as np
 import pytest
 
-from tests.refusal_cases import check_interrupts, check_refusals
+from tests.refusal_cases import check_interrupts, check_kinds, check_refusals
 
 
 @pytest.fixture
@@ -18,6 +18,10 @@ def test_monitor_refusals_leave_every_trace_usable(monitor):
 
 def test_monitor_interrupted_update_leaves_every_trace_usable(monitor):
     check_interrupts(monitor)
+
+
+def test_monitor_takes_every_kind_of_array_alike(monitor):
+    check_kinds(monitor)
 
 
 @pytest.mark.parametrize("v", [1e308, -1e308, 2.0**31, np.float64(-1e12)])
