@@ -39,6 +39,17 @@ def test_knob_value_beyond_qt_integers_is_refused(qv, qwin, v):
     assert k.getValueSingle() == 100
 
 
+@pytest.mark.parametrize("name", ["QvHSlider", "QvVSlider", "QvHScale", "QvSpinBox"])
+def test_integer_widgets_refuse_values_beyond_qt_integers_alike(qv, qwin, name):
+    w = getattr(qv, name)(qwin, 0, 0, 200, 40)
+    w.setValueSingle(3)
+    with pytest.raises(OverflowError, match=rf"^{name}\.setValueSingle: v 1e\+308 is beyond the whole numbers"):
+        w.setValueSingle(1e308)
+    assert w.ax.value() == 3
+    w.setValueSingle(4)
+    assert w.ax.value() == 4
+
+
 @pytest.mark.parametrize("v", [1e308, -1e308])
 def test_painted_knob_value_beyond_any_angle_is_refused(qv, qwin, v):
     k = qv.QvGKnob(qwin, 0, 0, 120, 120)
