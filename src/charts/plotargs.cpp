@@ -1,6 +1,8 @@
 // Plain messages for QvPlotFast's data setters.
 #include "plotargs.h"
 
+#include "../core/convert.h"
+
 namespace vx::plotargs {
 
 namespace {
@@ -17,16 +19,9 @@ Py_ssize_t length(py::handle o) {
 }  // namespace
 
 void samples(const char* op, py::handle x) {
-    std::string what = std::string("QvPlotFast.") + op + ": x must be a numpy array, not " + typeName(x);
-    if (isInt(x)) raise(PyExc_TypeError, what);
-    PyObject* ndim = PyObject_GetAttrString(x.ptr(), "ndim");
-    if (ndim) {
-        Py_DECREF(ndim);
-        return;
-    }
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
-    PyErr_Clear();
-    raise(PyExc_AttributeError, what);
+    std::string where = std::string("QvPlotFast.") + op;
+    if (isInt(x)) raise(PyExc_TypeError, where + ": x must be a numpy array, not " + typeName(x));
+    needArray(where, "x", x);
 }
 
 void step(const char* op, py::handle dx) {

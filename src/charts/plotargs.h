@@ -7,7 +7,7 @@
 
 namespace vx::plotargs {
 
-// x without ndim (a list, a tuple ...): AttributeError; an int: TypeError.
+// x no array of numbers (a number the road of arrays lets through, an int): TypeError.
 void samples(const char* op, py::handle x);
 // dx a text or None: TypeError.
 void step(const char* op, py::handle dx);

@@ -180,6 +180,29 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
     }
 }
 
+py::object needArray(const std::string& where, const char* arg, py::handle x) {
+    py::object a = checkKind(where, arg, Kind::array, false, x);
+    if (!a) a = py::reinterpret_borrow<py::object>(x);
+    PyObject* ndim = PyObject_GetAttrString(a.ptr(), "ndim");
+    if (!ndim) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+        PyErr_Clear();
+    }
+    long dims = ndim ? PyLong_AsLong(ndim) : 0;
+    Py_XDECREF(ndim);
+    if (dims == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (dims < 1) refuse(PyExc_TypeError, where, arg, Kind::array, false, x);
+    return a;
+}
+
+void needSameLength(const std::string& where, const char* argA, py::handle a, const char* argB, py::handle b) {
+    Py_ssize_t na = PyObject_Length(a.ptr()), nb = PyObject_Length(b.ptr());
+    if (na < 0 || nb < 0) throw py::error_already_set();
+    if (na != nb)
+        raise(PyExc_ValueError, where + ": " + argA + " and " + argB + " must be of equal length, not " +
+                                    std::to_string(na) + " and " + std::to_string(nb));
+}
+
 std::string kindName(Kind kind, bool none) {
     static const char* names[] = {"undeclared", "any", "number", "real", "whole", "text", "array", "callback"};
     std::string n = names[static_cast<int>(kind)];

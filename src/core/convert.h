@@ -42,6 +42,14 @@ std::string sizeText(double size);
 // plain message above when x is not of the kind; returns the value the body
 // gets in x's place (an array for Kind::array), or a null object to keep x.
 py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x);
+// A declared array that must hold data: x as the road of arrays gives it,
+// with at least one dimension; a number, which the road lets through, is
+// refused with the road's TypeError ("QvMonitor.setValue2D1: y must be an
+// array of numbers ..., not int (5)").
+py::object needArray(const std::string& where, const char* arg, py::handle x);
+// ValueError when two arrays differ in length (their first dimension):
+// "QvMonitor.setValue2D1: t and y must be of equal length, not 50 and 200".
+void needSameLength(const std::string& where, const char* argA, py::handle a, const char* argB, py::handle b);
 // The name of a kind as __vexa_kinds__ lists it ("number", "text or None").
 std::string kindName(Kind kind, bool none);
 

@@ -7,9 +7,10 @@
 // parameter reads back as written; a CR of a data text is written between two
 // CDATA sections as "&#13;", and readBlock joins the pieces again.  openXML
 // refuses a file nested deeper than the writer goes.
-// writeBlock refuses, before the block is appended, a name that is not an XML
-// name without a colon, texts holding characters XML cannot hold and a data
-// text holding the CDATA end "]]>".
+// writeBlock refuses, before anything is made, a name that is not an XML name
+// without a colon, texts holding characters XML cannot hold, a data that is
+// no text and a data text holding the CDATA end "]]>"; it builds the whole
+// block, then appends it, so a refusal leaves the design as it was.
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,14 +110,15 @@ void writeBlock(handle self, handle name, handle p1, handle p2, handle p3, handl
             throw py::value_error("data text " + std::string(py::repr(data)) +
                                   " holds \"]]>\", which a CDATA section cannot hold");
     }
+    py::object root = self.attr("root");
     py::object block = doc.attr("createElement")(name);
-    self.attr("root").attr("appendChild")(block);
     for (int k = 0; k < 8; ++k) {
         if (!vx::cmp(ps[k], py::none(), Py_NE)) continue;
         self.attr("writeitem")("item"_a = block, "itemName"_a = py::str("p" + std::to_string(k + 1)), "p"_a = ps[k]);
     }
     if (vx::cmp(data, py::none(), Py_NE) && vx::cmp(data, py::str(""), Py_NE))
         block.attr("appendChild")(doc.attr("createCDATASection")(data));
+    root.attr("appendChild")(block);
 }
 
 std::string attrText(handle v) {
@@ -301,7 +303,7 @@ VX_DEFINE(vexaCodeGenerator, VEXAParser) {
               {"p6", nullptr},
               {"p7", nullptr},
               {"p8", nullptr},
-              {"data", nullptr}})
+              vx::P("data", nullptr).text().orNone()})
         .def("saveXML", saveXML, {"self", {"name", nullptr}})
         .def("openXML", openXML, {"self", {"name", nullptr}})
         .def("readBlock", readBlock, {"self", {"k", nullptr}})

@@ -4,6 +4,8 @@
 #include "../core/convert.h"
 #include "instrument.h"
 
+#include <cmath>
+
 using namespace pybind11::literals;
 using py::handle;
 
@@ -21,8 +23,11 @@ constexpr Kind kGKnob{true, "b1", "b2", 0};
 
 // 270 * (v - vmin) / (vmax - vmin), checked to be a number.  An empty range
 // raises the division's ZeroDivisionError, in words naming the two ends (the
-// constructor's mlow and mhigh, or the attributes vmin and vmax).
-py::object angleOf(handle self, handle v, handle vmin, handle vmax, const char* ends = "vmin and vmax") {
+// constructor's mlow and mhigh, or the attributes vmin and vmax); a value so
+// far beyond the range that the angle is no finite number raises ValueError
+// naming the call and the argument, before anything is stored.
+py::object angleOf(handle self, handle v, handle vmin, handle vmax, const std::string& where, const char* arg,
+                   const char* ends = "vmin and vmax") {
     py::object turn = vx::mul(py::int_(270), vx::sub(v, vmin)), span = vx::sub(vmax, vmin);
     py::object a;
     try {
@@ -33,7 +38,10 @@ py::object angleOf(handle self, handle v, handle vmin, handle vmax, const char* 
                                                " must differ (the two ends of the value range), not both " +
                                                std::string(vx::pyStr(vmin)));
     }
-    vx::toDouble(a, vx::Text::refuse);
+    if (!std::isfinite(vx::toDouble(a, vx::Text::refuse)))
+        vx::raise(PyExc_ValueError, where + ": " + arg + " " + std::string(vx::pyStr(v)) +
+                                        " gives no pointer angle on the scale " + std::string(vx::pyStr(vmin)) +
+                                        " .. " + std::string(vx::pyStr(vmax)));
     return a;
 }
 
@@ -104,7 +112,7 @@ void checkColours(handle c1, handle c2) {
 void build(const vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
            handle cb, handle cb1, handle cf, handle cf1, handle txt, handle mlow, handle mhigh, handle val,
            handle fsize, handle rx, handle ry) {
-    py::object Ax = angleOf(self, val, mlow, mhigh, "mlow and mhigh");
+    py::object Ax = angleOf(self, val, mlow, mhigh, Py_TYPE(self.ptr())->tp_name, "val", "mlow and mhigh");
     py::list l1 = vx::instrument::labels(c, txt, 2);
     if (kind.gradient) checkColours(cb, cb1);
 
@@ -181,8 +189,9 @@ void mouseMove(handle self, handle event) {
 void mouseDown(handle self, handle) { self.attr("st") = 1; }
 
 void setValueSingle(vx::Call& c, handle self, handle v) {
-    py::object Ax =
-        vx::needNumber(c.qualname(), "v", v, [&] { return angleOf(self, v, self.attr("vmin"), self.attr("vmax")); });
+    py::object Ax = vx::needNumber(c.qualname(), "v", v, [&] {
+        return angleOf(self, v, self.attr("vmin"), self.attr("vmax"), c.qualname(), "v");
+    });
     self.attr("v") = v;
     self.attr("drawButton")(Ax);
 }
@@ -193,8 +202,8 @@ void resize(const vx::Call& c, const Kind& kind, handle self, handle rx, handle 
     vx::instrument::need(self.attr("l1"), 2);
     if (kind.gradient) checkColours(self.attr("bg1"), self.attr("bg2"));
     py::object Ax;
-    bool shown =
-        vx::instrument::computed([&] { Ax = angleOf(self, self.attr("v"), self.attr("vmin"), self.attr("vmax")); });
+    bool shown = vx::instrument::computed(
+        [&] { Ax = angleOf(self, self.attr("v"), self.attr("vmin"), self.attr("vmax"), c.qualname(), "v"); });
     self.attr("x0") = g.x0;
     self.attr("y0") = g.y0;
     self.attr("w") = g.w;

@@ -1,10 +1,12 @@
 // QvPdfCdf: histogram block, pushes (left bin edges, fractions) and
-// (left bin edges, running sums).
+// (left bin edges, running sums).  The distribution is computed before
+// anything is stored: a refused input keeps the last input and result.
 #include "blocks.h"
 
 #include "../core/convert.h"
 #include "../shared/membudget.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -29,22 +31,56 @@ py::object edgeCount(handle M) {
     return std::move(n);
 }
 
-void working(Call& c, handle self) {
+struct Result {
+    py::object abin, mPdf, mCdf;
+};
+
+// The distribution of data over N samples with the block's settings, made
+// before anything is stored.  An automatic range takes only finite samples:
+// NaN or an infinity among them is refused (arg names them).
+Result distribution(const Call& c, handle self, handle data, handle N, const char* arg) {
     py::object np = c.g("np");
-    py::object data = self.attr("data");
     py::object M = edgeCount(self.attr("M")), lo = self.attr("ylow"), hi = self.attr("yhigh");
-    py::object edges = cmp(lo, hi, Py_NE)
-                           ? np.attr("linspace")(lo, hi, "num"_a = M)
-                           : np.attr("linspace")(np.attr("min")(data), np.attr("max")(data), "num"_a = M);
+    py::object edges;
+    if (cmp(lo, hi, Py_NE)) {
+        edges = np.attr("linspace")(lo, hi, "num"_a = M);
+    } else {
+        if (py::len(data) == 0)
+            raise(PyExc_ValueError,
+                  c.qualname() + ": " + arg + " holds no sample: an automatic range (ylow equal to yhigh) needs one");
+        py::object least = np.attr("min")(data), most = np.attr("max")(data);
+        for (const py::object& end : {least, most})
+            if (!std::isfinite(toDouble(end)))
+                raise(PyExc_ValueError, c.qualname() + ": " + arg + " holds " + std::string(pyStr(end)) +
+                                            ": an automatic range (ylow equal to yhigh) takes only finite samples");
+        edges = np.attr("linspace")(least, most, "num"_a = M);
+    }
     py::object counts = np.attr("histogram")(data, "bins"_a = edges)[py::int_(0)];
-    py::object mPdf = div(counts, self.attr("N"));
-    py::object mCdf = np.attr("cumsum")(mPdf);
-    py::object abin = edges[py::slice(py::int_(0), sub(M, py::int_(1)), py::none())];
-    self.attr("mPdf") = mPdf;
-    self.attr("mCdf") = mCdf;
-    self.attr("abin") = abin;
-    fireArgs(self, "callBackpdf", py::make_tuple(abin, mPdf));
-    fireArgs(self, "callBackcdf", py::make_tuple(abin, mCdf));
+    Result r;
+    r.mPdf = div(counts, N);
+    r.mCdf = np.attr("cumsum")(r.mPdf);
+    r.abin = edges[py::slice(py::int_(0), sub(M, py::int_(1)), py::none())];
+    return r;
+}
+
+void storeAndPush(handle self, const Result& r) {
+    store(self, {{"mPdf", r.mPdf}, {"mCdf", r.mCdf}, {"abin", r.abin}});
+    fireArgs(self, "callBackpdf", py::make_tuple(r.abin, r.mPdf));
+    fireArgs(self, "callBackcdf", py::make_tuple(r.abin, r.mCdf));
+}
+
+void working(Call& c, handle self) {
+    storeAndPush(self, distribution(c, self, self.attr("data"), self.attr("N"), "data"));
+}
+
+// The input, its distribution computed first: a refusal keeps the last input
+// and result.
+void setValue2DX(Call& c, handle self, handle, handle x) {
+    py::object data = firstColumn(x);
+    py::int_ N(py::len(data));
+    Result r = distribution(c, self, data, N, "x");
+    store(self, {{"N", N}, {"data", data}});
+    storeAndPush(self, r);
 }
 
 void setPar(handle self, handle M, handle ylow, handle yhigh) {
@@ -66,8 +102,7 @@ VX_DEFINE(vexaDSP, QvPdfCdf) {
         .def("__init__", init,
              {"self", vx::P("M", 100).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number()})
         .def("setPar", setPar, {"self", vx::P("M").number(), vx::P("ylow").number(), vx::P("yhigh").number()})
-        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, false); },
-             {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack2Dpdf", addTo<kPdf>, {"self", "fun"})
         .def("addCallBack2Dcdf", addTo<kCdf>, {"self", "fun"})
         .def("getPdfCdf",

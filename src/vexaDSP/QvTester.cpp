@@ -206,12 +206,15 @@ py::object getMinF(handle self) { return self.attr("minF"); }
 py::object getFs(handle self) { return self.attr("Fs"); }
 py::object getSYS(handle self) { return self.attr("sys"); }
 
-// Only the types 0 to 3 are taken; the current excitation is built and pushed again.
-void setVSType(handle self, handle v) {
-    if (vx::le(v, py::int_(3))) {
-        for (long k = 0; k <= 3; ++k)
-            if (vx::eq(v, py::int_(k))) self.attr("mt") = v;
-    }
+// Only the types 0 to 3 are taken, anything else refused before anything
+// changes; the excitation is built and pushed again.
+void setVSType(Call& c, handle self, handle v) {
+    bool type = false;
+    for (long k = 0; k <= 3; ++k) type = type || vx::eq(v, py::int_(k));
+    if (!type)
+        vx::raise(PyExc_ValueError,
+                  c.qualname() + ": v must be an excitation type 0, 1, 2 or 3, not " + std::string(vx::pyStr(v)));
+    self.attr("mt") = v;
     self.attr("defaultData")();
 }
 
@@ -241,7 +244,18 @@ void defaultData(Call& c, handle self) {
     self.attr("setValue2D")(t, F, self.attr("forceP"));
 }
 
+// A simulation takes its rate from the second time value: fewer than two
+// samples are refused (IndexError, as t[1] would) before anything changes.
+void twoSamples(const Call& c, const char* arg, handle v) {
+    py::object n = lengthOf(v);
+    if (!n.is_none() && vx::lt(n, py::int_(2)))
+        vx::raise(PyExc_IndexError, c.qualname() + ": " + arg +
+                                        " must hold at least two samples (the rate is 1/t[1]), not " +
+                                        std::string(vx::pyStr(n)));
+}
+
 void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
+    twoSamples(c, "t", t);
     checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(t));
     py::object Fs = vx::div(py::int_(1), t[py::int_(1)]);
     py::object deg = self.attr("deg"), tout, yout;
@@ -275,6 +289,10 @@ void checkForce(handle self, handle P) {
 }
 
 void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
+    if (!vx::gt(dt, py::int_(0)))
+        vx::raise(PyExc_ValueError,
+                  c.qualname() + ": dt (the sample step) must be above 0, not " + std::string(vx::pyStr(dt)));
+    twoSamples(c, "F", F);
     checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(F));
     py::object Fs = vx::div(py::int_(1), dt);
     checkForce(self, P);
@@ -340,7 +358,7 @@ VX_DEFINE(vexaDSP, QvTester) {
         .def("getMinF", getMinF, {"self"})
         .def("getFs", getFs, {"self"})
         .def("getSYS", getSYS, {"self"})
-        .def("setVSType", setVSType, {"self", vx::P("v").any()})
+        .def("setVSType", setVSType, {"self", vx::P("v").number()})
         .def("defaultData", defaultData, {"self"})
         .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("F").array(), vx::P("P", 0).any()})
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("F").array(), vx::P("P", 0).any()})

@@ -57,6 +57,18 @@ void paintEvent(vx::Call& c, handle self, handle event) {
         pt.p.attr("drawEllipse")(x - 6, y - 6, 12, 12);
 }
 
+// As on Tk: a value whose dot angle is no finite number is refused before it
+// is stored.
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    double d, lo, hi;
+    if (vx::meters::span(v, self.attr("vmin"), self.attr("vmax"), d, lo, hi) &&
+        !std::isfinite(270 * (d - lo) / (hi - lo)))
+        vx::raise(PyExc_ValueError,
+                  c.qualname() + ": v " + std::string(vx::pyStr(v)) + " gives no pointer angle on the scale " +
+                      std::string(vx::pyStr(self.attr("vmin"))) + " .. " + std::string(vx::pyStr(self.attr("vmax"))));
+    vx::meters::setValueRepaint(self, v);
+}
+
 void mousePressEvent(handle self, handle) { self.attr("state") = true; }
 
 // The angle from the lower left (0) clockwise to the lower right (270); the
@@ -90,7 +102,7 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
               vx::P("cf1", "#ee0000").any(), vx::P("txt", "").any(), vx::P("mlow", 0).number(),
               vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 12).any(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").number()}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)

@@ -17,17 +17,8 @@ namespace {
 
 long long ndim(handle a) { return py::int_(a.attr("ndim")).cast<long long>(); }
 
-// v as numpy.asarray gives it, of numbers: the road of a declared array.
-py::object asNumbers(const std::string& where, const char* arg, handle v) {
-    py::object a = vx::checkKind(where, arg, vx::Kind::array, false, v);
-    if (a) return a;
-    // An array kept as given, or a number, which the road lets through (some charts read
-    // it as "no data"); not here.
-    a = py::reinterpret_borrow<py::object>(v);
-    if (!vx::hasattr(a, "ndim") || ndim(a) == 0)
-        vx::wrongArgument(PyExc_TypeError, where, arg, "an array of numbers (a list, a tuple or a numpy array)", v);
-    return a;
-}
+// v as numpy.asarray gives it, of numbers, with at least one dimension.
+py::object asNumbers(const std::string& where, const char* arg, handle v) { return vx::needArray(where, arg, v); }
 
 }  // namespace
 

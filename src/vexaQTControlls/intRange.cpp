@@ -3,6 +3,8 @@
 
 #include "../core/convert.h"
 
+#include <climits>
+
 using py::handle;
 using vx::qt::nearestInt;
 
@@ -41,10 +43,17 @@ void onChanged(handle self) {
     vx::fire(self, "callBack1", [&] { return py::object(self.attr("value")); });
 }
 
-// A value that is no number fails with a message naming the control.
+// A value that is no number, or whose nearest int is beyond Qt's int, fails
+// with a message naming the control, before the widget changes.
 void setPosition(handle self, handle v) {
     std::string where = py::str(py::type::handle_of(self).attr("__name__")).cast<std::string>() + ".setValueSingle";
-    self.attr("ax").attr("setValue")(vx::needNumber(where, "v", v, [&] { return nearestInt(v); }));
+    py::object pos = vx::needNumber(where, "v", v, [&] { return nearestInt(v); });
+    double d = vx::toDouble(pos);
+    if (!(d >= double(INT_MIN) && d <= double(INT_MAX)))
+        vx::raise(PyExc_OverflowError, where + ": v " + std::string(vx::pyStr(v)) +
+                                           " is beyond the whole numbers a Qt widget holds (" +
+                                           std::to_string(INT_MIN) + " .. " + std::to_string(INT_MAX) + ")");
+    self.attr("ax").attr("setValue")(pos);
 }
 
 py::object position(handle self) { return self.attr("ax").attr("value")(); }

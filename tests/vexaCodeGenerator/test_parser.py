@@ -139,6 +139,37 @@ def test_unreadable_block_refused_before_it_is_appended(tmp_path, args, kw):
     assert q.openXML(str(f)) == 3 and q.readBlock(1) == (2, ["Good", "1"], None)
 
 
+@pytest.mark.parametrize("data", [0.5, 3, b"k=1", ["k=1"]])
+def test_data_that_is_no_text_refused_before_anything_is_appended(tmp_path, data):
+    p = written((("Good", "1"), {}))
+    with pytest.raises(TypeError, match=r"^VEXAParser\.writeBlock: data must be text \(a str\) or None, not "):
+        p.writeBlock("Slot1", "1", "Knob1", 10, 40, 120, 120, "#fff", "#000", data)
+    assert [n.tagName for n in p.root.childNodes] == ["Good"]
+    p.writeBlock("Slot1", "1", "Knob1", 10, 40, 120, 120, "#fff", "#000", "0.5")  # then as on a fresh design
+    fresh = written((("Good", "1"), {}), (("Slot1", "1", "Knob1", 10, 40, 120, 120, "#fff", "#000", "0.5"), {}))
+    p.saveXML(str(tmp_path / "p.xml"))
+    fresh.saveXML(str(tmp_path / "fresh.xml"))
+    assert (tmp_path / "p.xml").read_bytes() == (tmp_path / "fresh.xml").read_bytes()
+    q = gen.VEXAParser()
+    assert q.openXML(str(tmp_path / "p.xml")) == 5 and q.readBlock(3)[2] == "0.5"
+
+
+def test_block_failing_half_way_is_not_appended():
+    p = written((("Good", "1"), {}))
+    real, made = p.writeitem, []
+
+    def writeitem(item, itemName, p):
+        if itemName == "p3":
+            raise KeyboardInterrupt  # as a Ctrl-C in the middle of the block
+        made.append(itemName)
+        real(item=item, itemName=itemName, p=p)
+
+    p.writeitem = writeitem
+    with pytest.raises(KeyboardInterrupt):
+        p.writeBlock("A", "1", "2", "3")
+    assert made == ["p1", "p2"] and [n.tagName for n in p.root.childNodes] == ["Good"]
+
+
 def test_readable_names_and_texts_still_accepted(tmp_path):
     names = ["A", "_x", "x1.2-3", "\u00e9t\u00e9", "\u0416\u0300", "xml_B", "QvButton11"]
     texts = ["tab\there", "lf\nhere", "cr\rhere", "\x7f\x85\u2028", "\U0001f600", "\ud7ff\ue000\ufffd"]

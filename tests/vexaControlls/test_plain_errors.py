@@ -18,6 +18,10 @@ FAST_MISTAKES = [m for m in plotfast_mistakes() if m[0] == "t shorter than x"] +
     ("text step", lambda p: p.setValue2DX("0.01", X), TypeError, r"^QvPlotFast\.setValue2DX: dx must be a number, not str"),
     ("no step", lambda p: p.setValue2DX(None, X), TypeError, r"^QvPlotFast\.setValue2DX: dx must be a number, not NoneT"),
     ("text samples", lambda p: p.setValue2D(T, "0.5"), TypeError, r"^QvPlotFast\.setValue2D: x must be an array of"),
+    ("number samples", lambda p: p.setValue2D(T, 2.5), TypeError,
+     r"^QvPlotFast\.setValue2D: x must be an array of numbers .*, not float \(2\.5\)$"),
+    ("numpy number samples", lambda p: p.setValue2DX(0.01, np.float64(2.5)), TypeError,
+     r"^QvPlotFast\.setValue2DX: x must be an array of numbers .*, not float64 \(2\.5\)$"),
 ]
 
 

@@ -133,6 +133,51 @@ def test_pdfcdf_errors():
         b.setValue2DX(0, np.arange(4.0))
 
 
+def pdf_state(b):
+    return b.N, b.data, b.abin, b.mPdf, b.mCdf
+
+
+@pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf])
+@pytest.mark.parametrize("shape", [(1000,), (1000, 2)])
+def test_pdfcdf_automatic_range_refuses_non_finite_samples(bad, shape):
+    rng = np.random.default_rng(7)
+    x = rng.standard_normal(shape)
+    b, fresh, got = dsp.QvPdfCdf(11, 0, 0), dsp.QvPdfCdf(11, 0, 0), Sink()
+    b.addCallBack2Dpdf(got)
+    b.setValue2DX(0.1, x)
+    before = pdf_state(b)
+    y = x.copy()
+    y[rng.integers(len(y))] = bad
+    with pytest.raises(ValueError, match=r"^QvPdfCdf\.setValue2DX: x holds (nan|inf|-inf): an automatic range"):
+        b.setValue2DX(0.1, y)
+    assert all(a is c for a, c in zip(before, pdf_state(b))) and len(got.calls) == 1
+    b.setValue2DX(0.1, x)
+    fresh.setValue2DX(0.1, x)
+    assert all(np.array_equal(a, c) for a, c in zip(pdf_state(b)[2:], pdf_state(fresh)[2:]))
+    assert b.mCdf[-1] == pytest.approx(1) and b.mPdf.min() >= 0
+    b.data = y[:, 0] if y.ndim == 2 else y  # working reads the stored samples: the same rule
+    with pytest.raises(ValueError, match=r"^QvPdfCdf\.working: data holds"):
+        b.working()
+    b.setPar(11, -1, 1)  # a fixed range counts only what lies in it
+    b.setValue2DX(0.1, y)
+    assert 0 < b.mCdf[-1] < 1
+
+
+@pytest.mark.parametrize("par, x, error", [
+    ((5, 4, 0), np.arange(4.0), ValueError),  # decreasing edges
+    ((5, 0, 0), np.array([]), ValueError),  # no sample for an automatic range
+    ((2.5, 0, 4), np.arange(4.0), TypeError),  # edges no whole number
+])
+def test_pdfcdf_refusal_keeps_the_last_input(par, x, error):
+    b = dsp.QvPdfCdf(5, 0, 4)
+    b.setValue2DX(0, np.array([0.0, 1.0, 2.0, 3.0]))
+    before = pdf_state(b)
+    b.setPar(*par)
+    with pytest.raises(error):
+        b.setValue2DX(0, x)
+    assert all(a is c for a, c in zip(before, pdf_state(b)))
+
+
 # ---------------------------------------------------------------- QvCorr
 
 def test_corr_worked_example(capfd):

@@ -299,7 +299,7 @@ def test_response_list_gets_mass_0_wherever_the_force_acts(bench):
     assert np.array_equal(q.yout, y)
 
 
-@pytest.mark.parametrize("v, mt", [(5, 2), (-1, 2), (2.5, 2), (0, 0), (3, 3)])
+@pytest.mark.parametrize("v, mt", [(0, 0), (3, 3), (np.int64(1), 1), (2.0, 2)])
 def test_excitation_type(bench, v, mt):
     q = bench
     q.setVSType(v)
@@ -310,6 +310,39 @@ def test_excitation_type(bench, v, mt):
     if mt == 3:
         q.setVSType(3)
         assert not np.array_equal(F, q.exc.got[1][1])  # a new draw each time
+
+
+def state(q):
+    return (q.mt, q.N, q.Fs, q.F, q.tout, q.yout, q.maxF, q.minF)
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda q: q.setVSType(4), ValueError, "QvTester.setVSType: v must be an excitation type 0, 1, 2 or 3, not 4"),
+    (lambda q: q.setVSType(-1), ValueError, "not -1"),
+    (lambda q: q.setVSType(1.5), ValueError, "not 1.5"),
+    (lambda q: q.setVSType("2"), TypeError, "QvTester.setVSType: v must be a number"),
+    (lambda q: q.setValue2DX(0.1, np.array([])), IndexError, "QvTester.setValue2DX: F must hold at least two"),
+    (lambda q: q.setValue2DX(0.1, np.ones(1)), IndexError, "F must hold at least two samples"),
+    (lambda q: q.setValue2DX(0, np.ones(10)), ValueError, "QvTester.setValue2DX: dt (the sample step) must be above 0"),
+    (lambda q: q.setValue2DX(-0.1, np.ones(10)), ValueError, "must be above 0, not -0.1"),
+    (lambda q: q.setValue2D([0.0], [1.0]), IndexError, "QvTester.setValue2D: t must hold at least two"),
+], ids=["type 4", "type -1", "type 1.5", "type text", "no samples", "one sample", "step 0", "negative step",
+        "one time value"])
+def test_refused_input_leaves_a_working_block(bench, call, error, words):
+    q = bench
+    before = state(q)
+    with pytest.raises(error) as e:
+        call(q)
+    assert words in str(e.value)
+    assert all(a is b for a, b in zip(before, state(q))) and q.exc.got == []
+    q.setVSType(1)  # every later call works as on a fresh block
+    q.setHS("1/(2*s+1)")
+    q.setMCK(2, np.eye(2), np.eye(2), 100 * np.eye(2))
+    fresh = dsp.QvTester()
+    fresh.setVSType(1)
+    fresh.setHS("1/(2*s+1)")
+    fresh.setMCK(2, np.eye(2), np.eye(2), 100 * np.eye(2))
+    assert (q.mt, q.N, q.Fs) == (fresh.mt, fresh.N, fresh.Fs) and np.array_equal(q.yout, fresh.yout)
 
 
 def test_own_signal_sets_rate_and_length(bench):

@@ -1,6 +1,10 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
 #include "ops.h"
 
+#include "../../core/convert.h"
+
+#include <utility>
+
 using namespace pybind11::literals;
 using py::handle;
 
@@ -25,20 +29,48 @@ py::object monitorInner(Call& c, handle self, handle event) {
     return none();
 }
 
+// The samples of one trace: an array of numbers holding one value per row
+// (a trace is one line), refused before anything changes.
+py::object traceSamples(const std::string& where, const char* arg, handle v) {
+    py::object a = needArray(where, arg, v);
+    py::object shape = a.attr("shape");
+    size_t dims = py::len(shape);
+    if (dims > 2 || (dims == 2 && !eq(shape[py::int_(1)], py::int_(1))))
+        wrongArgument(PyExc_TypeError, where, arg, "a one-dimensional array of numbers (or one column)", v);
+    return a;
+}
+
+// t and y of one trace: such arrays of equal length.
+std::pair<py::object, py::object> traceData(const std::string& where, handle t, handle y) {
+    py::object ta = traceSamples(where, "t", t), ya = traceSamples(where, "y", y);
+    needSameLength(where, "t", ta, "y", ya);
+    return {ta, ya};
+}
+
 void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh,
                handle cl) {
-    py::object t = mul(call.g("np").attr("arange")(builtin("len")(y)), dt);
-    self.attr("setValue2DM")(M, t, y, c, x0, ylow, yhigh, cl);
+    py::object ya = traceSamples(call.qualname(), "y", y);
+    py::object t = mul(call.g("np").attr("arange")(builtin("len")(ya)), dt);
+    self.attr("setValue2DM")(M, t, ya, c, x0, ylow, yhigh, cl);
 }
 
 template <int M>
-void trace2D(handle self, handle t, handle y, handle c, handle x0, handle ylow, handle yhigh) {
-    self.attr("setValue2DM")(M, t, y, c, x0, ylow, yhigh);
+void trace2D(Call& call, handle self, handle t, handle y, handle c, handle x0, handle ylow, handle yhigh) {
+    auto [ta, ya] = traceData(call.qualname(), t, y);
+    self.attr("setValue2DM")(M, ta, ya, c, x0, ylow, yhigh);
 }
 
 template <int M>
-void trace2DX(handle self, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh) {
-    self.attr("setValue2DXM")(M, dt, y, c, x0, ylow, yhigh);
+void trace2DX(Call& call, handle self, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh) {
+    self.attr("setValue2DXM")(M, dt, traceSamples(call.qualname(), "y", y), c, x0, ylow, yhigh);
+}
+
+// The line is still on the axes: a clear, or a call cut short, may have
+// taken it already.
+bool drawn(handle ax, handle line) {
+    int in = PySequence_Contains(py::object(ax.attr("lines")).ptr(), line.ptr());
+    if (in < 0) throw py::error_already_set();
+    return in == 1;
 }
 
 }  // namespace
@@ -78,14 +110,15 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     if (lt(M, py::int_(0)) || ge(M, builtin("len")(ccc)))
         raise(PyExc_IndexError, std::string("trace ") + std::string(pyStr(M)) + " is not one of 0 .. " +
                                     std::to_string(py::len(ccc) - 1));
+    auto [ta, ya] = traceData(call.qualname(), t, y);
     py::object T = self.attr("T");
     bool automatic = eq(T, py::int_(0));
-    py::object Tw = automatic ? py::object(np.attr("max")(t)) : T;
+    py::object Tw = automatic ? py::object(np.attr("max")(ta)) : T;
     if (eq(Tw, py::int_(0))) return;
     py::object lo = py::reinterpret_borrow<py::object>(ylow), hi = py::reinterpret_borrow<py::object>(yhigh);
     if (eq(lo, hi)) {
-        lo = np.attr("min")(y);
-        hi = np.attr("max")(y);
+        lo = np.attr("min")(ya);
+        hi = np.attr("max")(ya);
     }
     py::object span = sub(hi, lo);
     if (eq(span, py::int_(0))) {
@@ -97,12 +130,17 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object kx = div(ten, Tw);
     py::object ky = div(div(ten, span), wn);
     py::object yb = sub(ten, mul(add(M, one()), div(ten, wn)));
+    py::object xs = mul(kx, add(ta, x0));
+    py::object ys = add(mul(ky, sub(ya, lo)), yb);
+    // The new line first: a plot that fails (a colour matplotlib refuses)
+    // leaves the old one drawn and in its slot.  The slot never refers to a
+    // removed line, whatever stops the call.
+    py::object ax = self.attr("ax");
+    py::object line = ax.attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
     py::object old = ccc[M];
-    py::object xs = mul(kx, add(t, x0));
-    py::object ys = add(mul(ky, sub(y, lo)), yb);
+    ccc[M] = line;
+    if (eq(cl, py::int_(0)) && ne(old, py::none()) && drawn(ax, old)) old.attr("remove")();
     if (automatic) showWidth(monitorWidth(Tw));
-    if (eq(cl, py::int_(0)) && ne(old, py::none())) old.attr("remove")();
-    ccc[M] = self.attr("ax").attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
     self.attr("chart").attr("draw")();
 }
 

@@ -57,9 +57,11 @@ void monitorGrid(handle self);
 // The time width as its label shows it (".3g").
 py::object monitorWidth(handle v);
 // setValue2DM of the host: trace M scaled into band M.  A flat trace in the
-// automatic range is centred on its band; a time width of 0 draws nothing;
-// a trace number outside ccc raises before the screen changes.  showWidth
-// gets the automatic width's text.
+// automatic range is centred on its band; a time width of 0 draws nothing.
+// A trace number outside ccc, a t or y that is no array of numbers (one value
+// per row) and a t and y of different lengths raise before the screen
+// changes; a call that fails or is cut short leaves every slot usable.
+// showWidth gets the automatic width's text.
 void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth);
 // clearFig's common part: the band count (unless None), the cleared screen
