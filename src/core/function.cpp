@@ -145,6 +145,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
                 Py_RETURN_NONE;
             }
             runPendingCalls(slots[0]);
+            refuseDestroyed(*r, slots[0]);
         }
         Call c(r);
         py::object res = r->body.thunk(r->body.fn, c, slots, nslots);

@@ -176,4 +176,19 @@ void runPendingCalls(PyObject* self) {
     }
 }
 
+void refuseDestroyed(const Record& r, PyObject* self) {
+    int (*alive)(py::handle) = nullptr;
+    {
+        Section sec;
+        alive = sec.hooks(r.tk).alive;
+    }
+    Queue q;
+    q.self = py::reinterpret_borrow<py::object>(self);
+    q.tk = r.tk;
+    if (!widgetAlive(q, alive))
+        raise(PyExc_RuntimeError, r.qualname +
+                                      "() was called on a control whose widget has been destroyed (its window " +
+                                      "or its application is gone)");
+}
+
 }  // namespace vx

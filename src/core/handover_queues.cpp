@@ -161,8 +161,8 @@ using namespace handover;
 
 namespace {
 
-// Run by the interpreter once the main thread's code has ended, before it
-// joins the threads that are no daemons.
+// Run once the main thread's code has ended, before anything joins the
+// threads that are no daemons.
 py::object mainThreadEnded() {
     Wake& w = wake();
     {
@@ -174,21 +174,30 @@ py::object mainThreadEnded() {
     return none();
 }
 
+// The interpreter calls threading._shutdown once the main thread's code has
+// ended; its exit hooks run in the reverse order of registration, and one
+// registered after ours (a thread pool's) may join a worker that only our
+// RuntimeError ends.  So the end is marked before _shutdown runs anything.
+py::object shutdownThreads(py::handle original) {
+    mainThreadEnded();
+    return py::reinterpret_borrow<py::object>(original)();
+}
+
 // Once per process, with the GIL held.
 void watchMainThread() {
     Shared& sh = link();
     if (sh.watching) return;
     sh.watching = true;
-    py::object reg = vx::getattr(import("threading"), "_register_atexit", py::none());
-    if (reg.is_none()) return;
-    py::object fn = makeFunction("mainThreadEnded", "mainThreadEnded", body(mainThreadEnded), {}, Policy(),
-                                 PyEval_GetBuiltins(), py::str("vexa"));
-    try {
-        reg(fn);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_RuntimeError)) throw;
+    py::object threading = import("threading");
+    if (truthy(vx::getattr(threading, "_SHUTTING_DOWN", py::bool_(false)))) {
         mainThreadEnded();  // the interpreter joins its threads already
+        return;
     }
+    py::object original = vx::getattr(threading, "_shutdown", py::none());
+    if (original.is_none()) return;
+    threading.attr("_shutdown") =
+        makeFunction("_shutdown", "_shutdown", body(shutdownThreads), {P("original", original)}, Policy(),
+                     PyEval_GetBuiltins(), py::str("threading"));
 }
 
 }  // namespace

@@ -33,15 +33,18 @@ bool stopAsked() {
 struct Worker {
     bool waits = true;   // may wait: no stop flag set, the main thread lives
     bool ended = false;  // no daemon, and the main thread has ended
+    bool quiet = false;  // a daemon after the main thread ended: a call past a bound is dropped, no loop runs it
 };
 
 Worker workerNow() {
     Worker w;
     if (exiting()) {
         w.waits = false;
+        w.quiet = true;
     } else if (mainEnded()) {
         w.waits = false;
         w.ended = !truthy(import("threading").attr("current_thread")().attr("daemon"));
+        w.quiet = !w.ended;
     } else {
         w.waits = !stopAsked();
     }
@@ -51,14 +54,14 @@ Worker workerNow() {
 std::string refusal(const Record& r, size_t n, const char* why) {
     return r.qualname +
            "() was called from a worker thread and the GUI thread took no call of this control within 1 s (" +
-           std::to_string(n) + " pending" + why + "); is its main loop running?";
+           std::to_string(n) + " pending" + why + "): its main loop does not run, or a long callback or draw holds it";
 }
 
 const char* const BOUND = ", the bound reached";
 
 std::string stopped(const Record& r, size_t n) {
-    return r.qualname + "() was called from a worker thread that may not wait (its `st` flag is set or the main " +
-           "thread has ended) while the bound of pending calls is reached (" + std::to_string(n) + " pending)";
+    return r.qualname + "() was called from a worker thread that may not wait (its `st` flag is set) while the bound " +
+           "of pending calls is reached (" + std::to_string(n) + " pending)";
 }
 
 std::string ended(const Record& r) {
@@ -106,7 +109,11 @@ void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<T
                 sec.withdraw(self, t.get());
                 step.error = ended(r);
             } else if (full && !w.waits) {
-                step.error = stopped(r, sec.withdraw(self, t.get()));
+                size_t n = sec.withdraw(self, t.get());
+                if (w.quiet)
+                    step.done = true;
+                else
+                    step.error = stopped(r, n);
             } else if (full && late) {
                 step.error = refusal(r, sec.withdraw(self, t.get()), BOUND);
             } else if (runFirst && w.waits && late) {
@@ -158,7 +165,7 @@ void handOver(const Record& r, PyObject* const* slots) {
         }
     }
     // A worker asked to stop gets the error at once at a full bound.
-    if (full && !w.waits) raise(PyExc_RuntimeError, stopped(r, n));
+    if (full && !w.waits && !w.quiet) raise(PyExc_RuntimeError, stopped(r, n));
     scheduleRound(r.tk, ask);
     if (t) follow(r, self, r.tk, t, full, runFirst);
 }

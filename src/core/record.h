@@ -42,6 +42,10 @@ py::tuple takeArguments(const Record& r, PyObject* const* slots, py::object& kw,
 // Runs the handed-over calls of self not yet run, on the GUI thread, before
 // a call of self made there (calls take effect in the order they were made).
 void runPendingCalls(PyObject* self);
+// A setter called on the GUI thread of a control whose declared widget is
+// destroyed (with its window or its application) raises RuntimeError
+// before anything of it runs.
+void refuseDestroyed(const Record& r, PyObject* self);
 
 // The error set is not an Exception (a KeyboardInterrupt): takes it, quits
 // the Qt event loops if one runs, and raises it again once they have

@@ -1,7 +1,8 @@
 """Once the main thread's code has ended no loop runs a handed-over call
 again: a worker that is no daemon gets RuntimeError at once, so it cannot
-keep a finished script alive; a daemon worker's calls stay pending and the
-script ends as quietly as before.  A Qt application deleted under a feeding
+keep a finished script alive (a thread pool's worker gets it in its Future,
+whatever the order of the imports); a daemon worker's calls stay pending
+(past a bound, dropped) and the script ends as quietly as before.  A Qt application deleted under a feeding
 worker leaves no error, and a later application gets the worker's calls.
 Each case runs in a child process with a watchdog: a script that does not
 end prints HUNG and exits 3."""
@@ -164,3 +165,62 @@ def test_deleted_qt_applications_leave_a_daemon_feeder_quiet_and_later_ones_get_
     assert rc == 0 and "HUNG" not in err, err
     assert "each application shows the feeder's calls: [True, True, True]" in out, out + err
     assert "Traceback" not in err and "HandOver" not in err, err
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+@pytest.mark.parametrize("order", ["pool-after-vexa", "pool-before-vexa"])
+def test_a_pool_worker_never_stopped_lets_the_script_end_whatever_the_import_order(toolkit, order):
+    # The pool's exit hook joins its worker; registered after the package's
+    # own, it runs first.  The worker's RuntimeError goes into its Future.
+    window = textwrap.dedent(WINDOW[toolkit])
+    pool = "from concurrent.futures import ThreadPoolExecutor\n"
+    head = window + pool if order == "pool-after-vexa" else pool + window
+    rc, out, err = child(head + textwrap.dedent("""
+        lab = qv.QvLabel(win, 10, 10, 200, 30)
+        def loop():
+            n = 0
+            while True:
+                n += 1
+                lab.setValueString('block %d' % n)
+                time.sleep(0.01)
+        pool = ThreadPoolExecutor(1)
+        future = pool.submit(loop)
+        future.add_done_callback(lambda f: print("in the future:", repr(f.exception()), flush=True))
+        close_after(800, lambda: print("shown while the loop ran:", shown(lab).startswith("block")))
+        run()
+        print("script done", flush=True)
+    """))
+    assert "HUNG" not in err, out + err
+    assert rc == 0, err
+    assert "shown while the loop ran: True" in out and "script done" in out, out + err
+    assert "in the future: RuntimeError('QvLabel.setValueString()" in out, out + err
+    assert "the main thread has ended" in out and "Traceback" not in err, out + err
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_daemon_worker_adding_past_the_bound_after_the_main_thread_ended_stays_quiet(toolkit):
+    # A thread that is no daemon keeps the process a while after the main
+    # thread ended; the daemon feeder adds far more calls than the bound.
+    rc, out, err = child(textwrap.dedent(WINDOW[toolkit]) + textwrap.dedent("""
+        import numpy as np
+        plot = qv.QvPlot(win, 10, 10, 300, 200)
+        x = np.linspace(0, 1, 20)
+        added = [0]
+        def feed():
+            while True:
+                plot.addValue2D(x, x)
+                added[0] += 1
+        close_after(300, lambda: None)
+        run()
+        def linger():
+            threading.main_thread().join()
+            threading.Thread(target=feed, daemon=True).start()
+            t0 = time.monotonic()
+            while added[0] < 2000 and time.monotonic() - t0 < 20:
+                time.sleep(0.01)
+            print("calls added after the end:", added[0] >= 2000, flush=True)
+        threading.Thread(target=linger).start()
+    """))
+    assert rc == 0 and "HUNG" not in err, out + err
+    assert "calls added after the end: True" in out, out + err
+    assert "Traceback" not in err and "bound" not in err, out + err

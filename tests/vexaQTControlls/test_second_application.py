@@ -1,7 +1,7 @@
 """An instrument function run again in one process (as an IDE runs a script
 again in its console) makes a new QApplication each time: every run works
 as the first, and the controls of a run whose application has gone run no
-call again.  matplotlib's Qt canvas keeps the first application it sees for
+call again (a call on the GUI thread is refused before it runs).  matplotlib's Qt canvas keeps the first application it sees for
 the rest of the process unless the chart lets it go; a second QApplication
 made beside a kept one crashes at its end.  Each case runs in a child
 process with a watchdog."""
@@ -90,11 +90,13 @@ SCRIPT = """
     # The controls of a run whose application has gone: a call on this
     # thread is refused, a worker's call never runs.
     fast, plot = runs[0]
+    before = [line.get_ydata().tolist() for line in plot.ax.lines]
     try:
         plot.setValue2D(np.arange(3.0), np.arange(3.0))
         print("old plot: ran", flush=True)
     except RuntimeError as e:
         print("old plot: RuntimeError", e, flush=True)
+    print("old plot unchanged:", before == [line.get_ydata().tolist() for line in plot.ax.lines], flush=True)
     w = threading.Thread(target=fast.setValue2D, args=(np.arange(3.0), np.arange(3.0)))
     w.start()
     w.join()
@@ -121,5 +123,5 @@ def test_an_instrument_function_runs_again_in_one_process(case):
     assert rc == 0, "exit %d\n%s%s" % (rc, out, err[-3000:])
     for r in range(runs):
         assert "run %d (0, True)" % r in out, out + err
-    assert "old plot: RuntimeError" in out, out + err
+    assert "old plot: RuntimeError" in out and "old plot unchanged: True" in out, out + err
     assert "done" in out and "Traceback" not in err, out + err

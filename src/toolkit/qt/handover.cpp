@@ -68,10 +68,11 @@ py::object carrier() {
         if (held) return none();
         raise(PyExc_RuntimeError, "a Qt control was called from a worker thread before the QApplication was created");
     }
-    // Made on the GUI thread alone (a control's constructor makes it): a
-    // worker may see an application still being built.  Until then a
-    // worker's calls stay pending, and the new object runs a round.
-    if (!core.attr("QThread").attr("currentThread")().is(app.attr("thread")())) return none();
+    // One of a later application is made on its GUI thread alone (its
+    // controls' constructors make it): a worker may see the application
+    // still being built.  Until then the worker's calls stay pending, and
+    // the new object runs a round.
+    if (held && !core.attr("QThread").attr("currentThread")().is(app.attr("thread")())) return none();
     py::dict ns;
     ns["__module__"] = py::str("vexa");
     ns["carry"] = core.attr("pyqtSignal")();
@@ -81,6 +82,8 @@ py::object carrier() {
     py::object qobject = core.attr("QObject");
     py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(qobject.ptr())));
     py::object o = meta(py::str("HandOver"), py::make_tuple(qobject), ns)();
+    if (held && !deleted(held)) return held;  // made meanwhile by another thread
+    if (!o.attr("thread")().is(app.attr("thread")())) o.attr("moveToThread")(app.attr("thread")());
     o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
     bool replaced = static_cast<bool>(held);
     held = o;
