@@ -37,15 +37,6 @@ void init(vx::Call& c, handle self, handle win, handle mpath, handle m511) {
     top.attr("grab_set")();
 }
 
-// The media commands split names on blanks: a path goes in double quotes,
-// which such a name cannot itself hold.
-py::object quoted(handle path) {
-    py::str p = vx::pyStr(path);
-    if (vx::truthy(p.attr("__contains__")("\"")))
-        vx::raise(PyExc_ValueError, "a double quote in a media file name: " + std::string(py::repr(p)));
-    return vx::add(vx::add(py::str("\""), p), py::str("\""));
-}
-
 // The target lies beside the source: its name with ".wav" for its extension.
 void on_File(vx::Call& c, handle self, handle) {
     py::object f = c.g("filedialog")
@@ -60,9 +51,9 @@ void on_File(vx::Call& c, handle self, handle) {
     self.attr("mfile1") = target;
 }
 
-void on_Play(handle self, handle) { self.attr("ABC").attr("doFfplay")(quoted(self.attr("mfile")), ""); }
+void on_Play(handle self, handle) { self.attr("ABC").attr("doFfplay")(self.attr("mfile"), ""); }
 
-void on_Play1(handle self, handle) { self.attr("ABC").attr("doFfplay")(quoted(self.attr("mfile1")), ""); }
+void on_Play1(handle self, handle) { self.attr("ABC").attr("doFfplay")(self.attr("mfile1"), ""); }
 
 bool sameFile(vx::Call& c, handle a, handle b) {
     py::object osPath = c.g("os").attr("path");
@@ -76,7 +67,7 @@ bool sameFile(vx::Call& c, handle a, handle b) {
 void on_Trans(vx::Call& c, handle self, handle) {
     py::object src = self.attr("mfile"), dst = self.attr("mfile1");
     if (sameFile(c, src, dst)) return;
-    self.attr("ABC").attr("doFfmpegbat")(quoted(src), "-f WAV -vn ", quoted(dst));
+    self.attr("ABC").attr("doFfmpegbat")(src, "-f WAV -vn ", dst);
 }
 
 }  // namespace

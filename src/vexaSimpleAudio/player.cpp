@@ -36,15 +36,6 @@ py::object chooseFile(vx::Call& c, handle filetypes) {
     return vx::truthy(name) ? name : py::object();
 }
 
-// A file name as one word of the launcher's command text: in double quotes,
-// which such a name cannot itself hold (ValueError).
-py::object quoted(handle name) {
-    py::str s = vx::pyStr(name);
-    if (vx::truthy(s.attr("__contains__")("\"")))
-        vx::raise(PyExc_ValueError, "a double quote in a video file name: " + std::string(py::repr(s)));
-    return py::str("\"") + s + py::str("\"");
-}
-
 void tick(vx::Call& c, handle self, const char* prefix) {
     if (is(self.attr("st"), 1))
         arm(self);
@@ -130,7 +121,7 @@ py::object setWork(vx::Call& c, handle self, handle v, handle filetypes, bool vi
         if (is(self.attr("st"), 1) || is(self.attr("FsPlay"), 0)) return vx::none();
         // No file set: no picture window (the sound still plays).
         if (video && !vx::eq(self.attr("mfile"), py::str("")))
-            self.attr("abc").attr("playVideoX")(quoted(self.attr("mfile")), 480, 320, 1);
+            self.attr("abc").attr("playVideoX")(self.attr("mfile"), 480, 320, 1);  // one name, blanks and all
         start(c, self);
     } else if (is(v, 1)) {
         stop(self);

@@ -17,10 +17,11 @@ MPEG4 = " -vcodec mpeg4  -q:v 1 "
 BATCH = "batch"  # runs in <tmp>/ffmpeg511
 
 
-def named(text):
-    """text with each output ffmpeg writes in a private folder (".../.vexa-<hex>/o")
-    spelt by its file name ("o")."""
-    return re.sub(r"/[^\s]*/\.vexa-[0-9a-f]{16}/", "", text)
+def named(arg):
+    """An argument naming an output ffmpeg writes in a private folder
+    (".../.vexa-<hex>/o", "file:.../.vexa-<hex>/o") spelt by its file name."""
+    return re.sub(r"^(file:)?/.*/\.vexa-[0-9a-f]{16}/", r"\1", arg)
+
 
 # (call, [(program, text after the program, where it runs)], ...)
 TABLE = [
@@ -193,7 +194,7 @@ def test_batch_commands_never_run_a_program_of_the_working_folder(tmp_path, monk
     f.doFfplaybat("a.wav", "")
     f.doFfmpegbat("a.wav", "", "b.wav")
     f.doImagebat("a.mp4", "", "b.png")
-    assert named((tmp_path / "log").read_text()).splitlines() == [
+    assert [" ".join(map(named, line.split())) for line in (tmp_path / "log").read_text().splitlines()] == [
         "path ffmpeg -i a.wav", "path ffplay a.wav", "path ffmpeg -i a.wav -vcodec mpeg4 -q:v 1 b.wav",
         "path ffmpeg -i a.mp4 -q:v 1 b.png"]
 

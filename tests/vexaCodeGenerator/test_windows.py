@@ -6,6 +6,7 @@ import tkinter as tk
 import pytest
 
 import vexa.vexaCodeGenerator as gen
+from tests.qvffmpeg.test_commands import named
 
 
 @pytest.fixture
@@ -129,6 +130,7 @@ def test_converter_layout(converter, tk_root):
 
 def test_choose_convert_and_play(converter):
     w, answers, picks, fake = converter
+    (fake.root / "Bob's a.b").mkdir()
     src = str(fake.root / "Bob's a.b" / "my song.mp3")  # the media commands keep it whole
     answers.append(src)
     release(w.ax1)
@@ -144,19 +146,20 @@ def test_choose_convert_and_play(converter):
     calls = fake.calls(3)
     assert calls[0][0] == "ffmpeg" and calls[0][2] == str(fake.folder)
     args = calls[0][1]
-    assert args[:5] == ["-i", src, "-f", "WAV", "-vn"] and args[-1] == target
+    assert args[:5] == ["-i", src, "-f", "WAV", "-vn"] and named(args[-1]) == os.path.basename(target)
     assert calls[1][:2] == ["ffplay", [src]] and calls[2][:2] == ["ffplay", [target]]
 
 
 @pytest.mark.parametrize("name, target", [("my song.v2.mp4", "my song.v2.wav"), ("noext", "noext.wav")])
 def test_target_beside_the_source(converter, name, target):
     w, answers, _, fake = converter
+    (fake.root / "d.x").mkdir()
     answers.append(str(fake.root / "d.x" / name))
     release(w.ax1)
     assert w.mfile1 == str(fake.root / "d.x" / target)
     release(w.ax2)
     args = fake.calls(1)[0][1]
-    assert args[1] == w.mfile and args[-1] == w.mfile1  # a blank does not split a name
+    assert args[1] == w.mfile and named(args[-1]) == target  # a blank does not split a name
 
 
 def test_cancel_changes_nothing(converter):

@@ -74,13 +74,13 @@ def test_start_launches_the_picture_once_with_the_name_whole(win, fake_sd, media
     assert len(launcher.calls(2)) == 2
 
 
-def test_a_double_quote_in_the_name_starts_nothing(win, fake_sd, media, launcher):
-    name = 'say "hi" there.mp4'  # the launcher's text cannot hold it whole
+def test_a_double_quote_in_the_name_is_part_of_it(win, fake_sd, media, launcher):
+    name = 'say "hi" there.mp4'
     shutil.copy(media["mp4"], launcher.root / name)
     p = ply.QvPlayX(win, 10, 20, 100, 30, mfile=name)
-    with pytest.raises(ValueError, match="hi"):
-        p.setWork(0)
-    assert fake_sd.names() == [] and launcher.calls(1, timeout=0.3) == []
+    p.setWork(0)
+    assert launcher.calls(1)[0][1][-1] == name
+    p.setWork(1)
 
 
 def test_no_file_no_window(win, fake_sd, media, launcher):
