@@ -101,12 +101,12 @@ def test_thread_subclass_runs_cpp_loop_without_holding_the_gil():
     w = core.Worker()
     assert isinstance(w, threading.Thread) and w.daemon
     w.start()
-    t0 = time.time()
+    end = time.monotonic() + DEADLINE
     n = 0
-    while time.time() - t0 < 0.2:  # the main thread keeps running Python
+    while (w.ticks <= 5 or n <= 1000) and time.monotonic() < end:  # the main thread keeps running Python
         n += 1
     w.st = 1
-    w.join(2)
+    w.join(DEADLINE)
     assert not w.is_alive() and w.ticks > 5 and n > 1000
 
 

@@ -1,7 +1,8 @@
 """Workers feeding a chart that draws slower than the hand-over's poll never
-starve the GUI thread (Tk and Qt, each in a child process): update() runs at
-most one round of handed-over calls and returns, and a click made during a
-round is handled before the next round."""
+starve the GUI thread (Tk and Qt, each in a child process): update() runs
+one round of handed-over calls and returns (more only while its own work
+outlasts the gap between rounds), and a click made during a round is
+handled before the next round."""
 import subprocess
 
 import pytest
@@ -13,7 +14,7 @@ import pytest
 # prints the rounds of each update() that ran any and the order of rounds
 # ("r") and of the clicks ("c") each round posts to a button.
 SCRIPT = """
-import threading
+import threading, time
 import numpy as np
 QT = {qt}
 if QT:
@@ -63,13 +64,16 @@ def feed():
 ths = [threading.Thread(target=feed, daemon=True) for _ in range(3)]
 for t in ths:
     t.start()
+took = dict()
 while len(rounds) < 12:
     current[0] += 1
+    t0 = time.monotonic()
     update()
+    took[current[0]] = time.monotonic() - t0
 stop = True
 for t in ths:
     t.join(10)
-print("per-update", *[rounds.count(u) for u in sorted(set(rounds))])
+print("per-update", *["%d:%.1f" % (rounds.count(u), took[u] * 1000) for u in sorted(set(rounds))])
 print("sequence", "".join(seq))
 """
 
@@ -82,11 +86,11 @@ def test_fed_chart_leaves_the_gui_thread_its_time(snippet, qt, cls):
     except subprocess.TimeoutExpired:
         pytest.fail("update() never returned")
     assert rc == 0, err
-    per = sorted(int(n) for n in out.split("per-update ")[1].split("\n")[0].split())
+    per = [x.split(":") for x in out.split("per-update ")[1].split("\n")[0].split()]
     seq = out.split("sequence ")[1].split()[0]
-    # One round per update() as a rule; on a loaded machine the GUI thread's
-    # own work after a round may outlast the poll interval now and then.
-    assert per[len(per) // 2] == 1, out
+    # One round per update(); a second one only once the GUI thread's own work
+    # after a round has outlasted the 10 ms gap between rounds, however slow the machine.
+    assert all(int(n) <= 1 + float(ms) / 10 for n, ms in per), out
     assert seq.startswith("r") and "rr" not in seq, out  # a click between any two rounds
 
 

@@ -432,12 +432,12 @@ def test_3d_pop_up_draws_added_sets_of_different_lengths_as_lines(win, tkpump):
 
 # ---------------------------------------------------------------- worker threads
 
-def run_worker(target, tkpump):
+def run_worker(target, tkpump, *controls):
     th = threading.Thread(target=target)
     th.start()
     while th.is_alive():
         tkpump(10)
-    assert drained(tkpump)
+    assert drained(tkpump, *controls)
 
 
 def test_setters_off_the_tk_thread_run_on_it(win, tkpump):
@@ -461,7 +461,7 @@ def test_setters_off_the_tk_thread_run_on_it(win, tkpump):
         for k in range(4):
             p.addValue2D(np.arange(3.0), np.ones(3) * k)
 
-    run_worker(worker, tkpump)
+    run_worker(worker, tkpump, b, p)
     assert on_main and all(on_main)
     assert np.array_equal(b.x, np.arange(3.0) * 4)
     assert [a[0] for a in p.xx] == [0, 1, 2, 3] and len(p.ax.lines) == 5

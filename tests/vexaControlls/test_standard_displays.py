@@ -233,7 +233,7 @@ def test_setters_called_from_a_worker_run_on_the_gui_thread(win, tkpump):
     t.start()
     while t.is_alive():
         tkpump(10)
-    assert drained(tkpump)
+    assert drained(tkpump, lb, turned, e, p)
     assert lb.ax.cget("text") == "49" and lb.getValueSingle() == 49.0
     assert turned.canvas.itemcget("all", "text") == "49"
     assert e.ax.get() == "12.25" and p.getVSPosition() == 49

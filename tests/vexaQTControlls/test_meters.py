@@ -10,7 +10,7 @@ from PyQt5.QtGui import QMouseEvent, QPainter, QPen, QPolygon
 from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication
 
-from tests.helpers import qpump
+from tests.helpers import DEADLINE, qpump
 
 from .conftest import geom
 
@@ -78,7 +78,7 @@ def drag(widget, *points):
     QTest.mouseRelease(widget, Qt.LeftButton, Qt.NoModifier, QPoint(*points[-1]))
 
 
-def pump_until(app, done, ms=5000):
+def pump_until(app, done, ms=DEADLINE * 1000):
     """Runs the Qt event loop until done() (at most ms milliseconds)."""
     import time
 

@@ -443,7 +443,7 @@ PRELUDE = """
     import matplotlib.pyplot as plt
     plt.show = lambda *a, **k: None
     from PyQt5.QtWidgets import QApplication, QWidget
-    from tests.helpers import qpump, wait_until
+    from tests.helpers import drained, qpump, wait_until
     import vexa.vexaQTControlls as qv
     app = QApplication([])
     w = QWidget(); w.resize(600, 400); w.show()
@@ -488,8 +488,8 @@ def test_fresh_process_survives_bad_factor_and_bad_data(snippet):
             s.setValue2D([0, 1, 2], [0, -1, 5])  # limits <= 0 on the log axis
             p.setValue2D([1, 2, 3], [1, 2])
         th = threading.Thread(target=bad)
-        th.start(); th.join(20)
-        qpump(app, 300)
+        th.start(); th.join(60)
+        drained(lambda ms: qpump(app, ms))
         s.but1.click()
         s.but5.click()
         qpump(app, 100)
