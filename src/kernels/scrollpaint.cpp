@@ -105,6 +105,15 @@ std::size_t curveOutline(const double* t, const double* x, std::size_t n, double
     return m;
 }
 
+std::size_t reduceOutline(const double* pts, std::size_t np, long width, double* out) {
+    if (np < 2) return kNotReduced;
+    std::size_t m = columnPoints(pts, np - 1, 0.0, 2.0, 2 * width, out);
+    if (m == kNotReduced) return m;
+    out[2 * m] = pts[2 * (np - 1)];
+    out[2 * m + 1] = pts[2 * (np - 1) + 1];
+    return m + 1;
+}
+
 void yRange(const double* pts, std::size_t np, double& lo, double& hi) {
     lo = 1, hi = 0;
     for (std::size_t i = 0; i < np; ++i) {

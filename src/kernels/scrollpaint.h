@@ -53,6 +53,17 @@ void repeatPoint(double px, double py, std::size_t n, double* out);
 std::size_t curveOutline(const double* t, const double* x, std::size_t n, double tLast, double x0, double base,
                          double kx, double ky, double* out);
 
+// A curveOutline of np points reduced to what a picture `width` pixels wide
+// can show: the points before the closing one by columnPoints over half-pixel
+// columns (column floor(2 * x)), so each run kept lies within one pixel
+// column and between two pixel centres: the outline crosses every pixel
+// centre's row as often, up to parity, left of each centre (the odd-even
+// fill is the same) and its stroke covers the same pixels; then the closing
+// point.  Writes at most outlineCap(width) points; kNotReduced when x
+// decreases before the closing point or np < 2.
+inline std::size_t outlineCap(long width) { return 4 * std::size_t(2 * width + 2 * kEdge) + 1; }
+std::size_t reduceOutline(const double* pts, std::size_t np, long width, double* out);
+
 // The smallest and largest y of np points (lo > hi for none).
 void yRange(const double* pts, std::size_t np, double& lo, double& hi);
 

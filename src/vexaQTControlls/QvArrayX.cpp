@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../core/convert.h"
 #include "../core/ndbuf.h"
@@ -68,6 +69,22 @@ void reDrawBackground(vx::Call& c, handle self) {
     vx::qtcontrols::showPixmap(self.attr("ax"), self.attr("canvas"));
 }
 
+// More points than the picture's pixel columns can show: the outline reduced
+// to them (same fill, same stroke pixels), unless its x goes back somewhere
+// or _vexa_perPoint, the plain path's switch, is set.
+void reduceToPixels(vx::Call& c, handle self, handle W, vx::Buf<double>& pts, size_t& m) {
+    long width = long(vx::sizeAsInt(W, "QvArrayX: w"));
+    size_t cap = vx::kern::outlineCap(width);
+    if (m <= cap || vx::truthy(vx::getattr(self, "_vexa_perPoint", py::bool_(false)))) return;
+    std::vector<double> kept(2 * cap);
+    size_t r = 0;
+    c.kernel(m, [&] { r = vx::kern::reduceOutline(pts.p, m, width, kept.data()); });
+    if (r == vx::kern::kNotReduced) return;
+    pts = vx::qtcontrols::newPoints(c, r);
+    std::copy(kept.begin(), kept.begin() + 2 * long(r), pts.p);
+    m = r;
+}
+
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
@@ -104,6 +121,7 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     };
     vx::Buf<double> pts = vx::qtcontrols::newPoints(c, outline(nullptr));
     size_t m = outline(pts.p);
+    reduceToPixels(c, self, W, pts, m);
     py::object brush = self.attr("brush");
     if (!vx::eq(brush.attr("style")(), c.g("Qt").attr("SolidPattern"))) {
         py::object path = c.g("QPainterPath")();

@@ -81,3 +81,41 @@ def test_generator_pushes_whole_pairs_while_setters_run(seed):
     assert n >= 20000 and pushes["bad"] == 0
     t, x = g.getValue2D()
     assert len(t) == len(x) == g.N
+
+
+def test_serial_driver_pushes_whole_buffer_sets_while_commands_run():
+    """A block capture polled on one thread while another thread sends the
+    capture command again (which makes eight zeroed buffers): every push hands
+    its entries the same eight buffers of one state (channel 2 always equals
+    channel 1 here)."""
+    import numpy as np
+
+    import vexa.vexaSerial as ser
+    from tests.vexaSerial.reference import MemPort
+
+    d = ser.QvArduino(100, 8)
+    d.mST, d.mDevice = 1, MemPort()
+    d.ADCMD("ada,2,1000,4\n")
+    pushes = {"n": 0, "bad": 0}
+
+    first = threading.local()  # both threads poll
+
+    def got(*ch):
+        first.ids = [id(c) for c in ch]
+        pushes["bad"] += not np.array_equal(ch[0], ch[1])
+
+    def second(*ch):
+        pushes["n"] += 1
+        pushes["bad"] += [id(c) for c in ch] != first.ids
+
+    d.addCallBack(got)
+    d.addCallBack(second)
+    lines = b"".join(b"%d %d\n" % (k, k) for k in range(1, 41))
+
+    def poll(r):
+        d.mDevice.feed(lines)
+        d.timeIntervalEvent()
+
+    calls = [poll, lambda r: d.ADCMD("ada,2,1000,4\n")]
+    n = stress(calls, pushes, 20000, threads=1)
+    assert n >= 20000 and pushes["bad"] == 0
