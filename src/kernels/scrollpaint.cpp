@@ -107,10 +107,37 @@ std::size_t curveOutline(const double* t, const double* x, std::size_t n, double
 
 std::size_t reduceOutline(const double* pts, std::size_t np, long width, double* out) {
     if (np < 2) return kNotReduced;
-    std::size_t m = columnPoints(pts, np - 1, 0.0, 2.0, 2 * width, out);
-    if (m == kNotReduced) return m;
-    out[2 * m] = pts[2 * (np - 1)];
-    out[2 * m + 1] = pts[2 * (np - 1) + 1];
+    const std::size_t n = np - 1;
+    const double lo = double(-2 * kEdge), hi = double(2 * (width + kEdge) - 1);
+    auto cell = [&](double x) { return std::min(std::max(-std::floor(-2 * x) - 1, lo), hi); };
+    std::size_t m = 0;
+    auto put = [&](std::size_t i) {
+        if (m > 0 && out[2 * m - 2] == pts[2 * i] && out[2 * m - 1] == pts[2 * i + 1]) return;
+        out[2 * m] = pts[2 * i];
+        out[2 * m + 1] = pts[2 * i + 1];
+        ++m;
+    };
+    std::size_t first = 0, low = 0, high = 0;
+    auto flush = [&](std::size_t last) {
+        put(first);
+        put(std::min(low, high));
+        put(std::max(low, high));
+        put(last);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        double x = pts[2 * i], y = pts[2 * i + 1];
+        if (!std::isfinite(x) || !std::isfinite(y) || (i > 0 && x < pts[2 * i - 2])) return kNotReduced;
+        if (i > 0 && cell(x) != cell(pts[2 * i - 2])) {
+            flush(i - 1);
+            first = low = high = i;
+            continue;
+        }
+        if (y < pts[2 * low + 1]) low = i;
+        if (y > pts[2 * high + 1]) high = i;
+    }
+    flush(n - 1);
+    out[2 * m] = pts[2 * n];
+    out[2 * m + 1] = pts[2 * n + 1];
     return m + 1;
 }
 

@@ -54,14 +54,18 @@ std::size_t curveOutline(const double* t, const double* x, std::size_t n, double
                          double kx, double ky, double* out);
 
 // A curveOutline of np points reduced to what a picture `width` pixels wide
-// can show: the points before the closing one by columnPoints over half-pixel
-// columns (column floor(2 * x)), so each run kept lies within one pixel
-// column and between two pixel centres: the outline crosses every pixel
-// centre's row as often, up to parity, left of each centre (the odd-even
-// fill is the same) and its stroke covers the same pixels; then the closing
-// point.  Writes at most outlineCap(width) points; kNotReduced when x
-// decreases before the closing point or np < 2.
-inline std::size_t outlineCap(long width) { return 4 * std::size_t(2 * width + 2 * kEdge) + 1; }
+// can show.  The points before the closing one fall in half-pixel cells
+// (c / 2, (c + 1) / 2], open on the left, so each cell lies between two pixel
+// centres and a crossing on a centre belongs to the cell left of it; cells
+// beyond kEdge pixels outside the picture are taken as the edge ones.  Each
+// run of consecutive points in one cell keeps its first, lowest, highest and
+// last point, in their order and without repeats: the outline crosses each
+// pixel centre's row as often, up to parity, left of every centre (the
+// odd-even fill is the same) and its stroke covers the same pixels.  The
+// closing point is kept.  Writes at most outlineCap(width) points;
+// kNotReduced when x decreases before the closing point, a coordinate is
+// not finite or np < 2.
+inline std::size_t outlineCap(long width) { return 4 * std::size_t(2 * width + 4 * kEdge) + 1; }
 std::size_t reduceOutline(const double* pts, std::size_t np, long width, double* out);
 
 // The smallest and largest y of np points (lo > hi for none).

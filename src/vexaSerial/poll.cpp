@@ -68,9 +68,9 @@ bool lonelyCR(const char* p, Py_ssize_t n) {
 
 long lineState(handle self) {
     py::object v = vx::getattr(self, vx::serial::kLineState, py::int_(0));
-    long st = PyLong_Check(v.ptr()) ? PyLong_AsLong(v.ptr()) : 0;
-    if (st == -1 && PyErr_Occurred()) PyErr_Clear();
-    return st;
+    int overflow = 0;
+    long st = PyLong_Check(v.ptr()) ? PyLong_AsLongAndOverflow(v.ptr(), &overflow) : 0;
+    return overflow ? 0 : st;
 }
 
 void setLineState(handle self, long st) { self.attr(vx::serial::kLineState) = py::int_(st); }

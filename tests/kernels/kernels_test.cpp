@@ -1,7 +1,8 @@
 // The kernels' test program, run by test_kernels.py.
 //   kernels_test path   prints the SIMD path in use
 //   kernels_test stop   checks that long kernels give up after requestStop()
-//   kernels_test columns checks the polyline column reduction against its definition
+//   kernels_test columns checks the polyline column reduction against its definition,
+//                        and that a reduced curve outline fills the same pixels
 // Exits non-zero, naming each failed check, when one fails.
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "../../src/kernels/decimate.h"
 #include "../../src/kernels/fourier.h"
 #include "../../src/kernels/lifting.h"
+#include "../../src/kernels/scrollpaint.h"
 #include "../../src/kernels/simd.h"
 #include "../../src/kernels/stop.h"
 #include "../../src/kernels/wavestats.h"
@@ -216,6 +218,42 @@ void columnReduction() {
     }
 }
 
+// Random curve outlines, many points a pixel column, abscissas on pixel
+// edges and centres, values on row centres: the reduced outline fills the
+// very same pixels, under the odd-even rule, as the whole one.
+void outlineReduction() {
+    std::mt19937_64 r(11);
+    int wrong = 0, reduced = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::size_t n = 1 + r() % 20000;
+        const long width = 1 + long(r() % 300), height = 1 + long(r() % 120);
+        std::vector<double> t(n), x(n);
+        double tt = double(int(r() % 7) - 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            switch (r() % 5) {
+                case 0: break;
+                case 1: tt = std::floor(2 * tt + 1) / 2; break;  // onto a pixel edge or centre
+                default: tt += double(r() % 1000) * width / 1000.0 / double(n) * 3;
+            }
+            t[i] = tt;
+            x[i] = r() % 4 == 0 ? double(long(r() % (2 * height))) / 2 : double(r() % 100000) / 100000.0 * height;
+        }
+        const double base = double(height) - 2;
+        std::vector<double> full(2 * (n + 3));
+        std::size_t m = k::curveOutline(t.data(), x.data(), n, t[n - 1], 5.0, base, 1.0, 1.0, full.data());
+        std::vector<double> few(2 * k::outlineCap(width));
+        std::size_t f = m > k::outlineCap(width) ? k::reduceOutline(full.data(), m, width, few.data()) : k::kNotReduced;
+        if (f == k::kNotReduced) continue;
+        ++reduced;
+        std::vector<uint32_t> a(std::size_t(width * height)), b(a.size());
+        k::fillOddEven(full.data(), m, 1, a.data(), width, 0, height);
+        k::fillOddEven(few.data(), f, 1, b.data(), width, 0, height);
+        wrong += a != b;
+    }
+    check(reduced > 100, "most outlines were reduced");
+    check(wrong == 0, "a reduced outline fills the same pixels");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +271,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "columns") == 0) {
         columnReduction();
+        outlineReduction();
         if (failures == 0) std::printf("ok\n");
         return failures == 0 ? 0 : 1;
     }
