@@ -169,12 +169,13 @@ py::object shutdown(Call& c) {
 // In a forked child: the lock may be held by a thread that does not exist
 // there, and the parent's PyAudio and stream belong to the parent's audio
 // threads and sound-server connection; they are dropped, never closed.
-py::object afterForkInChild(Call& c) {
-    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
+void forked() {
+    py::object modules = import("sys").attr("modules");
+    if (!modules.contains(kName)) return;
+    py::object g = modules[kName].attr("__dict__");
     g["_lock"] = import("threading").attr("RLock")();
     g["_stream"] = py::none();
     g["_pa"] = py::none();
-    return none();
 }
 
 py::object standIn() {
@@ -196,7 +197,7 @@ py::object standIn() {
     m.def("wait", wait, {});
     m.def("stop", stop, {});
     import("atexit").attr("register")(m.def("_shutdown", shutdown, {}));
-    import("os").attr("register_at_fork")("after_in_child"_a = m.def("_after_fork", afterForkInChild, {}));
+    afterForkInChildPython(forked);
     modules[kName] = mod;
     return mod;
 }

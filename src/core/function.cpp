@@ -2,6 +2,7 @@
 #include "function.h"
 
 #include "convert.h"
+#include "interrupt.h"
 
 #include <structmember.h>
 
@@ -132,7 +133,8 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
     }
 
     WorkerCall counted((r->pol.flags & LOOP) != 0);
-    std::vector<py::object> converted;  // owns the values checkArguments put in the slots
+    interrupt::PackageCode guarded((r->pol.flags & GUARD) != 0);  // a toolkit called it: Ctrl-C waits
+    std::vector<py::object> converted;                            // owns the values checkArguments put in the slots
     try {
         if (r->checks) checkArguments(*r, slots, converted);
         if (r->before.fn) {

@@ -7,7 +7,6 @@
 // used it are not there.
 #include "handover.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,7 +68,7 @@ Shared& link() {
         Py_XDECREF(cap);
     }
     PyErr_Restore(et, ev, etb);
-    pthread_atfork(nullptr, nullptr, forked);
+    afterForkInChild(forked);
     return *shared;
 }
 

@@ -1,137 +1,243 @@
-// Ctrl-C in a Qt application: a KeyboardInterrupt (or any exception that is
-// not an Exception) that cannot leave where it was raised quits every event
-// loop of the GUI thread and is raised again once Python is back in the
-// script's own code: at app.exec_()'s return, or where the script called a
-// bare processEvents.
-//
-// Inside app.exec_(), Python code still runs after the loop has ended (slots
-// of aboutToQuit, deferred deletes): an exception raised there would abort
-// in a slot or be lost.  PyQt calls the builtins' event-loop hooks around
-// every exec_() (app.exec_(), QEventLoop, a dialog's); loops nest, so the
-// hooks count the depth, and the exception waits until the outermost post
-// hook has queued its raise, which then happens at exec_()'s return.
-//
-// Python that Qt calls while no loop is counted (a paintEvent, a slot or a
-// timer inside a bare processEvents, matplotlib's as well as vexa's) is seen
-// by the thread's state: every call from native code into Python enters
-// through PyGILState_Ensure, which counts it (see reentered()).  The raise
-// waits until that count is back to the script's own.
-//
-// Python's default SIGINT handler raises where Python happens to run: in a
-// script's own slot PyQt aborts on it.  vexa's handler, set in its place
-// (never in place of one the script set), holds the interrupt the same way
-// while a loop runs or Python runs inside Qt; a second Ctrl-C before the
-// first was raised is raised at once.  An idle loop runs no Python: the
-// outermost loop watches a wake-up file descriptor (see the Qt scaffold's
-// wakeup.cpp), so that the handlers run.
+// The Ctrl-C rule of interrupt.h: the state every module's copy of this
+// layer shares, vexa's SIGINT handler, the hold and the raise.
+#include "interrupt.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
 #include "record.h"
 
 namespace vx {
 
+namespace interrupt {
+
 namespace {
 
-struct Held {
-    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;
-    bool armed = false;
-    int depth = 0;                               // the main thread's loops between PyQt's pre and post hooks
-    void (*outermost)(bool entering) = nullptr;  // told when depth leaves and comes back to 0
+using Clock = std::chrono::steady_clock;
+constexpr auto GRACE = std::chrono::milliseconds(300);
+
+struct State {
+    PyObject *type = nullptr, *value = nullptr, *tb = nullptr;  // the held exception
+    Clock::time_point heldAt;
+    bool armed = false;              // its raise is queued as a pending call
+    bool pending = false;            // a Ctrl-C waits for the package's code to return (no loop to quit)
+    int depth = 0;                   // the main thread's loops the toolkit's hooks counted
+    int base = 1 << 30;              // PyGILState level of the script's own code
+    int package = 0;                 // the package's own code a toolkit called
+    bool forked = false;             // a forked child: the toolkit's own loop level is the parent's
+    PyObject* flying = nullptr;      // raised inside Python Qt called, on its way out
+    PyObject* hookBefore = nullptr;  // sys.excepthook while one flies
+    PyObject* boundary = nullptr;    // vexa's hook taking it where it reaches PyQt
+    Loops loops;
+    pid_t pid = getpid();
 };
-Held& held() {
-    static Held* h = new Held();  // never destroyed: outlives the interpreter's objects
-    return *h;
-}
 
-py::object qtCore() {
-    PyObject* m = PyImport_GetModule(py::str("PyQt5.QtCore").ptr());
-    if (!m) {
-        if (PyErr_Occurred()) dropException();
-        return py::object();
+const char* const KEY = "vexa.interrupt";
+State* shared = nullptr;      // this module's link to the process's state
+PyObject* capsule = nullptr;  // the capsule every copy finds it through
+
+// A forked child's state starts afresh: the old one's objects belong to the
+// parent's threads and loops (left as they are).  Each copy runs this; the
+// first one in the child makes the new state.  No Python runs.
+void forked() {
+    if (!shared) return;
+    State* now = static_cast<State*>(PyCapsule_GetPointer(capsule, KEY));
+    if (!now || now->pid != getpid()) {
+        State* s = new State();
+        s->loops = shared->loops;
+        s->boundary = shared->boundary;
+        s->forked = true;
+        PyThreadState* ts = PyGILState_GetThisThreadState();
+        s->base = ts ? ts->gilstate_counter : 1;
+        PyCapsule_SetPointer(capsule, s);
+        now = s;
     }
-    return py::reinterpret_steal<py::object>(m);
+    shared = now;
 }
 
-// QCoreApplication when an instance exists, else null.
-py::object application() {
-    py::object core = qtCore();
-    if (!core) return core;
-    try {
-        py::object app = core.attr("QCoreApplication");
-        if (!app.attr("instance")().is_none()) return app;
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_Exception)) throw;
+// With the GIL held; no Python runs.
+State& state() {
+    if (shared) return *shared;
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
+    PyObject* found = dict ? PyDict_GetItemString(dict, KEY) : nullptr;
+    void* known = found ? PyCapsule_GetPointer(found, KEY) : nullptr;
+    if (known) {
+        shared = static_cast<State*>(known);
+        capsule = found;
+        Py_INCREF(capsule);
+    } else {
+        PyErr_Clear();
+        shared = new State();  // never destroyed: outlives the interpreter's objects
+        capsule = PyCapsule_New(shared, KEY, nullptr);
+        if (!capsule || !dict || PyDict_SetItemString(dict, KEY, capsule) < 0) PyErr_Clear();  // this copy's own
     }
-    return py::object();
+    PyErr_Restore(et, ev, etb);
+    if (capsule) afterForkInChild(forked);
+    return *shared;
 }
 
-// True while an event loop of the calling thread runs.
+int level() { return PyThreadState_Get()->gilstate_counter; }
+
+void noteLevel() {
+    State& s = state();
+    if (level() < s.base) s.base = level();
+}
+
+// Python runs inside native code that called it back (a Qt slot or
+// virtual, also inside a bare processEvents): PyGILState_Ensure counts each
+// such entry above the script's own level.  Tk's callbacks, Python's own
+// calls and the eval loop's pending calls and handlers do not count.
+bool reentered() { return level() > state().base; }
+
+bool application() {
+    State& s = state();
+    return s.loops.application && s.loops.application();
+}
+
+// True while an event loop of the main thread runs.  A forked child's loops
+// are the ones it entered itself.
 bool loopRuns() {
-    if (held().depth > 0) return true;
-    py::object core = qtCore();
-    if (!core) return false;
-    try {
-        return py::cast<int>(core.attr("QThread").attr("currentThread")().attr("loopLevel")()) > 0;
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_Exception)) throw;
-        return false;  // no answer: no loop
+    State& s = state();
+    if (s.depth > 0) return true;
+    return !s.forked && s.loops.running && s.loops.running();
+}
+
+bool named(PyCodeObject* code, const char* name) { return PyUnicode_CompareWithASCIIString(code->co_name, name) == 0; }
+
+bool fileHas(PyCodeObject* code, const char* part) {
+    const char* file = PyUnicode_AsUTF8(code->co_filename);
+    if (!file) PyErr_Clear();
+    return file && strstr(file, part);
+}
+
+// The frame runs a QWidget's paintEvent: by name, or as what its class
+// has as paintEvent (a function put there by the script).
+bool paints(PyFrameObject* f, PyCodeObject* code) {
+    if (named(code, "paintEvent")) return true;
+    if (code->co_argcount < 1) return false;
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    bool same = false;
+    PyObject* names = PyCode_GetVarnames(code);
+    PyObject* first = names && PyTuple_Size(names) > 0 ? PyTuple_GET_ITEM(names, 0) : nullptr;
+    PyObject* locals = first ? PyFrame_GetLocals(f) : nullptr;
+    PyObject* self = locals && PyDict_Check(locals) ? PyDict_GetItemWithError(locals, first) : nullptr;
+    PyObject* m = self ? PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(self)), "paintEvent") : nullptr;
+    same = m && PyFunction_Check(m) && PyFunction_GET_CODE(m) == reinterpret_cast<PyObject*>(code);
+    Py_XDECREF(m);
+    Py_XDECREF(locals);
+    Py_XDECREF(names);
+    PyErr_Clear();
+    PyErr_Restore(et, ev, etb);
+    return same;
+}
+
+// Not the script's own file: Python's library and the installed packages.
+bool library(PyCodeObject* code) {
+    return fileHas(code, "/usr/lib/python3") || fileHas(code, "-packages/") || fileHas(code, "<frozen");
+}
+
+// Python runs inside a drawing: a paintEvent (the script's, matplotlib's),
+// or a Tk callback whose Python is all the library's (tkinter's wrapper
+// around the package's poll, matplotlib's idle draw of a package's chart).
+bool inDrawing() {
+    PyFrameObject* f = PyEval_GetFrame();
+    Py_XINCREF(f);
+    int found = 0;  // 1: a drawing, -1: not
+    bool libraryOnly = true;
+    for (int i = 0; f && i < 256 && !found; ++i) {
+        PyCodeObject* code = PyFrame_GetCode(f);
+        if (paints(f, code))
+            found = 1;
+        else if (named(code, "__call__") && fileHas(code, "/tkinter/__init__.py"))
+            found = libraryOnly ? 1 : -1;  // the callback's entry
+        libraryOnly = libraryOnly && library(code);
+        Py_DECREF(code);
+        PyFrameObject* back = PyFrame_GetBack(f);
+        Py_DECREF(f);
+        f = back;
     }
+    Py_XDECREF(f);
+    return found == 1;
 }
 
-// Python runs inside native code that called it back (Qt's slots and
-// virtuals, a timer, also inside a bare processEvents): PyGILState_Ensure
-// counts every such entry above the one the thread's state starts with.
-// Tk's callbacks, Python's own calls and the eval loop's pending calls and
-// signal handlers do not count.
-bool reentered() { return PyThreadState_Get()->gilstate_counter > 1; }
+// The script's own code runs here (not the package's, not a paint).
+bool scriptCode() { return state().package == 0 && !inDrawing(); }
 
-int raiseHeld(void*);
+// ---------------------------------------------------------------- the flight
 
-void arm() {
-    Held& h = held();
-    if (!h.armed) h.armed = Py_AddPendingCall(raiseHeld, nullptr) == 0;
+// The flight is over: sys.excepthook is the one set before, unless the
+// script set another meanwhile.
+void endFlight() {
+    State& s = state();
+    if (!s.flying) return;
+    Py_CLEAR(s.flying);
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* hook = PySys_GetObject("excepthook");  // borrowed
+    if (hook == s.boundary && s.hookBefore && PySys_SetObject("excepthook", s.hookBefore) < 0)
+        PyErr_WriteUnraisable(nullptr);
+    Py_CLEAR(s.hookBefore);
+    PyErr_Restore(et, ev, etb);
 }
 
-// Runs as an interpreter pending call on the main thread: raises the held
-// exception once Python is back in the script's own code, outside every
-// event loop of the thread and every call Qt made into Python.
-int raiseHeld(void*) {
-    Held& h = held();
-    h.armed = false;
-    if (!h.type || h.depth > 0) return 0;  // in exec_(): the outermost post hook arms it again
-    try {
-        if (reentered() || loopRuns()) {
-            recallLater(raiseHeld);  // asked again once Qt had time to return
-            return 0;
+void arm();
+
+// value is raised inside Python Qt called: until it has left that code, vexa's
+// hook stands in for sys.excepthook, which PyQt calls where it would abort.
+void startFlight(PyObject* value) {
+    State& s = state();
+    if (!s.boundary) return;
+    if (!s.flying) {
+        py::object sys = import("sys");
+        py::object hook = sys.attr("excepthook");
+        if (!hook.is(py::handle(s.boundary))) {
+            s.hookBefore = hook.release().ptr();
+            sys.attr("excepthook") = py::handle(s.boundary);
         }
-    } catch (py::error_already_set& e) {
-        e.restore();  // raised while asking: that one goes first, the held one later
-        arm();
-        return -1;
     }
-    PyErr_Restore(h.type, h.value, h.tb);
-    h.type = h.value = h.tb = nullptr;
-    return -1;
+    Py_INCREF(value);
+    Py_XSETREF(s.flying, value);
+    arm();  // watches whether the script catches it
 }
 
 // The error set (not an Exception) is taken and held; the loops are asked to
-// quit and its raise is queued.
-void holdError() {
-    Held& h = held();
+// quit and its raise is queued.  Without a Qt loop to quit, the signal is
+// sent again once the package's code has returned.
+void hold() {
+    State& s = state();
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
-    if (h.type) {  // an earlier one not raised yet: that one is raised
+    if (!application()) {
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(tb);
+        s.pending = true;
+        if (s.package == 0) {
+            s.pending = false;
+            PyErr_SetInterrupt();
+        }
+        return;
+    }
+    if (s.type) {  // an earlier one not raised yet: that one is raised
         Py_XDECREF(type);
         Py_XDECREF(value);
         Py_XDECREF(tb);
     } else {
         PyErr_NormalizeException(&type, &value, &tb);
         if (tb) PyException_SetTraceback(value, tb);
-        h.type = type;
-        h.value = value;
-        h.tb = tb;
+        s.type = type;
+        s.value = value;
+        s.tb = tb;
+        s.heldAt = Clock::now();
     }
     try {
-        py::object app = application();
-        if (app && loopRuns()) app.attr("exit")(130);
+        if (loopRuns()) s.loops.quit();
     } catch (py::error_already_set& e) {
         e.restore();  // the loops were not asked to quit: the held one is raised once they end
         PyErr_WriteUnraisable(nullptr);
@@ -139,42 +245,145 @@ void holdError() {
     arm();
 }
 
-// The hooks PyQt finds in builtins; the ones set before are called too.
-const char* const HOOK_NAMES[2] = {"__pyQtPreEventLoopHook__", "__pyQtPostEventLoopHook__"};
-py::object& previousHook(int which) {
-    static py::object* hooks = new py::object[2];  // never destroyed: outlives the interpreter's objects
-    return hooks[which];
+int raiseHeld(void*);
+
+void arm() {
+    State& s = state();
+    if (!s.armed) s.armed = Py_AddPendingCall(raiseHeld, nullptr) == 0;
 }
 
-py::object eventLoopHook(int which) {
-    Held& h = held();
-    if (onMainThread()) {
-        if (which == 0) {
-            if (h.depth++ == 0 && h.outermost) h.outermost(true);
-        } else if (h.depth > 0) {
-            if (--h.depth == 0 && h.outermost) h.outermost(false);
+// A pending call of the main thread: raises the held exception once Python
+// is back in the script's code outside every loop and every call Qt made into
+// Python, or in the script's code anywhere once GRACE has passed.  A Ctrl-C
+// held in a drawing with no loop to quit is sent again once it has returned.
+// While one flies, it watches whether the script caught it.
+int raiseHeld(void*) {
+    State& s = state();
+    s.armed = false;
+    if (s.flying && Py_REFCNT(s.flying) == 1) endFlight();  // caught and dropped by the script
+    bool again = false;
+    if (s.pending && s.package == 0) {
+        if (scriptCode()) {
+            s.pending = false;
+            PyErr_SetInterrupt();
+        } else {
+            again = true;
         }
     }
-    // Queued on the GUI thread with the GIL held: runs as exec_() returns.
-    if (which == 1 && h.depth == 0 && h.type) arm();
-    py::object& before = previousHook(which);
-    if (before) before();
-    return none();
+    if (!s.type) {
+        if (s.flying || again) callAfterPause(raiseHeld);
+        return 0;
+    }
+    bool now = false;
+    try {
+        bool outside = !reentered() && !loopRuns();
+        now = scriptCode() && (outside || Clock::now() - s.heldAt >= GRACE);
+    } catch (py::error_already_set& e) {
+        e.restore();  // raised while asking: that one goes first, the held one later
+        arm();
+        return -1;
+    }
+    if (!now) {
+        callAfterPause(raiseHeld);  // asked again once Qt had time to return
+        return 0;
+    }
+    endFlight();
+    try {
+        if (reentered()) startFlight(s.value);
+    } catch (py::error_already_set& e) {
+        e.restore();  // that one goes first, the held one later
+        arm();
+        return -1;
+    }
+    PyErr_Restore(s.type, s.value, s.tb);
+    s.type = s.value = s.tb = nullptr;
+    return -1;
 }
 
 py::object onInterrupt(py::handle, py::handle) {
-    bool hold = !held().type && application() && (reentered() || loopRuns());
-    PyErr_SetNone(PyExc_KeyboardInterrupt);
-    if (!hold) throw py::error_already_set();
-    holdError();
+    State& s = state();
+    bool second = s.type || s.pending;
+    s.pending = false;
+    if (!second && !scriptCode()) {
+        if (application() && (reentered() || loopRuns())) {
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+            hold();
+        } else {
+            s.pending = true;
+            if (s.package == 0) arm();  // a drawing: once it has returned
+        }
+        return none();
+    }
+    if (s.type && !reentered() && !loopRuns()) {  // in the script's own code: the held one is this one
+        endFlight();
+        PyErr_Restore(s.type, s.value, s.tb);
+        s.type = s.value = s.tb = nullptr;
+        throw py::error_already_set();
+    }
+    py::object ki = py::reinterpret_steal<py::object>(PyObject_CallNoArgs(PyExc_KeyboardInterrupt));
+    if (!ki) throw py::error_already_set();
+    if (reentered()) startFlight(ki.ptr());
+    PyErr_SetObject(PyExc_KeyboardInterrupt, ki.ptr());
+    throw py::error_already_set();
+}
+
+// Where a KeyboardInterrupt reaches PyQt from Python it called: held.  Any
+// other error goes to the hook set before; PyQt would abort on it when that
+// is Python's own, and so does this one.
+py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
+    State& s = state();
+    py::object before = s.hookBefore ? py::reinterpret_borrow<py::object>(s.hookBefore) : py::object();
+    endFlight();
+    if (!PyObject_IsSubclass(type.ptr(), PyExc_Exception)) {
+        PyErr_Restore(type.inc_ref().ptr(), value.inc_ref().ptr(), tb.is_none() ? nullptr : tb.inc_ref().ptr());
+        hold();
+        return none();
+    }
+    py::object sys = import("sys");
+    if (!before) before = sys.attr("__excepthook__");
+    before(type, value, tb);
+    if (before.is(sys.attr("__excepthook__"))) {
+        sys.attr("stderr").attr("flush")();
+        abort();
+    }
     return none();
 }
 
-// vexa's SIGINT handler in place of Python's default one.
-void installInterruptHandler() {
+}  // namespace
+
+void setLoops(const Loops& loops) {
+    state().loops = loops;
+    noteLevel();
+}
+
+int loopEntered() {
+    if (!onMainThread()) return -1;
+    State& s = state();
+    if (s.depth++ == 0) noteLevel();
+    if (s.type && s.loops.quitSoon) s.loops.quitSoon();
+    return s.depth;
+}
+
+int loopLeft() {
+    if (!onMainThread()) return -1;
+    State& s = state();
+    if (s.depth > 0) --s.depth;
+    // with the GIL held on the GUI thread: runs as exec_() returns
+    if (s.depth == 0 && s.type) arm();
+    return s.depth;
+}
+
+void installHandler() {
     static bool done = false;
     if (done || !onMainThread()) return;
     done = true;
+    State& s = state();
+    noteLevel();
+    if (!s.boundary)
+        s.boundary = makeFunction("excepthook", "excepthook", body(boundaryHook), {"type", "value", "tb"}, Policy(),
+                                  PyEval_GetBuiltins(), py::str("vexa"))
+                         .release()
+                         .ptr();
     py::object signal = import("signal");
     py::object sigint = signal.attr("SIGINT");
     if (!signal.attr("getsignal")(sigint).is(signal.attr("default_int_handler"))) return;
@@ -182,7 +391,31 @@ void installInterruptHandler() {
                                                Policy(), PyEval_GetBuiltins(), py::str("vexa")));
 }
 
-}  // namespace
+PackageCode::PackageCode(bool on) : on_(on && onMainThread()) {
+    if (on_) ++state().package;
+}
+
+PackageCode::~PackageCode() {
+    if (!on_) return;
+    State& s = state();
+    if (s.package > 0) --s.package;  // (a forked child's count starts at 0)
+    if (s.package == 0 && s.pending) {
+        s.pending = false;
+        PyErr_SetInterrupt();  // strikes where Python runs next
+    }
+}
+
+ScriptCode::ScriptCode() : saved_(0) {
+    if (!onMainThread()) return;
+    saved_ = state().package;
+    state().package = 0;
+}
+
+ScriptCode::~ScriptCode() {
+    if (saved_) state().package = saved_;
+}
+
+}  // namespace interrupt
 
 void dropException() {
     if (!PyErr_ExceptionMatches(PyExc_Exception)) throw py::error_already_set();
@@ -205,27 +438,10 @@ py::object getattr(py::handle o, const char* name, py::handle def) {
     return py::reinterpret_borrow<py::object>(def);
 }
 
-void installEventLoopHooks(void (*outermost)(bool entering)) {
-    held().outermost = outermost;
-    static bool done = false;
-    if (!done) {
-        done = true;
-        py::object builtins = import("builtins");
-        for (int which = 0; which < 2; ++which) {
-            previousHook(which) = vx::getattr(builtins, HOOK_NAMES[which], py::none());
-            if (previousHook(which).is_none()) previousHook(which) = py::object();
-            auto fn = which == 0 ? +[]() { return eventLoopHook(0); } : +[]() { return eventLoopHook(1); };
-            builtins.attr(HOOK_NAMES[which]) = makeFunction(HOOK_NAMES[which], HOOK_NAMES[which], body(fn), {},
-                                                            Policy(), PyEval_GetBuiltins(), py::str("vexa"));
-        }
-    }
-    installInterruptHandler();
-}
-
 bool interruptEventLoop() {
     if (!PyErr_Occurred() || PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_SystemExit))
         return false;
-    holdError();
+    interrupt::hold();
     return true;
 }
 

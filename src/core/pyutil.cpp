@@ -1,4 +1,5 @@
 // Python semantics, the control protocol's shared rules, and exception printing.
+#include "interrupt.h"
 #include "vexa.h"
 
 using namespace pybind11::literals;
@@ -66,6 +67,7 @@ void setLinked(py::handle self, py::handle value, const char* var) {
 }
 
 void fire(py::handle self, const char* list, const std::function<py::object()>& value) {
+    interrupt::ScriptCode script;  // the entries are the script's code
     Py_ssize_t n = py::len(self.attr(list));
     for (Py_ssize_t i = 0; i < n; ++i) {
         py::object entry = self.attr(list)[py::int_(i)];
@@ -80,6 +82,7 @@ void fire(py::handle self, const char* list, py::handle value) {
 }
 
 void fireArgs(py::handle self, const char* list, const std::function<py::tuple()>& args) {
+    interrupt::ScriptCode script;  // the entries are the script's code
     Py_ssize_t n = py::len(self.attr(list));
     for (Py_ssize_t i = 0; i < n; ++i) {
         py::object entry = self.attr(list)[py::int_(i)];

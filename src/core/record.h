@@ -53,9 +53,9 @@ void refuseDestroyed(const Record& r, PyObject* self);
 bool interruptEventLoop();
 
 // Queues fn as a pending call of the main thread after a short pause, from a
-// helper thread (recall.cpp); one at a time, nothing once the exit began.
-// With the GIL held.
-void recallLater(int (*fn)(void*));
+// helper thread (delayed_call.cpp); one at a time, nothing once the exit
+// began.  With the GIL held.
+void callAfterPause(int (*fn)(void*));
 
 // Wakes the workers waiting in a hand-over: the interpreter begins to exit.
 void wakeHandOverWaiters();

@@ -443,6 +443,14 @@ bool onMainThread();
 // True once the interpreter has begun to exit (the module's exit hook ran).
 bool exiting();
 
+// The one place a forked child learns it was forked (fork.cpp): fn runs in
+// the child inside fork(), on the forking thread, before any Python runs
+// there, and runs no Python (objects and locks of the parent's other threads
+// are left as they are).  The Python variant runs once Python runs again in
+// the child, with the GIL.  A function registered twice runs once.
+void afterForkInChild(void (*fn)());
+void afterForkInChildPython(void (*fn)());
+
 // Sleeps ms milliseconds without the GIL (a worker at interpreter exit never
 // takes it back).
 void waitWithoutGIL(int ms);
@@ -473,16 +481,9 @@ void drainHandedOver(Toolkit tk);
 // null): queued for a round or taken by a running round; a call its worker
 // still waits before is not counted.
 size_t pendingCalls(py::handle self = py::handle());
-// Sets PyQt's event-loop hooks, so that a KeyboardInterrupt the Qt loops
-// quit for is raised at app.exec_()'s return.  Once per module: each module
-// has its own copy of this layer, and its hooks chain those set before.
-// outermost (may be null) is called on the main thread as its outermost
-// loop starts (true) and once it has returned (false); it raises nothing.
-void installEventLoopHooks(void (*outermost)(bool entering) = nullptr);
-
 // Prints the pending Python exception as sys.excepthook would and clears it.
 // On the main thread, one that is not an Exception (KeyboardInterrupt) is
-// never lost: it is held and raised again once no Qt event loop runs.
+// never lost: it is held (see interrupt.h).
 void printException();
 // The error set, where nothing can be raised (a destructor, a raw Qt slot):
 // an Exception is reported as unraisable, anything else as printException.

@@ -220,9 +220,14 @@ def test_a_ctrl_c_while_the_tk_poll_is_armed_leaves_the_poll_chain_whole(snippet
 
         call(1.0)
         Root.strike = 1
-        call(2.0)
-        call(3.0)
+        raised = []
+        for v in (2.0, 3.0):
+            try:
+                call(v)
+            except KeyboardInterrupt:  # held in the package's code, it strikes in the script's
+                raised.append(v)
         print("text", lab.ax.cget("text"), "pending", core.pending(), reported)
     """), timeout=120)
     assert rc == 0, err[-3000:]
-    assert "text 3 pending 0 ['KeyboardInterrupt']" in out, out + err[-3000:]
+    # never reported by tkinter in the package's own callback; the calls all arrive
+    assert "text 3 pending 0 []" in out, out + err[-3000:]

@@ -1,6 +1,6 @@
 """Ctrl-C ends a Qt script that imported vexa with the KeyboardInterrupt at
 app.exec_(), whatever Python ran when it came: a nested event loop, the
-script's own busy slot.  The slots of aboutToQuit still run.  Other errors of
+script's own busy slot (where it strikes, as in plain Python).  The slots of aboutToQuit still run.  Other errors of
 the script's slots keep PyQt's own handling, a SIGINT handler the script set
 stays, and no KeyboardInterrupt vexa meets on its way is lost."""
 import contextlib
@@ -106,9 +106,11 @@ def test_ctrl_c_ends_a_qt_script_at_app_exec(tmp_path, case):
     assert rc in (-signal.SIGINT, 130), err
     assert "Aborted" not in err and "core dumped" not in err
     assert err.count("KeyboardInterrupt") == 1, err
-    # the traceback is the line of app.exec_() alone, not a slot's
-    tb = err[err.index("Traceback"):]
-    assert tb.count('File "') == 1 and "sys.exit(app.exec_())" in tb, err
+    # raised at app.exec_(): its line first; the script's own slot it struck in below it
+    tb = err[err.index("Traceback"):].splitlines()
+    frames = [ln for ln in tb if ln.startswith('  File "')]
+    assert tb[tb.index(frames[0]) + 1].strip() == "sys.exit(app.exec_())", err
+    assert all(ln.endswith(("in busy", "in <lambda>")) for ln in frames[1:]), err
     assert "cleaned up" in out, out
     if "nested" in CASES[case]:
         assert "nested done" in out, out  # the slot's own work is done

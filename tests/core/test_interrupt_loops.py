@@ -2,7 +2,8 @@
 window, a modal dialog, the example instrument once its switch stopped the
 generator (nothing runs Python there until the signal wakes the loop), and a
 script driving its own processEvents loop, where the SIGINT may come while Qt
-runs a paintEvent or a slot (raised there, PyQt aborts).  A SIGINT handler and
+runs a paintEvent (held until it returned) or a slot of the script (raised
+there, without PyQt's abort).  A SIGINT handler and
 a wake-up descriptor the script set are kept."""
 import contextlib
 import os
@@ -18,19 +19,30 @@ from tests.helpers import ROOT
 EXAMPLE = os.path.join(ROOT, "examples", "VEXAExample_SpectrumQt.py")
 
 
-def interrupted(tmp_path, code, after=0.5, on_x=False):
+def interrupted(tmp_path, code, after=0.5, on_x=False, again=None, group=False, argv=None, watchdog=15):
     """Runs code from a file, sends SIGINT `after` seconds after it printed
-    "running" (None: the script sends its own); returns (status, stdout,
-    stderr).  A script still running 15 s after the SIGINT fails the test."""
+    "running" (None: the script sends its own), and again `again` seconds
+    later; group: to its whole process group, as a terminal does.  Returns
+    (status, stdout, stderr).  A script still running `watchdog` s after the
+    SIGINT fails the test."""
     script = tmp_path / "script.py"  # a file: the traceback shows its lines
     script.write_text(code)
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
     if on_x and os.environ.get("DISPLAY"):
         del env["QT_QPA_PLATFORM"]
-    proc = subprocess.Popen(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)],
-                            cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    cmd = argv or ["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)]
+    proc = subprocess.Popen(cmd, cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            start_new_session=group)
+
+    def send():
+        if group:
+            os.killpg(proc.pid, signal.SIGINT)
+        else:
+            proc.send_signal(signal.SIGINT)
+
     with contextlib.ExitStack() as stack:
-        stack.callback(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        stack.callback(lambda: proc.poll() is None and (os.killpg(proc.pid, signal.SIGKILL) if group else proc.kill(),
+                                                        proc.wait()))
         before = ""
         for line in proc.stdout:
             if line.strip() == "running":
@@ -40,9 +52,13 @@ def interrupted(tmp_path, code, after=0.5, on_x=False):
             pytest.fail("the script ended before it ran: " + proc.stderr.read())
         if after is not None:
             time.sleep(after)
-            proc.send_signal(signal.SIGINT)
+            send()
+            if again is not None:
+                time.sleep(again)
+                if proc.poll() is None:
+                    send()
         try:
-            out, err = proc.communicate(timeout=15)
+            out, err = proc.communicate(timeout=watchdog)
         except subprocess.TimeoutExpired:
             pytest.fail("the script runs on after Ctrl-C")
         return proc.returncode, before + out, err
@@ -164,9 +180,13 @@ LOOP = ("chart.setValue2D(t, np.sin(2*np.pi*3*t + 0.1*k))", "app.processEvents()
 @pytest.mark.parametrize("case", list(SELF))
 def test_ctrl_c_inside_qt_in_a_bare_processevents_loop_comes_out_in_the_script(tmp_path, case):
     rc, out, err = interrupted(tmp_path, PUMPED % SELF[case], after=None)
-    assert "left" in out, err  # what Qt called ran to its end
     frames = ended_by_ctrl_c(rc, err)
-    assert len(frames) == 1 and frames[0][1] in LOOP, err  # raised in the loop itself
+    assert frames[0][1] in LOOP, err  # raised out of the loop's own line
+    if "paintEvent" in case:
+        assert "left" in out, err  # what Qt called ran to its end
+        assert len(frames) == 1, err
+    else:  # the script's own slot: struck there, as in plain Python
+        assert "left" not in out and frames[-1][0].endswith("in kill"), err
 
 
 @pytest.mark.parametrize("after", [1.0, 1.7, 2.4])

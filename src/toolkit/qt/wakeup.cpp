@@ -22,15 +22,24 @@ namespace {
 
 struct Wakeup {
     int readFd = -1, writeFd = -1;
-    pid_t pid = 0;         // the process the pair was made in
+    bool made = false;     // the pair exists in this process
     bool set = false;      // ours is the wake-up descriptor while the loop runs
     int before = -1;       // the one it replaced, fed and set again after
     py::object* notifier;  // the QSocketNotifier (a child of the application)
 };
 
 Wakeup& state() {
-    static Wakeup* w = new Wakeup{-1, -1, 0, false, -1, new py::object()};  // never destroyed
+    static Wakeup* w = new Wakeup{-1, -1, false, false, -1, new py::object()};  // never destroyed
     return *w;
+}
+
+// A forked child makes a pair of its own; the parent's notifier is left as
+// it is (no Python runs here).
+void forked() {
+    Wakeup& w = state();
+    w.made = w.set = false;
+    w.before = -1;
+    w.notifier = new py::object();
 }
 
 // Empties the pair and hands what the signals wrote on.  Bounded: the pair
@@ -50,19 +59,19 @@ void drain(Wakeup& w) {
 
 py::object woken(py::handle) {
     Wakeup& w = state();
-    if (w.pid == getpid()) drain(w);
+    if (w.made) drain(w);
     if (PyErr_CheckSignals() < 0) throw py::error_already_set();
     return none();
 }
 
 bool makePair(Wakeup& w) {
-    if (w.pid == getpid()) return true;
+    if (w.made) return true;
+    afterForkInChild(forked);
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) return false;
     w.readFd = fds[0];
     w.writeFd = fds[1];
-    w.pid = getpid();
-    *w.notifier = py::object();  // a forked child's is the parent's pair's
+    w.made = true;
     return true;
 }
 

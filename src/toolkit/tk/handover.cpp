@@ -1,9 +1,18 @@
-// The Tk side of the hand-over: an `after` chain on the root polls the
-// pending calls, so calls made before the main loop runs are delivered once
-// it runs.  Each round arms the next poll only once the GUI thread is idle
-// (after_idle), so update() returns and events are handled between rounds.
-// A widget (or a matplotlib canvas's widget) lives while
-// winfo_exists says so.
+// The Tk side of the hand-over.  Workers never call into Tk: a worker that
+// queues a call while no round is asked writes a byte to a pipe whose read
+// end Tk's notifier watches (createfilehandler), and the GUI thread runs a
+// round once it reads it, also when its loop starts later.  A round that
+// left calls arms the next one once the GUI thread is idle (after_idle, then
+// `after`), so update() returns and events are handled between rounds.
+// Nothing runs while no call is pending.  A Ctrl-C that strikes in a round
+// is held by the Ctrl-C rule (src/core/interrupt.h) until it has returned.
+// A widget (or a matplotlib canvas's widget) lives while winfo_exists says so.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "../../core/interrupt.h"
 #include "control.h"
 
 namespace vx::tk {
@@ -12,56 +21,138 @@ namespace {
 
 constexpr int PUMP_MS = 10;
 
+// The process's pipe, one for every module's copy of this scaffold (a
+// copy that registers the hooks may not be the one whose root watches it).
+struct Pipe {
+    int readFd = -1, writeFd = -1;
+    bool watched = false;  // a root's file handler reads it
+};
+const char* const PIPE_KEY = "vexa.tkpipe";
+
 struct Pump {
-    py::object root;  // root whose `after` chain polls (None: no pump)
-    py::object fn;    // the pump function
-    py::object arm;   // after_idle: schedules fn
+    py::object* root;   // root whose `after` chain runs the rounds left (None: none)
+    py::object* fn;     // a round, from the `after` chain
+    py::object* arm;    // after_idle: schedules fn
+    py::object* woken;  // the pipe's file handler
+    Pipe* pipe = nullptr;
 };
 Pump& pump() {
-    static Pump* p = new Pump();  // never destroyed: outlives the interpreter's objects
+    // never destroyed: outlives the interpreter's objects
+    static Pump* p = new Pump{new py::object(), new py::object(), new py::object(), new py::object()};
     return *p;
 }
 
+// A forked child makes a pipe of its own (a byte in the parent's would wake
+// the parent); the parent's objects are left as they are (no Python here).
+void forked() {
+    Pump& p = pump();
+    p.root = new py::object();
+    p.fn = new py::object();
+    p.arm = new py::object();
+    p.woken = new py::object();
+    p.pipe = nullptr;
+}
+
+// With the GIL held.  Made by the first copy that asks; a forked child's
+// first copy makes one of its own (the others find it).
+Pipe* sharedPipe() {
+    Pump& p = pump();
+    if (p.pipe) return p.pipe;
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
+    PyObject* found = dict ? PyDict_GetItemString(dict, PIPE_KEY) : nullptr;
+    auto* known = found ? static_cast<std::pair<Pipe*, pid_t>*>(PyCapsule_GetPointer(found, PIPE_KEY)) : nullptr;
+    PyErr_Clear();
+    if (!known || known->second != getpid()) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+            known = new std::pair<Pipe*, pid_t>(new Pipe{fds[0], fds[1], false}, getpid());  // never destroyed
+            PyObject* cap = PyCapsule_New(known, PIPE_KEY, nullptr);
+            if (!cap || !dict || PyDict_SetItemString(dict, PIPE_KEY, cap) < 0) PyErr_Clear();
+            Py_XDECREF(cap);
+        } else {
+            known = nullptr;
+        }
+    }
+    PyErr_Restore(et, ev, etb);
+    if (known) {
+        p.pipe = known->first;
+        afterForkInChild(forked);
+    }
+    return p.pipe;
+}
+
 // Calls root.<how>(args...); a root that is gone ends the chain (the next
-// control starts a new pump).  A Ctrl-C that strikes while the next poll is
-// armed leaves the chain whole: it is armed once more, then the interrupt
-// goes on to Tk's report.
+// control starts it again).
 template <class... A>
 void onRoot(const char* how, const A&... args) {
-    Pump& p = pump();
-    if (!p.root || p.root.is_none()) return;
+    py::object& root = *pump().root;
+    if (!root || root.is_none()) return;
     try {
-        p.root.attr(how)(args...);
+        root.attr(how)(args...);
     } catch (py::error_already_set& e) {
-        if (e.matches(PyExc_Exception)) {
-            p.root = py::none();
-            return;
-        }
-        try {
-            p.root.attr(how)(args...);
-        } catch (py::error_already_set& again) {
-            if (!again.matches(PyExc_Exception)) throw;
-            p.root = py::none();
-        }
-        throw;
+        if (!e.matches(PyExc_Exception)) throw;
+        root = py::none();
     }
 }
 
-// The chain goes on whatever leaves the round (the error reaches Tk's report).
-py::object tick() {
+// A round on the GUI thread: whatever leaves it is printed, a Ctrl-C held.
+void round() {
+    interrupt::PackageCode package;
     try {
         drainHandedOver(TK);
-    } catch (py::error_already_set&) {
-        onRoot("after_idle", pump().arm);
-        throw;
+    } catch (py::error_already_set& e) {
+        e.restore();
+        printException();
     }
-    onRoot("after_idle", pump().arm);
+}
+
+py::object tick() {
+    round();
     return none();
 }
 
+bool schedule();
+
 py::object arm() {
-    onRoot("after", PUMP_MS, pump().fn);
+    interrupt::PackageCode package;
+    try {
+        onRoot("after", PUMP_MS, *pump().fn);
+    } catch (py::error_already_set& e) {
+        e.restore();
+        printException();
+    }
+    py::object& root = *pump().root;
+    if (!root || root.is_none()) schedule();  // no root to ask: through the pipe
     return none();
+}
+
+py::object woken(py::handle, py::handle) {
+    Pump& p = pump();
+    char buf[64];
+    while (p.pipe && read(p.pipe->readFd, buf, sizeof buf) > 0) {
+    }
+    round();  // (a Ctrl-C that woke the loop strikes once it is back in Python: mainloop checks)
+    return none();
+}
+
+// Asks the GUI thread for a round (any thread, no Python); false while no
+// root watches the pipe.
+bool schedule() {
+    Pipe* pp = sharedPipe();  // (no Python runs)
+    if (!pp || !pp->watched) return false;
+    ssize_t n = write(pp->writeFd, "r", 1);
+    (void)n;  // full: a round is asked already
+    return true;
+}
+
+// At the end of a round that left calls: the next after the GUI thread's
+// events (with no root to ask, through the pipe).
+void later() {
+    onRoot("after_idle", *pump().arm);
+    py::object& root = *pump().root;
+    if (!root || root.is_none()) schedule();
 }
 
 int alive(py::handle widget) {
@@ -80,26 +171,50 @@ int alive(py::handle widget) {
 
 void registerHandOver() {
     ToolkitHooks h;
+    h.schedule = schedule;
+    h.later = later;
     h.alive = alive;
     registerToolkit(TK, h);
 }
 
 void startPump(py::handle widget) {
     Pump& p = pump();
-    if (p.root && !p.root.is_none()) {
+    py::object& root = *p.root;
+    if (root && !root.is_none()) {
         try {
-            if (truthy(p.root.attr("winfo_exists")())) return;
+            if (truthy(root.attr("winfo_exists")())) return;
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_Exception)) throw;
         }
     }
     registerHandOver();
-    if (!p.fn) {
-        p.fn = makeFunction("pump", "pump", body(tick), {}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
-        p.arm = makeFunction("arm", "arm", body(arm), {}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
+    if (!*p.fn) {
+        *p.fn = makeFunction("pump", "pump", body(tick), {}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
+        *p.arm = makeFunction("arm", "arm", body(arm), {}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
     }
-    p.root = widget.attr("_root")();
-    p.root.attr("after")(PUMP_MS, p.fn);
+    Pipe* pp = sharedPipe();
+    if (!pp) raise(PyExc_OSError, "cannot make the hand-over's pipe");
+    py::object tk = widget.attr("_root")().attr("tk");
+    py::object fn =
+        makeFunction("woken", "woken", body(woken), {"file", "mask"}, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
+    tk.attr("deletefilehandler")(pp->readFd);  // one watch, whichever root set it
+    tk.attr("createfilehandler")(pp->readFd, import("_tkinter").attr("READABLE"), fn);
+    *p.woken = fn;
+    pp->watched = true;
+    root = widget.attr("_root")();
+    // Signals write to the pipe too, so that an idle loop sees Ctrl-C (a
+    // wake-up descriptor set before stays).
+    try {
+        py::object signal = import("signal");
+        py::dict kw;
+        kw["warn_on_full_buffer"] = py::bool_(false);
+        int old = py::cast<int>(signal.attr("set_wakeup_fd")(pp->writeFd, **kw));
+        if (old != -1 && old != pp->writeFd) signal.attr("set_wakeup_fd")(old, **kw);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;  // not the main thread
+    }
+    ssize_t n = write(pp->writeFd, "r", 1);  // a round for the calls queued before
+    (void)n;
 }
 
 void install(Module& m) {
@@ -121,6 +236,7 @@ void install(Module& m) {
                 P("z").array(), P("tt").array(), P("ff").array(), P("Z").array(), P("dx").number(), P("dt").number(),
                 P("k").whole()};
     registerHandOver();
+    interrupt::installHandler();
 }
 
 }  // namespace vx::tk

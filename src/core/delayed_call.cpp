@@ -10,9 +10,6 @@
 // takes the lock).  A forked child starts a thread of its own.
 #include "record.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,18 +22,17 @@ namespace {
 
 constexpr auto PAUSE = std::chrono::milliseconds(2);
 
-struct Recall {
+struct Delayed {
     std::mutex mu;
     std::condition_variable cv;
     int (*wanted)(void*) = nullptr;  // queued after the pause
     bool stopped = false;
-    pid_t pid = getpid();
 };
 
 // This module's thread's state; never destroyed (the thread waits on it at exit).
-Recall* current = nullptr;
+Delayed* current = nullptr;
 
-void run(Recall* r) {
+void run(Delayed* r) {
     std::unique_lock<std::mutex> lk(r->mu);
     for (;;) {
         r->cv.wait(lk, [r] { return r->wanted || r->stopped; });
@@ -48,12 +44,10 @@ void run(Recall* r) {
 
 // The old state belongs to a thread that does not exist in the child (its
 // lock may be held): left as it is.
-void forked() {
-    if (current && current->pid != getpid()) current = nullptr;
-}
+void forked() { current = nullptr; }
 
 py::object stop() {
-    if (Recall* r = current) {
+    if (Delayed* r = current) {
         std::lock_guard<std::mutex> lk(r->mu);
         r->stopped = true;
         r->cv.notify_all();
@@ -63,17 +57,17 @@ py::object stop() {
 
 }  // namespace
 
-void recallLater(int (*fn)(void*)) {
+void callAfterPause(int (*fn)(void*)) {
     if (exiting()) return;
     if (!current) {
         static bool hooked = false;  // once per process: the child inherits both
         if (!hooked) {
             hooked = true;
-            pthread_atfork(nullptr, nullptr, forked);
-            import("atexit").attr("register")(makeFunction("_vexaRecallStop", "_vexaRecallStop", body(stop), {},
+            afterForkInChild(forked);
+            import("atexit").attr("register")(makeFunction("_vexaDelayedStop", "_vexaDelayedStop", body(stop), {},
                                                            Policy(), PyEval_GetBuiltins(), py::str("vexa")));
         }
-        current = new Recall();
+        current = new Delayed();
         std::thread(run, current).detach();
     }
     std::lock_guard<std::mutex> lk(current->mu);

@@ -1,0 +1,75 @@
+// Ctrl-C in a script that imported vexa: the one rule.
+//
+// vexa's SIGINT handler, set in place of Python's default one (never in
+// place of one the script set), raises the KeyboardInterrupt where plain
+// Python would, except where PyQt would abort on it or the package's own
+// work would be cut short:
+// - In the script's own code (its top level, its own processEvents loop, a
+//   slot or virtual of its own Qt calls, a callback a control fires) it is
+//   raised at once.  One raised inside Python that Qt called leaves that code
+//   (its finally blocks run) and is taken where it reaches PyQt (which would
+//   abort on it): from there on it is held.
+// - In the package's own code a toolkit calls (its slots, virtuals, timers
+//   and the hand-over's rounds) and in any paintEvent it is held.
+// - Held under Qt: every event loop of the main thread quits (one entered
+//   while it is held quits at once), and it is raised once Python is back in
+//   the script's code outside every loop and every call Qt made into Python
+//   (app.exec_()'s return, the script's own loop); still held after GRACE,
+//   it is raised in the script's code wherever that runs (a slot that never
+//   returns).  Held on Tk (no Qt loop to quit): the signal is sent again as
+//   the package's code returns, so it strikes where plain tkinter's would.
+// - A second Ctrl-C while one is held is raised at once, wherever Python runs.
+// - "Inside Python that Qt called" is the thread state's PyGILState count
+//   above the script's own level, which is the lowest seen where the package
+//   was imported and where the outermost loop began: a host that entered
+//   the interpreter through PyGILState_Ensure has a higher one.
+// - A forked child starts with no held interrupt, no loop depth, and the
+//   level it was forked at as its own.
+// An idle loop runs no Python: the Qt scaffold's wake-up descriptor lets the
+// handler run (src/toolkit/qt/wakeup.cpp).
+#pragma once
+#include "vexa.h"
+
+namespace vx::interrupt {
+
+// What a toolkit with event loops of its own tells the rule (Qt's scaffold).
+struct Loops {
+    bool (*application)() = nullptr;  // an application object exists
+    bool (*running)() = nullptr;      // an event loop of the main thread runs (beyond those counted)
+    void (*quit)() = nullptr;         // asks every loop of the main thread to quit
+    void (*quitSoon)() = nullptr;     // the same once the loop being entered runs
+};
+void setLoops(const Loops& loops);
+
+// The toolkit's loop hooks: a loop begins or has ended; the main thread's
+// depth of loops after it (-1 on another thread).
+int loopEntered();
+int loopLeft();
+// Sets vexa's SIGINT handler in place of Python's default one (once).
+void installHandler();
+
+// The package's own code runs, called by a toolkit (a guarded slot, the Tk
+// hand-over's poll): a Ctrl-C is held.  ScriptCode: the script's code runs
+// inside it (a callback a control fires).  Main thread only; cheap.
+class PackageCode {
+  public:
+    explicit PackageCode(bool on = true);
+    ~PackageCode();
+    PackageCode(const PackageCode&) = delete;
+    PackageCode& operator=(const PackageCode&) = delete;
+
+  private:
+    bool on_;
+};
+class ScriptCode {
+  public:
+    ScriptCode();
+    ~ScriptCode();
+    ScriptCode(const ScriptCode&) = delete;
+    ScriptCode& operator=(const ScriptCode&) = delete;
+
+  private:
+    int saved_;
+};
+
+}  // namespace vx::interrupt
