@@ -134,6 +134,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
     WorkerCall counted((r->pol.flags & LOOP) != 0);
     std::vector<py::object> converted;  // owns the values checkArguments put in the slots
     try {
+        Batch batch;  // a backlog the call runs first, drawn once with it
         if (r->checks) checkArguments(*r, slots, converted);
         if (r->before.fn) {
             Call c(r);
@@ -144,10 +145,11 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
                 handOver(*r, slots);
                 Py_RETURN_NONE;
             }
-            runPendingCalls(slots[0]);
+            runPendingCalls(slots[0], batch);
         }
         Call c(r);
         py::object res = r->body.thunk(r->body.fn, c, slots, nslots);
+        batch.finish();
         if (!res) Py_RETURN_NONE;
         return res.release().ptr();
     } catch (...) {

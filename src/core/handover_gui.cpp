@@ -91,6 +91,15 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
     return true;
 }
 
+// A round's batch ends: its draws' errors are reported as its calls' are.
+void finishReported(Batch& b) {
+    try {
+        b.finish();
+    } catch (py::error_already_set& e) {
+        if (!reported(e)) throw;
+    }
+}
+
 // Whatever leaves the round, its untaken calls go back and the next round
 // can be scheduled.
 struct EndOfRound {
@@ -142,6 +151,8 @@ void drainHandedOver(Toolkit tk) {
         }
         if (!q.self) break;
         bool inTime = false;
+        Batch batch;
+        batch.open(q.self.ptr());
         try {
             inTime = runCalls(q, until);
         } catch (...) {
@@ -149,6 +160,7 @@ void drainHandedOver(Toolkit tk) {
             sec.restoreRoundQueue(tk, i, std::move(q));
             throw;
         }
+        finishReported(batch);
         if (!inTime) {
             if (!q.calls.empty()) end.cut = q.self.ptr();
             Section sec;
@@ -158,13 +170,14 @@ void drainHandedOver(Toolkit tk) {
     }
 }
 
-void runPendingCalls(PyObject* self) {
+void runPendingCalls(PyObject* self, Batch& batch) {
     Queue q;
     {
         Section sec;
         q = sec.takeAllOf(self);
     }
     if (!q.self || q.calls.empty()) return;
+    batch.open(self);
     changed(q.tk, false, q.calls.size());
     try {
         runCalls(q);
@@ -174,6 +187,77 @@ void runPendingCalls(PyObject* self) {
         for (Pending& p : q.calls) done(p, q.tk);
         throw;
     }
+}
+
+// ---------------------------------------------------------------- batches
+
+namespace {
+
+// Runs d's draw; false with its error set.
+bool drawn(const Deferred& d) {
+    try {
+        d.draw(d.self);
+        return true;
+    } catch (...) {
+        translateException();
+        return false;
+    }
+}
+
+}  // namespace
+
+void Batch::open(PyObject* self) {
+    if (open_) return;
+    Section sec;
+    depth_ = sec.openBatch(self);
+    open_ = true;
+}
+
+void Batch::finish() {
+    if (!open_) return;
+    open_ = false;
+    std::vector<Deferred> draws;
+    {
+        Section sec;
+        draws = sec.closeBatch(depth_);
+    }
+    PyObject *et = nullptr, *ev = nullptr, *etb = nullptr;
+    for (const Deferred& d : draws) {
+        if (drawn(d)) continue;
+        if (et)
+            printException();
+        else
+            PyErr_Fetch(&et, &ev, &etb);
+    }
+    if (et) {
+        PyErr_Restore(et, ev, etb);
+        throw py::error_already_set();
+    }
+}
+
+Batch::~Batch() {
+    if (!open_) return;
+    PyObject *et, *ev, *etb;  // the error leaving, if one is set
+    PyErr_Fetch(&et, &ev, &etb);
+    try {
+        finish();
+    } catch (py::error_already_set& e) {
+        e.restore();
+        printException();
+    } catch (...) {
+        translateException();
+        printException();
+    }
+    PyErr_Restore(et, ev, etb);
+}
+
+void drawOnce(py::handle self, void (*draw)(py::handle self)) {
+    bool later = false;
+    {
+        Section sec;
+        later = sec.defer(self.ptr(), draw);
+    }
+    if (!later) draw(self);
 }
 
 }  // namespace vx

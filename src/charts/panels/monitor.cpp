@@ -1,4 +1,5 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
+#include "../redraw.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -103,7 +104,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     if (automatic) showWidth(monitorWidth(Tw));
     if (eq(cl, py::int_(0)) && ne(old, py::none())) old.attr("remove")();
     ccc[M] = self.attr("ax").attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void monitorBands(handle wn) {
