@@ -160,13 +160,18 @@ void drainHandedOver(Toolkit tk) {
             sec.restoreRoundQueue(tk, i, std::move(q));
             throw;
         }
-        finishReported(batch);
+        // the calls left go back before the batch draws: a setter called
+        // meanwhile runs them first
         if (!inTime) {
             if (!q.calls.empty()) end.cut = q.self.ptr();
-            Section sec;
-            sec.restoreRoundQueue(tk, i, std::move(q));
+            {
+                Section sec;
+                sec.restoreRoundQueue(tk, i, std::move(q));
+            }
+            finishReported(batch);
             return;
         }
+        finishReported(batch);
     }
 }
 
