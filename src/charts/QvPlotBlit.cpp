@@ -7,6 +7,7 @@
 
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
+#include "redraw.h"
 
 using namespace pybind11::literals;
 
@@ -244,7 +245,8 @@ bool grid(py::handle ax, py::handle colour) {
 
 bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
-void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
+    py::object canvas = self.attr("chart");
     py::object st = state(c, canvas);
     py::object fig = canvas.attr("figure");
     if (!dirty && !py::object(st["bg"]).is_none() && py::object(st["line"]).is(line) &&
@@ -264,7 +266,10 @@ void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::
     st["ax"] = ax;
     py::object ov = still ? overs(fig, ax, line) : py::object(py::none());
     if (ov.is_none()) {
-        canvas.attr(idle ? "draw_idle" : "draw")();
+        if (idle)
+            canvas.attr("draw_idle")();
+        else
+            charts::redraw(self);
         return;
     }
     st["ax"] = ax;
@@ -273,21 +278,28 @@ void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::
     st["look"] = look;
     setAnimated(line, ov, true);
     st["capture"] = true;
-    if (idle) {
+    if (idle)
         canvas.attr("draw_idle")();
-        return;
-    }
+    else
+        charts::redraw(self);
+}
+
+void drawWhole(py::handle canvas) {
+    py::object st = vx::getattr(canvas, kState, py::none());
+    // a capture asked for and not done (the drawing failed or drew nothing)
+    // leaves nothing animated
+    auto unasked = [&] {
+        if (st.is_none() || !truthy(py::object(st["capture"]))) return;
+        st["capture"] = false;
+        setAnimated(py::object(st["line"]), py::object(st["overs"]), false);
+    };
     try {
         canvas.attr("draw")();
     } catch (...) {
-        st["capture"] = false;
-        setAnimated(line, ov, false);
+        unasked();
         throw;
     }
-    if (truthy(py::object(st["capture"]))) {  // the drawing did not happen
-        st["capture"] = false;
-        setAnimated(line, ov, false);
-    }
+    unasked();
 }
 
 }  // namespace vx::blit

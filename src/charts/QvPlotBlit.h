@@ -8,17 +8,21 @@ namespace vx::blit {
 // before the caller changes anything itself.
 bool changed(py::handle fig);
 
-// Shows the figure of `canvas` after the data of `line` (the one curve of
-// `ax`) changed.  When the cache holds (same line, same `look`, size, axes
+// Shows the figure of self's canvas (self.chart) after the data of `line`
+// (the one curve of `ax`) changed.  When the cache holds (same line, same `look`, size, axes
 // box and limits, and `dirty` false) only the line and what lies over it are
 // drawn over the cached background and blitted (a solid line on linear axes
 // with more points than its pixel columns show is drawn as a copy holding
 // the first, lowest, highest and last point of each column; the line keeps
 // its data); else the whole figure is
-// drawn (at once, or when the toolkit is idle with `idle`) and its background
-// cached.  Any other drawing of the figure drops the cache.
-void show(const Call& c, py::handle canvas, py::handle ax, py::handle line, py::handle look, bool dirty,
+// drawn (charts::redraw, or when the toolkit is idle with `idle`) and its
+// background cached.  Any other drawing of the figure drops the cache.
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty,
           bool idle = false);
+
+// canvas.draw(): a background capture show asked for is done, or, when the
+// drawing fails or does not happen, undone.
+void drawWhole(py::handle canvas);
 
 // The grid of QvPlot (colour, "-.", 0.5) on both axes of `ax`, set only when
 // it is not already so (setting it restyles every tick); true when it was set.

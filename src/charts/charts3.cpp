@@ -1,6 +1,8 @@
 // Bar, pie, polar, 3-D, surface and contour chart operations of both control modules (charts3.h).
 #include "charts3.h"
 
+#include "redraw.h"
+
 #include <cstring>
 #include <utility>
 
@@ -11,8 +13,6 @@ namespace vx::charts {
 namespace {
 
 bool doubleClick(py::handle event) { return eq(event.attr("dblclick"), py::bool_(true)); }
-
-void redraw(py::handle self) { self.attr("chart").attr("draw")(); }
 
 // Stores x, y, z; true when x holds no data (an int).
 bool storeXYZ(py::handle self, py::handle x, py::handle y, py::handle z) {

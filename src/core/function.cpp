@@ -136,6 +136,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
     interrupt::PackageCode guarded((r->pol.flags & GUARD) != 0);  // a toolkit called it: Ctrl-C waits
     std::vector<py::object> converted;                            // owns the values checkArguments put in the slots
     try {
+        Batch batch;  // a backlog the call runs first, drawn once with it
         if (r->checks) checkArguments(*r, slots, converted);
         if (r->before.fn) {
             Call c(r);
@@ -146,11 +147,12 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
                 handOver(*r, slots);
                 Py_RETURN_NONE;
             }
-            runPendingCalls(slots[0]);
+            runPendingCalls(slots[0], batch);
             refuseDestroyed(*r, slots[0]);
         }
         Call c(r);
         py::object res = r->body.thunk(r->body.fn, c, slots, nslots);
+        batch.finish();
         if (!res) Py_RETURN_NONE;
         return res.release().ptr();
     } catch (...) {

@@ -9,10 +9,11 @@
 // copied, until the call ran.  A round takes the calls ahead of the first
 // held one and lets the held ones go (they are taken by the next round); a
 // call made on the GUI thread first runs the control's calls not yet run.
-// Workers never call into the toolkit: the toolkit registers how its GUI
-// thread is asked for a round and how a widget is known to be destroyed
-// (ToolkitHooks).  Calls of a control whose declared widget was destroyed
-// are dropped.
+// A worker reaches the toolkit only through the two hooks its toolkit
+// registers for workers (ToolkitHooks: prepare, schedule), made safe there
+// for any thread; the hook that says whether a widget lives and the one that
+// asks for a later round run on the GUI thread alone.  Calls of a control
+// whose declared widget was destroyed are dropped.
 //
 // The rule of the shared state: no Python runs while a reference, iterator
 // or pointer into it is alive.  Freeing an object, reading an attribute or
@@ -50,6 +51,32 @@ struct Ticket {
     Stage stage = Stage::queued;
 };
 
+// What a toolkit's calls not yet run or dropped hold: their number and the
+// bytes of their copies.
+struct Tally {
+    size_t calls = 0, bytes = 0;
+};
+
+// A call's share of its toolkit's tally, the only thing that changes it:
+// made by the section that queues the call (Section::push), given back once,
+// when the call is destroyed, whichever road it leaves by (it ran, was
+// replaced, withdrawn, dropped with its control or by an interrupt); a move
+// hands the share on.  Made and destroyed with the GIL held.
+class Counted {
+  public:
+    Counted() = default;
+    Counted(Counted&& o) noexcept : t_(o.t_), bytes_(o.bytes_) { o.t_ = nullptr; }
+    Counted& operator=(Counted&& o) noexcept;
+    ~Counted() { give(); }
+
+  private:
+    friend class Section;
+    Counted(Tally& t, size_t bytes);
+    void give();
+    Tally* t_ = nullptr;  // a state's tally: states are never freed (a forked child leaves the old one)
+    size_t bytes_ = 0;
+};
+
 struct Pending {
     std::string method;
     py::object args, kw;  // tuple, dict or None
@@ -58,13 +85,26 @@ struct Pending {
     bool held;
     bool waitsRun;                   // its worker waits until it ran
     std::shared_ptr<Ticket> ticket;  // null: no worker waits for it
+    Counted counted = {};            // set by push
 };
 using Calls = std::deque<Pending>;
+
+// A draw a control asked for while a batch of its calls runs (drawOnce).
+struct Deferred {
+    py::object self;
+    void (*draw)(py::handle self);
+};
 
 struct Queue {
     py::object self;
     Toolkit tk = NO_TOOLKIT;
     Calls calls;
+    Queue() = default;
+    Queue(py::object of, Toolkit in) : self(std::move(of)), tk(in) {}
+    Queue(Queue&&) = default;
+    Queue& operator=(Queue&&) = default;
+    Queue(const Queue&) = delete;  // its calls hold counts: moved, never copied
+    Queue& operator=(const Queue&) = delete;
 };
 
 // The shared state: complete in handover_section.cpp alone, so only the
@@ -152,6 +192,17 @@ class Section {
     // Calls not yet run that no worker waits before (of every control when
     // self is null).
     size_t pendingCalls(PyObject* self) const;
+    // tk's calls not yet run or dropped, and their bytes.
+    Tally tally(Toolkit tk) const;
+
+    // ---- batches of a control's calls (the GUI thread; see Batch)
+    // Opens one for self on this thread; returns its depth.
+    size_t openBatch(PyObject* self);
+    // True when one of self is open on this thread: draw is noted, once, in
+    // the innermost.
+    bool defer(PyObject* self, void (*draw)(py::handle));
+    // Closes the one at depth (and any left above it): its draws, moved out.
+    std::vector<Deferred> closeBatch(size_t depth);
 
   private:
     State& s;
@@ -161,9 +212,9 @@ class Section {
     Queue& queueFor(PyObject* self, Toolkit tk);
     Queue* queue(PyObject* self);
     Calls::iterator at(Queue& q, const Ticket* t);
-    void drop(Calls& from, const Calls::iterator& p, Toolkit tk);
+    void drop(Calls& from, const Calls::iterator& p);
     void dropQueue(PyObject* self);
-    void dropOlder(Calls& calls, Toolkit tk, const std::string& method, const Calls::iterator& end);
+    void dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end);
     Queue takeCalls(Queue& from, bool all);
     bool anyQueued(Toolkit tk) const;
 };

@@ -91,6 +91,15 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
     return true;
 }
 
+// A round's batch ends: its draws' errors are reported as its calls' are.
+void finishReported(Batch& b) {
+    try {
+        b.finish();
+    } catch (py::error_already_set& e) {
+        if (!reported(e)) throw;
+    }
+}
+
 // Whatever leaves the round, its untaken calls go back and the next round
 // can be scheduled.
 struct EndOfRound {
@@ -142,6 +151,8 @@ void drainHandedOver(Toolkit tk) {
         }
         if (!q.self) break;
         bool inTime = false;
+        Batch batch;
+        batch.open(q.self.ptr());
         try {
             inTime = runCalls(q, until);
         } catch (...) {
@@ -149,22 +160,29 @@ void drainHandedOver(Toolkit tk) {
             sec.restoreRoundQueue(tk, i, std::move(q));
             throw;
         }
+        // the calls left go back before the batch draws: a setter called
+        // meanwhile runs them first
         if (!inTime) {
             if (!q.calls.empty()) end.cut = q.self.ptr();
-            Section sec;
-            sec.restoreRoundQueue(tk, i, std::move(q));
+            {
+                Section sec;
+                sec.restoreRoundQueue(tk, i, std::move(q));
+            }
+            finishReported(batch);
             return;
         }
+        finishReported(batch);
     }
 }
 
-void runPendingCalls(PyObject* self) {
+void runPendingCalls(PyObject* self, Batch& batch) {
     Queue q;
     {
         Section sec;
         q = sec.takeAllOf(self);
     }
     if (!q.self || q.calls.empty()) return;
+    batch.open(self);
     changed(q.tk, false, q.calls.size());
     try {
         runCalls(q);
@@ -189,6 +207,77 @@ void refuseDestroyed(const Record& r, PyObject* self) {
         raise(PyExc_RuntimeError, r.qualname +
                                       "() was called on a control whose widget has been destroyed (its window " +
                                       "or its application is gone)");
+}
+
+// ---------------------------------------------------------------- batches
+
+namespace {
+
+// Runs d's draw; false with its error set.
+bool drawn(const Deferred& d) {
+    try {
+        d.draw(d.self);
+        return true;
+    } catch (...) {
+        translateException();
+        return false;
+    }
+}
+
+}  // namespace
+
+void Batch::open(PyObject* self) {
+    if (open_) return;
+    Section sec;
+    depth_ = sec.openBatch(self);
+    open_ = true;
+}
+
+void Batch::finish() {
+    if (!open_) return;
+    open_ = false;
+    std::vector<Deferred> draws;
+    {
+        Section sec;
+        draws = sec.closeBatch(depth_);
+    }
+    PyObject *et = nullptr, *ev = nullptr, *etb = nullptr;
+    for (const Deferred& d : draws) {
+        if (drawn(d)) continue;
+        if (et)
+            printException();
+        else
+            PyErr_Fetch(&et, &ev, &etb);
+    }
+    if (et) {
+        PyErr_Restore(et, ev, etb);
+        throw py::error_already_set();
+    }
+}
+
+Batch::~Batch() {
+    if (!open_) return;
+    PyObject *et, *ev, *etb;  // the error leaving, if one is set
+    PyErr_Fetch(&et, &ev, &etb);
+    try {
+        finish();
+    } catch (py::error_already_set& e) {
+        e.restore();
+        printException();
+    } catch (...) {
+        translateException();
+        printException();
+    }
+    PyErr_Restore(et, ev, etb);
+}
+
+void drawOnce(py::handle self, void (*draw)(py::handle self)) {
+    bool later = false;
+    {
+        Section sec;
+        later = sec.defer(self.ptr(), draw);
+    }
+    if (!later) draw(self);
 }
 
 }  // namespace vx

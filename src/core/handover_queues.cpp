@@ -223,4 +223,10 @@ size_t pendingCalls(py::handle self) {
     return sec.pendingCalls(self.ptr());
 }
 
+std::pair<size_t, size_t> pendingTally(Toolkit tk) {
+    Section sec;
+    Tally t = sec.tally(tk);
+    return {t.calls, t.bytes};
+}
+
 }  // namespace vx

@@ -7,13 +7,20 @@
 
 namespace vx::handover {
 
+struct OpenBatch {
+    PyObject* self;
+    unsigned long thread;  // the thread running it
+    std::vector<Deferred> draws;
+};
+
 struct State {
     std::unordered_map<PyObject*, Queue> queues;
     std::deque<PyObject*> order;     // controls in the order of their first queued call
     std::vector<Queue> round[3];     // calls a running round took and has not run yet
     std::vector<PyObject*> running;  // controls whose handed-over calls run now
     ToolkitHooks hooks[3];
-    size_t bytes[3] = {0, 0, 0};
+    Tally tally[3];                  // changed by Counted alone
+    std::vector<OpenBatch> batches;  // innermost last
     bool scheduled[3] = {false, false, false};
     // The round of a toolkit during which a worker waited a whole MAX_WAIT
     // in vain with no round or call running: until the next round, workers
@@ -27,6 +34,28 @@ State* makeState(const State* from) {
     if (from)
         for (int tk = 0; tk < 3; ++tk) fresh->hooks[tk] = from->hooks[tk];
     return fresh;
+}
+
+Counted::Counted(Tally& t, size_t bytes) : t_(&t), bytes_(bytes) {
+    t.calls += 1;
+    t.bytes += bytes;
+}
+
+Counted& Counted::operator=(Counted&& o) noexcept {
+    if (this != &o) {
+        give();
+        t_ = o.t_;
+        bytes_ = o.bytes_;
+        o.t_ = nullptr;
+    }
+    return *this;
+}
+
+void Counted::give() {
+    if (!t_) return;
+    t_->calls -= 1;
+    t_->bytes -= bytes_;
+    t_ = nullptr;
 }
 
 Section::Section() : s(sharedState()) {}
@@ -49,7 +78,7 @@ void Section::setHooks(Toolkit tk, const ToolkitHooks& h) { s.hooks[tk] = h; }
 Queue& Section::queueFor(PyObject* self, Toolkit tk) {
     auto it = s.queues.find(self);
     if (it == s.queues.end()) {
-        it = s.queues.emplace(self, Queue{py::reinterpret_borrow<py::object>(self), tk, {}}).first;
+        it = s.queues.emplace(self, Queue(py::reinterpret_borrow<py::object>(self), tk)).first;
         s.order.push_back(self);
     }
     return it->second;
@@ -66,8 +95,7 @@ Calls::iterator Section::at(Queue& q, const Ticket* t) {
     return p;
 }
 
-void Section::drop(Calls& from, const Calls::iterator& p, Toolkit tk) {
-    s.bytes[tk] -= p->bytes;
+void Section::drop(Calls& from, const Calls::iterator& p) {
     calls_.push_back(std::move(*p));
     from.erase(p);
 }
@@ -88,10 +116,10 @@ void Section::dropQueue(PyObject* self) {
 
 // A SHOW call takes the place of the pending call of the same method made
 // before it (one no worker waits for), before `end`.
-void Section::dropOlder(Calls& calls, Toolkit tk, const std::string& method, const Calls::iterator& end) {
+void Section::dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end) {
     for (auto p = calls.begin(); p != end; ++p) {
         if (p->kind == SHOW && !p->held && !p->ticket && p->method == method) {
-            drop(calls, p, tk);
+            drop(calls, p);
             return;
         }
     }
@@ -105,7 +133,6 @@ Queue Section::takeCalls(Queue& from, bool all) {
     q.tk = from.tk;
     while (!from.calls.empty() && (all || !from.calls.front().held)) {
         Pending& p = from.calls.front();
-        s.bytes[from.tk] -= p.bytes;
         if (p.ticket) p.ticket->stage = Stage::taken;
         q.calls.push_back(std::move(p));
         from.calls.pop_front();
@@ -115,7 +142,7 @@ Queue Section::takeCalls(Queue& from, bool all) {
     for (Pending& p : from.calls) {
         p.held = false;
         if (!p.waitsRun) p.ticket.reset();
-        if (p.kind == SHOW && !p.ticket) dropOlder(left, from.tk, p.method, left.end());
+        if (p.kind == SHOW && !p.ticket) dropOlder(left, p.method, left.end());
         left.push_back(std::move(p));
     }
     from.calls.swap(left);
@@ -135,7 +162,10 @@ size_t Section::queued(PyObject* self) const {
     return it == s.queues.end() ? 0 : it->second.calls.size();
 }
 
-bool Section::overBytes(Toolkit tk, size_t bytes) const { return s.bytes[tk] > 0 && s.bytes[tk] + bytes > MAX_BYTES; }
+bool Section::overBytes(Toolkit tk, size_t bytes) const {
+    size_t held = s.tally[tk].bytes;
+    return held > 0 && held + bytes > MAX_BYTES;
+}
 
 bool Section::stalled(Toolkit tk) const { return s.stalled[tk] == roundsOf(tk); }
 
@@ -146,8 +176,8 @@ void Section::stall(Toolkit tk) {
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
     Queue& q = queueFor(self, tk);
     bool held = p.held;
-    if (!held && p.kind == SHOW) dropOlder(q.calls, tk, p.method, q.calls.end());
-    s.bytes[tk] += p.bytes;
+    if (!held && p.kind == SHOW) dropOlder(q.calls, p.method, q.calls.end());
+    p.counted = Counted(s.tally[tk], p.bytes);
     q.calls.push_back(std::move(p));
     return !held && askRound(tk);
 }
@@ -172,7 +202,7 @@ size_t Section::withdraw(PyObject* self, const Ticket* t) {
     if (!q) return 0;
     auto me = at(*q, t);
     size_t n = static_cast<size_t>(me - q->calls.begin());
-    if (me != q->calls.end()) drop(q->calls, me, q->tk);
+    if (me != q->calls.end()) drop(q->calls, me);
     if (q->calls.empty()) dropQueue(self);
     return n;
 }
@@ -184,7 +214,7 @@ bool Section::release(PyObject* self, const Ticket* t) {
     if (me == q->calls.end()) return false;
     me->held = false;
     me->ticket.reset();
-    if (me->kind == SHOW) dropOlder(q->calls, q->tk, me->method, me);
+    if (me->kind == SHOW) dropOlder(q->calls, me->method, me);
     return askRound(q->tk);
 }
 
@@ -241,7 +271,7 @@ void (*Section::endRound(Toolkit tk, PyObject* cut))() {
             PyObject* k = q->self.ptr();
             auto it = s.queues.find(k);
             if (it == s.queues.end()) {
-                it = s.queues.emplace(k, Queue{q->self, tk, {}}).first;
+                it = s.queues.emplace(k, Queue(q->self, tk)).first;
                 s.order.push_front(k);
             }
             if (k == cut) {
@@ -251,7 +281,6 @@ void (*Section::endRound(Toolkit tk, PyObject* cut))() {
             }
             for (auto p = q->calls.rbegin(); p != q->calls.rend(); ++p) {
                 if (p->ticket) p->ticket->stage = Stage::queued;
-                s.bytes[tk] += p->bytes;
                 it->second.calls.push_front(std::move(*p));
             }
         }
@@ -311,6 +340,35 @@ size_t Section::pendingCalls(PyObject* self) const {
     for (auto& round : s.round)
         for (const Queue& q : round) count(q.self.ptr(), q.calls);
     return n;
+}
+
+Tally Section::tally(Toolkit tk) const { return s.tally[tk]; }
+
+// ---------------------------------------------------------------- batches
+
+size_t Section::openBatch(PyObject* self) {
+    s.batches.push_back(OpenBatch{self, PyThread_get_thread_ident(), {}});
+    return s.batches.size() - 1;
+}
+
+bool Section::defer(PyObject* self, void (*draw)(py::handle)) {
+    unsigned long me = PyThread_get_thread_ident();
+    for (auto b = s.batches.rbegin(); b != s.batches.rend(); ++b) {
+        if (b->self != self || b->thread != me) continue;
+        for (const Deferred& d : b->draws)
+            if (d.draw == draw) return true;
+        b->draws.push_back(Deferred{py::reinterpret_borrow<py::object>(self), draw});
+        return true;
+    }
+    return false;
+}
+
+std::vector<Deferred> Section::closeBatch(size_t depth) {
+    std::vector<Deferred> out;
+    for (size_t i = depth; i < s.batches.size(); ++i)
+        for (Deferred& d : s.batches[i].draws) out.push_back(std::move(d));
+    if (depth < s.batches.size()) s.batches.erase(s.batches.begin() + long(depth), s.batches.end());
+    return out;
 }
 
 }  // namespace vx::handover

@@ -39,9 +39,30 @@ struct Taken {
 // copied, recursively; immutable objects kept.  A failing copy raises.
 py::tuple takeArguments(const Record& r, PyObject* const* slots, py::object& kw, Taken& t);
 
+// The calls of one control run together on the GUI thread: a round's calls
+// of it, or the backlog a GUI-thread call runs first with that call.  The
+// draws they ask of drawOnce run once, in the order first asked: at finish()
+// or, when an error leaves first, as the batch ends (their errors printed).
+class Batch {
+  public:
+    Batch() = default;
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Opens the batch of self on this thread (once).
+    void open(PyObject* self);
+    // Runs the draws asked for; the first error is raised after all ran.
+    void finish();
+
+  private:
+    bool open_ = false;
+    size_t depth_ = 0;
+};
+
 // Runs the handed-over calls of self not yet run, on the GUI thread, before
-// a call of self made there (calls take effect in the order they were made).
-void runPendingCalls(PyObject* self);
+// a call of self made there (calls take effect in the order they were made);
+// when there are some, opens batch for them and the call.
+void runPendingCalls(PyObject* self, Batch& batch);
 // A setter called on the GUI thread of a control whose declared widget is
 // destroyed (with its window or its application) raises RuntimeError
 // before anything of it runs.

@@ -139,8 +139,12 @@ enum Flags : unsigned {
     // A worker runs no faster than the GUI shows: while the control has a
     // pending call, a worker's call waits, without the GIL, until the GUI
     // thread takes that call, then is pending itself.  The GUI thread runs
-    // the calls in rounds of at most 50 ms, its own events between.  Pending calls are
-    // bounded: 256 per control and 512 MiB of copies per toolkit; a call
+    // the calls in rounds of at most 50 ms, its own events between.  Calls
+    // of a control run together (its calls in a round, or its backlog ahead
+    // of a call made on the GUI thread, with that call) apply their data in
+    // order and draw once, at the end (drawOnce).  Pending calls are
+    // bounded: 256 per control and 512 MiB of copies per toolkit, a call
+    // counted from its queueing until it ran or was dropped; a call
     // beyond a bound waits for the GUI thread to take calls.  Each wait ends
     // after one second in which the GUI thread took and ran no call of the
     // toolkit: a round or a call that stays running (a callback that joins
@@ -459,13 +463,16 @@ void waitWithoutGIL(int ms);
 // calls; a toolkit registers how its GUI thread drains them (the scaffolds of
 // src/toolkit/tk and src/toolkit/qt do it).  Every hook runs with the GIL held.
 struct ToolkitHooks {
+    // Called on a worker thread (the only hooks that are): each must be safe
+    // there.
     // Before a worker queues a call; may raise (nothing is queued then).
     void (*prepare)() = nullptr;
     // Asks the GUI thread to call drainHandedOver once (a worker's call);
     // false when no loop can be asked (the calls stay pending).
     bool (*schedule)() = nullptr;
-    // The same, from the end of a round that left calls pending: the next
-    // round must come after the GUI thread had time for its own events.
+    // Called on the GUI thread.
+    // From the end of a round that left calls pending: asks for the next
+    // round, after the GUI thread had time for its own events.
     void (*later)() = nullptr;
     // 1: the widget lives, 0: it was destroyed, -1: no widget of this toolkit.
     int (*alive)(py::handle widget) = nullptr;
@@ -481,6 +488,16 @@ void drainHandedOver(Toolkit tk);
 // null): queued for a round or taken by a running round; a call its worker
 // still waits before is not counted.
 size_t pendingCalls(py::handle self = py::handle());
+// The calls of tk not yet run or dropped (those their workers wait before
+// included) and the bytes of their copies, as the bounds count them.
+std::pair<size_t, size_t> pendingTally(Toolkit tk);
+// A control's drawing after its state changed: draw(self) runs at once, or,
+// while a batch of self's calls runs on this thread (a round's calls of it,
+// or the backlog a call made on the GUI thread runs first, with that call),
+// once as the batch ends, after all its calls applied their data (its errors
+// reported as the calls' are).  A draw must show what self holds then,
+// whatever call asked for it.
+void drawOnce(py::handle self, void (*draw)(py::handle self));
 // Prints the pending Python exception as sys.excepthook would and clears it.
 // On the main thread, one that is not an Exception (KeyboardInterrupt) is
 // never lost: it is held (see interrupt.h).

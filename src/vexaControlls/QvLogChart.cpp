@@ -3,6 +3,7 @@
 #include "QvLogChart.h"
 #include "../charts/chartparams.h"
 #include "../charts/logcharts.h"
+#include "../charts/redraw.h"
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -140,7 +141,7 @@ void setInner1(vx::Call& c, handle self, handle event) {
                               "scalex"_a = xFixed, "scaley"_a = yFixed);
     py::object text = add(add(vx::pyFormat("{:.6f}", xv), py::str(" , ")), vx::pyFormat("{:.6f}", yv));
     vx::plot::showReadout(self, widget, text);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 template <Chart K>

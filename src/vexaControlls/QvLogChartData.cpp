@@ -1,4 +1,5 @@
 // The stem and log charts: data operations and limits.
+#include "../charts/redraw.h"
 #include "QvLogChart.h"
 #include "QvPlot.h"
 
@@ -60,14 +61,14 @@ void setValue2D(Chart k, handle self, handle t, handle x) {
         if (vx::eq(self.attr("xscale"), one)) ax.attr("set_xscale")("log");
         if (vx::eq(self.attr("yscale"), one)) ax.attr("set_yscale")("log");
     }
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
 }
 
 void addValue2D(Chart k, handle self, handle t, handle x) {
     drawCurve(k, self, t, x);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
 }
@@ -92,7 +93,7 @@ void setValue2DFast(Chart k, handle self, handle t, handle x) {
     py::object curve = self.attr("curve");
     if (!vx::isInt(curve)) removeLine(self.attr("ax"), curve[py::int_(0)]);
     self.attr("curve") = drawCurve(k, self, t, x);
-    if (k != LOGLOG) self.attr("chart").attr("draw")();
+    if (k != LOGLOG) vx::charts::redraw(self);
 }
 
 }  // namespace vx::logchart

@@ -1,5 +1,6 @@
 // QvPlot3D: lines, stems and markers on 3-D axes in the 3-D chart frame.
 #include "../charts/charts3.h"
+#include "../charts/redraw.h"
 #include "QvPlot.h"
 #include "chartframe.h"
 
@@ -31,7 +32,7 @@ void setValue3D(vx::Call& call, handle self, handle x, handle y, handle z, handl
     py::object pane = call.g("mcolors").attr("to_rgb")(self.attr("cb2"));
     for (const char* a : {"xaxis", "yaxis", "zaxis"}) ax.attr(a).attr("set_pane_color")(pane);
     vx::charts::draw3D(ax, x, y, z, c, s);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // strip, its margins and limit setters, and a title label over the x ticks.
 #include "../charts/chartparams.h"
 #include "../charts/charts3.h"
+#include "../charts/redraw.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
 #include "chartframe.h"
@@ -57,7 +58,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 template <vx::plot::Step S>
 void yButton(handle self, handle) {
     vx::plot::stepPair(self, false, S);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setValue2D(handle self, handle t, handle x) {
@@ -71,7 +72,7 @@ void setValue2D(handle self, handle t, handle x) {
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
     ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void resize(handle self, handle rx, handle ry) {

@@ -1,4 +1,5 @@
 // QvPlot: the drag crosshair with its read-out, and the pop-up chart window.
+#include "../charts/redraw.h"
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -30,7 +31,7 @@ void setInner1(vx::Call& c, handle self, handle event) {
         ax.attr("plot")(pair(xv, xv), pair(x1, x2), cf2, "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
     py::object text = add(add(vx::pyFormat("{:.6f}", xv), py::str(" , ")), vx::pyFormat("{:.6f}", yv));
     showReadout(self, widget, text);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 py::object setInner(vx::Call& c, handle self, handle event) {

@@ -2,6 +2,7 @@
 #include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
+#include "../charts/redraw.h"
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -48,14 +49,14 @@ py::object abscissa(const vx::Call& call, handle dx, handle x) { return vx::char
 
 // The chart redrawn, the added curves forgotten.
 void drawnAlone(handle self) {
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
 }
 
 // An added curve redrawn and kept.
 void drawnAdded(handle self, handle t, handle x) {
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
 }
@@ -65,7 +66,7 @@ void setLimits(handle self, const char* lo, const char* hi, const char* setter, 
     self.attr(lo) = v1;
     self.attr(hi) = v2;
     self.attr("ax").attr(setter)(py::make_tuple(self.attr(lo), self.attr(hi)));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 // The y limits taken from the data: its finite range, widened by a tenth of
@@ -128,7 +129,7 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(ccc));
     vx::own::freshTicks(ax);
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
-    vx::blit::show(call, self.attr("chart"), ax, ccc, look, dirty, true);
+    vx::blit::show(call, self, ax, ccc, look, dirty, true);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
     return true;
@@ -165,7 +166,7 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
     if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
     // drawn whole, the background cached for the next in-place update
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
-    vx::blit::show(call, self.attr("chart"), ax, ccc, look, true);
+    vx::blit::show(call, self, ax, ccc, look, true);
     vx::own::keep(ax, py::make_tuple(ccc));
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();

@@ -2,6 +2,7 @@
 // margins, the axis button strip with its handlers, resize, the read-out
 // label and the pairs the crosshair maps through.  Defined in QvPlotStrip.cpp.
 #pragma once
+#include "../charts/redraw.h"
 #include "../toolkit/tk/control.h"
 
 #include <utility>
@@ -74,7 +75,7 @@ void strip(handle self, handle) {
     stepPair(self, X, S, !own);
     if (own) self.attr(X ? "setXlim" : "setYlim")(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2"));
     self.attr("delCursor")();
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 }  // namespace vx::plot

@@ -1,5 +1,6 @@
 // QvSpecgram: the spectrogram of a sampled signal in dB, with its axis button
 // strip in the right margin and a position marker on a track in the top margin.
+#include "../charts/redraw.h"
 #include "panel.h"
 
 using namespace pybind11::literals;
@@ -95,7 +96,7 @@ void applyPairs(handle self) {
     py::object axes = self.attr("axes");
     if (ne(self.attr("x1"), self.attr("x2"))) axes.attr("set_xlim")(self.attr("x1"), self.attr("x2"));
     if (ne(self.attr("y1"), self.attr("y2"))) axes.attr("set_ylim")(self.attr("y1"), self.attr("y2"));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 enum Step { ZOOM_IN, ZOOM_OUT, SHIFT_UP, SHIFT_DOWN };
@@ -136,12 +137,12 @@ void choose(handle self, handle) {
 
 void setXLim(handle self, handle x1, handle x2) {
     if (ne(self.attr("x1"), self.attr("x2"))) self.attr("axes").attr("set_xlim")(x1, x2);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setYLim(handle self, handle y1, handle y2) {
     if (ne(self.attr("y1"), self.attr("y2"))) self.attr("axes").attr("set_ylim")(y1, y2);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setPosition(handle self, handle v, handle t) {
@@ -149,7 +150,7 @@ void setPosition(handle self, handle v, handle t) {
     py::object x = add(add(self.attr("x01"), py::int_(62)), mul(v, sub(self.attr("w1"), py::int_(117))));
     vx::tkpanel::put(self.attr("mBar2"), x, add(self.attr("y01"), py::int_(10)), py::int_(10), py::int_(6));
     self.attr("axes").attr("set_xlim")(sub(t1, py::int_(5)), t1);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setMode(handle self, handle) {
@@ -202,7 +203,7 @@ void draw(vx::Call& c, handle self) {
     py::object floor = sub(top, self.attr("mdb"));
     axes.attr("pcolormesh")(self.attr("mT"), self.attr("mFr"), self.attr("Z"), "vmax"_a = top, "vmin"_a = floor,
                             "cmap"_a = self.attr("color"));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setInner(vx::Call& c, handle self, handle event) {

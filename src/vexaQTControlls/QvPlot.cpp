@@ -1,5 +1,6 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
 #include "../charts/logcharts.h"
+#include "../charts/redraw.h"
 #include "chart2d.h"
 
 namespace {
@@ -10,7 +11,7 @@ const vx::chart2d::Kind kPlot{"plot", true, true};
 
 void addValue2D(handle self, handle t, handle x) {
     self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
 }

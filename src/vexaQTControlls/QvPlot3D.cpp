@@ -2,6 +2,7 @@
 // into its own figure (not tracked by pyplot), so another chart's pop-up or
 // plt.close("all") never redirects or blanks it.
 #include "../charts/charts3.h"
+#include "../charts/redraw.h"
 #include "../toolkit/qt/chart.h"
 #include "../toolkit/qt/control.h"
 #include "chart2d.h"
@@ -45,7 +46,7 @@ void setValue3D(vx::Call& call, handle self, handle x0, handle y0, handle z0, ha
     Xyz d = xyz(call, x0, y0, z0);
     if (!vx::charts::plot3DPrepare(self, d.x, d.y, d.z, "xyz")) return;
     vx::charts::draw3D(self.attr("ax"), d.x, d.y, d.z, c, s);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void initSurface(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title,

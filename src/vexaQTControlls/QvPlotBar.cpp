@@ -3,6 +3,7 @@
 #include "../charts/QvPlotBlit.h"
 #include "../charts/charts3.h"
 #include "../charts/ownlook.h"
+#include "../charts/redraw.h"
 #include "chart2d.h"
 
 namespace {
@@ -77,7 +78,7 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
     ax.attr("autoscale_view")();
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, rects);
     vx::own::freshTicks(ax);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The common body of the Qt matplotlib 2-D charts (chart2d.h).
 #include "chart2d.h"
+#include "../charts/redraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ void zoom(handle self, const char* f, double m, const char* a, const char* b, co
         self.attr(f) = nf;
         if (differ) self.attr("ax").attr(setLim)(py::make_tuple(L, H));
     }
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void reSet(handle self) {
@@ -78,7 +79,7 @@ void reSet(handle self) {
     py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
     if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setStyle(handle self) {
@@ -184,7 +185,7 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     ax.attr("autoscale_view")();
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(line));
     vx::own::freshTicks(ax);
-    vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), dirty);
+    vx::blit::show(c, self, ax, line, lookOf(self), dirty);
     if (kind.traces) {
         self.attr("tt") = py::list();
         self.attr("xx") = py::list();
@@ -242,7 +243,7 @@ bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     ax.attr("relim")();
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(head, stems, base));
     vx::own::freshTicks(ax);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     return true;
 }
 
@@ -361,10 +362,10 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         py::object line = made[py::int_(0)];
         line.attr("_vexa_made") = madeLook(self, ax);
         ax.attr("_vexa_curve") = line;
-        vx::blit::show(c, self.attr("chart"), ax, line, lookOf(self), true);  // drawn whole, background cached
+        vx::blit::show(c, self, ax, line, lookOf(self), true);  // drawn whole, background cached
         own = py::make_tuple(line);
     } else {
-        self.attr("chart").attr("draw")();
+        vx::charts::redraw(self);
     }
     if (own) vx::own::keep(ax, own);
     if (kind.traces) {
@@ -415,7 +416,7 @@ void setLim(handle self, const char* a, const char* b, const char* f, const char
     self.attr(b) = v2;
     self.attr(f) = 1;
     self.attr("ax").attr(set)(py::make_tuple(self.attr(a), self.attr(b)));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 """The children of the stress families that end a worker's feeding from the
 GUI side (see stress_handover.py): "mainended", where the script's main
 thread ends under workers never stopped, and "joinfeeder", where a callback
-run in the round that took the feeder's call joins that feeder.  Each prints
+run in the round that took the feeder's call joins that feeder, and
+"callsother", where a callback run in a round sets other fed controls and
+the GUI thread stops their workers.  Each prints
 "REPORT {...}"; a watchdog ends a child that does not end by itself."""
 import json
 import os
@@ -27,6 +29,21 @@ def watchdog(seconds):
 
 def call(setter, control, a):
     setter(control, *(a if isinstance(a, tuple) else (a,)))
+
+
+def knob_of(qv, tk):
+    """A knob class whose callbacks run when it is set on the GUI thread."""
+    if tk == "qt":
+        return qv.QvKnob
+
+    class Knob(qv.QvKnob):  # reports each value it is set to, on the GUI thread
+        def setValueSingle(self, v):
+            super().setValueSingle(v)
+            if threading.current_thread() is threading.main_thread():
+                for f in list(self.callBack):
+                    f(v)
+
+    return Knob
 
 
 def main_ended(case):
@@ -69,17 +86,8 @@ def join_feeder(case):
     watchdog(HANG_LOOP)
     tk = case["toolkit"]
     qv, win, pane, later, run, quit_loop, _, _ = gui(tk)
-    if tk == "qt":
-        knob, lcd = qv.QvKnob(pane, 10, 10, 200, 200), qv.QvLCDNumber(pane, 220, 10, 150, 60)
-    else:
-        class Knob(qv.QvKnob):  # reports each value it is set to, on the GUI thread
-            def setValueSingle(self, v):
-                super().setValueSingle(v)
-                if threading.current_thread() is threading.main_thread():
-                    for f in list(self.callBack):
-                        f(v)
-
-        knob, lcd = Knob(pane, 10, 10, 200, 200), qv.QvLabel(pane, 220, 10, 150, 60)
+    knob = knob_of(qv, tk)(pane, 10, 10, 200, 200)
+    lcd = qv.QvLCDNumber(pane, 220, 10, 150, 60) if tk == "qt" else qv.QvLabel(pane, 220, 10, 150, 60)
     stop = threading.Event()
     errors, refused, rep = [], [0], {"joined": None, "alive": None}
     rng = random.Random(case["seed"] * 31)
@@ -118,4 +126,84 @@ def join_feeder(case):
     return 0
 
 
-CHILDREN = {"mainended": main_ended, "joinfeeder": join_feeder}
+def calls_other(case):
+    sys.setswitchinterval(case["switch"])
+    watchdog(HANG_LOOP)
+    tk = case["toolkit"]
+    qv, win, pane, later, run, quit_loop, _, _ = gui(tk)
+    from tests.core import _vxcoretest as core
+
+    knob = knob_of(qv, tk)(pane, 10, 10, 200, 200)
+    fed = []
+    for n, name in enumerate(case["controls"]):
+        cls, setter, _, kinds = TARGETS[tk, name]
+        c = getattr(qv, cls)(pane, 220 + 300 * n, 10, 280, 300 if cls.startswith("QvPlot") else 60)
+        fed.append((c, getattr(type(c), setter), kinds))
+    rng = random.Random(case["seed"] * 31)
+    errors, rep = [], {"alive": False}
+
+    def some(kinds, v):
+        return argument(rng.choice(kinds), v) if kinds else ()
+
+    def cb(v):  # on the GUI thread, in the round that runs the knob's call
+        for c, setter, kinds in fed:
+            call(setter, c, some(kinds, int(v) + 1))
+
+    knob.addCallBackSingle(cb)
+
+    class Worker(threading.Thread):
+        st = 0
+
+        def __init__(self, step):
+            super().__init__(daemon=True)
+            self.step = step
+
+        def run(self):
+            v = 0
+            try:
+                while self.st == 0:
+                    v = v % 600 + 1
+                    self.step(v)
+                    time.sleep(case["feedpause"])
+                for k in range(case["late"]):  # asked to stop: waits for nothing
+                    self.step(k + 1)
+            except BaseException as e:
+                errors.append("%s: %s" % (type(e).__name__, str(e)[:160]))
+
+    def feeder(c, setter, kinds):
+        return Worker(lambda v: call(setter, c, some(kinds, v)))
+
+    def poll(v):
+        knob.setValueSingle(v % 100)
+        time.sleep(case["pause"])
+
+    workers = [Worker(poll)] + [feeder(*f) for f in fed]
+    for w in workers:
+        w.start()
+
+    def stop():  # the Stop button of the examples
+        for w in workers:
+            w.st = 1
+        for w in workers:
+            w.join(JOIN)
+            rep["alive"] = rep["alive"] or w.is_alive()
+        later(10, settle)
+
+    end = [None]
+
+    def settle():
+        if end[0] is None:
+            end[0] = time.monotonic() + JOIN
+        if core.pending() and time.monotonic() < end[0]:
+            later(10, settle)
+        else:
+            quit_loop()
+
+    later(int(case["seconds"] * 1000), stop)
+    run()
+    rep.update(end="quit", errors=errors, tally=list(core.tally(tk)), pending=core.pending())
+    print("REPORT " + json.dumps(rep), flush=True)
+    return 0
+
+
+CHILDREN = {"mainended": main_ended, "joinfeeder": join_feeder, "callsother": calls_other}

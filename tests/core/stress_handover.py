@@ -3,7 +3,8 @@ family of workload, a toolkit, controls, workers with their argument kinds
 and stop flags, and the events between (GUI-thread calls, a nested loop,
 Ctrl-C, a pane destroyed, a fork).  Two families have a child of their own
 (stress_child_ends.py): the main thread ending under workers never stopped,
-and a callback that joins the worker feeding its control; the Ctrl-C families
+a callback that joins the worker feeding its control, and a callback that
+sets other fed controls inside a round ("callsother"); the Ctrl-C families
 "idle" and "pumped" are stress_ctrl_c.py's.  Each case runs in a child process, which
 prints one line "REPORT {...}"; check() judges the child's end and report.
 
@@ -27,7 +28,7 @@ from tests.core import stress_ctrl_c
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PYTHON = "/usr/bin/python3"
 
-FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork", "mainended", "joinfeeder")
+FAMILIES = ("feed", "nested", "interrupt", "raising", "destroy", "fork", "mainended", "joinfeeder", "callsother")
 FAMILIES += stress_ctrl_c.FAMILIES
 INTERRUPTED = ("nested", "interrupt")  # the parent sends SIGINT
 JOIN = 20.0  # seconds a worker may take to end once asked, and a forked child to end
@@ -76,7 +77,20 @@ def join_feeder_case(seed, r):
             "timeout": r.choice((None, JOIN)), "sigint": None}
 
 
-OWN_CASES = {"mainended": main_ended_case, "joinfeeder": join_feeder_case}
+def calls_other_case(seed, r):
+    """A knob moved by a worker has a callback, run in the round, that sets
+    other controls workers feed (their calls taken by the same round); the
+    GUI thread stops and joins those workers, whose later calls, flag set,
+    are never refused and leave nothing counted."""
+    toolkit = r.choice(("tk", "qt"))
+    names = [n for (tk, n) in TARGETS if tk == toolkit and n != "zoom"]
+    return {"seed": seed, "family": "callsother", "toolkit": toolkit, "controls": r.sample(names, r.randint(1, 2)),
+            "switch": r.choice((1e-6, 1e-5, 1e-4)), "pause": r.choice((0, 0.001, 0.005)),
+            "feedpause": r.choice((0, 0.0005, 0.002)), "seconds": round(r.uniform(0.8, 2.0), 2),
+            "late": r.randint(1, 40), "sigint": None}
+
+
+OWN_CASES = {"mainended": main_ended_case, "joinfeeder": join_feeder_case, "callsother": calls_other_case}
 
 
 def make_case(seed):
@@ -188,6 +202,11 @@ def check_own(case, rc, out, err):
         for n, w in enumerate(case["workers"]):
             if not w["daemon"] and n not in told:
                 problems.append("worker %d (no daemon) was not told that the main thread ended" % n)
+    elif case["family"] == "callsother":
+        if rep["alive"]:
+            problems.append("a worker did not end within %g s of its join" % JOIN)
+        if rep["tally"] != [0, 0]:
+            problems.append("calls and bytes still counted at the end: %s" % rep["tally"])
     else:
         if rep["joined"] is None:
             problems.append("the callback never joined its feeder")

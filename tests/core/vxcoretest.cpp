@@ -263,6 +263,13 @@ void body(vx::Module& m) {
     m.def("pending",
           [](handle self) -> py::object { return py::int_(vx::pendingCalls(self.is_none() ? handle() : self)); },
           {{"self", nullptr}});
+    // (calls, bytes) of the toolkit ("tk" or "qt") not yet run or dropped.
+    m.def("tally",
+          [](handle tk) -> py::object {
+              auto t = vx::pendingTally(py::str(tk).cast<std::string>() == "tk" ? vx::TK : vx::QT);
+              return py::make_tuple(t.first, t.second);
+          },
+          {"tk"});
     m.def("tableCheck", tableCheck, {"name", "names"});
     m.def("qtPrepare", []() { vx::qt::prepare(); }, {});
     vx::defHex2rgb(m);

@@ -1,4 +1,5 @@
 // Colour mesh: a pcolormesh of the last map, with its limits and colour map.
+#include "../redraw.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -16,7 +17,7 @@ void meshReDraw(handle self) {
     if (ne(self.attr("x1"), self.attr("x2"))) ax.attr("set_ylim")(self.attr("x1"), self.attr("x2"));
     ax.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), self.attr("Z"), "cmap"_a = self.attr("cmap"));
     if (eq(self.attr("ylog"), one())) ax.attr("set_yscale")("log");
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void setCmap(handle self, handle ss) {
@@ -29,7 +30,7 @@ void meshLimit(handle self, handle a, handle b) {
     self.attr(X ? "t1" : "x1") = a;
     self.attr(X ? "t2" : "x2") = b;
     self.attr("ax").attr(X ? "set_xlim" : "set_ylim")(a, b);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 py::object meshInner(Call& c, handle self, handle event) {

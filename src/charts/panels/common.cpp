@@ -1,4 +1,5 @@
 // The panel operations' shared helpers and registration.
+#include "../redraw.h"
 #include "ops.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@ namespace {
 bool ne(handle a, handle b) { return cmp(a, b, Py_NE); }
 py::object one() { return py::int_(1); }
 void push(handle self, const char* list, handle v) { self.attr(list).attr("append")(v); }
-void draw(handle self) { self.attr("chart").attr("draw")(); }
+void draw(handle self) { vx::charts::redraw(self); }
 
 Policy inner(const ClassDef& k) { return k.toolkit() == QT ? GUARD : NONE; }
 

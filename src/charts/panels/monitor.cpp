@@ -1,4 +1,5 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
+#include "../redraw.h"
 #include "ops.h"
 
 #include "../../core/convert.h"
@@ -141,7 +142,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     ccc[M] = line;
     if (eq(cl, py::int_(0)) && ne(old, py::none()) && drawn(ax, old)) old.attr("remove")();
     if (automatic) showWidth(monitorWidth(Tw));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void monitorBands(handle wn) {

@@ -9,7 +9,7 @@ bool ne(handle a, handle b);
 py::object one();
 // self.<list>.append(v)
 void push(handle self, const char* list, handle v);
-// self.chart.draw()
+// self.chart.draw(), once per batch of its calls (charts::redraw)
 void draw(handle self);
 // tt, ff and Z stored, then self.reDraw() (colour mesh and waterfall).
 void meshValue3D(handle self, handle tt, handle ff, handle Z);

@@ -1,4 +1,5 @@
 // Scatter chart: colour-mapped and plain point sets, kept for the pop-up.
+#include "../redraw.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -37,14 +38,14 @@ void setValue3DC(handle self, handle tt, handle ff, handle Z) {
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
     applyLimits(self, ax);
     mapped(self, ax, tt, ff, Z);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     keep3(self, tt, ff, Z);
     self.attr("add") = 1;
 }
 
 void addValue3DC(handle self, handle tt, handle ff, handle Z) {
     mapped(self, self.attr("ax"), tt, ff, Z);
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     keep3(self, tt, ff, Z);
     self.attr("add") = add(self.attr("add"), one());
 }
@@ -65,7 +66,7 @@ void setValue2D(handle self, handle t, handle x, handle c) {
         ax.attr("scatter")(t, x, "s"_a = self.attr("dot"));
     else
         ax.attr("scatter")(t, x, "color"_a = c, "s"_a = self.attr("dot"));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     keep2(self, t, x);
     self.attr("add1") = 1;
 }
@@ -73,7 +74,7 @@ void setValue2D(handle self, handle t, handle x, handle c) {
 void addValue2D(handle self, handle t, handle x, handle c) {
     py::object colour = c.is_none() ? py::object(self.attr("cf2")) : py::reinterpret_borrow<py::object>(c);
     self.attr("ax").attr("scatter")(t, x, "color"_a = colour, "s"_a = self.attr("dot"));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
     keep2(self, t, x);
     self.attr("add1") = add(self.attr("add1"), one());
 }

@@ -1,5 +1,6 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
+#include "../redraw.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -46,7 +47,7 @@ void subLimit(handle self, handle k, handle a, handle b) {
     self.attr(hi)[i] = b;
     py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
     if (ne(A, B)) self.attr("axes")[i].attr(X ? "set_xlim" : "set_ylim")(py::make_tuple(A, B));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 void subValue2DX(handle self, handle k, handle t, handle x) {
@@ -57,7 +58,7 @@ void subValue2DX(handle self, handle k, handle t, handle x) {
             break;
         }
     }
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 template <int K>

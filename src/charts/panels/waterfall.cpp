@@ -1,4 +1,5 @@
 // Waterfall: spectra as filled outlines, one collection per frame.
+#include "../redraw.h"
 #include "ops.h"
 
 #include "../../core/convert.h"
@@ -175,7 +176,7 @@ void waterfallReDraw(Call& c, handle self) {
     self.attr("cccM") = made;
     if (out.xlo <= out.xhi)
         ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
-    self.attr("chart").attr("draw")();
+    vx::charts::redraw(self);
 }
 
 }  // namespace

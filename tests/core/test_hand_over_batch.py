@@ -1,0 +1,148 @@
+"""A backlog costs its data, not its draws: the calls of a chart run together
+(the backlog a GUI-thread call runs first, with that call, or a round's calls
+of it) apply their data in order and draw once, at the end.  The picture
+after them is the one the same calls give run one by one on the GUI thread,
+a refused call among them included; a call made alone draws at once."""
+import threading
+
+import numpy as np
+import pytest
+
+from tests.core import _vxcoretest as core
+from tests.helpers import qpump, wait_until
+
+T = np.linspace(0, 1, 200)
+
+
+def wave(k, n=200):
+    return np.sin(2 * np.pi * (k % 7 + 1) * np.linspace(0, 1, n)) * (1 + k % 3)
+
+
+BAD = np.ones(5)  # a length the chart refuses (matplotlib's ValueError)
+
+# (control, calls): each call (method, args); the same for both toolkits.
+CASES = {
+    "QvPlot": ((10, 10, 400, 300), [("setValue2D", (T, wave(0)))] + [("addValue2D", (T, wave(k))) for k in range(1, 6)]
+               + [("addValue2D", (T, BAD)), ("addValue2D", (T, wave(9)))]),
+    "QvPlot zoom": ((10, 10, 400, 300), [("setValue2D", (T, wave(0))), ("setXlim", (0.1, 0.8)),
+                                         ("addValue2D", (T, wave(2))), ("setYlim", (-2, 2)),
+                                         ("addValue2D", (T, wave(4)))]),
+    "QvMonitor": ((10, 10, 400, 300), [("setValue2DM", (k % 4, T, wave(k))) for k in range(8)]),
+}
+
+
+def draws(ctrl):
+    """Counts the drawings of the chart's canvas."""
+    n = [0]
+    canvas = ctrl.chart
+    plain = canvas.draw
+
+    def draw(*a, **k):
+        n[0] += 1
+        return plain(*a, **k)
+
+    canvas.draw = draw
+    return n
+
+
+def picture(ctrl):
+    return np.asarray(ctrl.chart.buffer_rgba()).copy()
+
+
+def apply(ctrl, calls):
+    for name, args in calls:
+        try:
+            getattr(ctrl, name)(*args)
+        except ValueError:
+            pass
+
+
+def queue(ctrl, calls):
+    """A worker whose stop flag is set queues the calls: no wait, no loop."""
+
+    class Feeder(threading.Thread):
+        st = 1
+
+        def run(self):
+            apply(ctrl, calls)
+
+    f = Feeder(daemon=True)
+    f.start()
+    f.join(30)
+    assert core.pending(ctrl) == len(calls)
+
+
+def check(make, pump, case, capsys):
+    geom, calls = CASES[case]
+    plain, batch, rounds = make(geom), make(geom), make(geom)
+    pump(50)
+    counts = [draws(c) for c in (plain, batch, rounds)]
+    apply(plain, calls)
+    assert counts[0][0] >= len(calls) - 1  # one by one: a draw each
+    queue(batch, calls[:-1])
+    getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first
+    assert core.pending(batch) == 0 and counts[1][0] == 1
+    queue(rounds, calls)
+    assert wait_until(lambda: core.pending(rounds) == 0, lambda: pump(10))
+    assert 1 <= counts[2][0] < len(calls)
+    pump(50)
+    refused = "x and y must have same first dimension" in capsys.readouterr().err
+    assert refused == any(a[1] is BAD for _, a in calls)
+    want = picture(plain)
+    for got in (batch, rounds):
+        assert np.array_equal(picture(got), want)
+        assert len(got.ax.lines) == len(plain.ax.lines)
+    return plain
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_tk_batch_draws_once_and_shows_what_calls_one_by_one_show(win, tkpump, case, capsys):
+    import vexa.vexaControlls as qv
+
+    cls = getattr(qv, case.split()[0])
+    check(lambda g: cls(win, *g), tkpump, case, capsys)
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_qt_batch_draws_once_and_shows_what_calls_one_by_one_show(qapp, case, capsys):
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    w.resize(500, 400)
+    w.show()
+    cls = getattr(qv, case.split()[0])
+    check(lambda g: cls(w, *g), lambda ms: qpump(qapp, ms), case, capsys)
+    w.close()
+    w.deleteLater()
+
+
+def test_a_call_alone_draws_at_once_and_a_callback_in_a_round_defers_only_its_own_chart(qapp):
+    """A GUI-thread call with nothing pending draws before it returns; a
+    round's call whose callback sets another chart draws that chart at once."""
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    w.resize(900, 400)
+    w.show()
+    a, b = qv.QvPlot(w, 10, 10, 400, 300), qv.QvPlot(w, 450, 10, 400, 300)
+    na, nb = draws(a), draws(b)
+    a.addValue2D(T, wave(1))
+    assert na[0] == 1
+    seen = []
+
+    class Tracks(list):
+        def append(self, v):
+            super().append(v)
+            b.addValue2D(T, wave(len(self)))
+            seen.append(nb[0])  # b drawn before its call returned
+
+    a.tt = Tracks()
+    queue(a, [("addValue2D", (T, wave(k))) for k in range(3)])
+    assert wait_until(lambda: core.pending(a) == 0, lambda: qpump(qapp, 10))
+    assert seen == [1, 2, 3]
+    w.close()
+    w.deleteLater()
