@@ -212,7 +212,7 @@ class Seeded:
 
 
 def good_value(p, kind):
-    if p.name in GOOD_BY_NAME:
+    if p.name in GOOD_BY_NAME and (isinstance(GOOD_BY_NAME[p.name], str) or not kind.startswith("text")):
         return GOOD_BY_NAME[p.name]
     if p.default is not p.empty:
         return p.default

@@ -69,6 +69,7 @@ FIXED = {
     "QvPlotSurface": {"setValue3D": {"z": Z2}},
     "QvScatter": {"setValue3DC": {"Z": np.arange(16.0)}, "addValue3DC": {"Z": np.arange(16.0)}},
     "QvSubImages": {"setValueImgArrayK": {"data": RGB}},
+    "QvWaterFallFast": {"setchartColor": {"c1": "#102030", "c2": "#203040", "c3": "#304050"}},
 }
 
 
