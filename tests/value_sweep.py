@@ -437,6 +437,11 @@ def look(v, owner, depth=0):
         return type(v).__name__
     if mod.startswith("PyQt5"):
         return qt_look(v)
+    if mod.startswith("xml.dom"):
+        try:
+            return ("xml", v.toxml())
+        except Exception as e:  # a node holding what XML cannot write
+            return ("xml", "unwritable", type(e).__name__)
     if mod.startswith("PIL"):
         return ("PIL", getattr(v, "size", None), getattr(v, "mode", None))
     if hasattr(v, "__self__") and hasattr(v, "__func__"):  # a bound method
