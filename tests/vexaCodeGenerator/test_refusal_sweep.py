@@ -1,6 +1,5 @@
 """After a refused call, the next good call works as on a fresh design: the
 sweep of tests/value_sweep.py over the setters of VEXAParser."""
-import pytest
 
 import vexa.vexaCodeGenerator as gen
 from tests.value_sweep import Pair, Tally, findings, sweep_setters, verdict
