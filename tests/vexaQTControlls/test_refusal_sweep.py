@@ -13,11 +13,8 @@ TALLY = Tally()
 # test passes either way.
 KNOWN = {
     "QvArrayX.setValue2D": "a refusal changes state or picture (mended by the block change)",
-    "QvCheckButton.setValueSingle": "a refusal changes state or picture (not mended yet)",
     "QvColormesh.setCmap": "a refusal changes state or picture (not mended yet)",
     "QvColormesh.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvComboBox.setValueSingle": "a refusal changes state or picture (not mended yet)",
-    "QvLCDNumber.setValueSingle": "a refusal changes state or picture (not mended yet)",
     "QvLoglog.setValue2DFast": "a refusal changes state or picture (not mended yet)",
     "QvMonitor.setValue2D1": "a refusal changes state or picture (mended by the refusal change)",
     "QvMonitor.setValue2D2": "a refusal changes state or picture (mended by the refusal change)",
@@ -36,7 +33,6 @@ KNOWN = {
     "QvPlotPie.setValue2DStringSingle": "a refusal changes state or picture (not mended yet)",
     "QvPlotPolar.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvPlotSurface.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvRadioBut.setValueSingle": "a refusal changes state or picture (not mended yet)",
     "QvScatter.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvScatter.setValue3DC": "a refusal changes state or picture (not mended yet)",
     "QvSemilogX.setValue2D": "a refusal changes state or picture (not mended yet)",
