@@ -22,7 +22,8 @@ KNOWN = {
     "QvCorr.setValue3D_XY": "a refusal changes state or picture (not mended yet)",
     "QvGenerator.setVSLen": "a refusal changes state or picture (mended by the block change)",
     "QvKnob.setValueSingle": "a refusal changes state or picture (mended by the refusal change)",
-    "QvListBox.setValueSingle": "a refusal changes state or picture (not mended yet)",
+    "QvListBox.setValueSingle": "the twin's select_set takes the exported selection from the other list box "
+    "(Tk's default export is kept on purpose); the refusal itself changes nothing",
     "QvLoglog.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvLoglog.setValue2DFast": "a refusal changes state or picture (not mended yet)",
     "QvMonitor.clearFig": "a refusal changes state or picture (mended by the refusal change)",
