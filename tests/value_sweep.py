@@ -7,6 +7,7 @@ import contextlib
 import inspect
 import io
 import os
+import sys
 
 import numpy as np
 
@@ -156,3 +157,572 @@ def qt_picture(obj):
 
 
 __all__ = ["classes", "make", "listed", "undeclared", "sweep_class", "tk_picture", "qt_picture"]
+
+
+# ---------------------------------------------------------------- after a refusal
+#
+# The second sweep: every public setter and constructor is called with values
+# that are refused (the kinds above) or that may be (huge, empty, NaN,
+# mismatched); after each refused call the same good call is made on the
+# refused instance and on a twin that saw only the good calls, and both must
+# show the same state (instance attributes by value) and the same picture.
+
+# Values that pass a kind's check but may be refused by the body.
+EDGE = {
+    "number": [1e308, -1e308, 0, -1, 1e-308, np.float32(2.5), np.int64(3), np.bool_(True), 2 ** 62],
+    "real": [float("nan"), float("inf"), float("-inf"), 1e308, np.float64("nan"), 0],
+    "whole": [10 ** 30, -10 ** 30, -1, 0, np.int64(7), 2 ** 63],
+    "text": ["", "\x00", "é€", "a" * 3000, "{}%s#"],
+    "array": [np.array([]), np.zeros((0, 3)), np.zeros((3, 4)), np.full(16, np.nan), np.r_[np.inf, np.ones(15)],
+              np.full(16, 1e308), np.arange(16), np.ones(16, dtype=bool), np.float64(2.0), np.ones(1),
+              np.ones(16, dtype=np.float32), list(range(16))],
+    "any": [None, "", "abc", 1e308, -1, float("nan"), [1, 2], np.array([]), np.zeros((2, 2)), {}],
+}
+# Arguments the sweep gives no other value: the parent widget, callbacks.
+KEEP = {"win", "root", "parent", "widget", "fun", "cmd"}
+# Parameters of event handlers: a method taking one is no setter.
+HANDLER = {"event", "event1", "e"}
+# Values of the good call by parameter name (else by kind, else the default).
+N_GOOD = 16
+GOOD_BY_NAME = {
+    "t": np.linspace(0.0, 1.0, N_GOOD), "tt": np.linspace(0.0, 1.0, N_GOOD), "x": np.sin(np.arange(N_GOOD)) + 2,
+    "y": np.cos(np.arange(N_GOOD)) + 2, "z": np.arange(N_GOOD) + 1.0, "ff": np.linspace(1.0, 2.0, N_GOOD),
+    "Z": np.outer(np.arange(1, N_GOOD + 1), np.ones(N_GOOD)), "Amp": np.arange(N_GOOD) + 1.0,
+    "xData": np.sin(np.arange(256)), "F": np.ones(N_GOOD), "dx": 0.01, "dt": 0.01, "k": 1, "i": 0, "j": 0,
+    "tt1": 0.0, "tt2": 1.0, "xx1": 0.0, "xx2": 1.0, "x1": 0.0, "x2": 1.0, "y1": 0.0, "y2": 1.0, "t1": 0.0,
+    "t2": 1.0, "v1": 100.0, "v2": 200.0, "rx": 1.0, "ry": 1.0, "v": 1, "txt": "a,b", "c": "r", "M": 2, "N": 16,
+    "ss": "jet", "cc": "jet", "w": 300, "h": 200, "fun": print,
+}
+GOOD_BY_KIND = {"number": 1.0, "real": 1.0, "whole": 1, "text": "a", "array": np.linspace(1.0, 2.0, N_GOOD),
+                "callback": print, "any": None}
+
+
+class Seeded:
+    """A random source seeded by a name, so each call's inputs stay the same
+    from run to run whatever else the sweep adds."""
+
+    def __init__(self, name):
+        import random
+        import zlib
+
+        self.rng = random.Random(zlib.crc32(name.encode()))
+
+    def sample(self, pool, k):
+        return pool if len(pool) <= k else self.rng.sample(pool, k)
+
+
+def good_value(p, kind):
+    if p.name in GOOD_BY_NAME and (isinstance(GOOD_BY_NAME[p.name], str) or not kind.startswith("text")):
+        return GOOD_BY_NAME[p.name]
+    if p.default is not p.empty:
+        return p.default
+    return GOOD_BY_KIND.get(kind.replace(" or None", ""), None)
+
+
+def good_args(params, fixed=None):
+    """Positional arguments of a good call: every parameter up to the last
+    required one (fixed: values by name that take precedence)."""
+    fixed = fixed or {}
+    required = max([j + 1 for j, (q, _) in enumerate(params) if q.default is q.empty or q.name in fixed], default=0)
+    return [fixed[p.name] if p.name in fixed else good_value(p, k) for p, k in params[:required]]
+
+
+def bad_calls(where, params, good, k=3):
+    """(argument, value, positional arguments) of the calls that may be
+    refused: for each argument a seeded sample of the wrong kinds and the edge
+    values of its kind; pairs of arrays of different lengths."""
+    rnd = Seeded(where)
+    for i, (p, kind) in enumerate(params):
+        if p.name in KEEP or p.name in HANDLER:
+            continue
+        base = kind.replace(" or None", "")
+        pool = [v for v in WRONG.get(base, []) + EDGE.get(base if base != "undeclared" else "any", [])
+                if not (v is None and (kind.endswith(" or None") or p.default is None))]
+        for bad in rnd.sample(pool, k):
+            args = list(good) + [good_value(q, kk) for q, kk in params[len(good):i + 1]]
+            args[i] = bad
+            yield p.name, bad, args
+    arrays = [i for i, (p, kind) in enumerate(params) if kind.startswith("array") and i < len(good)
+              and np.ndim(good[i]) == 1]
+    for a, b in zip(arrays, arrays[1:]):
+        for la, lb in ((N_GOOD, N_GOOD // 2), (N_GOOD // 2, N_GOOD), (0, 0)):
+            args = list(good)
+            args[a], args[b] = np.asarray(good[a])[:la], np.asarray(good[b])[:lb]
+            yield "%s,%s" % (params[a][0].name, params[b][0].name), (la, lb), args
+
+
+# Handlers the toolkit calls (Qt slots and virtuals), no setters.
+SLOTS = {"onChanged", "selectionChange", "myAction", "processBuffer", "processVideo", "message", "tab_change"}
+
+
+def is_setter(name, params):
+    return (name != "__init__" and params and not name.startswith(("get", "is", "addCallBack", "on_"))
+            and not name.endswith("Event") and name not in SLOTS and not any(p.name in HANDLER for p, _ in params))
+
+
+# ---------------------------------------------------------------- looks
+# What an attribute shows, so two instances compare by value: arrays by
+# their items, widgets by their options and items, figures by their artists.
+
+def _float(v):
+    return "nan" if v != v else v
+
+
+def _array(a):
+    a = np.asarray(a)
+    if a.dtype == object:
+        return ("objects", a.shape, tuple(look(x, None) for x in a.ravel()[:64]))
+    if a.dtype.kind in "fc":
+        return ("array", a.shape, a.dtype.str, np.isnan(a).tobytes(), np.nan_to_num(a, nan=0.0).tobytes())
+    return ("array", a.shape, a.dtype.str, a.tobytes())
+
+
+def _tk_value(w, key, value):
+    """A Tk option value without the names that differ between instances."""
+    import re
+
+    s = str(value)
+    if re.fullmatch(r"PY_VAR\d+", s):
+        try:
+            return ("var", str(w.getvar(s)))
+        except Exception:
+            return ("var",)
+    if re.fullmatch(r"pyimage\d+", s):
+        return ("image", w.tk.call("image", "width", s), w.tk.call("image", "height", s))
+    if re.fullmatch(r"font\d+", s):
+        return ("font", str(w.tk.call("font", "actual", s)))
+    if re.match(r"\d+\w*", s) and key.endswith("command") or s.startswith("."):
+        return "<name>"
+    return s
+
+
+def tk_look(w):
+    if not w.winfo_exists():
+        return ("tk", "destroyed")
+    out = [w.winfo_class(), tuple(sorted((k, _tk_value(w, k, w.cget(k))) for k in w.keys()))]
+    try:
+        out.append(tuple(sorted((k, str(v)) for k, v in w.place_info().items() if k != "in")))
+    except Exception:
+        pass
+    if w.winfo_class() == "Canvas":
+        items = []
+        for i in w.find_all():
+            opts = tuple(sorted((k, _tk_value(w, k, v[-1])) for k, v in w.itemconfigure(i).items()))
+            items.append((w.type(i), tuple(round(c, 3) for c in w.coords(i)), opts))
+        out.append(tuple(items))
+    if w.winfo_class() in ("Text",):
+        out.append(w.get("1.0", "end"))
+    if w.winfo_class() in ("Entry", "TEntry", "Spinbox", "TCombobox", "TSpinbox"):
+        out.append(w.get())
+    if w.winfo_class() == "Listbox":
+        out.append(tuple(w.get(0, "end")))
+        out.append(tuple(w.curselection()))
+    return tuple(out)
+
+
+def mpl_look(a, depth=0):
+    """A matplotlib artist by the data it draws."""
+    import matplotlib.artist as ma
+    import matplotlib.collections as mc
+    import matplotlib.image as mi
+    import matplotlib.lines as ml
+    import matplotlib.patches as mp
+    import matplotlib.text as mt
+    from matplotlib.axes import Axes
+    from matplotlib.axis import Axis
+    from matplotlib.figure import Figure
+
+    t = type(a).__name__
+    if isinstance(a, Figure):
+        return (t, tuple(a.get_size_inches()), look(a.get_facecolor(), None),
+                tuple(mpl_look(x, depth + 1) for x in a.axes), tuple(mpl_look(x, depth + 1) for x in a.texts))
+    if isinstance(a, Axes):
+        out = [t, a.get_xlim(), a.get_ylim(), a.get_xscale(), a.get_yscale(), a.get_title(), a.get_xlabel(),
+               a.get_ylabel(), look(a.get_facecolor(), None), a.get_visible()]
+        if hasattr(a, "get_zlim"):
+            out.append(a.get_zlim())
+        out.append(tuple(mpl_look(c, depth + 1) for c in a.get_children() if not isinstance(c, Axis)))
+        return look(tuple(out), None)
+    if isinstance(a, ml.Line2D):
+        return look((t, a.get_xydata(), a.get_color(), a.get_linewidth(), a.get_linestyle(), a.get_marker(),
+                     a.get_visible()), None)
+    if isinstance(a, mc.Collection):
+        arr = a.get_array()
+        paths = a.get_paths()
+        return look((t, a.get_offsets(), None if arr is None else np.asarray(arr), len(paths),
+                     paths[0].vertices if len(paths) else None, a.get_facecolor(), a.get_visible()), None)
+    if isinstance(a, mi.AxesImage):
+        return look((t, np.asarray(a.get_array()), a.get_extent(), a.get_cmap().name, a.get_visible()), None)
+    if isinstance(a, mt.Text):
+        return (t, a.get_text(), look(a.get_position(), None), a.get_visible())
+    if isinstance(a, mp.Patch):
+        return look((t, a.get_path().vertices, a.get_patch_transform().get_matrix(), a.get_facecolor(),
+                     a.get_visible()), None)
+    if isinstance(a, ma.Artist):
+        return (t, a.get_visible())
+    return t
+
+
+def qt_look(o):
+    from PyQt5.QtWidgets import QWidget
+
+    out = [type(o).__name__]
+    try:
+        from PyQt5.QtChart import QXYSeries
+
+        if isinstance(o, QXYSeries):
+            out.append(tuple((p.x(), p.y()) for p in o.pointsVector()))
+            out.append(o.pen().color().name())
+    except ImportError:
+        pass
+    for g in ("text", "value", "isChecked", "currentIndex", "count", "minimum", "maximum", "min", "max",
+              "isActive", "interval", "styleSheet", "title", "toPlainText", "currentText", "intValue"):
+        f = getattr(o, g, None)
+        if f is None:
+            continue
+        try:
+            v = f()
+        except Exception:  # an overload that wants arguments
+            continue
+        out.append((g, v if isinstance(v, (int, float, str, bool)) or v is None else str(type(v).__name__)))
+    if isinstance(o, QWidget):
+        r = o.geometry()
+        out.append((r.x(), r.y(), r.width(), r.height(), o.isVisibleTo(o.parentWidget()) if o.parentWidget()
+                    else o.isVisible()))
+    return tuple(out)
+
+
+def look(v, owner, depth=0):
+    """What v shows, comparable between two instances (owner: the instance
+    whose attribute v is; a reference back to it reads "<self>")."""
+    import threading
+
+    if owner is not None and v is owner:
+        return "<self>"
+    if v is None or isinstance(v, (bool, int, str, bytes)):
+        return v
+    if isinstance(v, float):
+        return _float(v)
+    if isinstance(v, complex):
+        return (_float(v.real), _float(v.imag))
+    if isinstance(v, np.generic):
+        return (type(v).__name__, look(v.item(), None, depth))
+    if isinstance(v, np.ndarray):
+        return _array(v)
+    if depth > 8:
+        return type(v).__name__
+    if isinstance(v, (list, tuple)):
+        return (type(v).__name__,) + tuple(look(x, owner, depth + 1) for x in v[:4096])
+    if isinstance(v, dict):
+        return ("dict",) + tuple((look(a, owner, depth + 1), look(b, owner, depth + 1)) for a, b in v.items())
+    mod = type(v).__module__ or ""
+    if mod.startswith("tkinter"):
+        import tkinter as tk
+
+        if isinstance(v, tk.Variable):
+            try:
+                return ("tkvar", v.get())
+            except Exception:
+                return ("tkvar",)
+        if isinstance(v, tk.Misc):
+            return tk_look(v)
+        if isinstance(v, tk.Image):
+            return ("image", v.width(), v.height())
+        return type(v).__name__
+    if mod.startswith("matplotlib") or mod.startswith("mpl_toolkits"):
+        import matplotlib.artist as ma
+
+        if isinstance(v, ma.Artist):
+            return mpl_look(v)
+        return type(v).__name__
+    if mod.startswith("PyQt5"):
+        return qt_look(v)
+    if mod.startswith("xml.dom"):
+        try:
+            return ("xml", v.toxml())
+        except Exception as e:  # a node holding what XML cannot write
+            return ("xml", "unwritable", type(e).__name__)
+    if mod.startswith("PIL"):
+        return ("PIL", getattr(v, "size", None), getattr(v, "mode", None))
+    if hasattr(v, "__self__") and hasattr(v, "__func__"):  # a bound method
+        return ("method", v.__func__.__qualname__, look(v.__self__, owner, depth + 1))
+    if isinstance(v, threading.Thread):
+        return (type(v).__name__,) + tuple(sorted((k, look(x, owner, depth + 1)) for k, x in vars(v).items()
+                                                  if not k.startswith("_")))
+    if mod.startswith("vexa") and hasattr(v, "__dict__") and depth < 3:
+        return (type(v).__name__,) + tuple(sorted((k, look(x, owner, depth + 1)) for k, x in vars(v).items()))
+    if callable(v):
+        return ("callable", getattr(v, "__qualname__", type(v).__name__))
+    return type(v).__name__
+
+
+def snapshot(obj, picture):
+    return (tuple(sorted((k, look(v, obj)) for k, v in vars(obj).items())), picture(obj))
+
+
+def first_difference(a, b, path="state"):
+    """Where two looks differ first (for the message)."""
+    pairs = lambda t: isinstance(t, tuple) and all(  # noqa: E731
+        isinstance(x, tuple) and len(x) == 2 and isinstance(x[0], str) for x in t)
+    if pairs(a) and pairs(b) and a and b and dict(a).keys() != dict(b).keys():
+        da, db = dict(a), dict(b)
+        return "%s: attributes %s here, %s on the twin" % (
+            path, sorted(set(da) - set(db)) or "-", sorted(set(db) - set(da)) or "-")
+    if isinstance(a, tuple) and isinstance(b, tuple) and len(a) == len(b):
+        for i, (x, y) in enumerate(zip(a, b)):
+            if x != y:
+                name = x[0] if isinstance(x, tuple) and len(x) == 2 and isinstance(x[0], str) else i
+                return first_difference(x, y, "%s/%s" % (path, name))
+    return "%s: %s != %s" % (path, repr(a)[:160], repr(b)[:160])
+
+
+# ---------------------------------------------------------------- the runner
+
+
+
+def slow(obj):
+    """obj draws a matplotlib figure (each of its calls takes a draw): the
+    sweep tries fewer values on it."""
+    return any((type(v).__module__ or "").startswith("matplotlib") for v in vars(obj).values())
+
+# Each call written to stderr before it runs (to find one that crashes).
+TRACE = bool(os.environ.get("VEXA_SWEEP_TRACE"))
+
+
+class Tally:
+    """The sweep's counts and findings."""
+
+    def __init__(self):
+        self.covered, self.tried, self.refused, self.taken = set(), 0, 0, 0
+        self.faults = []  # (where, argument, value, what)
+        self.no_good = []
+
+    def fault(self, where, arg, bad, what):
+        self.faults.append((where, arg, bad, what))
+
+    def __str__(self):
+        return "covered %d, calls %d, refused %d, taken %d, faults %d" % (
+            len(self.covered), self.tried, self.refused, self.taken, len(self.faults))
+
+
+def attempt(f, args):
+    """Calls f(*args) quietly; returns the exception it raised, or None."""
+    import warnings
+
+    with contextlib.redirect_stdout(io.StringIO()), warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        try:
+            f(*args)
+        except Exception as e:
+            return e
+    return None
+
+
+def short(v):
+    if isinstance(v, np.ndarray):
+        return "array%s%s" % (v.shape, "" if v.size == 0 else " of %s" % v.dtype)
+    r = repr(v)
+    return r if len(r) < 40 else r[:37] + "..."
+
+
+class Pair:
+    """Two instances made alike: one takes the refused calls ("refused"), the
+    other ("twin") only the good ones."""
+
+    def __init__(self, make, dispose):
+        self.make, self.dispose = make, dispose
+        self.refused = self.twin = None
+
+    def renew(self):
+        self.drop()
+        self.refused, self.twin = self.make(), self.make()
+
+    def drop(self):
+        for o in (self.refused, self.twin):
+            if o is not None:
+                self.dispose(o)
+        self.refused = self.twin = None
+
+
+def compare(a, b, picture, settle):
+    settle()
+    sa, sb = snapshot(a, picture), snapshot(b, picture)
+    return None if sa == sb else first_difference(sa, sb)
+
+
+def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3):
+    """After each refused call of each setter, the good call gives the
+    refused instance the twin's state and picture (k values of each
+    argument; fewer for a chart that draws a figure)."""
+    fixed = fixed or {}
+    pair.renew()
+    try:
+        for name, fn in public_callables(cls):
+            params = parameters(fn)
+            where = "%s.%s" % (cls.__name__, name)
+            if not is_setter(name, params) or name in skip:
+                continue
+            good = good_args(params, fixed.get(name))
+            err = attempt(getattr(pair.twin, name), good)
+            quick = not slow(pair.twin)
+            if err is None:
+                err = attempt(getattr(pair.refused, name), good)
+            if err is not None:
+                tally.no_good.append("%s: %s: %s" % (where, type(err).__name__, err))
+                pair.renew()
+                continue
+            tally.covered.add(where)
+            todo = list(bad_calls(where, params, good, k if quick else 1))
+            if not quick:  # a slow setter: two pairs of lengths and two other values
+                pairs = [c for c in todo if "," in c[0]]
+                todo = pairs[:2] + Seeded(where).sample([c for c in todo if "," not in c[0]], 4 - len(pairs[:2]))
+            for arg, bad, args in todo:
+                tally.tried += 1
+                if TRACE:
+                    print("%s(%s=%s)" % (where, arg, short(bad)), file=sys.stderr, flush=True)
+                err = attempt(getattr(pair.refused, name), args)
+                if err is None:  # taken: the twin takes the good call alike, or both go
+                    tally.taken += 1
+                    if (attempt(getattr(pair.refused, name), good) or attempt(getattr(pair.twin, name), good)
+                            or compare(pair.refused, pair.twin, picture, settle)):
+                        pair.renew()
+                    continue
+                tally.refused += 1
+                what = compare(pair.refused, pair.twin, picture, settle)
+                if what is None:
+                    err = attempt(getattr(pair.refused, name), good)
+                    if err is not None:
+                        what = "the good call then raised %s: %s" % (type(err).__name__, err)
+                    else:
+                        err = attempt(getattr(pair.twin, name), good)
+                        assert err is None, "%s: the good call failed on the twin: %r" % (where, err)
+                        what = compare(pair.refused, pair.twin, picture, settle)
+                        if what is not None:
+                            what = "after the good call: " + what
+                else:
+                    what = "the refusal changed " + what
+                if what is not None:
+                    tally.fault(where, arg, short(bad), what)
+                    pair.renew()
+    finally:
+        pair.drop()
+
+
+def build(cls, args):
+    """(instance, None) or (None, the exception the constructor raised)."""
+    made = []
+    err = attempt(lambda *a: made.append(cls(*a)), args)
+    return (made[0] if made else None), err
+
+
+def sweep_constructor(cls, good, children, destroy, dispose, picture, settle, tally, k=2):
+    """A refused constructor leaves no widget behind, and the good
+    constructor then gives what it gave before any refusal (checked after
+    each refusal for quick classes, after them all for slow ones)."""
+    params = parameters(vars(cls)["__init__"])
+    where = cls.__name__
+    ref, err = build(cls, good)
+    if err is not None:
+        tally.no_good.append("%s: %s: %s" % (where, type(err).__name__, err))
+        return
+    each = not slow(ref)
+    if not each:
+        k = 1
+    settle()
+    s_ref = snapshot(ref, picture)
+    tally.covered.add(where)
+
+    def again(arg, bad):
+        obj, err = build(cls, good)
+        if err is not None:
+            tally.fault(where, arg, short(bad), "the good constructor then raised %s: %s" % (type(err).__name__, err))
+            return
+        settle()
+        s = snapshot(obj, picture)
+        if s != s_ref:
+            tally.fault(where, arg, short(bad), "after the good constructor: " + first_difference(s, s_ref))
+        dispose(obj)
+
+    try:
+        todo = list(bad_calls(where, params, good, k))
+        if not each:  # a slow constructor: six of them
+            todo = Seeded(where).sample(todo, 6)
+        for arg, bad, args in todo:
+            tally.tried += 1
+            before = children()
+            obj, err = build(cls, args)
+            if err is None:
+                tally.taken += 1
+                dispose(obj)
+                continue
+            tally.refused += 1
+            left = [w for w in children() if w not in before]
+            if left:
+                tally.fault(where, arg, short(bad), "a refused constructor left %d widget(s)" % len(left))
+                for w in left:
+                    destroy(w)
+            if each:
+                again(arg, bad)
+        if not each:
+            again("(any)", "(each of the above)")
+    finally:
+        dispose(ref)
+
+
+def ctor_args(cls, parent):
+    """The positional arguments protocol_cases.make gives cls."""
+    from tests.protocol_cases import VALUES
+
+    args = []
+    for p in inspect.signature(cls).parameters.values():
+        if p.default is not inspect.Parameter.empty:
+            break
+        if p.name in ("win", "root", "parent", "widget"):
+            args.append(parent)
+        else:
+            args.append(VALUES.get(p.name, "#102030"))
+    return args
+
+
+def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=()):
+    """Sweeps the constructor and setters of a control made on parent
+    (children(): parent's children; destroy(widget) removes one)."""
+    made = {}
+    base = set(children())
+
+    def make():
+        before = set(children())
+        obj = cls(*ctor_args(cls, parent))
+        made[id(obj)] = [w for w in children() if w not in before]
+        return obj
+
+    def dispose(obj):
+        for w in made.pop(id(obj), []):
+            destroy(w)
+        settle()
+
+    def dispose_all(obj):
+        for w in children():
+            if w not in base:
+                destroy(w)
+        settle()
+
+    sweep_constructor(cls, ctor_args(cls, parent), children, destroy, dispose_all, picture, settle, tally)
+    sweep_setters(cls, Pair(make, dispose), picture, settle, tally, fixed, skip)
+
+
+def findings(tally, known, start=0):
+    """(findings not known, reasons of the known ones) since start."""
+    found = tally.faults[start:]
+    new = ["%s(%s=%s): %s" % f for f in found if f[0] not in known]
+    return new, sorted({"%s: %s" % (f[0], known[f[0]]) for f in found if f[0] in known})
+
+
+def verdict(new, known_reasons):
+    """Fails on a finding not known; a known one (another change mends it)
+    marks the test as expected to fail, so it passes once that is merged."""
+    import pytest
+
+    assert not new, "\n".join(new)
+    if known_reasons:
+        pytest.xfail("; ".join(known_reasons))

@@ -43,11 +43,12 @@ py::object getStr(handle self, handle v) {
     }
 }
 
-// The value is stored before it is formatted: a value the format refuses
-// stays in v while the label keeps its text.
+// The value is formatted before it is stored: a value the format refuses
+// leaves v and the label as they were.
 py::object setValueSingle(handle self, handle v) {
+    py::object text = self.attr("getStr")(v);
     self.attr("v") = v;
-    self.attr("ax").attr("configure")("text"_a = self.attr("getStr")(v));
+    self.attr("ax").attr("configure")("text"_a = text);
     return vx::none();
 }
 

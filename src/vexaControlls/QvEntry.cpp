@@ -1,4 +1,5 @@
 // QvEntry: a one-line entry; Return commits the text, then the number.
+#include "../core/convert.h"
 #include "standard.h"
 
 using namespace pybind11::literals;
@@ -45,7 +46,11 @@ void setInner(handle self, handle event) {
 
 py::object isNumber(handle, handle s) { return py::bool_(vx::isNumber(s)); }
 
-void setValueString(handle self, handle v) { show(self, v); }
+// Tk takes any value as text but None (it drops the argument).
+void setValueString(vx::Call& c, handle self, handle v) {
+    if (v.is_none()) vx::wrongArgument(PyExc_TypeError, c.qualname(), "v", "a text", v);
+    show(self, v);
+}
 
 py::object getValueString(handle self) { return readText(self); }
 

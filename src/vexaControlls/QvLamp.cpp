@@ -1,4 +1,5 @@
 // QvLamp: a three-state indicator lamp drawn on a canvas.
+#include "../core/convert.h"
 #include "choice.h"
 
 using namespace pybind11::literals;
@@ -48,9 +49,23 @@ py::object setValueSingle(handle self, handle v) {
     return vx::none();
 }
 
+// A colour the canvas takes for an oval: None and "" (no colour) or one Tk
+// knows; checked before anything is drawn (a failed oval still uses an id).
+void needColour(const vx::Call& c, handle ax, const char* arg, handle colour) {
+    if (colour.is_none() || (py::isinstance<py::str>(colour) && py::len(colour) == 0)) return;
+    try {
+        ax.attr("winfo_rgb")(colour);
+    } catch (py::error_already_set&) {
+        vx::wrongArgument(PyExc_ValueError, c.qualname(), arg, "a colour Tk knows", colour);
+    }
+}
+
 // Draws once in the given colours, whatever the state; stores neither.
-py::object setValueColor(handle self, handle cb, handle cf) {
-    self.attr("ax").attr("delete")(self.attr("L"));
+py::object setValueColor(vx::Call& c, handle self, handle cb, handle cf) {
+    py::object ax = self.attr("ax");
+    needColour(c, ax, "cb", cb);
+    needColour(c, ax, "cf", cf);
+    ax.attr("delete")(self.attr("L"));
     drawOval(self, cb, cf);
     return vx::none();
 }

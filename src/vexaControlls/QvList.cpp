@@ -1,5 +1,6 @@
 // QvList: an N x M grid of entry cells in a frame; cell (i, j) is entry
 // i*M + j of axx, looked up with Python's list indexing.
+#include "../core/convert.h"
 #include "../shared/grid.h"
 #include "choice.h"
 
@@ -44,8 +45,10 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
 
 py::object cell(handle self, handle i, handle j) { return self.attr("axx")[vx::add(mul(i, self.attr("M")), j)]; }
 
-py::object setItems(handle self, handle i, handle j, handle txt) {
+// Tk takes any value as text but None (it drops the argument).
+py::object setItems(vx::Call& c, handle self, handle i, handle j, handle txt) {
     py::object e = cell(self, i, j);
+    if (txt.is_none()) vx::wrongArgument(PyExc_TypeError, c.qualname(), "txt", "a text", txt);
     e.attr("delete")(0, "end");
     e.attr("insert")(0, txt);
     return vx::none();

@@ -3,6 +3,7 @@
 #include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
 #include "../charts/redraw.h"
+#include "../core/convert.h"
 #include "QvPlot.h"
 
 using namespace pybind11::literals;
@@ -32,6 +33,12 @@ py::object finiteRange(handle np, handle v) {
 
 py::object colour(handle self, handle c) {
     return c.is_none() ? py::object(self.attr("cf3")) : py::reinterpret_borrow<py::object>(c);
+}
+
+// Agg crashes on a line whose width in pixels overflows: a wider one is refused.
+void checkWidth(const char* where, handle lw) {
+    if (!lw.is_none() && vx::toDouble(lw) > 1e6)
+        vx::wrongArgument(PyExc_ValueError, where, "lw", "a line width of at most 1e6 points", lw);
 }
 
 py::object plotCurve(handle self, handle t, handle x, handle c, handle lw) {
@@ -138,6 +145,7 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 }  // namespace
 
 void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
+    checkWidth("QvPlot.setValue2D", lw);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -187,6 +195,7 @@ void setValue2D_old(handle self, handle t, handle x) {
 }
 
 void addValue2D(handle self, handle t, handle x, handle c, handle lw) {
+    checkWidth("QvPlot.addValue2D", lw);
     plotCurve(self, t, x, c, lw);
     drawnAdded(self, t, x);
     self.attr("add") = 1;

@@ -2,6 +2,7 @@
 // changes; doScript runs the last program that compiled with fresh globals
 // (in1..in8 and the builtins) and fresh locals, and returns out1..out8.
 // It runs the user's code as it stands: no sandbox.
+#include "../core/convert.h"
 #include "choice.h"
 
 #include <string>
@@ -33,7 +34,9 @@ py::object on_modify(handle self, handle) {
     return vx::none();
 }
 
-py::object setValueString(handle self, handle data) {
+py::object setValueString(vx::Call& c, handle self, handle data) {
+    if (!py::isinstance<py::str>(data))
+        vx::wrongArgument(PyExc_TypeError, c.qualname(), "data", "a text (a str)", data);
     self.attr("data") = data;
     py::object ax = self.attr("ax");
     ax.attr("delete")("1.0", "end");

@@ -1,6 +1,8 @@
 // Operations that several Tk controls of this module share.
 #include "standard.h"
 
+#include "../core/convert.h"
+
 using namespace pybind11::literals;
 
 namespace vx::tkcontrols {
@@ -22,7 +24,14 @@ long lastEqual(py::handle items, py::handle text) {
 bool inRange(py::handle i, py::handle n) { return vx::le(py::int_(0), i) && vx::lt(i, n); }
 
 void checkIndex(py::handle i, py::handle n, const char* who) {
-    if (!inRange(i, n)) vx::raise(PyExc_IndexError, std::string(who) + ": index out of range");
+    bool in = false;
+    try {
+        in = inRange(i, n);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        vx::wrongArgument(PyExc_TypeError, who, "v", "an index (a number)", i);
+    }
+    if (!in) vx::raise(PyExc_IndexError, std::string(who) + ": index out of range");
 }
 
 py::object at(py::handle self, const char* list, py::handle i) { return self.attr(list)[i]; }

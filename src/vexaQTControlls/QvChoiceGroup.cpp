@@ -83,9 +83,11 @@ void onChanged(handle self, handle v) {
     vx::fire(self, "callBack", [&] { return valueText(self); });
 }
 
-void setValueSingle(handle self, handle v) {
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    py::object ax = self.attr("ax");
+    py::object b = ax[py::int_(vx::qtcontrols::nearestIndex(c.qualname(), "v", v, static_cast<long>(py::len(ax))))];
     self.attr("value") = v;
-    self.attr("ax")[vx::qt::nearestInt(v)].attr("setChecked")(true);
+    b.attr("setChecked")(true);
 }
 
 void resize(handle self, handle rx, handle ry) {

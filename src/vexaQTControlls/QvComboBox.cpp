@@ -36,9 +36,10 @@ void selectionChange(handle self, handle v) {
     vx::fire(self, "callBack", [&] { return py::object(self.attr("ax").attr("currentText")()); });
 }
 
-void setValueSingle(handle self, handle v) {
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    int i = vx::qtcontrols::nearestIndex(c.qualname(), "v", v);
     self.attr("value") = v;
-    self.attr("ax").attr("setCurrentIndex")(vx::qt::nearestInt(v));
+    self.attr("ax").attr("setCurrentIndex")(i);
 }
 
 }  // namespace

@@ -7,9 +7,10 @@ using py::handle;
 
 namespace {
 
-// What display() shows: a number or a text.
+// What display() shows: a number (no array) or a text.
 void needShown(const std::string& where, const char* arg, handle v) {
-    if (!py::isinstance<py::str>(v) && !vx::isRealNumber(v))
+    bool array = py::hasattr(v, "ndim") && py::int_(v.attr("ndim")).cast<long>() > 0;
+    if (!py::isinstance<py::str>(v) && (!vx::isRealNumber(v) || array))
         vx::wrongArgument(PyExc_TypeError, where, arg, "a number or text (a str)", v);
 }
 

@@ -1,6 +1,11 @@
 // Operations several Qt controls share word for word (controlOps.h).
 #include "controlOps.h"
 
+#include <climits>
+#include <cmath>
+
+#include "../core/convert.h"
+
 namespace vx::qtcontrols {
 
 void addCallBack(py::handle self, py::handle fun) { vx::appendTo(self, "callBack", fun); }
@@ -43,5 +48,22 @@ void setPlainText(py::handle self, py::handle v) {
 }
 
 py::object floorDiv(py::handle a, py::handle b) { return vx::check(PyNumber_FloorDivide(a.ptr(), b.ptr())); }
+
+int nearestIndex(const std::string& where, const char* arg, py::handle v, long n) {
+    if (!vx::isRealNumber(v)) vx::wrongArgument(PyExc_TypeError, where, arg, "a number", v);
+    double d = HUGE_VAL;  // an int beyond a double's range
+    try {
+        d = std::nearbyint(vx::toDouble(v, vx::Text::refuse));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OverflowError)) vx::wrongArgument(PyExc_TypeError, where, arg, "a number", v);
+    }
+    if (n < 0 && !(std::fabs(d) <= INT_MAX))
+        vx::wrongArgument(PyExc_OverflowError, where, arg, "a number within the int range", v);
+    if (n >= 0 && !(d >= -static_cast<double>(n) && d < static_cast<double>(n))) {
+        std::string want = "the index of one of " + std::to_string(n) + " items";
+        vx::wrongArgument(PyExc_IndexError, where, arg, want.c_str(), v);
+    }
+    return static_cast<int>(d);
+}
 
 }  // namespace vx::qtcontrols

@@ -30,6 +30,12 @@ py::object readPlainText(py::handle self);
 // data = v, then the box shows v (its textChanged runs onChanged).
 void setPlainText(py::handle self, py::handle v);
 
+// The nearest int of the number v (half to even, as round) for a Qt index;
+// with n >= 0 also an index into n items, negative ones from the end as a list
+// takes them. Anything else raises naming where and arg, before anything is
+// stored.
+int nearestIndex(const std::string& where, const char* arg, py::handle v, long n = -1);
+
 // a // b
 py::object floorDiv(py::handle a, py::handle b);
 

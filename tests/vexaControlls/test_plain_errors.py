@@ -93,7 +93,7 @@ def test_digital_value_that_is_no_number(win, dec, v, exc, msg):
     shown = d.ax.cget("text")
     with pytest.raises(exc, match=msg):
         d.setValueSingle(v)
-    assert d.ax.cget("text") == shown and d.getValueSingle() is v  # stored, label as it was
+    assert d.ax.cget("text") == shown and d.getValueSingle() == 1  # a refusal keeps value and label
 
 
 def test_digital_values_that_worked_still_show(win):

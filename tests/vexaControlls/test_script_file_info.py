@@ -99,9 +99,9 @@ def test_script_refused_texts(win):
     with pytest.raises(SyntaxError):
         s.setValueString("out1 = (")
     assert s.data == "out1 = (" and s.getValueString() == "out1 = (\n" and s.doScript()[0] == 1
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="setValueString: data"):
         s.setValueString(42)
-    assert s.getValueString() == "42\n" and s.doScript()[0] == 1
+    assert s.data == "out1 = (" and s.getValueString() == "out1 = (\n" and s.doScript()[0] == 1  # nothing stored
     s.setValueString("out1 = 1 / in1")
     with pytest.raises(ZeroDivisionError):
         s.doScript(0)

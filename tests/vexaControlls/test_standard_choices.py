@@ -182,9 +182,11 @@ def test_listbox_setter_and_update(win):
     lb.addCallBackSingle(got.append)
     lb.setValueSingle(2)
     assert lb.ax.curselection() == (2,) and lb.getValueString() == "3.SawTooth" and got == []
-    with pytest.raises(IndexError):
-        lb.setValueSingle(4)
-    assert lb.getValueSingle() == 2
+    for bad, exc, msg in ((4, IndexError, "index out of range"), (1e308, IndexError, "index out of range"),
+                          ("abc", TypeError, "setValueSingle: v must be an index")):
+        with pytest.raises(exc, match=msg):
+            lb.setValueSingle(bad)
+        assert lb.getValueSingle() == 2 and lb.ax.curselection() == (2,)  # a refusal keeps value and selection
     lb.updateItems("x,y,z,w")
     assert lb.ax.get(0, "end") == ("x", "y", "z", "w") and lb.ax.curselection() == ()
     assert lb.getValueSingle() == 2

@@ -140,12 +140,12 @@ def test_digital_defaults_and_refused_values(win):
     for bad, exc in (("abc", ValueError),):
         with pytest.raises(exc):
             d.setValueSingle(bad)
-        assert d.v == bad and d.ax.cget("text") == "0.00"
+        assert d.v == 0 and d.ax.cget("text") == "0.00"
     z = qv.QvDigital(win, 10, 20, 120, 40, dec=0)
     for bad, exc in ((float("nan"), ValueError), (float("inf"), OverflowError), ("2.5", ValueError)):
         with pytest.raises(exc):
             z.setValueSingle(bad)
-    assert z.ax.cget("text") == "0"
+    assert z.ax.cget("text") == "0" and z.v == 0
 
 
 def test_digital_resize_keeps_the_font(win):

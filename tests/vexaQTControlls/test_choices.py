@@ -184,9 +184,9 @@ def test_choice_groups_move_the_mark_and_report(qv, qwin, cls):
     assert got == [1, ("s", "B")] and g.getValueString() == "B"
     g.setValueSingle(1)
     assert len(got) == 2
-    with pytest.raises(IndexError):
+    with pytest.raises(IndexError, match="setValueSingle: v"):
         g.setValueSingle(4)
-    assert g.value == 4 and g.ax[1].isChecked()
+    assert g.value == 1 and g.ax[1].isChecked() and g.getValueString() == "B"  # a refusal keeps the state
 
 
 def test_choice_groups_row_independence_and_many_items(qv, qwin):

@@ -1,13 +1,38 @@
 // The opening every Qt control shares (control.h).
 #include "control.h"
 
+#include <exception>
+
 namespace vx::qt {
 
-Control::Control(const Call& c_, py::handle self_, py::handle win_) : c(c_), self(self_), win(win_) {}
+namespace {
+py::object childrenOf(py::handle win) {
+    return !win.is_none() && vx::hasattr(win, "children") ? win.attr("children")() : py::object();
+}
+}  // namespace
+
+Control::Control(const Call& c_, py::handle self_, py::handle win_)
+    : c(c_), self(self_), win(win_), before_(childrenOf(win)), unwinding_(std::uncaught_exceptions()) {}
+
+Control::~Control() {
+    if (std::uncaught_exceptions() <= unwinding_ || !before_) return;
+    PyObject *type, *value, *trace;
+    PyErr_Fetch(&type, &value, &trace);
+    try {
+        for (py::handle w : win.attr("children")())
+            if (PySequence_Contains(before_.ptr(), w.ptr()) == 0) {
+                w.attr("setParent")(py::none());
+                w.attr("deleteLater")();
+            }
+    } catch (...) {  // the error in flight is the one to report
+    }
+    PyErr_Clear();
+    PyErr_Restore(type, value, trace);
+}
 
 Control::Control(const Call& c_, py::handle self_, py::handle win_, py::handle x0, py::handle y0, py::handle w,
                  py::handle h, py::handle rx, py::handle ry)
-    : c(c_), self(self_), win(win_) {
+    : c(c_), self(self_), win(win_), before_(childrenOf(win)), unwinding_(std::uncaught_exceptions()) {
     if (import("PyQt5.QtCore").attr("QCoreApplication").attr("instance")().is_none()) {
         std::string name = c.qualname();
         name = name.substr(0, name.find('.'));
@@ -20,8 +45,8 @@ Control::Control(const Call& c_, py::handle self_, py::handle win_, py::handle x
 
 Control Control::painted(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0, py::handle w,
                          py::handle h, py::handle rx, py::handle ry) {
-    c.g("QWidget").attr("__init__")(self, parent);
     Control k(c, self, parent);
+    c.g("QWidget").attr("__init__")(self, parent);
     k.g = storeGeometry(self, x0, y0, w, h, rx, ry);
     k.framePainted();
     return k;
@@ -29,8 +54,8 @@ Control Control::painted(const Call& c, py::handle self, py::handle parent, py::
 
 Control Control::paintedSquare(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
                                py::handle w, py::handle rx, py::handle ry) {
-    c.g("QWidget").attr("__init__")(self, parent);
     Control k(c, self, parent);
+    c.g("QWidget").attr("__init__")(self, parent);
     py::object side = pyInt(mul(w, rx));
     k.g = Geom{pyInt(mul(x0, rx)), pyInt(mul(y0, ry)), side, side};
     self.attr("x0") = k.g.x0;

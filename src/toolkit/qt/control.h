@@ -33,6 +33,10 @@ class Control {
     static Control paintedSquare(const Call& c, py::handle self, py::handle parent, py::handle x0, py::handle y0,
                                  py::handle w, py::handle rx, py::handle ry);
 
+    // A construction that raises leaves no widget behind: the children win
+    // gained since go.
+    ~Control();
+
     const Call& c;
     py::handle self;
     py::handle win;
@@ -60,6 +64,8 @@ class Control {
 
   private:
     Control(const Call& c, py::handle self, py::handle win);
+    py::object before_;  // win's children before the construction
+    int unwinding_;
     // Frameless, translucent, placed at g.
     void framePainted();
 };

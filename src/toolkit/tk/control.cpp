@@ -1,5 +1,6 @@
 // The opening every Tk control shares (control.h).
 #include "control.h"
+#include <exception>
 
 using namespace pybind11::literals;
 
@@ -36,10 +37,24 @@ void each(py::handle ax, F f) {
 
 Control::Control(py::handle self_, py::handle win_, py::handle x0, py::handle y0, py::handle w, py::handle h,
                  py::handle rx, py::handle ry)
-    : self(self_), win(win_) {
+    : self(self_), win(win_), unwinding_(std::uncaught_exceptions()) {
+    if (vx::hasattr(win, "winfo_children")) before_ = win.attr("winfo_children")();
     g = storeGeometry(self, x0, y0, w, h, rx, ry);
     checkSize(g.w, g.h);
     if (vx::hasattr(win, "_root")) startPump(win);
+}
+
+Control::~Control() {
+    if (std::uncaught_exceptions() <= unwinding_ || !before_) return;
+    PyObject *type, *value, *trace;
+    PyErr_Fetch(&type, &value, &trace);
+    try {
+        for (py::handle w : win.attr("winfo_children")())
+            if (PySequence_Contains(before_.ptr(), w.ptr()) == 0) w.attr("destroy")();
+    } catch (...) {  // the error in flight is the one to report
+    }
+    PyErr_Clear();
+    PyErr_Restore(type, value, trace);
 }
 
 void checkSize(py::handle w, py::handle h) {

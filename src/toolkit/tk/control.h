@@ -27,6 +27,11 @@ class Control {
   public:
     Control(py::handle self, py::handle win, py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle rx,
             py::handle ry);
+    // A construction that raises leaves no widget behind: the ones made on
+    // win since go.
+    ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
     py::handle self;
     py::handle win;
     Geom g;  // the scaled geometry of this construction
@@ -52,6 +57,10 @@ class Control {
     Control& arrows(py::handle label, py::handle parent, std::initializer_list<Arrow> strip, py::handle bg,
                     py::handle fg, py::handle font);
     py::object ax;
+
+  private:
+    py::object before_;  // win's children before the construction
+    int unwinding_;
 };
 
 // Refuses (ValueError) a control size X cannot make, or makes only in many

@@ -1,0 +1,102 @@
+"""After a refused call, the next good call works as on a fresh control: the
+sweep of tests/value_sweep.py over every public setter and constructor of the
+Qt controls (state by value, picture by widget.grab())."""
+import numpy as np
+import pytest
+
+from tests.value_sweep import Tally, classes, findings, qt_picture, sweep_control, verdict
+
+TALLY = Tally()
+
+# Findings the sweep made that are not mended here (those of the refusal and
+# block changes are mended there): expected to fail until they are, so the
+# test passes either way.
+KNOWN = {
+    "QvArrayX.setValue2D": "a refusal changes state or picture (mended by the block change)",
+    "QvColormesh.setCmap": "a refusal changes state or picture (not mended yet)",
+    "QvColormesh.setValue3D": "a refusal changes state or picture (not mended yet)",
+    "QvLoglog.setValue2DFast": "a refusal changes state or picture (not mended yet)",
+    "QvMonitor.setValue2D1": "a refusal changes state or picture (mended by the refusal change)",
+    "QvMonitor.setValue2D2": "a refusal changes state or picture (mended by the refusal change)",
+    "QvMonitor.setValue2D3": "a refusal changes state or picture (mended by the refusal change)",
+    "QvMonitor.setValue2D4": "a refusal changes state or picture (mended by the refusal change)",
+    "QvMonitor.setValue2DM": "a refusal changes state or picture (mended by the refusal change)",
+    "QvMonitor.setValue2DX2": "a refusal changes state or picture (mended by the refusal change)",
+    "QvMonitor.setValue2DX3": "a refusal changes state or picture (mended by the refusal change)",
+    "QvPlot.setValue2DFast": "a refusal changes state or picture (not mended yet)",
+    "QvPlot3D.addValue3D": "a refusal changes state or picture (not mended yet)",
+    "QvPlot3D.setValue3D": "a refusal changes state or picture (not mended yet)",
+    "QvPlotBar.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvPlotContour.setValue3D": "a refusal changes state or picture (not mended yet)",
+    "QvPlotFast.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvPlotFast.setValue2DX": "the next good call differs (not mended yet)",
+    "QvPlotPie.setValue2DStringSingle": "a refusal changes state or picture (not mended yet)",
+    "QvPlotPolar.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvPlotSurface.setValue3D": "a refusal changes state or picture (not mended yet)",
+    "QvScatter.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvScatter.setValue3DC": "a refusal changes state or picture (not mended yet)",
+    "QvSemilogX.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvSemilogX.setValue2DFast": "a refusal changes state or picture (not mended yet)",
+    "QvSemilogX.setXlim": "a refusal changes state or picture (not mended yet)",
+    "QvSemilogY.setValue2DXFast": "a refusal changes state or picture (not mended yet)",
+    "QvStem.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvStem.setValue2DFast": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.loglog": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.plot": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.semilogx": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.semilogy": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.setValue2D1": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.setValue2D2": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.setValue2DX": "a refusal changes state or picture (not mended yet)",
+    "QvSubPlot.stem": "a refusal changes state or picture (not mended yet)",
+    "QvWaterFallFast.setValue2D": "a refusal changes state or picture (not mended yet)",
+    "QvwaterFall.setValue3D": "a refusal changes state or picture (not mended yet)",
+}
+
+# Setters the sweep leaves out: they start a timer, a device or a process.
+SKIP = {"QvTimer": {"setValueSingle", "setVSOnOff"}, "QvAudioIn": {"setValueSingle", "setVSOnOff"},
+        "QvPlay": {"setValueSingle", "setVSOnOff", "setSelectfile", "setValueString"},
+        "QvRecorder": {"setValueSingle", "setVSOnOff"}, "QvQProcess": {"start_process"}}
+RGB = np.zeros((8, 8, 3), np.uint8)
+Z2 = np.outer(np.arange(1.0, 17.0), np.ones(16))
+FIXED = {
+    "QvImage": {"setValueString": {"v": "imgs/a1.png"}, "setValueImgArray": {"data": RGB}},
+    "QvPlotContour": {"setValue3D": {"z": Z2}},
+    "QvPlotSurface": {"setValue3D": {"z": Z2}},
+    "QvScatter": {"setValue3DC": {"Z": np.arange(16.0)}, "addValue3DC": {"Z": np.arange(16.0)}},
+    "QvSubImages": {"setValueImgArrayK": {"data": RGB}},
+    "QvWaterFallFast": {"setchartColor": {"c1": "#102030", "c2": "#203040", "c3": "#304050"}},
+}
+
+
+@pytest.fixture(scope="module", autouse=True)
+def counts():
+    yield
+    print("\nrefusal sweep qt: %s" % TALLY)
+    for line in TALLY.no_good:
+        print("  no good call: %s" % line)
+
+
+def test_qt_after_a_refusal_the_good_call_works_as_on_a_fresh_control(qv, qwin, qapp, monkeypatch):
+    monkeypatch.chdir(qv.__file__.rsplit("/", 1)[0])  # picture defaults are relative to the package
+    new, known = [], []
+    for name, cls in sorted(classes(qv).items()):
+        start = len(TALLY.faults)
+        sweep_control(cls, qwin, qwin.children, lambda w: w.deleteLater(), qt_picture, qapp.processEvents, TALLY,
+                      FIXED.get(name), SKIP.get(name, ()))
+        n, k = findings(TALLY, KNOWN, start)
+        new += n
+        known += k
+    verdict(new, known)
+
+
+@pytest.mark.parametrize("name", ["QvButton", "QvGauge", "QvCheckButton"])
+def test_qt_a_refused_constructor_leaves_no_widget(qv, qwin, name):
+    from tests.value_sweep import ctor_args
+
+    args = ctor_args(getattr(qv, name), qwin)
+    args[1] = 1e308  # x0: no int
+    before = qwin.children()
+    with pytest.raises(Exception):
+        getattr(qv, name)(*args)
+    assert qwin.children() == before
