@@ -9,7 +9,7 @@ namespace {
 
 // What display() shows: a number (no array) or a text.
 void needShown(const std::string& where, const char* arg, handle v) {
-    bool array = py::hasattr(v, "ndim") && py::int_(v.attr("ndim")).cast<long>() > 0;
+    bool array = vx::hasattr(v, "ndim") && py::int_(v.attr("ndim")).cast<long>() > 0;
     if (!py::isinstance<py::str>(v) && (!vx::isRealNumber(v) || array))
         vx::wrongArgument(PyExc_TypeError, where, arg, "a number or text (a str)", v);
 }

@@ -18,6 +18,9 @@ UNCHECKED_CLEARS = {
     "vexaSerial/poll.cpp": (2, "the value of an exact int runs no Python"),
     "audio/soundout.cpp": (1, "releasing the module's own RLock runs no Python"),
     "core/handover_queues.cpp": (2, "a capsule of another name, or no memory for a new one, runs no Python"),
+    "toolkit/tk/handover.cpp": (2, "a capsule of another name, or no memory for a new one, runs no Python"),
+    "toolkit/qt/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
+    "toolkit/tk/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
 }
 
 # file -> (number of lookups that swallow errors, why no key compare runs Python)
@@ -30,11 +33,14 @@ DICT_LOOKUPS = {
     "vexaQTControlls/qtSymbols.cpp": (1, "the module's globals: str keys only"),
     "audio/soundout.cpp": (1, "the module's globals: str keys only"),
     "core/handover_queues.cpp": (1, "the interpreter's own dict: str keys only"),
+    "toolkit/tk/handover.cpp": (1, "the interpreter's own dict: str keys only"),
 }
 
 # file -> (number of catch-alls that neither throw on nor set an error, why)
 CATCH_ALLS = {
     "vexaQTControlls/fastDisplay.cpp": (1, "a destructor: the error was reported inside it"),
+    "toolkit/qt/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
+    "toolkit/tk/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
 }
 
 # Checks of the error's kind that let a KeyboardInterrupt through.

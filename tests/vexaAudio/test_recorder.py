@@ -41,7 +41,7 @@ def test_construction(win, fake_audio):
     placed = len(win.place_slaves())
     with pytest.raises(ZeroDivisionError):
         qa.QvRecorder(win, 10, 20, 100, 30, Fs=0)
-    assert len(win.place_slaves()) == placed + 1
+    assert len(win.place_slaves()) == placed  # the label made before the failure is gone
 
 
 def test_block_frames_take_every_integer_type_and_one_bound(win, fake_audio, tkpump):

@@ -137,8 +137,7 @@ def test_group_negative_and_bad_start_value(win, cls):
     before = set(win.winfo_children())
     with pytest.raises(IndexError):
         cls(win, 10, 20, 100, 80, val=4)
-    new = set(win.winfo_children()) - before
-    assert len(new) == 4 and all(b.place_info() for b in new)  # created and placed, then the failure
+    assert set(win.winfo_children()) == before  # the buttons made before the failure are gone
     before = set(win.winfo_children())
     with pytest.raises(TypeError, match="^%s: txt must be text" % cls.__name__):
         cls(win, 10, 20, 100, 80, txt=5)

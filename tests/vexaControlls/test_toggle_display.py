@@ -287,5 +287,4 @@ def test_grid_resize_and_zero_sizes(win):
     before = set(win.winfo_children())
     with pytest.raises(ZeroDivisionError):
         qv.QvList(win, 10, 20, 200, 90, M=0)
-    (frame,) = set(win.winfo_children()) - before
-    assert frame.place_info() and frame.winfo_children() == []
+    assert set(win.winfo_children()) == before  # the frame made before the failure is gone

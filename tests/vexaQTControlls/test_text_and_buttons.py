@@ -147,14 +147,13 @@ def test_gradient_direction_radius_and_caption_colour(qv, qwin):
                                          "border-style: outset;")
 
 
-def test_gradient_button_other_st_raises_after_the_button_exists(qv, qwin):
+def test_gradient_button_other_st_raises_and_leaves_no_button(qv, qwin):
     from PyQt5.QtWidgets import QPushButton
 
-    before = len(qwin.findChildren(QPushButton))
+    before = qwin.findChildren(QPushButton)
     with pytest.raises(ValueError):
         qv.QvGButton(qwin, 0, 0, 100, 30, txt="odd", st=2)
-    made = qwin.findChildren(QPushButton)
-    assert len(made) == before + 1 and made[-1].text() == "odd" and made[-1].styleSheet() == ""
+    assert [b for b in qwin.findChildren(QPushButton) if b not in before and b.parent() is qwin] == []
 
 
 def test_icon_shows_the_file_at_the_constructed_size(qv, qwin, tmp_path):

@@ -35,6 +35,7 @@ struct Pump {
     py::object* arm;    // after_idle: schedules fn
     py::object* woken;  // the pipe's file handler
     Pipe* pipe = nullptr;
+    bool armed = false;  // fn is on the `after` chain
 };
 Pump& pump() {
     // never destroyed: outlives the interpreter's objects
@@ -51,6 +52,7 @@ void forked() {
     p.arm = new py::object();
     p.woken = new py::object();
     p.pipe = nullptr;
+    p.armed = false;
 }
 
 // With the GIL held.  Made by the first copy that asks; a forked child's
@@ -109,6 +111,7 @@ void round() {
 }
 
 py::object tick() {
+    pump().armed = false;
     round();
     return none();
 }
@@ -117,14 +120,19 @@ bool schedule();
 
 py::object arm() {
     interrupt::PackageCode package;
+    if (pump().armed) return none();
     try {
+        pump().armed = true;
         onRoot("after", PUMP_MS, *pump().fn);
     } catch (py::error_already_set& e) {
         e.restore();
         printException();
     }
     py::object& root = *pump().root;
-    if (!root || root.is_none()) schedule();  // no root to ask: through the pipe
+    if (!root || root.is_none()) {
+        pump().armed = false;
+        schedule();  // no root to ask: through the pipe
+    }
     return none();
 }
 
@@ -133,7 +141,15 @@ py::object woken(py::handle, py::handle) {
     char buf[64];
     while (p.pipe && read(p.pipe->readFd, buf, sizeof buf) > 0) {
     }
-    round();  // (a Ctrl-C that woke the loop strikes once it is back in Python: mainloop checks)
+    // The round comes from the `after` chain, PUMP_MS later: a worker that
+    // queues its next call at once would otherwise keep update() running
+    // rounds without end.  (A Ctrl-C that woke the loop strikes once it is
+    // back in Python: mainloop checks.)
+    py::object& root = *p.root;
+    if (root && !root.is_none())
+        arm();
+    else
+        round();
     return none();
 }
 
@@ -201,6 +217,7 @@ void startPump(py::handle widget) {
     tk.attr("createfilehandler")(pp->readFd, import("_tkinter").attr("READABLE"), fn);
     *p.woken = fn;
     pp->watched = true;
+    p.armed = false;  // a chain of a root that is gone
     root = widget.attr("_root")();
     // Signals write to the pipe too, so that an idle loop sees Ctrl-C (a
     // wake-up descriptor set before stays).
