@@ -118,21 +118,24 @@ py::object tick() {
 
 bool schedule();
 
-py::object arm() {
+// Puts fn on the `after` chain unless it is there; false when it could not.
+bool armed() {
     interrupt::PackageCode package;
-    if (pump().armed) return none();
+    Pump& p = pump();
+    if (p.armed) return true;
     try {
-        pump().armed = true;
-        onRoot("after", PUMP_MS, *pump().fn);
+        onRoot("after", PUMP_MS, *p.fn);
+        py::object& root = *p.root;
+        p.armed = root && !root.is_none();  // set once `after` took it
     } catch (py::error_already_set& e) {
         e.restore();
         printException();
     }
-    py::object& root = *pump().root;
-    if (!root || root.is_none()) {
-        pump().armed = false;
-        schedule();  // no root to ask: through the pipe
-    }
+    return p.armed;
+}
+
+py::object arm() {
+    if (!armed()) schedule();  // no root to ask, or `after` failed: through the pipe
     return none();
 }
 
@@ -145,11 +148,7 @@ py::object woken(py::handle, py::handle) {
     // queues its next call at once would otherwise keep update() running
     // rounds without end.  (A Ctrl-C that woke the loop strikes once it is
     // back in Python: mainloop checks.)
-    py::object& root = *p.root;
-    if (root && !root.is_none())
-        arm();
-    else
-        round();
+    if (!armed()) round();
     return none();
 }
 
