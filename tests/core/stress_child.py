@@ -326,8 +326,8 @@ def run_child(case):
                         getattr(s["controls"][k], s["setters"][k])(*s["plain"][k])
                     except KeyboardInterrupt:  # struck in this slot of the script, as in plain Python
                         done["caught"] = done.get("caught", 0) + 1
-                        if tk == "qt":
-                            raise  # out of a Qt slot: the loops quit and it is raised at app.exec_()
+                        if tk == "qt" and case["sigint"] is not None:
+                            raise  # the Ctrl-C, out of a Qt slot: the loops quit, it is raised at app.exec_()
             if not (tk == "qt" and case["sigint"] is not None) and now >= case["seconds"]:
                 s["final"] = True
                 done["final"] = now
