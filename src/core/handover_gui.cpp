@@ -255,18 +255,27 @@ void Batch::finish() {
     }
 }
 
+namespace {
+
+// Prints the error a batch's draws left; nothing leaves a destructor.
+void printDrawError() noexcept {
+    try {
+        translateException();
+        printException();
+    } catch (...) {  // printing failed too: nothing more to report
+    }
+}
+
+}  // namespace
+
 Batch::~Batch() {
     if (!open_) return;
     PyObject *et, *ev, *etb;  // the error leaving, if one is set
     PyErr_Fetch(&et, &ev, &etb);
     try {
         finish();
-    } catch (py::error_already_set& e) {
-        e.restore();
-        printException();
     } catch (...) {
-        translateException();
-        printException();
+        printDrawError();
     }
     PyErr_Restore(et, ev, etb);
 }

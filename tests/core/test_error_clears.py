@@ -39,6 +39,7 @@ DICT_LOOKUPS = {
 # file -> (number of catch-alls that neither throw on nor set an error, why)
 CATCH_ALLS = {
     "vexaQTControlls/fastDisplay.cpp": (1, "a destructor: the error was reported inside it"),
+    "core/handover_gui.cpp": (2, "a batch's destructor: the draws' error is printed, nothing leaves it"),
     "toolkit/qt/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
     "toolkit/tk/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
 }
