@@ -308,7 +308,11 @@ def run_child(case):
     done = {}
 
     def tick():
-        later(10, tick)  # first: a Ctrl-C tkinter reports in this callback leaves the chain whole
+        try:
+            later(10, tick)  # first: a Ctrl-C tkinter reports in this callback leaves the chain whole
+        except KeyboardInterrupt:  # struck inside after() itself: the chain first, then the Ctrl-C
+            later(10, tick)
+            raise
         now = time.monotonic() - t0
         if not s["final"]:
             for what, at in list(events.items()):
