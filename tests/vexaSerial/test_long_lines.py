@@ -18,16 +18,16 @@ def test_board_without_line_ends(ser, mode):
     d.mST, d.mOrder, d.mDevice, d.CHLen = 1, mode, MemPort(), 16
     blocks = []
     d.addCallBack(lambda *a: blocks.append(a[0][:16].tolist()) if mode == 3 else None)
-    tracemalloc.start()
+    tracemalloc.start(25)
     try:
         for i in range(2000):
             if i == 200:
-                base = tracemalloc.get_traced_memory()[0]
+                base = held_here()
             d.mDevice.feed(NO_END)
             d.timeIntervalEvent()
             # each poll reads what it kept and what came: both bounded, so its cost stays flat
             assert len(kept(d)) <= LINE_BOUND, i
-        grown = tracemalloc.get_traced_memory()[0] - base
+        grown = held_here() - base
     finally:
         tracemalloc.stop()
     assert grown < 64 * 1024
@@ -37,6 +37,13 @@ def test_board_without_line_ends(ser, mode):
     d.mDevice.feed(b"\n7 8\n")  # its end comes: the next line is read
     d.timeIntervalEvent()
     assert d.mCH1.tolist()[-1 if mode == 0 else 0] == 7 and d.mDropped == 1
+
+
+def held_here():
+    """Bytes still held that were taken under this test's own calls: other
+    threads of the suite allocating meanwhile do not count."""
+    here = tracemalloc.Filter(True, __file__, all_frames=True)
+    return sum(t.size for t in tracemalloc.take_snapshot().filter_traces([here]).traces)
 
 
 def kept(d):
