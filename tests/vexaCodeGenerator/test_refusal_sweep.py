@@ -4,8 +4,6 @@ sweep of tests/value_sweep.py over the setters of VEXAParser."""
 import vexa.vexaCodeGenerator as gen
 from tests.value_sweep import Pair, Tally, findings, sweep_setters, verdict
 
-# Findings mended by another change: expected to fail until it is merged.
-KNOWN = {"VEXAParser.writeBlock": "stores the block before refusing it (mended by the refusal change)"}
 
 
 def test_design_after_a_refusal_the_good_call_works_as_on_a_fresh_design(tmp_path):
@@ -32,4 +30,4 @@ def test_design_after_a_refusal_the_good_call_works_as_on_a_fresh_design(tmp_pat
     for line in tally.no_good:
         print("  no good call: %s" % line)
     assert len(tally.covered) == 4
-    verdict(*findings(tally, KNOWN))
+    verdict(*findings(tally, {}))
