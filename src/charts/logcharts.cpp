@@ -1,6 +1,8 @@
 // Stem and log chart operations of both control modules (logcharts.h).
 #include "logcharts.h"
 
+#include "plotargs.h"
+
 namespace vx::charts {
 
 py::object abscissa(const Call& c, py::handle dx, py::handle x) {
@@ -12,6 +14,9 @@ void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x) {
     self.attr("setValue2D")(abscissa(c, dx, x), x);
 }
 
-void setValue2DFast(py::handle self, py::handle t, py::handle x) { self.attr("setValue2D")(t, x); }
+void setValue2DFast(Call& c, py::handle self, py::handle t, py::handle x) {
+    plotargs::curve(c.qualname(), t, x, plotargs::Draw::lines);
+    self.attr("setValue2D")(t, x);
+}
 
 }  // namespace vx::charts

@@ -12,7 +12,8 @@ py::object abscissa(const Call& c, py::handle dx, py::handle x);
 // setValue2DX(self, dx, x): self.setValue2D(abscissa, x).
 void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x);
 
-// setValue2DFast(self, t, x) of the stem chart: self.setValue2D(t, x).
-void setValue2DFast(py::handle self, py::handle t, py::handle x);
+// setValue2DFast(self, t, x) of the Tk stem chart and QvPlot: t and x checked
+// as plot() takes them, then self.setValue2D(t, x).
+void setValue2DFast(Call& c, py::handle self, py::handle t, py::handle x);
 
 }  // namespace vx::charts

@@ -25,23 +25,33 @@ py::list colours(const vx::Call& c, handle C, handle N) {
     return out;
 }
 
+void deleteLines(handle canvas, const py::list& ids) {
+    for (handle id : ids) canvas.attr("delete")(id);
+}
+
 // h lines from (x0, y0 + i) to (x0 + w, y0 + i), the last colour on top.
+// When one cannot be made, those made are deleted again.
 py::list lines(handle canvas, handle x0, handle y0, handle w, py::list cols) {
     py::list ids;
     py::object line = canvas.attr("create_line");
     Py_ssize_t h = py::len(cols);
-    py::object x1 = vx::add(x0, w);
-    for (Py_ssize_t i = 0; i < h; ++i) {
-        py::object y = vx::add(y0, py::int_(i));
-        ids.append(line(x0, y, x1, y, "width"_a = 1, "fill"_a = cols[h - i - 1]));
+    try {
+        py::object x1 = vx::add(x0, w);
+        for (Py_ssize_t i = 0; i < h; ++i) {
+            py::object y = vx::add(y0, py::int_(i));
+            ids.append(line(x0, y, x1, y, "width"_a = 1, "fill"_a = cols[h - i - 1]));
+        }
+    } catch (py::error_already_set&) {
+        deleteLines(canvas, ids);
+        throw;
     }
     return ids;
 }
 
-void replaceLines(handle self, handle w, py::list cols) {
-    py::object ax = self.attr("ax");
-    for (handle id : py::list(self.attr("axx"))) ax.attr("delete")(id);
-    self.attr("axx") = lines(ax, py::int_(0), py::int_(0), w, cols);
+// The bar's new lines, made before the old ones go, take their place.
+void replaceLines(handle self, const py::list& ids) {
+    deleteLines(self.attr("ax"), self.attr("axx"));
+    self.attr("axx") = ids;
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cc, handle rx,
@@ -62,22 +72,32 @@ py::object drawColorRect(vx::Call& c, handle self, handle x0, handle y0, handle 
     return lines(self.attr("ax"), x0, y0, w, cols);
 }
 
+// The bar is placed first (Tk refuses a bad geometry there, before any
+// line is made), then its lines are made; the geometry is stored last.
 void reDraw(vx::Call& c, handle self, handle x0, handle y0, handle w, handle h) {
     py::list cols = colours(c, self.attr("cc"), h);
     auto own = [](handle o) { return py::reinterpret_borrow<py::object>(o); };
     vx::Geom g{own(x0), own(y0), own(w), own(h)};
+    py::object ax = self.attr("ax");
+    vx::place(ax, g);
+    py::list ids;
+    try {
+        ids = lines(ax, py::int_(0), py::int_(0), g.w, cols);
+    } catch (py::error_already_set&) {
+        vx::place(ax, vx::Geom{self.attr("x0"), self.attr("y0"), self.attr("w"), self.attr("h")});
+        throw;
+    }
+    replaceLines(self, ids);
     self.attr("x0") = g.x0;
     self.attr("y0") = g.y0;
     self.attr("w") = g.w;
     self.attr("h") = g.h;
-    vx::place(self.attr("ax"), g);
-    replaceLines(self, g.w, cols);
 }
 
 void changeMap(vx::Call& c, handle self, handle cc) {
     py::list cols = colours(c, cc, self.attr("h"));
+    replaceLines(self, lines(self.attr("ax"), py::int_(0), py::int_(0), self.attr("w"), cols));
     self.attr("cc") = cc;
-    replaceLines(self, self.attr("w"), cols);
 }
 
 }  // namespace

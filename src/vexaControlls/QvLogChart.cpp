@@ -177,10 +177,12 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
         .def("setInner1", setInner1<K>, {"self", "event"})
         .def("setInner", setInner<K>, {"self", "event"})
         .def(
-            "setValue2D", [](handle self, handle t, handle x) { vx::logchart::setValue2D(K, self, t, x); }, curve,
+            "setValue2D",
+            [](vx::Call& c, handle self, handle t, handle x) { vx::logchart::setValue2D(c, K, self, t, x); }, curve,
             vx::SHOW)
         .def(
-            "addValue2D", [](handle self, handle t, handle x) { vx::logchart::addValue2D(K, self, t, x); }, curve,
+            "addValue2D",
+            [](vx::Call& c, handle self, handle t, handle x) { vx::logchart::addValue2D(c, K, self, t, x); }, curve,
             vx::ADD)
         .def("setValue2DX", vx::charts::setValue2DX, curveX, vx::SHOW)
         .def(
@@ -193,8 +195,9 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
         .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def(
             "setValue2DFast",
-            K == STEM ? vx::charts::setValue2DFast
-                      : [](handle self, handle t, handle x) { vx::logchart::setValue2DFast(K, self, t, x); },
+            K == STEM
+                ? vx::charts::setValue2DFast
+                : [](vx::Call& c, handle self, handle t, handle x) { vx::logchart::setValue2DFast(c, K, self, t, x); },
             curve, vx::SHOW)
         .def(
             "setValue2DXFast",

@@ -17,14 +17,15 @@ const char* drawCall(Chart k);
 // it away, or it was removed already).
 void removeLine(handle ax, handle line);
 
-// data operations and limits (QvLogChartData.cpp)
-void setValue2D(Chart k, handle self, handle t, handle x);
-void addValue2D(Chart k, handle self, handle t, handle x);
+// data operations and limits (QvLogChartData.cpp); (t, x) is checked
+// before anything is stored or drawn
+void setValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
+void addValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
 // the guarded limit setters of the log charts: an equal pair changes nothing;
 // setXlim puts 1e-11 (first) and 2e-11 (second) for limits <= 0
 void setXlim(handle self, handle tt1, handle tt2);
 void setYlim(handle self, handle xx1, handle xx2);
 // the light update of the log charts: only its own last curve is replaced
-void setValue2DFast(Chart k, handle self, handle t, handle x);
+void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t, handle x);
 
 }  // namespace vx::logchart

@@ -1,4 +1,5 @@
 // The stem and log charts: data operations and limits.
+#include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "QvLogChart.h"
 #include "QvPlot.h"
@@ -15,6 +16,12 @@ py::object drawCurve(Chart k, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
     if (k == STEM) return ax.attr("stem")(t, x, self.attr("cf3"), "markerfmt"_a = " ", "basefmt"_a = py::none());
     return ax.attr(drawCall(k))(t, x, self.attr("cf3"));
+}
+
+// (t, x) as the chart's draw call takes them, checked before anything changes.
+void checkCurve(const vx::Call& c, Chart k, handle t, handle x) {
+    using vx::plotargs::Draw;
+    vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines);
 }
 
 void fixed(handle self, const char* lo, const char* hi, const char* setter) {
@@ -39,7 +46,8 @@ void removeLine(handle ax, handle line) {
     if (on) line.attr("remove")();
 }
 
-void setValue2D(Chart k, handle self, handle t, handle x) {
+void setValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    checkCurve(c, k, t, x);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -66,7 +74,8 @@ void setValue2D(Chart k, handle self, handle t, handle x) {
     self.attr("xx") = py::list();
 }
 
-void addValue2D(Chart k, handle self, handle t, handle x) {
+void addValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    checkCurve(c, k, t, x);
     drawCurve(k, self, t, x);
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
@@ -86,7 +95,8 @@ void setYlim(handle self, handle xx1, handle xx2) {
     vx::plot::setYlim(self, xx1, xx2);
 }
 
-void setValue2DFast(Chart k, handle self, handle t, handle x) {
+void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    checkCurve(c, k, t, x);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;

@@ -97,12 +97,12 @@ VX_DEFINE(vexaControlls, QvMonitor) {
            vx::P("xlable", "Time").any(),
            vx::P("ylable", "Amplitude").any(),
            vx::P("T", 0).number(),
-           vx::P("wn", 4).any(),
+           vx::P("wn", 4).whole(),
            {"rx", 1},
            {"ry", 1}});
     vx::panels::monitor(k, {"setInner"});
     k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
-    k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).any()}, vx::ADD);
+    k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
     k.def("setValue2DM", setValue2DM,
           {"self",
            vx::P("M").any(),

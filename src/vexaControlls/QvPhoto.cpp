@@ -26,15 +26,22 @@ void setFile(vx::Call& c, handle self, handle mfile) {
 
 void delFile(handle self) { self.attr("ax").attr("config")("image"_a = ""); }
 
-// Re-places the label; a picture, shown or covered, is shown again at the new size.
+// Re-places the label; a picture, shown or covered, is shown again at the new
+// size.  The picture is scaled first: a size it cannot take changes nothing.
 void resize(vx::Call& c, handle self, handle rx, handle ry) {
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    py::object ax = self.attr("ax");
+    if (vx::hasattr(self, "pilImage")) {
+        vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, self.attr("pilImage"), g.w, g.h, true);
+        vx::place(ax, g);
+        self.attr("pilImage1") = p.scaled;
+        self.attr("img") = p.img;
+        ax.attr("config")("image"_a = p.img);
+    } else {
+        vx::place(ax, g);
+    }
     self.attr("ww") = g.w;
     self.attr("hh") = g.h;
-    if (vx::hasattr(self, "pilImage"))
-        vx::tkcontrols::showScaled(c, self, g);
-    else
-        vx::place(self.attr("ax"), g);
 }
 
 }  // namespace

@@ -5,17 +5,17 @@
 
 namespace vx::plot {
 
-// data operations (QvPlotData.cpp); where the colour parameter
-// is named c, the call is named call
-void setValue2D_old(handle self, handle t, handle x);
+// data operations (QvPlotData.cpp), (t, x) checked before anything changes;
+// where the colour parameter is named c, the call is named call
+void setValue2D_old(vx::Call& call, handle self, handle t, handle x);
 void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
-void addValue2D(handle self, handle t, handle x, handle c, handle lw);
+void addValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
 void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 void addValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 void setXlim(handle self, handle tt1, handle tt2);
 void setYlim(handle self, handle xx1, handle xx2);
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x);
-void addValue2D1(handle self, handle t, handle x, handle c);
+void addValue2D1(vx::Call& call, handle self, handle t, handle x, handle c);
 void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 
 // crosshair and pop-up window (QvPlotCursor.cpp)

@@ -2,6 +2,7 @@
 // strip, its margins and limit setters, and a title label over the x ticks.
 #include "../charts/chartparams.h"
 #include "../charts/charts3.h"
+#include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
@@ -61,7 +62,8 @@ void yButton(handle self, handle) {
     vx::charts::redraw(self);
 }
 
-void setValue2D(handle self, handle t, handle x) {
+void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::bars);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -75,9 +77,9 @@ void setValue2D(handle self, handle t, handle x) {
     vx::charts::redraw(self);
 }
 
-void resize(handle self, handle rx, handle ry) {
-    vx::chartframe::resizeCanvas(self, rx, ry);
-    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
+    vx::Geom g = vx::plot::plotGeometry(c, self, rx, ry);
+    vx::place(self.attr("chart").attr("get_tk_widget")(), g);
     placeTitle(self, g);
     vx::plot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
     self.attr("setBorder")(g.w, g.h);

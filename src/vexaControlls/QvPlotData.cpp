@@ -2,6 +2,7 @@
 #include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
+#include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "../core/convert.h"
 #include "QvPlot.h"
@@ -11,6 +12,7 @@ using namespace pybind11::literals;
 namespace vx::plot {
 
 using vx::add, vx::mul, vx::sub;
+using vx::plotargs::Draw;
 
 namespace {
 
@@ -91,6 +93,16 @@ py::object yRange(handle np, handle x) {
 
 long count(handle seq) { return long(py::len(seq)); }
 
+// An automatic limit is taken from the data: an empty t or x gives none.
+void needData(const std::string& where, handle self, handle t, handle x) {
+    py::object size = vx::import("numpy").attr("size");
+    py::int_ none(0);
+    if (!ne(self.attr("t1"), self.attr("t2")) && vx::eq(size(t), none))
+        vx::wrongArgument(PyExc_ValueError, where, "t", "an array holding data while the x limits are automatic", t);
+    if (!ne(self.attr("x1"), self.attr("x2")) && vx::eq(size(x), none))
+        vx::wrongArgument(PyExc_ValueError, where, "x", "an array holding data while the y limits are automatic", x);
+}
+
 // What the curve was plotted with; set on the curve by the full redraw, an
 // in-place update needs it unchanged.
 py::object styleOf(handle c, handle lw) { return py::make_tuple(c, lw); }
@@ -146,6 +158,8 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 
 void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     checkWidth("QvPlot.setValue2D", lw);
+    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
+    if (!vx::isInt(x)) needData(call.qualname(), self, t, x);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -180,7 +194,8 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
     self.attr("xx") = py::list();
 }
 
-void setValue2D_old(handle self, handle t, handle x) {
+void setValue2D_old(vx::Call& call, handle self, handle t, handle x) {
+    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -194,14 +209,16 @@ void setValue2D_old(handle self, handle t, handle x) {
     drawnAlone(self);
 }
 
-void addValue2D(handle self, handle t, handle x, handle c, handle lw) {
+void addValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
+    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
     plotCurve(self, t, x, c, lw);
     drawnAdded(self, t, x);
     self.attr("add") = 1;
 }
 
-void addValue2D1(handle self, handle t, handle x, handle c) {
+void addValue2D1(vx::Call& call, handle self, handle t, handle x, handle c) {
+    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
     self.attr("ax").attr("plot")(t, x, c);
     drawnAdded(self, t, x);
 }

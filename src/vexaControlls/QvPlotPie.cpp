@@ -1,5 +1,6 @@
 // QvPlotPie: one labelled pie on a matplotlib figure.
 #include "../charts/charts3.h"
+#include "../charts/plotargs.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;
@@ -29,6 +30,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("setValue2DStringSingle")(larray, varray);
 }
 
+// The shared body, (t, x) checked first.
+void setValue2DStringSingle(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::pie(c.qualname(), t, x);
+    vx::charts::pieSetValue2DStringSingle(self, t, x);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotPie) {
@@ -38,7 +45,7 @@ VX_DEFINE(vexaControlls, QvPlotPie) {
              {"self", "win", "x0", "y0", "w", "h", {"title", 0}, {"larray", 0}, {"varray", 0}, {"rx", 1}, {"ry", 1}})
         .kinds("__init__", {vx::P("larray").any(), vx::P("varray").array()})
         .def("setInner", vx::charts::pieSetInner, {"self", "event"})
-        .def("setValue2DStringSingle", vx::charts::pieSetValue2DStringSingle, {"self", vx::P("t").any(), "x"}, vx::SHOW)
+        .def("setValue2DStringSingle", setValue2DStringSingle, {"self", vx::P("t").any(), "x"}, vx::SHOW)
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

@@ -1,5 +1,6 @@
 // QvPlotPolar: polar curves on a matplotlib figure.
 #include "../charts/charts3.h"
+#include "../charts/plotargs.h"
 #include "chartframe.h"
 
 using namespace pybind11::literals;
@@ -32,6 +33,17 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("setValue2D")(tarray, rarray);
 }
 
+// The shared bodies, (t, x) checked first.
+void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+    vx::charts::polarSetValue2D(self, t, x);
+}
+
+void addValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+    vx::charts::polarAddValue2D(self, t, x);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotPolar) {
@@ -54,8 +66,8 @@ VX_DEFINE(vexaControlls, QvPlotPolar) {
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::polarSetInner, {"self", "event"})
-        .def("setValue2D", vx::charts::polarSetValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("addValue2D", vx::charts::polarAddValue2D, {"self", "t", "x"}, vx::ADD)
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("addValue2D", addValue2D, {"self", "t", "x"}, vx::ADD)
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

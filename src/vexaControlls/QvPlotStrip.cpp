@@ -2,6 +2,8 @@
 #include "QvPlotStrip.h"
 #include "chartframe.h"
 
+#include "../core/convert.h"
+
 using namespace pybind11::literals;
 
 namespace vx::plot {
@@ -129,8 +131,19 @@ void placeStrip(handle self, handle X, handle Y, handle W, handle H) {
     put(self.attr("ax10"), add(midX, I(30)), rowY, s, s);
 }
 
-void resize(handle self, handle rx, handle ry) {
+vx::Geom plotGeometry(const vx::Call& c, handle self, handle rx, handle ry) {
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    // setBorder's margins as subplots_adjust takes them: left < right, bottom < top
+    double w = vx::toDouble(g.w), h = vx::toDouble(g.h);
+    if (!(60.0 / w < 1.0 - 25.0 / w))
+        vx::wrongArgument(PyExc_ValueError, c.qualname(), "rx", "a factor leaving the chart over 85 pixels wide", rx);
+    if (!(28.0 / h < 1.0 - 10.0 / h))
+        vx::wrongArgument(PyExc_ValueError, c.qualname(), "ry", "a factor leaving the chart over 38 pixels high", ry);
+    return g;
+}
+
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
+    vx::Geom g = plotGeometry(c, self, rx, ry);
     placeStrip(self, g.x0, g.y0, g.w, g.h);
     vx::place(self.attr("chart").attr("get_tk_widget")(), g);
     self.attr("delCursor")();

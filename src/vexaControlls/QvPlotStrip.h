@@ -45,9 +45,12 @@ void placeYColumn(handle self, handle X, handle Y, handle W, handle H);
 void makeStrip(vx::Call& c, vx::tk::Control& k, handle cb1, handle cf1);
 // The y column, the backing label and the x row placed for a chart at (X, Y) of W x H.
 void placeStrip(handle self, handle X, handle Y, handle W, handle H);
-// resize(self, rx, ry): the strip and the canvas at the stored geometry
-// times the factors, the crosshair removed, the margins for the new size.
-void resize(handle self, handle rx, handle ry);
+// The stored geometry times (rx, ry), refused (ValueError naming the call
+// and the factor) where setBorder's margins would leave no plot area.
+vx::Geom plotGeometry(const vx::Call& c, handle self, handle rx, handle ry);
+// resize(self, rx, ry): the strip and the canvas at plotGeometry, the
+// crosshair removed, the margins for the new size.
+void resize(vx::Call& c, handle self, handle rx, handle ry);
 
 // self.txt0 shows text over the upper right of the canvas widget.
 void showReadout(handle self, handle widget, handle text);
