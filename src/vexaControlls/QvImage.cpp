@@ -1,5 +1,7 @@
 // QvImage: one picture stretched over a canvas.  The canvas holds one image
 // item, replaced by every picture; a picture is scaled before it is stored.
+#include <optional>
+
 #include "standard.h"
 
 using namespace pybind11::literals;
@@ -20,10 +22,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("hh") = k.g.h;
 }
 
-void setValueImage(vx::Call& c, handle self, handle data) {
-    py::object pic = vx::tkcontrols::asPicture(c, data);
-    py::object ww = self.attr("ww"), hh = self.attr("hh");
-    vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, pic, ww, hh, true);
+// The scaled picture shown centred on a canvas of ww x hh.
+void show(handle self, handle pic, const vx::tkcontrols::Photo& p, handle ww, handle hh) {
     self.attr("pilImage") = pic;
     self.attr("img") = p.img;
     py::object ax = self.attr("ax");
@@ -31,6 +31,12 @@ void setValueImage(vx::Call& c, handle self, handle data) {
     py::object x = vx::tkcontrols::floorDiv(ww, two), y = vx::tkcontrols::floorDiv(hh, two);
     ax.attr("delete")(kTag);
     ax.attr("create_image")(x, y, "image"_a = p.img, "tags"_a = kTag);
+}
+
+void setValueImage(vx::Call& c, handle self, handle data) {
+    py::object pic = vx::tkcontrols::asPicture(c, data);
+    py::object ww = self.attr("ww"), hh = self.attr("hh");
+    show(self, pic, vx::tkcontrols::scaledPhoto(c, pic, ww, hh, true), ww, hh);
 }
 
 void setValueString(vx::Call& c, handle self, handle fname) {
@@ -51,14 +57,17 @@ void setInner(vx::Call& c, handle self, handle) {
 
 py::object getValueImage(handle self) { return self.attr("pilImage"); }
 
-// The canvas is re-placed on every resize; a picture is redrawn at the new size.
-void resize(handle self, handle rx, handle ry) {
+// The canvas is re-placed on every resize; a picture is redrawn at the new
+// size, scaled first: a size it cannot take changes nothing.
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    py::object pic = self.attr("pilImage");
+    std::optional<vx::tkcontrols::Photo> p;
+    if (!pic.is_none()) p = vx::tkcontrols::scaledPhoto(c, pic, g.w, g.h, true);
     vx::place(self.attr("ax"), g);
     self.attr("ww") = g.w;
     self.attr("hh") = g.h;
-    py::object pic = self.attr("pilImage");
-    if (!pic.is_none()) self.attr("setValueImage")(pic);
+    if (p) show(self, pic, *p, g.w, g.h);
 }
 
 }  // namespace

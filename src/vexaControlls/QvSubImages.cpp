@@ -1,4 +1,7 @@
 // QvSubImages: N x M picture tiles with 5-pixel gaps, addressed row by row.
+#include <optional>
+#include <vector>
+
 #include "../shared/grid.h"
 #include "standard.h"
 
@@ -7,12 +10,23 @@ using py::handle;
 
 namespace {
 
-// Tile size from the grid size, then every tile labelled and placed.
-void layout(handle self, const vx::Geom& g) {
+struct Tiles {
+    py::object ww, hh;
+};
+
+// Tile size from the grid size.
+Tiles tileSize(handle self, const vx::Geom& g) {
     py::object N = self.attr("N"), M = self.attr("M");
     py::int_ gap(5), one(1);
-    py::object ww = vx::tkcontrols::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
-    py::object hh = vx::tkcontrols::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
+    return {vx::tkcontrols::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M),
+            vx::tkcontrols::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N)};
+}
+
+// Every tile labelled and placed at that size.
+void layout(handle self, const vx::Geom& g, const Tiles& t) {
+    py::object N = self.attr("N"), M = self.attr("M");
+    py::int_ gap(5);
+    const py::object &ww = t.ww, &hh = t.hh;
     self.attr("ww") = ww;
     self.attr("hh") = hh;
     long n = py::cast<long>(N), m = py::cast<long>(M), k = 0;
@@ -27,13 +41,17 @@ void layout(handle self, const vx::Geom& g) {
         }
 }
 
-// Shows a picture in tile k; it is scaled before anything is stored.
-void show(const vx::Call& c, handle self, handle k, handle data) {
-    py::object tile = self.attr("ax")[k];
-    vx::tkcontrols::Photo p = vx::tkcontrols::scaledPhoto(c, data, self.attr("ww"), self.attr("hh"), false);
+// The scaled picture p of data shown in tile k.
+void put(handle self, handle tile, handle k, handle data, const vx::tkcontrols::Photo& p) {
     self.attr("pilImage")[k] = data;
     self.attr("img")[k] = p.img;
     tile.attr("config")("image"_a = p.img);
+}
+
+// Shows a picture in tile k; it is scaled before anything is stored.
+void show(const vx::Call& c, handle self, handle k, handle data) {
+    py::object tile = self.attr("ax")[k];
+    put(self, tile, k, data, vx::tkcontrols::scaledPhoto(c, data, self.attr("ww"), self.attr("hh"), false));
 }
 
 // Measured under Xvfb: 50 x 50 tiles are made and first shown in about a second.
@@ -59,7 +77,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.widget(tiles);
     self.attr("pilImage") = pics;
     self.attr("img") = imgs;
-    layout(self, k.g);
+    layout(self, k.g, tileSize(self, k.g));
 }
 
 void setValueImageK(vx::Call& c, handle self, handle k, handle data) {
@@ -77,14 +95,18 @@ void setTile(vx::Call& c, handle self, handle data) {
 
 py::object getValueImageK(handle self, handle k) { return vx::tkcontrols::at(self, "pilImage", k); }
 
-// Lays the tiles out anew and scales every picture to the new tile size.
+// Lays the tiles out anew and scales every picture to the new tile size,
+// the pictures first: a size they cannot take changes nothing.
 void resize(vx::Call& c, handle self, handle rx, handle ry) {
-    layout(self, vx::scaledGeometry(self, rx, ry));
-    Py_ssize_t n = py::len(self.attr("pilImage"));
-    for (Py_ssize_t k = 0; k < n; ++k) {
-        py::object pic = self.attr("pilImage")[py::int_(k)];
-        if (!pic.is_none()) show(c, self, py::int_(k), pic);
-    }
+    vx::Geom g = vx::scaledGeometry(self, rx, ry);
+    Tiles t = tileSize(self, g);
+    py::list pics(self.attr("pilImage"));
+    std::vector<std::optional<vx::tkcontrols::Photo>> scaled(pics.size());
+    for (size_t k = 0; k < pics.size(); ++k)
+        if (!pics[k].is_none()) scaled[k] = vx::tkcontrols::scaledPhoto(c, pics[k], t.ww, t.hh, false);
+    layout(self, g, t);
+    for (size_t k = 0; k < pics.size(); ++k)
+        if (scaled[k]) put(self, self.attr("ax")[py::int_(k)], py::int_(k), pics[k], *scaled[k]);
 }
 
 }  // namespace

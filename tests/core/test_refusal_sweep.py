@@ -3,6 +3,7 @@ sweep of tests/value_sweep.py over every public setter and constructor of the
 Tk controls and the signal blocks."""
 import numpy as np
 import pytest
+from PIL import Image
 
 import vexa.vexaControlls as qv
 import vexa.vexaDSP as dsp
@@ -53,11 +54,12 @@ KNOWN = {
 TK_SKIP = {"QvTimer": {"setValueSingle"}, "QvProgress": {"Run", "setVSOnOff"}}
 IMG = "imgs/a1.png"  # in the package folder, the tests' working folder
 RGB = np.zeros((8, 8, 3), np.uint8)
+PIC = Image.fromarray(RGB)
 Z2 = np.outer(np.arange(1.0, 17.0), np.ones(16))
 # Good values where the defaults do not make a good call.
 TK_FIXED = {
     "QvColorBar": {"rgb": {"r": 1, "g": 2, "b": 3}},
-    "QvImage": {"setValueString": {"fname": IMG}, "setValueImgArray": {"data": RGB}},
+    "QvImage": {"setValueString": {"fname": IMG}, "setValueImgArray": {"data": RGB}, "setValueImage": {"data": PIC}},
     "QvLamp": {"setValueColor": {"cb": "#ff0000", "cf": "#00ff00"}},
     "QvPhoto": {"setFile": {"mfile": IMG}},
     "QvPlotContour": {"setValue3D": {"z": Z2}},
@@ -66,7 +68,8 @@ TK_FIXED = {
     "QvScript": {"setValueString": {"data": "print(1)"}},
     "QvText": {"setValueString": {"data": "abc"}},
     "QvSpecgram": {"setPosition": {"v": 0.5, "t": 0.5}, "setValue2DX": {"xData": np.sin(np.arange(1024.0))}},
-    "QvSubImages": {"setValueImgArrayK": {"data": RGB}},
+    "QvSubImages": dict({"setValueImgArrayK": {"data": RGB}, "setValueImageK": {"k": 0, "data": PIC}},
+                        **{"setValueImage" + k: {"data": PIC} for k in ("", "1", "2", "3")}),
 }
 
 
@@ -104,7 +107,9 @@ DSP_ARGS = {"runCMD": ("true",), "timeIntervalThread": (100, print), "VEXATimer"
 DSP_SKIP = {"QvGenerator": {"setVSOnOff"}, "VEXATimer": {"setValueSingle"}}
 SIG = np.sin(np.arange(1024.0))
 DSP_FIXED = {"QvSpectgram": {"setValue2DX": {"x": SIG}},
-             "QvTester": {"setMCK": {"deg": 2, "M": np.eye(2), "C": np.zeros((2, 2)), "K": np.eye(2) * 100}}}
+             "QvTester": {"setMCK": {"deg": 2, "M": np.eye(2), "C": np.zeros((2, 2)), "K": np.eye(2) * 100},
+                          "setHS": {"txt": "1/(s+1)"}},
+             "VibeSystem": {"time_response": {"F": np.zeros((2, 10)), "t": np.arange(10.0)}}}
 # Calls a fresh block takes first, so that every setter has a good call.
 DSP_PRIME = {"QvSpectgram": ("setValue2DX", (0.01, SIG))}
 
