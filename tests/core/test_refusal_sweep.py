@@ -18,9 +18,6 @@ TALLY = {"tk": Tally(), "dsp": Tally()}
 KNOWN = {
     "QvColorBar.reDraw": "a refusal changes state or picture (not mended yet)",
     "QvColormesh.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvCorr.setValue2DX_Y": "a refusal changes state or picture (not mended yet)",
-    "QvCorr.setValue3D_XY": "a refusal changes state or picture (not mended yet)",
-    "QvGenerator.setVSLen": "a refusal changes state or picture (mended by the block change)",
     "QvListBox.setValueSingle": "the twin's select_set takes the exported selection from the other list box "
     "(Tk's default export is kept on purpose); the refusal itself changes nothing",
     "QvLoglog.setValue2D": "a refusal changes state or picture (not mended yet)",
@@ -45,7 +42,6 @@ KNOWN = {
     "QvSemilogX.setValue2DFast": "a refusal changes state or picture (not mended yet)",
     "QvSemilogY.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvSemilogY.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvSpectgram.setValue2DX": "a refusal changes state or picture (not mended yet)",
     "QvStem.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvStem.setValue2DFast": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.loglog": "a refusal changes state or picture (not mended yet)",
@@ -61,8 +57,6 @@ KNOWN = {
     "QvSubPlots.semilogx": "a refusal changes state or picture (not mended yet)",
     "QvSubPlots.semilogy": "a refusal changes state or picture (not mended yet)",
     "QvSubPlots.stem": "a refusal changes state or picture (not mended yet)",
-    "QvTester.setVIB3": "a refusal changes state or picture (mended by the refusal change)",
-    "QvWavePar.setValue2DX": "a refusal changes state or picture (not mended yet)",
     "QvwaterFall.setValue3D": "a refusal changes state or picture (not mended yet)",
 }
 
