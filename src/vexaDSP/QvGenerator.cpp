@@ -9,33 +9,47 @@
 #include "timerstate.h"
 #include "waveform.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace vx;
 using namespace vx::dsp;
 using py::handle;
 
-void rebuildTime(const Call& c, handle self) {
-    self.attr("t") = div(c.g("np").attr("arange")(self.attr("N")), self.attr("Fs"));
-}
+// The block's state with one attribute given a new value (none: as it stands).
+struct Change {
+    const char* name = nullptr;
+    py::object value;
+    py::object get(handle self, const char* attr) const {
+        return name && std::strcmp(name, attr) == 0 ? value : py::object(self.attr(attr));
+    }
+};
 
-// The new block from the state as it stands, stored in data, and its pushes.
-void makeData(Call& c, handle self, Pushes& out) {
-    WaveInputs in{[&] { return py::object(self.attr("A")); }, [&] { return py::object(self.attr("N")); },
+// The new block from the state with the change (and a new time axis when
+// retime), made before anything is stored; then the change, the axis and the
+// block stored, and its pushes.  A refused change leaves the block as it was.
+void makeData(Call& c, handle self, const Change& change, bool retime, Pushes& out) {
+    auto get = [&](const char* attr) { return change.get(self, attr); };
+    py::object t = retime ? div(c.g("np").attr("arange")(get("N")), get("Fs")) : py::object(self.attr("t"));
+    WaveInputs in{[&] { return get("A"); }, [&] { return get("N"); },
                   [&] {
-                      py::object x = mul(mul(self.attr("p2"), self.attr("F")), self.attr("t"));
-                      py::object y = mul(add(self.attr("P"), self.attr("dP")), self.attr("angle"));
+                      py::object x = mul(mul(self.attr("p2"), get("F")), t);
+                      py::object y = mul(add(get("P"), get("dP")), self.attr("angle"));
                       return add(x, y);
                   }};
-    py::object data = waveform(c, self.attr("mtype"), in);
-    if (data) self.attr("data") = data;
-    py::object x = self.attr("data");
-    out.add(kCallBack, py::make_tuple(self.attr("t"), x));
-    out.add(kCallBack1, py::make_tuple(div(py::int_(1), self.attr("Fs")), x));
+    py::object data = waveform(c, get("mtype"), in);
+    py::object x = data ? data : py::object(self.attr("data"));
+    py::object step = div(py::int_(1), get("Fs"));
+    if (change.name) self.attr(change.name) = change.value;
+    if (retime) self.attr("t") = t;
+    self.attr("data") = x;
+    out.add(kCallBack, py::make_tuple(t, x));
+    out.add(kCallBack1, py::make_tuple(step, x));
 }
 
 void genData(Call& c, handle self) {
-    pushWhole(self, [&](Pushes& out) { makeData(c, self, out); });
+    pushWhole(self, [&](Pushes& out) { makeData(c, self, {}, false, out); });
 }
 
 // The bound of N, checked before N is stored.
@@ -51,30 +65,19 @@ void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, han
     py::object np = c.g("np");
     self.attr("p2") = mul(py::int_(2), np.attr("pi"));
     self.attr("angle") = div(np.attr("pi"), py::int_(180));
-    rebuildTime(c, self);
-    genData(c, self);
+    pushWhole(self, [&](Pushes& out) { makeData(c, self, {}, true, out); });
     self.attr("st") = 0;
     self.attr("msec") = T;
 }
 
-// setVSType, setVSAmp, setVSFre, setVSPha: store, then a new block (the
-// declared kinds refused a value of the wrong kind before).
-template <const char* attr>
-void valueSetter(Call& c, handle self, handle v) {
+// setVSType, setVSAmp, setVSFre, setVSPha: a new block with the value (the
+// declared kinds refused a value of the wrong kind before); setVSFs,
+// setVSLen: with a new time axis too.
+template <const char* attr, bool retime>
+void blockSetter(Call& c, handle self, handle v) {
+    if (retime && std::strcmp(attr, "N") == 0) boundLength(v);
     pushWhole(self, [&](Pushes& out) {
-        self.attr(attr) = v;
-        makeData(c, self, out);
-    });
-}
-
-// setVSFs, setVSLen: store, rebuild the time axis, then a new block.
-template <const char* attr>
-void timeSetter(Call& c, handle self, handle v) {
-    if (std::string(attr) == "N") boundLength(v);
-    pushWhole(self, [&](Pushes& out) {
-        self.attr(attr) = v;
-        rebuildTime(c, self);
-        makeData(c, self, out);
+        makeData(c, self, {attr, py::reinterpret_borrow<py::object>(v)}, retime, out);
     });
 }
 
@@ -92,10 +95,7 @@ void setValueSingle(Call& c, handle self, [[maybe_unused]] handle v) {
 }
 
 void timeIntervalEvent(Call& c, handle self) {
-    pushWhole(self, [&](Pushes& out) {
-        self.attr("dP") = add(self.attr("dP"), py::int_(10));
-        makeData(c, self, out);
-    });
+    pushWhole(self, [&](Pushes& out) { makeData(c, self, {"dP", add(self.attr("dP"), py::int_(10))}, false, out); });
 }
 
 // (t, data), or (1 / Fs, data) without a name, read in the block's turn.
@@ -119,12 +119,12 @@ VX_DEFINE(vexaDSP, QvGenerator) {
         .def("addCallBack2DX", addTo<kCallBack1>, {"self", "fun"})
         .def("getValue2D", [](handle self) { return inTurnPair(self, "t"); }, {"self"})
         .def("genData", genData, {"self"})
-        .def("setVSType", valueSetter<kType>, {"self", P("v").any()})
-        .def("setVSFs", timeSetter<kFs>, {"self", P("v").number()})
-        .def("setVSLen", timeSetter<kLen>, {"self", P("v").number()})
-        .def("setVSAmp", valueSetter<kAmp>, {"self", P("v").number()})
-        .def("setVSFre", valueSetter<kFre>, {"self", P("v").number()})
-        .def("setVSPha", valueSetter<kPha>, {"self", P("v").number()})
+        .def("setVSType", blockSetter<kType, false>, {"self", P("v").any()})
+        .def("setVSFs", blockSetter<kFs, true>, {"self", P("v").number()})
+        .def("setVSLen", blockSetter<kLen, true>, {"self", P("v").number()})
+        .def("setVSAmp", blockSetter<kAmp, false>, {"self", P("v").number()})
+        .def("setVSFre", blockSetter<kFre, false>, {"self", P("v").number()})
+        .def("setVSPha", blockSetter<kPha, false>, {"self", P("v").number()})
         .def("setVSOnOff", [](handle self, handle v) { self.attr("setValueSingle")(v); }, {"self", P("v").any()})
         .def("setValueSingle", setValueSingle, {"self", P("v").any()})
         .def("getArrayTwoX", [](handle self) { return inTurnPair(self, nullptr); }, {"self"})

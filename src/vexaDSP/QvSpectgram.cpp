@@ -1,4 +1,6 @@
-// QvSpectgram: spectrogram block, pushes (times, frequencies, map).
+// QvSpectgram: spectrogram block, pushes (times, frequencies, map).  An
+// input is computed first and stored only when its map was made.
+#include "../core/convert.h"
 #include "blocks.h"
 
 namespace {
@@ -8,16 +10,27 @@ using namespace vx::dsp;
 using namespace pybind11::literals;
 using py::handle;
 
-void working(Call& c, handle self) {
+struct Result {
+    py::object tt, ff, Sxx;
+};
+
+// The map of the samples data at the rate Fs with the block's settings, made
+// before anything is stored (arg names the samples in a message).
+Result spectrogram(const Call& c, handle self, handle data, handle Fs, const char* arg) {
     py::object np = c.g("np");
-    py::object x = self.attr("data");
+    py::object x = py::reinterpret_borrow<py::object>(data), olap = self.attr("olap");
     if (eq(self.attr("pre"), py::int_(1))) {
         py::object tail = x[py::slice(1, PY_SSIZE_T_MAX, 1)];
         py::object lead = x[py::slice(py::none(), py::int_(-1), py::none())];
         x = sub(tail, mul(py::float_(0.97), lead));
     }
-    py::tuple r = c.g("signal").attr("spectrogram")(x, self.attr("Fs"), "nperseg"_a = self.attr("nfft"),
-                                                    "noverlap"_a = self.attr("olap"), "scaling"_a = "spectrum");
+    // A segment shortened to the samples must still be longer than the overlap.
+    py::int_ n(py::len(x));
+    if (!gt(n, olap) && lt(n, self.attr("nfft")))
+        raise(PyExc_ValueError, c.qualname() + ": " + arg + " must hold more samples than the overlap (" +
+                                    std::string(pyStr(olap)) + "), not " + std::to_string(py::len(data)));
+    py::tuple r = c.g("signal").attr("spectrogram")(x, Fs, "nperseg"_a = self.attr("nfft"), "noverlap"_a = olap,
+                                                    "scaling"_a = "spectrum");
     py::object Sxx = mul(r[2], py::float_(1.2061));
     py::object mt = self.attr("mt");
     if (eq(mt, py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
@@ -26,10 +39,26 @@ void working(Call& c, handle self) {
         py::object top = np.attr("max")(Sxx);
         Sxx = np.attr("clip")(Sxx, sub(top, self.attr("mclip")), top);
     }
-    self.attr("ff") = r[0];
-    self.attr("tt") = r[1];
-    self.attr("Sxx") = Sxx;
-    fireArgs(self, "callBack", py::make_tuple(r[1], r[0], Sxx));
+    return {r[1], r[0], Sxx};
+}
+
+void storeAndPush(handle self, const Result& r) {
+    store(self, {{"ff", r.ff}, {"tt", r.tt}, {"Sxx", r.Sxx}});
+    fireArgs(self, "callBack", py::make_tuple(r.tt, r.ff, r.Sxx));
+}
+
+void working(Call& c, handle self) {
+    storeAndPush(self, spectrogram(c, self, self.attr("data"), self.attr("Fs"), "data"));
+}
+
+// The input: the first column of a 2-D x at the rate 1 / dx, its map made
+// first, then stored.
+void setValue2DX(Call& c, handle self, handle dx, handle x) {
+    py::object data = firstColumn(needArray(c.qualname(), "x", x));
+    py::object Fs = div(py::int_(1), dx);
+    Result r = spectrogram(c, self, data, Fs, "x");
+    store(self, {{"N", py::int_(py::len(data))}, {"Fs", Fs}, {"data", data}});
+    storeAndPush(self, r);
 }
 
 void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, handle pre) {
@@ -61,8 +90,7 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
                  runWorking(self);
              },
              {"self", vx::P("v").any()})
-        .def("setValue2DX", [](handle self, handle dx, handle x) { takeBlock(self, dx, x, true); },
-             {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
         .def("getArray3D",
              [](handle self) -> py::object {

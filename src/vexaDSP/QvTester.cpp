@@ -1,10 +1,12 @@
 // QvTester: the virtual device under test.  It holds a transfer function in s
 // (deg 0) or a chain of masses (a VibeSystem, deg > 0), finds its resonances,
 // builds its own excitation (impulse, step, chirp, noise) and pushes every
-// simulated excitation and response to its two callback lists.  A new system
-// is built first and stored together with deg; a simulation is computed
-// first and stored only when it succeeded.
+// simulated excitation and response to its two callback lists.  A new system,
+// its resonances and the simulation of its own excitation are computed first
+// and stored together; a simulation is computed first and stored only when it
+// succeeded.
 #include "../core/convert.h"
+#include "blocks.h"
 #include "tfexpr.h"
 #include "vibration.h"
 
@@ -14,6 +16,7 @@
 using namespace pybind11::literals;
 using py::handle;
 using vx::Call;
+using vx::dsp::store;
 
 namespace {
 
@@ -87,15 +90,114 @@ py::object lengthOf(handle t) {
     return py::int_(n);
 }
 
-// Stores a built system with its deg, then the resonance search and the own
-// excitation; one whose simulation of N samples is beyond the bound is refused
-// first.
+struct Resonances {
+    py::object maxF, minF, Fs;
+};
+struct Simulation {
+    py::object Fs, F, tout, yout;
+};
+
+// Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the
+// transfer function on 2048 points from 1e-3 to 1e4 rad/s.
+Resonances resonances(Call& c, handle deg, handle sys) {
+    py::object np = c.g("np"), f, curve;
+    if (vx::gt(deg, py::int_(0))) {
+        std::vector<py::object> r = vx::dsp::unpack(sys.attr("getFreqResponse")(0, 0), 3);
+        f = vx::div(r[0], py::int_(2));  // omega / pi, halved: Hz
+        curve = r[1];
+    } else {
+        py::object omega = np.attr("logspace")(-3, 4, 2048);
+        std::vector<py::object> r = vx::dsp::unpack(c.g("ct").attr("frequency_response")(sys, omega), 3);
+        curve = r[0];
+        f = vx::div(r[2], vx::mul(py::int_(2), np.attr("pi")));
+    }
+    py::object peaks = vx::dsp::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
+    py::object maxF = py::int_(1), minF = py::int_(0);
+    if (py::len(peaks) > 0) {
+        py::object fp = f[peaks];
+        maxF = np.attr("max")(fp);
+        minF = np.attr("min")(fp);
+        if (vx::eq(maxF, minF)) minF = py::int_(0);
+    }
+    return {maxF, minF, vx::mul(py::int_(10), maxF)};
+}
+
+// The own excitation of type mt at N samples, with the rate and band of r.
+std::pair<py::object, py::object> excitation(Call& c, handle N, const Resonances& r, handle mt) {
+    py::object np = c.g("np");
+    py::object t = vx::mul(np.attr("arange")(N), vx::div(py::float_(1.0), r.Fs)), F;
+    if (vx::eq(mt, py::int_(0))) {
+        F = np.attr("zeros")(N);
+        F[py::int_(0)] = 1;
+    } else if (vx::eq(mt, py::int_(1))) {
+        F = np.attr("ones")(N);
+    } else if (vx::eq(mt, py::int_(2))) {
+        std::vector<py::object> g = vx::dsp::unpack(
+            c.g("chirpGenerator")(r.Fs, N, 0.6, vx::mul(py::float_(0.1), r.minF), vx::mul(py::float_(1.5), r.maxF), 0),
+            2);
+        t = g[0];
+        F = g[1];
+    } else if (vx::eq(mt, py::int_(3))) {
+        std::vector<py::object> g = vx::dsp::unpack(c.g("noiseGenerator")(r.Fs, N, 0.6), 2);
+        t = g[0];
+        F = g[1];
+    } else {
+        vx::raise(PyExc_ValueError, "excitation type mt must be 0, 1, 2 or 3");
+    }
+    return {t, F};
+}
+
+// A simulation takes its rate from the second time value: fewer than two
+// samples are refused (IndexError, as t[1] would) before anything changes.
+void twoSamples(const std::string& where, const char* arg, handle v) {
+    py::object n = lengthOf(v);
+    if (!n.is_none() && vx::lt(n, py::int_(2)))
+        vx::raise(PyExc_IndexError, where + ": " + arg + " must hold at least two samples (the rate is 1/t[1]), not " +
+                                        std::string(vx::pyStr(n)));
+}
+
+// The simulation of the excitation F on the time axis t, acting on degree of
+// freedom P of a chain, made before anything is stored.
+Simulation simulate(Call& c, const std::string& where, handle deg, handle sys, handle t, handle F, handle P) {
+    twoSamples(where, "t", t);
+    checkWork(c, deg, sys, lengthOf(t));
+    Simulation s{vx::div(py::int_(1), t[py::int_(1)]), py::reinterpret_borrow<py::object>(F), {}, {}};
+    if (vx::gt(deg, py::int_(0))) {
+        s.yout = vx::dsp::unpack(sys.attr("getTimeResponse")(deg, P, t, F), 2)[1];
+        s.tout = py::reinterpret_borrow<py::object>(t);
+    } else {
+        std::vector<py::object> r = vx::dsp::unpack(c.g("ct").attr("forced_response")(sys, t, F), 2);
+        s.tout = r[0];
+        s.yout = r[1];
+    }
+    return s;
+}
+
+void storeRun(handle self, const Simulation& s) {
+    store(self, {{"Fs", s.Fs}, {"F", s.F}, {"tout", s.tout}, {"yout", s.yout}});
+    self.attr("sendData")();
+}
+
+// The own excitation of type mt for the system (deg, sys) with resonances r, simulated.
+Simulation ownRun(Call& c, handle self, handle deg, handle sys, const Resonances& r, handle mt) {
+    py::object N = self.attr("N");
+    checkWork(c, deg, sys, N);
+    auto [t, F] = excitation(c, N, r, mt);
+    return simulate(c, "QvTester.setValue2D", deg, sys, t, F, self.attr("forceP"));
+}
+
+// The resonances as stored by the last resonance search.
+Resonances storedResonances(handle self) { return {self.attr("maxF"), self.attr("minF"), self.attr("Fs")}; }
+
+// A built system with its deg: the resonance search and the own excitation's
+// simulation are made first (one whose simulation of N samples is beyond the
+// bound is refused before), then everything is stored and pushed.
 void install(Call& c, handle self, py::object deg, py::object sys) {
     checkWork(c, deg, sys, self.attr("N"));
-    self.attr("deg") = deg;
-    self.attr("sys") = sys;
-    self.attr("getH")();
-    self.attr("defaultData")();
+    Resonances r = resonances(c, deg, sys);
+    Simulation s = ownRun(c, self, deg, sys, r, self.attr("mt"));
+    store(self, {{"deg", deg}, {"sys", sys}, {"maxF", r.maxF}, {"minF", r.minF}, {"Fs", r.Fs}});
+    storeRun(self, s);
 }
 
 void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
@@ -174,31 +276,9 @@ void setHS(Call& c, handle self, handle txt) {
     install(c, self, py::int_(0), sys);
 }
 
-// Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the
-// transfer function on 2048 points from 1e-3 to 1e4 rad/s.
 void getH(Call& c, handle self) {
-    py::object np = c.g("np"), f, curve;
-    if (vx::gt(self.attr("deg"), py::int_(0))) {
-        std::vector<py::object> r = vx::dsp::unpack(self.attr("sys").attr("getFreqResponse")(0, 0), 3);
-        f = vx::div(r[0], py::int_(2));  // omega / pi, halved: Hz
-        curve = r[1];
-    } else {
-        py::object omega = np.attr("logspace")(-3, 4, 2048);
-        std::vector<py::object> r = vx::dsp::unpack(c.g("ct").attr("frequency_response")(self.attr("sys"), omega), 3);
-        curve = r[0];
-        f = vx::div(r[2], vx::mul(py::int_(2), np.attr("pi")));
-    }
-    py::object peaks = vx::dsp::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
-    py::object maxF = py::int_(1), minF = py::int_(0);
-    if (py::len(peaks) > 0) {
-        py::object fp = f[peaks];
-        maxF = np.attr("max")(fp);
-        minF = np.attr("min")(fp);
-        if (vx::eq(maxF, minF)) minF = py::int_(0);
-    }
-    self.attr("maxF") = maxF;
-    self.attr("minF") = minF;
-    self.attr("Fs") = vx::mul(py::int_(10), maxF);
+    Resonances r = resonances(c, self.attr("deg"), self.attr("sys"));
+    store(self, {{"maxF", r.maxF}, {"minF", r.minF}, {"Fs", r.Fs}});
 }
 
 py::object getMaxF(handle self) { return self.attr("maxF"); }
@@ -219,59 +299,11 @@ void setVSType(Call& c, handle self, handle v) {
 }
 
 void defaultData(Call& c, handle self) {
-    checkWork(c, self.attr("deg"), self.attr("sys"), self.attr("N"));
-    py::object np = c.g("np"), N = self.attr("N"), Fs = self.attr("Fs"), mt = self.attr("mt");
-    py::object t = vx::mul(np.attr("arange")(N), vx::div(py::float_(1.0), Fs)), F;
-    if (vx::eq(mt, py::int_(0))) {
-        F = np.attr("zeros")(N);
-        F[py::int_(0)] = 1;
-    } else if (vx::eq(mt, py::int_(1))) {
-        F = np.attr("ones")(N);
-    } else if (vx::eq(mt, py::int_(2))) {
-        std::vector<py::object> r =
-            vx::dsp::unpack(c.g("chirpGenerator")(Fs, N, 0.6, vx::mul(py::float_(0.1), self.attr("minF")),
-                                                  vx::mul(py::float_(1.5), self.attr("maxF")), 0),
-                            2);
-        t = r[0];
-        F = r[1];
-    } else if (vx::eq(mt, py::int_(3))) {
-        std::vector<py::object> r = vx::dsp::unpack(c.g("noiseGenerator")(Fs, N, 0.6), 2);
-        t = r[0];
-        F = r[1];
-    } else {
-        vx::raise(PyExc_ValueError, "excitation type mt must be 0, 1, 2 or 3");
-    }
-    self.attr("setValue2D")(t, F, self.attr("forceP"));
-}
-
-// A simulation takes its rate from the second time value: fewer than two
-// samples are refused (IndexError, as t[1] would) before anything changes.
-void twoSamples(const Call& c, const char* arg, handle v) {
-    py::object n = lengthOf(v);
-    if (!n.is_none() && vx::lt(n, py::int_(2)))
-        vx::raise(PyExc_IndexError, c.qualname() + ": " + arg +
-                                        " must hold at least two samples (the rate is 1/t[1]), not " +
-                                        std::string(vx::pyStr(n)));
+    storeRun(self, ownRun(c, self, self.attr("deg"), self.attr("sys"), storedResonances(self), self.attr("mt")));
 }
 
 void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
-    twoSamples(c, "t", t);
-    checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(t));
-    py::object Fs = vx::div(py::int_(1), t[py::int_(1)]);
-    py::object deg = self.attr("deg"), tout, yout;
-    if (vx::gt(deg, py::int_(0))) {
-        yout = vx::dsp::unpack(self.attr("sys").attr("getTimeResponse")(deg, P, t, F), 2)[1];
-        tout = py::reinterpret_borrow<py::object>(t);
-    } else {
-        std::vector<py::object> r = vx::dsp::unpack(c.g("ct").attr("forced_response")(self.attr("sys"), t, F), 2);
-        tout = r[0];
-        yout = r[1];
-    }
-    self.attr("Fs") = Fs;
-    self.attr("F") = F;
-    self.attr("tout") = tout;
-    self.attr("yout") = yout;
-    self.attr("sendData")();
+    storeRun(self, simulate(c, c.qualname(), self.attr("deg"), self.attr("sys"), t, F, P));
 }
 
 // A force index outside the chain (numpy's index rule) is refused.
@@ -292,15 +324,14 @@ void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
     if (!vx::gt(dt, py::int_(0)))
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": dt (the sample step) must be above 0, not " + std::string(vx::pyStr(dt)));
-    twoSamples(c, "F", F);
+    twoSamples(c.qualname(), "F", F);
     checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(F));
-    py::object Fs = vx::div(py::int_(1), dt);
     checkForce(self, P);
     py::object N = py::int_(py::len(F));
     py::object t = vx::mul(c.g("np").attr("arange")(N), dt);
-    self.attr("Fs") = Fs;
+    Simulation s = simulate(c, "QvTester.setValue2D", self.attr("deg"), self.attr("sys"), t, F, P);
     self.attr("N") = N;
-    self.attr("setValue2D")(t, F, P);
+    storeRun(self, s);
 }
 
 // The response of column col (a 1-D chain response is one column); the whole

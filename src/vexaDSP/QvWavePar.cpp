@@ -21,12 +21,25 @@ void init(handle self, handle N) {
     self.attr("wavepar") = zeros;
 }
 
-void working(Call& c, handle self) {
-    WavePar w = wavePar(c, self.attr("Fs"), self.attr("N"), self.attr("data"));
-    py::object vals[] = {w.F, w.T, w.PP, w.R, w.std, w.M, w.kk};
-    for (int i = 0; i < 7; ++i) fire(self, kLists[i], vals[i]);
-    py::object wp = self.attr("wavepar");
-    for (int i = 0; i < 7; ++i) wp[py::int_(i)] = vals[i];
+// The parameters of an input, computed first; the push stores them and calls the lists.
+std::function<void()> parameters(const Call& c, handle self, handle N, handle Fs, handle data) {
+    WavePar w = wavePar(c, Fs, N, data);
+    py::object me = py::reinterpret_borrow<py::object>(self);
+    return [me, w] {
+        py::object vals[] = {w.F, w.T, w.PP, w.R, w.std, w.M, w.kk};
+        for (int i = 0; i < 7; ++i) fire(me, kLists[i], vals[i]);
+        py::object wp = me.attr("wavepar");
+        for (int i = 0; i < 7; ++i) wp[py::int_(i)] = vals[i];
+    };
+}
+
+void working(Call& c, handle self) { parameters(c, self, self.attr("N"), self.attr("Fs"), self.attr("data"))(); }
+
+// setValue2D (fromTime) and setValue2DX.
+template <bool fromTime>
+void input(Call& c, handle self, handle rate, handle x) {
+    analysisInput(c, self, rate, x, fromTime, true,
+                  [&](handle N, handle Fs, handle data) { return parameters(c, self, N, Fs, data); });
 }
 
 }  // namespace
@@ -34,10 +47,8 @@ void working(Call& c, handle self) {
 VX_DEFINE(vexaDSP, QvWavePar) {
     m.cls("QvWavePar")
         .def("__init__", init, {"self", vx::P("N", 0).number()})
-        .def("setValue2D", [](handle self, handle t, handle x) { analysisInput(self, t, x, true, true); },
-             {"self", vx::P("t").array(), vx::P("x").array()})
-        .def("setValue2DX", [](handle self, handle dx, handle x) { analysisInput(self, dx, x, false, true); },
-             {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2D", input<true>, {"self", vx::P("t").array(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
+        .def("setValue2DX", input<false>, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
         .def("working", working, {"self"}, vx::nogil(vx::kNoGilSize))
         .def("getArrayWavePar", [](handle self) -> py::object { return self.attr("wavepar"); }, {"self"})
         .def("addCallBackVSFre", addTo<kFre>, {"self", "fun"})

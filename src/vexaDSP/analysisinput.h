@@ -1,24 +1,33 @@
 // Input of the analysis blocks (QvSpectrum, QvWavePar): first column of a 2-D
 // array, N = its length capped by len, Fs from the time array or the step.
-// Everything is computed before anything is stored, so a failed input leaves
-// the block as it was.
+// The input and what the block makes of it are computed before anything is
+// stored, so a refused input leaves the block as it was.
 #pragma once
+#include <functional>
+
+#include "../core/convert.h"
 #include "blocks.h"
 
 namespace vx::dsp {
 
+// What the block makes of an input (N, Fs, samples) before anything is
+// stored: the push that stores its results and calls its lists.
+using Analysis = std::function<std::function<void()>(py::handle N, py::handle Fs, py::handle data)>;
+
 // rate: the time array t (Fs = 1 / (t[2] - t[1])) when fromTime, else the
-// step dx (Fs = 1 / dx).  Stores N, Fs and the samples (cut to N when cut is
-// set) as data, then runs working.
-inline void analysisInput(py::handle self, py::handle rate, py::handle x, bool fromTime, bool cut) {
-    py::object data = firstColumn(x);
+// step dx (Fs = 1 / dx).  The samples are cut to N when cut is set.  Stores
+// N, Fs and the samples as data once analysis has made its push, then runs it.
+inline void analysisInput(const Call& c, py::handle self, py::handle rate, py::handle x, bool fromTime, bool cut,
+                          const Analysis& analysis) {
+    py::object data = firstColumn(needArray(c.qualname(), "x", x));
     py::object N = py::int_(py::len(data));
     py::object Fs = fromTime ? div(py::int_(1), sub(rate[py::int_(2)], rate[py::int_(1)])) : div(py::int_(1), rate);
     py::object cap = self.attr("len");
     if (gt(cap, py::int_(0)) && lt(cap, N)) N = cap;
     if (cut) data = data[py::slice(py::int_(0), N, py::none())];
+    std::function<void()> push = analysis(N, Fs, data);
     store(self, {{"N", N}, {"Fs", Fs}, {"data", data}});
-    runWorking(self);
+    push();
 }
 
 }  // namespace vx::dsp

@@ -21,15 +21,4 @@ void addTo(py::handle self, py::handle fun) {
 }
 inline constexpr char kCallBack[] = "callBack", kCallBack1[] = "callBack1";
 
-// setValue2DX(dx, x) of the blocks fed (step, samples): the first column of a
-// 2-D x, N = its length, Fs = 1 / dx when rate is set, the samples as data,
-// then working.
-inline void takeBlock(py::handle self, py::handle dx, py::handle x, bool rate) {
-    py::object data = firstColumn(x);
-    self.attr("N") = py::int_(py::len(data));
-    if (rate) self.attr("Fs") = div(py::int_(1), dx);
-    self.attr("data") = data;
-    runWorking(self);
-}
-
 }  // namespace vx::dsp

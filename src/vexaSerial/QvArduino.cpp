@@ -54,10 +54,14 @@ void dropPort(handle dev) {
 }
 
 py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
-    if (vx::eq(self.attr("mST"), py::int_(1))) {
-        // A poll thread that ended on an error leaves a dead connection: open again.
-        bool ended = vx::hasattr(self, "Rec") && !vx::truthy(self.attr("Rec").attr("is_alive")());
-        if (!ended) return py::str("Connected");
+    bool open = vx::eq(self.attr("mST"), py::int_(1));
+    // A poll thread that ended on an error leaves a dead connection: open again.
+    bool ended = open && vx::hasattr(self, "Rec") && !vx::truthy(self.attr("Rec").attr("is_alive")());
+    if (open && !ended) return py::str("Connected");
+    // A port name is a text: anything else (None too, which the serial library
+    // takes as "open nothing") is refused before the old port or mDevice changes.
+    vx::checkKind(c.qualname(), "mCOM", vx::Kind::text, false, mCOM);
+    if (ended) {
         dropPort(self.attr("mDevice"));
         self.attr("mST") = 0;
     }

@@ -18,9 +18,6 @@ TALLY = {"tk": Tally(), "dsp": Tally()}
 # test passes either way.
 KNOWN = {
     "QvColormesh.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvCorr.setValue2DX_Y": "a refusal changes state or picture (not mended yet)",
-    "QvCorr.setValue3D_XY": "a refusal changes state or picture (not mended yet)",
-    "QvGenerator.setVSLen": "a refusal changes state or picture (mended by the block change)",
     "QvListBox.setValueSingle": "the twin's select_set takes the exported selection from the other list box "
     "(Tk's default export is kept on purpose); the refusal itself changes nothing",
     "QvPlot3D.addValue3D": "a refusal changes state or picture (not mended yet)",
@@ -31,7 +28,6 @@ KNOWN = {
     "QvScatter.setValue3DC": "a refusal changes state or picture (not mended yet)",
     "QvSemilogX.addValue2DX": "samples near the float limit (1e308) pass every check and make matplotlib's "
     "ticker fail while the figure is drawn, after the curve was added (a draw-time failure, not the data's shape)",
-    "QvSpectgram.setValue2DX": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.loglog": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.plot": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.semilogx": "a refusal changes state or picture (not mended yet)",
@@ -45,8 +41,6 @@ KNOWN = {
     "QvSubPlots.semilogx": "a refusal changes state or picture (not mended yet)",
     "QvSubPlots.semilogy": "a refusal changes state or picture (not mended yet)",
     "QvSubPlots.stem": "a refusal changes state or picture (not mended yet)",
-    "QvTester.setVIB3": "a refusal changes state or picture (mended by the refusal change)",
-    "QvWavePar.setValue2DX": "a refusal changes state or picture (not mended yet)",
     "QvwaterFall.setValue3D": "a refusal changes state or picture (not mended yet)",
 }
 

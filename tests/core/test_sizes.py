@@ -83,7 +83,7 @@ SIZES = [
     ("ADSREnvelop N", "", "dsp.ADSREnvelop(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator N", "", "dsp.QvGenerator(N=a)", (16, 0), (2**24 + 1, 0), ValueError, False),
     ("QvGenerator.setVSLen", "", "dsp.QvGenerator(N=16).setVSLen(a)", (16, 0), (2**24 + 1, 0), ValueError, False),
-    ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((1, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
+    ("QvCorr N", "", "dsp.QvCorr(N=a).setValue2DX_XX(0.1, np.ones((4, 1)))", (4, 0), (2**24 + 1, 0), ValueError,
      False),
     ("QvArduino mLen", "", "ser.QvArduino(100, a)", (16, 0), (2**23 + 1, 0), ValueError, False),
     ("QvPdfCdf M edges", "", "dsp.QvPdfCdf(M=a).setValue2DX(0.001, np.arange(16.0))", (4, 0), (10**7 + 1, 0),

@@ -81,13 +81,13 @@ def test_spectgram_failures_keep_the_last_result():
     x = np.random.default_rng(2).standard_normal((2048, 2))
     b.setValue2DX(0.001, x)
     assert b.N == 2048 and np.array_equal(b.data, x[:, 0])
-    S = b.Sxx
-    with pytest.raises(ValueError):
+    S, data = b.Sxx, b.data
+    with pytest.raises(ValueError, match=r"^QvSpectgram\.setValue2DX: x must hold more samples than the overlap"):
         b.setValue2DX(0.001, np.ones(100))  # overlap not below the shortened segment
-    assert b.Sxx is S and b.N == 100
+    assert b.Sxx is S and b.data is data and b.N == 2048
     with pytest.raises(ZeroDivisionError):
         b.setValue2DX(0, np.ones(4096))
-    assert b.N == 4096 and b.Fs == 1000
+    assert b.Sxx is S and b.data is data and b.N == 2048 and b.Fs == 1000
 
 
 # ---------------------------------------------------------------- QvPdfCdf

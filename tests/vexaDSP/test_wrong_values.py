@@ -54,3 +54,65 @@ def test_the_analysis_blocks_take_lists_as_arrays():
         assert np.array_equal(a.data, b.data) and a.N == b.N and a.Fs == b.Fs
         with pytest.raises(TypeError, match=r"^%s.setValue2DX: dx must be a number" % make.__name__):
             a.setValue2DX("0.001", x)
+
+
+def corr(N=0, x_first=False):
+    b = dsp.QvCorr(N)
+    b.setValue3D_XY(0.1, np.arange(32.0), np.ones(32))
+    if x_first:
+        b.setValue2DX_X(0.1, np.arange(16.0))
+    return b
+
+
+def primed(make, call):
+    b = make()
+    call(b)
+    return b
+
+
+S = np.sin(np.arange(1024.0))
+T = np.arange(16) * 0.01
+# (block with a first good input, the refused call, its error, the message's start)
+REFUSED = [
+    (corr, lambda b: b.setValue3D_XY(0.1, np.ones(16), np.ones(8)), ValueError,
+     r"QvCorr\.setValue3D_XY: y must hold at least 16 samples \(the length of the first channel\), not 8"),
+    (corr, lambda b: b.setValue3D_XY(0.1, np.ones((0, 3)), np.ones(16)), ValueError,
+     r"QvCorr\.setValue3D_XY: x must hold at least one sample, not 0"),
+    (lambda: corr(20), lambda b: b.setValue2DX_XX(0.1, np.ones((16, 2))), ValueError,
+     r"QvCorr\.setValue2DX_XX: x must hold at least 20 samples \(N\), not 16"),
+    (lambda: corr(4), lambda b: b.setValue2DX_XX(0.1, np.ones(1)), ValueError,  # pushed a t of 7, a y of 1
+     r"QvCorr\.setValue2DX_XX: x must hold at least 4 samples \(N\), not 1"),
+    (lambda: corr(x_first=True), lambda b: b.setValue2DX_Y(0.1, np.array([])), ValueError,
+     r"QvCorr\.setValue2DX_Y: x must hold at least 16 samples"),
+    (lambda: corr(x_first=True), lambda b: b.setValue2DX_Y(0.1, np.zeros((3, 4))), ValueError,
+     r"QvCorr\.setValue2DX_Y: x must hold at least 16 samples .*, not 3"),
+    (corr, lambda b: b.setValue2DX_X(0.1, 2.0), TypeError, r"QvCorr\.setValue2DX_X: x must be an array"),
+    (lambda: primed(dsp.QvWavePar, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2DX(0.01, np.array([])),
+     ValueError, None),
+    (lambda: primed(dsp.QvSpectrum, lambda b: b.setValue2D(T, S[:16])), lambda b: b.setValue2D(T, np.ones((0, 2))),
+     ValueError, None),
+    (lambda: primed(dsp.QvSpectgram, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2DX(0.01, np.ones((3, 4))),
+     ValueError, r"QvSpectgram\.setValue2DX: x must hold more samples than the overlap \(128\), not 3"),
+    (dsp.QvGenerator, lambda b: b.setVSLen(-1e308), ValueError, None),
+    (dsp.QvGenerator, lambda b: b.setVSFs(0), ZeroDivisionError, None),
+    (dsp.QvTester, lambda b: b.setVIB3(k1=-1e308), np.linalg.LinAlgError, None),
+]
+PUSHES = {"QvCorr": ("addCallBack2D", "addCallBack2DCorrect"), "QvWavePar": ("addCallBackVSFre",),
+          "QvSpectrum": ("addCallBack2DAmp", "addCallBack2DAmpA", "addCallBack2DPower"),
+          "QvSpectgram": ("addCallBack3D",), "QvGenerator": ("addCallBack2D", "addCallBack2DX"),
+          "QvTester": ("addCallBack2DXF", "addCallBack2DXR")}
+
+
+@pytest.mark.parametrize("make, call, exc, message", REFUSED)
+def test_a_refused_input_stores_nothing_and_pushes_nothing(make, call, exc, message):
+    b = make()
+    pushed = []
+    for add in PUSHES[type(b).__name__]:
+        getattr(b, add)(lambda *a: pushed.append(a))
+    before = dict(vars(b))
+    lists = {k: list(v) for k, v in before.items() if isinstance(v, list)}
+    with pytest.raises(exc, match=None if message is None else "^" + message):
+        call(b)
+    now = vars(b)
+    assert now.keys() == before.keys() and [k for k in now if now[k] is not before[k]] == []
+    assert {k: list(now[k]) for k in lists} == lists and pushed == []

@@ -53,6 +53,23 @@ def test_not_connected_sends_nothing(ser, board, open_driver):
     assert board.received == b""
 
 
+def test_a_port_name_that_is_no_text_is_refused_before_anything_changes(ser, board, open_driver):
+    d = open_driver()
+    for bad in (None, b"/dev/ttyS0", 3):
+        with pytest.raises(TypeError, match=r"^QvArduino\.openCOM: mCOM must be text"):
+            d.openCOM(bad, 9600)
+        assert d.mDevice == 0 and d.mST == 0
+    assert d.openCOM(board.path, 9600) == "Conn..."
+    assert d.openCOM(None, 9600) == "Connected"  # open: whatever is named
+    port, rec = d.mDevice, d.Rec
+    rec.st = 1  # a poll that ended leaves a dead connection, which a good call opens again
+    rec.join(5)
+    with pytest.raises(TypeError, match="mCOM"):
+        d.openCOM(None, 9600)
+    assert d.mST == 1 and d.mDevice is port and port.is_open
+    assert d.openCOM(board.path, 9600) == "Conn..." and not port.is_open and d.Rec is not rec
+
+
 def test_failed_start_closes_port(ser, board, open_driver, monkeypatch):
     d = open_driver()
 

@@ -4,8 +4,7 @@ sweep of tests/value_sweep.py over QvArduino's constructor and openCOM."""
 from tests.value_sweep import EDGE, Tally, attempt, findings, short, snapshot, sweep_constructor, verdict
 
 # Findings not mended here: expected to fail until they are.
-KNOWN = {"QvArduino.openCOM": "openCOM(None) keeps an unopened port in mDevice before refusing (not mended yet: "
-                              "a failed start keeps its closed port there on purpose)"}
+KNOWN = {}
 
 
 def test_driver_after_a_refusal_the_good_call_works_as_on_a_fresh_driver(ser, board, open_driver):
