@@ -1,14 +1,20 @@
 // Bar, pie, polar, 3-D, surface and contour chart operations of both control modules (charts3.h).
 #include "charts3.h"
 
+#include "panels/args.h"
 #include "redraw.h"
 
+#include "../core/convert.h"
+
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 using namespace pybind11::literals;
 
 namespace vx::charts {
+
+namespace args = vx::panels::args;
 
 namespace {
 
@@ -20,6 +26,30 @@ bool storeXYZ(py::handle self, py::handle x, py::handle y, py::handle z) {
     self.attr("y") = y;
     self.attr("z") = z;
     return isInt(x);
+}
+
+// plot_surface's data: z of two dimensions, x and y broadcasting with it to
+// two dimensions (ValueError, as matplotlib).
+void surfaceGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
+    py::object X = args::numbers(where, "x", x), Y = args::numbers(where, "y", y), Z = args::numbers(where, "z", z);
+    args::Dims all = args::shape(Z);
+    if (all.size() != 2) wrongArgument(PyExc_ValueError, where, "z", "a 2-D array", z);
+    for (auto [n, v, a] : {std::tuple<const char*, py::handle, py::handle>{"x", x, X}, {"y", y, Y}})
+        if (!args::broadcast(args::shape(a), all, all) || all.size() != 2)
+            wrongArgument(PyExc_ValueError, where, n, "an array that broadcasts with z", v);
+}
+
+// contourf's data: z of at least 2 x 2 values, x and y of its shape, or 1-D
+// of its columns (x) and rows (y) (TypeError, as matplotlib).
+void contourGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
+    py::object X = args::numbers(where, "x", x), Y = args::numbers(where, "y", y), Z = args::numbers(where, "z", z);
+    args::Dims zs = args::shape(Z), xs = args::shape(X), ys = args::shape(Y);
+    if (zs.size() != 2 || zs[0] < 2 || zs[1] < 2)
+        wrongArgument(PyExc_TypeError, where, "z", "a 2-D array of at least 2 x 2 values", z);
+    bool flat = xs == args::Dims{zs[1]};
+    if (!flat && xs != zs) wrongArgument(PyExc_TypeError, where, "x", "of z's shape or 1-D of z's column count", x);
+    if (flat ? ys != args::Dims{zs[0]} : ys != zs)
+        wrongArgument(PyExc_TypeError, where, "y", flat ? "1-D of z's row count (as x)" : "of z's shape (as x)", y);
 }
 
 }  // namespace
@@ -94,13 +124,43 @@ void polarAddValue2D(py::handle self, py::handle t, py::handle x) {
     self.attr("xx").attr("append")(x);
 }
 
-void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {
-    if (eq(s, py::int_(0))) {
-        ax.attr("plot3D")(x, y, z, "color"_a = c);
-    } else if (eq(s, py::int_(1))) {
-        ax.attr("stem")(x, y, z, "markerfmt"_a = " ", "linefmt"_a = c);
-    } else if (eq(s, py::int_(2))) {
-        ax.attr("scatter")(x, y, z);
+Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {
+    int style = -1;
+    for (int n = 0; n < 3 && style < 0; ++n)
+        if (eq(s, py::int_(n))) style = n;
+    Set3D d{py::reinterpret_borrow<py::object>(x), py::reinterpret_borrow<py::object>(y),
+            py::reinterpret_borrow<py::object>(z), py::reinterpret_borrow<py::object>(c), style};
+    if (style < 0) return d;
+    py::object X = args::numbers(where, "x", x), Y = args::numbers(where, "y", y), Z = args::numbers(where, "z", z);
+    args::Dims xs = args::shape(X), zs = args::shape(Z), all;
+    if (style < 2) {  // a line, or stems with their markers drawn as one
+        if (style == 1)
+            for (auto [n, v, a] :
+                 {std::tuple<const char*, py::handle, py::handle>{"x", x, X}, {"y", y, Y}, {"z", z, Z}})
+                if (a.attr("ndim").cast<int>() < 1 || a.attr("size").cast<Py_ssize_t>() < 1)
+                    wrongArgument(PyExc_ValueError, where, n, "an array of at least one value", v);
+        args::sameLength(where, "x", X, "y", Y);
+        if (!args::broadcast(zs, xs, all) || all != xs)
+            wrongArgument(PyExc_ValueError, where, "z", "a number or of x's shape", z);
+        if (style == 0)
+            args::colour(where, "c", c);
+        else
+            args::lineFormat(where, "c", c);
+    } else {
+        auto size = [](py::handle a) { return args::Dims{a.attr("size").cast<Py_ssize_t>()}; };
+        if (!args::broadcast(size(X), size(Y), all)) args::sameSize(where, "x", X, "y", Y);
+        if (!args::broadcast(all, size(Z), all)) args::sameSize(where, "x", X, "z", Z);
+    }
+    return d;
+}
+
+void draw3D(py::handle ax, const Set3D& d) {
+    if (d.style == 0) {
+        ax.attr("plot3D")(d.x, d.y, d.z, "color"_a = d.c);
+    } else if (d.style == 1) {
+        ax.attr("stem")(d.x, d.y, d.z, "markerfmt"_a = " ", "linefmt"_a = d.c);
+    } else if (d.style == 2) {
+        ax.attr("scatter")(d.x, d.y, d.z);
     }
 }
 
@@ -119,14 +179,17 @@ void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1
         self.attr(n) = v;
 }
 
-bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, const char* gridColour) {
+std::optional<Set3D> plot3DPrepare(const Call& call, py::handle self, py::handle x, py::handle y, py::handle z,
+                                   py::handle c, py::handle s, const char* gridColour) {
+    std::optional<Set3D> d;
+    if (!isInt(x)) d = check3D(call.qualname(), x, y, z, c, s);
     self.attr("x") = x;
     self.attr("y") = y;
     self.attr("z") = z;
     self.attr("xx") = py::list();
     self.attr("yy") = py::list();
     self.attr("zz") = py::list();
-    if (isInt(x)) return false;
+    if (!d) return d;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     const char* limits[][3] = {
@@ -150,7 +213,7 @@ bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, co
         fig.attr("gca")().attr("set_box_aspect")(
             py::make_tuple(div(self.attr("w"), self.attr("h")), py::int_(1), py::float_(0.7)));
     }
-    return true;
+    return d;
 }
 
 py::object plot3DSetInner(Call& call, py::handle self, py::handle event) {
@@ -170,15 +233,18 @@ py::object plot3DSetInner(Call& call, py::handle self, py::handle event) {
     return none();
 }
 
-void plot3DAddValue3D(py::handle self, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {
+void plot3DAddValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z, py::handle c,
+                      py::handle s) {
+    Set3D d = check3D(call.qualname(), x, y, z, c, s);
+    draw3D(self.attr("ax"), d);
     self.attr("xx").attr("append")(x);
     self.attr("yy").attr("append")(y);
     self.attr("zz").attr("append")(z);
-    draw3D(self.attr("ax"), x, y, z, c, s);
     redraw(self);
 }
 
 void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z) {
+    if (!isInt(x)) surfaceGrid(call.qualname(), x, y, z);
     if (storeXYZ(self, x, y, z)) return;
     py::object fig = self.attr("fig");
     fig.attr("clear")();
@@ -207,7 +273,8 @@ py::object surfaceSetInner(Call& call, py::handle self, py::handle event) {
     return none();
 }
 
-void contourSetValue3D(py::handle self, py::handle x, py::handle y, py::handle z) {
+void contourSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z) {
+    if (!isInt(x)) contourGrid(call.qualname(), x, y, z);
     if (storeXYZ(self, x, y, z)) return;
     py::object fig = self.attr("fig");
     fig.attr("clear")();

@@ -7,6 +7,9 @@
 #pragma once
 #include "../core/vexa.h"
 
+#include <optional>
+#include <string>
+
 namespace vx::charts {
 
 // QvPlotBar.setInner(event): plt.bar(t, x), plt.grid(), plt.show() into
@@ -36,37 +39,55 @@ void polarAddValue2D(py::handle self, py::handle t, py::handle x);
 // QvPlot3D's colours and limit pairs, stored as given.
 void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
                  py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh);
-// One data set drawn on the 3-D axes ax in style s: 0 a line (plot3D, colour
-// c), 1 stems (linefmt c, no marker), 2 markers (scatter, default colour),
-// any other value nothing.
-void draw3D(py::handle ax, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
-// QvPlot3D.setValue3D(x, y, z, c, s) up to its drawing: stores x, y, z and
-// empties xx, yy, zz; false for an int x (nothing drawn).  Else ax cleared,
+// One data set of the 3-D chart, checked by check3D; style is 0, 1, 2 or -1
+// (any other s: nothing drawn).
+struct Set3D {
+    py::object x, y, z, c;
+    int style;
+};
+// The data set (x, y, z) drawn in style s with colour c, refused before
+// anything is stored or drawn unless it is one matplotlib draws: style 0 (a
+// line) x and y of equal length (a number counting as one value), z a number
+// or of x's shape, c a colour or None; style 1 (stems) as a line, with x, y
+// and z arrays of at least one value and c a line format; style 2
+// (markers) x, y and z flattened to one size (a single value going with any).
+// Another s takes anything.  where names the call in the message.
+Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+// The data set drawn on the 3-D axes ax: 0 a line (plot3D, colour c), 1 stems
+// (linefmt c, no marker), 2 markers (scatter, default colour), -1 nothing.
+void draw3D(py::handle ax, const Set3D& d);
+// QvPlot3D.setValue3D(x, y, z, c, s) up to its drawing: for data (x no int)
+// the set checked first (check3D); then x, y, z stored and xx, yy, zz
+// emptied; nothing more for an int x (no set returned).  Else ax cleared,
 // each differing limit pair (xlow, xhigh ...) applied, face cb1, ticks cf1,
 // grid lines 0.25 wide, coloured cf2 on the axes whose letters gridColour
 // names ("xyz"), and, when rate != 0, the enlarged box of proportions
-// (w / h, 1, 0.7).  The caller then draws with draw3D and redraws.
-bool plot3DPrepare(py::handle self, py::handle x, py::handle y, py::handle z, const char* gridColour);
+// (w / h, 1, 0.7).  The caller then draws the set with draw3D and redraws.
+std::optional<Set3D> plot3DPrepare(const Call& call, py::handle self, py::handle x, py::handle y, py::handle z,
+                                   py::handle c, py::handle s, const char* gridColour);
 // QvPlot3D.setInner(event): a new pyplot figure with 3-D axes, every data set
 // (x, y, z and the added xx, yy, zz) drawn as a line, plt.show().
 py::object plot3DSetInner(Call& call, py::handle self, py::handle event);
-// QvPlot3D.addValue3D(x, y, z, c, s): appended to xx, yy, zz, drawn on ax in
-// style s, chart drawn.
-void plot3DAddValue3D(py::handle self, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+// QvPlot3D.addValue3D(x, y, z, c, s): the set checked (check3D), drawn on ax
+// in style s, appended to xx, yy, zz, chart drawn.
+void plot3DAddValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z, py::handle c,
+                      py::handle s);
 
-// QvPlotSurface.setValue3D(x, y, z): stores x, y, z; an int x draws nothing;
-// else fig cleared, a new 3-D axes of fig stored as ax, the enlarged box of
-// proportions (w / h, 1, 0.7), the coolwarm surface with a colour bar
-// (shrink 0.7), the title, chart drawn.
+// QvPlotSurface.setValue3D(x, y, z): for data (x no int) a 2-D z of at least
+// one value, and x and y that broadcast with it, else refused before anything
+// changes; stores x, y, z; an int x draws nothing; else fig cleared, a new 3-D axes of fig stored as ax, the enlarged
+// box of proportions (w / h, 1, 0.7), the coolwarm surface with a colour bar (shrink 0.7), the title, chart drawn.
 void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
 // QvPlotSurface.setInner(event): the surface with its colour bar in a new
 // pyplot figure, plt.show().
 py::object surfaceSetInner(Call& call, py::handle self, py::handle event);
 
-// QvPlotContour.setValue3D(x, y, z): stores x, y, z; an int x draws nothing;
-// else fig cleared, filled contours of z in scale levels and colour map
-// color on a new axes of fig, the title, a colour bar, chart drawn.
-void contourSetValue3D(py::handle self, py::handle x, py::handle y, py::handle z);
+// QvPlotContour.setValue3D(x, y, z): for data (x no int) a 2-D z of at least
+// 2 x 2 values, x and y either of its shape or 1-D of its columns and rows,
+// else refused before anything changes; stores x, y, z; an int x draws
+// nothing; else fig cleared, filled contours of z in scale levels and colour
+// map color on a new axes of fig, the title, a colour bar, chart drawn.
+void contourSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
 // QvPlotContour.setInner(event): the contours with a colour bar in a new
 // pyplot figure, plt.show().
 py::object contourSetInner(Call& call, py::handle self, py::handle event);

@@ -27,11 +27,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 void setValue3D(vx::Call& call, handle self, handle x, handle y, handle z, handle c, handle s) {
-    if (!vx::charts::plot3DPrepare(self, x, y, z, "xy")) return;
+    auto d = vx::charts::plot3DPrepare(call, self, x, y, z, c, s, "xy");
+    if (!d) return;
     py::object ax = self.attr("ax");
     py::object pane = call.g("mcolors").attr("to_rgb")(self.attr("cb2"));
     for (const char* a : {"xaxis", "yaxis", "zaxis"}) ax.attr(a).attr("set_pane_color")(pane);
-    vx::charts::draw3D(ax, x, y, z, c, s);
+    vx::charts::draw3D(ax, *d);
     vx::charts::redraw(self);
 }
 

@@ -44,8 +44,9 @@ Xyz xyz(const vx::Call& c, handle x, handle y, handle z) {
 
 void setValue3D(vx::Call& call, handle self, handle x0, handle y0, handle z0, handle c, handle s) {
     Xyz d = xyz(call, x0, y0, z0);
-    if (!vx::charts::plot3DPrepare(self, d.x, d.y, d.z, "xyz")) return;
-    vx::charts::draw3D(self.attr("ax"), d.x, d.y, d.z, c, s);
+    auto set = vx::charts::plot3DPrepare(call, self, d.x, d.y, d.z, c, s, "xyz");
+    if (!set) return;
+    vx::charts::draw3D(self.attr("ax"), *set);
     vx::charts::redraw(self);
 }
 
@@ -80,7 +81,7 @@ void surfaceSet(vx::Call& c, handle self, handle x, handle y, handle z) {
 
 void contourSet(vx::Call& c, handle self, handle x, handle y, handle z) {
     Xyz d = xyz(c, x, y, z);
-    vx::charts::contourSetValue3D(self, d.x, d.y, d.z);
+    vx::charts::contourSetValue3D(c, self, d.x, d.y, d.z);
 }
 
 }  // namespace

@@ -17,31 +17,10 @@ TALLY = {"tk": Tally(), "dsp": Tally()}
 # block changes are mended there): expected to fail until they are, so the
 # test passes either way.
 KNOWN = {
-    "QvColormesh.setValue3D": "a refusal changes state or picture (not mended yet)",
     "QvListBox.setValueSingle": "the twin's select_set takes the exported selection from the other list box "
     "(Tk's default export is kept on purpose); the refusal itself changes nothing",
-    "QvPlot3D.addValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvPlot3D.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotContour.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotSurface.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvScatter.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvScatter.setValue3DC": "a refusal changes state or picture (not mended yet)",
     "QvSemilogX.addValue2DX": "samples near the float limit (1e308) pass every check and make matplotlib's "
     "ticker fail while the figure is drawn, after the curve was added (a draw-time failure, not the data's shape)",
-    "QvSubPlot.loglog": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.plot": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.semilogx": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.semilogy": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.setValue2D1": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.setValue2D2": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.setValue2DX": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlot.stem": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlots.loglog": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlots.plot": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlots.semilogx": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlots.semilogy": "a refusal changes state or picture (not mended yet)",
-    "QvSubPlots.stem": "a refusal changes state or picture (not mended yet)",
-    "QvwaterFall.setValue3D": "a refusal changes state or picture (not mended yet)",
 }
 
 # Setters the sweep leaves out: they start a timer or a thread.

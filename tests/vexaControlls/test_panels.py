@@ -165,9 +165,12 @@ def test_subplot_index_errors_and_failed_drawing(win):
     with pytest.raises(IndexError):
         p.setYlim(17, 0, 1)
     p.plot(1, t, t)
-    with pytest.raises(ValueError):
-        p.plot(1, t, t[:3])
-    assert p.curve[0] == 0 and len(p.axes[0].lines) == 0  # emptied right after the removal
+    shown = p.curve[0]
+    calls = [(n, (1,)) for n in ("plot", "stem", "semilogx", "semilogy", "loglog", "setValue2DX")]
+    for name, k in calls + [("setValue2D1", ())]:
+        with pytest.raises(ValueError, match=r"QvSubPlot\.%s: t and x must be of equal length, not 5 and 3" % name):
+            getattr(p, name)(*k, t, t[:3])
+        assert p.curve[0] is shown and list(p.axes[0].lines) == shown  # refused before the shown curve goes
     p.stem(1, t, t)
     assert isinstance(p.curve[0], StemContainer)
 

@@ -287,9 +287,12 @@ def test_subplot_index_errors_and_failed_drawing(qv, qwin):
     with pytest.raises(IndexError):
         short.setValue2D2(t, t)
     p.plot(1, t, t)
-    with pytest.raises(ValueError):
-        p.plot(1, t, t[:3])
-    assert p.curve[0] == 0 and p.axes[0].get_lines() == []  # no stale drawing left
+    shown = p.curve[0]
+    calls = [(n, (1,)) for n in ("plot", "stem", "semilogx", "semilogy", "loglog", "setValue2DX")]
+    for name, k in calls + [("setValue2D1", ())]:
+        with pytest.raises(ValueError, match=r"QvSubPlot\.%s: t and x must be of equal length, not 5 and 3" % name):
+            getattr(p, name)(*k, t, t[:3])
+        assert p.curve[0] is shown and p.axes[0].get_lines() == shown  # refused before the shown curve goes
     p.setValue2D1(t, t)
     assert len(p.axes[0].get_lines()) == 1
 

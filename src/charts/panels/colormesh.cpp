@@ -1,6 +1,12 @@
 // Colour mesh: a pcolormesh of the last map, with its limits and colour map.
 #include "../redraw.h"
+#include "args.h"
 #include "ops.h"
+
+#include "../../core/convert.h"
+
+#include <string>
+#include <tuple>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -20,7 +26,8 @@ void meshReDraw(handle self) {
     vx::charts::redraw(self);
 }
 
-void setCmap(handle self, handle ss) {
+void setCmap(Call& c, handle self, handle ss) {
+    args::colourMap(c.qualname(), "ss", ss);
     self.attr("cmap") = ss;
     self.attr("reDraw")();
 }
@@ -41,6 +48,40 @@ py::object meshInner(Call& c, handle self, handle event) {
     plt.attr("colorbar")();
     plt.attr("show")();
     return none();
+}
+
+// The grid of pcolormesh's automatic shading: Z of two dimensions; tt and ff
+// of finite values giving one corner grid, either the centres of Z's cells
+// (as many columns and rows) or their edges (one more of each).
+void meshGrid(const std::string& where, handle tt, handle ff, handle Z) {
+    py::object T = args::numbers(where, "tt", tt), F = args::numbers(where, "ff", ff);
+    args::Dims zs = args::shape(args::numbers(where, "Z", Z));
+    if (zs.size() != 2) wrongArgument(PyExc_ValueError, where, "Z", "a 2-D array", Z);
+    py::object finite = import("numpy").attr("isfinite");
+    for (auto [n, v, a] : {std::tuple<const char*, handle, handle>{"tt", tt, T}, {"ff", ff, F}})
+        if (a.attr("ndim").cast<int>() < 1 || !truthy(finite(a).attr("all")()))
+            wrongArgument(PyExc_ValueError, where, n, "an array of finite values", v);
+    args::Dims ts = args::shape(T), fs = args::shape(F);
+    Py_ssize_t nx = ts.back(), ny = fs.front();
+    // a row of times and a column of frequencies stand for the whole grid
+    auto spread = [&](const args::Dims& d, py::handle a, bool row) {
+        bool line = d.size() != 2 || d[row ? 0 : 1] == 1;
+        return line && a.attr("size").cast<Py_ssize_t>() == (row ? nx : ny) ? args::Dims{ny, nx} : d;
+    };
+    args::Dims gx = spread(ts, T, true), gy = spread(fs, F, false);
+    Py_ssize_t rows = zs[0], cols = zs[1];
+    bool corners = gx == gy && gx.size() == 2 && ((nx == cols && ny == rows) || (nx == cols + 1 && ny == rows + 1));
+    if (!corners)  // TypeError, as matplotlib
+        wrongArgument(PyExc_TypeError, where, "tt",
+                      ("of Z's " + std::to_string(cols) + " columns (or one more) as ff of its " +
+                       std::to_string(rows) + " rows (or one more)")
+                          .c_str(),
+                      tt);
+}
+
+void meshSet(Call& c, handle self, handle tt, handle ff, handle Z) {
+    meshGrid(c.qualname(), tt, ff, Z);
+    meshValue3D(self, tt, ff, Z);
 }
 
 }  // namespace
@@ -72,7 +113,7 @@ ClassDef& colormesh(ClassDef& k, Names names) {
                        }},
                       {"setValue3D",
                        [](ClassDef& c) {
-                           c.def("setValue3D", meshValue3D, {"self", "tt", "ff", "Z"}, SHOW);
+                           c.def("setValue3D", meshSet, {"self", "tt", "ff", "Z"}, SHOW);
                        }},
                       {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
 }

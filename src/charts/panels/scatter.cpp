@@ -1,6 +1,11 @@
 // Scatter chart: colour-mapped and plain point sets, kept for the pop-up.
 #include "../redraw.h"
+#include "args.h"
 #include "ops.h"
+
+#include "../../core/convert.h"
+
+#include <string>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -25,13 +30,38 @@ py::object mapped(handle self, handle target, handle tt, handle ff, handle Z) {
     return target.attr("scatter")(tt, ff, "c"_a = Z, "s"_a = self.attr("dot"), "cmap"_a = self.attr("cmap"));
 }
 
+// The points and colours of a scatter as matplotlib's scatter takes them,
+// checked before anything changes: t and x of one size; c (None for the
+// default) numbers for each point holding a finite value when mapped (Z of
+// setValue3DC), else one colour or one for each point.
+void points(const std::string& where, const char* tArg, handle t, const char* xArg, handle x, const char* cArg,
+            handle c, bool mapped) {
+    py::object T = args::numbers(where, tArg, t), X = args::numbers(where, xArg, x);
+    args::sameSize(where, tArg, T, xArg, X);
+    if (c.is_none()) return;
+    Py_ssize_t n = X.attr("size").cast<Py_ssize_t>();
+    if (mapped && !PyUnicode_Check(c.ptr())) {
+        py::object np = import("numpy");
+        py::object a = np.attr("asanyarray")(c);
+        std::string kind = py::str(a.attr("dtype").attr("kind"));
+        if (kind.find_first_of("biuf") == 0 && a.attr("size").cast<Py_ssize_t>() == n) {
+            // scatter looks for a finite value to tell numbers from colour names
+            if (a.attr("ndim").cast<int>() == 1 && n > 0 && !truthy(np.attr("isfinite")(a).attr("any")()))
+                wrongArgument(PyExc_ValueError, where, cArg, "numbers with a finite value", c);
+            return;
+        }
+    }
+    args::colours(where, cArg, c, n);
+}
+
 void keep3(handle self, handle tt, handle ff, handle Z) {
     push(self, "tt", tt);
     push(self, "ff", ff);
     push(self, "Z", Z);
 }
 
-void setValue3DC(handle self, handle tt, handle ff, handle Z) {
+void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
+    points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     self.attr("add") = 0;
@@ -43,7 +73,8 @@ void setValue3DC(handle self, handle tt, handle ff, handle Z) {
     self.attr("add") = 1;
 }
 
-void addValue3DC(handle self, handle tt, handle ff, handle Z) {
+void addValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
+    points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
     mapped(self, self.attr("ax"), tt, ff, Z);
     vx::charts::redraw(self);
     keep3(self, tt, ff, Z);
@@ -55,7 +86,8 @@ void keep2(handle self, handle t, handle x) {
     push(self, "x", x);
 }
 
-void setValue2D(handle self, handle t, handle x, handle c) {
+void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
+    points(call.qualname(), "t", t, "x", x, "c", c, false);
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     self.attr("add1") = 0;
@@ -71,7 +103,8 @@ void setValue2D(handle self, handle t, handle x, handle c) {
     self.attr("add1") = 1;
 }
 
-void addValue2D(handle self, handle t, handle x, handle c) {
+void addValue2D(Call& call, handle self, handle t, handle x, handle c) {
+    points(call.qualname(), "t", t, "x", x, "c", c, false);
     py::object colour = c.is_none() ? py::object(self.attr("cf2")) : py::reinterpret_borrow<py::object>(c);
     self.attr("ax").attr("scatter")(t, x, "color"_a = colour, "s"_a = self.attr("dot"));
     vx::charts::redraw(self);

@@ -1,6 +1,7 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
 #include "../redraw.h"
+#include "args.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -21,8 +22,16 @@ void removeDrawing(handle d) {
     }
 }
 
+// The curve (t, x) of every data setter, checked before any drawing is
+// removed: arrays (or numbers) of equal length.
+void pair(const Call& c, handle t, handle x) {
+    const std::string& where = c.qualname();
+    args::sameLength(where, "t", args::numbers(where, "t", t), "x", args::numbers(where, "x", x));
+}
+
 template <int S>
-void drawing(handle self, handle k, handle t, handle x) {
+void drawing(Call& c, handle self, handle k, handle t, handle x) {
+    pair(c, t, x);
     py::object i = sub(k, one());
     py::object curve = self.attr("curve");
     py::object old = curve[i];
@@ -50,7 +59,8 @@ void subLimit(handle self, handle k, handle a, handle b) {
     vx::charts::redraw(self);
 }
 
-void subValue2DX(handle self, handle k, handle t, handle x) {
+void subValue2DX(Call& c, handle self, handle k, handle t, handle x) {
+    pair(c, t, x);
     py::object s = self.attr("style")[sub(k, one())];
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
@@ -62,7 +72,8 @@ void subValue2DX(handle self, handle k, handle t, handle x) {
 }
 
 template <int K>
-void subValue2D(handle self, handle t, handle x) {
+void subValue2D(Call& c, handle self, handle t, handle x) {
+    pair(c, t, x);
     self.attr("setValue2DX")(K, t, x);
 }
 

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include "../../kernels/waterfall.h"
+#include "args.h"
+
+#include <cmath>
+#include <tuple>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -81,41 +85,68 @@ void addFrame(Call& c, handle self, handle M_, handle ff, handle Amp, handle d) 
 }
 
 // The shape of a map: F rows and `cols` columns, at least n of them, F the
-// number of frequencies.  Checked before the view changes.
+// number of frequencies.  Checked before anything is stored or drawn.
 struct Shape {
     size_t F, cols;
 };
-Shape mapShape(handle np, handle Z, size_t nf, size_t n) {
+Shape mapShape(const std::string& where, handle np, handle Z, size_t nf, size_t n) {
     py::tuple shape = np.attr("shape")(Z);
-    if (py::len(shape) != 2) raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
+    if (py::len(shape) != 2)
+        raise(PyExc_IndexError, where + ": Z must have two dimensions, not " + std::to_string(py::len(shape)));
     Shape s{py::cast<size_t>(shape[0]), py::cast<size_t>(shape[1])};
     if (s.F != nf)
         raise(PyExc_ValueError,
-              "QvwaterFall: the map has " + std::to_string(s.F) + " rows for " + std::to_string(nf) + " frequencies");
+              where + ": Z must have " + std::to_string(nf) + " rows (one per frequency), not " + std::to_string(s.F));
     if (s.cols < n)
-        raise(PyExc_IndexError,
-              "QvwaterFall: the map has " + std::to_string(s.cols) + " columns for " + std::to_string(n) + " frames");
+        raise(PyExc_IndexError, where + ": Z must have at least " + std::to_string(n) +
+                                    " columns (one per frame), not " + std::to_string(s.cols));
     return s;
 }
 
+// A map as reDraw reads it, checked before anything is stored or drawn.
+struct Map {
+    size_t N;
+    Shape s;
+    F64In fv, zv;
+    double fmax, tmax, zmin, zmax;
+};
+Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
+    const std::string& where = c.qualname();
+    checkFrames(where, lengthOf(tt), lengthOf(ff));
+    py::object np = c.g("np");
+    py::object T = args::numbers(where, "tt", tt), F = args::numbers(where, "ff", ff);
+    args::numbers(where, "Z", Z);
+    for (auto [n, v, a] : {std::tuple<const char*, handle, handle>{"tt", tt, T}, {"ff", ff, F}})
+        if (a.attr("ndim").cast<int>() < 1 || a.attr("size").cast<Py_ssize_t>() < 1)
+            wrongArgument(PyExc_ValueError, where, n, "an array of at least one value", v);
+    Map m{py::len(tt), {}, readF64(c, ff), {}, 0, 0, 0, 0};
+    m.s = mapShape(where, np, Z, m.fv.n, m.N);
+    m.zv = readF64(c, Z);
+    m.fmax = toDouble(np.attr("max")(F));
+    m.tmax = toDouble(np.attr("max")(T));
+    m.zmin = toDouble(np.attr("min")(Z));
+    m.zmax = toDouble(np.attr("max")(Z));
+    // The axes' limits: the largest time always, the largest frequency unless flow, fhigh set them.
+    if (!std::isfinite(m.tmax)) wrongArgument(PyExc_ValueError, where, "tt", "an array of finite times", tt);
+    if (!ne(self.attr("flow"), self.attr("fhigh")) && !std::isfinite(m.fmax * toDouble(self.attr("fscale"))))
+        wrongArgument(PyExc_ValueError, where, "ff", "an array of finite frequencies", ff);
+    if (m.tmax == 0) m.tmax = 1;  // one frame at time 0: the y range 0..1
+    return m;
+}
+
 void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
-    checkFrames(c.qualname(), lengthOf(tt), lengthOf(ff));
+    readMap(c, self, tt, ff, Z);
     meshValue3D(self, tt, ff, Z);
 }
 
 void waterfallReDraw(Call& c, handle self) {
     py::object np = c.g("np");
-    py::object tt = self.attr("tt"), ff = self.attr("ff"), Z = self.attr("Z");
-    checkFrames(c.qualname(), lengthOf(tt), lengthOf(ff));
-    size_t N = py::len(tt);
-    py::object fmaxO = np.attr("max")(ff), tmaxO = np.attr("max")(tt);
-    double zmin = toDouble(np.attr("min")(Z)), zmax = toDouble(np.attr("max")(Z));
-    F64In fv = readF64(c, ff);
-    Shape s = mapShape(np, Z, fv.n, N);
-    F64In zv = readF64(c, Z);
-    double fmax = toDouble(fmaxO), tmax = toDouble(tmaxO);
-    if (tmax == 0) tmax = 1;  // one frame at time 0: the y range 0..1
+    Map map = readMap(c, self, self.attr("tt"), self.attr("ff"), self.attr("Z"));
+    size_t N = map.N;
+    const Shape& s = map.s;
+    double fmax = map.fmax, tmax = map.tmax, zmin = map.zmin, zmax = map.zmax;
     double fscale = toDouble(self.attr("fscale"));
+    const F64In &fv = map.fv, &zv = map.zv;
 
     py::object ax = self.attr("ax");
     if (ne(self.attr("flow"), self.attr("fhigh")))

@@ -1,0 +1,74 @@
+"""Data the 3-D, surface, contour, scatter, colour-mesh and waterfall charts
+refuse, for both toolkits: each refused call names the call and the argument,
+and leaves the chart as a twin that saw only the good calls (state and
+picture, compared as the refusal sweep compares them)."""
+import re
+
+import numpy as np
+import pytest
+
+from tests.value_sweep import compare, ctor_args
+
+T = np.linspace(0.0, 1.0, 16)
+Z2 = np.outer(np.arange(1.0, 17.0), np.ones(16))
+NAN = np.full(16, np.nan)
+
+# (class, setter, good arguments, refused arguments, exception, message after "Class.setter: ")
+CASES = [
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T[:8], T), ValueError,
+     "x and y must be of equal length, not 16 and 8"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, -1, T), ValueError,
+     "x and y must be of equal length, not 16 and 1"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, T[:8]), ValueError, "z must be a number or of x's shape"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, T, -1), ValueError, "c must be a colour, not int (-1)"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, T, 1e308), ValueError, "c must be a colour"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, T, "abc", 1), ValueError, "c must be a line format"),
+    ("QvPlot3D", "addValue3D", (T, T + 1, T + 2), (T, T[:8], T), ValueError,
+     "x and y must be of equal length, not 16 and 8"),
+    ("QvPlot3D", "addValue3D", (T, T + 1, T + 2), (T, T, T, -1), ValueError, "c must be a colour"),
+    ("QvPlotSurface", "setValue3D", (T, T, Z2), (np.zeros((2, 2)), T, Z2), ValueError,
+     "x must be an array that broadcasts with z"),
+    ("QvPlotSurface", "setValue3D", (T, T, Z2), (T, [1, 2], Z2), ValueError, "y must be"),
+    ("QvPlotSurface", "setValue3D", (T, T, Z2), (T, T, T), ValueError, "z must be a 2-D array"),
+    ("QvPlotContour", "setValue3D", (T, T, Z2), (np.array([]), T, Z2), TypeError,
+     "x must be of z's shape or 1-D of z's column count"),
+    ("QvPlotContour", "setValue3D", (T, T, Z2), (T, [1, 2], Z2), TypeError, "y must be 1-D of z's row count"),
+    ("QvPlotContour", "setValue3D", (T, T, Z2), (T[:1], T[:1], Z2[:1, :1]), TypeError,
+     "z must be a 2-D array of at least 2 x 2 values"),
+    ("QvScatter", "setValue2D", (T, T), (T, T[:8]), ValueError, "t and x must be of equal length, not 16 and 8"),
+    ("QvScatter", "setValue2D", (T, T), (T, T, "no colour"), ValueError, "c must be a colour"),
+    ("QvScatter", "setValue3DC", (T, T, T), (T, T[:8], T), ValueError,
+     "tt and ff must be of equal length, not 16 and 8"),
+    ("QvScatter", "setValue3DC", (T, T, T), (T, T, NAN), ValueError, "Z must be numbers with a finite value"),
+    ("QvScatter", "addValue3DC", (T, T, T), (T, T, T[:8]), ValueError, "Z must be a colour or one for each"),
+    ("QvColormesh", "setValue3D", (T, T, Z2), (T, T[:8], Z2), TypeError, "tt must be of Z's 16 columns"),
+    ("QvColormesh", "setValue3D", (T, T, Z2), (NAN, T, Z2), ValueError, "tt must be an array of finite values"),
+    ("QvColormesh", "setCmap", ("jet",), ("abc",), ValueError, "ss must be a colour map name, not str ('abc')"),
+    ("QvwaterFall", "setValue3D", (T, T, Z2), (T, T[:8], Z2), ValueError,
+     "Z must have 8 rows (one per frequency), not 16"),
+    ("QvwaterFall", "setValue3D", (T, T, Z2), (T, T, Z2[:, :8]), IndexError,
+     "Z must have at least 16 columns (one per frame), not 8"),
+]
+# Calls that give a chart its first picture before the case's own calls.
+PRIME = {("QvColormesh", "setCmap"): ("setValue3D", (T, T, Z2))}
+
+
+def case_id(case):
+    return "%s.%s-%s" % (case[0], case[1], re.sub(r"\W+", "_", case[5])[:40])
+
+
+def check_case(mod, parent, picture, settle, case):
+    """The refused call raises and changes nothing; the good call then works as on the twin."""
+    name, setter, good, bad, error, message = case
+    cls = getattr(mod, name)
+    refused, twin = cls(*ctor_args(cls, parent)), cls(*ctor_args(cls, parent))
+    for obj in (refused, twin):
+        if (name, setter) in PRIME:
+            getattr(obj, PRIME[name, setter][0])(*PRIME[name, setter][1])
+        getattr(obj, setter)(*good)
+    with pytest.raises(error, match=re.escape("%s.%s: %s" % (name, setter, message))):
+        getattr(refused, setter)(*bad)
+    assert compare(refused, twin, picture, settle) is None
+    for obj in (refused, twin):
+        getattr(obj, setter)(*good)
+    assert compare(refused, twin, picture, settle) is None
