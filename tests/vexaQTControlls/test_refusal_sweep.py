@@ -12,28 +12,14 @@ TALLY = Tally()
 # block changes are mended there): expected to fail until they are, so the
 # test passes either way.
 KNOWN = {
-    "QvArrayX.setValue2D": "a refusal changes state or picture (mended by the block change)",
     "QvColormesh.setCmap": "a refusal changes state or picture (not mended yet)",
     "QvColormesh.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvLoglog.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvPlot.setValue2DFast": "a refusal changes state or picture (not mended yet)",
     "QvPlot3D.addValue3D": "a refusal changes state or picture (not mended yet)",
     "QvPlot3D.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotBar.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvPlotContour.setValue3D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotFast.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotFast.setValue2DX": "the next good call differs (not mended yet)",
-    "QvPlotPie.setValue2DStringSingle": "a refusal changes state or picture (not mended yet)",
-    "QvPlotPolar.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvPlotSurface.setValue3D": "a refusal changes state or picture (not mended yet)",
     "QvScatter.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvScatter.setValue3DC": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogX.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogX.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogX.setXlim": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogY.setValue2DXFast": "a refusal changes state or picture (not mended yet)",
-    "QvStem.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvStem.setValue2DFast": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.loglog": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.plot": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.semilogx": "a refusal changes state or picture (not mended yet)",
@@ -42,7 +28,6 @@ KNOWN = {
     "QvSubPlot.setValue2D2": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.setValue2DX": "a refusal changes state or picture (not mended yet)",
     "QvSubPlot.stem": "a refusal changes state or picture (not mended yet)",
-    "QvWaterFallFast.setValue2D": "a refusal changes state or picture (not mended yet)",
     "QvwaterFall.setValue3D": "a refusal changes state or picture (not mended yet)",
 }
 
