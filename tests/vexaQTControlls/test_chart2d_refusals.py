@@ -63,9 +63,9 @@ REFUSED = [
     ("QvPlotPie", "setValue2DStringSingle", (["a", "b"], X), ValueError, "t and x must be of equal length"),
     ("QvPlotPie", "setValue2DStringSingle", (None, X - 2), ValueError, "x must be an array of numbers not below 0"),
     ("QvPlotPolar", "setValue2D", ([1, 2], X), ValueError, "t and x must be of equal length"),
-    ("QvArrayX", "setValue2D", (T[:8], X), IndexError, None),
+    ("QvArrayX", "setValue2D", (T[:8], X[:12]), IndexError, None),
     ("QvArrayX", "setValue2D", (np.array([]), np.array([])), IndexError, None),
-    ("QvWaterFallFast", "setValue2D", (T[:8], X), IndexError, None),
+    ("QvWaterFallFast", "setValue2D", (T[:8], X[:12]), IndexError, None),
 ]
 
 
