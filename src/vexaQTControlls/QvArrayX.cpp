@@ -86,18 +86,27 @@ void reduceToPixels(vx::Call& c, handle self, handle W, vx::Buf<double>& pts, si
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    // everything read and checked first: a refusal stores and paints nothing
     vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
-    self.attr("N") = py::int_(n);
     py::object xr = vx::firstColumn(x);
+    vx::F64In tv = vx::readF64(c, t);
+    vx::F64In xv = vx::readF64(c, xr);
+    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
+    if (tv.n < size_t(n) || tv.n == 0)
+        vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
+    py::object kx = vx::div(W, vx::sub(self.attr("xhigh"), self.attr("xlow")));
+    py::object ky = vx::div(vx::div(H, py::int_(4)), vx::sub(self.attr("yhigh"), self.attr("ylow")));
+    py::object base = vx::sub(H, py::int_(8));
+    double dkx = vx::toDouble(kx, vx::Text::refuse), dky = vx::toDouble(ky, vx::Text::refuse),
+           dbase = vx::toDouble(base, vx::Text::refuse);
+
+    self.attr("N") = py::int_(n);
     py::object canvas = self.attr("canvas"), QRect = c.g("QRect"), five = py::int_(5);
     vx::qtcontrols::Painting pt(c, self, canvas);
     py::object part = canvas.attr("copy")(5, 0, vx::sub(W, five), H);
     pt.p.attr("drawPixmap")(QRect(vx::add(five, dx), vx::mul(py::int_(-1), dy), vx::sub(W, five), H), part);
-    py::object kx = vx::div(W, vx::sub(self.attr("xhigh"), self.attr("xlow")));
-    py::object ky = vx::div(vx::div(H, py::int_(4)), vx::sub(self.attr("yhigh"), self.attr("ylow")));
-    py::object base = vx::sub(H, py::int_(8));
     py::object cst = self.attr("cst"), QColor = c.g("QColor"), QPen = c.g("QPen");
     if (vx::eq(cst, py::int_(1))) {
         py::object top = vx::sub(base, vx::mul(ky, self.attr("yhigh")));
@@ -108,13 +117,6 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
         pt.pen(QPen(c.g("QBrush")(g), 1));
     }
     if (vx::eq(cst, py::int_(0))) pt.pen(QPen(QColor(self.attr("cf")), 1));
-    vx::F64In tv = vx::readF64(c, t);
-    vx::F64In xv = vx::readF64(c, xr);
-    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
-    if (tv.n < size_t(n) || tv.n == 0)
-        vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
-    double dkx = vx::toDouble(kx, vx::Text::refuse), dky = vx::toDouble(ky, vx::Text::refuse),
-           dbase = vx::toDouble(base, vx::Text::refuse);
     double tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
     auto outline = [&](double* out) {
         return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);

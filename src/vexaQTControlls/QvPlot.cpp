@@ -1,5 +1,4 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
-#include "../charts/logcharts.h"
 #include "../charts/redraw.h"
 #include "chart2d.h"
 
@@ -16,15 +15,9 @@ void addValue2D(handle self, handle t, handle x) {
     self.attr("xx").attr("append")(x);
 }
 
-void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    self.attr("setValue2D")(vx::chart2d::abscissa(c, dx, x), x);
-}
-
 void addValue2DX(vx::Call& c, handle self, handle dx, handle x) {
     self.attr("addValue2D")(vx::chart2d::abscissa(c, dx, x), x);
 }
-
-void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
 
 }  // namespace
 
@@ -33,7 +26,9 @@ VX_DEFINE(vexaQTControlls, QvPlot) {
     cls.def("setInner", vx::chart2d::setInnerAs<kPlot>, {"self", "event"}, vx::GUARD)
         .def("setValue2D", vx::chart2d::setValue2DAs<kPlot>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .def("addValue2D", addValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
-        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW)
+        .def("setValue2DX", vx::chart2d::setValue2DXAs<kPlot>, {"self", vx::P("dx").number(), vx::P("x").array()},
+             vx::SHOW)
         .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD);
-    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFast), vx::body(setValue2DXFast));
+    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFastAs<kPlot>),
+                        vx::body(vx::chart2d::setValue2DXFastAs<kPlot>));
 }

@@ -83,7 +83,7 @@ bool barsInPlace(vx::Call& c, handle self, handle t, handle x) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
-    vx::chart2d::Data d = vx::chart2d::data(c, t0, x0);
+    vx::chart2d::Data d = vx::chart2d::data(c, kBar, self, t0, x0);
     self.attr("t") = d.t;
     self.attr("x") = d.x;
     if (vx::isInt(d.x) || barsInPlace(c, self, d.t, d.x)) return;

@@ -106,6 +106,12 @@ void ownCurve(const vx::Call& c, py::handle self, py::handle poly, const double*
 void plainCurve(py::handle self);
 // dataLine holds the very points the chart's own last update gave it (drawPts).
 bool holdsOwn(py::handle self, py::handle item);
+// drawLine.held: where the points dataLine was last given start, or null.
+// An address is no value of the chart: it is kept opaque (a capsule, None
+// for null; the same capsule while the start stays), so nothing compares or
+// shows it as a number.
+void setHeld(py::handle item, const void* p);
+const void* held(py::handle item);
 
 // QvPlotFastAside.cpp: while dataLine's line item is not told of its points,
 // they are set aside (dataLine emptied quietly) for each change of an axis

@@ -258,7 +258,7 @@ void makeCurve(const vx::Call& c, handle self) {
     item.attr("x0") = 0.0;
     item.attr("x1") = 0.0;
     item.attr("area") = vx::import("PyQt5.QtCore").attr("QRectF")();
-    item.attr("held") = py::int_(0);
+    setHeld(item, nullptr);
     item.attr("stale") = false;
     item.attr("line") = py::none();
     item.attr("guard") = py::none();

@@ -204,7 +204,7 @@ void autoRanges(const vx::Call& c, handle self, bool x, bool y) {
     // the points dataLine holds: drawPts' own while it holds them, else a copy
     py::object poly = self.attr("drawPts");
     if (poly.is_none() || py::len(poly) != n || vx::qtcontrols::firstPoint(dl) == nullptr ||
-        PyLong_AsVoidPtr(py::object(self.attr("drawLine").attr("held")).ptr()) != vx::qtcontrols::firstPoint(dl))
+        held(self.attr("drawLine")) != vx::qtcontrols::firstPoint(dl))
         poly = c.g("QPolygonF")(dl.attr("pointsVector")());
     py::object ptr = poly.attr("data")();
     ptr.attr("setsize")(2 * sizeof(double) * n);

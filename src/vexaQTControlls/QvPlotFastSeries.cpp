@@ -194,7 +194,25 @@ bool holdsOwn(handle self, handle item) {
     if (pts.is_none()) return false;
     py::object n = py::int_(py::len(pts));
     if (!vx::eq(dl.attr("count")(), n) || vx::eq(n, py::int_(0))) return false;
-    return PyLong_AsVoidPtr(py::object(item.attr("held")).ptr()) == vx::qtcontrols::firstPoint(dl);
+    return held(item) == vx::qtcontrols::firstPoint(dl);
+}
+
+namespace {
+constexpr const char* kHeld = "vexa.held";
+}
+
+void setHeld(handle item, const void* p) {
+    // the same start keeps its capsule: held compares equal while dataLine's points stay where they were
+    if (vx::hasattr(item, "held") && held(item) == p) return;
+    item.attr("held") = p ? vx::check(PyCapsule_New(const_cast<void*>(p), kHeld, nullptr)) : py::none();
+}
+
+const void* held(handle item) {
+    py::object h = item.attr("held");
+    if (h.is_none()) return nullptr;
+    void* p = PyCapsule_GetPointer(h.ptr(), kHeld);
+    if (!p) throw py::error_already_set();
+    return p;
 }
 
 OwnUpdate::OwnUpdate(handle self) : item_(self.attr("drawLine")), was_(item_.attr("updating")) {
@@ -222,8 +240,7 @@ void replaceData(handle self, handle poly, bool quiet) {
         vx::qtcontrols::replacePoints(dl, poly);
     }
     item.attr("stale") = quiet;
-    item.attr("held") = py::reinterpret_steal<py::object>(
-        PyLong_FromVoidPtr(const_cast<void*>(py::len(poly) ? vx::qtcontrols::firstPoint(dl) : nullptr)));
+    setHeld(item, py::len(poly) ? vx::qtcontrols::firstPoint(dl) : nullptr);
 }
 
 // Which line paints: drawLine where it stands for dataLine, otherwise the

@@ -49,11 +49,15 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
 void pieSet(vx::Call& c, handle self, handle t, handle x0) {
     py::object x = py::reinterpret_borrow<py::object>(x0);
     vx::chart2d::arrays(c, x0, {{"x", &x}});
+    vx::chart2d::checkPie(c.qualname(), t, x);
     vx::charts::pieSetValue2DStringSingle(self, t, x);
 }
 
+// The polar chart draws with plot: the line kinds' shapes.
+const vx::chart2d::Kind kPolar{"plot", false, true};
+
 void polarSet(vx::Call& c, handle self, handle t, handle x) {
-    vx::chart2d::Data d = vx::chart2d::data(c, t, x);
+    vx::chart2d::Data d = vx::chart2d::data(c, kPolar, self, t, x);
     vx::charts::polarSetValue2D(self, d.t, d.x);
 }
 

@@ -1,14 +1,11 @@
 // QvStem, QvSemilogX, QvSemilogY and QvLoglog: QvPlot's host, buttons and
 // pop-up with one curve drawn by stem or a log plotting call, shown at the
 // stored limit pairs.
-#include "../charts/logcharts.h"
 #include "chart2d.h"
 
 namespace {
 
 using py::handle;
-
-void setValue2DXFast(handle self, handle dx, handle x) { self.attr("setValue2DX")(dx, x); }
 
 const vx::chart2d::Kind kStem{"stem", false, false};
 const vx::chart2d::Kind kSemilogX{"semilogx", false, false};
@@ -20,8 +17,9 @@ void define(vx::Module& m, const char* name) {
     vx::ClassDef cls = vx::chart2d::classWith<K>(m, name);
     cls.def("setInner", vx::chart2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
         .def("setValue2D", vx::chart2d::setValue2DAs<K>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
-        .def("setValue2DX", vx::charts::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW);
-    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFast), vx::body(setValue2DXFast));
+        .def("setValue2DX", vx::chart2d::setValue2DXAs<K>, {"self", vx::P("dx").number(), vx::P("x").array()},
+             vx::SHOW);
+    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFastAs<K>), vx::body(vx::chart2d::setValue2DXFastAs<K>));
 }
 
 }  // namespace

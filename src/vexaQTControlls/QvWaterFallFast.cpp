@@ -117,21 +117,23 @@ void lineChanged(handle self, handle k) {
 }
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+    // everything read and checked first: a refusal stores and shows nothing
     vx::qtcontrols::needSeries(c, t, x);
     Py_ssize_t n = py::len(x);
-    self.attr("N") = py::int_(n);
     py::object xr = vx::firstColumn(x);
-    if (vx::gt(self.attr("kkk"), self.attr("M"))) self.attr("kkk") = py::int_(0);
-    py::object kkk = self.attr("kkk");
-    double sx = vx::toDouble(vx::mul(kkk, self.attr("dx")), vx::Text::refuse),
-           sy = vx::toDouble(vx::mul(kkk, self.attr("dy")), vx::Text::refuse);
-    double fy = vx::toDouble(self.attr("fy"), vx::Text::refuse);
     vx::F64In tv = vx::readF64(c, t);
     vx::F64In xv = vx::readF64(c, xr);
     if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
     if (tv.n < size_t(n)) vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
+    py::object kkk = self.attr("kkk");
+    if (vx::gt(kkk, self.attr("M"))) kkk = py::int_(0);
+    double sx = vx::toDouble(vx::mul(kkk, self.attr("dx")), vx::Text::refuse),
+           sy = vx::toDouble(vx::mul(kkk, self.attr("dy")), vx::Text::refuse);
+    double fy = vx::toDouble(self.attr("fy"), vx::Text::refuse);
     vx::Buf<double> pts = vx::qtcontrols::newPoints(c, size_t(n));
     c.kernel(size_t(n), [&] { vx::kern::shiftedCurve(tv.p, xv.p, size_t(n), sx, fy, sy, pts.p); });
+
+    self.attr("N") = py::int_(n);
     vx::qtcontrols::replacePoints(self.attr("arrayLine")[kkk], pts.array());
     lineChanged(self, kkk);
     self.attr("kkk") = vx::add(kkk, py::int_(1));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
@@ -311,15 +313,114 @@ void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<co
     }
 }
 
-Data data(const vx::Call& c, handle t, handle x) {
+namespace {
+
+using Shape = std::vector<Py_ssize_t>;
+
+// numpy.shape(v); a single value is one point, as numpy.atleast_1d makes it.
+Shape shapeOf(handle np, handle v) {
+    Shape s;
+    for (handle d : py::tuple(np.attr("shape")(v))) s.push_back(d.cast<Py_ssize_t>());
+    if (s.empty()) s.push_back(1);
+    return s;
+}
+
+std::string shown(const Shape& s) {
+    std::string out = "(";
+    for (size_t i = 0; i < s.size(); ++i) out += (i ? ", " : "") + std::to_string(s[i]);
+    return out + (s.size() == 1 ? ",)" : ")");
+}
+
+// The shape numpy broadcasts a and b to; false where they do not broadcast.
+bool broadcast(const Shape& a, const Shape& b, Shape& out) {
+    size_t n = std::max(a.size(), b.size());
+    out.assign(n, 1);
+    for (size_t i = 0; i < n; ++i) {
+        Py_ssize_t p = i < a.size() ? a[a.size() - 1 - i] : 1, q = i < b.size() ? b[b.size() - 1 - i] : 1;
+        if (p != q && p != 1 && q != 1) return false;
+        out[n - 1 - i] = q == 1 ? p : q;
+    }
+    return true;
+}
+
+[[noreturn]] void refuseShapes(const std::string& where, const std::string& what, const Shape& a, const Shape& b) {
+    vx::raise(PyExc_ValueError, where + ": t and x must " + what + ", not " + shown(a) + " and " + shown(b));
+}
+
+}  // namespace
+
+void checkShapes(const std::string& where, const Kind& kind, handle t, handle x) {
+    py::object np = vx::import("numpy");
+    Shape st = shapeOf(np, t), sx = shapeOf(np, x);
+    if (std::string_view(kind.draw) == "bar") {
+        Shape both;
+        bool empty2D = st.size() != 2 || sx.size() != 2;  // both two-dimensional: bar refuses even no bars
+        if (!broadcast(st, sx, both) || (both.size() > 1 && !(both[0] == 0 && empty2D)))
+            refuseShapes(where, "have shapes that broadcast to one dimension", st, sx);
+        return;
+    }
+    for (auto [name, s, v] : {std::tuple<const char*, const Shape&, handle>{"t", st, t}, {"x", sx, x}})
+        if (s.size() > 2) vx::wrongArgument(PyExc_ValueError, where, name, "an array of one or two dimensions", v);
+    vx::needSameLength(where, "t", np.attr("atleast_1d")(t), "x", np.attr("atleast_1d")(x));
+    Py_ssize_t ct = st.size() == 2 ? st[1] : 1, cx = sx.size() == 2 ? sx[1] : 1;
+    if (ct > 1 && cx > 1 && ct != cx) refuseShapes(where, "have as many columns", st, sx);
+    if (std::string_view(kind.draw) != "stem") return;
+    for (auto [name, c, v] : {std::tuple<const char*, Py_ssize_t, handle>{"t", ct, t}, {"x", cx, x}})
+        if (c != 1) vx::wrongArgument(PyExc_ValueError, where, name, "an array of one column", v);
+    if (st[0] == 0) vx::wrongArgument(PyExc_ValueError, where, "x", "an array of at least one value", x);
+}
+
+void checkPie(const std::string& where, handle t, handle x) {
+    if (vx::isInt(x)) return;
+    py::object np = vx::import("numpy");
+    py::object a = vx::needArray(where, "x", x);
+    if (!vx::eq(a.attr("ndim"), py::int_(1)))
+        vx::wrongArgument(PyExc_ValueError, where, "x", "a one-dimensional array of numbers", x);
+    if (vx::truthy(np.attr("any")(np.attr("less")(a, 0))))
+        vx::wrongArgument(PyExc_ValueError, where, "x", "an array of numbers not below 0", x);
+    if (t.is_none()) return;
+    if (!vx::hasattr(t, "__len__"))
+        vx::wrongArgument(PyExc_TypeError, where, "t", "a sequence of labels, one for each value of x, or None", t);
+    vx::needSameLength(where, "t", t, "x", a);
+}
+
+void checkLogData(const std::string& where, const Kind& kind, handle self, handle t, handle x) {
+    std::string_view draw = kind.draw;
+    struct Axis {
+        bool log;
+        const char *a, *b, *arg;
+        handle v;
+    };
+    py::object np = vx::import("numpy");
+    for (const Axis& s : {Axis{draw == "semilogx" || draw == "loglog", "t1", "t2", "t", t},
+                          Axis{draw == "semilogy" || draw == "loglog", "x1", "x2", "x", x}}) {
+        if (!s.log) continue;
+        py::object lo = self.attr(s.a), hi = self.attr(s.b);
+        if (!ne(lo, hi) || (vx::gt(lo, py::int_(0)) && vx::gt(hi, py::int_(0)))) continue;
+        py::object a = np.attr("asarray")(s.v, "dtype"_a = np.attr("float64"));
+        py::object shown = np.attr("logical_and")(np.attr("isfinite")(a), np.attr("greater")(a, 0.0));
+        if (!vx::truthy(np.attr("any")(shown)))
+            vx::wrongArgument(PyExc_ValueError, where, s.arg, "an array with a value above 0 for its log axis", s.v);
+    }
+}
+
+Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     Data d{py::reinterpret_borrow<py::object>(t), py::reinterpret_borrow<py::object>(x)};
     arrays(c, x, {{"t", &d.t}, {"x", &d.x}});
+    if (vx::isInt(x)) return d;
+    checkShapes(c.qualname(), kind, d.t, d.x);
+    checkLogData(c.qualname(), kind, self, d.t, d.x);
     return d;
 }
 
-void setValue2DFast(vx::Call& c, handle self, handle t, handle x) {
-    Data d = data(c, t, x);
-    self.attr("setValue2D")(d.t, d.x);
+void stepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x, bool fast) {
+    py::object t = abscissa(c, dx, x);
+    checkShapes(c.qualname(), kind, t, x);
+    checkLogData(c.qualname(), kind, self, t, x);
+    if (fast)
+        self.attr("setValue2DX")(dx, x);
+    else
+        self.attr("setValue2D")(t, x);
 }
 
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
@@ -410,20 +511,53 @@ void buttons(vx::ClassDef& cls) {
 
 namespace {
 
-// A limit setter: the pair stored, its factor 1, the pair applied as it is.
-void setLim(handle self, const char* a, const char* b, const char* f, const char* set, handle v1, handle v2) {
-    self.attr(a) = v1;
-    self.attr(b) = v2;
-    self.attr(f) = 1;
-    self.attr("ax").attr(set)(py::make_tuple(self.attr(a), self.attr(b)));
+struct Limits {
+    const char *a, *b, *f, *set, *scale, *axis;  // the stored pair, its factor, ax's setter, scale getter, axis
+};
+const Limits kX{"t1", "t2", "fx", "set_xlim", "get_xscale", "xaxis"};
+const Limits kY{"x1", "x2", "fy", "set_ylim", "get_yscale", "yaxis"};
+
+// A pair a log axis can show, checked before it is stored: matplotlib fails
+// to label ticks beyond the largest float.  (A limit not above 0 it ignores,
+// as ever.)
+void checkLog(const std::string& where, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
+              handle v2) {
+    py::object ax = self.attr("ax");
+    if (!vx::eq(ax.attr(l.scale)(), py::str("log"))) return;
+    py::object np = vx::import("numpy"), axis = ax.attr(l.axis);
+    for (const char* loc : {"get_major_locator", "get_minor_locator"}) {
+        // ticks beyond the largest float are what is looked for: numpy's overflow warning off
+        py::dict was = np.attr("seterr")("over"_a = "ignore");
+        py::object ticks;
+        try {
+            ticks = axis.attr(loc)().attr("tick_values")(v1, v2);
+        } catch (py::error_already_set&) {
+            np.attr("seterr")(**was);
+            throw;
+        }
+        np.attr("seterr")(**was);
+        if (!vx::truthy(np.attr("isfinite")(ticks).attr("all")()))
+            vx::raise(PyExc_ValueError, where + ": " + n1 + " and " + n2 +
+                                            " must span a range a log axis can label, not " +
+                                            std::string(py::repr(v1)) + " and " + std::string(py::repr(v2)));
+    }
+}
+
+// A limit setter: the pair checked, stored, its factor 1, the pair applied as it is.
+void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, handle v1, const char* n2, handle v2) {
+    checkLog(c.qualname(), self, l, n1, v1, n2, v2);
+    self.attr(l.a) = v1;
+    self.attr(l.b) = v2;
+    self.attr(l.f) = 1;
+    self.attr("ax").attr(l.set)(py::make_tuple(self.attr(l.a), self.attr(l.b)));
     vx::charts::redraw(self);
 }
 
 }  // namespace
 
-void setXlim(handle self, handle tt1, handle tt2) { setLim(self, "t1", "t2", "fx", "set_xlim", tt1, tt2); }
+void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) { setLim(c, self, kX, "tt1", tt1, "tt2", tt2); }
 
-void setYlim(handle self, handle xx1, handle xx2) { setLim(self, "x1", "x2", "fy", "set_ylim", xx1, xx2); }
+void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) { setLim(c, self, kY, "xx1", xx1, "xx2", xx2); }
 
 void finish(vx::ClassDef& cls, vx::Body fast, vx::Body fastX) {
     cls.def("setXlim", setXlim, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW)

@@ -3,6 +3,7 @@
 // pop-up and resize.  Each class adds its own setValue2D and setInner.
 #pragma once
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -36,13 +37,27 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // message naming the call and the argument.  When noData is an int (the
 // charts' "no data") every argument stays as given.
 void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<const char*, py::object*>> args);
-// The data of setValue2D: an int x is no data.
+// The data of setValue2D: an int x is no data; else t and x through
+// arrays, in shapes the kind's drawing call takes (checkShapes) and with
+// values its log axes can show (checkLogData).
 struct Data {
     py::object t, x;
 };
-Data data(const vx::Call& c, handle t, handle x);
-// setValue2DFast(t, x): self.setValue2D with the data checked under its own name.
-void setValue2DFast(vx::Call& c, handle self, handle t, handle x);
+Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+// Refused (ValueError naming the call and the argument) before anything is
+// stored or drawn where the kind's drawing call would refuse t and x, by its
+// own rules (a single value is one point): the line kinds want equal first
+// dimensions (the road's lengths), at most two dimensions and, where both
+// have several columns, as many; stem besides one column each, as many values
+// and at least one; bar shapes that broadcast to one dimension.
+void checkShapes(const std::string& where, const Kind& kind, handle t, handle x);
+// Refused (ValueError) where a log axis of the kind would have no positive
+// value to show: its stored pair is set with a limit not above 0 and its
+// data (t for x, x for y) holds no finite value above 0.
+void checkLogData(const std::string& where, const Kind& kind, handle self, handle t, handle x);
+// QvPlotPie's data (an int x is none): x one-dimensional, no value below 0;
+// t None or as many labels as x has values.
+void checkPie(const std::string& where, handle t, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
@@ -75,8 +90,25 @@ void initAs(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
 }
 template <const Kind& K>
 void setValue2DAs(vx::Call& c, handle self, handle t, handle x) {
-    Data d = data(c, t, x);
+    Data d = data(c, K, self, t, x);
     setValue2D(c, K, self, d.t, d.x);
+}
+// setValue2DFast(t, x): self.setValue2D with the data checked under its own name.
+template <const Kind& K>
+void setValue2DFastAs(vx::Call& c, handle self, handle t, handle x) {
+    Data d = data(c, K, self, t, x);
+    self.attr("setValue2D")(d.t, d.x);
+}
+// setValue2DX(dx, x) and setValue2DXFast(dx, x): the abscissa checked with x
+// under the call's own name, then self.setValue2D, or self.setValue2DX (fast).
+void stepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x, bool fast);
+template <const Kind& K>
+void setValue2DXAs(vx::Call& c, handle self, handle dx, handle x) {
+    stepped(c, K, self, dx, x, false);
+}
+template <const Kind& K>
+void setValue2DXFastAs(vx::Call& c, handle self, handle dx, handle x) {
+    stepped(c, K, self, dx, x, true);
 }
 template <const Kind& K>
 py::object setInnerAs(vx::Call& c, handle self, handle event) {
@@ -96,8 +128,10 @@ vx::ClassDef classWith(vx::Module& m, const char* name) {
 // given bodies) after them; then resize; then the class is made.
 void finish(vx::ClassDef& cls, vx::Body fast = vx::Body(), vx::Body fastX = vx::Body());
 
-void setXlim(handle self, handle tt1, handle tt2);
-void setYlim(handle self, handle xx1, handle xx2);
+// setXlim, setYlim: the pair stored, its factor 1, the pair applied; on a log
+// axis a range too wide to label is refused first.
+void setXlim(vx::Call& c, handle self, handle tt1, handle tt2);
+void setYlim(vx::Call& c, handle self, handle xx1, handle xx2);
 // resize(rx, ry): the host and the buttons at the stored geometry times the factors.
 void resize(handle self, handle rx, handle ry);
 

@@ -184,9 +184,9 @@ def test_a_failed_call_leaves_the_next_one_a_fresh_chart(make):
     ch = make(**FIXED)
     t, x = heights(64, 0)
     ch.setValue2D(t, x)
-    with pytest.raises(ValueError):
-        ch.setValue2D(t[:10], x)  # bar()'s error: axes cleared and titled, no bars
-    assert len(ch.ax.patches) == 0 and ch.ax.get_title() == "bars"
+    with pytest.raises(ValueError, match="^QvPlotBar.setValue2D: t and x must"):
+        ch.setValue2D(t[:10], x)  # refused before the axes are cleared: the bars stay
+    assert len(ch.ax.patches) == 64 and ch.ax.get_title() == "bars" and ch.t is t
     ch.setValue2D(t, x)
     ch.setValue2D(t, heights(64, 1)[1])
     same_as_fresh(make, ch, FIXED, t, heights(64, 1)[1])

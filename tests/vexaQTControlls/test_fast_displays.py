@@ -92,7 +92,7 @@ def test_waterfall_limits_and_bad_input(qv, qwin):
         wf.setValue2D(np.arange(3.0), 0)
     with pytest.raises(IndexError):
         wf.setValue2D(np.arange(2.0), np.ones(3))
-    assert wf.N == 3 and pts(wf.arrayLine[0]) == before and wf.kkk == 0
+    assert wf.N == 512 and pts(wf.arrayLine[0]) == before and wf.kkk == 0  # refused before anything is stored
     wf.setValue2D(np.arange(3.0), [1.0, 2.0, 3.0])  # a list, as numpy takes it
     assert pts(wf.arrayLine[0]) == [(0.0, 1.0), (1.0, 2.0), (2.0, 3.0)]
     with pytest.raises(ZeroDivisionError):

@@ -497,4 +497,5 @@ def test_fresh_process_survives_bad_factor_and_bad_data(snippet):
     """)
     assert rc == 0, err
     assert "kept inf (0.0, 10.0)" in out and "alive 1 (0.0, 10.0)" in out, out + err
-    assert "ValueError: x and y must have same first dimension" in err  # the handed-over call's traceback is printed
+    # the handed-over call's traceback is printed
+    assert "ValueError: QvPlot.setValue2D: t and x must be of equal length, not 3 and 2" in err

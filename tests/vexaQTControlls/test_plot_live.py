@@ -215,9 +215,9 @@ def test_data_the_line_cannot_take_goes_the_full_way(make):
     t, x = data(100, 2)
     ch.setValue2D(t, np.stack([x, x]).T)  # 2-D: one line per column, as plot() makes
     assert len(ch.ax.lines) == 2
-    with pytest.raises(ValueError):
-        ch.setValue2D(t, x[:50])  # lengths differ: plot()'s error, axes cleared
-    assert len(ch.ax.lines) == 0 and ch.ax.get_title() == "live"
+    with pytest.raises(ValueError, match="^QvPlot.setValue2D: t and x must be of equal length, not 100 and 50"):
+        ch.setValue2D(t, x[:50])  # refused before the axes are cleared: both lines stay
+    assert len(ch.ax.lines) == 2 and ch.ax.get_title() == "live"
     ch.setValue2D(t, x)
     ref = fresh(make, "QvPlot", {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}, t, x)
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))

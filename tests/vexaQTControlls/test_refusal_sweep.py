@@ -12,21 +12,6 @@ TALLY = Tally()
 # block changes are mended there): expected to fail until they are, so the
 # test passes either way.
 KNOWN = {
-    "QvArrayX.setValue2D": "a refusal changes state or picture (mended by the block change)",
-    "QvLoglog.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvPlot.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvPlotBar.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotFast.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvPlotFast.setValue2DX": "the next good call differs (not mended yet)",
-    "QvPlotPie.setValue2DStringSingle": "a refusal changes state or picture (not mended yet)",
-    "QvPlotPolar.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogX.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogX.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogX.setXlim": "a refusal changes state or picture (not mended yet)",
-    "QvSemilogY.setValue2DXFast": "a refusal changes state or picture (not mended yet)",
-    "QvStem.setValue2D": "a refusal changes state or picture (not mended yet)",
-    "QvStem.setValue2DFast": "a refusal changes state or picture (not mended yet)",
-    "QvWaterFallFast.setValue2D": "a refusal changes state or picture (not mended yet)",
 }
 
 # Setters the sweep leaves out: they start a timer, a device or a process.
