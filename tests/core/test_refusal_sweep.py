@@ -13,8 +13,7 @@ from tests.value_sweep import (Pair, Tally, classes, declared_widgets, findings,
 
 TALLY = {"tk": Tally(), "dsp": Tally()}
 
-# Findings the sweep made that are not mended here (those of the refusal and
-# block changes are mended there): expected to fail until they are, so the
+# Findings left as they are, each with its reason: expected to fail, so the
 # test passes either way.
 KNOWN = {
     "QvListBox.setValueSingle": "the twin's select_set takes the exported selection from the other list box "

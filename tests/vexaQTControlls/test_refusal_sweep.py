@@ -8,11 +8,9 @@ from tests.value_sweep import Tally, classes, findings, qt_picture, sweep_contro
 
 TALLY = Tally()
 
-# Findings the sweep made that are not mended here (those of the refusal and
-# block changes are mended there): expected to fail until they are, so the
+# Findings left as they are, each with its reason: expected to fail, so the
 # test passes either way.
-KNOWN = {
-}
+KNOWN = {}
 
 # Setters the sweep leaves out: they start a timer, a device or a process.
 SKIP = {"QvTimer": {"setValueSingle", "setVSOnOff"}, "QvAudioIn": {"setValueSingle", "setVSOnOff"},
