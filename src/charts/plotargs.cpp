@@ -3,6 +3,8 @@
 
 #include "../core/convert.h"
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 using namespace pybind11::literals;
@@ -50,73 +52,76 @@ void abscissas(const char* op, py::handle t, py::handle x, bool flat) {
 
 namespace {
 
-// numpy's shape of v.
-std::vector<Py_ssize_t> numpyShape(py::handle v) {
-    py::tuple s = import("numpy").attr("shape")(v);
-    std::vector<Py_ssize_t> out;
-    for (py::handle n : s) out.push_back(py::cast<Py_ssize_t>(n));
-    return out;
+using Shape = std::vector<Py_ssize_t>;
+
+// numpy.shape(v); a single value is one point, as numpy.atleast_1d makes it.
+Shape shapeOf(py::handle np, py::handle v) {
+    Shape s;
+    for (py::handle d : py::tuple(np.attr("shape")(v))) s.push_back(d.cast<Py_ssize_t>());
+    if (s.empty()) s.push_back(1);
+    return s;
 }
 
-// The shape matplotlib reads v with: a scalar as one value.
-std::vector<Py_ssize_t> shapeOf(py::handle v) {
-    std::vector<Py_ssize_t> out = numpyShape(v);
-    if (out.empty()) out.push_back(1);
-    return out;
+std::string shown(const Shape& s) {
+    std::string out = "(";
+    for (size_t i = 0; i < s.size(); ++i) out += (i ? ", " : "") + std::to_string(s[i]);
+    return out + (s.size() == 1 ? ",)" : ")");
 }
 
-Py_ssize_t sizeOf(const std::vector<Py_ssize_t>& shape) {
-    Py_ssize_t n = 1;
-    for (Py_ssize_t d : shape) n *= d;
-    return n;
+// The shape numpy broadcasts a and b to; false where they do not broadcast.
+bool broadcast(const Shape& a, const Shape& b, Shape& out) {
+    size_t n = std::max(a.size(), b.size());
+    out.assign(n, 1);
+    for (size_t i = 0; i < n; ++i) {
+        Py_ssize_t p = i < a.size() ? a[a.size() - 1 - i] : 1, q = i < b.size() ? b[b.size() - 1 - i] : 1;
+        if (p != q && p != 1 && q != 1) return false;
+        out[n - 1 - i] = q == 1 ? p : q;
+    }
+    return true;
 }
 
-void atMost(const std::string& where, const char* arg, py::handle v, const std::vector<Py_ssize_t>& shape,
-            size_t dims) {
-    if (shape.size() > dims)
-        wrongArgument(PyExc_ValueError, where, arg,
-                      dims == 1 ? "an array of one dimension" : "an array of at most two dimensions", v);
-}
-
-void lengths(const std::string& where, Py_ssize_t nt, Py_ssize_t nx) {
-    raise(PyExc_ValueError,
-          where + ": t and x must be of equal length, not " + std::to_string(nt) + " and " + std::to_string(nx));
+[[noreturn]] void refuseShapes(const std::string& where, const std::string& what, const Shape& a, const Shape& b) {
+    raise(PyExc_ValueError, where + ": t and x must " + what + ", not " + shown(a) + " and " + shown(b));
 }
 
 }  // namespace
 
 void curve(const std::string& where, py::handle t, py::handle x, Draw d) {
     if (isInt(x)) return;
-    std::vector<Py_ssize_t> st = shapeOf(t), sx = shapeOf(x);
-    size_t dims = d == Draw::bars ? 1 : 2;
-    atMost(where, "t", t, st, dims);
-    atMost(where, "x", x, sx, dims);
+    py::object np = import("numpy");
+    Shape st = shapeOf(np, t), sx = shapeOf(np, x);
     if (d == Draw::bars) {
-        if (st[0] != sx[0] && st[0] != 1 && sx[0] != 1) lengths(where, st[0], sx[0]);
+        Shape both;
+        bool empty2D = st.size() != 2 || sx.size() != 2;  // both two-dimensional: bar refuses even no bars
+        if (!broadcast(st, sx, both) || (both.size() > 1 && !(both[0] == 0 && empty2D)))
+            refuseShapes(where, "have shapes that broadcast to one dimension", st, sx);
         return;
     }
-    if (st[0] != sx[0]) lengths(where, st[0], sx[0]);
-    if (st.size() == 2 && sx.size() == 2 && st[1] != sx[1] && st[1] > 1 && sx[1] > 1)
-        raise(PyExc_ValueError, where + ": t and x must have as many columns, not " + std::to_string(st[1]) + " and " +
-                                    std::to_string(sx[1]));
+    for (auto [name, s, v] : {std::tuple<const char*, const Shape&, py::handle>{"t", st, t}, {"x", sx, x}})
+        if (s.size() > 2) wrongArgument(PyExc_ValueError, where, name, "an array of one or two dimensions", v);
+    needSameLength(where, "t", np.attr("atleast_1d")(t), "x", np.attr("atleast_1d")(x));
+    Py_ssize_t ct = st.size() == 2 ? st[1] : 1, cx = sx.size() == 2 ? sx[1] : 1;
+    if (ct > 1 && cx > 1 && ct != cx) refuseShapes(where, "have as many columns", st, sx);
     if (d != Draw::stems) return;
-    Py_ssize_t n = sizeOf(sx);
-    if (n == 0) wrongArgument(PyExc_ValueError, where, "x", "an array holding at least one value", x);
-    if (n != 1 && n != sizeOf(st)) wrongArgument(PyExc_ValueError, where, "x", "one value for each value of t", x);
+    for (auto [name, c, v] : {std::tuple<const char*, Py_ssize_t, py::handle>{"t", ct, t}, {"x", cx, x}})
+        if (c != 1) wrongArgument(PyExc_ValueError, where, name, "an array of one column", v);
+    if (st[0] == 0) wrongArgument(PyExc_ValueError, where, "x", "an array of at least one value", x);
 }
 
 void pie(const std::string& where, py::handle t, py::handle x) {
     if (isInt(x)) return;
-    std::vector<Py_ssize_t> sx = numpyShape(x);
-    if (sx.size() != 1) wrongArgument(PyExc_ValueError, where, "x", "an array of one dimension", x);
     py::object np = import("numpy");
-    py::object a = np.attr("asarray")(x, "dtype"_a = "float64");
-    if (truthy(np.attr("isnan")(a).attr("any")()) || truthy(np.attr("any")(np.attr("less")(a, 0))) ||
-        (sx[0] > 0 && !truthy(np.attr("greater")(a.attr("sum")(), 0))))
-        wrongArgument(PyExc_ValueError, where, "x", "sizes of no NaN nor negative value and a positive sum", x);
+    py::object a = needArray(where, "x", x);
+    if (!eq(a.attr("ndim"), py::int_(1)))
+        wrongArgument(PyExc_ValueError, where, "x", "a one-dimensional array of numbers", x);
+    py::object f = np.attr("asarray")(a, "dtype"_a = "float64");
+    if (truthy(np.attr("isnan")(f).attr("any")()) || truthy(np.attr("any")(np.attr("less")(f, 0))) ||
+        (py::len(f) > 0 && !truthy(np.attr("greater")(f.attr("sum")(), 0))))
+        wrongArgument(PyExc_ValueError, where, "x", "an array of numbers not below 0, none NaN, with a sum above 0", x);
     if (t.is_none()) return;
-    if (!vx::hasattr(t, "__len__") || Py_ssize_t(py::len(t)) != sx[0])
-        wrongArgument(PyExc_ValueError, where, "t", "None or one label for each value of x", t);
+    if (!vx::hasattr(t, "__len__"))
+        wrongArgument(PyExc_TypeError, where, "t", "a sequence of labels, one for each value of x, or None", t);
+    needSameLength(where, "t", t, "x", a);
 }
 
 }  // namespace vx::plotargs

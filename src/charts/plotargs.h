@@ -17,20 +17,21 @@ void step(const char* op, py::handle dx);
 // A t without a length is left to the setter.
 void abscissas(const char* op, py::handle t, py::handle x, bool flat);
 
-// How a chart draws (t, x), each as the road of arrays gives it (a scalar
-// counts as one value, as matplotlib reads it):
-// lines: as plot(t, x): each of at most two dimensions, equal first
-//   dimensions, two-dimensional ones with as many columns (or one);
-// stems: as stem(t, x): the same, with x one value per value of t and not empty;
-// bars: as bar(t, x): each of at most one dimension, lengths equal or one
-//   of them 1 (numpy's broadcasting).
+// How a chart draws (t, x), each as numpy.shape gives it (a single value is
+// one point, as matplotlib reads it):
+// lines: as plot(t, x): at most two dimensions each, equal first dimensions
+//   (the road's lengths) and, where both have several columns, as many;
+// stems: as stem(t, x): besides, one column each and at least one value;
+// bars: as bar(t, x): shapes that broadcast to one dimension.
 enum class Draw { lines, stems, bars };
-// The (t, x) of a 2-D chart's data setter: ValueError naming where and the
-// argument when the chart could not draw it.  An int x (the form that draws
-// nothing) passes.
+// The (t, x) of a 2-D chart's data setter, Tk and Qt: ValueError naming where
+// and the argument where the chart's drawing call would refuse them, before
+// anything is stored or drawn.  An int x (the form that draws nothing) passes.
 void curve(const std::string& where, py::handle t, py::handle x, Draw d);
-// The (labels, sizes) of a pie: x of at most one dimension without a
-// negative value, t None or one label per value of x.
+// The (labels, sizes) of a pie (an int x is none): x a one-dimensional array
+// of numbers, none below 0 nor NaN, with a sum above 0 (TypeError for no
+// numbers, else ValueError); t None or as many labels as x has values (a t
+// without a length: TypeError).
 void pie(const std::string& where, py::handle t, py::handle x);
 
 }  // namespace vx::plotargs

@@ -1,4 +1,5 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
+#include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "chart2d.h"
 
@@ -8,7 +9,8 @@ using py::handle;
 
 const vx::chart2d::Kind kPlot{"plot", true, true};
 
-void addValue2D(handle self, handle t, handle x) {
+void addValue2D(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
     self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);

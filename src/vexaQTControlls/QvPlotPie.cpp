@@ -1,5 +1,6 @@
 // QvPlotPie and QvPlotPolar: the pie and the polar chart on the chart host.
 #include "../charts/charts3.h"
+#include "../charts/plotargs.h"
 #include "../toolkit/qt/chart.h"
 #include "../toolkit/qt/control.h"
 #include "chart2d.h"
@@ -49,12 +50,17 @@ void initPolar(vx::Call& c, handle self, handle win, handle x0, handle y0, handl
 void pieSet(vx::Call& c, handle self, handle t, handle x0) {
     py::object x = py::reinterpret_borrow<py::object>(x0);
     vx::chart2d::arrays(c, x0, {{"x", &x}});
-    vx::chart2d::checkPie(c.qualname(), t, x);
+    vx::plotargs::pie(c.qualname(), t, x);
     vx::charts::pieSetValue2DStringSingle(self, t, x);
 }
 
 // The polar chart draws with plot: the line kinds' shapes.
 const vx::chart2d::Kind kPolar{"plot", false, true};
+
+void polarAdd(vx::Call& c, handle self, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+    vx::charts::polarAddValue2D(self, t, x);
+}
 
 void polarSet(vx::Call& c, handle self, handle t, handle x) {
     vx::chart2d::Data d = vx::chart2d::data(c, kPolar, self, t, x);
@@ -85,7 +91,7 @@ VX_DEFINE(vexaQTControlls, QvPlotPolar) {
               vx::P("cf3", "#ffff00").any(), vx::P("title", "").text(), vx::P("tarray", 0).any(),
               vx::P("rarray", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue2D", polarSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
-        .def("addValue2D", vx::charts::polarAddValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
+        .def("addValue2D", polarAdd, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
         .def("setInner", vx::charts::polarSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -11,6 +11,7 @@
 #include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
+#include "../charts/plotargs.h"
 #include "../core/convert.h"
 #include "../toolkit/qt/chart.h"
 
@@ -313,75 +314,12 @@ void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<co
     }
 }
 
-namespace {
-
-using Shape = std::vector<Py_ssize_t>;
-
-// numpy.shape(v); a single value is one point, as numpy.atleast_1d makes it.
-Shape shapeOf(handle np, handle v) {
-    Shape s;
-    for (handle d : py::tuple(np.attr("shape")(v))) s.push_back(d.cast<Py_ssize_t>());
-    if (s.empty()) s.push_back(1);
-    return s;
-}
-
-std::string shown(const Shape& s) {
-    std::string out = "(";
-    for (size_t i = 0; i < s.size(); ++i) out += (i ? ", " : "") + std::to_string(s[i]);
-    return out + (s.size() == 1 ? ",)" : ")");
-}
-
-// The shape numpy broadcasts a and b to; false where they do not broadcast.
-bool broadcast(const Shape& a, const Shape& b, Shape& out) {
-    size_t n = std::max(a.size(), b.size());
-    out.assign(n, 1);
-    for (size_t i = 0; i < n; ++i) {
-        Py_ssize_t p = i < a.size() ? a[a.size() - 1 - i] : 1, q = i < b.size() ? b[b.size() - 1 - i] : 1;
-        if (p != q && p != 1 && q != 1) return false;
-        out[n - 1 - i] = q == 1 ? p : q;
-    }
-    return true;
-}
-
-[[noreturn]] void refuseShapes(const std::string& where, const std::string& what, const Shape& a, const Shape& b) {
-    vx::raise(PyExc_ValueError, where + ": t and x must " + what + ", not " + shown(a) + " and " + shown(b));
-}
-
-}  // namespace
-
 void checkShapes(const std::string& where, const Kind& kind, handle t, handle x) {
-    py::object np = vx::import("numpy");
-    Shape st = shapeOf(np, t), sx = shapeOf(np, x);
-    if (std::string_view(kind.draw) == "bar") {
-        Shape both;
-        bool empty2D = st.size() != 2 || sx.size() != 2;  // both two-dimensional: bar refuses even no bars
-        if (!broadcast(st, sx, both) || (both.size() > 1 && !(both[0] == 0 && empty2D)))
-            refuseShapes(where, "have shapes that broadcast to one dimension", st, sx);
-        return;
-    }
-    for (auto [name, s, v] : {std::tuple<const char*, const Shape&, handle>{"t", st, t}, {"x", sx, x}})
-        if (s.size() > 2) vx::wrongArgument(PyExc_ValueError, where, name, "an array of one or two dimensions", v);
-    vx::needSameLength(where, "t", np.attr("atleast_1d")(t), "x", np.attr("atleast_1d")(x));
-    Py_ssize_t ct = st.size() == 2 ? st[1] : 1, cx = sx.size() == 2 ? sx[1] : 1;
-    if (ct > 1 && cx > 1 && ct != cx) refuseShapes(where, "have as many columns", st, sx);
-    if (std::string_view(kind.draw) != "stem") return;
-    for (auto [name, c, v] : {std::tuple<const char*, Py_ssize_t, handle>{"t", ct, t}, {"x", cx, x}})
-        if (c != 1) vx::wrongArgument(PyExc_ValueError, where, name, "an array of one column", v);
-    if (st[0] == 0) vx::wrongArgument(PyExc_ValueError, where, "x", "an array of at least one value", x);
-}
-
-void checkPie(const std::string& where, handle t, handle x) {
-    if (vx::isInt(x)) return;
-    py::object np = vx::import("numpy");
-    py::object a = vx::needArray(where, "x", x);
-    if (!vx::eq(a.attr("ndim"), py::int_(1)))
-        vx::wrongArgument(PyExc_ValueError, where, "x", "a one-dimensional array of numbers", x);
-    if (vx::truthy(np.attr("any")(np.attr("less")(a, 0))))
-        vx::wrongArgument(PyExc_ValueError, where, "x", "an array of numbers not below 0", x);
-    if (t.is_none()) return;
-    if (!vx::hasattr(t, "__len__"))
-        vx::wrongArgument(PyExc_TypeError, where, "t", "a sequence of labels, one for each value of x, or None", t);
-    vx::needSameLength(where, "t", t, "x", a);
+    std::string_view draw = kind.draw;
+    vx::plotargs::curve(where, t, x,
+                        draw == "bar"    ? vx::plotargs::Draw::bars
+                        : draw == "stem" ? vx::plotargs::Draw::stems
+                                         : vx::plotargs::Draw::lines);
 }
 
 void checkLogData(const std::string& where, const Kind& kind, handle self, handle t, handle x) {

@@ -44,20 +44,12 @@ struct Data {
     py::object t, x;
 };
 Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x);
-// Refused (ValueError naming the call and the argument) before anything is
-// stored or drawn where the kind's drawing call would refuse t and x, by its
-// own rules (a single value is one point): the line kinds want equal first
-// dimensions (the road's lengths), at most two dimensions and, where both
-// have several columns, as many; stem besides one column each, as many values
-// and at least one; bar shapes that broadcast to one dimension.
+// t and x checked for the kind's drawing call (plotargs::curve).
 void checkShapes(const std::string& where, const Kind& kind, handle t, handle x);
 // Refused (ValueError) where a log axis of the kind would have no positive
 // value to show: its stored pair is set with a limit not above 0 and its
 // data (t for x, x for y) holds no finite value above 0.
 void checkLogData(const std::string& where, const Kind& kind, handle self, handle t, handle x);
-// QvPlotPie's data (an int x is none): x one-dimensional, no value below 0;
-// t None or as many labels as x has values.
-void checkPie(const std::string& where, handle t, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);

@@ -18,7 +18,7 @@ def wave(k, n=200):
     return np.sin(2 * np.pi * (k % 7 + 1) * np.linspace(0, 1, n)) * (1 + k % 3)
 
 
-BAD = np.ones(5)  # a length the chart refuses (matplotlib's ValueError)
+BAD = np.ones(5)  # a length the chart refuses (ValueError)
 
 # (control, calls): each call (method, args); the same for both toolkits.
 CASES = {
@@ -86,7 +86,7 @@ def check(make, pump, case, capsys):
     assert wait_until(lambda: core.pending(rounds) == 0, lambda: pump(10))
     assert 1 <= counts[2][0] < len(calls)
     pump(50)
-    refused = "x and y must have same first dimension" in capsys.readouterr().err
+    refused = "t and x must be of equal length" in capsys.readouterr().err
     assert refused == any(a[1] is BAD for _, a in calls)
     want = picture(plain)
     for got in (batch, rounds):

@@ -66,16 +66,16 @@ T16, X16 = np.linspace(0.01, 1.0, 16), np.sin(np.arange(16.0)) + 2
     (qv.QvPlot, "setValue2D_old", T16[:8], X16, r"QvPlot\.setValue2D_old: t and x must be of equal length"),
     (qv.QvPlot, "setValue2D", np.array([]), np.array([]), r"QvPlot\.setValue2D: t must be an array holding data"),
     (qv.QvSemilogX, "setValue2DFast", T16, np.ones((16, 2, 2)), r"QvSemilogX\.setValue2DFast: x must be an array of "
-     r"at most two dimensions"),
+     r"one or two dimensions"),
     (qv.QvSemilogY, "setValue2D", np.ones((16, 2)), np.ones((16, 3)), r"QvSemilogY\.setValue2D: t and x must have "
-     r"as many columns, not 2 and 3"),
+     r"as many columns, not \(16, 2\) and \(16, 3\)"),
     (qv.QvLoglog, "setValue2D", T16[:8], X16, r"QvLoglog\.setValue2D: t and x must be of equal length"),
-    (qv.QvStem, "setValue2D", T16[:4], np.ones((4, 3)), r"QvStem\.setValue2D: x must be one value for each value of t"),
-    (qv.QvStem, "addValue2D", np.array([]), np.array([]), r"QvStem\.addValue2D: x must be an array holding at least"),
-    (qv.QvPlotBar, "setValue2D", T16, X16[:8], r"QvPlotBar\.setValue2D: t and x must be of equal length"),
+    (qv.QvStem, "setValue2D", T16[:4], np.ones((4, 3)), r"QvStem\.setValue2D: x must be an array of one column"),
+    (qv.QvStem, "addValue2D", np.array([]), np.array([]), r"QvStem\.addValue2D: x must be an array of at least one"),
+    (qv.QvPlotBar, "setValue2D", T16, X16[:8], r"QvPlotBar\.setValue2D: t and x must have shapes that broadcast"),
     (qv.QvPlotPolar, "setValue2D", T16, X16[:8], r"QvPlotPolar\.setValue2D: t and x must be of equal length"),
-    (qv.QvPlotPie, "setValue2DStringSingle", ["a", "b"], np.ones(3), r"QvPlotPie\.setValue2DStringSingle: t must be "
-     r"None or one label for each value of x"),
+    (qv.QvPlotPie, "setValue2DStringSingle", ["a", "b"], np.ones(3), r"QvPlotPie\.setValue2DStringSingle: t and x "
+     r"must be of equal length"),
     (qv.QvPlotPie, "setValue2DStringSingle", None, np.array([1.0, -1.0]), r"QvPlotPie\.setValue2DStringSingle: x must"),
 ])
 def test_chart_data_it_cannot_draw_is_refused_before_anything_changes(win, cls, call, t, x, error):
