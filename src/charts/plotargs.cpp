@@ -2,6 +2,7 @@
 #include "plotargs.h"
 
 #include "../core/convert.h"
+#include "panels/args.h"
 
 #include <algorithm>
 #include <tuple>
@@ -68,18 +69,6 @@ std::string shown(const Shape& s) {
     return out + (s.size() == 1 ? ",)" : ")");
 }
 
-// The shape numpy broadcasts a and b to; false where they do not broadcast.
-bool broadcast(const Shape& a, const Shape& b, Shape& out) {
-    size_t n = std::max(a.size(), b.size());
-    out.assign(n, 1);
-    for (size_t i = 0; i < n; ++i) {
-        Py_ssize_t p = i < a.size() ? a[a.size() - 1 - i] : 1, q = i < b.size() ? b[b.size() - 1 - i] : 1;
-        if (p != q && p != 1 && q != 1) return false;
-        out[n - 1 - i] = q == 1 ? p : q;
-    }
-    return true;
-}
-
 [[noreturn]] void refuseShapes(const std::string& where, const std::string& what, const Shape& a, const Shape& b) {
     raise(PyExc_ValueError, where + ": t and x must " + what + ", not " + shown(a) + " and " + shown(b));
 }
@@ -93,7 +82,7 @@ void curve(const std::string& where, py::handle t, py::handle x, Draw d) {
     if (d == Draw::bars) {
         Shape both;
         bool empty2D = st.size() != 2 || sx.size() != 2;  // both two-dimensional: bar refuses even no bars
-        if (!broadcast(st, sx, both) || (both.size() > 1 && !(both[0] == 0 && empty2D)))
+        if (!panels::args::broadcast(st, sx, both) || (both.size() > 1 && !(both[0] == 0 && empty2D)))
             refuseShapes(where, "have shapes that broadcast to one dimension", st, sx);
         return;
     }

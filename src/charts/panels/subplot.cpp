@@ -1,5 +1,6 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
+#include "../plotargs.h"
 #include "../redraw.h"
 #include "args.h"
 #include "ops.h"
@@ -23,15 +24,19 @@ void removeDrawing(handle d) {
 }
 
 // The curve (t, x) of every data setter, checked before any drawing is
-// removed: arrays (or numbers) of equal length.
-void pair(const Call& c, handle t, handle x) {
+// removed: arrays (or numbers) in shapes the axes' drawing call takes.
+void pair(const Call& c, handle t, handle x, bool stems) {
     const std::string& where = c.qualname();
-    args::sameLength(where, "t", args::numbers(where, "t", t), "x", args::numbers(where, "x", x));
+    plotargs::curve(where, args::numbers(where, "t", t), args::numbers(where, "x", x),
+                    stems ? plotargs::Draw::stems : plotargs::Draw::lines);
 }
+
+// Whether axes k of the grid draws stems.
+bool stemsAt(handle self, handle k) { return eq(self.attr("style")[sub(k, one())], py::int_(1)); }
 
 template <int S>
 void drawing(Call& c, handle self, handle k, handle t, handle x) {
-    pair(c, t, x);
+    pair(c, t, x, S == 1);
     py::object i = sub(k, one());
     py::object curve = self.attr("curve");
     py::object old = curve[i];
@@ -60,7 +65,7 @@ void subLimit(handle self, handle k, handle a, handle b) {
 }
 
 void subValue2DX(Call& c, handle self, handle k, handle t, handle x) {
-    pair(c, t, x);
+    pair(c, t, x, stemsAt(self, k));
     py::object s = self.attr("style")[sub(k, one())];
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
@@ -73,7 +78,7 @@ void subValue2DX(Call& c, handle self, handle k, handle t, handle x) {
 
 template <int K>
 void subValue2D(Call& c, handle self, handle t, handle x) {
-    pair(c, t, x);
+    pair(c, t, x, stemsAt(self, py::int_(K)));
     self.attr("setValue2DX")(K, t, x);
 }
 
