@@ -60,6 +60,17 @@ ClassDef& ClassDef::kinds(const char* method, Params params) {
     return *this;
 }
 
+ClassDef& ClassDef::checkBody(const char* method, Body b) {
+    PyObject* fn = PyDict_GetItemString(ns_.ptr(), method);  // borrowed
+    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, name_ + ": no method " + method + " to check");
+    Record* r = recordOf(fn);
+    if (b.arity != r->body.arity)
+        raise(PyExc_ImportError, r->qualname + ": its check takes " + std::to_string(b.arity) +
+                                     " arguments, the method " + std::to_string(r->body.arity));
+    r->check = b;
+    return *this;
+}
+
 ClassDef& ClassDef::set(const char* name, py::object value) {
     ns_[name] = std::move(value);
     return *this;

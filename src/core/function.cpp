@@ -142,6 +142,11 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
             Call c(r);
             r->before.thunk(r->before.fn, c, slots, nslots);
         }
+        if (r->check.fn) {
+            Call c(r);
+            py::object ok = r->check.thunk(r->check.fn, c, slots, nslots);
+            if (ok.ptr() == Py_False) Py_RETURN_NONE;  // a no-op: replaces nothing
+        }
         if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0) {
             if (!onMainThread()) {
                 handOver(*r, slots);

@@ -20,6 +20,7 @@ struct Record {
     std::string varPosName, varKwName;
     Body body;
     Body before;  // a check run first, with the same arguments (Module::before)
+    Body check;   // the method's own check (ClassDef::check), run after before
     Policy pol;
     Toolkit tk = NO_TOOLKIT;
     py::object signature;  // inspect.Signature, made on first request

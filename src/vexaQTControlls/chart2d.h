@@ -67,6 +67,12 @@ bool bare(handle ax, std::initializer_list<std::string_view> held);
 // What a full redraw draws with (title, colours, scales, the title shown); a
 // later update in place needs it unchanged.
 py::object madeLook(handle self, handle ax);
+// The title and colours a redraw draws with (part of madeLook).
+py::object lookOf(handle self);
+// setValue2D's updates in place (chart2d_inplace.cpp): the line kinds' curve,
+// QvStem's stems.  False, nothing touched, where the full redraw must run.
+bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+bool stemsInPlace(vx::Call& c, handle self, handle t, handle x);
 
 // Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
 // downDown, leftDown, rightDown, in this order.
