@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -162,30 +163,97 @@ std::string pathOf(int fd, py::handle name) {
     return text;
 }
 
+// Waits up to kLockWait for another writer's lock of one file; a name that
+// keeps being replaced under a commit is given up after kRounds.
+constexpr auto kLockWait = std::chrono::seconds(60);
+constexpr int kRounds = 100;
+
+[[noreturn]] void busy(const char* why, py::handle name) {
+    py::object e = builtin("BlockingIOError")(EAGAIN, why, name);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(e.ptr())), e.ptr());
+    throw py::error_already_set();
+}
+
+// Takes the lock of the plain file `now` opened (held until its descriptor
+// closes), then st is that file as it is; false when the name no longer
+// names it (another writer replaced it meanwhile).  Where the file system
+// has no such locks, goes on without.
+bool lockNamed(const Target& now, struct stat& st, py::handle name) {
+    if (fstat(now.file.fd, &st) != 0) osError(errno, name);
+    if (now.open || !S_ISREG(st.st_mode)) return true;  // a stream is written where it is
+    int err = 0;
+    {
+        NoGil nogil;
+        auto end = std::chrono::steady_clock::now() + kLockWait;
+        while (flock(now.file.fd, LOCK_EX | LOCK_NB) != 0) {
+            err = errno;
+            if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() > end) break;
+            err = 0;
+            usleep(2000);
+        }
+    }
+    if (err == EWOULDBLOCK) busy("another writer keeps the file locked", name);
+    struct stat named;
+    if (fstatat(now.dir.fd, now.last.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        osError(errno, name);
+    }
+    if (fstat(now.file.fd, &st) != 0) osError(errno, name);
+    return sameFile(st, named);
+}
+
+bool sameFolder(int a, int b) {
+    struct stat x, y;
+    return fstat(a, &x) == 0 && fstat(b, &y) == 0 && sameFile(x, y);
+}
+
+// A staged file's content, mapped while it is used.
+struct Mapped {
+    const char* data = nullptr;
+    size_t size = 0;
+    Mapped(int fd, size_t n, py::handle name) : size(n) {
+        void* p = n ? mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+        if (p == MAP_FAILED) osError(errno, name);
+        data = static_cast<const char*>(p);
+    }
+    Mapped(const Mapped&) = delete;
+    Mapped& operator=(const Mapped&) = delete;
+    ~Mapped() {
+        if (data) munmap(const_cast<char*>(data), size);
+    }
+};
+
 }  // namespace
 
 Replacement::Replacement(py::handle name, const struct stat* notSame)
     : name_(py::reinterpret_borrow<py::object>(name)) {
-    std::string path = import("os").attr("fsencode")(name).cast<std::string>();
-    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
-    openTarget(path, t_, name);
+    path_ = import("os").attr("fsencode")(name).cast<std::string>();
+    if (path_.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    if (!path_.empty() && path_[0] != '/') {
+        base_.reset(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (base_.fd < 0) osError(errno, name);
+    }
+    if (notSame) {
+        notSame_ = *notSame;
+        checkSame_ = true;
+    }
+    openTarget(path_, t_, name, base_.fd);
     if (t_.file.fd < 0) return;
     if (fstat(t_.file.fd, &st_) != 0) osError(errno, name);
     exists_ = true;
-    if (notSame && sameFile(st_, *notSame)) {
-        std::string why = "the copy's source and target are the same file: " + std::string(py::str(name));
-        PyErr_SetObject(import("shutil").attr("SameFileError").ptr(), py::str(why).ptr());
-        throw py::error_already_set();
-    }
+    refuseSame(st_);
 }
 
-// A new file may take the target's place: none is there, or a plain file with
-// one name and no extended attributes.
-bool Replacement::renamable() {
-    if (!exists_) return true;
-    if (fstat(t_.file.fd, &st_) != 0) osError(errno, name_);
-    return !t_.open && S_ISREG(st_.st_mode) && st_.st_nlink == 1 && !hasAttributes(t_.file.fd);
+void Replacement::refuseSame(const struct stat& st) const {
+    if (!checkSame_ || !sameFile(st, notSame_)) return;
+    std::string why = "the copy's source and target are the same file: " + std::string(py::str(name_));
+    PyErr_SetObject(import("shutil").attr("SameFileError").ptr(), py::str(why).ptr());
+    throw py::error_already_set();
 }
+
+// The target was no plain file (a FIFO, a device, an open file of /proc):
+// it is written where it was opened.
+bool Replacement::stream() const { return exists_ && (t_.open || !S_ISREG(st_.st_mode)); }
 
 // A new private folder in parent, locked; 0 or the errno of the failure.
 int Replacement::makeStage(int parent) {
@@ -222,7 +290,7 @@ int Replacement::makeStage(int parent) {
 std::string Replacement::stage(const std::string& leaf) {
     abandon();
     int err = EEXIST;
-    if (!exists_ || (!t_.open && S_ISREG(st_.st_mode))) {
+    if (!stream()) {
         err = makeStage(t_.dir.fd);
         if (err && (!exists_ || !cannotCreate(err))) osError(err, name_);
         besideTarget_ = err == 0;
@@ -253,61 +321,92 @@ bool Replacement::commit() {
         abandon();
         return false;
     }
-    if (f.fd < 0) osError(errno, name_);
-    finish(f);
+    struct stat st;
+    if (f.fd < 0 || fstat(f.fd, &st) != 0) osError(errno, name_);
+    if (!S_ISREG(st.st_mode)) osError(EINVAL, name_);
+    Mapped content(f.fd, static_cast<size_t>(st.st_size), name_);
+    finish(&f, content.data, content.size);
     return true;
 }
 
 void Replacement::commit(const std::string& data) {
-    if (!renamable()) {
-        writeInPlace(t_.file.fd, st_, data.data(), data.size(), name_);
-        return;
-    }
-    int err = makeStage(t_.dir.fd);
-    if (err && exists_ && cannotCreate(err)) {
-        writeInPlace(t_.file.fd, st_, data.data(), data.size(), name_);
-        return;
-    }
-    if (err) osError(err, name_);
-    besideTarget_ = true;
-    leaf_ = "new";
-    Fd f(openat(stage_.fd, leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (f.fd < 0 || !writeAll(f.fd, data.data(), data.size(), -1)) osError(errno, name_);
-    finish(f);
-}
-
-// The staged file takes the target's place, with its owner and mode (a new
-// file: what open() gives it), where it may; otherwise its content is
-// written into the target.
-void Replacement::finish(Fd& staged) {
-    struct stat st;
-    if (fstat(staged.fd, &st) != 0) osError(errno, name_);
-    if (!S_ISREG(st.st_mode)) osError(EINVAL, name_);
-    if (besideTarget_ && renamable()) {
-        bool owned = !exists_ || (st.st_uid == st_.st_uid && st.st_gid == st_.st_gid) ||
-                     fchown(staged.fd, st_.st_uid, st_.st_gid) == 0;
-        if (owned) {
-            bool permitted =
-                exists_ ? fchmod(staged.fd, st_.st_mode & 07777) == 0 : newFilePermissions(staged.fd, t_.dir.fd);
-            if (!permitted || !syncFile(staged.fd) ||
-                renameat(stage_.fd, leaf_.c_str(), t_.dir.fd, t_.last.c_str()) != 0)
-                osError(errno, name_);
-            abandon();
-            return;
+    Fd f;
+    if (!stream()) {
+        abandon();
+        int err = makeStage(t_.dir.fd);
+        if (err && (!exists_ || !cannotCreate(err))) osError(err, name_);
+        if (!err) {  // else written in place: the folder takes no new file
+            besideTarget_ = true;
+            leaf_ = "new";
+            f.reset(openat(stage_.fd, leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (f.fd < 0 || !writeAll(f.fd, data.data(), data.size(), -1)) osError(errno, name_);
         }
     }
-    if (!exists_) osError(EACCES, name_);  // cannot happen: a missing target is staged beside it
-    auto size = static_cast<size_t>(st.st_size);
-    void* p = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, staged.fd, 0) : nullptr;
-    if (p == MAP_FAILED) osError(errno, name_);
-    try {
-        writeInPlace(t_.file.fd, st_, static_cast<const char*>(p), size, name_);
-    } catch (...) {
-        if (p) munmap(p, size);
-        throw;
+    finish(f.fd >= 0 ? &f : nullptr, data.data(), data.size());
+}
+
+// The staged file takes the place of old (none: of no file) in now, with
+// old's owner and mode (a new file: what open() gives it).  0 once renamed,
+// EEXIST when a file took the missing name meanwhile, -1 when the owner
+// cannot be given.
+int Replacement::renameStaged(Fd& staged, Target& now, const struct stat* old) {
+    struct stat st;
+    if (fstat(staged.fd, &st) != 0) osError(errno, name_);
+    bool owned = !old || (st.st_uid == old->st_uid && st.st_gid == old->st_gid) ||
+                 fchown(staged.fd, old->st_uid, old->st_gid) == 0;
+    if (!owned) return -1;
+    bool permitted = old ? fchmod(staged.fd, old->st_mode & 07777) == 0 : newFilePermissions(staged.fd, now.dir.fd);
+    if (!permitted || !syncFile(staged.fd)) osError(errno, name_);
+    int r = old ? renameat(stage_.fd, leaf_.c_str(), now.dir.fd, now.last.c_str())
+                : renameat2(stage_.fd, leaf_.c_str(), now.dir.fd, now.last.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && !old && (errno == EINVAL || errno == ENOSYS))  // a file system without it
+        r = renameat(stage_.fd, leaf_.c_str(), now.dir.fd, now.last.c_str());
+    if (r != 0 && !old && errno == EEXIST) return EEXIST;
+    if (r != 0) osError(errno, name_);
+    return 0;
+}
+
+// The content (data, also in staged when a file was made) replaces what the
+// name holds now, under that file's lock: a plain file with one name and no
+// extended attributes in the staged file's folder is replaced by the staged
+// file where its owner can be given; a missing one is made by it; anything
+// else is written in place, as open(name, "w") writes it.
+void Replacement::finish(Fd* staged, const char* data, size_t size) {
+    if (stream()) {
+        writeInPlace(t_.file.fd, st_, data, size, name_);
+        abandon();
+        return;
     }
-    if (p) munmap(p, size);
-    abandon();
+    for (int round = 0; round < kRounds; ++round) {
+        Target now;
+        openTarget(path_, now, name_, base_.fd);
+        struct stat st = {};
+        bool exists = now.file.fd >= 0;
+        if (exists && !lockNamed(now, st, name_)) continue;
+        if (exists) refuseSame(st);
+        bool replaceable =
+            !exists || (!now.open && S_ISREG(st.st_mode) && st.st_nlink == 1 && !hasAttributes(now.file.fd));
+        if (staged && besideTarget_ && replaceable && sameFolder(stageParent_.fd, now.dir.fd)) {
+            int r = renameStaged(*staged, now, exists ? &st : nullptr);
+            if (r == EEXIST) continue;
+            if (r == 0) {
+                abandon();
+                return;
+            }
+        }
+        if (!exists) {  // made as open() makes it
+            int fd = openat(now.dir.fd, now.last.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) osError(errno, name_);
+            now.file.reset(fd);
+            if (!lockNamed(now, st, name_)) continue;
+        }
+        writeInPlace(now.file.fd, st, data, size, name_);
+        abandon();
+        return;
+    }
+    busy("the file was replaced again and again while it was written", name_);
 }
 
 }  // namespace vx

@@ -17,11 +17,18 @@ namespace vx {
 // (0700, ".vexa-<hex>") locked while this object lives; a folder left by a
 // process that ended before it was done is removed by the next one that
 // makes such a folder in the same place.
+//
+// Writers that overlap on one name: the one that commits last wins.  A
+// commit takes the name as it is then (not the file it named when this
+// object was made, which an earlier commit may have replaced) and holds that
+// file's lock (flock) while it replaces or writes it, so commits of threads
+// and processes follow one another whole.
 class Replacement {
   public:
-    // Resolves name (str, bytes or a path object; openTarget) and judges the
-    // target; raises what open() would (a folder: IsADirectoryError), and
-    // shutil.SameFileError when it is the file notSame.  Nothing is made.
+    // Resolves name (str, bytes or a path object; openTarget; a relative name
+    // from the working folder of now) and judges the target; raises what
+    // open() would (a folder: IsADirectoryError), and shutil.SameFileError
+    // when it is the file notSame.  Nothing is made.
     explicit Replacement(py::handle name, const struct stat* notSame = nullptr);
     ~Replacement() { abandon(); }
     Replacement(const Replacement&) = delete;
@@ -34,24 +41,29 @@ class Replacement {
     // folder that takes no new file raises (PermissionError, ...), as does a
     // private folder that cannot be made anywhere: nothing has run then.
     std::string stage(const std::string& leaf);
-    // After success: the staged file's content replaces the target.  False,
-    // with nothing changed, when the program made no file.
+    // After success: the staged file's content replaces what the name holds
+    // now (see finish).  False, with nothing changed, when the program made
+    // no file.
     bool commit();
-    // data replaces the target (a new file's content first written beside it
-    // where the target is replaced by a new file).
+    // data replaces what the name holds now (written to a new file beside it
+    // first where the folder takes one).
     void commit(const std::string& data);
     // The staged file and its folder go; the target stays as it was.  Safe to
     // call again; never raises.
     void abandon() noexcept;
 
   private:
-    bool renamable();
+    bool stream() const;
+    void refuseSame(const struct stat& st) const;
     int makeStage(int parent);
-    void finish(Fd& staged);
+    int renameStaged(Fd& staged, Target& now, const struct stat* old);
+    void finish(Fd* staged, const char* data, size_t size);
     py::object name_;
-    Target t_;
-    struct stat st_ = {};
-    bool exists_ = false;
+    std::string path_;  // the name as bytes, resolved again by a commit
+    Fd base_;           // the working folder a relative name starts from
+    Target t_;          // the target as it was when this object was made
+    struct stat st_ = {}, notSame_ = {};
+    bool exists_ = false, checkSame_ = false;
     bool besideTarget_ = false;  // the private folder is in the target's folder
     Fd stage_, stageParent_;     // the private folder (locked) and where it is
     std::string stageName_, leaf_;

@@ -63,9 +63,10 @@ void follow(Target& t, const Fd& link, std::deque<std::string>& todo, int& links
 
 // Resolves name as open(name, O_WRONLY | O_CREAT) would, one entry at a time
 // through descriptors, so what is checked is what is written.
-void openTarget(const std::string& path, Target& t, py::handle name) {
+void openTarget(const std::string& path, Target& t, py::handle name, int base) {
     if (path.empty()) osError(ENOENT, name);
-    t.dir.reset(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    t.dir.reset(path[0] != '/' && base >= 0 ? fcntl(base, F_DUPFD_CLOEXEC, 0)
+                                            : open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (t.dir.fd < 0) osError(errno, name);
     std::deque<std::string> todo;
     pushComponents(todo, path);

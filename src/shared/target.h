@@ -59,7 +59,8 @@ struct Target {
 // kernel's protected-links and protected-files rules, whether or not the
 // kernel enforces them).  What open() refuses is refused with its error; a
 // name ending at a folder raises IsADirectoryError.  A missing file leaves
-// t.file closed.
-void openTarget(const std::string& path, Target& t, py::handle name);
+// t.file closed.  A relative path starts at the folder base (a descriptor;
+// -1: the working folder).
+void openTarget(const std::string& path, Target& t, py::handle name, int base = -1);
 
 }  // namespace vx

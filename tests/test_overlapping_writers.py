@@ -1,0 +1,253 @@
+"""Two writers that overlap on one output, for every writer that replaces a
+file after success (design saves, setVEXA's copies, each ffmpeg output): the
+output holds the content of the one that finished last, whether an output
+was there before or not, whether the writers are threads of one process or
+processes of their own; the old output's mode and links stay and nothing
+hidden is left."""
+import os
+import stat
+import subprocess
+import sys
+import threading
+import time
+import types
+
+import pytest
+
+import vexa.qvffmpeg as qf
+
+from tests.helpers import DEADLINE, HANG, ROOT, wait_until
+
+OUT = "out put.wav"
+
+# A fake ffmpeg: writes its input's text (the tag of the writer) to its
+# output, says so in <side>/started-<tag> and waits for <side>/go-<tag>.
+SLOW = """#!%s
+import os, sys, time
+args = sys.argv[1:]
+out = args[-1][5:] if args[-1].startswith("file:") else args[-1]
+with open(args[args.index("-i") + 1]) as f:
+    tag = f.read()
+with open(out, "w") as f:
+    f.write(tag)
+open(os.path.join(%r, "started-" + tag), "w").close()
+end = time.monotonic() + %d
+while not os.path.exists(os.path.join(%r, "go-" + tag)) and time.monotonic() < end:
+    time.sleep(0.01)
+"""
+
+F = qf.QvffmpegFilter("ffmpeg511")
+MEDIA = {
+    "getWavFile": lambda i, o: qf.Qvffmpeg("ffmpeg511").getWavFile(i, o),
+    "doFfmpeg": lambda i, o: F.doFfmpeg(i, "-f wav", o),
+    "doFfmpegbat": lambda i, o: F.doFfmpegbat(i, "-f wav", o),
+    "doFfmpegImage": lambda i, o: F.doFfmpegImage(i, "", o),
+    "doImagebat": lambda i, o: F.doImagebat(i, "", o),
+    "checkShake": lambda i, o: F.checkShake(i, o, 5),
+    "unShake": lambda i, o: F.unShake(i, o, 10, 0),
+    "Sharpen": lambda i, o: F.Sharpen(i, o, "5:5:1", 0),
+}
+
+# setVEXA reads its sources from the folder the calling thread names.
+LOCAL = threading.local()
+MPATH = types.SimpleNamespace(appendPythonPath=lambda: None, getVEXAPath=lambda: LOCAL.path)
+COPIES = {"MoltaraIDEX.py": "Moltara.py", "QvCodeSet.py": "VEXA_PPT.py", "ffmpeg.txt": "ffmpeg.txt",
+          "VEXAExample_Piano.py": "Example_Piano.py", "VEXAExample_Spectrum.py": "Example_Spectrum.py",
+          "VEXAExample_Play.py": "Example_Play.py"}
+BIG = 16 << 20  # bytes: the first save is still writing while the second runs whole
+
+
+def sources(where, tag, size):
+    """A package folder for setVEXA whose first copy holds size bytes."""
+    os.makedirs(os.path.join(where, "main"), exist_ok=True)
+    for n, src in enumerate(COPIES):
+        with open(os.path.join(where, "main", src), "w") as f:
+            f.write(tag * (size // len(tag) if n == 0 else 1))
+    return where
+
+
+def save(writer, folder, tag, size, src=None):
+    import vexa.vexaCodeGenerator as gen  # the media writers' children need none of it
+
+    size = int(size)
+    if writer == "saveXML":
+        p = gen.VEXAParser()
+        p.newXML()
+        p.writeBlock("take", tag * (size // len(tag)))
+        p.saveXML(os.path.join(folder, OUT))
+    else:
+        gen.mPath = MPATH
+        LOCAL.path = src
+        gen.setVEXA()  # copies into the working folder
+
+
+def media(writer, src, out):
+    before = threading.enumerate()
+    MEDIA[writer](src, out)
+    for t in threading.enumerate():  # getWavFile converts on a thread of its own
+        if t not in before:
+            t.join(DEADLINE)
+
+
+CHILD = """
+import sys
+from tests import test_overlapping_writers as w
+getattr(w, sys.argv[1])(*sys.argv[2:])
+"""
+
+
+class Writer:
+    """A writer on a thread of this process or in a process of its own."""
+
+    def __init__(self, mode, fn, *args):
+        self.error = None
+        if mode == "process":
+            env = dict(os.environ, PYTHONPATH=ROOT)
+            self.p = subprocess.Popen([sys.executable, "-c", CHILD, fn, *map(str, args)], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        else:
+            self.p = threading.Thread(target=self.run, args=(globals()[fn],) + args, daemon=True)
+            self.p.start()
+
+    def run(self, fn, *args):
+        try:
+            fn(*args)
+        except BaseException as e:
+            self.error = e
+
+    def done(self):
+        return self.p.poll() is not None if isinstance(self.p, subprocess.Popen) else not self.p.is_alive()
+
+    def wait(self):
+        if isinstance(self.p, subprocess.Popen):
+            _, err = self.p.communicate(timeout=HANG)
+            assert self.p.returncode == 0, err
+        else:
+            self.p.join(HANG)
+            assert not self.p.is_alive()
+            if self.error:
+                raise self.error
+
+
+def hidden(folder):
+    return [n for n in os.listdir(folder) if n.startswith(".vexa-")]
+
+
+# ------------------------------------------------ the output before the writers
+
+def umask():
+    m = os.umask(0)
+    os.umask(m)
+    return m
+
+
+def prepare(folder, kind, names):
+    """Makes the old outputs of kind; returns a check of the outputs and the
+    folder after the writers, given the test of the winner's content."""
+    real = folder / "real"
+    for n in names if kind != "none" else ():
+        if kind == "symlink":
+            real.mkdir(exist_ok=True)
+            (real / n).write_bytes(b"old")
+            os.symlink(real / n, folder / n)
+        else:
+            (folder / n).write_bytes(b"old")
+            os.chmod(folder / n, 0o640)
+            if kind == "hardlink":
+                os.link(folder / n, folder / (n + ".other"))
+    before = set(os.listdir(folder))
+
+    def check(won):
+        for n in names:
+            assert won((folder / n).read_bytes()), (n, (folder / n).read_bytes()[:40])
+            mode = stat.S_IMODE(os.lstat(folder / n).st_mode)
+            if kind == "symlink":
+                assert os.readlink(folder / n) == str(real / n)
+                assert sorted(os.listdir(real)) == sorted(names)
+            elif kind == "hardlink":
+                assert os.path.samefile(folder / n, folder / (n + ".other")) and mode == 0o640
+            else:
+                assert mode == (0o666 & ~umask() if kind == "none" else 0o640)
+        assert set(os.listdir(folder)) == before | set(names)
+        assert hidden(folder) == [] and (not real.exists() or hidden(real) == [])
+    return check
+
+
+# ------------------------------------------------------------ ffmpeg's outputs
+# A and B start in turn and both run until B ends first: A, ending last, wins.
+
+KINDS = [("none", "thread"), ("plain", "thread"), ("symlink", "thread"), ("hardlink", "thread"),
+         ("none", "process"), ("plain", "process")]
+
+
+@pytest.mark.parametrize("kind,mode", KINDS, ids=["-".join(k) for k in KINDS])
+@pytest.mark.parametrize("writer", list(MEDIA))
+def test_last_conversion_wins(tmp_path, monkeypatch, writer, kind, mode):
+    folder, side = tmp_path / "work", tmp_path / "side"
+    folder.mkdir()
+    side.mkdir()
+    (folder / "ffmpeg511").mkdir()
+    (folder / "ffmpeg511" / "ffmpeg").write_text(SLOW % (sys.executable, str(side), DEADLINE, str(side)))
+    (folder / "ffmpeg511" / "ffmpeg").chmod(0o755)
+    for tag in ("first", "second"):
+        (folder / (tag + ".in")).write_text(tag)
+    check = prepare(folder, kind, [OUT])
+    monkeypatch.chdir(folder)
+
+    writers = {}
+    for tag in ("first", "second"):
+        writers[tag] = Writer(mode, "media", writer, str(folder / (tag + ".in")), str(folder / OUT))
+        assert wait_until(lambda: (side / ("started-" + tag)).exists() or writers[tag].done())
+    for tag in ("second", "first"):
+        (side / ("go-" + tag)).touch()
+        writers[tag].wait()
+    check(lambda data: data == b"first")
+
+
+# ------------------------------------------------------------------ design saves
+# A writes a large file; while it is still writing it, B saves whole; A then
+# ends last and wins.  A run where A was not caught mid-write proves nothing
+# and is tried again.
+
+def staged(folders, total):
+    """The new file a save is writing in a private folder, while short."""
+    for d in folders:
+        for h in hidden(d) if d.is_dir() else ():
+            try:
+                if 0 < os.stat(d / h / "new").st_size < total:
+                    return d / h / "new"
+            except FileNotFoundError:
+                pass
+    return None
+
+
+@pytest.mark.parametrize("kind,mode", [k for k in KINDS if k[0] != "hardlink"],
+                         ids=["-".join(k) for k in KINDS if k[0] != "hardlink"])
+@pytest.mark.parametrize("writer", ["saveXML", "setVEXA"])
+def test_last_save_wins(tmp_path, monkeypatch, writer, kind, mode):
+    names = [OUT] if writer == "saveXML" else list(COPIES.values())
+    src = {tag: sources(str(tmp_path / tag), tag, size) for tag, size in (("first", BIG), ("second", 10))}
+    total = os.path.getsize(os.path.join(src["first"], "main", "MoltaraIDEX.py"))
+    import vexa.vexaCodeGenerator as gen
+
+    monkeypatch.setattr(gen, "mPath", MPATH)
+    for attempt in range(5):
+        folder = tmp_path / ("work%d" % attempt)
+        folder.mkdir()
+        check = prepare(folder, kind, names)
+        monkeypatch.chdir(folder)
+        a = Writer(mode, "save", writer, str(folder), "first", BIG, src["first"])
+        where = [folder, folder / "real"]
+        assert wait_until(lambda: staged(where, total) or a.done(), step=lambda: time.sleep(0.0005))
+        new = staged(where, total)
+        if new:
+            save(writer, str(folder), "second", 10, src["second"])
+            try:
+                caught = os.stat(new).st_size < total  # A renames or writes only after this
+            except FileNotFoundError:
+                caught = False
+        a.wait()
+        if new and caught:
+            check(lambda data: b"first" in data and b"second" not in data)
+            return
+    pytest.fail("the first save was never caught mid-write")
