@@ -44,7 +44,8 @@ class Cmd {
     // program has ended, the new content takes the output's place if ffmpeg
     // succeeded, and goes otherwise: after run() returns, or on the thread of
     // start().  An output that cannot be made raises before anything runs.
-    // An old one ffmpeg succeeded without writing is `unwritten`.
+    // An old one ffmpeg succeeded without writing is `unwritten`.  Commands
+    // that overlap on one output: the one that ends last wins.
     enum class Unwritten { Removed, Kept };
     void replaceOutput(py::handle dir = py::none(), Unwritten unwritten = Unwritten::Removed);
     // The program keeps the terminal as its standard input (the recorder,

@@ -24,7 +24,8 @@ namespace vx {
 // open file (/proc/self/fd/N, /dev/stdout, /proc/self/cwd/...) is taken as
 // the kernel takes it: the open file itself is written in place, never a file
 // named after the link's text.  notSame, when given, is a file the target
-// must not be (a copy's source): shutil.SameFileError.
+// must not be (a copy's source): shutil.SameFileError.  Writers that overlap
+// on one name: the one that finishes last wins (replace.h).
 void writeFile(py::handle name, const std::string& data, const struct stat* notSame = nullptr);
 
 }  // namespace vx
