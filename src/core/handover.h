@@ -7,7 +7,8 @@
 // while its worker waits: for the GUI thread to take the control's earlier
 // calls, for room under the bounds, or, for arguments that could not be
 // copied, until the call ran.  A round takes the calls ahead of the first
-// held one and lets the held ones go (they are taken by the next round); a
+// held one and lets the held ones go (they are taken by the next round,
+// unless one replaces a call just taken: it takes that call's place); a
 // call made on the GUI thread first runs the control's calls not yet run.
 // A worker reaches the toolkit only through the two hooks its toolkit
 // registers for workers (ToolkitHooks: prepare, schedule), made safe there
@@ -151,7 +152,8 @@ class Section {
     // (its loop does not run), its workers do not wait until its next round.
     void stall(Toolkit tk);
     // Queues a call of self (a SHOW call not held takes the place of its
-    // pending one).  True when a round must be asked for.
+    // pending one, also of one a running round took).  True when a round
+    // must be asked for.
     bool push(PyObject* self, Toolkit tk, Pending&& p);
     // Where the call of t is.
     Seen find(PyObject* self, const Ticket* t);
@@ -171,11 +173,13 @@ class Section {
     Queue roundQueue(Toolkit tk, size_t i);
     // A queue moved out by roundQueue, with the calls it did not run.
     void restoreRoundQueue(Toolkit tk, size_t i, Queue&& q);
-    // Ends tk's round: the calls not run go back in front of their queues;
-    // the queue of `cut` (the control the round's time ended in) comes last
-    // in the next round, so one control's backlog does not hold the others.
-    // Returns the hook that asks for the next round, when calls are left.
-    void (*endRound(Toolkit tk, PyObject* cut = nullptr))();
+    // Ends tk's round: the calls not run go back in front of their queues
+    // (a newer SHOW call there takes the place of its method's).  The next
+    // round begins with the controls from the round's queue `next` on (the
+    // ones this round's time did not reach) and ends with the ones it ran,
+    // so one control's calls do not hold up another's.  Returns the hook
+    // that asks for the next round, when calls are left.
+    void (*endRound(Toolkit tk, size_t next))();
     // The calls of self not yet run, queued or in a running round, moved out
     // (empty while a handed-over call of self runs).
     Queue takeAllOf(PyObject* self);
@@ -215,6 +219,9 @@ class Section {
     void drop(Calls& from, const Calls::iterator& p);
     void dropQueue(PyObject* self);
     void dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end);
+    Calls::iterator olderOf(Calls& calls, const std::string& method);
+    bool joinRound(PyObject* self, Toolkit tk, Pending& p);
+    void collapse(Calls& calls);
     Queue takeCalls(Queue& from, bool all);
     bool anyQueued(Toolkit tk) const;
 };
