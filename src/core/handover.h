@@ -7,9 +7,11 @@
 // while its worker waits: for the GUI thread to take the control's earlier
 // calls, for room under the bounds, or, for arguments that could not be
 // copied, until the call ran.  A round takes the calls ahead of the first
-// held one and lets the held ones go (they are taken by the next round,
-// unless one replaces a call just taken: it takes that call's place); a
-// call made on the GUI thread first runs the control's calls not yet run.
+// held one and lets the held ones go (they are taken by the next round); a
+// round that ends before it ran a control's calls leaves them to the next,
+// where that control comes first and a newer SHOW call queued meanwhile takes
+// the place of its method's; a call made on the GUI thread first runs the
+// control's calls not yet run.
 // A worker reaches the toolkit only through the two hooks its toolkit
 // registers for workers (ToolkitHooks: prepare, schedule), made safe there
 // for any thread; the hook that says whether a widget lives and the one that
@@ -152,8 +154,7 @@ class Section {
     // (its loop does not run), its workers do not wait until its next round.
     void stall(Toolkit tk);
     // Queues a call of self (a SHOW call not held takes the place of its
-    // pending one, also of one a running round took).  True when a round
-    // must be asked for.
+    // pending one).  True when a round must be asked for.
     bool push(PyObject* self, Toolkit tk, Pending&& p);
     // Where the call of t is.
     Seen find(PyObject* self, const Ticket* t);
@@ -219,8 +220,6 @@ class Section {
     void drop(Calls& from, const Calls::iterator& p);
     void dropQueue(PyObject* self);
     void dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end);
-    Calls::iterator olderOf(Calls& calls, const std::string& method);
-    bool joinRound(PyObject* self, Toolkit tk, Pending& p);
     void collapse(Calls& calls);
     Queue takeCalls(Queue& from, bool all);
     bool anyQueued(Toolkit tk) const;

@@ -132,31 +132,6 @@ void Section::dropOlder(Calls& calls, const std::string& method, const Calls::it
     }
 }
 
-// The first call in calls a newer SHOW call of method may take the place of.
-Calls::iterator Section::olderOf(Calls& calls, const std::string& method) {
-    auto p = calls.begin();
-    while (p != calls.end() && !replaceable(*p, method)) ++p;
-    return p;
-}
-
-// A SHOW call p of self, with no call of self queued before it, takes the
-// place of its pending call also where a running round took it and has not
-// run it yet: p joins the round at its end (every call there was made
-// before it), as taken.  False: p was left as it is.  (A queue the round
-// runs now was moved out: its calls are left to it.)
-bool Section::joinRound(PyObject* self, Toolkit tk, Pending& p) {
-    for (Queue& r : s.round[tk]) {
-        if (r.self.ptr() != self) continue;
-        auto old = olderOf(r.calls, p.method);
-        if (old == r.calls.end()) return false;
-        drop(r.calls, old);
-        if (p.ticket) p.ticket->stage = Stage::taken;
-        r.calls.push_back(std::move(p));
-        return true;
-    }
-    return false;
-}
-
 // Each SHOW call that will run takes the place of the calls of its method
 // before it in calls.
 void Section::collapse(Calls& calls) {
@@ -185,23 +160,12 @@ Queue Section::takeCalls(Queue& from, bool all) {
         q.calls.push_back(std::move(p));
         from.calls.pop_front();
     }
-    // The calls held go as their workers' calls would without a wait: a SHOW
-    // one takes the place of its pending call, also of one just taken (then
-    // it is taken too, so the newest call runs in this round).
+    // The calls held go as their workers' calls would without a wait.
     Calls left;
     for (Pending& p : from.calls) {
         p.held = false;
         if (!p.waitsRun) p.ticket.reset();
-        if (p.kind == SHOW) {
-            dropOlder(left, p.method, left.end());
-            auto old = left.empty() ? olderOf(q.calls, p.method) : q.calls.end();
-            if (old != q.calls.end()) {  // it joins the round in the place of the call just taken
-                drop(q.calls, old);
-                if (p.ticket) p.ticket->stage = Stage::taken;
-                q.calls.push_back(std::move(p));
-                continue;
-            }
-        }
+        if (p.kind == SHOW) dropOlder(left, p.method, left.end());
         left.push_back(std::move(p));
     }
     from.calls.swap(left);
@@ -235,12 +199,9 @@ void Section::stall(Toolkit tk) {
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
     bool held = p.held;
     p.counted = Counted(s.tally[tk], p.bytes);
-    if (!held && p.kind == SHOW) {
-        Queue* mine = queue(self);
-        if (mine) dropOlder(mine->calls, p.method, mine->calls.end());
-        if ((!mine || mine->calls.empty()) && joinRound(self, tk, p)) return false;
-    }
-    queueFor(self, tk).calls.push_back(std::move(p));
+    Queue& q = queueFor(self, tk);
+    if (!held && p.kind == SHOW) dropOlder(q.calls, p.method, q.calls.end());
+    q.calls.push_back(std::move(p));
     return !held && askRound(tk);
 }
 
