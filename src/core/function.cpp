@@ -241,6 +241,14 @@ PyObject* get_kinds(PyObject* self, void*) {
     }
 }
 
+// A GUI setter's hand-over kind, as the hand-over reads it: "add", "count"
+// or "show" (None for any other callable).
+PyObject* get_handover(PyObject* self, void*) {
+    unsigned k = handOverKind(reinterpret_cast<FuncObject*>(self)->rec->pol);
+    if (!k) Py_RETURN_NONE;
+    return PyUnicode_FromString(k == ADD ? "add" : k == COUNT ? "count" : "show");
+}
+
 // Pickled by reference: the module and the qualified name.
 PyObject* func_reduce(PyObject* self, PyObject*) { return get_qualname(self, nullptr); }
 
@@ -252,6 +260,7 @@ PyGetSetDef func_getset[] = {
     {"__text_signature__", get_text_signature, nullptr, nullptr, nullptr},
     {"__signature__", get_signature, nullptr, nullptr, nullptr},
     {"__vexa_kinds__", get_kinds, nullptr, nullptr, nullptr},
+    {"__vexa_handover__", get_handover, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -8,7 +8,10 @@
 // calls, for room under the bounds, or, for arguments that could not be
 // copied, until the call ran.  A round takes the calls ahead of the first
 // held one and lets the held ones go (they are taken by the next round); a
-// call made on the GUI thread first runs the control's calls not yet run.
+// round that ends before it ran a control's calls leaves them to the next,
+// where that control comes first and a newer SHOW call queued meanwhile takes
+// the place of its method's; a call made on the GUI thread first runs the
+// control's calls not yet run.
 // A worker reaches the toolkit only through the two hooks its toolkit
 // registers for workers (ToolkitHooks: prepare, schedule), made safe there
 // for any thread; the hook that says whether a widget lives and the one that
@@ -171,11 +174,13 @@ class Section {
     Queue roundQueue(Toolkit tk, size_t i);
     // A queue moved out by roundQueue, with the calls it did not run.
     void restoreRoundQueue(Toolkit tk, size_t i, Queue&& q);
-    // Ends tk's round: the calls not run go back in front of their queues;
-    // the queue of `cut` (the control the round's time ended in) comes last
-    // in the next round, so one control's backlog does not hold the others.
-    // Returns the hook that asks for the next round, when calls are left.
-    void (*endRound(Toolkit tk, PyObject* cut = nullptr))();
+    // Ends tk's round: the calls not run go back in front of their queues
+    // (a newer SHOW call there takes the place of its method's).  The next
+    // round begins with the controls from the round's queue `next` on (the
+    // ones this round's time did not reach) and ends with the ones it ran,
+    // so one control's calls do not hold up another's.  Returns the hook
+    // that asks for the next round, when calls are left.
+    void (*endRound(Toolkit tk, size_t next))();
     // The calls of self not yet run, queued or in a running round, moved out
     // (empty while a handed-over call of self runs).
     Queue takeAllOf(PyObject* self);
@@ -215,6 +220,7 @@ class Section {
     void drop(Calls& from, const Calls::iterator& p);
     void dropQueue(PyObject* self);
     void dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end);
+    void collapse(Calls& calls);
     Queue takeCalls(Queue& from, bool all);
     bool anyQueued(Toolkit tk) const;
 };

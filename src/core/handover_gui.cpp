@@ -104,12 +104,12 @@ void finishReported(Batch& b) {
 // can be scheduled.
 struct EndOfRound {
     Toolkit tk;
-    PyObject* cut = nullptr;  // the control whose calls the time cut
+    size_t next = 0;  // the round's first queue not begun
     ~EndOfRound() {
         void (*later)() = nullptr;
         {
             Section sec;
-            later = sec.endRound(tk, cut);
+            later = sec.endRound(tk, next);
         }
         changed();
         if (!later) return;
@@ -150,6 +150,7 @@ void drainHandedOver(Toolkit tk) {
             q = sec.roundQueue(tk, i);
         }
         if (!q.self) break;
+        end.next = i + 1;
         bool inTime = false;
         Batch batch;
         batch.open(q.self.ptr());
@@ -163,7 +164,6 @@ void drainHandedOver(Toolkit tk) {
         // the calls left go back before the batch draws: a setter called
         // meanwhile runs them first
         if (!inTime) {
-            if (!q.calls.empty()) end.cut = q.self.ptr();
             {
                 Section sec;
                 sec.restoreRoundQueue(tk, i, std::move(q));

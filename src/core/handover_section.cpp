@@ -4,6 +4,7 @@
 #include "handover.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vx::handover {
 
@@ -114,13 +115,35 @@ void Section::dropQueue(PyObject* self) {
     }
 }
 
+// A call a newer SHOW call of its method may take the place of: one that
+// replaces, whose worker neither holds it nor waits for it to run.
+static bool replaceable(const Pending& p, const std::string& method) {
+    return p.kind == SHOW && !p.held && !p.waitsRun && p.method == method;
+}
+
 // A SHOW call takes the place of the pending call of the same method made
-// before it (one no worker waits for), before `end`.
+// before it, before `end`.
 void Section::dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end) {
     for (auto p = calls.begin(); p != end; ++p) {
-        if (p->kind == SHOW && !p->held && !p->ticket && p->method == method) {
+        if (replaceable(*p, method)) {
             drop(calls, p);
             return;
+        }
+    }
+}
+
+// Each SHOW call that will run takes the place of the calls of its method
+// before it in calls.
+void Section::collapse(Calls& calls) {
+    for (auto p = calls.begin(); p != calls.end();) {
+        bool older = false;
+        for (auto q = std::next(p); q != calls.end() && !older; ++q)
+            older = q->kind == SHOW && !q->held && q->method == p->method;
+        if (older && replaceable(*p, p->method)) {
+            calls_.push_back(std::move(*p));
+            p = calls.erase(p);
+        } else {
+            ++p;
         }
     }
 }
@@ -142,7 +165,7 @@ Queue Section::takeCalls(Queue& from, bool all) {
     for (Pending& p : from.calls) {
         p.held = false;
         if (!p.waitsRun) p.ticket.reset();
-        if (p.kind == SHOW && !p.ticket) dropOlder(left, p.method, left.end());
+        if (p.kind == SHOW) dropOlder(left, p.method, left.end());
         left.push_back(std::move(p));
     }
     from.calls.swap(left);
@@ -174,10 +197,10 @@ void Section::stall(Toolkit tk) {
 }
 
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
-    Queue& q = queueFor(self, tk);
     bool held = p.held;
-    if (!held && p.kind == SHOW) dropOlder(q.calls, p.method, q.calls.end());
     p.counted = Counted(s.tally[tk], p.bytes);
+    Queue& q = queueFor(self, tk);
+    if (!held && p.kind == SHOW) dropOlder(q.calls, p.method, q.calls.end());
     q.calls.push_back(std::move(p));
     return !held && askRound(tk);
 }
@@ -251,8 +274,10 @@ RoundStart Section::beginRound(Toolkit tk) {
 Queue Section::roundQueue(Toolkit tk, size_t i) {
     Queue q;
     if (i >= s.round[tk].size()) return q;
-    q = std::move(s.round[tk][i]);
-    s.round[tk][i].calls.clear();
+    Queue& r = s.round[tk][i];
+    q.self = r.self;  // the round's queue keeps its control: endRound orders by it
+    q.tk = r.tk;
+    q.calls.swap(r.calls);
     return q;
 }
 
@@ -263,29 +288,40 @@ void Section::restoreRoundQueue(Toolkit tk, size_t i, Queue&& q) {
         queues_.push_back(std::move(q));
 }
 
-void (*Section::endRound(Toolkit tk, PyObject* cut))() {
+void (*Section::endRound(Toolkit tk, size_t next))() {
     std::vector<Queue> round;
     round.swap(s.round[tk]);
-    for (auto q = round.rbegin(); q != round.rend(); ++q) {
-        if (!q->calls.empty()) {
-            PyObject* k = q->self.ptr();
+    // The next round begins with the controls this one did not reach, then
+    // the others as they queued, the ones this round ran last.
+    std::deque<PyObject*> first, ran;
+    for (size_t i = 0; i < round.size(); ++i) {
+        Queue& q = round[i];
+        PyObject* k = q.self.ptr();
+        if (!k) continue;
+        (i < next ? ran : first).push_back(k);
+        if (!q.calls.empty()) {
             auto it = s.queues.find(k);
-            if (it == s.queues.end()) {
-                it = s.queues.emplace(k, Queue(q->self, tk)).first;
-                s.order.push_front(k);
-            }
-            if (k == cut) {
-                auto o = std::find(s.order.begin(), s.order.end(), k);
-                if (o != s.order.end()) s.order.erase(o);
-                s.order.push_back(k);
-            }
-            for (auto p = q->calls.rbegin(); p != q->calls.rend(); ++p) {
+            if (it == s.queues.end()) it = s.queues.emplace(k, Queue(q.self, tk)).first;
+            for (auto p = q.calls.rbegin(); p != q.calls.rend(); ++p) {
                 if (p->ticket) p->ticket->stage = Stage::queued;
                 it->second.calls.push_front(std::move(*p));
             }
+            collapse(it->second.calls);
         }
-        queues_.push_back(std::move(*q));
+        queues_.push_back(std::move(q));
     }
+    std::deque<PyObject*> order;
+    std::unordered_set<PyObject*> placed(ran.begin(), ran.end());
+    auto place = [&](PyObject* k) {
+        if (s.queues.count(k) && placed.insert(k).second) order.push_back(k);
+    };
+    for (PyObject* k : first) place(k);
+    for (PyObject* k : s.order) place(k);
+    for (PyObject* k : ran) {
+        placed.erase(k);
+        place(k);
+    }
+    s.order.swap(order);
     s.inRound[tk] = false;
     s.scheduled[tk] = false;
     if (!anyQueued(tk) || !s.hooks[tk].later) return nullptr;

@@ -145,7 +145,7 @@ void handOver(const Record& r, PyObject* const* slots) {
     Taken taken;
     py::object kw;
     py::tuple args = takeArguments(r, slots, kw, taken);
-    unsigned kind = (r.pol.flags & ADD) ? ADD : (r.pol.flags & COUNT) ? COUNT : SHOW;
+    unsigned kind = handOverKind(r.pol);
     PyObject* self = slots[0];
     std::shared_ptr<Ticket> t;
     bool full = false, runFirst = false, ask = false;

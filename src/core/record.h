@@ -26,6 +26,15 @@ struct Record {
     py::object signature;  // inspect.Signature, made on first request
 };
 
+// A GUI setter's hand-over kind (SHOW, COUNT or ADD), read from its declared
+// policy; 0 for a callable that is no GUI setter.  What the hand-over does
+// and what __vexa_handover__ reports.
+inline unsigned handOverKind(const Policy& pol) {
+    if (pol.flags & ADD) return ADD;
+    if (pol.flags & COUNT) return COUNT;
+    return (pol.flags & SHOW) ? unsigned(SHOW) : 0u;
+}
+
 // Hands a GUI setter's call to the GUI thread (handover.cpp).  slots are the
 // bound arguments in declared order (self first), then *args and **kw.
 void handOver(const Record& r, PyObject* const* slots);

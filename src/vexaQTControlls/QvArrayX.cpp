@@ -233,7 +233,7 @@ VX_DEFINE(vexaQTControlls, QvArrayX) {
               vx::P("dx", 1).number(), vx::P("dy", 3).number(), vx::P("xlow", 0).number(),
               vx::P("xhigh", 10000).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0.4).number(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)  // a column a call
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
         .def("t1Press", t1Press, {"self"}, vx::GUARD)

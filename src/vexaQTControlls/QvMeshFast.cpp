@@ -163,7 +163,7 @@ VX_DEFINE(vexaQTControlls, QvMeshFast) {
               vx::P("cb", "#003355").any(), vx::P("cf", "#ffffff").any(), vx::P("M", 400).any(),
               vx::P("xlow", 0).number(), vx::P("xhigh", 5000).number(), vx::P("ylow", 0).number(),
               vx::P("yhigh", 1).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::SHOW)
+        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)  // a column a call
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)
