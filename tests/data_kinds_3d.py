@@ -113,25 +113,19 @@ SETTERS = {
     # the monitor scales a trace into its band: the same chart given the
     # plain floats (NaN for a gap) is the reference
     "QvMonitor.setValue2D1": (_monitor, 1, lambda c, v: c.setValue2D1(G, v), lambda c: c.ax, None),
-}
-TK_ONLY = {
     "QvColormesh.setValue3D": (
         _colormesh, 2, lambda c, v: c.setValue3D(np.arange(4.0), np.arange(3.0), v), lambda c: c.ax,
         lambda: (_ax(), lambda ax, v, c: ax.pcolormesh(np.arange(4.0), np.arange(3.0), gaps(v), cmap=c.cmap))),
 }
 
 
-def setters(tk):
-    return {**SETTERS, **(TK_ONLY if tk else {})}
-
-
 # matplotlib refuses these itself (a z column beside a flat x)
 NOT_DRAWN = {("QvPlot3D.setValue3D line", "column")}
 
 
-def kind_cases(tk):
+def kind_cases():
     """(setter, kind) for every setter and every kind of its dimensions."""
-    return [(s, k) for s, spec in setters(tk).items() for k, made in KINDS.items()
+    return [(s, k) for s, spec in SETTERS.items() for k, made in KINDS.items()
             if made[spec[1] - 1] and (s, k) not in NOT_DRAWN]
 
 
@@ -181,9 +175,9 @@ def same_drawing(a, b):
 
 # ---------------------------------------------------------------- checks
 
-def check_kind(mod, parent, settle, setter, kind, tk):
+def check_kind(mod, parent, settle, setter, kind):
     """The chart draws the kind as plain matplotlib draws it."""
-    make, dims, call, axes, plain = setters(tk)[setter]
+    make, dims, call, axes, plain = SETTERS[setter]
     c = make(mod, parent)
     v = value(kind, dims)
     call(c, v)
@@ -215,14 +209,14 @@ REFUSED = {
 REFUSED_AS = {("QvScatter.setValue3DC", "text"): (ValueError, r"a colour or one for each point")}
 
 
-def refused_cases(tk):
-    return [(s, k) for s in setters(tk) for k in REFUSED]
+def refused_cases():
+    return [(s, k) for s in SETTERS for k in REFUSED]
 
 
-def check_refused(mod, parent, settle, setter, kind, tk):
+def check_refused(mod, parent, settle, setter, kind):
     """Refused with TypeError naming the call and saying what to pass; the
     chart shows what it showed, and the next good call draws as on a fresh one."""
-    make, dims, call, axes, _ = setters(tk)[setter]
+    make, dims, call, axes, _ = SETTERS[setter]
     c, twin = make(mod, parent), make(mod, parent)
     good = value("masked", dims)
     call(c, good)
@@ -260,8 +254,6 @@ WORKER = {
     "QvwaterFall.setValue3D": (lambda m, p: m.QvwaterFall(p, 0, 0, 400, 300),
                                lambda c: c.setValue3D(np.arange(4.0), np.arange(3.0), Z2),
                                lambda c: c.setValue3D(np.arange(4.0), np.arange(5.0), Z2), ValueError),
-}
-WORKER_TK = {
     "QvColormesh.setValue3D": (_colormesh, lambda c: c.setValue3D(np.arange(4.0), np.arange(3.0), Z2),
                                lambda c: c.setValue3D(np.arange(7.0), np.arange(3.0), Z2), TypeError),
     "QvColormesh.setCmap": (_colormesh, lambda c: c.setCmap("cool"), lambda c: c.setCmap("no such map"),
@@ -269,20 +261,19 @@ WORKER_TK = {
 }
 
 
-def worker_cases(tk):
-    return sorted({**WORKER, **(WORKER_TK if tk else {})})
+def worker_cases():
+    return sorted(WORKER)
 
 
 def axes_of(c):
     return c.fig.axes[0] if type(c).__name__ == "QvPlotContour" else c.ax
 
 
-def check_worker(mod, parent, settle, drain, setter, tk):
+def check_worker(mod, parent, settle, drain, setter):
     """A worker's good call, then its call refused on the data, while the GUI
     thread runs no loop: the worker gets the refusal itself and the chart
     ends showing the good call, as the same calls made one by one."""
-    table = {**WORKER, **(WORKER_TK if tk else {})}
-    make, good, bad, error = table[setter]
+    make, good, bad, error = WORKER[setter]
     if setter == "QvColormesh.setCmap":  # a map to recolour
         prep = lambda c: c.setValue3D(np.arange(4.0), np.arange(3.0), Z2)  # noqa: E731
     else:

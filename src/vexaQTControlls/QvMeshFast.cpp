@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "../charts/panels/args.h"
 #include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/scrollpaint.h"
@@ -60,17 +59,8 @@ void reDrawBackground(vx::Call& c, handle self) {
     vx::raise(PyExc_IndexError, "index " + std::to_string(col.at) + " is out of range for t");
 }
 
-// t and x as the column reads them: arrays of numbers, a masked value or
-// None a gap (NaN: painted in the background colour).
-std::pair<py::object, py::object> series(const vx::Call& c, handle t, handle x) {
-    vx::qtcontrols::needSeries(c, t, x);
-    return {vx::panels::args::gapsAsNaN(c.qualname(), "t", t), vx::panels::args::gapsAsNaN(c.qualname(), "x", x)};
-}
-
-void checkSeries(vx::Call& c, handle, handle t, handle x) { series(c, t, x); }
-
 void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
-    auto [t, x] = series(c, t0, x0);
+    auto [t, x] = vx::qtcontrols::gapSeries(c, t0, x0);  // a gap: painted in the background colour
     long ww = attrLong(self, "ww"), hh = attrLong(self, "hh"), h = attrLong(self, "h");
     py::object canvas = self.attr("canvas");
     vx::qtcontrols::Painting pt(c, self, canvas);
@@ -173,7 +163,7 @@ VX_DEFINE(vexaQTControlls, QvMeshFast) {
               vx::P("xlow", 0).number(), vx::P("xhigh", 5000).number(), vx::P("ylow", 0).number(),
               vx::P("yhigh", 1).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
-        .check("setValue2D", checkSeries)
+        .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)

@@ -7,16 +7,16 @@ from tests import data_kinds_3d as dk
 from tests.helpers import drained
 
 
-@pytest.mark.parametrize("setter, kind", dk.kind_cases(tk=True))
+@pytest.mark.parametrize("setter, kind", dk.kind_cases())
 def test_chart_draws_the_data_kind_as_matplotlib(win, tkpump, setter, kind):
-    dk.check_kind(qv, win, tkpump, setter, kind, tk=True)
+    dk.check_kind(qv, win, tkpump, setter, kind)
 
 
-@pytest.mark.parametrize("setter, kind", dk.refused_cases(tk=True))
+@pytest.mark.parametrize("setter, kind", dk.refused_cases())
 def test_chart_refuses_the_data_kind_with_what_to_pass(win, tkpump, setter, kind):
-    dk.check_refused(qv, win, tkpump, setter, kind, tk=True)
+    dk.check_refused(qv, win, tkpump, setter, kind)
 
 
-@pytest.mark.parametrize("setter", dk.worker_cases(tk=True))
+@pytest.mark.parametrize("setter", dk.worker_cases())
 def test_worker_refusal_never_costs_the_good_call_pending(win, tkpump, setter):
-    dk.check_worker(qv, win, tkpump, lambda c: drained(tkpump, c), setter, tk=True)
+    dk.check_worker(qv, win, tkpump, lambda c: drained(tkpump, c), setter)
