@@ -29,8 +29,14 @@ def test_worker_refusal_never_costs_the_good_call_pending(qv, qwin, settle, sett
 
 
 def _shown(c, qapp):
+    """The picture; for the waterfall's series also the points it holds
+    (Qt Charts may paint a NaN point as the value it replaced)."""
     qpump(qapp, 10)
-    return getattr(c, type(c).__widgets__[0]).grab().toImage()
+    picture = getattr(c, type(c).__widgets__[0]).grab().toImage()
+    if not hasattr(c, "arrayLine"):
+        return picture
+    points = [(p.x(), p.y()) for p in c.arrayLine[0].pointsVector()]
+    return picture, str(points)  # NaN shown alike
 
 
 FAST = {"QvArrayX": (np.linspace(0, 10000, 64), np.sin(np.arange(64.0)) * 0.4 + 0.5),
