@@ -40,9 +40,10 @@ void polarAddValue2D(py::handle self, py::handle t, py::handle x);
 void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
                  py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh);
 // One data set of the 3-D chart, checked by check3D (x, y, z as
-// panels::args::data gives them: a mask kept, None a gap, complex, text and
-// datetime64 refused with what to pass); style is 0, 1, 2 or -1
-// (any other s: nothing drawn).
+// panels::args::gapsAsNaN gives them: a masked value or None NaN, a gap the
+// 3-D axes draw; complex, text and datetime64 refused with what to pass;
+// stems' columns flattened); style is 0, 1, 2 or -1 (any other s: nothing
+// drawn).
 struct Set3D {
     py::object x, y, z, c;
     int style;
@@ -51,7 +52,8 @@ struct Set3D {
 // anything is stored or drawn unless it is one matplotlib draws: style 0 (a
 // line) x and y of equal length (a number counting as one value), z a number
 // or of x's shape, c a colour or None; style 1 (stems) as a line, with x, y
-// and z arrays of at least one value and c a line format; style 2
+// and z arrays of at least one value in one column (flattened) and c a line
+// format; style 2
 // (markers) x, y and z flattened to one size (a single value going with any).
 // Another s takes anything.  where names the call in the message.
 Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
