@@ -304,3 +304,17 @@ def check_worker(mod, parent, settle, drain, setter):
     assert isinstance(got[0], error), got
     same_drawing(drawn(axes_of(fed)), drawn(axes_of(ref)))
     assert drawn(axes_of(ref))  # the good call drew
+
+
+def check_monitor_empty(mod, parent, settle):
+    """Empty arrays, and a trace of gaps only, draw an empty line in the
+    trace's slot (as plot draws them), however the range is chosen."""
+    mo = _monitor(mod, parent)
+    for ylow, yhigh in ((0, 0), (-1, 1)):
+        mo.setValue2D1(G, G)
+        mo.setValue2D1(np.array([]), np.array([]), ylow=ylow, yhigh=yhigh)
+        settle()
+        assert len(mo.ccc[0].get_xdata()) == 0 and mo.ccc[0] in mo.ax.lines
+        mo.setValue2D2(G, [None] * 5, ylow=ylow, yhigh=yhigh)
+        settle()
+        assert np.isnan(mo.ccc[1].get_ydata()).all()

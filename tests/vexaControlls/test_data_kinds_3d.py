@@ -20,3 +20,7 @@ def test_chart_refuses_the_data_kind_with_what_to_pass(win, tkpump, setter, kind
 @pytest.mark.parametrize("setter", dk.worker_cases())
 def test_worker_refusal_never_costs_the_good_call_pending(win, tkpump, setter):
     dk.check_worker(qv, win, tkpump, lambda c: drained(tkpump, c), setter)
+
+
+def test_monitor_draws_empty_traces(win, tkpump):
+    dk.check_monitor_empty(qv, win, tkpump)

@@ -28,6 +28,10 @@ def test_worker_refusal_never_costs_the_good_call_pending(qv, qwin, settle, sett
     dk.check_worker(qv, qwin, settle, lambda c: drained(settle, c), setter)
 
 
+def test_monitor_draws_empty_traces(qv, qwin, settle):
+    dk.check_monitor_empty(qv, qwin, settle)
+
+
 def _shown(c, qapp):
     """The picture; for the waterfall's series also the points it holds
     (Qt Charts may paint a NaN point as the value it replaced)."""
