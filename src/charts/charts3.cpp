@@ -28,28 +28,41 @@ bool storeXYZ(py::handle self, py::handle x, py::handle y, py::handle z) {
     return isInt(x);
 }
 
+// The drawn arrays of a data set: x, y and z as data() gives them.  The 3-D
+// axes drop a mask where they broadcast or project, and draw NaN as a gap:
+// there a masked value becomes NaN (gaps).
+struct Xyz {
+    py::object x, y, z;
+};
+Xyz drawn(const std::string& where, py::handle x, py::handle y, py::handle z, bool gaps = true) {
+    auto as = gaps ? args::gapsAsNaN : args::data;
+    return {as(where, "x", x), as(where, "y", y), as(where, "z", z)};
+}
+
 // plot_surface's data: z of two dimensions, x and y broadcasting with it to
 // two dimensions (ValueError, as matplotlib).
-void surfaceGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
-    py::object X = args::numbers(where, "x", x), Y = args::numbers(where, "y", y), Z = args::numbers(where, "z", z);
-    args::Dims all = args::shape(Z);
+Xyz surfaceGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
+    Xyz d = drawn(where, x, y, z);
+    args::Dims all = args::shape(d.z);
     if (all.size() != 2) wrongArgument(PyExc_ValueError, where, "z", "a 2-D array", z);
-    for (auto [n, v, a] : {std::tuple<const char*, py::handle, py::handle>{"x", x, X}, {"y", y, Y}})
+    for (auto [n, v, a] : {std::tuple<const char*, py::handle, py::handle>{"x", x, d.x}, {"y", y, d.y}})
         if (!args::broadcast(args::shape(a), all, all) || all.size() != 2)
             wrongArgument(PyExc_ValueError, where, n, "an array that broadcasts with z", v);
+    return d;
 }
 
 // contourf's data: z of at least 2 x 2 values, x and y of its shape, or 1-D
 // of its columns (x) and rows (y) (TypeError, as matplotlib).
-void contourGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
-    py::object X = args::numbers(where, "x", x), Y = args::numbers(where, "y", y), Z = args::numbers(where, "z", z);
-    args::Dims zs = args::shape(Z), xs = args::shape(X), ys = args::shape(Y);
+Xyz contourGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
+    Xyz d = drawn(where, x, y, z, false);  // contourf keeps a mask
+    args::Dims zs = args::shape(d.z), xs = args::shape(d.x), ys = args::shape(d.y);
     if (zs.size() != 2 || zs[0] < 2 || zs[1] < 2)
         wrongArgument(PyExc_TypeError, where, "z", "a 2-D array of at least 2 x 2 values", z);
     bool flat = xs == args::Dims{zs[1]};
     if (!flat && xs != zs) wrongArgument(PyExc_TypeError, where, "x", "of z's shape or 1-D of z's column count", x);
     if (flat ? ys != args::Dims{zs[0]} : ys != zs)
         wrongArgument(PyExc_TypeError, where, "y", flat ? "1-D of z's row count (as x)" : "of z's shape (as x)", y);
+    return d;
 }
 
 }  // namespace
@@ -131,15 +144,20 @@ Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z
     Set3D d{py::reinterpret_borrow<py::object>(x), py::reinterpret_borrow<py::object>(y),
             py::reinterpret_borrow<py::object>(z), py::reinterpret_borrow<py::object>(c), style};
     if (style < 0) return d;
-    py::object X = args::numbers(where, "x", x), Y = args::numbers(where, "y", y), Z = args::numbers(where, "z", z);
-    args::Dims xs = args::shape(X), zs = args::shape(Z), all;
-    if (style < 2) {  // a line, or stems with their markers drawn as one
-        if (style == 1)
-            for (auto [n, v, a] :
-                 {std::tuple<const char*, py::handle, py::handle>{"x", x, X}, {"y", y, Y}, {"z", z, Z}})
-                if (a.attr("ndim").cast<int>() < 1 || a.attr("size").cast<Py_ssize_t>() < 1)
-                    wrongArgument(PyExc_ValueError, where, n, "an array of at least one value", v);
-        args::sameLength(where, "x", X, "y", Y);
+    Xyz a = drawn(where, x, y, z);
+    args::Dims xs = args::shape(a.x), zs = args::shape(a.z), all;
+    if (style < 2) {     // a line, or stems with their markers drawn as one
+        if (style == 1)  // stems of one value each: a column counts as a row
+            for (auto [n, v, b] :
+                 {std::tuple<const char*, py::handle, py::object*>{"x", x, &a.x}, {"y", y, &a.y}, {"z", z, &a.z}}) {
+                args::Dims bs = args::shape(*b);
+                if (bs.size() == 2 && bs[1] == 1) *b = b->attr("ravel")();
+                if (bs.size() < 1 || bs.size() > 2 || (bs.size() == 2 && bs[1] != 1) || bs[0] < 1)
+                    wrongArgument(PyExc_ValueError, where, n, "an array of at least one value, in one column", v);
+            }
+        xs = args::shape(a.x);
+        zs = args::shape(a.z);
+        args::sameLength(where, "x", a.x, "y", a.y);
         if (!args::broadcast(zs, xs, all) || all != xs)
             wrongArgument(PyExc_ValueError, where, "z", "a number or of x's shape", z);
         if (style == 0)
@@ -147,11 +165,22 @@ Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z
         else
             args::lineFormat(where, "c", c);
     } else {
-        auto size = [](py::handle a) { return args::Dims{a.attr("size").cast<Py_ssize_t>()}; };
-        if (!args::broadcast(size(X), size(Y), all)) args::sameSize(where, "x", X, "y", Y);
-        if (!args::broadcast(all, size(Z), all)) args::sameSize(where, "x", X, "z", Z);
+        auto size = [](py::handle b) { return args::Dims{b.attr("size").cast<Py_ssize_t>()}; };
+        if (!args::broadcast(size(a.x), size(a.y), all)) args::sameSize(where, "x", a.x, "y", a.y);
+        if (!args::broadcast(all, size(a.z), all)) args::sameSize(where, "x", a.x, "z", a.z);
     }
+    d.x = a.x;
+    d.y = a.y;
+    d.z = a.z;
     return d;
+}
+
+void plot3DCheck(Call& call, py::handle, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {
+    if (!isInt(x)) check3D(call.qualname(), x, y, z, c, s);
+}
+
+void addValue3DCheck(Call& call, py::handle, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {
+    check3D(call.qualname(), x, y, z, c, s);
 }
 
 void draw3D(py::handle ax, const Set3D& d) {
@@ -243,8 +272,13 @@ void plot3DAddValue3D(Call& call, py::handle self, py::handle x, py::handle y, p
     redraw(self);
 }
 
-void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z) {
+void surfaceCheck(Call& call, py::handle, py::handle x, py::handle y, py::handle z) {
     if (!isInt(x)) surfaceGrid(call.qualname(), x, y, z);
+}
+
+void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z) {
+    Xyz d;
+    if (!isInt(x)) d = surfaceGrid(call.qualname(), x, y, z);
     if (storeXYZ(self, x, y, z)) return;
     py::object fig = self.attr("fig");
     fig.attr("clear")();
@@ -255,7 +289,7 @@ void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, 
     fig.attr("subplots_adjust")("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
     fig.attr("gca")().attr("set_box_aspect")(
         py::make_tuple(div(self.attr("w"), self.attr("h")), py::int_(1), py::float_(0.7)));
-    py::object surf = ax.attr("plot_surface")(x, y, z, "cmap"_a = call.g("cm").attr("coolwarm"));
+    py::object surf = ax.attr("plot_surface")(d.x, d.y, d.z, "cmap"_a = call.g("cm").attr("coolwarm"));
     fig.attr("colorbar")(surf, "shrink"_a = 0.7, "ax"_a = ax);
     ax.attr("set_title")(self.attr("title"));
     redraw(self);
@@ -273,14 +307,19 @@ py::object surfaceSetInner(Call& call, py::handle self, py::handle event) {
     return none();
 }
 
-void contourSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z) {
+void contourCheck(Call& call, py::handle, py::handle x, py::handle y, py::handle z) {
     if (!isInt(x)) contourGrid(call.qualname(), x, y, z);
+}
+
+void contourSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z) {
+    Xyz d;
+    if (!isInt(x)) d = contourGrid(call.qualname(), x, y, z);
     if (storeXYZ(self, x, y, z)) return;
     py::object fig = self.attr("fig");
     fig.attr("clear")();
     // The axes made in the chart's own figure, whatever figure pyplot holds current.
     py::object ax = fig.attr("add_subplot")();
-    py::object cp = ax.attr("contourf")(x, y, z, self.attr("scale"), "cmap"_a = self.attr("color"));
+    py::object cp = ax.attr("contourf")(d.x, d.y, d.z, self.attr("scale"), "cmap"_a = self.attr("color"));
     ax.attr("set_title")(self.attr("title"));
     fig.attr("colorbar")(cp, "ax"_a = ax);
     redraw(self);

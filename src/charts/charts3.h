@@ -39,8 +39,11 @@ void polarAddValue2D(py::handle self, py::handle t, py::handle x);
 // QvPlot3D's colours and limit pairs, stored as given.
 void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,
                  py::handle xhigh, py::handle ylow, py::handle yhigh, py::handle zlow, py::handle zhigh);
-// One data set of the 3-D chart, checked by check3D; style is 0, 1, 2 or -1
-// (any other s: nothing drawn).
+// One data set of the 3-D chart, checked by check3D (x, y, z as
+// panels::args::gapsAsNaN gives them: a masked value or None NaN, a gap the
+// 3-D axes draw; complex, text and datetime64 refused with what to pass;
+// stems' columns flattened); style is 0, 1, 2 or -1 (any other s: nothing
+// drawn).
 struct Set3D {
     py::object x, y, z, c;
     int style;
@@ -49,10 +52,15 @@ struct Set3D {
 // anything is stored or drawn unless it is one matplotlib draws: style 0 (a
 // line) x and y of equal length (a number counting as one value), z a number
 // or of x's shape, c a colour or None; style 1 (stems) as a line, with x, y
-// and z arrays of at least one value and c a line format; style 2
+// and z arrays of at least one value in one column (flattened) and c a line
+// format; style 2
 // (markers) x, y and z flattened to one size (a single value going with any).
 // Another s takes anything.  where names the call in the message.
 Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+// The checks of setValue3D (data: x no int) and of addValue3D, run on the
+// calling thread before the hand-over (ClassDef::check).
+void plot3DCheck(Call& call, py::handle self, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
+void addValue3DCheck(Call& call, py::handle self, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s);
 // The data set drawn on the 3-D axes ax: 0 a line (plot3D, colour c), 1 stems
 // (linefmt c, no marker), 2 markers (scatter, default colour), -1 nothing.
 void draw3D(py::handle ax, const Set3D& d);
@@ -73,6 +81,9 @@ py::object plot3DSetInner(Call& call, py::handle self, py::handle event);
 void plot3DAddValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z, py::handle c,
                       py::handle s);
 
+// The checks of QvPlotSurface.setValue3D and QvPlotContour.setValue3D.
+void surfaceCheck(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
+void contourCheck(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
 // QvPlotSurface.setValue3D(x, y, z): for data (x no int) a 2-D z of at least
 // one value, and x and y that broadcast with it, else refused before anything
 // changes; stores x, y, z; an int x draws nothing; else fig cleared, a new 3-D axes of fig stored as ax, the enlarged

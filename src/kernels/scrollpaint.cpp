@@ -6,25 +6,6 @@
 
 namespace vx::kern {
 
-namespace {
-
-// trunc(v) as a row below base, or false for a value int() refuses.
-bool row(double v, long base, long limit, MeshFault& fault, long& out) {
-    if (std::isnan(v)) {
-        fault = MeshFault::NaN;
-        return false;
-    }
-    if (std::isinf(v)) {
-        fault = MeshFault::Infinite;
-        return false;
-    }
-    double r = static_cast<double>(base) - std::trunc(v);
-    out = static_cast<long>(std::clamp(r, -4.0, static_cast<double>(limit) + 4.0));
-    return true;
-}
-
-}  // namespace
-
 MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::size_t n, double xlow, double xhigh,
                       double ylow, double ky, double dy, long base, long limit) {
     MeshColumn col;
@@ -38,37 +19,32 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
         }
         double p = t[i];
         if (!(xlow < p && p < xhigh)) continue;
-        double v = (x[i] - ylow) * ky;
-        col.at = i;
-        if (std::isnan(v)) {
-            col.fault = MeshFault::NaN;
-            return col;
-        }
-        if (std::isinf(v)) {
-            col.fault = MeshFault::Infinite;
-            return col;
-        }
-        int k = static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0));
-        long a, b;
-        if (!row(p * dy, base, limit, col.fault, a)) return col;
         if (i + 1 >= nt) {
             col.fault = MeshFault::Index;
             col.at = i + 1;
             return col;
         }
-        col.at = i + 1;
-        if (!row(t[i + 1] * dy, base, limit, col.fault, b)) return col;
-        col.runs.push_back({k, std::min(a, b), std::max(a, b)});
+        double a = p * dy, b = t[i + 1] * dy;
+        if (!std::isfinite(a) || !std::isfinite(b)) continue;  // no rows: nothing painted
+        // a NaN value is a gap; infinities lie beyond the table's ends
+        double v = (x[i] - ylow) * ky;
+        int k = std::isnan(v) ? kMeshGap : static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0));
+        auto row = [&](double r) {
+            return static_cast<long>(
+                std::clamp(static_cast<double>(base) - std::trunc(r), -4.0, static_cast<double>(limit) + 4.0));
+        };
+        long ra = row(a), rb = row(b);
+        col.runs.push_back({k, std::min(ra, rb), std::max(ra, rb)});
     }
     col.at = 0;
     return col;
 }
 
-void paintMeshStrip(const std::vector<MeshRun>& runs, const uint32_t* colours, uint32_t* strip, int width,
+void paintMeshStrip(const std::vector<MeshRun>& runs, const uint32_t* colours, uint32_t gap, uint32_t* strip, int width,
                     long height) {
     for (const MeshRun& r : runs) {
         long y0 = std::max(r.top - 1, 0L), y1 = std::min(r.bottom, height - 1);
-        uint32_t c = colours[r.colour];
+        uint32_t c = r.colour == kMeshGap ? gap : colours[r.colour];
         for (long y = y0; y <= y1; ++y) std::fill(strip + y * width, strip + y * width + std::min(width, 4), c);
     }
 }

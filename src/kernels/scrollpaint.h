@@ -13,14 +13,17 @@
 
 namespace vx::kern {
 
-// One run of a colour-map column: colour index and the rows it covers.
+// The colour index of a gap (a NaN value), painted in the background colour.
+constexpr int kMeshGap = -1;
+
+// One run of a colour-map column: colour index (or kMeshGap) and the rows it covers.
 struct MeshRun {
     int colour;
     long top, bottom;  // canvas rows, top <= bottom
 };
 
-// Where a column stopped, in the order the interpreter would meet the fault.
-enum class MeshFault { None, NaN, Infinite, Index };
+// Where a column stopped: t shorter than x.
+enum class MeshFault { None, Index };
 
 struct MeshColumn {
     std::vector<MeshRun> runs;
@@ -29,16 +32,19 @@ struct MeshColumn {
 };
 
 // Samples i = 0 .. n-2 with xlow < t[i] < xhigh: colour index
-// trunc((x[i]-ylow)*ky) clamped to 0..255, rows base - trunc(t[i]*dy) and base
-// - trunc(t[i+1]*dy). nt is the length of t.  Rows are clamped to [-4, limit +
-// 4].
+// trunc((x[i]-ylow)*ky) clamped to 0..255 (an infinity to its end, NaN
+// kMeshGap), rows base - trunc(t[i]*dy) and base - trunc(t[i+1]*dy); a
+// sample whose rows are no finite numbers paints nothing. nt is the length
+// of t.  Rows are clamped to [-4, limit + 4].
 MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::size_t n, double xlow, double xhigh,
                       double ylow, double ky, double dy, long base, long limit);
 
 // Paints the runs into a width x height strip of premultiplied ARGB pixels,
 // as three vertical lines of width 2 at strip columns 1, 2 and 3 would (columns
-// 0..3, rows top-1 .. bottom); later runs win.  colours holds 256 entries.
-void paintMeshStrip(const std::vector<MeshRun>& runs, const uint32_t* colours, uint32_t* strip, int width, long height);
+// 0..3, rows top-1 .. bottom); later runs win.  colours holds 256 entries;
+// a gap's run is painted in gap.
+void paintMeshStrip(const std::vector<MeshRun>& runs, const uint32_t* colours, uint32_t gap, uint32_t* strip, int width,
+                    long height);
 
 // out[i] = (t[i] + sx, fy*x[i] + sy) for i < n.
 void shiftedCurve(const double* t, const double* x, std::size_t n, double sx, double fy, double sy, double* out);

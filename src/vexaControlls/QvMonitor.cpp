@@ -106,14 +106,15 @@ VX_DEFINE(vexaControlls, QvMonitor) {
     k.def("setValue2DM", setValue2DM,
           {"self",
            vx::P("M").any(),
-           "t",
-           "y",
+           vx::P("t").any(),
+           vx::P("y").any(),
            {"c", "#ffff00"},
            {"x0", 0},
            {"ylow", 0},
            {"yhigh", 0},
            vx::P("cl", 0).any()},
           vx::ADD);
+    k.check("setValue2DM", vx::panels::monitorTraceCheck);
     vx::panels::monitor(k, {"setValue2DXM", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4", "setValue2DX1",
                             "setValue2DX2", "setValue2DX3", "setValue2DX4"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();

@@ -68,6 +68,10 @@ VX_DEFINE(vexaControlls, QvPlot3D) {
         .def("setValue3D", setValue3D, {"self", "x", "y", "z", {"c", "#009999"}, vx::P("s", 0).any()}, vx::SHOW)
         .def("addValue3D", vx::charts::plot3DAddValue3D, {"self", "x", "y", "z", {"c", "#aa0000"}, vx::P("s", 0).any()},
              vx::ADD)
+        .kinds("setValue3D", {vx::P("x").any(), vx::P("y").any(), vx::P("z").any()})
+        .kinds("addValue3D", {vx::P("x").any(), vx::P("y").any(), vx::P("z").any()})
+        .check("setValue3D", vx::charts::plot3DCheck)
+        .check("addValue3D", vx::charts::addValue3DCheck)
         .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }

@@ -55,7 +55,9 @@ VX_DEFINE(vexaControlls, QvPlotSurface) {
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"})
-        .def("setValue3D", vx::charts::surfaceSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
+        .def("setValue3D", vx::charts::surfaceSetValue3D,
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
+        .check("setValue3D", vx::charts::surfaceCheck)
         .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }
@@ -79,7 +81,9 @@ VX_DEFINE(vexaControlls, QvPlotContour) {
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::contourSetInner, {"self", "event"})
-        .def("setValue3D", vx::charts::contourSetValue3D, {"self", "x", "y", "z"}, vx::SHOW)
+        .def("setValue3D", vx::charts::contourSetValue3D,
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
+        .check("setValue3D", vx::charts::contourCheck)
         .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }

@@ -85,9 +85,9 @@ void reduceToPixels(vx::Call& c, handle self, handle W, vx::Buf<double>& pts, si
     m = r;
 }
 
-void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     // everything read and checked first: a refusal stores and paints nothing
-    vx::qtcontrols::needSeries(c, t, x);
+    auto [t, x] = vx::qtcontrols::gapSeries(c, t0, x0);  // a gap: a point left out
     Py_ssize_t n = py::len(x);
     py::object xr = vx::firstColumn(x);
     vx::F64In tv = vx::readF64(c, t);
@@ -244,5 +244,8 @@ VX_DEFINE(vexaQTControlls, QvArrayX) {
         .def("t6Press", t6Press, {"self"}, vx::GUARD)
         .def("t7Press", t7Press, {"self"}, vx::GUARD)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
+        // t and x as matplotlib's kinds (a mask or None a gap), checked before the hand-over
+        .kinds("setValue2D", {vx::P("t").any(), vx::P("x").any()})
+        .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .make();
 }

@@ -4,6 +4,7 @@
 // button lie over the top right corner.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "../core/convert.h"
 #include "../core/ndbuf.h"
@@ -55,14 +56,11 @@ void reDrawBackground(vx::Call& c, handle self) {
 }
 
 [[noreturn]] void raiseFault(const vx::kern::MeshColumn& col) {
-    using vx::kern::MeshFault;
-    if (col.fault == MeshFault::NaN) vx::raise(PyExc_ValueError, vx::nptext::nanToInteger());
-    if (col.fault == MeshFault::Infinite) vx::raise(PyExc_OverflowError, vx::nptext::infinityToInteger());
     vx::raise(PyExc_IndexError, "index " + std::to_string(col.at) + " is out of range for t");
 }
 
-void setValue2D(vx::Call& c, handle self, handle t, handle x) {
-    vx::qtcontrols::needSeries(c, t, x);
+void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::qtcontrols::gapSeries(c, t0, x0);  // a gap: painted in the background colour
     long ww = attrLong(self, "ww"), hh = attrLong(self, "hh"), h = attrLong(self, "h");
     py::object canvas = self.attr("canvas");
     vx::qtcontrols::Painting pt(c, self, canvas);
@@ -79,21 +77,22 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
                                                     vx::toDouble(xhigh, vx::Text::refuse),
                                                     vx::toDouble(ylow, vx::Text::refuse), ky, dy, 20 + hh, h);
     using vx::kern::MeshFault;
-    if (col.fault == MeshFault::NaN || col.fault == MeshFault::Infinite) raiseFault(col);
     if (!col.runs.empty()) {
         // the table entries the column uses, as pixels
         py::object table = self.attr("mColor");
         uint32_t colours[256] = {};
         bool fetched[256] = {};
         for (const auto& r : col.runs)
-            if (!fetched[r.colour]) {
+            if (r.colour != vx::kern::kMeshGap && !fetched[r.colour]) {
                 colours[r.colour] = vx::qtcontrols::premultiplied(table[py::int_(r.colour)]);
                 fetched[r.colour] = true;
             }
         vx::Buf<uint32_t> strip = vx::qtcontrols::newPixels(c, kStrip, h);
-        vx::kern::paintMeshStrip(col.runs, colours, strip.p, kStrip, h);
+        py::object gap = c.g("QColor")(self.attr("cb"));
+        vx::kern::paintMeshStrip(col.runs, colours, vx::qtcontrols::premultiplied(gap), strip.p, kStrip, h);
         pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.array());
-        pt.pen(c.g("QPen")(table[py::int_(col.runs.back().colour)], 2));
+        int last = col.runs.back().colour;
+        pt.pen(c.g("QPen")(last == vx::kern::kMeshGap ? gap : py::object(table[py::int_(last)]), 2));
     }
     if (col.fault == MeshFault::Index) raiseFault(col);
     pt.end();
@@ -163,7 +162,8 @@ VX_DEFINE(vexaQTControlls, QvMeshFast) {
               vx::P("cb", "#003355").any(), vx::P("cf", "#ffffff").any(), vx::P("M", 400).any(),
               vx::P("xlow", 0).number(), vx::P("xhigh", 5000).number(), vx::P("ylow", 0).number(),
               vx::P("yhigh", 1).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)  // a column a call
+        .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)  // a column a call
+        .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("reSet", reSet, {"self"}, vx::GUARD | vx::SHOW)
         .def("reDrawBackground", reDrawBackground, {"self"}, vx::SHOW)

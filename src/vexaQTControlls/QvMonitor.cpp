@@ -115,9 +115,10 @@ VX_DEFINE(vexaQTControlls, QvMonitor) {
     k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
     k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
     k.def("setValue2DM", setValue2DM,
-          {"self", vx::P("M").any(), vx::P("t").array(), vx::P("y").array(), vx::P("c", "#ffff00").any(),
+          {"self", vx::P("M").any(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),
            vx::P("x0", 0).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number(), vx::P("cl", 0).number()},
           vx::ADD);
+    k.check("setValue2DM", vx::panels::monitorTraceCheck);
     k.def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW);
     vx::panels::monitor(k, {"setInner", "setValue2DXM", "setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4",
                             "setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"});

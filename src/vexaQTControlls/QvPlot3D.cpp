@@ -5,7 +5,6 @@
 #include "../charts/redraw.h"
 #include "../toolkit/qt/chart.h"
 #include "../toolkit/qt/control.h"
-#include "chart2d.h"
 
 using namespace pybind11::literals;
 
@@ -31,20 +30,8 @@ void init3D(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w
     vx::qt::chart::build(c, self, win, k.g, host);
 }
 
-// The arrays of setValue3D; an int x is no data (all stay as given).
-struct Xyz {
-    py::object x, y, z;
-};
-Xyz xyz(const vx::Call& c, handle x, handle y, handle z) {
-    Xyz d{py::reinterpret_borrow<py::object>(x), py::reinterpret_borrow<py::object>(y),
-          py::reinterpret_borrow<py::object>(z)};
-    vx::chart2d::arrays(c, x, {{"x", &d.x}, {"y", &d.y}, {"z", &d.z}});
-    return d;
-}
-
-void setValue3D(vx::Call& call, handle self, handle x0, handle y0, handle z0, handle c, handle s) {
-    Xyz d = xyz(call, x0, y0, z0);
-    auto set = vx::charts::plot3DPrepare(call, self, d.x, d.y, d.z, c, s, "xyz");
+void setValue3D(vx::Call& call, handle self, handle x, handle y, handle z, handle c, handle s) {
+    auto set = vx::charts::plot3DPrepare(call, self, x, y, z, c, s, "xyz");
     if (!set) return;
     vx::charts::draw3D(self.attr("ax"), *set);
     vx::charts::redraw(self);
@@ -72,16 +59,6 @@ void initContour(vx::Call& c, handle self, handle win, handle x0, handle y0, han
                   vx::qt::chart::LAYOUT, vx::qt::chart::HOST, vx::qt::chart::DRAW};
     host.draw = [&] { self.attr("setValue3D")(xarray, yarray, zarray); };
     vx::qt::chart::build(c, self, win, k.g, host);
-}
-
-void surfaceSet(vx::Call& c, handle self, handle x, handle y, handle z) {
-    Xyz d = xyz(c, x, y, z);
-    vx::charts::surfaceSetValue3D(c, self, d.x, d.y, d.z);
-}
-
-void contourSet(vx::Call& c, handle self, handle x, handle y, handle z) {
-    Xyz d = xyz(c, x, y, z);
-    vx::charts::contourSetValue3D(c, self, d.x, d.y, d.z);
 }
 
 }  // namespace
@@ -117,9 +94,11 @@ VX_DEFINE(vexaQTControlls, QvPlot3D) {
               vx::P("s", 0).any()},
              vx::SHOW)
         .def("addValue3D", vx::charts::plot3DAddValue3D,
-             {"self", vx::P("x").array(), vx::P("y").array(), vx::P("z").array(), vx::P("c", "#aa0000").any(),
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any(), vx::P("c", "#aa0000").any(),
               vx::P("s", 0).any()},
              vx::ADD)
+        .check("setValue3D", vx::charts::plot3DCheck)
+        .check("addValue3D", vx::charts::addValue3DCheck)
         .def("setInner", vx::charts::plot3DSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
@@ -132,7 +111,9 @@ VX_DEFINE(vexaQTControlls, QvPlotSurface) {
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
               vx::P("title", "").text(), vx::P("xarray", 0).any(), vx::P("yarray", 0).any(), vx::P("zarray", 0).any(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
-        .def("setValue3D", surfaceSet, {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
+        .def("setValue3D", vx::charts::surfaceSetValue3D,
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
+        .check("setValue3D", vx::charts::surfaceCheck)
         .def("setInner", vx::charts::surfaceSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
@@ -146,7 +127,9 @@ VX_DEFINE(vexaQTControlls, QvPlotContour) {
               vx::P("title", "").text(), vx::P("xarray", 0).any(), vx::P("yarray", 0).any(), vx::P("zarray", 0).any(),
               vx::P("scale", 64).number(), vx::P("color", "cool").any(), vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
-        .def("setValue3D", contourSet, {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
+        .def("setValue3D", vx::charts::contourSetValue3D,
+             {"self", vx::P("x").any(), vx::P("y").any(), vx::P("z").any()}, vx::SHOW)
+        .check("setValue3D", vx::charts::contourCheck)
         .def("setInner", vx::charts::contourSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -116,9 +116,9 @@ void lineChanged(handle self, handle k) {
     if (!items.is_none()) items[k].attr("update")();
 }
 
-void setValue2D(vx::Call& c, handle self, handle t, handle x) {
+void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     // everything read and checked first: a refusal stores and shows nothing
-    vx::qtcontrols::needSeries(c, t, x);
+    auto [t, x] = vx::qtcontrols::gapSeries(c, t0, x0);  // a gap: NaN, drawn as a NaN given
     Py_ssize_t n = py::len(x);
     py::object xr = vx::firstColumn(x);
     vx::F64In tv = vx::readF64(c, t);
@@ -233,5 +233,8 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         .def("downDown", downDown, {"self"}, vx::GUARD)
         .def("reSet", reSet, {"self"}, vx::GUARD)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
+        // t and x as matplotlib's kinds (a mask or None a gap), checked before the hand-over
+        .kinds("setValue2D", {vx::P("t").any(), vx::P("x").any()})
+        .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .make();
 }

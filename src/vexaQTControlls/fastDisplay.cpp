@@ -1,6 +1,7 @@
 // Point lists, the chart with its axes and kept pixmaps of the Qt fast displays (fastDisplay.h).
 #include "fastDisplay.h"
 
+#include "../charts/panels/args.h"
 #include "../core/convert.h"
 #include "../shared/membudget.h"
 
@@ -15,6 +16,13 @@ void needSeries(const vx::Call& c, py::handle t, py::handle x) {
             vx::wrongArgument(PyExc_TypeError, c.qualname(), name,
                               "an array of numbers (a list, a tuple or a numpy array)", v);
 }
+
+std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t, py::handle x) {
+    needSeries(c, t, x);
+    return {vx::panels::args::gapsAsNaN(c.qualname(), "t", t), vx::panels::args::gapsAsNaN(c.qualname(), "x", x)};
+}
+
+void checkGapSeries(vx::Call& c, py::handle, py::handle t, py::handle x) { gapSeries(c, t, x); }
 
 vx::Buf<double> newPoints(const vx::Call& c, size_t n) { return ownPoints(c.g("QPolygonF")(n), n); }
 

@@ -7,12 +7,21 @@
 #include "controlOps.h"
 #include "qtSymbols.h"
 
+#include <utility>
+
 namespace vx::qtcontrols {
 
 // The data of a fast display's setValue2D: arrays (the value road converted
 // lists and tuples); a single number, which has no points, is refused with
 // the message naming the call and the argument.
 void needSeries(const vx::Call& c, py::handle t, py::handle x);
+// needSeries, then t and x as the painters read them: numbers of any kind, a
+// masked value or None as NaN (panels::args::gapsAsNaN; complex, text and
+// datetime64 refused with what to pass).  A setter's check and its body call
+// it alike.
+std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t, py::handle x);
+// The check of such a setValue2D(t, x), run on the calling thread.
+void checkGapSeries(vx::Call& c, py::handle self, py::handle t, py::handle x);
 
 // A new QPolygonF of n points (array()); p points at its 2n doubles while the
 // buffer lives (none for n = 0).

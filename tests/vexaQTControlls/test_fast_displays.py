@@ -199,16 +199,32 @@ def test_mesh_colours_rows_and_shift(qv, qwin):
     assert QColor.fromRgba(image(m.canvas).pixel(0, 0)).alpha() == 0  # corner outside the rounded background
 
 
+MESH_T = np.array([500.0, 1000, 1500, 2000, 2500, 3000])
+
+
+@pytest.mark.parametrize("x", [
+    np.array([np.nan, np.inf, -np.inf, 0.5, 0.0, 0.0]),  # a dB spectrum's silent bin
+    np.ma.masked_array([9.0, np.inf, -np.inf, 0.5, 0.0, 0.0], mask=[1, 0, 0, 0, 0, 0]),
+    [None, float("inf"), float("-inf"), 0.5, 0.0, 0.0],
+], ids=["NaN", "masked", "None"])
+def test_mesh_gap_shows_the_background_and_infinities_the_map_ends(qv, qwin, x):
+    m = qv.QvMeshFast(qwin, 10, 20, 300, 200)
+    m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))  # a column to paint over
+    m.setValue2D(MESH_T, x)
+    img, xc = image(m.ax.pixmap()), m.ww + 24
+    at = [rgb(img, xc, 20 + 160 - int(t * 160 / 5000) - 8) for t in MESH_T[:4]]
+    assert at == [(0, 0x33, 0x55), (255, 0, 0), (0, 255, 255), (127, 128, 128)]
+
+
 def test_mesh_bad_values_paint_nothing(qv, qwin):
     m = qv.QvMeshFast(qwin, 0, 0, 300, 200)
     m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))
-    shifted = mesh_reference(m, [], [])  # a failing call shifts and paints no column
-    for bad, err in ((np.nan, ValueError), (np.inf, OverflowError)):
-        with pytest.raises(err):
-            m.setValue2D(np.array([1000.0, 2000.0, 3000.0]), np.array([0.5, bad, 0.5]))
-    with pytest.raises(OverflowError):
-        m.setValue2D(np.array([1000.0, np.inf]), np.array([0.5, 0.5]))
+    shifted = mesh_reference(m, [], [])  # a column of no rows shifts and paints nothing
+    m.setValue2D(np.array([1000.0, np.inf, 2000.0]), np.array([0.5, 0.5, 0.5]))
     assert image(m.canvas) == shifted
+    for bad in (np.array([0.5, 0.5 + 1j]), ["0.5", "0.5"]):
+        with pytest.raises(TypeError, match=r"^QvMeshFast\.setValue2D: x must be an array of"):
+            m.setValue2D(np.array([1000.0, 2000.0]), bad)
     m.setValue2D(np.array([-5.0, 1000.0]), np.array([np.nan, 0.5]))  # out of band: skipped
     with pytest.raises(TypeError, match=r"^QvMeshFast\.setValue2D: x must be an array"):
         m.setValue2D(np.arange(3.0), 0)
@@ -376,7 +392,10 @@ def test_int_x_from_a_worker(snippet):
         m = qv.QvMeshFast(w, 0, 0, 300, 200); a = qv.QvArrayX(w, 0, 0, 300, 200)
         wf = qv.QvWaterFallFast(w, 0, 0, 300, 200)
         def feed():
-            m.setValue2D(np.arange(3.0), 0)  # handed over, refused on the GUI thread
+            try:
+                m.setValue2D(np.arange(3.0), 0)  # refused in the worker, before the hand-over
+            except TypeError as e:
+                print("worker:", e)
             for k in range(50):
                 a.setValue2D(np.linspace(0, 10000, 64), np.ones(64))
                 wf.setValue2D(np.arange(8.0), np.ones(8))
@@ -385,7 +404,7 @@ def test_int_x_from_a_worker(snippet):
         print("fed", wf.kkk >= 1, a.N)  # the latest pending call is kept
     """)
     assert rc == 0, err
-    assert "TypeError: QvMeshFast.setValue2D: x must be an array" in err and "fed True 64" in out
+    assert "worker: QvMeshFast.setValue2D: x must be an array" in out and "fed True 64" in out
 
 
 def test_pyqtgraph_is_not_imported(snippet):

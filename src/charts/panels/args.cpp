@@ -3,13 +3,80 @@
 
 #include "../../core/convert.h"
 
+#include <limits>
 #include <utility>
+
+using namespace pybind11::literals;
 
 namespace vx::panels::args {
 
 py::object numbers(const std::string& where, const char* arg, py::handle v) {
     py::object a = checkKind(where, arg, Kind::array, false, v);
     return a ? a : import("numpy").attr("asarray")(v);
+}
+
+namespace {
+
+[[noreturn]] void refuseKind(const std::string& where, const char* arg, char kind, py::handle v) {
+    std::string a = arg;
+    std::string what =
+        kind == 'c' ? "an array of real numbers (for complex data pass its magnitude abs(" + a + ") or its real part " +
+                          a + ".real)"
+        : kind == 'U' || kind == 'S' ? "an array of numbers (text is no number: for categories pass positions such as "
+                                       "numpy.arange(len(labels)))"
+        : kind == 'M' || kind == 'm' ? "an array of numbers (for datetime64 times pass seconds, e.g. (" + a + " - " +
+                                           a + "[0]) / numpy.timedelta64(1, 's'))"
+                                     : "an array of numbers (a list, a tuple or a numpy array; None is a gap)";
+    wrongArgument(PyExc_TypeError, where, arg, what.c_str(), v);
+}
+
+char kindOf(py::handle a) {
+    std::string k = py::str(a.attr("dtype").attr("kind"));
+    return k.size() == 1 ? k[0] : '?';
+}
+
+// An object array made of a sequence: numbers and None (a gap) as floats;
+// the kind of the first element that is neither, or 0.
+char objectKind(py::handle a) {
+    py::object np = import("numpy");
+    for (py::handle e : a.attr("flat")) {
+        if (e.is_none()) continue;
+        if (PyComplex_Check(e.ptr())) return 'c';
+        if (PyUnicode_Check(e.ptr())) return 'U';
+        if (PyBytes_Check(e.ptr())) return 'S';
+        if (!isRealNumber(e)) return py::isinstance(e, np.attr("generic")) ? kindOf(np.attr("asarray")(e)) : 'O';
+    }
+    return 0;
+}
+
+}  // namespace
+
+py::object data(const std::string& where, const char* arg, py::handle v) {
+    py::object np = import("numpy");
+    if (v.is_none()) refuseKind(where, arg, 'O', v);
+    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr())) refuseKind(where, arg, 'U', v);
+    bool masked = py::isinstance(v, np.attr("ma").attr("MaskedArray"));
+    py::object a;
+    try {
+        a = masked ? py::reinterpret_borrow<py::object>(v) : np.attr("asarray")(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseKind(where, arg, 'O', v);  // ragged, or no numbers
+    }
+    char k = kindOf(a);
+    if (k == 'O') {
+        if (char bad = objectKind(a)) refuseKind(where, arg, bad, v);
+        return np.attr("array")(a, "dtype"_a = "float64");  // None: NaN
+    }
+    if (k != 'b' && k != 'i' && k != 'u' && k != 'f') refuseKind(where, arg, k, v);
+    return a;
+}
+
+py::object gapsAsNaN(const std::string& where, const char* arg, py::handle v) {
+    py::object a = data(where, arg, v);
+    py::object ma = import("numpy").attr("ma");
+    if (!py::isinstance(a, ma.attr("MaskedArray"))) return a;
+    return ma.attr("filled")(a.attr("astype")("float64"), std::numeric_limits<double>::quiet_NaN());
 }
 
 Dims shape(py::handle a) {

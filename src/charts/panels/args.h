@@ -17,6 +17,17 @@ using Dims = std::vector<Py_ssize_t>;
 // numbers; text, None and the like refused), as a numpy array to read
 // shapes from.  The caller keeps storing v itself.
 py::object numbers(const std::string& where, const char* arg, py::handle v);
+// Chart data as matplotlib draws it: numbers of any kind and bools; a
+// masked array keeps its mask; None in a sequence is a gap (NaN).  Refused
+// with TypeError saying what to pass: complex numbers (the magnitude abs(v)
+// or the real part v.real), text (numbers, e.g. numpy.arange(len(labels))),
+// datetime64 and timedelta64 (numbers of seconds), other objects.  Returns
+// what the chart draws: v's masked array, a float array with NaN for None,
+// or numpy.asarray(v).  A check and the body it guards call it alike.
+py::object data(const std::string& where, const char* arg, py::handle v);
+// data(), then as the native painters read it: a masked value or None as
+// NaN in a float array (numpy.ma.filled).
+py::object gapsAsNaN(const std::string& where, const char* arg, py::handle v);
 // The shape of a numpy array.
 Dims shape(py::handle a);
 // The shape numpy broadcasts a and b to; false when they do not broadcast.

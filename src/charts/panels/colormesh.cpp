@@ -21,7 +21,8 @@ void meshReDraw(handle self) {
     ax.attr("clear")();
     if (ne(self.attr("t1"), self.attr("t2"))) ax.attr("set_xlim")(self.attr("t1"), self.attr("t2"));
     if (ne(self.attr("x1"), self.attr("x2"))) ax.attr("set_ylim")(self.attr("x1"), self.attr("x2"));
-    ax.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), self.attr("Z"), "cmap"_a = self.attr("cmap"));
+    ax.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), args::data("QvColormesh.reDraw", "Z", self.attr("Z")),
+                          "cmap"_a = self.attr("cmap"));
     if (eq(self.attr("ylog"), one())) ax.attr("set_yscale")("log");
     vx::charts::redraw(self);
 }
@@ -44,23 +45,25 @@ py::object meshInner(Call& c, handle self, handle event) {
     if (!doubleClick(event)) return py::int_(0);
     if (!hasMap(self)) return none();
     py::object plt = c.g("plt");
-    plt.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), self.attr("Z"), "cmap"_a = self.attr("cmap"));
+    plt.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), args::data(c.qualname(), "Z", self.attr("Z")),
+                           "cmap"_a = self.attr("cmap"));
     plt.attr("colorbar")();
     plt.attr("show")();
     return none();
 }
 
-// The grid of pcolormesh's automatic shading: Z of two dimensions; tt and ff
-// of finite values giving one corner grid, either the centres of Z's cells
+// The grid of pcolormesh's automatic shading: Z of two dimensions (a masked
+// value or None a gap); tt and ff of finite values, no mask, giving one corner grid, either the centres of Z's cells
 // (as many columns and rows) or their edges (one more of each).
 void meshGrid(const std::string& where, handle tt, handle ff, handle Z) {
-    py::object T = args::numbers(where, "tt", tt), F = args::numbers(where, "ff", ff);
-    args::Dims zs = args::shape(args::numbers(where, "Z", Z));
+    py::object T = args::data(where, "tt", tt), F = args::data(where, "ff", ff);
+    args::Dims zs = args::shape(args::data(where, "Z", Z));
     if (zs.size() != 2) wrongArgument(PyExc_ValueError, where, "Z", "a 2-D array", Z);
-    py::object finite = import("numpy").attr("isfinite");
+    py::object np = import("numpy");
     for (auto [n, v, a] : {std::tuple<const char*, handle, handle>{"tt", tt, T}, {"ff", ff, F}})
-        if (a.attr("ndim").cast<int>() < 1 || !truthy(finite(a).attr("all")()))
-            wrongArgument(PyExc_ValueError, where, n, "an array of finite values", v);
+        if (a.attr("ndim").cast<int>() < 1 || py::isinstance(a, np.attr("ma").attr("MaskedArray")) ||
+            !truthy(np.attr("isfinite")(a).attr("all")()))
+            wrongArgument(PyExc_ValueError, where, n, "an array of finite values (no mask, no None)", v);
     args::Dims ts = args::shape(T), fs = args::shape(F);
     Py_ssize_t nx = ts.back(), ny = fs.front();
     // a row of times and a column of frequencies stand for the whole grid
@@ -79,10 +82,14 @@ void meshGrid(const std::string& where, handle tt, handle ff, handle Z) {
                       tt);
 }
 
+void meshCheck(Call& c, handle, handle tt, handle ff, handle Z) { meshGrid(c.qualname(), tt, ff, Z); }
+
 void meshSet(Call& c, handle self, handle tt, handle ff, handle Z) {
     meshGrid(c.qualname(), tt, ff, Z);
     meshValue3D(self, tt, ff, Z);
 }
+
+void cmapCheck(Call& c, handle, handle ss) { args::colourMap(c.qualname(), "ss", ss); }
 
 }  // namespace
 
@@ -105,7 +112,7 @@ ClassDef& colormesh(ClassDef& k, Names names) {
                        }},
                       {"setCmap",
                        [](ClassDef& c) {
-                           c.def("setCmap", setCmap, {"self", vx::P("ss").any()}, SHOW);
+                           c.def("setCmap", setCmap, {"self", vx::P("ss").any()}, SHOW).check("setCmap", cmapCheck);
                        }},
                       {"setInner",
                        [](ClassDef& c) {
@@ -113,7 +120,8 @@ ClassDef& colormesh(ClassDef& k, Names names) {
                        }},
                       {"setValue3D",
                        [](ClassDef& c) {
-                           c.def("setValue3D", meshSet, {"self", "tt", "ff", "Z"}, SHOW);
+                           c.def("setValue3D", meshSet, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, SHOW)
+                               .check("setValue3D", meshCheck);
                        }},
                       {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
 }

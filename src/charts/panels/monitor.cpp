@@ -1,5 +1,6 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
 #include "../redraw.h"
+#include "args.h"
 #include "ops.h"
 
 #include "../../core/convert.h"
@@ -30,22 +31,44 @@ py::object monitorInner(Call& c, handle self, handle event) {
     return none();
 }
 
-// The samples of one trace: an array of numbers holding one value per row
-// (a trace is one line), refused before anything changes.
+// The samples of one trace as floats (bools as 0 and 1, a mask kept, None
+// a gap): an array holding one value per row (a trace is one line),
+// refused before anything changes.
 py::object traceSamples(const std::string& where, const char* arg, handle v) {
-    py::object a = needArray(where, arg, v);
+    py::object a = args::data(where, arg, v);
     py::object shape = a.attr("shape");
     size_t dims = py::len(shape);
+    if (dims == 0) needArray(where, arg, v);  // a number: the road's refusal
     if (dims > 2 || (dims == 2 && !eq(shape[py::int_(1)], py::int_(1))))
         wrongArgument(PyExc_TypeError, where, arg, "a one-dimensional array of numbers (or one column)", v);
-    return a;
+    return a.attr("astype")("float64");
 }
+
+// The finite values of a trace (masked where not), for its range.
+py::object finiteValues(handle np, handle a) { return np.attr("ma").attr("masked_invalid")(a); }
+bool noneFinite(handle a) { return eq(a.attr("count")(), py::int_(0)); }
 
 // t and y of one trace: such arrays of equal length.
 std::pair<py::object, py::object> traceData(const std::string& where, handle t, handle y) {
     py::object ta = traceSamples(where, "t", t), ya = traceSamples(where, "y", y);
     needSameLength(where, "t", ta, "y", ya);
     return {ta, ya};
+}
+
+// The checks run on the calling thread: the trace's samples and colour.
+template <int M>
+void trace2DCheck(Call& call, handle, handle t, handle y, handle c, handle, handle, handle) {
+    traceData(call.qualname(), t, y);
+    args::colour(call.qualname(), "c", c);
+}
+template <int M>
+void trace2DXCheck(Call& call, handle, handle, handle y, handle c, handle, handle, handle) {
+    traceSamples(call.qualname(), "y", y);
+    args::colour(call.qualname(), "c", c);
+}
+void value2DXMCheck(Call& call, handle, handle, handle, handle y, handle c, handle, handle, handle, handle) {
+    traceSamples(call.qualname(), "y", y);
+    args::colour(call.qualname(), "c", c);
 }
 
 void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh,
@@ -114,12 +137,18 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     auto [ta, ya] = traceData(call.qualname(), t, y);
     py::object T = self.attr("T");
     bool automatic = eq(T, py::int_(0));
-    py::object Tw = automatic ? py::object(np.attr("max")(ta)) : T;
+    // An empty trace, or one of gaps only, draws an empty line (as plot does)
+    // and leaves the automatic width as it was.
+    py::object tf = finiteValues(np, ta), yf = finiteValues(np, ya);
+    bool nothing = noneFinite(tf) || noneFinite(yf);
+    if (nothing) automatic = false;
+    py::object Tw = automatic ? py::object(tf.attr("max")()) : T;
+    if (nothing && eq(Tw, py::int_(0))) Tw = py::int_(1);
     if (eq(Tw, py::int_(0))) return;
     py::object lo = py::reinterpret_borrow<py::object>(ylow), hi = py::reinterpret_borrow<py::object>(yhigh);
-    if (eq(lo, hi)) {
-        lo = np.attr("min")(ya);
-        hi = np.attr("max")(ya);
+    if (eq(lo, hi) && !nothing) {
+        lo = yf.attr("min")();
+        hi = yf.attr("max")();
     }
     py::object span = sub(hi, lo);
     if (eq(span, py::int_(0))) {
@@ -145,6 +174,11 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     vx::charts::redraw(self);
 }
 
+void monitorTraceCheck(Call& call, handle, handle, handle t, handle y, handle c, handle, handle, handle, handle) {
+    traceData(call.qualname(), t, y);
+    args::colour(call.qualname(), "c", c);
+}
+
 void monitorBands(handle wn) {
     if (PyNumber_Check(wn.ptr()) && gt(wn, py::int_(256)))
         raise(PyExc_ValueError, "wn " + std::string(pyStr(wn)) + ": at most 256 bands, one per trace");
@@ -160,9 +194,9 @@ void monitorClear(handle self, handle wn) {
     monitorGrid(self);
 }
 
-#define VX_TRACE_PARAMS(first)                                                       \
-    {                                                                                \
-        "self", first, "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, { "yhigh", 0 } \
+#define VX_TRACE_PARAMS(first)                                                                \
+    {                                                                                         \
+        "self", first, P("y").any(), {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, { "yhigh", 0 } \
     }
 
 ClassDef& monitor(ClassDef& k, Names names) {
@@ -174,18 +208,48 @@ ClassDef& monitor(ClassDef& k, Names names) {
           }},
          {"setValue2DXM",
           [](ClassDef& c) {
-              c.def("setValue2DXM", value2DXM,
-                    {"self", "M", "dt", "y", {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}}, ADD)
-                  .kinds("setValue2DXM", {P("M").any(), P("cl").any()});
+              c.def(
+                   "setValue2DXM", value2DXM,
+                   {"self", "M", "dt", P("y").any(), {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}},
+                   ADD)
+                  .kinds("setValue2DXM", {P("M").any(), P("cl").any()})
+                  .check("setValue2DXM", value2DXMCheck);
           }},
-         {"setValue2D1", [](ClassDef& c) { c.def("setValue2D1", trace2D<0>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
-         {"setValue2D2", [](ClassDef& c) { c.def("setValue2D2", trace2D<1>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
-         {"setValue2D3", [](ClassDef& c) { c.def("setValue2D3", trace2D<2>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
-         {"setValue2D4", [](ClassDef& c) { c.def("setValue2D4", trace2D<3>, VX_TRACE_PARAMS(P("t").array()), SHOW); }},
-         {"setValue2DX1", [](ClassDef& c) { c.def("setValue2DX1", trace2DX<0>, VX_TRACE_PARAMS("dt"), SHOW); }},
-         {"setValue2DX2", [](ClassDef& c) { c.def("setValue2DX2", trace2DX<1>, VX_TRACE_PARAMS("dt"), SHOW); }},
-         {"setValue2DX3", [](ClassDef& c) { c.def("setValue2DX3", trace2DX<2>, VX_TRACE_PARAMS("dt"), SHOW); }},
-         {"setValue2DX4", [](ClassDef& c) { c.def("setValue2DX4", trace2DX<3>, VX_TRACE_PARAMS("dt"), SHOW); }}});
+         {"setValue2D1",
+          [](ClassDef& c) {
+              c.def("setValue2D1", trace2D<0>, VX_TRACE_PARAMS(P("t").any()), SHOW)
+                  .check("setValue2D1", trace2DCheck<0>);
+          }},
+         {"setValue2D2",
+          [](ClassDef& c) {
+              c.def("setValue2D2", trace2D<1>, VX_TRACE_PARAMS(P("t").any()), SHOW)
+                  .check("setValue2D2", trace2DCheck<1>);
+          }},
+         {"setValue2D3",
+          [](ClassDef& c) {
+              c.def("setValue2D3", trace2D<2>, VX_TRACE_PARAMS(P("t").any()), SHOW)
+                  .check("setValue2D3", trace2DCheck<2>);
+          }},
+         {"setValue2D4",
+          [](ClassDef& c) {
+              c.def("setValue2D4", trace2D<3>, VX_TRACE_PARAMS(P("t").any()), SHOW)
+                  .check("setValue2D4", trace2DCheck<3>);
+          }},
+         {"setValue2DX1",
+          [](ClassDef& c) {
+              c.def("setValue2DX1", trace2DX<0>, VX_TRACE_PARAMS("dt"), SHOW).check("setValue2DX1", trace2DXCheck<0>);
+          }},
+         {"setValue2DX2",
+          [](ClassDef& c) {
+              c.def("setValue2DX2", trace2DX<1>, VX_TRACE_PARAMS("dt"), SHOW).check("setValue2DX2", trace2DXCheck<1>);
+          }},
+         {"setValue2DX3",
+          [](ClassDef& c) {
+              c.def("setValue2DX3", trace2DX<2>, VX_TRACE_PARAMS("dt"), SHOW).check("setValue2DX3", trace2DXCheck<2>);
+          }},
+         {"setValue2DX4", [](ClassDef& c) {
+              c.def("setValue2DX4", trace2DX<3>, VX_TRACE_PARAMS("dt"), SHOW).check("setValue2DX4", trace2DXCheck<3>);
+          }}});
 }
 
 #undef VX_TRACE_PARAMS

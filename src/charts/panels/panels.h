@@ -58,12 +58,18 @@ void monitorGrid(handle self);
 py::object monitorWidth(handle v);
 // setValue2DM of the host: trace M scaled into band M.  A flat trace in the
 // automatic range is centred on its band; a time width of 0 draws nothing.
+// Samples as floats (bools 0 and 1, a mask or None a gap); an empty trace,
+// or one of gaps only, draws an empty line and keeps the width's label.
 // A trace number outside ccc, a t or y that is no array of numbers (one value
 // per row) and a t and y of different lengths raise before the screen
 // changes; a call that fails or is cut short leaves every slot usable.
 // showWidth gets the automatic width's text.
 void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth);
+// The check of the host's setValue2DM (M, t, y, c, x0, ylow, yhigh, cl),
+// run on the calling thread: t and y as monitorTrace takes them, c a colour.
+void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
+                       handle yhigh, handle cl);
 // clearFig's common part: the band count (unless None), the cleared screen
 // and its grid.
 void monitorClear(handle self, handle wn);

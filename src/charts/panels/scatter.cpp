@@ -31,12 +31,13 @@ py::object mapped(handle self, handle target, handle tt, handle ff, handle Z) {
 }
 
 // The points and colours of a scatter as matplotlib's scatter takes them,
-// checked before anything changes: t and x of one size; c (None for the
-// default) numbers for each point holding a finite value when mapped (Z of
-// setValue3DC), else one colour or one for each point.
+// checked before anything changes: t and x of one size (args::data: a mask
+// kept, None a gap); c (None for the default) numbers for each point holding
+// a finite value when mapped (Z of setValue3DC), else one colour or one for
+// each point.
 void points(const std::string& where, const char* tArg, handle t, const char* xArg, handle x, const char* cArg,
             handle c, bool mapped) {
-    py::object T = args::numbers(where, tArg, t), X = args::numbers(where, xArg, x);
+    py::object T = args::data(where, tArg, t), X = args::data(where, xArg, x);
     args::sameSize(where, tArg, T, xArg, X);
     if (c.is_none()) return;
     Py_ssize_t n = X.attr("size").cast<Py_ssize_t>();
@@ -44,6 +45,10 @@ void points(const std::string& where, const char* tArg, handle t, const char* xA
         py::object np = import("numpy");
         py::object a = np.attr("asanyarray")(c);
         std::string kind = py::str(a.attr("dtype").attr("kind"));
+        if (kind == "O" || kind == "c" || kind == "M" || kind == "m") {  // None a gap; else refused with what to pass
+            a = args::data(where, cArg, c);
+            kind = py::str(a.attr("dtype").attr("kind"));
+        }
         if (kind.find_first_of("biuf") == 0 && a.attr("size").cast<Py_ssize_t>() == n) {
             // scatter looks for a finite value to tell numbers from colour names
             if (a.attr("ndim").cast<int>() == 1 && n > 0 && !truthy(np.attr("isfinite")(a).attr("any")()))
@@ -52,6 +57,14 @@ void points(const std::string& where, const char* tArg, handle t, const char* xA
         }
     }
     args::colours(where, cArg, c, n);
+}
+
+template <bool Mapped>
+void pointsCheck(Call& c, handle, handle t, handle x, handle z) {
+    if (Mapped)
+        points(c.qualname(), "tt", t, "ff", x, "Z", z, true);
+    else
+        points(c.qualname(), "t", t, "x", x, "c", z, false);
 }
 
 void keep3(handle self, handle tt, handle ff, handle Z) {
@@ -138,29 +151,32 @@ py::object scatterInner(Call& c, handle self, handle event) {
 }  // namespace
 
 ClassDef& scatter(ClassDef& k, Names names) {
-    return defineAll(
-        k, names, "scatter",
-        {{"setInner",
-          [](ClassDef& c) {
-              c.def("setInner", scatterInner, {"self", "event"}, inner(c));
-          }},
-         {"setValue3DC",
-          [](ClassDef& c) {
-              c.def("setValue3DC", setValue3DC, {"self", "tt", "ff", "Z"}, SHOW);
-          }},
-         {"addValue3DC",
-          [](ClassDef& c) {
-              c.def("addValue3DC", addValue3DC, {"self", "tt", "ff", "Z"}, ADD);
-          }},
-         {"setValue2D",
-          [](ClassDef& c) {
-              c.def("setValue2D", setValue2D, {"self", P("t").array(), P("x").array(), {"c", nullptr}}, SHOW);
-          }},
-         {"addValue2D",
-          [](ClassDef& c) {
-              c.def("addValue2D", addValue2D, {"self", P("t").array(), P("x").array(), {"c", nullptr}}, ADD);
-          }},
-         {"reDraw", [](ClassDef& c) { c.def("reDraw", draw, {"self"}, SHOW); }}});
+    return defineAll(k, names, "scatter",
+                     {{"setInner",
+                       [](ClassDef& c) {
+                           c.def("setInner", scatterInner, {"self", "event"}, inner(c));
+                       }},
+                      {"setValue3DC",
+                       [](ClassDef& c) {
+                           c.def("setValue3DC", setValue3DC, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, SHOW)
+                               .check("setValue3DC", pointsCheck<true>);
+                       }},
+                      {"addValue3DC",
+                       [](ClassDef& c) {
+                           c.def("addValue3DC", addValue3DC, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, ADD)
+                               .check("addValue3DC", pointsCheck<true>);
+                       }},
+                      {"setValue2D",
+                       [](ClassDef& c) {
+                           c.def("setValue2D", setValue2D, {"self", P("t").any(), P("x").any(), {"c", nullptr}}, SHOW)
+                               .check("setValue2D", pointsCheck<false>);
+                       }},
+                      {"addValue2D",
+                       [](ClassDef& c) {
+                           c.def("addValue2D", addValue2D, {"self", P("t").any(), P("x").any(), {"c", nullptr}}, ADD)
+                               .check("addValue2D", pointsCheck<false>);
+                       }},
+                      {"reDraw", [](ClassDef& c) { c.def("reDraw", draw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels

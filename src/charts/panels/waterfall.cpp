@@ -11,6 +11,7 @@
 #include "args.h"
 
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 using namespace pybind11::literals;
@@ -110,29 +111,42 @@ struct Map {
     F64In fv, zv;
     double fmax, tmax, zmin, zmax;
 };
+// The largest (or smallest) value of a that is no NaN (a gap), or fallback
+// for none.
+double filledEnd(handle np, handle a, bool largest, double fallback) {
+    py::object f = np.attr("ma").attr("masked_where")(np.attr("isnan")(a), a);
+    if (eq(f.attr("count")(), py::int_(0))) return fallback;
+    return toDouble(f.attr(largest ? "max" : "min")());
+}
+
 Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
     const std::string& where = c.qualname();
     checkFrames(where, lengthOf(tt), lengthOf(ff));
     py::object np = c.g("np");
-    py::object T = args::numbers(where, "tt", tt), F = args::numbers(where, "ff", ff);
-    args::numbers(where, "Z", Z);
+    // a masked value or None is a gap (NaN), which the outline pass leaves out
+    py::object T = args::gapsAsNaN(where, "tt", tt), F = args::gapsAsNaN(where, "ff", ff),
+               Zv = args::gapsAsNaN(where, "Z", Z);
     for (auto [n, v, a] : {std::tuple<const char*, handle, handle>{"tt", tt, T}, {"ff", ff, F}})
         if (a.attr("ndim").cast<int>() < 1 || a.attr("size").cast<Py_ssize_t>() < 1)
             wrongArgument(PyExc_ValueError, where, n, "an array of at least one value", v);
-    Map m{py::len(tt), {}, readF64(c, ff), {}, 0, 0, 0, 0};
-    m.s = mapShape(where, np, Z, m.fv.n, m.N);
-    m.zv = readF64(c, Z);
-    m.fmax = toDouble(np.attr("max")(F));
-    m.tmax = toDouble(np.attr("max")(T));
-    m.zmin = toDouble(np.attr("min")(Z));
-    m.zmax = toDouble(np.attr("max")(Z));
+    Map m{py::len(tt), {}, readF64(c, F), {}, 0, 0, 0, 0};
+    m.s = mapShape(where, np, Zv, m.fv.n, m.N);
+    m.zv = readF64(c, Zv);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    m.fmax = filledEnd(np, F, true, nan);
+    m.tmax = filledEnd(np, T, true, nan);
+    m.zmin = filledEnd(np, Zv, false, 0);
+    m.zmax = filledEnd(np, Zv, true, 0);
     // The axes' limits: the largest time always, the largest frequency unless flow, fhigh set them.
     if (!std::isfinite(m.tmax)) wrongArgument(PyExc_ValueError, where, "tt", "an array of finite times", tt);
     if (!ne(self.attr("flow"), self.attr("fhigh")) && !std::isfinite(m.fmax * toDouble(self.attr("fscale"))))
         wrongArgument(PyExc_ValueError, where, "ff", "an array of finite frequencies", ff);
-    if (m.tmax == 0) m.tmax = 1;  // one frame at time 0: the y range 0..1
+    if (m.tmax == 0) m.tmax = 1;             // one frame at time 0: the y range 0..1
+    if (!std::isfinite(m.fmax)) m.fmax = 0;  // frequencies of gaps only within set limits
     return m;
 }
+
+void waterfallCheck(Call& c, handle self, handle tt, handle ff, handle Z) { readMap(c, self, tt, ff, Z); }
 
 void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
     readMap(c, self, tt, ff, Z);
@@ -222,7 +236,8 @@ ClassDef& waterfall(ClassDef& k, Names names) {
           }},
          {"setValue3D",
           [](ClassDef& c) {
-              c.def("setValue3D", waterfallValue3D, {"self", "tt", "ff", "Z"}, SHOW);
+              c.def("setValue3D", waterfallValue3D, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, SHOW)
+                  .check("setValue3D", waterfallCheck);
           }},
          {"reDraw", [](ClassDef& c) { c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)); }}});
 }
