@@ -28,18 +28,21 @@ SETUP = {
     """,
 }
 
-# (toolkit, control, bad value, what the worker gets, what the control shows afterwards)
+# (toolkit, control, setter, bad value, what the worker gets, what the control shows afterwards, shown)
 CASES = [
-    ("tk", "qv.QvDigital(win, 0, 0, 100, 30, dec=0)", "None", "TypeError", "c.ax.cget('text')"),
-    ("qt", "qv.QvLCDNumber(win, 0, 0, 100, 30)", "None", "TypeError", "c.ax.intValue()"),
-    ("qt", "qv.QvLCDNumber(win, 0, 0, 100, 30)", "[60, 1]", "TypeError", "c.ax.intValue()"),
-    ("qt", "qv.QvProgress(win, 0, 0, 100, 30)", "150", "None", "c.ax.value()"),  # a no-op for the bar
-    ("qt", "qv.QvProgress(win, 0, 0, 100, 30)", "'70'", "TypeError", "c.ax.value()"),
+    ("tk", "qv.QvDigital(win, 0, 0, 100, 30, dec=0)", "setValueSingle", "None", "TypeError", "c.ax.cget('text')", "60"),
+    ("tk", "qv.QvLabel(win, 0, 0, 100, 30)", "setValueSingle", "None", "TypeError", "c.getValueSingle()", "60.0"),
+    ("tk", "qv.QvEntry(win, 0, 0, 100, 30)", "setValueSingle", "'x'", "TypeError", "c.ax.get()", "60"),
+    ("tk", "qv.QvEntry(win, 0, 0, 100, 30)", "setValueString", "None", "TypeError", "c.ax.get()", "60"),
+    ("qt", "qv.QvLCDNumber(win, 0, 0, 100, 30)", "setValueSingle", "None", "TypeError", "c.ax.intValue()", "60"),
+    ("qt", "qv.QvLCDNumber(win, 0, 0, 100, 30)", "setValueSingle", "[60, 1]", "TypeError", "c.ax.intValue()", "60"),
+    ("qt", "qv.QvProgress(win, 0, 0, 100, 30)", "setValueSingle", "150", "None", "c.ax.value()", "60"),  # a no-op
+    ("qt", "qv.QvProgress(win, 0, 0, 100, 30)", "setValueSingle", "'70'", "TypeError", "c.ax.value()", "60"),
 ]
 
 
-@pytest.mark.parametrize("toolkit, make, bad, got, shown", CASES)
-def test_a_refused_worker_call_leaves_the_good_call_before_it(snippet, toolkit, make, bad, got, shown):
+@pytest.mark.parametrize("toolkit, make, setter, bad, got, shown, want", CASES)
+def test_a_refused_worker_call_leaves_the_good_call_before_it(snippet, toolkit, make, setter, bad, got, shown, want):
     code = textwrap.dedent(SETUP[toolkit]) + textwrap.dedent("""
         import threading
         c = %s
@@ -47,9 +50,9 @@ def test_a_refused_worker_call_leaves_the_good_call_before_it(snippet, toolkit, 
         got = []
         def feed():
             threading.current_thread().st = 1  # queue without waiting for the GUI thread
-            c.setValueSingle(60)
+            c.%s(60)
             try:
-                c.setValueSingle(%s)
+                c.%s(%s)
                 got.append("None")
             except Exception as e:
                 got.append(type(e).__name__)
@@ -58,7 +61,7 @@ def test_a_refused_worker_call_leaves_the_good_call_before_it(snippet, toolkit, 
         th.join(30)
         loop(300)
         print("got", got, "shown", %s)
-    """) % (make, bad, shown)
+    """) % (make, setter, setter, bad, shown)
     rc, out, err = snippet(code, timeout=120)
     assert rc == 0, err
-    assert "got ['%s'] shown 60" % got in out, out + err
+    assert "got ['%s'] shown %s\n" % (got, want) in out, out + err
