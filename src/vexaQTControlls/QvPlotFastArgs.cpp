@@ -17,14 +17,8 @@ namespace {
 
 long long ndim(handle a) { return py::int_(a.attr("ndim")).cast<long long>(); }
 
-// v as numpy.asarray gives it, of numbers; one value (a number, a 0-d
-// array) is one sample.
-py::object asNumbers(const std::string& where, const char* arg, handle v) {
-    py::object a = vx::checkKind(where, arg, vx::Kind::array, false, v);
-    if (!a) a = vx::import("numpy").attr("asarray")(v);
-    if (ndim(a) == 0) a = a.attr("reshape")(1);
-    return a;
-}
+// v as numpy.asarray gives it, of numbers, with at least one dimension.
+py::object asNumbers(const std::string& where, const char* arg, handle v) { return vx::needArray(where, arg, v); }
 
 }  // namespace
 

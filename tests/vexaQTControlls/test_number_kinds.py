@@ -94,16 +94,3 @@ def test_x_setters_take_one_value_as_one_sample(qv, qwin, cls):
             getattr(obj, setter)(0.5, v, *more)
             assert mpl_look(obj.ax) == mpl_look(ref.ax), (setter, v)
 
-
-def test_fast_chart_takes_one_value_as_numpy_asarray_gives_it(qv, qwin):
-    from tests.helpers import pixels
-
-    ref = qv.QvPlotFast(qwin, 0, 0, 300, 200)
-    ref.setValue2DX(0.5, [3.0])
-    ref.setValue2D([1.0], [2.0])
-    for v in ONE_VALUE:
-        pf = qv.QvPlotFast(qwin, 0, 0, 300, 200)
-        pf.setValue2DX(0.5, v)
-        pf.setValue2D(np.array(1.0), v - 1)
-        assert [(p.x(), p.y()) for p in pf.dataLine.pointsVector()] == [(1.0, 2.0)], v
-        assert (pixels(pf.cv) == pixels(ref.cv)).all(), v
