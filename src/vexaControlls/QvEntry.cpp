@@ -61,8 +61,8 @@ py::object getValueString(handle self) { return readText(self); }
 // width, a 0-d array) as the plain number it is.
 py::object sixDigits(const std::string& where, handle v) {
     return vx::needNumber(where, "v", v, [&] {
-        bool array = vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0));
-        return vx::pyFormat("{:.6g}", array ? py::reinterpret_borrow<py::object>(v) : vx::plainNumber(v));
+        bool plain = vx::isRealNumber(v) && !(vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0)));
+        return vx::pyFormat("{:.6g}", plain ? vx::plainNumber(v) : py::reinterpret_borrow<py::object>(v));
     });
 }
 

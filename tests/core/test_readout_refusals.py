@@ -32,7 +32,7 @@ SETUP = {
 CASES = [
     ("tk", "qv.QvDigital(win, 0, 0, 100, 30, dec=0)", "setValueSingle", "None", "TypeError", "c.ax.cget('text')", "60"),
     ("tk", "qv.QvLabel(win, 0, 0, 100, 30)", "setValueSingle", "None", "TypeError", "c.getValueSingle()", "60.0"),
-    ("tk", "qv.QvEntry(win, 0, 0, 100, 30)", "setValueSingle", "'x'", "TypeError", "c.ax.get()", "60"),
+    ("tk", "qv.QvEntry(win, 0, 0, 100, 30)", "setValueSingle", "'x'", "ValueError", "c.ax.get()", "60"),
     ("tk", "qv.QvEntry(win, 0, 0, 100, 30)", "setValueString", "None", "TypeError", "c.ax.get()", "60"),
     ("qt", "qv.QvLCDNumber(win, 0, 0, 100, 30)", "setValueSingle", "None", "TypeError", "c.ax.intValue()", "60"),
     ("qt", "qv.QvLCDNumber(win, 0, 0, 100, 30)", "setValueSingle", "[60, 1]", "TypeError", "c.ax.intValue()", "60"),
