@@ -5,8 +5,15 @@
 
 namespace vx::charts {
 
+// One value (a number, a 0-d array) is one sample, as setValue2D takes it.
 py::object abscissa(const Call& c, py::handle dx, py::handle x) {
-    py::int_ n(py::len(x));
+    Py_ssize_t len = PyObject_Length(x.ptr());
+    if (len < 0) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+        len = 1;
+    }
+    py::int_ n(len);
     return mul(c.g("np").attr("arange")(n), dx);
 }
 

@@ -21,6 +21,26 @@ double toDouble(py::handle x, Text text) {
     return d;
 }
 
+py::object plainNumber(py::handle x) {
+    PyObject* o = x.ptr();
+    if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) return py::reinterpret_borrow<py::object>(x);
+    if (!PyUnicode_Check(o) && !PyBytes_Check(o)) {
+        PyNumberMethods* nb = Py_TYPE(o)->tp_as_number;
+        if (nb && nb->nb_index) {
+            if (PyObject* i = PyNumber_Index(o)) return py::reinterpret_steal<py::object>(i);
+            if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+            PyErr_Clear();  // a 0-d array of floats has __index__ and refuses it
+        }
+    }
+    double d = toDouble(x, Text::refuse);
+    return py::float_(d);
+}
+
+py::object nearestWhole(py::handle x) {
+    py::object v = plainNumber(x);
+    return check(PyObject_CallOneArg(import("builtins").attr("round").ptr(), v.ptr()));
+}
+
 long long toInt(py::handle x) {
     PyObject* o = x.ptr();
     long long v;

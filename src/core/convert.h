@@ -17,6 +17,15 @@ bool isRealNumber(py::handle x);
 enum class Text { parse, refuse };
 double toDouble(py::handle x, Text text = Text::parse);
 
+// A number of any kind Python and numpy have (ints and floats of every
+// width, bool, numpy scalars, 0-d arrays) as the plain Python number a
+// toolkit takes: an int for an integer kind (bool kept), a float for every
+// other kind.  Anything else raises the TypeError of float(x).
+py::object plainNumber(py::handle x);
+// round(plainNumber(x)): the nearest whole number, ties to even, as a
+// Python int (NaN ValueError, infinity OverflowError, as round() raises).
+py::object nearestWhole(py::handle x);
+
 // operator.index(x) as a C long long: ints and anything with __index__ (a
 // float raises TypeError), OverflowError beyond the C range.
 long long toInt(py::handle x);

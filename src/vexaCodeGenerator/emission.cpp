@@ -82,8 +82,9 @@ bool ownName(Form f, py::handle v) {
 
 // The name must give an identifier with its prefix, "m" + name, that the
 // script does not already use.  Python reads identifiers in NFKC form, so the
-// form compared is that one, and two names may share it only when written
-// alike.
+// form compared is that one: two slots never share it, whether their names
+// are written alike or only read alike (either way the second control would
+// take the first one's variable).
 void checkName(Form f, py::handle name, long i, Texts& t) {
     py::object v = vx::check(PyUnicode_Concat(py::str("m").ptr(), name.ptr()));
     if (!PyUnicode_IsIdentifier(v.ptr()))
@@ -94,10 +95,13 @@ void checkName(Form f, py::handle name, long i, Texts& t) {
         vx::raise(PyExc_ValueError, "name of slot " + std::to_string(i) +
                                         " gives a name the script uses itself: " + text(py::repr(name)));
     auto seen = t.names.emplace(text(read), std::make_pair(text(name), i));
-    if (!seen.second && seen.first->second.first != text(name))
-        vx::raise(PyExc_ValueError, "names of slots " + std::to_string(seen.first->second.second) + " and " +
-                                        std::to_string(i) +
-                                        " differ but give the same name in the script: " + text(py::repr(name)));
+    long first = seen.first->second.second;
+    if (!seen.second && first != i) {
+        bool same = seen.first->second.first == text(name);
+        vx::raise(PyExc_ValueError, "names of slots " + std::to_string(first) + " and " + std::to_string(i) +
+                                        (same ? " are equal: " : " differ but give the same name in the script: ") +
+                                        text(py::repr(name)));
+    }
 }
 
 // x0, y0, w and h are written as numbers: a text there would be code, and

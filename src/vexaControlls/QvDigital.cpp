@@ -1,4 +1,5 @@
 // QvDigital: a number read-out with a fixed count of decimals.
+#include "../core/convert.h"
 #include "choice.h"
 
 #include <string>
@@ -21,10 +22,19 @@ py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, hand
     return vx::none();
 }
 
+// A number of any kind (a numpy float of any width, a 0-d array) as the plain
+// Python number it is; anything else (an array of values too) as it is.
+py::object plain(handle v) {
+    bool array = vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0));
+    if (array || !vx::isRealNumber(v)) return py::reinterpret_borrow<py::object>(v);
+    return vx::plainNumber(v);
+}
+
 // dec 0: int(v) in decimal; dec 1..9: format(v, ".<dec>f"); otherwise "".
 // A value that is no number raises the conversion's ValueError or TypeError,
 // in words.
-py::object getStr(handle self, handle v) {
+py::object getStr(handle self, handle value) {
+    py::object v = plain(value);
     py::object dec = self.attr("dec");
     int k = -1;
     for (int d = 0; d <= 9 && k < 0; ++d)
@@ -54,6 +64,13 @@ py::object setValueSingle(handle self, handle v) {
 
 py::object getValueSingle(handle self) { return self.attr("v"); }
 
+// The format tried on the calling thread before the hand-over: a refused
+// value never takes the place of a pending good one.
+py::object checkValue(handle self, handle v) {
+    getStr(self, v);
+    return py::bool_(true);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvDigital) {
@@ -74,6 +91,7 @@ VX_DEFINE(vexaControlls, QvDigital) {
               {"ry", 1}})
         .def("getStr", getStr, {"self", vx::P("v").any()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", checkValue)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

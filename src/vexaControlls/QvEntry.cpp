@@ -46,15 +46,32 @@ void setInner(handle self, handle event) {
 
 py::object isNumber(handle, handle s) { return py::bool_(vx::isNumber(s)); }
 
-// Tk takes any value as text but None (it drops the argument).
-void setValueString(vx::Call& c, handle self, handle v) {
+// Tk takes any value as text but None (it drops the argument): refused on
+// the calling thread, so it never takes the place of a pending good value.
+py::object checkString(vx::Call& c, handle, handle v) {
     if (v.is_none()) vx::wrongArgument(PyExc_TypeError, c.qualname(), "v", "a text", v);
-    show(self, v);
+    return py::bool_(true);
 }
+
+void setValueString(handle self, handle v) { show(self, v); }
 
 py::object getValueString(handle self) { return readText(self); }
 
-void setValueSingle(handle self, handle v) { show(self, vx::pyFormat("{:.6g}", v)); }
+// v with six significant digits; a number of any kind (a numpy float of any
+// width, a 0-d array) as the plain number it is.
+py::object sixDigits(const std::string& where, handle v) {
+    return vx::needNumber(where, "v", v, [&] {
+        bool plain = vx::isRealNumber(v) && !(vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0)));
+        return vx::pyFormat("{:.6g}", plain ? vx::plainNumber(v) : py::reinterpret_borrow<py::object>(v));
+    });
+}
+
+py::object checkSingle(vx::Call& c, handle, handle v) {
+    sixDigits(c.qualname(), v);
+    return py::bool_(true);
+}
+
+void setValueSingle(vx::Call& c, handle self, handle v) { show(self, sixDigits(c.qualname(), v)); }
 
 py::object getValueSingle(handle self) {
     py::object n = number(readText(self));
@@ -82,9 +99,11 @@ VX_DEFINE(vexaControlls, QvEntry) {
         .def("setInner", setInner, {"self", "event"})
         .def("isNumber", isNumber, {"self", vx::P("s").any()})
         .def("setValueString", setValueString, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueString", checkString)
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", checkSingle)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})

@@ -17,8 +17,10 @@ void working(Call& c, handle self) {
     if (eq(mt, py::int_(2)))
         x1 = c.g("iirBandFilter")(Fs, f1, f2, x, self.attr("iirMT"), self.attr("iirP"), self.attr("iirrp"),
                                   self.attr("iirrs"));
-    if (!x1) return;  // an unknown kind filters and pushes nothing
-    self.attr("x1") = x1;
+    if (x1)
+        self.attr("x1") = x1;
+    else
+        x1 = self.attr("x1");  // an unknown kind filters nothing: the last result goes out with the new step
     fireArgs(self, "callBack", py::make_tuple(div(py::int_(1), Fs), x1));
 }
 
@@ -50,11 +52,11 @@ void setValue2DX(handle self, handle dt, handle x) {
 VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__", init,
-             {"self", vx::P("mt", 0).any(), vx::P("Fs", 44100).number(), vx::P("f1", 0).number(),
+             {"self", vx::P("mt", 0).real(), vx::P("Fs", 44100).number(), vx::P("f1", 0).number(),
               vx::P("f2", 8000).number(), vx::P("firM", 201).number(), vx::P("firWin", "hamming").any(),
-              vx::P("iirMT", 0).any(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
+              vx::P("iirMT", 0).real(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
               vx::P("iirrs", 40).number()})
-        .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").any()})
+        .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").real()})
         .def("setBand",
              [](handle self, handle v1, handle v2) {
                  store(self, {{"f1", v1}, {"f2", v2}});
@@ -63,7 +65,7 @@ VX_DEFINE(vexaDSP, QvFilter) {
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("x").array()})
         .def("setFIR", setFIR, {"self", vx::P("firM").number(), vx::P("firWin").any()})
         .def("setIIR", setIIR,
-             {"self", vx::P("iirMT").any(), vx::P("iirP").number(), vx::P("iirrp").number(), vx::P("iirrs").number()})
+             {"self", vx::P("iirMT").real(), vx::P("iirP").number(), vx::P("iirrp").number(), vx::P("iirrs").number()})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
              [](handle self) -> py::object {

@@ -71,8 +71,8 @@ void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, han
 VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
         .def("__init__", init,
-             {"self", vx::P("nfft", 1024).number(), vx::P("overlap", 128).number(), vx::P("mt", 0).any(),
-              vx::P("mclip", 140).number(), vx::P("pre", 0).any()})
+             {"self", vx::P("nfft", 1024).number(), vx::P("overlap", 128).number(), vx::P("mt", 0).real(),
+              vx::P("mclip", 140).number(), vx::P("pre", 0).real()})
         .def("setPar",
              [](handle self, handle nfft, handle overlap) {
                  store(self, {{"nfft", nfft}, {"olap", overlap}});
@@ -83,13 +83,13 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
                  self.attr("mt") = mt;
                  runWorking(self);
              },
-             {"self", vx::P("mt").any()})
+             {"self", vx::P("mt").real()})
         .def("setVSPre",
              [](handle self, handle v) {
                  self.attr("pre") = v;
                  runWorking(self);
              },
-             {"self", vx::P("v").any()})
+             {"self", vx::P("v").real()})
         .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
         .def("getArray3D",

@@ -373,7 +373,7 @@ void sendData(Call& c, handle self) {
 VX_DEFINE(vexaDSP, QvTester) {
     m.cls("QvTester")
         .def("__init__", init,
-             {"self", vx::P("msys", 2).any(), vx::P("N", 4096).number(), vx::P("mt", 2).any(), vx::P("P", 0).any()})
+             {"self", vx::P("msys", 2).real(), vx::P("N", 4096).number(), vx::P("mt", 2).real(), vx::P("P", 0).any()})
         .def("setVIB3", setVIB3,
              {"self", vx::P("m0", 1).number(), vx::P("m1", 1).number(), vx::P("m2", 1).number(),
               vx::P("c0", 15).number(), vx::P("c1", 15).number(), vx::P("c2", 15).number(), vx::P("k0", 1600).number(),

@@ -7,16 +7,18 @@ using py::handle;
 
 namespace {
 
-// What display() shows: a number (no array) or a text.
-void needShown(const std::string& where, const char* arg, handle v) {
+// What display() shows: a text as it is, a number of any kind as the plain
+// int or float display() takes (no array).
+py::object shown(const std::string& where, const char* arg, handle v) {
+    if (py::isinstance<py::str>(v)) return py::str(v);
     bool array = vx::hasattr(v, "ndim") && py::int_(v.attr("ndim")).cast<long>() > 0;
-    if (!py::isinstance<py::str>(v) && (!vx::isRealNumber(v) || array))
-        vx::wrongArgument(PyExc_TypeError, where, arg, "a number or text (a str)", v);
+    if (!vx::isRealNumber(v) || array) vx::wrongArgument(PyExc_TypeError, where, arg, "a number or text (a str)", v);
+    return vx::needNumber(where, arg, v, [&] { return vx::plainNumber(v); });
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle L, handle val, handle rx, handle ry) {
-    needShown("QvLCDNumber", "val", val);
+    shown("QvLCDNumber", "val", val);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     self.attr("value") = val;
@@ -32,10 +34,18 @@ py::object css(handle self) {
                         {{"#xx", self.attr("bg")}, {"#yy", self.attr("fg")}});
 }
 
+// Checked on the calling thread before the hand-over: a refused value never
+// takes the place of a pending good one.
+py::object checkValue(vx::Call& c, handle, handle v) {
+    shown(c.qualname(), "v", v);
+    return py::bool_(true);
+}
+
+// The value kept as handed in; the display shows it as a plain number.
 void setValueSingle(vx::Call& c, handle self, handle v) {
-    needShown(c.qualname(), "v", v);
+    py::object text = shown(c.qualname(), "v", v);
     self.attr("value") = v;
-    self.attr("ax").attr("display")(v);
+    self.attr("ax").attr("display")(text);
 }
 
 }  // namespace
@@ -49,6 +59,7 @@ VX_DEFINE(vexaQTControlls, QvLCDNumber) {
         .def("Css", css, {"self"})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", checkValue)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

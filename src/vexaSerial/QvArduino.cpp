@@ -168,7 +168,7 @@ py::object ADStop(handle self, handle v) {
 
 VX_DEFINE(vexaSerial, QvArduino) {
     m.cls("QvArduino")
-        .def("__init__", init, {"self", "msec", "mLen"})
+        .def("__init__", init, {"self", vx::P("msec").number(), "mLen"})
         .def("openCOM", openCOM, {"self", "mCOM", "mBaud"})
         .def("closeCOM", closeCOM, {"self"})
         .def("writeRead", writeRead, {"self", "v"})

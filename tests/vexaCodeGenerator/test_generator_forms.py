@@ -404,16 +404,18 @@ def test_lookalikes_of_own_names_are_refused(form):
 
 
 @pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
-def test_names_equal_only_after_nfkc_are_refused(form):
-    for first, second in ((1, 1), (1, 200), (200, 1), (200, 200)):  # controls and user functions
-        d = lists({1: (first, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (second, "\uff221", 0, 90, 100, 30, BUTTON_PAR)})
-        with pytest.raises(ValueError, match="slots 1 and 2"):
-            form(d)
-    # the same name written alike twice stays as it was: both lines, the later binds
-    d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (1, "B1", 0, 90, 100, 30, BUTTON_PAR)})
+def test_equal_names_and_names_equal_after_nfkc_are_refused(form):
+    for second in ("\uff221", "B1"):  # read alike, written alike: the first control would be lost
+        for first, other in ((1, 1), (1, 200), (200, 1), (200, 200)):  # controls and user functions
+            d = lists({1: (first, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (other, second, 0, 90, 100, 30, BUTTON_PAR)})
+            before = copy.deepcopy(d)
+            with pytest.raises(ValueError, match="slots 1 and 2"):
+                form(d)
+            assert d == before
+    d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (1, "B2", 0, 90, 100, 30, BUTTON_PAR)})
     text = form(d)[1]
     compile(text, "script", "exec")
-    assert text.count("mB1=qv.QvButton(") == 2
+    assert text.count("mB1=qv.QvButton(") == 1 and text.count("mB2=qv.QvButton(") == 1
 
 
 @pytest.mark.parametrize("slot", [1, 2], ids=["button", "number display"])

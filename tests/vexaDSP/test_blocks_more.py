@@ -166,8 +166,7 @@ def test_pdfcdf_automatic_range_refuses_non_finite_samples(bad, shape):
 @pytest.mark.parametrize("par, x, error", [
     ((5, 4, 0), np.arange(4.0), ValueError),  # decreasing edges
     ((5, 0, 0), np.array([]), ValueError),  # no sample for an automatic range
-    ((2.5, 0, 4), np.arange(4.0), TypeError),  # edges no whole number
-])
+])  # an M that is no whole number is refused by setPar itself (test_selectors)
 def test_pdfcdf_refusal_keeps_the_last_input(par, x, error):
     b = dsp.QvPdfCdf(5, 0, 4)
     b.setValue2DX(0, np.array([0.0, 1.0, 2.0, 3.0]))
@@ -282,15 +281,15 @@ def test_filter_unknown_kind_and_empty_band():
     s = Sink()
     b.addCallBack2DX(s)
     b.setValue2DX(0.001, np.ones(64))
-    assert s.calls == [] and b.x1 == 0 and b.Fs == 1000  # nothing pushed, last result kept
+    assert s.calls == [(0.001, 0)] and b.x1 == 0 and b.Fs == 1000  # the last result pushed with the new step
     b.setType(0)
     b.setBand(300, 300)
     x = np.ones(64)
     b.setValue2DX(0.001, x)
-    assert s.calls[0][1] is x
+    assert s.calls[1][1] is x
     b.setType(7)
     b.working()
-    assert len(s.calls) == 1 and b.x1 is x
+    assert len(s.calls) == 3 and s.calls[2][1] is x and b.x1 is x
 
 
 def test_filter_failures():

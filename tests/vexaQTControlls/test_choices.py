@@ -42,16 +42,18 @@ def test_switch_follows_resize_and_small_heights(qv, qwin):
 
 # ---------------------------------------------------------------- progress and LCD
 
-def test_progress_values_orientation_and_refused_floats(qv, qwin):
+def test_progress_values_orientation_and_floats(qv, qwin):
     p = qv.QvProgress(qwin, 10, 20, 200, 24)
     assert p.getValueSingle() == 50 and p.ax.orientation() == Qt.Horizontal
     p.setValueSingle(75)
     assert (p.getValueSingle(), p.value) == (75, 75)
-    p.setValueSingle(150)
-    assert (p.getValueSingle(), p.value) == (75, 150)
+    p.setValueSingle(150)  # outside the bar's range: a no-op, stored nowhere
+    assert (p.getValueSingle(), p.value) == (75, 75)
+    p.setValueSingle(12.5)  # the nearest whole number, ties to even
+    assert (p.getValueSingle(), p.value) == (12, 12.5)
     with pytest.raises(TypeError):
-        p.setValueSingle(12.5)
-    assert p.value == 150  # a refused value is not stored
+        p.setValueSingle("12")
+    assert p.value == 12.5  # a refused value is not stored
     p.setVSPosition(30)
     assert (p.getValueSingle(), p.value) == (30, 30)
     for d in (1, -1, 2):

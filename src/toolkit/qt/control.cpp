@@ -1,6 +1,8 @@
 // The opening every Qt control shares (control.h).
 #include "control.h"
 
+#include "../../core/convert.h"
+
 #include <exception>
 
 namespace vx::qt {
@@ -189,10 +191,10 @@ py::object itemSlot(py::handle self, const char* method, py::handle index) {
     return weakSlot(*fn, self, py::make_tuple(py::str(method), index));
 }
 
-py::object nearestInt(py::handle v) { return builtin("round")(v); }
+py::object nearestInt(py::handle v) { return nearestWhole(v); }
 
 py::object intStep(py::handle step) {
-    py::object r = builtin("round")(step);
+    py::object r = nearestWhole(step);
     return lt(r, py::int_(1)) ? py::object(py::int_(1)) : r;
 }
 
