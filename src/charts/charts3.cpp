@@ -1,6 +1,7 @@
 // Bar, pie, polar, 3-D, surface and contour chart operations of both control modules (charts3.h).
 #include "charts3.h"
 
+#include "fontfamily.h"
 #include "panels/args.h"
 #include "redraw.h"
 
@@ -79,7 +80,7 @@ py::object barSetInner(Call& call, py::handle self, py::handle event) {
 void pieFonts(const Call& call) {
     py::object rc = call.g("mpl").attr("rcParams");
     py::list fonts;
-    fonts.append("FangSong");
+    fonts.append(installedFamily("FangSong"));
     rc["font.sans-serif"] = fonts;
     rc["axes.unicode_minus"] = false;
 }

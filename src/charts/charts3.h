@@ -17,7 +17,8 @@ namespace vx::charts {
 py::object barSetInner(Call& call, py::handle self, py::handle event);
 
 // QvPlotPie's process-wide settings, made at every construction:
-// mpl.rcParams["font.sans-serif"] = ["FangSong"], ["axes.unicode_minus"] = False.
+// mpl.rcParams["font.sans-serif"] = ["FangSong"] (where installed, else the
+// default family: fontfamily.h), ["axes.unicode_minus"] = False.
 void pieFonts(const Call& call);
 // QvPlotPie.setInner(event): plt.pie(x, labels=t), plt.show().
 py::object pieSetInner(Call& call, py::handle self, py::handle event);

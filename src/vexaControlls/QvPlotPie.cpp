@@ -1,5 +1,6 @@
 // QvPlotPie: one labelled pie on a matplotlib figure.
 #include "../charts/charts3.h"
+#include "../charts/fontfamily.h"
 #include "../charts/plotargs.h"
 #include "chartframe.h"
 
@@ -15,7 +16,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     // Process-wide: every later figure of every chart.
     py::object rc = c.g("mpl").attr("rcParams");
     py::list fonts;
-    fonts.append("FangSong");
+    fonts.append(vx::charts::installedFamily("FangSong"));
     rc["font.sans-serif"] = fonts;
     rc["axes.unicode_minus"] = false;
     self.attr("t") = larray;

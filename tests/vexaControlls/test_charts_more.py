@@ -180,7 +180,10 @@ def test_bar_resize_is_idempotent(bar, tkpump):
 
 def test_pie_fonts_wedges_and_int_guard(win):
     p = qv.QvPlotPie(win, 10, 20, 300, 300, title="Share")
-    assert mpl.rcParams["font.sans-serif"] == ["FangSong"] and mpl.rcParams["axes.unicode_minus"] is False
+    # The family named where installed, else matplotlib's default one (no findfont warning).
+    fm = mpl.font_manager.fontManager
+    family = "FangSong" if any(f.name.casefold() == "fangsong" for f in fm.ttflist) else fm.defaultFamily["ttf"]
+    assert mpl.rcParams["font.sans-serif"] == [family] and mpl.rcParams["axes.unicode_minus"] is False
     assert len(p.ax.patches) == 0 and p.plt is plt
     p.setValue2DStringSingle(["a", "b"], [1, 2])
     assert len(p.ax.patches) == 2

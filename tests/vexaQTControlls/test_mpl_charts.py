@@ -243,7 +243,10 @@ def test_pie_wedges_and_font_settings(qv, qwin, plt):
 
     mpl.rcParams["font.sans-serif"] = ["DejaVu Sans", "Other"]
     pie = qv.QvPlotPie(qwin, 0, 0, 300, 200, title="P", larray=["a", "b", "c"], yarray=[1, 2, 3])
-    assert mpl.rcParams["font.sans-serif"] == ["FangSong"] and mpl.rcParams["axes.unicode_minus"] is False
+    # The family named where installed, else matplotlib's default one (no findfont warning).
+    fm = mpl.font_manager.fontManager
+    family = "FangSong" if any(f.name.casefold() == "fangsong" for f in fm.ttflist) else fm.defaultFamily["ttf"]
+    assert mpl.rcParams["font.sans-serif"] == [family] and mpl.rcParams["axes.unicode_minus"] is False
     assert len(pie.ax.patches) == 3 and [t.get_text() for t in pie.ax.texts] == ["a", "b", "c"]
     assert pie.ax.get_title() == "P"
     pie.setValue2DStringSingle(["x"], 0)
