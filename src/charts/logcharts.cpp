@@ -5,18 +5,15 @@
 
 namespace vx::charts {
 
-py::object abscissa(const Call& c, py::handle dx, py::handle x) {
-    py::int_ n(py::len(x));
-    return mul(c.g("np").attr("arange")(n), dx);
-}
+py::object abscissa(const Call&, py::handle dx, py::handle x) { return plotargs::abscissa(dx, x); }
 
 void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x) {
     self.attr("setValue2D")(abscissa(c, dx, x), x);
 }
 
 void setValue2DFast(Call& c, py::handle self, py::handle t, py::handle x) {
-    plotargs::curve(c.qualname(), t, x, plotargs::Draw::lines);
-    self.attr("setValue2D")(t, x);
+    plotargs::Data d = plotargs::curve(c.qualname(), t, x, plotargs::Draw::lines);
+    self.attr("setValue2D")(d.t, d.x);
 }
 
 }  // namespace vx::charts
