@@ -222,3 +222,47 @@ def test_a_refused_or_no_data_call_from_a_worker_never_costs_the_good_one(kit, n
     want = plain({"QvPlot": "plot", "QvStem": "stem", "QvPlotBar": "bar", "QvSemilogX": "semilogx"}[name], None,
                  T, Y)
     assert same(picture(chart.ax), picture(want))
+
+
+def run_worker_calls(pump_, chart, calls):
+    """Runs calls (setter, args) from a worker while the GUI thread is busy,
+    then drains the hand-over; returns the worker's refusals."""
+    raised = []
+
+    def worker():
+        for setter, args in calls:
+            try:
+                setter(*args)
+            except Exception as e:  # noqa: BLE001 - the worker's own refusal
+                raised.append(e)
+
+    th = threading.Thread(target=worker, daemon=True)
+    th.start()
+    assert wait_until(lambda: not th.is_alive(), timeout=30)
+    assert drained(pump_, chart)
+    pump_(30)
+    return raised
+
+
+def test_sub_plot_keeps_the_good_curve_after_a_refused_worker_call(kit):
+    _, _, pump_ = kit
+    sp = make(kit, "QvSubPlot")
+    pump_(30)
+    masked = np.ma.masked_array(Y, mask=MASK)
+    raised = run_worker_calls(pump_, sp, [(sp.setValue2D1, (T, masked)), (sp.setValue2D1, (T, Y[:2]))])
+    assert len(raised) == 1 and str(raised[0]).startswith("QvSubPlot.setValue2D1: t and x must be of equal length")
+    assert same(picture(sp.axes[0]), picture(plain("plot", None, T, masked)))
+
+
+def test_tk_fast_chart_keeps_the_good_samples_after_a_refused_or_no_data_worker_call(win, tk_root):
+    import vexa.vexaControlls as mod
+
+    pump_ = lambda ms=50: pump(tk_root, ms)  # noqa: E731
+    pf = mod.QvPlotFast(*ctor_args(mod.QvPlotFast, win))
+    pump_(30)
+    good = np.linspace(-0.5, 0.5, 50)
+    t = np.linspace(0, 0.9, 50)
+    raised = run_worker_calls(pump_, pf, [(pf.setValue2D, (t, good)), (pf.setValue2D, (t[:10], good)),
+                                          (pf.setValue2D, (t, 0))])
+    assert len(raised) == 1 and isinstance(raised[0], IndexError)
+    assert np.array_equal(np.asarray(pf.x)[:50], good)
