@@ -5,8 +5,8 @@
 
 namespace vx::charts {
 
-// np.arange(len(x)) * dx: the abscissa of the X forms.  An x without a length
-// raises TypeError before anything else happens.
+// np.arange(len(x)) * dx: the abscissa of the X forms (plotargs::abscissa;
+// a single value is one point).
 py::object abscissa(const Call& c, py::handle dx, py::handle x);
 
 // setValue2DX(self, dx, x): self.setValue2D(abscissa, x).

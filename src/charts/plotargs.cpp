@@ -51,6 +51,81 @@ void abscissas(const char* op, py::handle t, py::handle x, bool flat) {
                                 std::to_string(n) + "), not " + std::to_string(have));
 }
 
+bool masked(py::handle v) { return truthy(import("numpy.ma").attr("isMaskedArray")(v)); }
+
+namespace {
+
+const char* kNumbers = "an array of numbers (a list, a tuple or a numpy array)";
+
+[[noreturn]] void refuseKind(const std::string& where, const char* arg, const std::string& expected, py::handle v) {
+    wrongArgument(PyExc_TypeError, where, arg, expected.c_str(), v);
+}
+
+// f(...) as a new reference; a TypeError or ValueError it raises refused as
+// no numbers.
+py::object orRefused(const std::string& where, const char* arg, py::handle v, PyObject* r) {
+    if (r) return py::reinterpret_steal<py::object>(r);
+    if (!PyErr_ExceptionMatches(PyExc_TypeError) && !PyErr_ExceptionMatches(PyExc_ValueError))
+        throw py::error_already_set();
+    PyErr_Clear();
+    refuseKind(where, arg, kNumbers, v);
+}
+
+}  // namespace
+
+py::object values(const std::string& where, const char* arg, py::handle v, Draw d) {
+    PyObject* o = v.ptr();
+    if (PyUnicode_Check(o) || PyBytes_Check(o) || o == Py_None) refuseKind(where, arg, kNumbers, v);
+    py::object np = import("numpy");
+    bool keep = masked(v);
+    py::object a = keep ? py::reinterpret_borrow<py::object>(v)
+                        : orRefused(where, arg, v, PyObject_CallOneArg(np.attr("asarray").ptr(), o));
+    std::string kind = py::str(a.attr("dtype").attr("kind"));
+    std::string A = arg;
+    switch (kind.empty() ? '?' : kind[0]) {
+        case 'b':
+        case 'i':
+        case 'u':
+        case 'f':
+            // a scalar (numpy.asarray's 0-d array) stays as it was given
+            if (keep || a.ptr() == o || eq(a.attr("ndim"), py::int_(0))) return py::reinterpret_borrow<py::object>(v);
+            return a;
+        case 'c':
+            refuseKind(where, arg, "real numbers: pass the magnitude abs(" + A + ") or the real part " + A + ".real",
+                       v);
+        case 'U':
+        case 'S':
+            refuseKind(where, arg,
+                       "numbers: for text categories pass positions, numpy.arange(len(" + A +
+                           ")), and set the texts as tick labels",
+                       v);
+        case 'M':
+        case 'm':
+            refuseKind(
+                where, arg,
+                "numbers: for datetime64 times pass seconds, (" + A + " - " + A + "[0]) / numpy.timedelta64(1, 's')",
+                v);
+        case 'O': {
+            if (keep) break;
+            py::object gaps = np.attr("equal")(a, py::none());
+            if (!truthy(np.attr("any")(gaps))) break;
+            if (d == Draw::bars)
+                refuseKind(where, arg, "numbers, one for each bar (a bar left out: NaN or a masked array)", v);
+            py::dict asFloat("dtype"_a = "float64");
+            py::object f =
+                orRefused(where, arg, v, PyObject_Call(np.attr("array").ptr(), py::make_tuple(a).ptr(), asFloat.ptr()));
+            return import("numpy.ma").attr("masked_array")(f, "mask"_a = gaps);
+        }
+        default: break;
+    }
+    refuseKind(where, arg, kNumbers, v);
+}
+
+py::object shown(py::handle v) {
+    py::object ma = import("numpy.ma");
+    return ma.attr("masked_invalid")(ma.attr("asarray")(v, "dtype"_a = "float64")).attr("compressed")();
+}
+
 namespace {
 
 using Shape = std::vector<Py_ssize_t>;
@@ -75,26 +150,77 @@ std::string shown(const Shape& s) {
 
 }  // namespace
 
-void curve(const std::string& where, py::handle t, py::handle x, Draw d) {
-    if (isInt(x)) return;
+Data curve(const std::string& where, py::handle t0, py::handle x0, Draw d) {
+    Data out{py::reinterpret_borrow<py::object>(t0), py::reinterpret_borrow<py::object>(x0)};
+    if (isInt(x0)) {
+        values(where, "t", t0, d);  // stored as given, but of a kind the chart draws
+        return out;
+    }
+    out.t = values(where, "t", t0, d);
+    out.x = values(where, "x", x0, d);
+    py::handle t = out.t, x = out.x;
     py::object np = import("numpy");
     Shape st = shapeOf(np, t), sx = shapeOf(np, x);
     if (d == Draw::bars) {
+        // No bars: bar draws none of at most one column each.
+        auto oneColumn = [](const Shape& s) { return s.size() == 1 || (s.size() == 2 && s[1] <= 1); };
         Shape both;
-        bool empty2D = st.size() != 2 || sx.size() != 2;  // both two-dimensional: bar refuses even no bars
-        if (!panels::args::broadcast(st, sx, both) || (both.size() > 1 && !(both[0] == 0 && empty2D)))
+        if (!panels::args::broadcast(st, sx, both) ||
+            (both.size() > 1 && !(both[0] == 0 && oneColumn(st) && oneColumn(sx))))
             refuseShapes(where, "have shapes that broadcast to one dimension", st, sx);
-        return;
+        return out;
     }
     for (auto [name, s, v] : {std::tuple<const char*, const Shape&, py::handle>{"t", st, t}, {"x", sx, x}})
         if (s.size() > 2) wrongArgument(PyExc_ValueError, where, name, "an array of one or two dimensions", v);
-    needSameLength(where, "t", np.attr("atleast_1d")(t), "x", np.attr("atleast_1d")(x));
+    panels::args::sameLength(where, "t", t, "x", x);
     Py_ssize_t ct = st.size() == 2 ? st[1] : 1, cx = sx.size() == 2 ? sx[1] : 1;
     if (ct > 1 && cx > 1 && ct != cx) refuseShapes(where, "have as many columns", st, sx);
-    if (d != Draw::stems) return;
+    if (d != Draw::stems) return out;
     for (auto [name, c, v] : {std::tuple<const char*, Py_ssize_t, py::handle>{"t", ct, t}, {"x", cx, x}})
         if (c != 1) wrongArgument(PyExc_ValueError, where, name, "an array of one column", v);
     if (st[0] == 0) wrongArgument(PyExc_ValueError, where, "x", "an array of at least one value", x);
+    return out;
+}
+
+void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
+    if (isInt(x)) return;
+    py::object np = import("numpy");
+    struct Axis {
+        bool log;
+        const char *lo, *hi, *arg;
+        py::handle v;
+    };
+    for (const Axis& a : {Axis{logT, "t1", "t2", "t", t}, Axis{logX, "x1", "x2", "x", x}}) {
+        if (!a.log) continue;
+        py::object lo = self.attr(a.lo), hi = self.attr(a.hi);
+        if (!cmp(lo, hi, Py_NE) || (gt(lo, py::int_(0)) && gt(hi, py::int_(0)))) continue;
+        if (!truthy(np.attr("any")(np.attr("greater")(shown(a.v), 0.0))))
+            wrongArgument(PyExc_ValueError, where, a.arg, "an array with a value above 0 for its log axis", a.v);
+    }
+}
+
+py::object noData() { return py::bool_(onMainThread()); }
+
+py::object pair(const std::string& where, py::handle self, py::handle t, py::handle x, Draw d, bool logT, bool logX) {
+    Data data = curve(where, t, x, d);
+    if (isInt(x)) return noData();
+    logAxes(where, self, data.t, data.x, logT, logX);
+    return py::bool_(true);
+}
+
+py::object abscissa(py::handle dx, py::handle x) {
+    Py_ssize_t len = PyObject_Length(x.ptr());
+    if (len < 0) {  // one value (a number, a 0-d array) is one sample, as setValue2D takes it
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+        len = 1;
+    }
+    return mul(import("numpy").attr("arange")(py::int_(len)), dx);
+}
+
+py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT, bool logX) {
+    py::object v = values(where, "x", x, d);
+    return pair(where, self, abscissa(dx, v), v, d, logT, logX);
 }
 
 void pie(const std::string& where, py::handle t, py::handle x) {
@@ -103,10 +229,20 @@ void pie(const std::string& where, py::handle t, py::handle x) {
     py::object a = needArray(where, "x", x);
     if (!eq(a.attr("ndim"), py::int_(1)))
         wrongArgument(PyExc_ValueError, where, "x", "a one-dimensional array of numbers", x);
-    py::object f = np.attr("asarray")(a, "dtype"_a = "float64");
-    if (truthy(np.attr("isnan")(f).attr("any")()) || truthy(np.attr("any")(np.attr("less")(f, 0))) ||
-        (py::len(f) > 0 && !truthy(np.attr("greater")(f.attr("sum")(), 0))))
-        wrongArgument(PyExc_ValueError, where, "x", "an array of numbers not below 0, none NaN, with a sum above 0", x);
+    // pie reads the sizes as float32: a value or sum beyond its range is inf
+    py::object f, sum;
+    {
+        py::object quiet = np.attr("errstate")("all"_a = "ignore");
+        quiet.attr("__enter__")();
+        f = np.attr("asarray")(a, "dtype"_a = "float32");
+        sum = f.attr("sum")();
+        quiet.attr("__exit__")(py::none(), py::none(), py::none());
+    }
+    bool finite = truthy(np.attr("isfinite")(f).attr("all")()) && truthy(np.attr("isfinite")(sum));
+    if (!finite || truthy(np.attr("any")(np.attr("less")(f, 0))) ||
+        (py::len(f) > 0 && !truthy(np.attr("greater")(sum, 0))))
+        wrongArgument(PyExc_ValueError, where, "x",
+                      "an array of numbers not below 0, finite in float32 (below 3.4e38), with a sum above 0", x);
     if (t.is_none()) return;
     if (!vx::hasattr(t, "__len__"))
         wrongArgument(PyExc_TypeError, where, "t", "a sequence of labels, one for each value of x, or None", t);

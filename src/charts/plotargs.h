@@ -22,16 +22,56 @@ void abscissas(const char* op, py::handle t, py::handle x, bool flat);
 // lines: as plot(t, x): at most two dimensions each, equal first dimensions
 //   (the road's lengths) and, where both have several columns, as many;
 // stems: as stem(t, x): besides, one column each and at least one value;
-// bars: as bar(t, x): shapes that broadcast to one dimension.
+// bars: as bar(t, x): shapes that broadcast to one dimension, or no bars of
+//   at most one column each.
 enum class Draw { lines, stems, bars };
-// The (t, x) of a 2-D chart's data setter, Tk and Qt: ValueError naming where
-// and the argument where the chart's drawing call would refuse them, before
-// anything is stored or drawn.  An int x (the form that draws nothing) passes.
-void curve(const std::string& where, py::handle t, py::handle x, Draw d);
-// The (labels, sizes) of a pie (an int x is none): x a one-dimensional array
-// of numbers, none below 0 nor NaN, with a sum above 0 (TypeError for no
-// numbers, else ValueError); t None or as many labels as x has values (a t
-// without a length: TypeError).
+
+// One argument of chart data as matplotlib draws it: numbers of any kind
+// (a single value, a sequence, an array of one or more dimensions) as the
+// road of arrays gives them; a masked array kept with its mask; None in a
+// sequence masked (a gap), except for bars, which matplotlib refuses it for.
+// Refused with TypeError saying what to pass: text, None, complex numbers
+// (their magnitude abs(v) or real part v.real), text categories (positions
+// and tick labels), datetime64 times (seconds from the first).
+py::object values(const std::string& where, const char* arg, py::handle v, Draw d);
+// v is a numpy masked array.
+bool masked(py::handle v);
+// The finite values of v a chart scales to (masked ones left out), flat.
+py::object shown(py::handle v);
+
+struct Data {
+    py::object t, x;
+};
+// The (t, x) of a 2-D chart's data setter, Tk and Qt: each through values(),
+// then ValueError naming where and the argument where the chart's drawing
+// call would refuse their shapes, before anything is stored or drawn.  An
+// int x (the form that draws nothing) passes, both kept as given, with a t
+// of a kind values() takes.
+Data curve(const std::string& where, py::handle t, py::handle x, Draw d);
+// Refused (ValueError) where a log axis of a chart would have nothing to
+// show: its stored pair (t1, t2 for t on log x; x1, x2 for x on log y) given
+// with a limit not above 0, and no finite shown value of its data above 0.
+void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX);
+// The no-data form (an int x) stores its arguments and draws nothing: on the
+// GUI thread it runs so; a worker's is a no-op (False) that neither queues
+// nor takes the place of a pending call, so the picture stays the one the
+// same calls give one by one.
+py::object noData();
+// The check of a replacing data setter (t, x), run on the calling thread:
+// noData() for an int x, else curve() and logAxes() as the body runs them.
+py::object pair(const std::string& where, py::handle self, py::handle t, py::handle x, Draw d, bool logT = false,
+                bool logX = false);
+// The check of a replacing setter (dx, x) drawn at 0, dx, 2 dx ... : pair()
+// of that abscissa and x (an x without a length: TypeError, as the body).
+py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT = false,
+                 bool logX = false);
+// The abscissa 0, dx, 2 dx ... : np.arange(len(x)) * dx; one value (no length) is one sample.
+py::object abscissa(py::handle dx, py::handle x);
+// The (labels, sizes) of a pie (an int x is none), as matplotlib's pie reads
+// sizes (float32): x a one-dimensional array of numbers, none below 0 nor
+// NaN, each and their sum finite, the sum above 0 (TypeError for no numbers,
+// else ValueError); t None or as many labels as x has values (a t without a
+// length: TypeError).
 void pie(const std::string& where, py::handle t, py::handle x);
 
 }  // namespace vx::plotargs

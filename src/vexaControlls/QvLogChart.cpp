@@ -3,6 +3,7 @@
 #include "QvLogChart.h"
 #include "../charts/chartparams.h"
 #include "../charts/logcharts.h"
+#include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "QvPlot.h"
 
@@ -160,7 +161,21 @@ template <Chart K, class Init, class... Own>
 void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) {
     using namespace vx::plot;
     constexpr Apply A = K == STEM ? DIRECT : OWN;
-    vx::Params curve = {"self", "t", "x"}, curveX = {"self", "dx", "x"};
+    // t and x as matplotlib takes them (plotargs::values), masks kept
+    vx::P t = vx::P("t").any(), x = vx::P("x").any();
+    vx::Params curve = {"self", t, x}, curveX = {"self", "dx", x};
+    constexpr vx::plotargs::Draw D = K == STEM ? vx::plotargs::Draw::stems : vx::plotargs::Draw::lines;
+    constexpr bool LT = K == SEMILOGX || K == LOGLOG, LX = K == SEMILOGY || K == LOGLOG;
+    auto pair = [](vx::Call& c, handle self, handle t, handle x) {
+        return vx::plotargs::pair(c.qualname(), self, t, x, D, LT, LX);
+    };
+    auto steps = [](vx::Call& c, handle self, handle dx, handle x) {
+        return vx::plotargs::steps(c.qualname(), self, dx, x, D, LT, LX);
+    };
+    auto added = [](vx::Call& c, handle, handle t, handle x) {
+        vx::plotargs::curve(c.qualname(), t, x, D);
+        return py::object(py::bool_(true));
+    };
     vx::chartparams::defInit(m.cls(name).widget({"chart"}), init, own...)
         .def("setBorder", vx::plot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})
@@ -180,11 +195,14 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
             "setValue2D",
             [](vx::Call& c, handle self, handle t, handle x) { vx::logchart::setValue2D(c, K, self, t, x); }, curve,
             vx::SHOW)
+        .check("setValue2D", pair)
         .def(
             "addValue2D",
             [](vx::Call& c, handle self, handle t, handle x) { vx::logchart::addValue2D(c, K, self, t, x); }, curve,
             vx::ADD)
+        .check("addValue2D", added)
         .def("setValue2DX", vx::charts::setValue2DX, curveX, vx::SHOW)
+        .check("setValue2DX", steps)
         .def(
             "addValue2DX",
             [](vx::Call& c, handle self, handle dx, handle x) {
@@ -199,12 +217,14 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                 ? vx::charts::setValue2DFast
                 : [](vx::Call& c, handle self, handle t, handle x) { vx::logchart::setValue2DFast(c, K, self, t, x); },
             curve, vx::SHOW)
+        .check("setValue2DFast", pair)
         .def(
             "setValue2DXFast",
             [](vx::Call& c, handle self, handle dx, handle x) {
                 self.attr(K == STEM ? "setValue2D" : "setValue2DFast")(vx::charts::abscissa(c, dx, x), x);
             },
             curveX, vx::SHOW)
+        .check("setValue2DXFast", steps)
         .def("resize", vx::plot::resize, {"self", "rx", "ry"})
         .make();
 }

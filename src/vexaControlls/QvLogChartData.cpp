@@ -18,10 +18,13 @@ py::object drawCurve(Chart k, handle self, handle t, handle x) {
     return ax.attr(drawCall(k))(t, x, self.attr("cf3"));
 }
 
-// (t, x) as the chart's draw call takes them, checked before anything changes.
-void checkCurve(const vx::Call& c, Chart k, handle t, handle x) {
+// (t, x) as the chart's draw call takes them and its log axes can show them,
+// checked before anything changes.
+vx::plotargs::Data checkCurve(const vx::Call& c, Chart k, handle self, handle t, handle x) {
     using vx::plotargs::Draw;
-    vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines);
+    vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines);
+    vx::plotargs::logAxes(c.qualname(), self, d.t, d.x, k == SEMILOGX || k == LOGLOG, k == SEMILOGY || k == LOGLOG);
+    return d;
 }
 
 void fixed(handle self, const char* lo, const char* hi, const char* setter) {
@@ -46,8 +49,8 @@ void removeLine(handle ax, handle line) {
     if (on) line.attr("remove")();
 }
 
-void setValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x) {
-    checkCurve(c, k, t, x);
+void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
+    auto [t, x] = checkCurve(c, k, self, t0, x0);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -74,8 +77,8 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x) {
     self.attr("xx") = py::list();
 }
 
-void addValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x) {
-    checkCurve(c, k, t, x);
+void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
+    auto [t, x] = checkCurve(c, k, self, t0, x0);
     drawCurve(k, self, t, x);
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
@@ -95,8 +98,8 @@ void setYlim(handle self, handle xx1, handle xx2) {
     vx::plot::setYlim(self, xx1, xx2);
 }
 
-void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t, handle x) {
-    checkCurve(c, k, t, x);
+void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
+    auto [t, x] = checkCurve(c, k, self, t0, x0);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;

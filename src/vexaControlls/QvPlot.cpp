@@ -41,6 +41,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("plt") = plt;
     self.attr("fig").attr("tight_layout")();
     self.attr("ccc") = py::none();
+    self.attr("t") = xarray;  // kept by the no-data form (an int x)
+    self.attr("x") = yarray;
     self.attr("setValue2D")(xarray, yarray);
 
     makeStrip(c, k, cb1, cf1);
@@ -64,8 +66,10 @@ void delCursor(handle self) {
 
 VX_DEFINE(vexaControlls, QvPlot) {
     using namespace vx::plot;
-    vx::Params curve = {"self", "t", "x", {"c", nullptr}, {"lw", nullptr}};
-    vx::Params curveX = {"self", "dx", "x", {"c", nullptr}, {"lw", nullptr}};
+    // t and x as matplotlib takes them (plotargs::values), masks kept
+    vx::P t = vx::P("t").any(), x = vx::P("x").any();
+    vx::Params curve = {"self", t, x, {"c", nullptr}, {"lw", nullptr}};
+    vx::Params curveX = {"self", "dx", x, {"c", nullptr}, {"lw", nullptr}};
     vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0).any(), vx::P("ytype", 0).any())
         .def("setBorder", setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET>, {"self", "event1"})
@@ -81,17 +85,24 @@ VX_DEFINE(vexaControlls, QvPlot) {
         .def("delCursor", delCursor, {"self"})
         .def("setInner1", setInner1, {"self", "event"})
         .def("setInner", setInner, {"self", "event"})
-        .def("setValue2D_old", setValue2D_old, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2D_old", setValue2D_old, {"self", t, x}, vx::SHOW)
+        .check("setValue2D_old", checkPair)
         .def("setValue2D", setValue2D, curve, vx::SHOW)
+        .check("setValue2D", checkSet)
         .def("addValue2D", addValue2D, curve, vx::ADD)
+        .check("addValue2D", checkAdd)
         .def("setValue2DX", setValue2DX, curveX, vx::SHOW)
+        .check("setValue2DX", checkSetX)
         .def("addValue2DX", addValue2DX, curveX, vx::ADD)
+        .check("addValue2DX", checkAddX)
         .def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
         .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
-        .def("setValue2DFast", vx::charts::setValue2DFast, {"self", "t", "x"}, vx::SHOW)
-        .def("setValue2DXFast", setValue2DXFast, {"self", "dx", "x"}, vx::SHOW)
+        .def("setValue2DFast", vx::charts::setValue2DFast, {"self", t, x}, vx::SHOW)
+        .check("setValue2DFast", checkPair)
+        .def("setValue2DXFast", setValue2DXFast, {"self", "dx", x}, vx::SHOW)
+        .check("setValue2DXFast", checkSteps)
         .def("resize", resize, {"self", "rx", "ry"})
-        .def("addValue2D1", addValue2D1, {"self", "t", "x", "c"}, vx::ADD)
-        .def("addValue2DX1", addValue2DX1, {"self", "dx", "x", "c"}, vx::ADD)
+        .def("addValue2D1", addValue2D1, {"self", t, x, "c"}, vx::ADD)
+        .def("addValue2DX1", addValue2DX1, {"self", "dx", x, "c"}, vx::ADD)
         .make();
 }

@@ -17,6 +17,15 @@ void setYlim(handle self, handle xx1, handle xx2);
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x);
 void addValue2D1(vx::Call& call, handle self, handle t, handle x, handle c);
 void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
+// The checks run on the calling thread before the hand-over (ClassDef::check)
+// of the setters above: False for an int x (no data, a no-op) where the
+// setter replaces the curve.
+py::object checkSet(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
+py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
+py::object checkAdd(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
+py::object checkAddX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
+py::object checkPair(vx::Call& call, handle self, handle t, handle x);
+py::object checkSteps(vx::Call& call, handle self, handle dx, handle x);
 
 // crosshair and pop-up window (QvPlotCursor.cpp)
 void setInner1(vx::Call& c, handle self, handle event);

@@ -50,6 +50,8 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     vx::plot::makeYColumn(k, Label, win, cb1, cf1);
     vx::plot::placeYColumn(self, g.x0, g.y0, g.w, g.h);
 
+    self.attr("t") = xarray;  // kept by the no-data form (an int x)
+    self.attr("x") = yarray;
     self.attr("setValue2D")(xarray, yarray);
     self.attr("setBorder")(g.w, g.h);
     self.attr("ccc") = py::none();
@@ -62,8 +64,12 @@ void yButton(handle self, handle) {
     vx::charts::redraw(self);
 }
 
-void setValue2D(vx::Call& c, handle self, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::bars);
+py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
+    return vx::plotargs::pair(c.qualname(), self, t, x, vx::plotargs::Draw::bars);
+}
+
+void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::bars);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -97,7 +103,8 @@ VX_DEFINE(vexaControlls, QvPlotBar) {
         .def("downDown12", yButton<Step::SHIFT_PLUS>, {"self", "event"})
         .def("upDown12", yButton<Step::SHIFT_MINUS>, {"self", "event"})
         .def("setInner", vx::charts::barSetInner, {"self", "event"})
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
+        .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
+        .check("setValue2D", checkSet)
         .def("setXlim", vx::plot::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
         .def("setYlim", vx::plot::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})

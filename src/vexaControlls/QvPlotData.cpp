@@ -2,6 +2,7 @@
 #include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
+#include "../charts/panels/args.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "../core/convert.h"
@@ -16,20 +17,11 @@ using vx::plotargs::Draw;
 
 namespace {
 
-// (min, max) of the finite elements of v, or None when it has none.  An empty
-// v raises numpy's error, as the plain minimum would.
+// (min, max) of the finite elements of v a chart shows (masked ones left
+// out), or None when it has none.
 py::object finiteRange(handle np, handle v) {
-    py::object arr = np.attr("asarray")(v);
-    PyObject* fin = PyObject_CallOneArg(np.attr("isfinite").ptr(), arr.ptr());
-    if (!fin) {
-        vx::dropException();  // not a numeric dtype: use every element
-    } else {
-        py::object ok = py::reinterpret_steal<py::object>(fin);
-        if (!vx::truthy(ok.attr("all")())) {
-            arr = arr[ok];
-            if (py::cast<long>(arr.attr("size")) == 0) return py::none();
-        }
-    }
+    py::object arr = vx::plotargs::shown(v);
+    if (py::cast<long>(arr.attr("size")) == 0) return py::none();
     return py::make_tuple(np.attr("min")(arr), np.attr("max")(arr));
 }
 
@@ -93,16 +85,6 @@ py::object yRange(handle np, handle x) {
 
 long count(handle seq) { return long(py::len(seq)); }
 
-// An automatic limit is taken from the data: an empty t or x gives none.
-void needData(const std::string& where, handle self, handle t, handle x) {
-    py::object size = vx::import("numpy").attr("size");
-    py::int_ none(0);
-    if (!ne(self.attr("t1"), self.attr("t2")) && vx::eq(size(t), none))
-        vx::wrongArgument(PyExc_ValueError, where, "t", "an array holding data while the x limits are automatic", t);
-    if (!ne(self.attr("x1"), self.attr("x2")) && vx::eq(size(x), none))
-        vx::wrongArgument(PyExc_ValueError, where, "x", "an array holding data while the y limits are automatic", x);
-}
-
 // What the curve was plotted with; set on the curve by the full redraw, an
 // in-place update needs it unchanged.
 py::object styleOf(handle c, handle lw) { return py::make_tuple(c, lw); }
@@ -118,6 +100,7 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     py::object ccc = self.attr("ccc");
     if (ccc.is_none() || vx::eq(self.attr("xscale"), py::int_(1)) || vx::eq(self.attr("yscale"), py::int_(1)))
         return false;
+    if (vx::plotargs::masked(t) || vx::plotargs::masked(x)) return false;
     py::object ax = self.attr("ax");
     py::object lines = ax.attr("lines");
     if (count(lines) != 1 || !py::object(lines[py::int_(0)]).is(ccc)) return false;
@@ -156,10 +139,9 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 
 }  // namespace
 
-void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
+void setValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.setValue2D", lw);
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
-    if (!vx::isInt(x)) needData(call.qualname(), self, t, x);
+    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -194,8 +176,8 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
     self.attr("xx") = py::list();
 }
 
-void setValue2D_old(vx::Call& call, handle self, handle t, handle x) {
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
+void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -209,16 +191,16 @@ void setValue2D_old(vx::Call& call, handle self, handle t, handle x) {
     drawnAlone(self);
 }
 
-void addValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
+void addValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
+    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
     plotCurve(self, t, x, c, lw);
     drawnAdded(self, t, x);
     self.attr("add") = 1;
 }
 
-void addValue2D1(vx::Call& call, handle self, handle t, handle x, handle c) {
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
+void addValue2D1(vx::Call& call, handle self, handle t0, handle x0, handle c) {
+    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
     self.attr("ax").attr("plot")(t, x, c);
     drawnAdded(self, t, x);
 }
@@ -236,6 +218,49 @@ void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c) {
 }
 
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x) { self.attr("setValue2D")(abscissa(c, dx, x), x); }
+
+namespace {
+
+// A curve's own colour: None (cf3) or a line format plot takes.
+void checkLook(const std::string& where, handle c, handle lw) {
+    checkWidth(where.c_str(), lw);
+    if (!c.is_none()) vx::panels::args::lineFormat(where, "c", c);
+}
+
+}  // namespace
+
+py::object checkSet(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
+    checkLook(call.qualname(), c, lw);
+    return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines);
+}
+
+py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
+    checkLook(call.qualname(), c, lw);
+    return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines);
+}
+
+py::object checkAdd(vx::Call& call, handle, handle t, handle x, handle c, handle lw) {
+    checkLook(call.qualname(), c, lw);
+    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
+    return py::bool_(true);
+}
+
+py::object checkAddX(vx::Call& call, handle, handle dx, handle x, handle c, handle lw) {
+    checkLook(call.qualname(), c, lw);
+    if (!vx::isInt(x)) {
+        py::object v = vx::plotargs::values(call.qualname(), "x", x, Draw::lines);
+        vx::plotargs::curve(call.qualname(), vx::plotargs::abscissa(dx, v), v, Draw::lines);
+    }
+    return py::bool_(true);
+}
+
+py::object checkPair(vx::Call& call, handle self, handle t, handle x) {
+    return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines);
+}
+
+py::object checkSteps(vx::Call& call, handle self, handle dx, handle x) {
+    return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines);
+}
 
 void setXlim(handle self, handle tt1, handle tt2) { setLimits(self, "t1", "t2", "set_xlim", tt1, tt2); }
 

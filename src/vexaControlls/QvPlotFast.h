@@ -8,5 +8,9 @@ namespace vx::plotfast {
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
+// Their checks, run on the calling thread before the hand-over: False for an
+// int x (the setters' no-op).
+py::object checkSetX(py::handle self, py::handle dx, py::handle x);
+py::object checkSet(py::handle self, py::handle t, py::handle x);
 
 }  // namespace vx::plotfast

@@ -147,6 +147,20 @@ void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
 
 }  // namespace
 
+py::object checkSetX(py::handle, py::handle dx, py::handle x) {
+    if (vx::isInt(x)) return py::bool_(false);  // no data: nothing stored nor drawn
+    vx::plotargs::samples("setValue2DX", x);
+    vx::plotargs::step("setValue2DX", dx);
+    return py::bool_(true);
+}
+
+py::object checkSet(py::handle, py::handle t, py::handle x) {
+    if (vx::isInt(x)) return py::bool_(false);
+    vx::plotargs::samples("setValue2D", x);
+    vx::plotargs::abscissas("setValue2D", t, x, true);
+    return py::bool_(true);
+}
+
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return;
     vx::plotargs::samples("setValue2DX", x);

@@ -37,6 +37,12 @@ void setValue2DStringSingle(vx::Call& c, handle self, handle t, handle x) {
     vx::charts::pieSetValue2DStringSingle(self, t, x);
 }
 
+py::object checkSet(vx::Call& c, handle, handle t, handle x) {
+    if (vx::isInt(x)) return vx::plotargs::noData();
+    vx::plotargs::pie(c.qualname(), t, x);
+    return py::bool_(true);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPlotPie) {
@@ -47,6 +53,7 @@ VX_DEFINE(vexaControlls, QvPlotPie) {
         .kinds("__init__", {vx::P("larray").any(), vx::P("varray").array()})
         .def("setInner", vx::charts::pieSetInner, {"self", "event"})
         .def("setValue2DStringSingle", setValue2DStringSingle, {"self", vx::P("t").any(), "x"}, vx::SHOW)
+        .check("setValue2DStringSingle", checkSet)
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

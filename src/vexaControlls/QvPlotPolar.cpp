@@ -30,18 +30,29 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     fig.attr("canvas").attr("mpl_connect")("button_press_event", self.attr("setInner"));
     self.attr("plt") = c.g("plt");
     fig.attr("tight_layout")();
+    self.attr("t") = tarray;  // kept by the no-data form (an int x)
+    self.attr("x") = rarray;
     self.attr("setValue2D")(tarray, rarray);
 }
 
 // The shared bodies, (t, x) checked first.
-void setValue2D(vx::Call& c, handle self, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
     vx::charts::polarSetValue2D(self, t, x);
 }
 
-void addValue2D(vx::Call& c, handle self, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
     vx::charts::polarAddValue2D(self, t, x);
+}
+
+py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
+    return vx::plotargs::pair(c.qualname(), self, t, x, vx::plotargs::Draw::lines);
+}
+
+py::object checkAdd(vx::Call& c, handle, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+    return py::bool_(true);
 }
 
 }  // namespace
@@ -66,8 +77,10 @@ VX_DEFINE(vexaControlls, QvPlotPolar) {
               {"rx", 1},
               {"ry", 1}})
         .def("setInner", vx::charts::polarSetInner, {"self", "event"})
-        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::SHOW)
-        .def("addValue2D", addValue2D, {"self", "t", "x"}, vx::ADD)
+        .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
+        .check("setValue2D", checkSet)
+        .def("addValue2D", addValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
+        .check("addValue2D", checkAdd)
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }

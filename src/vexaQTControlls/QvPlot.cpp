@@ -9,8 +9,8 @@ using py::handle;
 
 const vx::chart2d::Kind kPlot{"plot", true, true};
 
-void addValue2D(vx::Call& c, handle self, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
     self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
@@ -27,10 +27,11 @@ VX_DEFINE(vexaQTControlls, QvPlot) {
     vx::ClassDef cls = vx::chart2d::classWith<kPlot>(m, "QvPlot");
     cls.def("setInner", vx::chart2d::setInnerAs<kPlot>, {"self", "event"}, vx::GUARD)
         .def("setValue2D", vx::chart2d::setValue2DAs<kPlot>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
-        .def("addValue2D", addValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
-        .def("setValue2DX", vx::chart2d::setValue2DXAs<kPlot>, {"self", vx::P("dx").number(), vx::P("x").array()},
+        .def("addValue2D", addValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
+        .check("addValue2D", vx::chart2d::checkAddedAs<kPlot>)
+        .def("setValue2DX", vx::chart2d::setValue2DXAs<kPlot>, {"self", vx::P("dx").number(), vx::P("x").any()},
              vx::SHOW)
-        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD);
-    vx::chart2d::finish(cls, vx::body(vx::chart2d::setValue2DFastAs<kPlot>),
-                        vx::body(vx::chart2d::setValue2DXFastAs<kPlot>));
+        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD);
+    vx::chart2d::finish<kPlot>(cls, true, vx::body(vx::chart2d::setValue2DFastAs<kPlot>),
+                               vx::body(vx::chart2d::setValue2DXFastAs<kPlot>));
 }

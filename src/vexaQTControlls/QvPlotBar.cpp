@@ -96,5 +96,5 @@ VX_DEFINE(vexaQTControlls, QvPlotBar) {
     vx::ClassDef cls = vx::chart2d::classWith<kBar>(m, "QvPlotBar");
     cls.def("setInner", vx::charts::barSetInner, {"self", "event"}, vx::GUARD)
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW);
-    vx::chart2d::finish(cls);
+    vx::chart2d::finish<kBar>(cls, false);
 }

@@ -37,6 +37,10 @@ void needData(const std::string& where, const char* xArg, const Data& d, bool au
 // QvPlotFastData.cpp: the setters the class binds.
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
+// The checks of setValue2D and setValue2DX run on the calling thread before
+// the hand-over: the data read and needed as the setters read it.
+py::object checkSet(vx::Call& c, py::handle self, py::handle t, py::handle x);
+py::object checkSetX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 void autoLimCheck(vx::Call& c, py::handle self, py::handle t, py::handle x);
 // The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
 void initialCurve(vx::Call& c, py::handle self, const Data& d);

@@ -164,6 +164,16 @@ void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     showCurve(c, self, d.t.p, 0, d.x.p, d.n);
 }
 
+py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
+    needData("QvPlotFast.setValue2D", "x", readData(c, "QvPlotFast.setValue2D", t, x), anyAutomatic(self));
+    return py::bool_(true);
+}
+
+py::object checkSetX(vx::Call& c, handle self, handle, handle x) {
+    needData("QvPlotFast.setValue2DX", "x", readData(c, "QvPlotFast.setValue2DX", py::handle(), x), anyAutomatic(self));
+    return py::bool_(true);
+}
+
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
     const std::string where = "QvPlotFast.setValue2DX";
     Data d = readData(c, where, py::handle(), x);

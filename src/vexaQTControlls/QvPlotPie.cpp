@@ -54,11 +54,19 @@ void pieSet(vx::Call& c, handle self, handle t, handle x0) {
     vx::charts::pieSetValue2DStringSingle(self, t, x);
 }
 
+py::object pieCheck(vx::Call& c, handle, handle t, handle x0) {
+    if (vx::isInt(x0)) return vx::plotargs::noData();
+    py::object x = py::reinterpret_borrow<py::object>(x0);
+    vx::chart2d::arrays(c, x0, {{"x", &x}});
+    vx::plotargs::pie(c.qualname(), t, x);
+    return py::bool_(true);
+}
+
 // The polar chart draws with plot: the line kinds' shapes.
 const vx::chart2d::Kind kPolar{"plot", false, true};
 
-void polarAdd(vx::Call& c, handle self, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+void polarAdd(vx::Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
     vx::charts::polarAddValue2D(self, t, x);
 }
 
@@ -77,6 +85,7 @@ VX_DEFINE(vexaQTControlls, QvPlotPie) {
               vx::P("title", "").text(), vx::P("larray", 0).any(), vx::P("yarray", 0).any(), vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValue2DStringSingle", pieSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
+        .check("setValue2DStringSingle", pieCheck)
         .def("setInner", vx::charts::pieSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
@@ -91,7 +100,9 @@ VX_DEFINE(vexaQTControlls, QvPlotPolar) {
               vx::P("cf3", "#ffff00").any(), vx::P("title", "").text(), vx::P("tarray", 0).any(),
               vx::P("rarray", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValue2D", polarSet, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
-        .def("addValue2D", polarAdd, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
+        .check("setValue2D", vx::chart2d::checkPairAs<kPolar>)
+        .def("addValue2D", polarAdd, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
+        .check("addValue2D", vx::chart2d::checkAddedAs<kPolar>)
         .def("setInner", vx::charts::polarSetInner, {"self", "event"}, vx::GUARD)
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

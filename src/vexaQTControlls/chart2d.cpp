@@ -114,6 +114,7 @@ void applyLimits(const Kind& kind, handle self, handle ax) {
 }
 
 long numeric(handle np, handle v) {
+    if (vx::plotargs::masked(v)) return -1;  // drawn with its gaps by the full redraw
     py::object a = np.attr("asarray")(v);
     if (py::cast<long>(a.attr("ndim")) != 1) return -1;
     std::string k = py::cast<std::string>(a.attr("dtype").attr("kind"));
@@ -174,6 +175,8 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
         Kind unzoomed = kind;
         unzoomed.zoomed = false;
         applyLimits(unzoomed, self, self.attr("ax"));
+        self.attr("t") = xarray;  // kept by the no-data form (an int x)
+        self.attr("x") = yarray;
         self.attr("setValue2D")(xarray, yarray);
     };
     vx::qt::chart::build(c, self, win, k.g, host);
@@ -200,51 +203,45 @@ void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<co
     }
 }
 
-void checkShapes(const std::string& where, const Kind& kind, handle t, handle x) {
+vx::plotargs::Draw drawOf(const Kind& kind) {
     std::string_view draw = kind.draw;
-    vx::plotargs::curve(where, t, x,
-                        draw == "bar"    ? vx::plotargs::Draw::bars
-                        : draw == "stem" ? vx::plotargs::Draw::stems
-                                         : vx::plotargs::Draw::lines);
+    return draw == "bar"    ? vx::plotargs::Draw::bars
+           : draw == "stem" ? vx::plotargs::Draw::stems
+                            : vx::plotargs::Draw::lines;
 }
 
-void checkLogData(const std::string& where, const Kind& kind, handle self, handle t, handle x) {
+bool logT(const Kind& kind) {
     std::string_view draw = kind.draw;
-    struct Axis {
-        bool log;
-        const char *a, *b, *arg;
-        handle v;
-    };
-    py::object np = vx::import("numpy");
-    for (const Axis& s : {Axis{draw == "semilogx" || draw == "loglog", "t1", "t2", "t", t},
-                          Axis{draw == "semilogy" || draw == "loglog", "x1", "x2", "x", x}}) {
-        if (!s.log) continue;
-        py::object lo = self.attr(s.a), hi = self.attr(s.b);
-        if (!ne(lo, hi) || (vx::gt(lo, py::int_(0)) && vx::gt(hi, py::int_(0)))) continue;
-        py::object a = np.attr("asarray")(s.v, "dtype"_a = np.attr("float64"));
-        py::object shown = np.attr("logical_and")(np.attr("isfinite")(a), np.attr("greater")(a, 0.0));
-        if (!vx::truthy(np.attr("any")(shown)))
-            vx::wrongArgument(PyExc_ValueError, where, s.arg, "an array with a value above 0 for its log axis", s.v);
-    }
+    return draw == "semilogx" || draw == "loglog";
+}
+
+bool logX(const Kind& kind) {
+    std::string_view draw = kind.draw;
+    return draw == "semilogy" || draw == "loglog";
 }
 
 Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
-    Data d{py::reinterpret_borrow<py::object>(t), py::reinterpret_borrow<py::object>(x)};
-    arrays(c, x, {{"t", &d.t}, {"x", &d.x}});
-    if (vx::isInt(x)) return d;
-    checkShapes(c.qualname(), kind, d.t, d.x);
-    checkLogData(c.qualname(), kind, self, d.t, d.x);
-    return d;
+    vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, drawOf(kind));
+    vx::plotargs::logAxes(c.qualname(), self, d.t, d.x, logT(kind), logX(kind));
+    return {d.t, d.x};
 }
 
-void stepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x, bool fast) {
+void stepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x0, bool fast) {
+    py::object x = vx::plotargs::values(c.qualname(), "x", x0, drawOf(kind));
     py::object t = abscissa(c, dx, x);
-    checkShapes(c.qualname(), kind, t, x);
-    checkLogData(c.qualname(), kind, self, t, x);
+    data(c, kind, self, t, x);
     if (fast)
         self.attr("setValue2DX")(dx, x);
     else
         self.attr("setValue2D")(t, x);
+}
+
+py::object checkPair(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
+    return vx::plotargs::pair(c.qualname(), self, t, x, drawOf(kind), logT(kind), logX(kind));
+}
+
+py::object checkStepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x) {
+    return vx::plotargs::steps(c.qualname(), self, dx, x, drawOf(kind), logT(kind), logX(kind));
 }
 
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
@@ -383,11 +380,19 @@ void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) { setLim(c, self,
 
 void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) { setLim(c, self, kY, "xx1", xx1, "xx2", xx2); }
 
-void finish(vx::ClassDef& cls, vx::Body fast, vx::Body fastX) {
+void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX) {
     cls.def("setXlim", setXlim, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW);
-    if (fast.fn) cls.defBody("setValue2DFast", fast, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW);
-    if (fastX.fn) cls.defBody("setValue2DXFast", fastX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::SHOW);
+    cls.checkBody("setValue2D", pair);
+    if (step.fn) cls.checkBody("setValue2DX", step);
+    if (fast.fn) {
+        cls.defBody("setValue2DFast", fast, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW);
+        cls.checkBody("setValue2DFast", pair);
+    }
+    if (fastX.fn) {
+        cls.defBody("setValue2DXFast", fastX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::SHOW);
+        cls.checkBody("setValue2DXFast", step);
+    }
     cls.def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }
 

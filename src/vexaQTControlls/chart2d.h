@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../charts/chartparams.h"
+#include "../charts/plotargs.h"
 #include "../toolkit/qt/control.h"
 
 namespace vx::chart2d {
@@ -37,19 +38,18 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // message naming the call and the argument.  When noData is an int (the
 // charts' "no data") every argument stays as given.
 void arrays(const vx::Call& c, handle noData, std::initializer_list<std::pair<const char*, py::object*>> args);
-// The data of setValue2D: an int x is no data; else t and x through
-// arrays, in shapes the kind's drawing call takes (checkShapes) and with
-// values its log axes can show (checkLogData).
+// The data of setValue2D: an int x is no data; else t and x as the kind's
+// drawing call takes them (plotargs::curve) and with values its log axes
+// can show (plotargs::logAxes).
 struct Data {
     py::object t, x;
 };
 Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x);
-// t and x checked for the kind's drawing call (plotargs::curve).
-void checkShapes(const std::string& where, const Kind& kind, handle t, handle x);
-// Refused (ValueError) where a log axis of the kind would have no positive
-// value to show: its stored pair is set with a limit not above 0 and its
-// data (t for x, x for y) holds no finite value above 0.
-void checkLogData(const std::string& where, const Kind& kind, handle self, handle t, handle x);
+vx::plotargs::Draw drawOf(const Kind& kind);
+// The checks run on the calling thread before the hand-over (ClassDef::check):
+// setValue2D's (t, x), setValue2DX's (dx, x); False for an int x (a no-op).
+py::object checkPair(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+py::object checkStepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x);
 // setInner(event): the data and (QvPlot) its traces at the stored limits in
 // pyplot's current figure, grid, show; 0 for a press that is no double click.
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event);
@@ -122,9 +122,32 @@ vx::ClassDef classWith(vx::Module& m, const char* name) {
     return cls;
 }
 
+template <const Kind& K>
+py::object checkPairAs(vx::Call& c, handle self, handle t, handle x) {
+    return checkPair(c, K, self, t, x);
+}
+template <const Kind& K>
+py::object checkSteppedAs(vx::Call& c, handle self, handle dx, handle x) {
+    return checkStepped(c, K, self, dx, x);
+}
+// The check of an adding setter (t, x): its shapes as the kind draws them.
+template <const Kind& K>
+py::object checkAddedAs(vx::Call& c, handle, handle t, handle x) {
+    vx::plotargs::curve(c.qualname(), t, x, drawOf(K));
+    return py::bool_(true);
+}
+
 // setXlim, setYlim; with aliases, setValue2DFast and setValue2DXFast (the
-// given bodies) after them; then resize; then the class is made.
-void finish(vx::ClassDef& cls, vx::Body fast = vx::Body(), vx::Body fastX = vx::Body());
+// given bodies) after them; then resize; then the class is made.  Each data
+// setter defined gets K's check: setValue2D and setValue2DFast of (t, x),
+// setValue2DX and setValue2DXFast of (dx, x).
+template <const Kind& K>
+void finish(vx::ClassDef& cls, bool stepped, vx::Body fast = vx::Body(), vx::Body fastX = vx::Body());
+void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX);
+template <const Kind& K>
+void finish(vx::ClassDef& cls, bool stepped, vx::Body fast, vx::Body fastX) {
+    finishBody(cls, vx::body(checkPairAs<K>), stepped ? vx::body(checkSteppedAs<K>) : vx::Body(), fast, fastX);
+}
 
 // setXlim, setYlim: the pair stored, its factor 1, the pair applied; on a log
 // axis a range too wide to label is refused first.

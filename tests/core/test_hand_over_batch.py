@@ -69,7 +69,8 @@ def queue(ctrl, calls):
     f = Feeder(daemon=True)
     f.start()
     f.join(30)
-    assert core.pending(ctrl) == len(calls)
+    # a call its check refuses raises on the worker and is never queued
+    assert core.pending(ctrl) == len([c for c in calls if not any(a is BAD for a in c[1])])
 
 
 def check(make, pump, case, capsys):
@@ -86,8 +87,8 @@ def check(make, pump, case, capsys):
     assert wait_until(lambda: core.pending(rounds) == 0, lambda: pump(10))
     assert 1 <= counts[2][0] < len(calls)
     pump(50)
-    refused = "t and x must be of equal length" in capsys.readouterr().err
-    assert refused == any(a[1] is BAD for _, a in calls)
+    # the worker got its refusal itself: the GUI thread printed none
+    assert "t and x must be of equal length" not in capsys.readouterr().err
     want = picture(plain)
     for got in (batch, rounds):
         assert np.array_equal(picture(got), want)

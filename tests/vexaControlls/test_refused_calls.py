@@ -64,7 +64,6 @@ T16, X16 = np.linspace(0.01, 1.0, 16), np.sin(np.arange(16.0)) + 2
     (qv.QvPlot, "setValue2D", T16, X16[:8], r"QvPlot\.setValue2D: t and x must be of equal length, not 16 and 8"),
     (qv.QvPlot, "setValue2DFast", 2.0, X16, r"QvPlot\.setValue2DFast: t and x must be of equal length, not 1 and 16"),
     (qv.QvPlot, "setValue2D_old", T16[:8], X16, r"QvPlot\.setValue2D_old: t and x must be of equal length"),
-    (qv.QvPlot, "setValue2D", np.array([]), np.array([]), r"QvPlot\.setValue2D: t must be an array holding data"),
     (qv.QvSemilogX, "setValue2DFast", T16, np.ones((16, 2, 2)), r"QvSemilogX\.setValue2DFast: x must be an array of "
      r"one or two dimensions"),
     (qv.QvSemilogY, "setValue2D", np.ones((16, 2)), np.ones((16, 3)), r"QvSemilogY\.setValue2D: t and x must have "

@@ -130,8 +130,8 @@ def test_int_values_store_and_draw_nothing(qv, qwin, x):
     p = qv.QvPlot(qwin, 0, 0, 300, 200)
     p.setValue2D([0, 1], [1, 2])
     p.addValue2D([0, 1], [2, 3])
-    p.setValue2D("t", x)
-    assert (p.t, p.x) == ("t", x) and len(lines(p)) == 2 and len(p.tt) == 1
+    p.setValue2D([5, 6, 7], x)
+    assert (p.t, p.x) == ([5, 6, 7], x) and len(lines(p)) == 2 and len(p.tt) == 1
 
 
 def test_setValue2DX_abscissa_and_int_x(qv, qwin):

@@ -24,19 +24,18 @@ void removeDrawing(handle d) {
 }
 
 // The curve (t, x) of every data setter, checked before any drawing is
-// removed: arrays (or numbers) in shapes the axes' drawing call takes.
-void pair(const Call& c, handle t, handle x, bool stems) {
-    const std::string& where = c.qualname();
-    plotargs::curve(where, args::numbers(where, "t", t), args::numbers(where, "x", x),
-                    stems ? plotargs::Draw::stems : plotargs::Draw::lines);
+// removed: data as matplotlib takes it (masks kept) in shapes the axes'
+// drawing call takes.
+plotargs::Data pair(const Call& c, handle t, handle x, bool stems) {
+    return plotargs::curve(c.qualname(), t, x, stems ? plotargs::Draw::stems : plotargs::Draw::lines);
 }
 
 // Whether axes k of the grid draws stems.
 bool stemsAt(handle self, handle k) { return eq(self.attr("style")[sub(k, one())], py::int_(1)); }
 
 template <int S>
-void drawing(Call& c, handle self, handle k, handle t, handle x) {
-    pair(c, t, x, S == 1);
+void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
+    auto [t, x] = pair(c, t0, x0, S == 1);
     py::object i = sub(k, one());
     py::object curve = self.attr("curve");
     py::object old = curve[i];
@@ -64,8 +63,8 @@ void subLimit(handle self, handle k, handle a, handle b) {
     vx::charts::redraw(self);
 }
 
-void subValue2DX(Call& c, handle self, handle k, handle t, handle x) {
-    pair(c, t, x, stemsAt(self, k));
+void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
+    auto [t, x] = pair(c, t0, x0, stemsAt(self, k));
     py::object s = self.attr("style")[sub(k, one())];
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
@@ -77,9 +76,16 @@ void subValue2DX(Call& c, handle self, handle k, handle t, handle x) {
 }
 
 template <int K>
-void subValue2D(Call& c, handle self, handle t, handle x) {
-    pair(c, t, x, stemsAt(self, py::int_(K)));
+void subValue2D(Call& c, handle self, handle t0, handle x0) {
+    auto [t, x] = pair(c, t0, x0, stemsAt(self, py::int_(K)));
     self.attr("setValue2DX")(K, t, x);
+}
+
+// The check of setValue2D<K>, run on the calling thread before the hand-over.
+template <int K>
+py::object subCheck(Call& c, handle self, handle t, handle x) {
+    pair(c, t, x, stemsAt(self, py::int_(K)));
+    return py::bool_(true);
 }
 
 }  // namespace
@@ -140,43 +146,47 @@ ClassDef& subPlot(ClassDef& k, Names names) {
                        }},
                       {"setValue2D1",
                        [](ClassDef& c) {
-                           c.def("setValue2D1", subValue2D<1>, {"self", P("t").array(), P("x").array()}, SHOW);
+                           c.def("setValue2D1", subValue2D<1>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D1", subCheck<1>);
                        }},
                       {"setValue2D2",
                        [](ClassDef& c) {
-                           c.def("setValue2D2", subValue2D<2>, {"self", P("t").array(), P("x").array()}, SHOW);
+                           c.def("setValue2D2", subValue2D<2>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D2", subCheck<2>);
                        }},
                       {"setValue2D3",
                        [](ClassDef& c) {
-                           c.def("setValue2D3", subValue2D<3>, {"self", P("t").array(), P("x").array()}, SHOW);
+                           c.def("setValue2D3", subValue2D<3>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D3", subCheck<3>);
                        }},
                       {"setValue2D4",
                        [](ClassDef& c) {
-                           c.def("setValue2D4", subValue2D<4>, {"self", P("t").array(), P("x").array()}, SHOW);
+                           c.def("setValue2D4", subValue2D<4>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D4", subCheck<4>);
                        }},
                       {"setValue2DX",
                        [](ClassDef& c) {
-                           c.def("setValue2DX", subValue2DX, {"self", "k", P("t").array(), P("x").array()}, ADD);
+                           c.def("setValue2DX", subValue2DX, {"self", "k", P("t").any(), P("x").any()}, ADD);
                        }},
                       {"plot",
                        [](ClassDef& c) {
-                           c.def("plot", drawing<0>, {"self", "k", P("t").array(), P("x").array()}, ADD);
+                           c.def("plot", drawing<0>, {"self", "k", P("t").any(), P("x").any()}, ADD);
                        }},
                       {"stem",
                        [](ClassDef& c) {
-                           c.def("stem", drawing<1>, {"self", "k", P("t").array(), P("x").array()}, ADD);
+                           c.def("stem", drawing<1>, {"self", "k", P("t").any(), P("x").any()}, ADD);
                        }},
                       {"semilogx",
                        [](ClassDef& c) {
-                           c.def("semilogx", drawing<2>, {"self", "k", P("t").array(), P("x").array()}, ADD);
+                           c.def("semilogx", drawing<2>, {"self", "k", P("t").any(), P("x").any()}, ADD);
                        }},
                       {"semilogy",
                        [](ClassDef& c) {
-                           c.def("semilogy", drawing<3>, {"self", "k", P("t").array(), P("x").array()}, ADD);
+                           c.def("semilogy", drawing<3>, {"self", "k", P("t").any(), P("x").any()}, ADD);
                        }},
                       {"loglog",
                        [](ClassDef& c) {
-                           c.def("loglog", drawing<4>, {"self", "k", P("t").array(), P("x").array()}, ADD);
+                           c.def("loglog", drawing<4>, {"self", "k", P("t").any(), P("x").any()}, ADD);
                        }},
                       {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
 }
