@@ -20,6 +20,7 @@ namespace {
 struct Process {
     std::atomic<unsigned long> main{0};
     std::atomic<uint64_t> forks{0};
+    bool offMain = false;  // forked by a thread other than the parent's main one
     void* parts[PARTS] = {};
     void* (*remake[PARTS])(void*) = {};
     std::vector<void (*)()> native;  // each module's own resets
@@ -32,7 +33,9 @@ Process* proc = nullptr;  // this copy's link; the state is never destroyed (a c
 
 void childReset() {
     Process& p = *proc;
-    p.main = PyThread_get_thread_ident();
+    unsigned long me = PyThread_get_thread_ident();
+    p.offMain = me != p.main.load();
+    p.main = me;
     ++p.forks;
     for (int i = 0; i < PARTS; ++i)
         if (p.parts[i]) p.parts[i] = p.remake[i](p.parts[i]);
@@ -66,6 +69,8 @@ void link() {
 }
 
 unsigned long mainThread() { return proc ? proc->main.load(std::memory_order_relaxed) : 0; }
+
+bool forkedOffMain() { return proc && proc->offMain; }
 
 uint64_t generation() { return proc ? proc->forks.load(std::memory_order_relaxed) : 0; }
 

@@ -30,6 +30,10 @@ void link();
 // child, the thread that forked.  Read without the GIL.
 unsigned long mainThread();
 
+// This process was forked by a thread that was not its parent's main
+// thread: the parent's GUI belongs to a thread that is not here.
+bool forkedOffMain();
+
 // Forks this process has seen since the copy that counts began (0 in the
 // first process); a state begun before a fork is known by it.
 uint64_t generation();

@@ -35,6 +35,9 @@ struct Pump {
     py::object* arm;     // after_idle: schedules fn
     py::object* woken;   // the pipe's file handler
     bool armed = false;  // fn is on the `after` chain
+    // A child forked off the parent's main thread: the parent's root, whose
+    // interpreter's thread is not there (a call into it would wait for ever).
+    PyObject* parentRoot = nullptr;
 };
 Pump& pump() {
     // never destroyed: outlives the interpreter's objects
@@ -46,6 +49,8 @@ Pump& pump() {
 // the parent); the parent's objects are left as they are (no Python here).
 void forked() {
     Pump& p = pump();
+    py::object& was = *p.root;
+    p.parentRoot = process::forkedOffMain() && was && !was.is_none() ? was.ptr() : nullptr;  // kept by was
     p.root = new py::object();
     p.fn = new py::object();
     p.arm = new py::object();
@@ -156,6 +161,8 @@ int alive(py::handle widget) {
     py::object w = py::reinterpret_borrow<py::object>(widget);
     if (vx::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
     if (!vx::hasattr(w, "winfo_exists")) return -1;
+    if (pump().parentRoot && vx::hasattr(w, "_root") && w.attr("_root")().ptr() == pump().parentRoot)
+        return 0;  // the parent's window: gone with its thread
     try {
         return truthy(w.attr("winfo_exists")()) ? 1 : 0;
     } catch (py::error_already_set& e) {
