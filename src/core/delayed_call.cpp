@@ -8,6 +8,7 @@
 // The thread touches the interpreter only through Py_AddPendingCall, under
 // its lock, and never once the interpreter has begun to exit (the atexit hook
 // takes the lock).  A forked child starts a thread of its own.
+#include "process.h"
 #include "record.h"
 
 #include <chrono>
@@ -29,9 +30,6 @@ struct Delayed {
     bool stopped = false;
 };
 
-// This module's thread's state; never destroyed (the thread waits on it at exit).
-Delayed* current = nullptr;
-
 void run(Delayed* r) {
     std::unique_lock<std::mutex> lk(r->mu);
     for (;;) {
@@ -43,11 +41,21 @@ void run(Delayed* r) {
 }
 
 // The old state belongs to a thread that does not exist in the child (its
-// lock may be held): left as it is.
-void forked() { current = nullptr; }
+// lock may be held): left as it is, and the child's first ask starts a
+// thread of its own.
+Delayed* current() {
+    return static_cast<Delayed*>(process::part(
+        process::DELAYED,
+        +[]() -> void* {
+            auto* r = new Delayed();  // never destroyed (the thread waits on it at exit)
+            std::thread(run, r).detach();
+            return r;
+        },
+        +[](void*) -> void* { return nullptr; }));
+}
 
 py::object stop() {
-    if (Delayed* r = current) {
+    if (auto* r = static_cast<Delayed*>(process::made(process::DELAYED))) {
         std::lock_guard<std::mutex> lk(r->mu);
         r->stopped = true;
         r->cv.notify_all();
@@ -59,21 +67,17 @@ py::object stop() {
 
 void callAfterPause(int (*fn)(void*)) {
     if (exiting()) return;
-    if (!current) {
-        static bool hooked = false;  // once per process: the child inherits both
-        if (!hooked) {
-            hooked = true;
-            afterForkInChild(forked);
-            import("atexit").attr("register")(makeFunction("_vexaDelayedStop", "_vexaDelayedStop", body(stop), {},
-                                                           Policy(), PyEval_GetBuiltins(), py::str("vexa")));
-        }
-        current = new Delayed();
-        std::thread(run, current).detach();
+    static bool hooked = false;  // this module's copy stops the thread at exit
+    if (!hooked) {
+        hooked = true;
+        import("atexit").attr("register")(makeFunction("_vexaDelayedStop", "_vexaDelayedStop", body(stop), {}, Policy(),
+                                                       PyEval_GetBuiltins(), py::str("vexa")));
     }
-    std::lock_guard<std::mutex> lk(current->mu);
-    if (current->stopped) return;
-    current->wanted = fn;
-    current->cv.notify_one();
+    Delayed* r = current();
+    std::lock_guard<std::mutex> lk(r->mu);
+    if (r->stopped) return;
+    r->wanted = fn;
+    r->cv.notify_one();
 }
 
 }  // namespace vx

@@ -1,17 +1,16 @@
 // The hand-over's shared state and what wakes its waiting workers (the rule
 // of the state is stated in handover.h).  Every module of the package links its own copy
-// of this code, yet there is one hand-over in the process: the first module
-// that needs it puts it into the interpreter's dict and the others find it
-// there (a call of any module is counted, ordered and bounded with all the
-// others).  A forked child starts with no hand-over state: the threads that
-// used it are not there.
+// of this code, yet there is one hand-over in the process, a part of the
+// process's state (process.h): a call of any module is counted, ordered and
+// bounded with all the others.  A forked child starts with no hand-over
+// state: the threads that used it are not there.
 #include "handover.h"
-
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+
+#include "process.h"
 
 namespace vx::handover {
 
@@ -28,48 +27,31 @@ struct Wake {
     std::atomic<bool> mainEnded{false};
 };
 
-// The process's hand-over; never destroyed: it outlives the interpreter's
-// objects and waiting workers.
+// The process's hand-over (a part of process.h); never destroyed: it
+// outlives the interpreter's objects and waiting workers.
 struct Shared {
     State* state;
     Wake* wake;
-    pid_t pid;              // the process it was made in
     bool watching = false;  // the end of the main thread is watched
 };
 
-const char* const KEY = "vexa.handover";
-Shared* shared = nullptr;  // this module's link to it
-
 // In a forked child the old state is left as it is (its objects and its lock
-// belong to threads that do not exist there); the toolkits' hooks stay.  Each
-// linked module runs this; the first one in the child makes the new state.
-void forked() {
-    if (shared->pid == getpid()) return;
-    shared->state = makeState(shared->state);
-    shared->wake = new Wake();
-    shared->pid = getpid();
+// belong to threads that do not exist there); the toolkits' hooks stay.
+void* forked(void* old) {
+    auto* sh = static_cast<Shared*>(old);
+    sh->state = makeState(sh->state);
+    sh->wake = new Wake();
+    return sh;
 }
 
 // With the GIL held (every entry of the hand-over has it); no Python runs.
 Shared& link() {
-    if (shared) return *shared;
-    PyObject *et, *ev, *etb;  // an error pending in the caller stays
-    PyErr_Fetch(&et, &ev, &etb);
-    PyObject* dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
-    PyObject* found = dict ? PyDict_GetItemString(dict, KEY) : nullptr;
-    void* known = found ? PyCapsule_GetPointer(found, KEY) : nullptr;
-    if (known) {
-        shared = static_cast<Shared*>(known);
-    } else {
-        PyErr_Clear();
-        shared = new Shared{makeState(nullptr), new Wake(), getpid()};
-        PyObject* cap = dict ? PyCapsule_New(shared, KEY, nullptr) : nullptr;
-        if (!cap || PyDict_SetItemString(dict, KEY, cap) < 0) PyErr_Clear();  // this module's own, then
-        Py_XDECREF(cap);
-    }
-    PyErr_Restore(et, ev, etb);
-    afterForkInChild(forked);
-    return *shared;
+    return *static_cast<Shared*>(process::part(
+        process::HANDOVER,
+        +[]() -> void* {
+            return new Shared{makeState(nullptr), new Wake()};
+        },
+        forked));
 }
 
 Wake& wake() { return *link().wake; }

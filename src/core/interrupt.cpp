@@ -2,12 +2,10 @@
 // layer shares, vexa's SIGINT handler, the hold and the raise.
 #include "interrupt.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-
+#include "frames.h"
+#include "process.h"
 #include "record.h"
 
 namespace vx {
@@ -32,53 +30,26 @@ struct State {
     PyObject* hookBefore = nullptr;  // sys.excepthook while one flies
     PyObject* boundary = nullptr;    // vexa's hook taking it where it reaches PyQt
     Loops loops;
-    pid_t pid = getpid();
 };
 
-const char* const KEY = "vexa.interrupt";
-State* shared = nullptr;      // this module's link to the process's state
-PyObject* capsule = nullptr;  // the capsule every copy finds it through
-
 // A forked child's state starts afresh: the old one's objects belong to the
-// parent's threads and loops (left as they are).  Each copy runs this; the
-// first one in the child makes the new state.  No Python runs.
-void forked() {
-    if (!shared) return;
-    State* now = static_cast<State*>(PyCapsule_GetPointer(capsule, KEY));
-    if (!now || now->pid != getpid()) {
-        State* s = new State();
-        s->loops = shared->loops;
-        s->boundary = shared->boundary;
-        s->forked = true;
-        PyThreadState* ts = PyGILState_GetThisThreadState();
-        s->base = ts ? ts->gilstate_counter : 1;
-        PyCapsule_SetPointer(capsule, s);
-        now = s;
-    }
-    shared = now;
+// parent's threads and loops (left as they are).  No Python runs.
+void* forked(void* old) {
+    auto* was = static_cast<State*>(old);
+    State* s = new State();
+    s->loops = was->loops;
+    s->boundary = was->boundary;
+    s->forked = true;
+    PyThreadState* ts = PyGILState_GetThisThreadState();
+    s->base = ts ? ts->gilstate_counter : 1;
+    return s;
 }
 
-// With the GIL held; no Python runs.
+// The process's state (every module's copy shares it); with the GIL held, no
+// Python runs.  Never destroyed: outlives the interpreter's objects.
 State& state() {
-    if (shared) return *shared;
-    PyObject *et, *ev, *etb;
-    PyErr_Fetch(&et, &ev, &etb);
-    PyObject* dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
-    PyObject* found = dict ? PyDict_GetItemString(dict, KEY) : nullptr;
-    void* known = found ? PyCapsule_GetPointer(found, KEY) : nullptr;
-    if (known) {
-        shared = static_cast<State*>(known);
-        capsule = found;
-        Py_INCREF(capsule);
-    } else {
-        PyErr_Clear();
-        shared = new State();  // never destroyed: outlives the interpreter's objects
-        capsule = PyCapsule_New(shared, KEY, nullptr);
-        if (!capsule || !dict || PyDict_SetItemString(dict, KEY, capsule) < 0) PyErr_Clear();  // this copy's own
-    }
-    PyErr_Restore(et, ev, etb);
-    if (capsule) afterForkInChild(forked);
-    return *shared;
+    return *static_cast<State*>(process::part(
+        process::INTERRUPT, +[]() -> void* { return new State(); }, forked));
 }
 
 int level() { return PyThreadState_Get()->gilstate_counter; }
@@ -107,67 +78,50 @@ bool loopRuns() {
     return !s.forked && s.loops.running && s.loops.running();
 }
 
-bool named(PyCodeObject* code, const char* name) { return PyUnicode_CompareWithASCIIString(code->co_name, name) == 0; }
-
-bool fileHas(PyCodeObject* code, const char* part) {
-    const char* file = PyUnicode_AsUTF8(code->co_filename);
-    if (!file) PyErr_Clear();
-    return file && strstr(file, part);
-}
-
-// The frame runs a QWidget's paintEvent: by name, or as what its class
-// has as paintEvent (a function put there by the script).
-bool paints(PyFrameObject* f, PyCodeObject* code) {
-    if (named(code, "paintEvent")) return true;
-    if (code->co_argcount < 1) return false;
-    PyObject *et, *ev, *etb;
-    PyErr_Fetch(&et, &ev, &etb);
-    bool same = false;
-    PyObject* names = PyCode_GetVarnames(code);
-    PyObject* first = names && PyTuple_Size(names) > 0 ? PyTuple_GET_ITEM(names, 0) : nullptr;
-    PyObject* locals = first ? PyFrame_GetLocals(f) : nullptr;
-    PyObject* self = locals && PyDict_Check(locals) ? PyDict_GetItemWithError(locals, first) : nullptr;
-    PyObject* m = self ? PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(self)), "paintEvent") : nullptr;
-    same = m && PyFunction_Check(m) && PyFunction_GET_CODE(m) == reinterpret_cast<PyObject*>(code);
-    Py_XDECREF(m);
-    Py_XDECREF(locals);
-    Py_XDECREF(names);
-    PyErr_Clear();
-    PyErr_Restore(et, ev, etb);
-    return same;
-}
-
-// Not the script's own file: Python's library and the installed packages.
-bool library(PyCodeObject* code) {
-    return fileHas(code, "/usr/lib/python3") || fileHas(code, "-packages/") || fileHas(code, "<frozen");
-}
-
-// Python runs inside a drawing: a paintEvent (the script's, matplotlib's),
-// or a Tk callback whose Python is all the library's (tkinter's wrapper
-// around the package's poll, matplotlib's idle draw of a package's chart).
-bool inDrawing() {
-    PyFrameObject* f = PyEval_GetFrame();
-    Py_XINCREF(f);
-    int found = 0;  // 1: a drawing, -1: not
-    bool libraryOnly = true;
-    for (int i = 0; f && i < 256 && !found; ++i) {
-        PyCodeObject* code = PyFrame_GetCode(f);
-        if (paints(f, code))
-            found = 1;
-        else if (named(code, "__call__") && fileHas(code, "/tkinter/__init__.py"))
-            found = libraryOnly ? 1 : -1;  // the callback's entry
-        libraryOnly = libraryOnly && library(code);
-        Py_DECREF(code);
-        PyFrameObject* back = PyFrame_GetBack(f);
-        Py_DECREF(f);
-        f = back;
-    }
-    Py_XDECREF(f);
-    return found == 1;
-}
-
 // The script's own code runs here (not the package's, not a paint).
 bool scriptCode() { return state().package == 0 && !inDrawing(); }
+
+// ---------------------------------------------------------------- the resend
+
+// A Ctrl-C held with no loop to quit (Tk) is sent again once the package's
+// code or the drawing it struck in has returned, so it strikes where plain
+// Python's would outside them: in the script's code (a pending call sees
+// Python back there), or in Tk's mainloop, which runs no Python of the
+// script: a profile function of the main thread sees the callback's entry
+// return to it and sends it then (it strikes as Tk takes the callback's
+// result, and mainloop raises it).  Under update() Tk would drop it there:
+// the pending call sends it once update() has returned.
+void arm();
+int onReturn(PyObject*, PyFrameObject* f, int what, PyObject*);
+
+void unwatch() {
+    if (PyThreadState_Get()->c_profilefunc == onReturn) PyEval_SetProfile(nullptr, nullptr);
+}
+
+void resend() {
+    state().pending = false;
+    unwatch();
+    PyErr_SetInterrupt();
+}
+
+int onReturn(PyObject*, PyFrameObject* f, int what, PyObject*) {
+    if (what != PyTrace_RETURN || !callbackEntry(f)) return 0;
+    State& s = state();
+    if (s.pending && s.package == 0 && underMainloop(f))
+        resend();
+    else
+        unwatch();
+    return 0;
+}
+
+// The Ctrl-C waits for a drawing to return (a script's profile function stays).
+void holdForDrawing() {
+    State& s = state();
+    s.pending = true;
+    if (s.package != 0) return;  // sent again as the package's code returns
+    if (!PyThreadState_Get()->c_profilefunc) PyEval_SetProfile(onReturn, nullptr);
+    arm();  // or where Python is back in the script's code first
+}
 
 // ---------------------------------------------------------------- the flight
 
@@ -218,10 +172,7 @@ void hold() {
         Py_XDECREF(value);
         Py_XDECREF(tb);
         s.pending = true;
-        if (s.package == 0) {
-            s.pending = false;
-            PyErr_SetInterrupt();
-        }
+        if (s.package == 0) resend();
         return;
     }
     if (s.type) {  // an earlier one not raised yet: that one is raised
@@ -264,8 +215,7 @@ int raiseHeld(void*) {
     bool again = false;
     if (s.pending && s.package == 0) {
         if (scriptCode()) {
-            s.pending = false;
-            PyErr_SetInterrupt();
+            resend();
         } else {
             again = true;
         }
@@ -309,8 +259,7 @@ py::object onInterrupt(py::handle, py::handle) {
             PyErr_SetNone(PyExc_KeyboardInterrupt);
             hold();
         } else {
-            s.pending = true;
-            if (s.package == 0) arm();  // a drawing: once it has returned
+            holdForDrawing();
         }
         return none();
     }
@@ -379,6 +328,7 @@ void installHandler() {
     done = true;
     State& s = state();
     noteLevel();
+    noteLibraries();
     if (!s.boundary)
         s.boundary = makeFunction("excepthook", "excepthook", body(boundaryHook), {"type", "value", "tb"}, Policy(),
                                   PyEval_GetBuiltins(), py::str("vexa"))
@@ -398,11 +348,8 @@ PackageCode::PackageCode(bool on) : on_(on && onMainThread()) {
 PackageCode::~PackageCode() {
     if (!on_) return;
     State& s = state();
-    if (s.package > 0) --s.package;  // (a forked child's count starts at 0)
-    if (s.package == 0 && s.pending) {
-        s.pending = false;
-        PyErr_SetInterrupt();  // strikes where Python runs next
-    }
+    if (s.package > 0) --s.package;             // (a forked child's count starts at 0)
+    if (s.package == 0 && s.pending) resend();  // strikes where Python runs next
 }
 
 ScriptCode::ScriptCode() : saved_(0) {

@@ -10,6 +10,7 @@
 #include "record.h"
 
 #include "../kernels/stop.h"
+#include "process.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,7 +23,13 @@ std::atomic<bool> exitingFlag{false};
 std::atomic<bool> exitWaitOver{false};  // the exit hook stopped waiting for workers
 std::atomic<int> inKernel{0};
 std::atomic<int> inWorkerCalls{0};  // vexa calls in progress on threads other than the main one
-unsigned long mainIdent = 0;
+
+// A forked child has no kernel and no worker call in progress (their
+// threads are not there); a call its forking thread was in leaves uncounted.
+void forked() {
+    inKernel = 0;
+    inWorkerCalls = 0;
+}
 
 [[noreturn]] void parkForever() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
@@ -44,7 +51,7 @@ py::object exitHook() {
 
 bool exiting() { return exitingFlag.load(); }
 
-WorkerCall::WorkerCall(bool loop) : counted_(!loop && !onMainThread()) {
+WorkerCall::WorkerCall(bool loop) : counted_(!loop && !onMainThread()), generation_(process::generation()) {
     if (!counted_) return;
     if (exitingFlag.load()) {  // no new native frame on a worker once the exit began
         PyEval_SaveThread();
@@ -54,10 +61,10 @@ WorkerCall::WorkerCall(bool loop) : counted_(!loop && !onMainThread()) {
 }
 
 WorkerCall::~WorkerCall() {
-    if (counted_) --inWorkerCalls;
+    if (counted_ && generation_ == process::generation()) --inWorkerCalls;
 }
 
-bool onMainThread() { return PyThread_get_thread_ident() == mainIdent; }
+bool onMainThread() { return PyThread_get_thread_ident() == process::mainThread(); }
 
 void* Call::releaseGIL() {
     ++inKernel;
@@ -83,7 +90,8 @@ void restoreWorker(PyThreadState* ts) {
 }
 
 void installExitHook(Module& m) {
-    mainIdent = py::cast<unsigned long>(import("threading").attr("main_thread")().attr("ident"));
+    process::link();
+    afterForkInChild(forked);
     py::object hook = makeFunction("_vexaExit", "_vexaExit", body(+[]() { return exitHook(); }), {}, Policy(), m.dict,
                                    py::str(m.name));
     import("atexit").attr("register")(hook);

@@ -4,13 +4,11 @@
 // most.  A forked child starts with every turn free.
 #include "push.h"
 
-#include <pthread.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <new>
 
+#include "process.h"
 #include "record.h"
 
 namespace vx {
@@ -25,18 +23,12 @@ struct Turn {
 };
 
 constexpr size_t kTurns = 256;
-Turn turns[kTurns];
-
-void forked() {
-    for (Turn& t : turns) {
-        t.~Turn();
-        new (&t) Turn();
-    }
-}
 
 Turn& turnOf(py::handle self) {
-    static bool registered = (pthread_atfork(nullptr, nullptr, forked), true);
-    (void)registered;
+    // A forked child makes a table of its own: the threads that held the old
+    // one's turns are not there (left as it is).
+    auto* turns = static_cast<Turn*>(process::part(
+        process::TURNS, +[]() -> void* { return new Turn[kTurns]; }, +[](void*) -> void* { return nullptr; }));
     auto a = reinterpret_cast<uintptr_t>(self.ptr());
     return turns[(a >> 4 ^ a >> 12) % kTurns];
 }

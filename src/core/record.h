@@ -113,6 +113,7 @@ class WorkerCall {
 
   private:
     bool counted_;
+    uint64_t generation_;  // a call begun before a fork is not the child's
 };
 
 // Registers the module's exit hook and notes the main thread (initModule).

@@ -69,10 +69,12 @@ bool onMainThread();
 bool exiting();
 
 // The one place a forked child learns it was forked (fork.cpp): fn runs in
-// the child inside fork(), on the forking thread, before any Python runs
-// there, and runs no Python (objects and locks of the parent's other threads
-// are left as they are).  The Python variant runs once Python runs again in
-// the child, with the GIL.  A function registered twice runs once.
+// the child inside fork(), on the forking thread (the child's main thread
+// from then on), after the process's parts (process.h) were reset and
+// before any Python runs there; it runs no Python (objects and locks of the
+// parent's other threads are left as they are).  The Python variant runs
+// once Python runs again in the child, with the GIL.  A function registered
+// twice runs once.
 void afterForkInChild(void (*fn)());
 void afterForkInChildPython(void (*fn)());
 

@@ -43,6 +43,7 @@ void enter(vx::Call& c, handle self, handle) {
         tk.attr("Label")(tw, "text"_a = self.attr("text"), "justify"_a = "left", "background"_a = "#ffff66",
                          "relief"_a = "solid", "borderwidth"_a = 1, "font"_a = py::make_tuple("times", "10", "normal"));
     label.attr("pack")("ipadx"_a = 1);
+    vx::tk::cancelTimersOnDestroy(label);
     label.attr("after")(1000, self.attr("eTimer"));
 }
 

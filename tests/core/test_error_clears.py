@@ -17,8 +17,8 @@ UNCHECKED_CLEARS = {
     "Qvhtml/constants.cpp": (2, "the UTF-8 of a str runs no Python"),
     "vexaSerial/poll.cpp": (2, "the value of an exact int runs no Python"),
     "audio/soundout.cpp": (1, "releasing the module's own RLock runs no Python"),
-    "core/handover_queues.cpp": (2, "a capsule of another name, or no memory for a new one, runs no Python"),
-    "toolkit/tk/handover.cpp": (2, "a capsule of another name, or no memory for a new one, runs no Python"),
+    "core/frames.cpp": (2, "the Ctrl-C rule's look at a frame, inside the SIGINT handler: the UTF-8 of a str, and "
+                           "a paint check that restores the error pending before it"),
     "toolkit/qt/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
     "toolkit/tk/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
 }
@@ -26,14 +26,14 @@ UNCHECKED_CLEARS = {
 # file -> (number of lookups that swallow errors, why no key compare runs Python)
 DICT_LOOKUPS = {
     "core/call.cpp": (2, "the module's globals and the builtins: str keys only"),
-    "core/classdef.cpp": (1, "the class's namespace while it is built: str keys only"),
+    "core/classdef.cpp": (2, "the class's namespace while it is built: str keys only"),
     "core/pyutil.cpp": (1, "the builtins: str keys only"),
     "core/threads.cpp": (2, "the module's globals and the builtins: str keys only"),
     "charts/figure.cpp": (1, "the module's globals: str keys only"),
     "vexaQTControlls/qtSymbols.cpp": (1, "the module's globals: str keys only"),
     "audio/soundout.cpp": (1, "the module's globals: str keys only"),
-    "core/handover_queues.cpp": (1, "the interpreter's own dict: str keys only"),
-    "toolkit/tk/handover.cpp": (1, "the interpreter's own dict: str keys only"),
+    "core/fork.cpp": (1, "the interpreter's own dict: str keys only"),
+    "core/frames.cpp": (1, "a frame's module globals: str keys only"),
 }
 
 # file -> (number of catch-alls that neither throw on nor set an error, why)

@@ -69,26 +69,35 @@ def test_a_call_dropped_by_a_keyboard_interrupt_does_not_leave_its_worker_waitin
 
 
 def test_a_child_forked_while_a_round_runs_starts_with_no_hand_over_state(snippet):
+    # At the fork a round runs a worker's call and another worker's call
+    # waits: the child has neither, and its own calls show at once.
     rc, out, err = run(snippet, """
+        from tests.core import _vxcoretest as core
         lab = qv.QvLabel(win, 10, 10, 200, 30)
+        other = qv.QvLabel(win, 10, 50, 200, 30)
         inside = threading.Event()
         class Slow:
             def __str__(self):
                 inside.set()
-                time.sleep(1)
+                time.sleep(2)
                 return "slow"
         pid = []
         def forker():
             inside.wait(30)
+            threading.Thread(target=other.setValueSingle, args=("parent",), daemon=True).start()
+            wait_until(lambda: core.tally("qt")[0] == 2, lambda: time.sleep(0.01), timeout=1.5)
+            at_fork = core.tally("qt")[0]
             p = os.fork()
             if p == 0:  # the child: no GUI thread runs, every call must end
+                ok = core.tally("qt") == (0, 0) and core.pending() == 0
                 try:
-                    lab.setValueSingle(1)
-                    lab.setValueSingle(2)
-                    lab.setValueSingle(3)
+                    for v in (1, 2, 3):
+                        lab.setValueSingle(v)
+                    ok = ok and lab.ax.text() == "3" and other.ax.text() != "parent"
                 except RuntimeError:
-                    pass
-                os._exit(7)
+                    ok = False
+                os._exit(7 if ok else 8)
+            print("calls at the fork", at_fork, inside.is_set())
             pid.append(p)
         threading.Thread(target=lab.setValueSingle, args=(Slow(),), daemon=True).start()
         th = threading.Thread(target=forker, daemon=True)
@@ -109,7 +118,7 @@ def test_a_child_forked_while_a_round_runs_starts_with_no_hand_over_state(snippe
         print("child", status)
     """)
     assert rc == 0, err[-3000:]
-    assert "child 7" in out, out + err[-3000:]
+    assert "calls at the fork 2 True" in out and "child 7" in out, out + err[-3000:]
 
 
 @pytest.mark.parametrize("flag", ["1", "True", "'running'", "np.array([0.0, 1.0])"])

@@ -34,6 +34,9 @@ CONTROLS = {
              "t = np.linspace(0, 1, 500)\nset = lambda k: p.setValue2D(t, np.sin(2 * np.pi * t + k / 10))",
 }
 
+CONTROLS["chart and label"] = (CONTROLS["chart"] + "\nlab = qv.QvLabel(root, 10, 10, 100, 20)\n"
+                               "chart = set\nset = lambda k: (chart(k), lab.setValueSingle(k))")
+
 LOOPS = {
     "update loop": "t0 = time.time()\nwhile time.time() - t0 < 9:\n    root.update()\nprint('the loop ran out', flush=True)\n",
     "mainloop": "root.after(9000, root.destroy)\nroot.mainloop()\nprint('the loop ran out', flush=True)\n",
@@ -45,6 +48,29 @@ LOOPS = {
 @pytest.mark.parametrize("control", list(CONTROLS))
 def test_ctrl_c_ends_a_tk_loop_while_workers_feed(tmp_path, control, loop, after):
     rc, out, err = interrupted(tmp_path, HEAD % CONTROLS[control] + LOOPS[loop], after=after, group=True)
+    assert "the loop ran out" not in out, err
+    assert rc in (-2, 130), err
+    assert "KeyboardInterrupt" in err and "Exception in Tkinter callback" not in err, err
+
+
+# A Tk callback whose Python is all libraries' (numpy's dispatch among them)
+# gets the Ctrl-C: it strikes as the callback returns, never inside it,
+# where tkinter would report and drop it.
+LIBRARY_CALLBACK = """
+import functools, signal, time, tkinter as tk
+import numpy as np
+import vexa.vexaControlls as qv
+root = tk.Tk()
+lab = qv.QvLabel(root, 10, 10, 200, 30)
+ctrl_c = np.vectorize(signal.raise_signal, otypes=[object])
+root.after(300, functools.partial(np.apply_along_axis, ctrl_c, 0, np.array([[signal.SIGINT]])))
+print("running", flush=True)
+"""
+
+
+@pytest.mark.parametrize("loop", list(LOOPS))
+def test_ctrl_c_in_a_library_only_tk_callback_ends_the_loop(tmp_path, loop):
+    rc, out, err = interrupted(tmp_path, LIBRARY_CALLBACK + LOOPS[loop], after=None)
     assert "the loop ran out" not in out, err
     assert rc in (-2, 130), err
     assert "KeyboardInterrupt" in err and "Exception in Tkinter callback" not in err, err

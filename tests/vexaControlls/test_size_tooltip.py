@@ -185,14 +185,8 @@ def test_tooltip_closes_after_a_second_and_timers_do_not_cross(win, tk_root, tkp
     before = timers()
     b.event_generate("<Enter>")
     b.event_generate("<Leave>")
-    (first_timer,) = timers() - before
+    assert not timers() - before  # the closed window's timer went with it: none left to fail
     b.event_generate("<Enter>")
     second = tip.tw
-    script_of = lambda t: tk_root.tk.splitlist(tk_root.tk.call("after", "info", t))[0]
-    script = script_of(first_timer)
-    # the first window's timer went with it; its name may come back for a later
-    # timer (tkinter names a command after the id of its function)
-    later = {script_of(t) for t in timers() - before - {first_timer}}
-    assert not tk_root.tk.call("info", "commands", script) or script in later
     assert second.winfo_exists()
     assert wait_until(lambda: not second.winfo_exists(), lambda: tkpump(20))

@@ -93,7 +93,22 @@ def test_serial_driver_pushes_whole_buffer_sets_while_commands_run():
     import vexa.vexaSerial as ser
     from tests.vexaSerial.reference import MemPort
 
-    d = ser.QvArduino(100, 8)
+    class Driver(ser.QvArduino):
+        """Channels read and set through Python, so that a thread switch can
+        fall between the channels of one push."""
+
+    def channel(name):
+        def get(self):
+            return self.__dict__["_" + name]
+
+        def put(self, v):
+            self.__dict__["_" + name] = v
+
+        return property(get, put)
+
+    for k in range(1, 9):
+        setattr(Driver, "mCH%d" % k, channel("mCH%d" % k))
+    d = Driver(100, 8)
     d.mST, d.mDevice = 1, MemPort()
     d.ADCMD("ada,2,1000,4\n")
     pushes = {"n": 0, "bad": 0}

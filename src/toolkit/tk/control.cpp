@@ -1,6 +1,7 @@
 // The opening every Tk control shares (control.h).
 #include "control.h"
 #include <exception>
+#include <string>
 
 using namespace pybind11::literals;
 
@@ -146,8 +147,46 @@ void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* att
     vx::place(self.attr(attr), scaledGeometry(self, rx, ry));
 }
 
+namespace {
+
+// <Destroy> of widget: cancels its `after` timers still pending (tkinter
+// deletes their commands with the widget, and Tk would still run them:
+// "invalid command name").
+py::object dropTimers(py::handle event, py::handle widget) {
+    // a toplevel gets the <Destroy> of every widget inside it too
+    if (!eq(pyStr(vx::getattr(event, "widget", py::none())), pyStr(widget))) return none();
+    py::object tk = widget.attr("tk");
+    py::object mine = vx::getattr(widget, "_tclCommands", py::none());
+    if (mine.is_none()) return none();
+    for (py::handle id : tk.attr("splitlist")(tk.attr("call")("after", "info"))) {
+        py::object script;
+        try {
+            script = tk.attr("splitlist")(tk.attr("call")("after", "info", id))[py::int_(0)];
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_Exception)) throw;
+            continue;  // ran or cancelled meanwhile
+        }
+        py::object words = tk.attr("splitlist")(script);
+        if (py::len(words) > 0 && PySequence_Contains(mine.ptr(), words[py::int_(0)].ptr()) == 1)
+            tk.attr("call")("after", "cancel", id);
+    }
+    return none();
+}
+
+}  // namespace
+
+void cancelTimersOnDestroy(py::handle widget) {
+    if (std::string(py::str(widget.attr("bind")("<Destroy>"))).find("dropTimers") != std::string::npos) return;
+    py::object fn = makeFunction("dropTimers", "dropTimers", body(dropTimers),
+                                 {"event", P("widget", py::reinterpret_borrow<py::object>(widget))}, Policy(),
+                                 PyEval_GetBuiltins(), py::str("vexa"));
+    widget.attr("bind")("<Destroy>", fn, "+");
+}
+
 void armTick(py::handle self, py::handle ms) {
-    self.attr("tid") = self.attr("ax").attr("after")(ms, self.attr("eTimer"));
+    py::object ax = self.attr("ax");
+    cancelTimersOnDestroy(ax);
+    self.attr("tid") = ax.attr("after")(ms, self.attr("eTimer"));
 }
 
 void cancelTick(py::handle self) {

@@ -81,6 +81,9 @@ void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* att
 // in self.tid: armTick schedules self.eTimer after ms; cancelTick cancels the
 // pending tick (none: nothing to do).
 void armTick(py::handle self, py::handle ms);
+// The `after` timers of widget still pending as it is destroyed are
+// cancelled (once bound, whatever the widget's other <Destroy> bindings).
+void cancelTimersOnDestroy(py::handle widget);
 void cancelTick(py::handle self);
 
 // A waveform block to the two lists of the waveform controls: (self.dt,

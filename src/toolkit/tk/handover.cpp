@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "../../core/interrupt.h"
+#include "../../core/process.h"
 #include "control.h"
 
 namespace vx::tk {
@@ -27,15 +28,16 @@ struct Pipe {
     int readFd = -1, writeFd = -1;
     bool watched = false;  // a root's file handler reads it
 };
-const char* const PIPE_KEY = "vexa.tkpipe";
 
 struct Pump {
-    py::object* root;   // root whose `after` chain runs the rounds left (None: none)
-    py::object* fn;     // a round, from the `after` chain
-    py::object* arm;    // after_idle: schedules fn
-    py::object* woken;  // the pipe's file handler
-    Pipe* pipe = nullptr;
+    py::object* root;    // root whose `after` chain runs the rounds left (None: none)
+    py::object* fn;      // a round, from the `after` chain
+    py::object* arm;     // after_idle: schedules fn
+    py::object* woken;   // the pipe's file handler
     bool armed = false;  // fn is on the `after` chain
+    // A child forked off the parent's main thread: the parent's root, whose
+    // interpreter's thread is not there (a call into it would wait for ever).
+    PyObject* parentRoot = nullptr;
 };
 Pump& pump() {
     // never destroyed: outlives the interpreter's objects
@@ -47,42 +49,27 @@ Pump& pump() {
 // the parent); the parent's objects are left as they are (no Python here).
 void forked() {
     Pump& p = pump();
+    py::object& was = *p.root;
+    p.parentRoot = process::forkedOffMain() && was && !was.is_none() ? was.ptr() : nullptr;  // kept by was
     p.root = new py::object();
     p.fn = new py::object();
     p.arm = new py::object();
     p.woken = new py::object();
-    p.pipe = nullptr;
     p.armed = false;
 }
 
-// With the GIL held.  Made by the first copy that asks; a forked child's
-// first copy makes one of its own (the others find it).
+// With the GIL held.  The process's pipe (a part of its state), made by the
+// first copy that asks; a forked child makes one of its own at its first ask.
 Pipe* sharedPipe() {
-    Pump& p = pump();
-    if (p.pipe) return p.pipe;
-    PyObject *et, *ev, *etb;
-    PyErr_Fetch(&et, &ev, &etb);
-    PyObject* dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
-    PyObject* found = dict ? PyDict_GetItemString(dict, PIPE_KEY) : nullptr;
-    auto* known = found ? static_cast<std::pair<Pipe*, pid_t>*>(PyCapsule_GetPointer(found, PIPE_KEY)) : nullptr;
-    PyErr_Clear();
-    if (!known || known->second != getpid()) {
-        int fds[2];
-        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-            known = new std::pair<Pipe*, pid_t>(new Pipe{fds[0], fds[1], false}, getpid());  // never destroyed
-            PyObject* cap = PyCapsule_New(known, PIPE_KEY, nullptr);
-            if (!cap || !dict || PyDict_SetItemString(dict, PIPE_KEY, cap) < 0) PyErr_Clear();
-            Py_XDECREF(cap);
-        } else {
-            known = nullptr;
-        }
-    }
-    PyErr_Restore(et, ev, etb);
-    if (known) {
-        p.pipe = known->first;
-        afterForkInChild(forked);
-    }
-    return p.pipe;
+    auto* pipe = static_cast<Pipe*>(process::part(
+        process::TK_PIPE,
+        +[]() -> void* {
+            int fds[2];
+            if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return nullptr;
+            return new Pipe{fds[0], fds[1], false};  // never destroyed
+        },
+        +[](void*) -> void* { return nullptr; }));
+    return pipe;
 }
 
 // Calls root.<how>(args...); a root that is gone ends the chain (the next
@@ -140,9 +127,9 @@ py::object arm() {
 }
 
 py::object woken(py::handle, py::handle) {
-    Pump& p = pump();
+    Pipe* pp = sharedPipe();
     char buf[64];
-    while (p.pipe && read(p.pipe->readFd, buf, sizeof buf) > 0) {
+    while (pp && read(pp->readFd, buf, sizeof buf) > 0) {
     }
     // The round comes from the `after` chain, PUMP_MS later: a worker that
     // queues its next call at once would otherwise keep update() running
@@ -174,6 +161,8 @@ int alive(py::handle widget) {
     py::object w = py::reinterpret_borrow<py::object>(widget);
     if (vx::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
     if (!vx::hasattr(w, "winfo_exists")) return -1;
+    if (pump().parentRoot && vx::hasattr(w, "_root") && w.attr("_root")().ptr() == pump().parentRoot)
+        return 0;  // the parent's window: gone with its thread
     try {
         return truthy(w.attr("winfo_exists")()) ? 1 : 0;
     } catch (py::error_already_set& e) {
@@ -185,6 +174,7 @@ int alive(py::handle widget) {
 }  // namespace
 
 void registerHandOver() {
+    afterForkInChild(forked);
     ToolkitHooks h;
     h.schedule = schedule;
     h.later = later;
@@ -218,6 +208,10 @@ void startPump(py::handle widget) {
     pp->watched = true;
     p.armed = false;  // a chain of a root that is gone
     root = widget.attr("_root")();
+    // A root destroyed with a round or an arm pending leaves no timer whose
+    // command tkinter deleted with it ("invalid command name" once another
+    // root's loop runs).
+    cancelTimersOnDestroy(root);
     // Signals write to the pipe too, so that an idle loop sees Ctrl-C (a
     // wake-up descriptor set before stays).
     try {
