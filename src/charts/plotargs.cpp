@@ -209,8 +209,9 @@ py::object pair(const std::string& where, py::handle self, py::handle t, py::han
 }
 
 py::object abscissa(py::handle dx, py::handle x) {
+    if (isInt(x)) py::len(x);  // an int x fails in the length step (TypeError)
     Py_ssize_t len = PyObject_Length(x.ptr());
-    if (len < 0) {  // one value (a number, a 0-d array) is one sample, as setValue2D takes it
+    if (len < 0) {  // one value (a float, a numpy number, a 0-d array) is one sample, as setValue2D takes it
         if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
         PyErr_Clear();
         len = 1;

@@ -65,7 +65,8 @@ py::object pair(const std::string& where, py::handle self, py::handle t, py::han
 // of that abscissa and x (an x without a length: TypeError, as the body).
 py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT = false,
                  bool logX = false);
-// The abscissa 0, dx, 2 dx ... : np.arange(len(x)) * dx; one value (no length) is one sample.
+// The abscissa 0, dx, 2 dx ... : np.arange(len(x)) * dx; one value (a float, a numpy
+// number, a 0-d array) is one sample; an int x has no length (TypeError).
 py::object abscissa(py::handle dx, py::handle x);
 // The (labels, sizes) of a pie (an int x is none), as matplotlib's pie reads
 // sizes (float32): x a one-dimensional array of numbers, none below 0 nor

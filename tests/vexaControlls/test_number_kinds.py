@@ -8,7 +8,7 @@ import vexa.vexaControlls as qv
 from tests.protocol_cases import make
 from tests.value_sweep import mpl_look
 
-ONE_VALUE = [3.0, np.float64(3.0), np.float32(3.0), np.float16(3.0), np.array(3.0)]  # an int x is a no-op
+ONE_VALUE = [3.0, np.float64(3.0), np.float32(3.0), np.float16(3.0), np.array(3.0)]  # an int x has no length
 
 
 @pytest.mark.parametrize("cls", ["QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog"])

@@ -194,9 +194,8 @@ def test_step_variants_and_old_form(chart):
     assert list(p.t) == [0, 2, 4]
     p.setValue2DFast(np.arange(3.0), np.ones(3))
     assert np.array_equal(p.x, np.ones(3))
-    lines = [ln.get_xydata().tolist() for ln in p.ax.lines]
-    p.setValue2DX(0.5, 0)  # one value, the integer 0: stored, nothing drawn (as setValue2D)
-    assert [ln.get_xydata().tolist() for ln in p.ax.lines] == lines and p.x == 0
+    with pytest.raises(TypeError):  # an int x has no length
+        p.setValue2DX(0.5, 0)
     p.addValue2DX1(1, np.arange(3.0), "#123456")
     assert len(p.tt) == 1
     p.setValue2D_old(np.arange(3.0), np.arange(3.0))
