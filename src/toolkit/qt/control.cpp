@@ -1,6 +1,5 @@
 // The opening every Qt control shares (control.h).
 #include "control.h"
-#include "owned.h"
 
 #include "../../core/convert.h"
 
@@ -17,35 +16,8 @@ py::object childrenOf(py::handle win) {
 Control::Control(const Call& c_, py::handle self_, py::handle win_)
     : c(c_), self(self_), win(win_), before_(childrenOf(win)), unwinding_(std::uncaught_exceptions()) {}
 
-// What a construction made is the package's (owned.h): win's new children,
-// the main widget, and the parentless Qt objects it keeps (timers,
-// processes, players).
-void Control::ownMade() {
-    PyObject *type, *value, *trace;
-    PyErr_Fetch(&type, &value, &trace);
-    try {
-        if (before_) {
-            py::set before(before_);
-            for (py::handle w : win.attr("children")())
-                if (!before.contains(w)) own(w);
-        }
-        own(ax);
-        py::object qobject = import("PyQt5.QtCore").attr("QObject");
-        for (py::handle v : self.attr("__dict__").attr("values")())
-            if (!v.is(win) && py::isinstance(v, qobject) && v.attr("parent")().is_none()) own(v);
-    } catch (py::error_already_set& e) {
-        e.restore();
-        reportUnraisable(nullptr);
-    }
-    PyErr_Restore(type, value, trace);
-}
-
 Control::~Control() {
-    if (std::uncaught_exceptions() <= unwinding_) {
-        ownMade();
-        return;
-    }
-    if (!before_) return;
+    if (std::uncaught_exceptions() <= unwinding_ || !before_) return;
     PyObject *type, *value, *trace;
     PyErr_Fetch(&type, &value, &trace);
     try {

@@ -66,8 +66,6 @@ class Control {
     Control(const Call& c, py::handle self, py::handle win);
     py::object before_;  // win's children before the construction
     int unwinding_;
-    // On success: marks what the construction made (owned.h).
-    void ownMade();
     // Frameless, translucent, placed at g.
     void framePainted();
 };

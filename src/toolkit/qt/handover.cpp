@@ -7,7 +7,6 @@
 // with its QApplication: a later application gets a new one, and while none
 // exists a worker's calls stay pending, as they do once the loop returned.
 #include "control.h"
-#include "owned.h"
 #include "wakeup.h"
 
 namespace vx::qt {
@@ -86,7 +85,6 @@ py::object carrier() {
     if (held && !deleted(held)) return held;  // made meanwhile by another thread
     if (!o.attr("thread")().is(app.attr("thread")())) o.attr("moveToThread")(app.attr("thread")());
     o.attr("carry").attr("connect")(o.attr("drain"), core.attr("Qt").attr("QueuedConnection"));
-    own(o);
     bool replaced = static_cast<bool>(held);
     held = o;
     // A round asked of the deleted one never came: this one runs a round,
@@ -136,7 +134,6 @@ void install(Module& m) {
                 P("cf2").any(),    P("cf3").any(),     P("ss").any(),       P("style").any()};
     registerHandOver();
     installEventLoopHooks(watchWakeup);
-    releaseOwnedAtExit();
 }
 
 }  // namespace vx::qt

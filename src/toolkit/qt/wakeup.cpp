@@ -10,8 +10,6 @@
 // loop has returned.  One set meanwhile by someone else is left in place.
 #include "wakeup.h"
 
-#include "owned.h"
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -84,7 +82,6 @@ void watch(Wakeup& w, py::handle app) {
     py::object core = import("PyQt5.QtCore");
     py::object sn = core.attr("QSocketNotifier");
     n = sn(w.readFd, sn.attr("Read"), app);
-    own(n);
     n.attr("activated")
         .attr("connect")(
             makeFunction("woken", "woken", body(woken), {"*args"}, GUARD, PyEval_GetBuiltins(), py::str("vexa")));
