@@ -57,21 +57,7 @@ void setValueString(handle self, handle v) { show(self, v); }
 
 py::object getValueString(handle self) { return readText(self); }
 
-// v with six significant digits; a number of any kind (a numpy float of any
-// width, a 0-d array) as the plain number it is.
-py::object sixDigits(const std::string& where, handle v) {
-    return vx::needNumber(where, "v", v, [&] {
-        bool plain = vx::isRealNumber(v) && !(vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0)));
-        return vx::pyFormat("{:.6g}", plain ? vx::plainNumber(v) : py::reinterpret_borrow<py::object>(v));
-    });
-}
-
-py::object checkSingle(vx::Call& c, handle, handle v) {
-    sixDigits(c.qualname(), v);
-    return py::bool_(true);
-}
-
-void setValueSingle(vx::Call& c, handle self, handle v) { show(self, sixDigits(c.qualname(), v)); }
+void setValueSingle(vx::Call& c, handle self, handle v) { show(self, vx::tkcontrols::sixDigits(c.qualname(), v)); }
 
 py::object getValueSingle(handle self) {
     py::object n = number(readText(self));
@@ -103,7 +89,7 @@ VX_DEFINE(vexaControlls, QvEntry) {
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
-        .check("setValueSingle", checkSingle)
+        .check("setValueSingle", vx::tkcontrols::checkSixDigits)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})

@@ -49,25 +49,9 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     }
 }
 
-// v with six significant digits; a number of any kind (a numpy float of any
-// width, a 0-d array) as the plain number it is.
-py::object sixDigits(const std::string& where, handle v) {
-    return vx::needNumber(where, "v", v, [&] {
-        bool plain = vx::isRealNumber(v) && !(vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0)));
-        return vx::pyFormat("{:.6g}", plain ? vx::plainNumber(v) : py::reinterpret_borrow<py::object>(v));
-    });
-}
-
-// Checked on the calling thread: a refused value never takes the place of a
-// pending good one.
-py::object checkSingle(vx::Call& c, handle, handle v) {
-    sixDigits(c.qualname(), v);
-    return py::bool_(true);
-}
-
 void setValueSingle(vx::Call& c, handle self, handle v) {
     // a value it refuses changes nothing
-    py::object shown = sixDigits(c.qualname(), v);
+    py::object shown = vx::tkcontrols::sixDigits(c.qualname(), v);
     self.attr("v") = v;
     self.attr("data") = vx::pyStr(v);
     show(self, shown, self.attr("data"));
@@ -117,7 +101,7 @@ VX_DEFINE(vexaControlls, QvLabel) {
               {"rx", 1},
               {"ry", 1}})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
-        .check("setValueSingle", checkSingle)
+        .check("setValueSingle", vx::tkcontrols::checkSixDigits)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueString", setValueString, {"self", vx::P("v").any()}, vx::SHOW)
         .def("getValueString", getValueString, {"self"})

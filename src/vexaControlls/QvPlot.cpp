@@ -103,6 +103,8 @@ VX_DEFINE(vexaControlls, QvPlot) {
         .check("setValue2DXFast", checkSteps)
         .def("resize", resize, {"self", "rx", "ry"})
         .def("addValue2D1", addValue2D1, {"self", t, x, "c"}, vx::ADD)
+        .check("addValue2D1", checkAdd1)
         .def("addValue2DX1", addValue2DX1, {"self", "dx", x, "c"}, vx::ADD)
+        .check("addValue2DX1", checkAddX1)
         .make();
 }

@@ -23,6 +23,9 @@ void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 py::object checkSet(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
 py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 py::object checkAdd(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
+// addValue2D1, addValue2DX1: the same with a colour of their own, no width.
+py::object checkAdd1(vx::Call& call, handle self, handle t, handle x, handle c);
+py::object checkAddX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 py::object checkAddX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 py::object checkPair(vx::Call& call, handle self, handle t, handle x);
 py::object checkSteps(vx::Call& call, handle self, handle dx, handle x);

@@ -254,6 +254,14 @@ py::object checkAddX(vx::Call& call, handle, handle dx, handle x, handle c, hand
     return py::bool_(true);
 }
 
+py::object checkAdd1(vx::Call& call, handle self, handle t, handle x, handle c) {
+    return checkAdd(call, self, t, x, c, py::none());
+}
+
+py::object checkAddX1(vx::Call& call, handle self, handle dx, handle x, handle c) {
+    return checkAddX(call, self, dx, x, c, py::none());
+}
+
 py::object checkPair(vx::Call& call, handle self, handle t, handle x) {
     return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines);
 }

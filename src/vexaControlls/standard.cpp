@@ -69,4 +69,16 @@ void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g) {
     vx::place(self.attr("ax"), g);
 }
 
+py::object sixDigits(const std::string& where, py::handle v) {
+    return vx::needNumber(where, "v", v, [&] {
+        bool plain = vx::isRealNumber(v) && !(vx::hasattr(v, "ndim") && !vx::eq(v.attr("ndim"), py::int_(0)));
+        return vx::pyFormat("{:.6g}", plain ? vx::plainNumber(v) : py::reinterpret_borrow<py::object>(v));
+    });
+}
+
+py::object checkSixDigits(vx::Call& c, py::handle, py::handle v) {
+    sixDigits(c.qualname(), v);
+    return py::bool_(true);
+}
+
 }  // namespace vx::tkcontrols

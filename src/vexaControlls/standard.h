@@ -35,4 +35,12 @@ Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h,
 // shown on ax, ax placed there.
 void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g);
 
+// v with six significant digits, as setValueSingle of a label or an entry
+// shows it; a number of any kind (a numpy float of any width, a 0-d array)
+// as the plain number it is.  checkSixDigits: the same check on the calling
+// thread (ClassDef::check), so a refused value never takes a pending good
+// value's place.
+py::object sixDigits(const std::string& where, py::handle v);
+py::object checkSixDigits(vx::Call& c, py::handle self, py::handle v);
+
 }  // namespace vx::tkcontrols

@@ -50,5 +50,6 @@ def test_sixty_charts_built_and_destroyed_leave_none_alive(snippet):
     r = json.loads(out.splitlines()[-1])
     assert r["alive"] == []
     assert r["closed"] == 60  # matplotlib still hears of each canvas going
-    assert r["wheel"] == [120] and r["bound"] == [1, 0]  # the script's handler alone is left
+    # the script's wheel handler alone is left; <Destroy> holds only the hand-over's one guard of its poll
+    assert r["wheel"] == [120] and r["bound"] == [1, 1]
     assert r["commands"] == 0

@@ -132,8 +132,9 @@ def test_stem_data_and_limits(make):
     segs = p.ax.containers[0].stemlines.get_segments()
     assert [s[0][0] for s in segs] == [0, 0.5, 1.0] and [s[1][1] for s in segs] == [1, 2, 3]
     assert to_hex(p.ax.containers[0].stemlines.get_color()[0]) == "#ffff00"
-    p.setValue2DX(0.5, 0)  # one value, the integer 0: stored, nothing drawn (as setValue2D)
-    assert len(p.ax.containers) == 1 and p.x == 0
+    with pytest.raises(TypeError):  # an int x has no length
+        p.setValue2DX(0.5, 0)
+    assert len(p.ax.containers) == 1
     p.addValue2D(np.arange(3.0), np.ones(3))
     p.addValue2DX(1, np.ones(4))
     assert len(p.ax.containers) == 3 and len(p.tt) == 2 and len(p.xx) == 2

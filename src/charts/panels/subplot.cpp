@@ -27,7 +27,9 @@ void removeDrawing(handle d) {
 // removed: data as matplotlib takes it (masks kept) in shapes the axes'
 // drawing call takes.
 plotargs::Data pair(const Call& c, handle t, handle x, bool stems) {
-    return plotargs::curve(c.qualname(), t, x, stems ? plotargs::Draw::stems : plotargs::Draw::lines);
+    // no "int x is no data" form here: an int is one value, as the axes take it
+    py::object xv = isInt(x) ? import("numpy").attr("asarray")(x) : py::reinterpret_borrow<py::object>(x);
+    return plotargs::curve(c.qualname(), t, xv, stems ? plotargs::Draw::stems : plotargs::Draw::lines);
 }
 
 // Whether axes k of the grid draws stems.
