@@ -45,10 +45,16 @@ ClassDef& ClassDef::defBody(const char* name, Body b, Params params, Policy pol)
     return *this;
 }
 
+// The record of a method defined above, for a declaration about it (what:
+// "declare", "check").
+static Record* methodRecord(const py::dict& ns, const std::string& cls, const char* method, const char* what) {
+    PyObject* fn = PyDict_GetItemString(ns.ptr(), method);  // borrowed
+    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, cls + ": no method " + method + " to " + what);
+    return recordOf(fn);
+}
+
 ClassDef& ClassDef::kinds(const char* method, Params params) {
-    PyObject* fn = PyDict_GetItemString(ns_.ptr(), method);  // borrowed
-    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, name_ + ": no method " + method + " to declare");
-    Record* r = recordOf(fn);
+    Record* r = methodRecord(ns_, name_, method, "declare");
     for (const P& p : params) {
         auto at = std::find(r->names.begin(), r->names.end(), p.name);
         if (at == r->names.end()) raise(PyExc_ImportError, r->qualname + " has no parameter " + p.name);
@@ -61,9 +67,7 @@ ClassDef& ClassDef::kinds(const char* method, Params params) {
 }
 
 ClassDef& ClassDef::checkBody(const char* method, Body b) {
-    PyObject* fn = PyDict_GetItemString(ns_.ptr(), method);  // borrowed
-    if (!fn || Py_TYPE(fn) != functionType()) raise(PyExc_ImportError, name_ + ": no method " + method + " to check");
-    Record* r = recordOf(fn);
+    Record* r = methodRecord(ns_, name_, method, "check");
     if (b.arity != r->body.arity)
         raise(PyExc_ImportError, r->qualname + ": its check takes " + std::to_string(b.arity) +
                                      " arguments, the method " + std::to_string(r->body.arity));
