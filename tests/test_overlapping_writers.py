@@ -205,9 +205,9 @@ def test_last_conversion_wins(tmp_path, monkeypatch, writer, kind, mode):
 
 
 # ------------------------------------------------------------------ design saves
-# A writes a large file; while it is still writing it, B saves whole; A then
-# ends last and wins.  A run where A was not caught mid-write proves nothing
-# and is tried again.
+# A writes a large file; while it has not yet committed it, B saves whole; A
+# then ends last and wins.  A run where B did not end before A's commit proves
+# nothing and is tried again.
 
 def staged(folders, total):
     """The new file a save is writing in a private folder, while short."""
@@ -231,7 +231,7 @@ def test_last_save_wins(tmp_path, monkeypatch, writer, kind, mode):
     import vexa.vexaCodeGenerator as gen
 
     monkeypatch.setattr(gen, "mPath", MPATH)
-    for attempt in range(5):
+    for attempt in range(10):
         folder = tmp_path / ("work%d" % attempt)
         folder.mkdir()
         check = prepare(folder, kind, names)
@@ -242,12 +242,11 @@ def test_last_save_wins(tmp_path, monkeypatch, writer, kind, mode):
         new = staged(where, total)
         if new:
             save(writer, str(folder), "second", 10, src["second"])
-            try:
-                caught = os.stat(new).st_size < total  # A renames or writes only after this
-            except FileNotFoundError:
-                caught = False
+            # A's staged file is renamed whole into place by its commit: while
+            # it is still there, A commits after B.
+            caught = os.path.exists(new)
         a.wait()
         if new and caught:
             check(lambda data: b"first" in data and b"second" not in data)
             return
-    pytest.fail("the first save was never caught mid-write")
+    pytest.fail("the second save never ended before the first one's commit")

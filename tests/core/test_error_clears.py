@@ -26,7 +26,7 @@ UNCHECKED_CLEARS = {
 # file -> (number of lookups that swallow errors, why no key compare runs Python)
 DICT_LOOKUPS = {
     "core/call.cpp": (2, "the module's globals and the builtins: str keys only"),
-    "core/classdef.cpp": (2, "the class's namespace while it is built: str keys only"),
+    "core/classdef.cpp": (1, "the class's namespace while it is built: str keys only"),
     "core/pyutil.cpp": (1, "the builtins: str keys only"),
     "core/threads.cpp": (2, "the module's globals and the builtins: str keys only"),
     "charts/figure.cpp": (1, "the module's globals: str keys only"),
