@@ -150,9 +150,9 @@ std::string shown(const Shape& s) {
 
 }  // namespace
 
-Data curve(const std::string& where, py::handle t0, py::handle x0, Draw d) {
+Data curve(const std::string& where, py::handle t0, py::handle x0, Draw d, IntX ix) {
     Data out{py::reinterpret_borrow<py::object>(t0), py::reinterpret_borrow<py::object>(x0)};
-    if (isInt(x0)) {
+    if (ix == IntX::noData && isInt(x0)) {
         values(where, "t", t0, d);  // stored as given, but of a kind the chart draws
         return out;
     }

@@ -45,9 +45,11 @@ struct Data {
 // The (t, x) of a 2-D chart's data setter, Tk and Qt: each through values(),
 // then ValueError naming where and the argument where the chart's drawing
 // call would refuse their shapes, before anything is stored or drawn.  An
-// int x (the form that draws nothing) passes, both kept as given, with a t
-// of a kind values() takes.
-Data curve(const std::string& where, py::handle t, py::handle x, Draw d);
+// int x (the form that draws nothing, where the chart has it) passes, both
+// kept as given, with a t of a kind values() takes; on a chart without that
+// form an int is one value.
+enum class IntX { noData, value };
+Data curve(const std::string& where, py::handle t, py::handle x, Draw d, IntX ix = IntX::noData);
 // Refused (ValueError) where a log axis of a chart would have nothing to
 // show: its stored pair (t1, t2 for t on log x; x1, x2 for x on log y) given
 // with a limit not above 0, and no finite shown value of its data above 0.

@@ -27,9 +27,8 @@ void removeDrawing(handle d) {
 // removed: data as matplotlib takes it (masks kept) in shapes the axes'
 // drawing call takes.
 plotargs::Data pair(const Call& c, handle t, handle x, bool stems) {
-    // no "int x is no data" form here: an int is one value, as the axes take it
-    py::object xv = isInt(x) ? import("numpy").attr("asarray")(x) : py::reinterpret_borrow<py::object>(x);
-    return plotargs::curve(c.qualname(), t, xv, stems ? plotargs::Draw::stems : plotargs::Draw::lines);
+    return plotargs::curve(c.qualname(), t, x, stems ? plotargs::Draw::stems : plotargs::Draw::lines,
+                           plotargs::IntX::value);
 }
 
 // Whether axes k of the grid draws stems.
