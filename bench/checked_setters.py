@@ -14,33 +14,13 @@ import os
 import subprocess
 import sys
 
+from toolkit_window import WINDOW
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TARGET = 0.10
 LIMIT = 600  # seconds a toolkit's script may take
 
-SCRIPT = r"""
-import json, statistics, sys, threading, time
-import numpy as np
-from tests.core import _vxcoretest as core
-QT = sys.argv[1] == "qt"
-if QT:
-    from PyQt5.QtWidgets import QApplication, QWidget
-    app = QApplication([])
-    import vexa.vexaQTControlls as qv
-    win = QWidget(); win.resize(900, 400); win.show()
-    def run(ms):
-        end = time.monotonic() + ms / 1000
-        while time.monotonic() < end:
-            app.processEvents()
-else:
-    import tkinter as tk
-    import vexa.vexaControlls as qv
-    win = tk.Tk(); win.geometry("900x400")
-    def run(ms):
-        end = time.monotonic() + ms / 1000
-        while time.monotonic() < end:
-            win.update()
-run(200)
+SCRIPT = WINDOW + r"""
 p = qv.QvPlot(win, 10, 10, 500, 350)
 run(100)
 

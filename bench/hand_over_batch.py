@@ -13,36 +13,16 @@ import os
 import subprocess
 import sys
 
+from toolkit_window import WINDOW
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TARGET = 0.5
 CALLS = 200
 POINTS = 200
 LIMIT = 300  # seconds a toolkit's script may take
 
-SCRIPT = r"""
-import json, sys, threading, time
-import numpy as np
-from tests.core import _vxcoretest as core
-QT = sys.argv[1] == "qt"
+SCRIPT = WINDOW + r"""
 CALLS, POINTS = int(sys.argv[2]), int(sys.argv[3])
-if QT:
-    from PyQt5.QtWidgets import QApplication, QWidget
-    app = QApplication([])
-    import vexa.vexaQTControlls as qv
-    win = QWidget(); win.resize(900, 400); win.show()
-    def run(ms):
-        end = time.monotonic() + ms / 1000
-        while time.monotonic() < end:
-            app.processEvents()
-else:
-    import tkinter as tk
-    import vexa.vexaControlls as qv
-    win = tk.Tk(); win.geometry("900x400")
-    def run(ms):
-        end = time.monotonic() + ms / 1000
-        while time.monotonic() < end:
-            win.update()
-run(200)
 t = np.linspace(0, 1, POINTS)
 
 def curve(k):
