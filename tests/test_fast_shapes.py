@@ -182,6 +182,37 @@ def test_qt_initial_curve_and_autoLimCheck_take_a_shape_as_setValue2D_does(qapp,
         parent.deleteLater()
 
 
+def _readonly(a):
+    a = a.copy()
+    a.setflags(write=False)
+    return a
+
+
+# array kinds and memory layouts a shape comes in
+KINDS = {
+    "float64": lambda a: a,
+    "float32": lambda a: a.astype(np.float32),
+    "big-endian": lambda a: a.astype(">f8"),
+    "int16": lambda a: (a * 1000).astype(np.int16),
+    "strided": lambda a: np.repeat(a, 3)[::3],
+    "read-only": _readonly,
+}
+
+
+@pytest.mark.parametrize("kind", sorted(KINDS))
+def test_every_kind_and_layout_of_a_shape_is_drawn_as_its_plain_pair(kit, kind):
+    make, picture, _ = kit
+    rng = np.random.default_rng(sorted(KINDS).index(kind))
+    conv = KINDS[kind]
+    t, x = conv(np.sort(rng.uniform(0.02, 0.98, 40))), conv(rng.uniform(-0.9, 0.9, 40))
+    ref = make(xhigh=1000, ylow=-1000, yhigh=1000) if kind == "int16" else make()
+    ref.setValue2D(np.asarray(t, float), np.asarray(x, float))
+    for shaped in [(t, x), (t[:, None], x), (t, np.asfortranarray(np.c_[x, -x])), (t[::-1][::-1, None], x[:, None])]:
+        p = make(xhigh=1000, ylow=-1000, yhigh=1000) if kind == "int16" else make()
+        p.setValue2D(*shaped)
+        assert picture(p) == picture(ref)
+
+
 def test_a_worker_gets_its_own_shape_refusal_and_the_good_curve_stays(kit):
     make, picture, pump_ = kit
     p = make()
