@@ -15,8 +15,8 @@ T = np.linspace(0.05, 0.95, N)
 X = np.array([0.5, -0.25, 0.75, -0.5, 0.125, 0.0])
 NONE = (np.zeros(0), np.zeros(0))
 
-# (name, t, x, the plain (t, x) drawn or the exception, matplotlib's plot
-# agrees: the shapes the Parts leave open)
+# (name, t, x, the plain (t, x) drawn or the exception, whether matplotlib's
+# plot(t, x) gives the same: where the chart has no reading of its own)
 SHAPES = [
     ("1-D", T, X, (T, X), True),
     ("t column", T[:, None], X, (T, X), True),
