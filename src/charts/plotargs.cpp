@@ -1,4 +1,4 @@
-// Argument checks of the matplotlib charts' data setters.
+// Argument checks of the charts' data setters.
 #include "plotargs.h"
 
 #include "../core/convert.h"
@@ -16,20 +16,7 @@ namespace {
 
 std::string typeName(py::handle o) { return Py_TYPE(o.ptr())->tp_name; }
 
-// len(o), or -1 (error cleared) for an object without one.
-Py_ssize_t length(py::handle o) {
-    Py_ssize_t n = PyObject_Length(o.ptr());
-    if (n < 0) dropException();
-    return n;
-}
-
 }  // namespace
-
-void samples(const char* op, py::handle x) {
-    std::string where = std::string("QvPlotFast.") + op;
-    if (isInt(x)) raise(PyExc_TypeError, where + ": x must be a numpy array, not " + typeName(x));
-    needArray(where, "x", x);
-}
 
 void step(const char* op, py::handle dx) {
     if (dx.is_none() || PyUnicode_Check(dx.ptr()) || PyBytes_Check(dx.ptr()))
@@ -37,18 +24,32 @@ void step(const char* op, py::handle dx) {
               std::string("QvPlotFast.") + op + ": dx (the sample step) must be a number, not " + typeName(dx));
 }
 
-void abscissas(const char* op, py::handle t, py::handle x, bool flat) {
-    Py_ssize_t n = length(x);
-    Py_ssize_t have = -1;
-    if (flat && vx::hasattr(t, "ndim") && vx::hasattr(t, "size")) {
-        py::object size = t.attr("size");
-        if (PyLong_Check(size.ptr())) have = PyLong_AsSsize_t(size.ptr());
-    } else {
-        have = length(t);
+Samples fast(const std::string& where, py::handle t, py::handle x, const char* tArg, const char* xArg) {
+    Samples out;
+    out.t = py::none();
+    py::object xa = needArray(where, xArg, x);
+    long dims = py::int_(xa.attr("ndim")).cast<long>();
+    if (dims > 2) wrongArgument(PyExc_ValueError, where, xArg, "an array of one or two dimensions", x);
+    if (dims == 2) {
+        if (eq(xa.attr("shape")[py::int_(1)], py::int_(0)))
+            wrongArgument(PyExc_IndexError, where, xArg,
+                          "an array with at least one column (its first column is drawn)", x);
+        xa = xa[py::make_tuple(py::slice(py::none(), py::none(), py::none()), 0)];
     }
-    if (n < 0 || have < 0 || have >= n) return;
-    raise(PyExc_IndexError, std::string("QvPlotFast.") + op + ": t must hold at least as many values as x (" +
-                                std::to_string(n) + "), not " + std::to_string(have));
+    out.x = xa;
+    if (!t) return out;
+    py::object ta = needArray(where, tArg, t);
+    dims = py::int_(ta.attr("ndim")).cast<long>();
+    if (dims == 2 && eq(ta.attr("shape")[py::int_(1)], py::int_(1)))
+        ta = ta.attr("reshape")(-1);
+    else if (dims != 1)
+        wrongArgument(PyExc_ValueError, where, tArg, "an array of one dimension or one column", t);
+    Py_ssize_t n = py::len(xa), have = py::len(ta);
+    if (have < n)
+        raise(PyExc_IndexError, where + ": " + tArg + " must hold at least as many values as " + xArg + " (" +
+                                    std::to_string(n) + "), not " + std::to_string(have));
+    out.t = ta;
+    return out;
 }
 
 bool masked(py::handle v) { return truthy(import("numpy.ma").attr("isMaskedArray")(v)); }

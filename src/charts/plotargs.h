@@ -1,21 +1,29 @@
-// Argument checks of the matplotlib charts' data setters, made before
-// anything is stored, cleared or drawn.  A common mistake gets the exception
-// type the setter would raise anyway, with a message naming the argument,
-// what it must be and what came.  Anything the setters take today passes.
+// Argument checks of the charts' data setters (the matplotlib charts and
+// QvPlotFast, each rule shared by both toolkits), made before anything is
+// stored, cleared or drawn.  A mistake gets the exception type the setter
+// would raise anyway, with a message naming the argument, what it must be
+// and what came.
 #pragma once
 #include "../core/vexa.h"
 
 namespace vx::plotargs {
 
-// QvPlotFast (Tk and Qt):
-// x no array of numbers (a number the road of arrays lets through, an int): TypeError.
-void samples(const char* op, py::handle x);
+// QvPlotFast (Tk and Qt), one rule for both toolkits:
 // dx a text or None: TypeError.
 void step(const char* op, py::handle dx);
-// t holding fewer values than x has rows: IndexError.  With flat, a numpy t
-// counts all its elements (the Tk chart reads it flattened), else its rows.
-// A t without a length is left to the setter.
-void abscissas(const char* op, py::handle t, py::handle x, bool flat);
+// The samples x and, where t is given (not null), their abscissas t, as both
+// charts draw them.  x: an array of numbers (TypeError otherwise, a single
+// value too: one sample is [v]) of one or two dimensions (ValueError); a
+// two-dimensional x stands for its first column (IndexError where it has
+// none).  t: an array of numbers of one dimension or one column (ValueError:
+// in other shapes plot(t, x) finds no one curve) holding at least as many
+// values as x has rows (IndexError; values beyond are left out).  Empty data
+// is taken: the curve is emptied and an automatic axis keeps its range.
+// Returned: x's samples and t, each one-dimensional (t None where not given).
+struct Samples {
+    py::object t, x;
+};
+Samples fast(const std::string& where, py::handle t, py::handle x, const char* tArg = "t", const char* xArg = "x");
 
 // How a chart draws (t, x), each as numpy.shape gives it (a single value is
 // one point, as matplotlib reads it):

@@ -140,32 +140,25 @@ bool sameAbscissas(py::handle self, Py_ssize_t n, long long start, double step, 
     return p[0] == double(start) * step && p[n - 1] == double(start + n - 1) * step;
 }
 
-// Samples of more dimensions than a column fail as the per-sample comparisons would.
-void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
-    if (in.n != size_t(N)) vx::raise(PyExc_ValueError, vx::nptext::ambiguousTruth());
-}
-
 }  // namespace
 
 py::object checkSetX(py::handle, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return py::bool_(false);  // no data: nothing stored nor drawn
-    vx::plotargs::samples("setValue2DX", x);
+    vx::plotargs::fast("QvPlotFast.setValue2DX", py::handle(), x);
     vx::plotargs::step("setValue2DX", dx);
     return py::bool_(true);
 }
 
 py::object checkSet(py::handle, py::handle t, py::handle x) {
     if (vx::isInt(x)) return py::bool_(false);
-    vx::plotargs::samples("setValue2D", x);
-    vx::plotargs::abscissas("setValue2D", t, x, true);
+    vx::plotargs::fast("QvPlotFast.setValue2D", t, x);
     return py::bool_(true);
 }
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return;
-    vx::plotargs::samples("setValue2DX", x);
+    py::object col = vx::plotargs::fast("QvPlotFast.setValue2DX", py::handle(), x).x;
     vx::plotargs::step("setValue2DX", dx);
-    py::object col = vx::firstColumn(x);
     py::object np = c.g("np");
     py::int_ n(py::len(col));
     py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));
@@ -197,7 +190,6 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     bool decimate = f.drawable && double(N) >= 4 * f.W;
 
     vx::F64In in = vx::readF64(window, np);
-    oneSamplePerRow(in, N);
     Target out(c, self, "xSpare", N, ndarray);
     double* o = out.p;
     double* tp = tf.ok() ? tf.p : nullptr;
@@ -220,21 +212,16 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
 
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     if (vx::isInt(x)) return;
-    vx::plotargs::samples("setValue2D", x);
-    vx::plotargs::abscissas("setValue2D", t, x, true);
-    py::object col = vx::firstColumn(x);
+    vx::plotargs::Samples d = vx::plotargs::fast("QvPlotFast.setValue2D", t, x);
+    py::object col = d.x;
     py::object np = c.g("np");
     Py_ssize_t N = py::len(col);
-    vx::F64In tv = vx::readF64(t, np);
-    if (tv.n < std::size_t(N)) {
-        vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(tv.n, 0, tv.n));
-    }
+    vx::F64In tv = vx::readF64(d.t, np);
     Frame f = frame(self);
     double t0 = vx::toDouble(self.attr("xmin")), tspan = vx::toDouble(vx::sub(self.attr("xmax"), self.attr("xmin")));
     f.drawable = f.drawable && std::isfinite(t0) && std::isfinite(tspan);
 
     vx::F64In in = vx::readF64(col, np);
-    oneSamplePerRow(in, N);
     Target out(c, self, "xSpare", N, np.attr("ndarray"));
     double* o = out.p;
     std::vector<double> xy;

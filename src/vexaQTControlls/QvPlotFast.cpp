@@ -50,10 +50,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     const std::string where = "QvPlotFast";
     bool curve = !vx::isInt(yarray);
     vx::plotfast::Data d;
-    if (curve) {
-        d = vx::plotfast::readData(c, where, xarray, yarray, "xarray", "yarray");
-        vx::plotfast::needData(where, "yarray", d, vx::eq(xlow, xhigh) || vx::eq(ylow, yhigh));
-    }
+    if (curve) d = vx::plotfast::readData(c, where, xarray, yarray, "xarray", "yarray");
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::qtcontrols::chartWithAxes(c, self, xlow, xhigh, ylow, yhigh, yhigh);
     py::object cv = self.attr("cv"), ct = self.attr("ct"), X = self.attr("X"), Y = self.attr("Y");

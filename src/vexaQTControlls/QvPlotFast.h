@@ -22,23 +22,21 @@ namespace vx::plotfast {
 
 // QvPlotFastArgs.cpp: arguments read before anything is stored or drawn;
 // a refusal names the call (where) and the argument.
-// The samples x (first column where two-dimensional) and, where t is given,
-// their positions t (at least n), as numpy.asarray takes them: real numbers,
-// read as float64.
+// The samples x and, where t is given, their positions t, as the fast
+// charts of both toolkits take them (vx::plotargs::fast), read as float64.
+// Empty data is taken: the curve is emptied, the axes keep their ranges.
 struct Data {
     vx::Buf<const double> t, x;
     size_t n = 0;
 };
 Data readData(const vx::Call& c, const std::string& where, py::handle t, py::handle x, const char* tArg = "t",
               const char* xArg = "x");
-// No samples while an axis is automatic: refused (ValueError).
-void needData(const std::string& where, const char* xArg, const Data& d, bool automatic);
 
 // QvPlotFastData.cpp: the setters the class binds.
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x);
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 // The checks of setValue2D and setValue2DX run on the calling thread before
-// the hand-over: the data read and needed as the setters read it.
+// the hand-over: the data read as the setters read it.
 py::object checkSet(vx::Call& c, py::handle self, py::handle t, py::handle x);
 py::object checkSetX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 void autoLimCheck(vx::Call& c, py::handle self, py::handle t, py::handle x);

@@ -153,31 +153,27 @@ void showCurve(vx::Call& c, handle self, const double* tp, double step, const do
     ownCurve(c, self, cv.poly, cv.p, n);
 }
 
-bool anyAutomatic(handle self) { return automatic(self, "t1", "t2") || automatic(self, "x1", "x2"); }
-
 }  // namespace
 
 void setValue2D(vx::Call& c, handle self, handle t, handle x) {
     const std::string where = "QvPlotFast.setValue2D";
     Data d = readData(c, where, t, x);
-    needData(where, "x", d, anyAutomatic(self));
     showCurve(c, self, d.t.p, 0, d.x.p, d.n);
 }
 
-py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
-    needData("QvPlotFast.setValue2D", "x", readData(c, "QvPlotFast.setValue2D", t, x), anyAutomatic(self));
+py::object checkSet(vx::Call& c, handle, handle t, handle x) {
+    readData(c, "QvPlotFast.setValue2D", t, x);
     return py::bool_(true);
 }
 
-py::object checkSetX(vx::Call& c, handle self, handle, handle x) {
-    needData("QvPlotFast.setValue2DX", "x", readData(c, "QvPlotFast.setValue2DX", py::handle(), x), anyAutomatic(self));
+py::object checkSetX(vx::Call& c, handle, handle, handle x) {
+    readData(c, "QvPlotFast.setValue2DX", py::handle(), x);
     return py::bool_(true);
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
     const std::string where = "QvPlotFast.setValue2DX";
     Data d = readData(c, where, py::handle(), x);
-    needData(where, "x", d, anyAutomatic(self));
     if (stepped(c, self, dx)) return showCurve(c, self, nullptr, PyFloat_AS_DOUBLE(dx.ptr()), d.x.p, d.n);
     py::object t = vx::mul(c.g("np").attr("arange")(py::int_(d.n)), dx);
     self.attr("setValue2D")(t, x);

@@ -18,6 +18,8 @@ FAST_MISTAKES = [m for m in plotfast_mistakes() if m[0] == "t shorter than x"] +
     ("text step", lambda p: p.setValue2DX("0.01", X), TypeError, r"^QvPlotFast\.setValue2DX: dx must be a number, not str"),
     ("no step", lambda p: p.setValue2DX(None, X), TypeError, r"^QvPlotFast\.setValue2DX: dx must be a number, not NoneT"),
     ("text samples", lambda p: p.setValue2D(T, "0.5"), TypeError, r"^QvPlotFast\.setValue2D: x must be an array of"),
+    ("t of two columns", lambda p: p.setValue2D(T.reshape(50, 2), X), ValueError,
+     r"^QvPlotFast\.setValue2D: t must be an array of one dimension or one column"),
     ("number samples", lambda p: p.setValue2D(T, 2.5), TypeError,
      r"^QvPlotFast\.setValue2D: x must be an array of numbers .*, not float \(2\.5\)$"),
     ("numpy number samples", lambda p: p.setValue2DX(0.01, np.float64(2.5)), TypeError,
@@ -42,11 +44,11 @@ def test_plotfast_mistakes(win, call, exc, msg):
 @pytest.mark.parametrize("call", [
     lambda p: p.setValue2D(list(T), X),  # any sequence of abscissas
     lambda p: p.setValue2D(np.arange(300) * 0.01, X),  # longer than x
-    lambda p: p.setValue2D(T.reshape(50, 2), X),  # read flattened
+    lambda p: p.setValue2D(T.reshape(-1, 1), X),  # a column
     lambda p: p.setValue2D(T, X.reshape(-1, 1)),  # first column
     lambda p: p.setValue2DX(np.float64(0.01), X),
     lambda p: p.setValue2DX(np.array(0.01), X),
-], ids=["list t", "longer t", "2-D t", "2-D x", "numpy step", "0-d step"])
+], ids=["list t", "longer t", "column t", "2-D x", "numpy step", "0-d step"])
 def test_plotfast_inputs_that_worked_still_draw(win, call):
     p = qv.QvPlotFast(win, 0, 0, 400, 300, xlow=0, xhigh=1)
     call(p)

@@ -159,7 +159,7 @@ def test_lists_of_numbers_give_the_array_curve(qv, qwin, name):
     (np.arange(2.0), np.arange(3.0), IndexError),
     (np.arange(3.0), 5, TypeError),
     (np.arange(3.0), ["1.0", "2.0", "3.0"], TypeError),
-    (np.arange(3.0), np.array([]), ValueError),
+    (np.arange(3.0), np.zeros((3, 2, 2)), ValueError),
 ])
 def test_errors_keep_the_old_points(qv, qwin, t, x, exc):
     pf = qv.QvPlotFast(qwin, 0, 0, 300, 200)

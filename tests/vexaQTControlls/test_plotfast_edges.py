@@ -225,7 +225,7 @@ REFUSED = [
     (lambda pf: pf.setXlim("0", "1"), TypeError, "QvPlotFast.setXlim: t1"),
     (lambda pf: pf.setYlim(0, float("nan")), ValueError, "QvPlotFast.setYlim: x2"),
     (lambda pf: pf.setYlim(None, 1), TypeError, "QvPlotFast.setYlim: x1"),
-    (lambda pf: pf.setValue2D(np.array([]), np.array([])), ValueError, "QvPlotFast.setValue2D: x"),
+    (lambda pf: pf.setValue2D(np.zeros((1, 2)), np.array([1.0, 2.0])), ValueError, "QvPlotFast.setValue2D: t"),
     (lambda pf: pf.setValue2D([0, 1], ["1", "2"]), TypeError, "QvPlotFast.setValue2D: x"),
     (lambda pf: pf.setValue2D([0, 1], [1, None]), TypeError, "QvPlotFast.setValue2D: x"),
     (lambda pf: pf.setValue2D([0, 1], [1j, 2]), TypeError, "QvPlotFast.setValue2D: x"),
@@ -233,7 +233,7 @@ REFUSED = [
     (lambda pf: pf.setValue2D(["a", "b"], [1, 2]), TypeError, "QvPlotFast.setValue2D: t"),
     (lambda pf: pf.setValue2D([0.0], [1, 2]), IndexError, "QvPlotFast.setValue2D: t"),
     (lambda pf: pf.setValue2DX("0.01", [1, 2]), TypeError, "QvPlotFast.setValue2DX: dx"),
-    (lambda pf: pf.setValue2DX(0.01, []), ValueError, "QvPlotFast.setValue2DX: x"),
+    (lambda pf: pf.setValue2DX(0.01, np.zeros((2, 2, 2))), ValueError, "QvPlotFast.setValue2DX: x"),
     (lambda pf: pf.autoLimCheck([0, 1], "ab"), TypeError, "QvPlotFast.autoLimCheck: x"),
 ]
 
@@ -258,7 +258,7 @@ def test_refusals_name_the_call_and_change_nothing(qv, qwin, k):
     ({"xlow": "0"}, TypeError, "QvPlotFast: xlow"),
     ({"yhigh": math.inf, "ylow": 0}, ValueError, "QvPlotFast: yhigh"),
     ({"xarray": [0, 1], "yarray": ["a", "b"]}, TypeError, "QvPlotFast: yarray"),
-    ({"xarray": [], "yarray": np.array([])}, ValueError, "QvPlotFast: yarray"),
+    ({"xarray": [[0, 1]], "yarray": np.array([1.0, 2.0])}, ValueError, "QvPlotFast: xarray"),
 ])
 def test_constructor_refusals_come_before_anything_is_made(qv, qwin, kw, exc, named):
     before = len(qwin.children())
@@ -285,11 +285,13 @@ def test_arrays_take_what_numpy_asarray_takes(qv, qwin):
     assert state(pf)[1:] == state(arrays)[1:]
 
 
-def test_fixed_limits_take_empty_data(qv, qwin):
-    pf = chart(qv, qwin, 400, xlow=0, xhigh=1, ylow=-1, yhigh=1)
+@pytest.mark.parametrize("limits", [dict(xlow=0, xhigh=1, ylow=-1, yhigh=1), {}], ids=["fixed", "automatic"])
+def test_empty_data_empties_the_curve_and_keeps_the_ranges(qv, qwin, limits):
+    pf = chart(qv, qwin, 400, **limits)
     pf.setValue2D(*wave(300))
+    ranges = (xr(pf), yr(pf))
     pf.setValue2D([], [])
-    assert pf.dataLine.count() == 0 and (xr(pf), yr(pf)) == ((0, 1), (-1, 1))
+    assert pf.dataLine.count() == 0 and (xr(pf), yr(pf)) == ranges
     assert curve_pixels(pf.cv) == 0
     assert_same_picture(pf)
 
