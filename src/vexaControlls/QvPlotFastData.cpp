@@ -3,6 +3,7 @@
 // into the caller's arrays.  Live updates of one size allocate nothing large:
 // the clamped copy goes into the array of the call before last (xSpare) and
 // the abscissas of an unchanged window are kept.
+#include "../charts/panels/args.h"
 #include "../charts/plotargs.h"
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
@@ -140,6 +141,14 @@ bool sameAbscissas(py::handle self, Py_ssize_t n, long long start, double step, 
     return p[0] == double(start) * step && p[n - 1] == double(start + n - 1) * step;
 }
 
+// The first column of the samples x (checked by plotargs::samples) as the
+// chart draws them: as numpy.asarray takes them, a masked value a gap (NaN),
+// as in matplotlib; the clamped copy, and so the pop-up, keeps the gap.
+py::object samplesColumn(const char* where, py::handle x) {
+    if (vx::plotargs::masked(x)) return vx::firstColumn(vx::panels::args::gapsAsNaN(where, "x", x));
+    return vx::firstColumn(vx::needArray(where, "x", x));
+}
+
 // Samples of more dimensions than a column fail as the per-sample comparisons would.
 void oneSamplePerRow(const vx::F64In& in, Py_ssize_t N) {
     if (in.n != size_t(N)) vx::raise(PyExc_ValueError, vx::nptext::ambiguousTruth());
@@ -165,7 +174,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return;
     vx::plotargs::samples("setValue2DX", x);
     vx::plotargs::step("setValue2DX", dx);
-    py::object col = vx::firstColumn(x);
+    py::object col = samplesColumn("QvPlotFast.setValue2DX", x);
     py::object np = c.g("np");
     py::int_ n(py::len(col));
     py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));
@@ -222,7 +231,7 @@ void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
     if (vx::isInt(x)) return;
     vx::plotargs::samples("setValue2D", x);
     vx::plotargs::abscissas("setValue2D", t, x, true);
-    py::object col = vx::firstColumn(x);
+    py::object col = samplesColumn("QvPlotFast.setValue2D", x);
     py::object np = c.g("np");
     Py_ssize_t N = py::len(col);
     vx::F64In tv = vx::readF64(t, np);
