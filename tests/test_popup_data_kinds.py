@@ -56,7 +56,11 @@ CHARTS = [
     ("QvScatter", "setValue3DC", 1, lambda c, v: c.setValue3DC(G, G, v), ()),
     ("QvColormesh", "setValue3D", 2, lambda c, v: c.setValue3D(np.arange(4.0), np.arange(3.0), v), ()),
     ("QvwaterFall", "setValue3D", 2, lambda c, v: c.setValue3D(np.arange(4.0), np.arange(3.0), v), ()),
+    # the canvas chart of Tk: its pop-up draws the clamped samples it keeps
+    ("QvPlotFast", "setValue2D", 1, lambda c, v: c.setValue2D(G, v), ("None",)),
+    ("QvPlotFast", "setValue2DX", 1, lambda c, v: c.setValue2DX(0.01, v), ("None",)),
 ]
+CLOCK = [0]
 
 
 @pytest.fixture(params=["tk", "qt"])
@@ -101,8 +105,16 @@ def pop_up(chart, settle):
     """The pop-up of a double click on the chart's canvas: each of its axes
     as (drawing, limits)."""
     plt.close("all")
-    canvas = chart.fig.canvas
-    canvas.callbacks.process("button_press_event", MouseEvent("button_press_event", canvas, 50, 50, 1, dblclick=True))
+    if hasattr(chart, "fig"):
+        canvas = chart.fig.canvas
+        event = MouseEvent("button_press_event", canvas, 50, 50, 1, dblclick=True)
+        canvas.callbacks.process("button_press_event", event)
+    else:  # a Tk canvas: two presses 50 ms apart (Tk tells a double click by the event times)
+        assert wait_until(chart.ax.winfo_viewable, settle)
+        CLOCK[0] += 10000
+        for t in (CLOCK[0], CLOCK[0] + 50):
+            chart.ax.event_generate("<ButtonPress-1>", x=50, y=50, time=t)
+            chart.ax.event_generate("<ButtonRelease-1>", x=50, y=50, time=t + 10)
     settle()
     shown = []
     for n in plt.get_fignums():
@@ -118,6 +130,8 @@ def test_pop_up_draws_each_data_kind_as_the_chart_drew_it(kit, chart):
     mod, parent, settle = kit
     name, _, dims, call, refused = chart
     cls = getattr(mod, name)
+    if not hasattr(cls, "setInner"):
+        pytest.skip("no pop-up in this toolkit")
     for kind, made in KINDS.items():
         if made[dims - 1] is None or kind in refused:
             continue
