@@ -40,6 +40,9 @@ Xyz drawn(const std::string& where, py::handle x, py::handle y, py::handle z, bo
     return {as(where, "x", x), as(where, "y", y), as(where, "z", z)};
 }
 
+// The stored x, y, z.
+Xyz stored(py::handle self) { return {self.attr("x"), self.attr("y"), self.attr("z")}; }
+
 // plot_surface's data: z of two dimensions, x and y broadcasting with it to
 // two dimensions (ValueError, as matplotlib).
 Xyz surfaceGrid(const std::string& where, py::handle x, py::handle y, py::handle z) {
@@ -246,18 +249,39 @@ std::optional<Set3D> plot3DPrepare(const Call& call, py::handle self, py::handle
     return d;
 }
 
+namespace {
+
+// A stored data set drawn as a line in the pop-up, from the arrays the chart
+// drew (drawn(): a masked value or None a gap), one-column arrays as rows;
+// the no-data int as stored.
+void popupLine(const std::string& where, py::handle ax, py::handle x, py::handle y, py::handle z) {
+    if (isInt(x)) {
+        ax.attr("plot3D")(x, y, z);
+        return;
+    }
+    Xyz d = drawn(where, x, y, z);
+    for (py::object* a : {&d.x, &d.y, &d.z}) {
+        args::Dims s = args::shape(*a);
+        if (s.size() == 2 && s[1] == 1) *a = a->attr("ravel")();
+    }
+    ax.attr("plot3D")(d.x, d.y, d.z);
+}
+
+}  // namespace
+
 py::object plot3DSetInner(Call& call, py::handle self, py::handle event) {
     if (!doubleClick(event)) return py::int_(0);
     py::object plt = call.g("plt");
     plt.attr("figure")();
     py::object ax = plt.attr("axes")("projection"_a = "3d");
-    ax.attr("plot3D")(self.attr("x"), self.attr("y"), self.attr("z"));
+    const std::string& where = call.qualname();
+    popupLine(where, ax, self.attr("x"), self.attr("y"), self.attr("z"));
     // Counted with len: added data sets may differ in length.
     py::object xx = self.attr("xx"), yy = self.attr("yy"), zz = self.attr("zz");
     size_t n = py::len(xx);
     for (size_t i = 0; i < n; ++i) {
         py::int_ k(i);
-        ax.attr("plot3D")(xx[k], yy[k], zz[k]);
+        popupLine(where, ax, xx[k], yy[k], zz[k]);
     }
     plt.attr("show")();
     return none();
@@ -301,8 +325,9 @@ py::object surfaceSetInner(Call& call, py::handle self, py::handle event) {
     py::object plt = call.g("plt");
     py::object fig = plt.attr("figure")();
     py::object ax = plt.attr("axes")("projection"_a = "3d");
-    py::object surf = ax.attr("plot_surface")(self.attr("x"), self.attr("y"), self.attr("z"),
-                                              "cmap"_a = call.g("cm").attr("coolwarm"));
+    Xyz d = stored(self);
+    if (!isInt(d.x)) d = surfaceGrid(call.qualname(), d.x, d.y, d.z);  // the arrays the chart drew
+    py::object surf = ax.attr("plot_surface")(d.x, d.y, d.z, "cmap"_a = call.g("cm").attr("coolwarm"));
     fig.attr("colorbar")(surf, "shrink"_a = 0.7);
     plt.attr("show")();
     return none();
@@ -330,8 +355,9 @@ py::object contourSetInner(Call& call, py::handle self, py::handle event) {
     if (!doubleClick(event)) return py::int_(0);
     py::object plt = call.g("plt");
     py::object fig = plt.attr("figure")();
-    py::object cp = plt.attr("contourf")(self.attr("x"), self.attr("y"), self.attr("z"), self.attr("scale"),
-                                         "cmap"_a = self.attr("color"));
+    Xyz d = stored(self);
+    if (!isInt(d.x)) d = contourGrid(call.qualname(), d.x, d.y, d.z);  // the arrays the chart drew
+    py::object cp = plt.attr("contourf")(d.x, d.y, d.z, self.attr("scale"), "cmap"_a = self.attr("color"));
     fig.attr("colorbar")(cp);
     plt.attr("show")();
     return none();

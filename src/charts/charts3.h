@@ -75,7 +75,9 @@ void draw3D(py::handle ax, const Set3D& d);
 std::optional<Set3D> plot3DPrepare(const Call& call, py::handle self, py::handle x, py::handle y, py::handle z,
                                    py::handle c, py::handle s, const char* gridColour);
 // QvPlot3D.setInner(event): a new pyplot figure with 3-D axes, every data set
-// (x, y, z and the added xx, yy, zz) drawn as a line, plt.show().
+// (x, y, z and the added xx, yy, zz) drawn as a line, plt.show().  Each set
+// is drawn from the arrays the chart drew (a masked value or None a gap,
+// one-column arrays as rows).
 py::object plot3DSetInner(Call& call, py::handle self, py::handle event);
 // QvPlot3D.addValue3D(x, y, z, c, s): the set checked (check3D), drawn on ax
 // in style s, appended to xx, yy, zz, chart drawn.
@@ -91,7 +93,7 @@ void contourCheck(Call& call, py::handle self, py::handle x, py::handle y, py::h
 // box of proportions (w / h, 1, 0.7), the coolwarm surface with a colour bar (shrink 0.7), the title, chart drawn.
 void surfaceSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
 // QvPlotSurface.setInner(event): the surface with its colour bar in a new
-// pyplot figure, plt.show().
+// pyplot figure, plt.show(); drawn from the arrays the chart drew.
 py::object surfaceSetInner(Call& call, py::handle self, py::handle event);
 
 // QvPlotContour.setValue3D(x, y, z): for data (x no int) a 2-D z of at least
@@ -101,7 +103,7 @@ py::object surfaceSetInner(Call& call, py::handle self, py::handle event);
 // map color on a new axes of fig, the title, a colour bar, chart drawn.
 void contourSetValue3D(Call& call, py::handle self, py::handle x, py::handle y, py::handle z);
 // QvPlotContour.setInner(event): the contours with a colour bar in a new
-// pyplot figure, plt.show().
+// pyplot figure, plt.show(); drawn from the arrays the chart drew.
 py::object contourSetInner(Call& call, py::handle self, py::handle event);
 
 }  // namespace vx::charts

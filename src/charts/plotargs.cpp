@@ -27,7 +27,8 @@ void step(const char* op, py::handle dx) {
 Samples fast(const std::string& where, py::handle t, py::handle x, const char* tArg, const char* xArg) {
     Samples out;
     out.t = py::none();
-    py::object xa = needArray(where, xArg, x);
+    // a masked value is a gap (NaN), as matplotlib draws it
+    py::object xa = masked(x) ? panels::args::gapsAsNaN(where, xArg, x) : needArray(where, xArg, x);
     long dims = py::int_(xa.attr("ndim")).cast<long>();
     if (dims > 2) wrongArgument(PyExc_ValueError, where, xArg, "an array of one or two dimensions", x);
     if (dims == 2) {

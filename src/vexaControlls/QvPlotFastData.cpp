@@ -3,6 +3,7 @@
 // into the caller's arrays.  Live updates of one size allocate nothing large:
 // the clamped copy goes into the array of the call before last (xSpare) and
 // the abscissas of an unchanged window are kept.
+#include "../charts/panels/args.h"
 #include "../charts/plotargs.h"
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"

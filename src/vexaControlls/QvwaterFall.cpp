@@ -102,10 +102,11 @@ void showOne(vx::Call& c, handle self, handle) {
     py::object k = frameNumber(answer, N);
     if (!k) return;
     py::object all = vx::check(PySlice_New(nullptr, nullptr, nullptr));
-    py::object column = self.attr("Z")[py::make_tuple(all, k)];
+    vx::panels::WaterfallData map = vx::panels::waterfallData(c.qualname(), self);  // as the chart draws it
+    py::object column = map.Z[py::make_tuple(all, k)];
     py::object plt = c.g("plt");
     py::object ax = plt.attr("figure")().attr("add_subplot")(111);
-    ax.attr("plot")(self.attr("ff"), column);
+    ax.attr("plot")(map.ff, column);
     ax.attr("grid")();
     plt.attr("show")();
 }
@@ -116,8 +117,12 @@ py::object setInner(vx::Call& c, handle self, handle event) {
     py::object plt = c.g("plt");
     plt.attr("close")("all");
     py::object np = c.g("np");
-    py::object Z = self.attr("Z"), ff = self.attr("ff"), tt = self.attr("tt");
-    py::object zlim = np.attr("max")(np.attr("abs")(Z));
+    // the map as the chart draws it: a masked value or None a gap (NaN), left
+    // out of the outlines and of the height
+    auto [tt, ff, Z] = vx::panels::waterfallData(c.qualname(), self);
+    py::object heights = np.attr("ma").attr("masked_invalid")(np.attr("abs")(Z));
+    py::object zlim =
+        vx::eq(heights.attr("count")(), py::int_(0)) ? py::object(py::int_(0)) : py::object(heights.attr("max")());
     py::tuple shape = np.attr("shape")(Z);
     if (py::len(shape) != 2) vx::raise(PyExc_IndexError, "QvwaterFall: the map must have two dimensions");
     size_t F = py::cast<size_t>(shape[0]), M = py::cast<size_t>(shape[1]);

@@ -50,8 +50,10 @@ py::object setInner(vx::Call& c, handle self, handle event) {
     plt.attr("close")("all");
     py::object fig = plt.attr("figure")();
     py::object ax = fig.attr("add_subplot")(111, "projection"_a = "3d");
-    py::tuple grids = c.g("np").attr("meshgrid")(self.attr("tt"), self.attr("ff"));
-    py::object surf = ax.attr("plot_surface")(grids[0], grids[1], self.attr("Z"), "cmap"_a = "cool");
+    // the map as the chart draws it: a masked value or None a gap (NaN)
+    vx::panels::WaterfallData map = vx::panels::waterfallData(c.qualname(), self);
+    py::tuple grids = c.g("np").attr("meshgrid")(map.tt, map.ff);
+    py::object surf = ax.attr("plot_surface")(grids[0], grids[1], map.Z, "cmap"_a = "cool");
     fig.attr("colorbar")(surf, "shrink"_a = 0.7, "aspect"_a = 16);
     plt.attr("show")();
     return vx::none();

@@ -102,5 +102,14 @@ bool hasMap(py::handle self);
 // (ValueError) and a column outside the map (IndexError) before anything
 // changes.
 ClassDef& waterfall(ClassDef& k, Names names);
+// A map (tt, ff, Z) as the waterfall draws it, for the chart and its
+// pop-ups alike: each through args::gapsAsNaN (a masked value or None a gap,
+// NaN; kinds matplotlib does not draw refused, where naming the call).
+struct WaterfallData {
+    py::object tt, ff, Z;
+};
+WaterfallData waterfallData(const std::string& where, handle tt, handle ff, handle Z);
+// The stored map of a waterfall (self.tt, self.ff, self.Z) so.
+WaterfallData waterfallData(const std::string& where, handle self);
 
 }  // namespace vx::panels

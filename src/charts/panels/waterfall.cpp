@@ -124,8 +124,7 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
     checkFrames(where, lengthOf(tt), lengthOf(ff));
     py::object np = c.g("np");
     // a masked value or None is a gap (NaN), which the outline pass leaves out
-    py::object T = args::gapsAsNaN(where, "tt", tt), F = args::gapsAsNaN(where, "ff", ff),
-               Zv = args::gapsAsNaN(where, "Z", Z);
+    auto [T, F, Zv] = waterfallData(where, tt, ff, Z);
     for (auto [n, v, a] : {std::tuple<const char*, handle, handle>{"tt", tt, T}, {"ff", ff, F}})
         if (a.attr("ndim").cast<int>() < 1 || a.attr("size").cast<Py_ssize_t>() < 1)
             wrongArgument(PyExc_ValueError, where, n, "an array of at least one value", v);
@@ -225,6 +224,14 @@ void waterfallReDraw(Call& c, handle self) {
 }
 
 }  // namespace
+
+WaterfallData waterfallData(const std::string& where, handle tt, handle ff, handle Z) {
+    return {args::gapsAsNaN(where, "tt", tt), args::gapsAsNaN(where, "ff", ff), args::gapsAsNaN(where, "Z", Z)};
+}
+
+WaterfallData waterfallData(const std::string& where, handle self) {
+    return waterfallData(where, self.attr("tt"), self.attr("ff"), self.attr("Z"));
+}
 
 ClassDef& waterfall(ClassDef& k, Names names) {
     return defineAll(
