@@ -23,15 +23,32 @@ long lastEqual(py::handle items, py::handle text) {
 
 bool inRange(py::handle i, py::handle n) { return vx::le(py::int_(0), i) && vx::lt(i, n); }
 
-void checkIndex(py::handle i, py::handle n, const char* who) {
-    bool in = false;
-    try {
-        in = inRange(i, n);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_TypeError)) throw;
-        vx::wrongArgument(PyExc_TypeError, who, "v", "an index (a number)", i);
-    }
-    if (!in) vx::raise(PyExc_IndexError, std::string(who) + ": index out of range");
+namespace {
+
+py::int_ wholeIndex(py::handle v, const std::string& who) {
+    PyObject* i = PyNumber_Index(v.ptr());
+    if (i) return py::reinterpret_steal<py::int_>(i);
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    vx::wrongArgument(PyExc_TypeError, who, "v", "an index (a whole number)", v);
+}
+
+void needInRange(py::handle self, const py::int_& i, const std::string& who) {
+    if (!inRange(i, self.attr("M"))) vx::raise(PyExc_IndexError, who + ": index out of range");
+}
+
+}  // namespace
+
+py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
+    py::int_ i = wholeIndex(v, who);
+    needInRange(self, i, who);
+    return i;
+}
+
+py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v) {
+    py::int_ i = wholeIndex(v, c.qualname());
+    if (vx::pendingCalls(self, "updateItems") == 0) needInRange(self, i, c.qualname());
+    return py::bool_(true);
 }
 
 py::object at(py::handle self, const char* list, py::handle i) { return self.attr(list)[i]; }
