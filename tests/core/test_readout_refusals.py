@@ -1,8 +1,8 @@
 """The values of a readout or a simple control's setter are checked on the
-calling thread: a worker gets its own refusal as an exception, and a refused (or no-op) call never takes the
-place of the good call pending before it.  The worker's `st` is set, so its
-calls queue without waiting while no loop runs.  Each case runs in a child
-process."""
+calling thread: a worker gets its own refusal as an exception, and a
+refused (or no-op) call never takes the place of the good call pending
+before it.  The worker's `st` is set, so its calls queue without waiting
+while no loop runs.  Each case runs in a child process."""
 import textwrap
 
 import pytest
