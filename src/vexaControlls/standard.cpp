@@ -25,29 +25,37 @@ bool inRange(py::handle i, py::handle n) { return vx::le(py::int_(0), i) && vx::
 
 namespace {
 
-py::int_ wholeIndex(py::handle v, const std::string& who) {
-    PyObject* i = PyNumber_Index(v.ptr());
-    if (i) return py::reinterpret_steal<py::int_>(i);
-    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
-    PyErr_Clear();
+[[noreturn]] void noIndex(py::handle v, const std::string& who) {
     vx::wrongArgument(PyExc_TypeError, who, "v", "an index (a whole number)", v);
 }
 
-void needInRange(py::handle self, const py::int_& i, const std::string& who) {
-    if (!inRange(i, self.attr("M"))) vx::raise(PyExc_IndexError, who + ": index out of range");
+// 0 <= v < M as Python compares; TypeError naming who when v compares with
+// no number.
+bool compared(py::handle self, py::handle v, const std::string& who) {
+    try {
+        return inRange(v, self.attr("M"));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        noIndex(v, who);
+    }
 }
 
 }  // namespace
 
 py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
-    py::int_ i = wholeIndex(v, who);
-    needInRange(self, i, who);
-    return i;
+    if (!compared(self, v, who)) vx::raise(PyExc_IndexError, who + ": index out of range");
+    PyObject* i = PyNumber_Index(v.ptr());
+    if (i) return py::reinterpret_steal<py::int_>(i);
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    noIndex(v, who);
 }
 
 py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v) {
-    py::int_ i = wholeIndex(v, c.qualname());
-    if (vx::pendingCalls(self, "updateItems") == 0) needInRange(self, i, c.qualname());
+    if (vx::pendingCalls(self, "updateItems") == 0)
+        itemIndex(self, v, c.qualname());
+    else
+        compared(self, v, c.qualname());  // the range and the whole number wait for the new items
     return py::bool_(true);
 }
 
