@@ -30,13 +30,6 @@ void setLabel(handle self, handle v) {
 
 void setValueSingle(handle self, handle v) { setLabel(self, vx::pyStr(v)); }
 
-// str(v) on the calling thread: a value with no text form (its __str__
-// fails) never takes a pending text's place.
-py::object checkText(handle, handle v) {
-    vx::pyStr(v);
-    return py::bool_(true);
-}
-
 // float(data) for a text of ASCII digits only, else -1.
 py::object getValueSingle(handle self) {
     py::object d = self.attr("data");
@@ -67,7 +60,6 @@ VX_DEFINE(vexaQTControlls, QvLabel) {
               vx::P("fSize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueString", setLabel, {"self", vx::P("v").text()}, vx::SHOW)
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
-        .check("setValueSingle", checkText)
         .def("getValueSingle", getValueSingle, {"self"})
         .def("getValueString", getData, {"self"})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)

@@ -57,8 +57,6 @@ SETTERS = [
     ("tk", "qv.QvColorBar(win, 0, 0, 20, 100, 'jet')", "changeMap", "'gray'", "'nosuch'", "KeyError", "c.cc", "gray"),
     ("tk", "qv.QvKnob(win, 0, 0, 100, 100)", "setValueSingle", "60", "1e308", "ValueError", "c.v", "60"),
     ("qt", "qv.QvLamp(win, 0, 0, 40, 40)", "setValueSingle", "1", "np.array([1, 2])", "ValueError", "c.v", "1"),
-    ("qt", "qv.QvLabel(win, 0, 0, 100, 30)", "setValueSingle", "60", "type('NoText', (), {'__str__': lambda s: 5})()",
-     "TypeError", "c.ax.text()", "60"),
     ("qt", "qv.QvComboBox(win, 0, 0, 100, 30)", "setValueSingle", "2", "1e12", "OverflowError",
      "c.ax.currentIndex()", "2"),
     ("qt", "qv.QvListBox(win, 0, 0, 100, 100)", "setValueSingle", "2", "1e12", "OverflowError",
