@@ -195,8 +195,8 @@ class Section {
     void unschedule(Toolkit tk);
 
     // Calls not yet run that no worker waits before (of every control when
-    // self is null).
-    size_t pendingCalls(PyObject* self) const;
+    // self is null; of every method when method is null).
+    size_t pendingCalls(PyObject* self, const char* method = nullptr) const;
     // tk's calls not yet run or dropped, and their bytes.
     Tally tally(Toolkit tk) const;
 

@@ -200,9 +200,9 @@ void wakeHandOverWaiters() {
     w.cv.notify_all();
 }
 
-size_t pendingCalls(py::handle self) {
+size_t pendingCalls(py::handle self, const char* method) {
     Section sec;
-    return sec.pendingCalls(self.ptr());
+    return sec.pendingCalls(self.ptr(), method);
 }
 
 std::pair<size_t, size_t> pendingTally(Toolkit tk) {

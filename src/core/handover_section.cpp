@@ -366,11 +366,11 @@ bool Section::askRound(Toolkit tk) {
 
 void Section::unschedule(Toolkit tk) { s.scheduled[tk] = false; }
 
-size_t Section::pendingCalls(PyObject* self) const {
+size_t Section::pendingCalls(PyObject* self, const char* method) const {
     size_t n = 0;
     auto count = [&](PyObject* of, const Calls& calls) {
         if (!self || of == self)
-            for (const Pending& p : calls) n += p.held ? 0 : 1;
+            for (const Pending& p : calls) n += p.held || (method && p.method != method) ? 0 : 1;
     };
     for (auto& q : s.queues) count(q.first, q.second.calls);
     for (auto& round : s.round)

@@ -17,4 +17,12 @@ py::object hex2rgb(py::handle txt);
 bool isNumber(py::handle txt);
 py::object rgb(py::handle r, py::handle g, py::handle b);
 
+// The state a lamp lights for v: 0, 1 or 2 compared as numbers (1.0 is 1),
+// -1 for any other value.  A value with no truth in == (an array of several
+// numbers) raises its own error.  checkLampState: the same as the check of
+// a setter taking v (ClassDef::check), so a refused state never takes a
+// pending one's place.
+int lampState(py::handle v);
+py::object checkLampState(py::handle self, py::handle v);
+
 }  // namespace vx

@@ -25,6 +25,13 @@ py::list colours(const vx::Call& c, handle C, handle N) {
     return out;
 }
 
+// What colours refuses, on the calling thread (ClassDef::check): an unknown
+// map name or a count range() refuses never takes a pending map's place.
+void needMap(const vx::Call& c, handle C, handle N) {
+    py::object cmap = c.g("mpl").attr("colormaps")[C];  // an accessor looks up only when read
+    vx::builtin("range")(N);
+}
+
 void deleteLines(handle canvas, const py::list& ids) {
     for (handle id : ids) canvas.attr("delete")(id);
 }
@@ -100,6 +107,16 @@ void changeMap(vx::Call& c, handle self, handle cc) {
     self.attr("cc") = cc;
 }
 
+py::object checkMap(vx::Call& c, handle self, handle cc) {
+    needMap(c, cc, self.attr("h"));
+    return py::bool_(true);
+}
+
+py::object checkRedraw(vx::Call& c, handle self, handle, handle, handle, handle h) {
+    needMap(c, self.attr("cc"), h);
+    return py::bool_(true);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvColorBar) {
@@ -109,6 +126,8 @@ VX_DEFINE(vexaControlls, QvColorBar) {
         .def("getColorMap", getColorMap, {"self", vx::P("C").any(), vx::P("N").number()})
         .def("drawColorRect", drawColorRect, {"self", "x0", "y0", "w", "h", vx::P("cc").any()})
         .def("reDraw", reDraw, {"self", "x0", "y0", "w", "h"}, vx::SHOW)
+        .check("reDraw", checkRedraw)
         .def("changeMap", changeMap, {"self", vx::P("cc").any()}, vx::SHOW)
+        .check("changeMap", checkMap)
         .make();
 }

@@ -38,9 +38,8 @@ void setInner(handle self, handle event) {
 
 py::object getValueSingle(handle self) { return self.attr("v"); }
 
-void setValueSingle(handle self, handle v) {
-    vx::tkcontrols::checkIndex(v, self.attr("M"), "QvComboBox.setValueSingle");
-    self.attr("ax").attr("current")(v);
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    self.attr("ax").attr("current")(vx::tkcontrols::itemIndex(self, v, c.qualname()));
     self.attr("v") = v;
 }
 
@@ -76,6 +75,7 @@ VX_DEFINE(vexaControlls, QvComboBox) {
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", vx::tkcontrols::checkItemIndex)
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("getValueString", getValueString, {"self"})
         .def("updateItems", updateItems, {"self", vx::P("txt").text()}, vx::SHOW)

@@ -197,6 +197,7 @@ VX_DEFINE(vexaControlls, QvGauge) {
         .def("back2", back2, {"self"})
         .def("drawPin", drawPin, {"self", vx::P("v").number()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", vx::instrument::checkDrawable<needleAngle>)
         .def("getValueSingle", vx::instrument::value, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

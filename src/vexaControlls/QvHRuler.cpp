@@ -77,5 +77,6 @@ void resize(handle self, handle rx, handle ry) { vx::instrument::redraw(kFace, s
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvHRuler) {
-    vx::instrument::defineRuler(m, "QvHRuler", "#eeeeee", init, drawBar, setValueSingle, resize);
+    vx::instrument::defineRuler(m, "QvHRuler", "#eeeeee", init, drawBar, setValueSingle,
+                                vx::instrument::checkDrawable<tipX>, resize);
 }

@@ -188,10 +188,20 @@ void mouseMove(handle self, handle event) {
 
 void mouseDown(handle self, handle) { self.attr("st") = 1; }
 
+// The angle of v, refused before anything is stored (on the calling thread
+// too: a refused value never takes a pending value's place).
+py::object angleOfValue(const vx::Call& c, handle self, handle v) {
+    return vx::needNumber(c.qualname(), "v", v,
+                          [&] { return angleOf(self, v, self.attr("vmin"), self.attr("vmax"), c.qualname(), "v"); });
+}
+
+py::object checkValue(vx::Call& c, handle self, handle v) {
+    angleOfValue(c, self, v);
+    return py::bool_(true);
+}
+
 void setValueSingle(vx::Call& c, handle self, handle v) {
-    py::object Ax = vx::needNumber(c.qualname(), "v", v, [&] {
-        return angleOf(self, v, self.attr("vmin"), self.attr("vmax"), c.qualname(), "v");
-    });
+    py::object Ax = angleOfValue(c, self, v);
     self.attr("v") = v;
     self.attr("drawButton")(Ax);
 }
@@ -227,6 +237,7 @@ vx::ClassDef& operations(vx::ClassDef& d) {
         .def("mouseDown", mouseDown, {"self", "event"})
         .def("mouseUp", vx::instrument::release, {"self", "event"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", checkValue)
         .def("getValueSingle", vx::instrument::value, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"});
 }

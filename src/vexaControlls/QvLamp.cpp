@@ -16,18 +16,16 @@ void drawOval(handle self, handle fill, handle outline) {
 }
 
 py::object drawLamp(handle self, handle v) {
+    int state = vx::lampState(v);
     self.attr("ax").attr("delete")(self.attr("L"));
     const char* fills[] = {"cb", "cb1", "cb2"};
-    for (int k = 0; k < 3; ++k)
-        if (vx::eq(v, py::int_(k))) {
-            drawOval(self, self.attr(fills[k]), self.attr("cf"));
-            break;
-        }
+    if (state >= 0) drawOval(self, self.attr(fills[state]), self.attr("cf"));
     return vx::none();
 }
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
                 handle cb2, handle cf, handle lw, handle val, handle rx, handle ry) {
+    vx::lampState(val);  // refused before the canvas is made
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("w0") = k.g.w;
     self.attr("h0") = k.g.h;
@@ -99,7 +97,9 @@ VX_DEFINE(vexaControlls, QvLamp) {
               {"rx", 1},
               {"ry", 1}})
         .def("drawLamp", drawLamp, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("drawLamp", vx::checkLampState)
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", vx::checkLampState)
         .def("setValueColor", setValueColor, {"self", "cb", "cf"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -51,11 +51,11 @@ void setInner(handle self, handle) {
 
 py::object getValueSingle(handle self) { return self.attr("v"); }
 
-void setValueSingle(handle self, handle v) {
-    vx::tkcontrols::checkIndex(v, self.attr("M"), "QvListBox.setValueSingle");
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    py::int_ i = vx::tkcontrols::itemIndex(self, v, c.qualname());
     self.attr("v") = v;
     self.attr("ax").attr("selection_clear")(0, "last"_a = self.attr("M"));
-    self.attr("ax").attr("select_set")(v);
+    self.attr("ax").attr("select_set")(i);
 }
 
 py::object getValueString(handle self) { return vx::tkcontrols::at(self, "l1", self.attr("v")); }
@@ -95,6 +95,7 @@ VX_DEFINE(vexaControlls, QvListBox) {
         .def("setInner", setInner, {"self", "event"})
         .def("getValueSingle", getValueSingle, {"self"})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", vx::tkcontrols::checkItemIndex)
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})

@@ -98,5 +98,6 @@ void resize(handle self, handle rx, handle ry) { vx::instrument::redraw(kFace, s
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvRuler) {
-    vx::instrument::defineRuler(m, "QvRuler", "#ffffff", init, drawBar, setValueSingle, resize);
+    vx::instrument::defineRuler(m, "QvRuler", "#ffffff", init, drawBar, setValueSingle,
+                                vx::instrument::checkDrawable<barHeight>, resize);
 }

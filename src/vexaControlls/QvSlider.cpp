@@ -169,6 +169,7 @@ struct Slider {
             .def("mouseDown", mouseDown, {"self", "event"})
             .def("mouseUp", vx::instrument::release, {"self", "event"})
             .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+            .check("setValueSingle", vx::instrument::checkDrawable<check>)
             .def("getValueSingle", vx::instrument::value, {"self"})
             .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
             .def("resize", resize, {"self", "rx", "ry"})

@@ -94,13 +94,26 @@ inline py::object value(py::handle self) { return self.attr("v"); }
 // empty range, a text), before anything is stored or deleted.
 using Check = double (*)(py::handle self, py::handle v);
 
-// setValueSingle: checked, stored, then drawn by the operation named draw.  A
-// value that is no number fails with a message naming the control.
-inline void show(py::handle self, py::handle v, Check check, const char* draw) {
+// check(self, v); a value that is no number fails with a message naming the
+// control's setValueSingle.
+inline void needDrawable(py::handle self, py::handle v, Check check) {
     std::string where = py::str(py::type::handle_of(self).attr("__name__")).cast<std::string>() + ".setValueSingle";
     vx::needNumber(where, "v", v, [&] { check(self, v); });
+}
+
+// setValueSingle: checked, stored, then drawn by the operation named draw.
+inline void show(py::handle self, py::handle v, Check check, const char* draw) {
+    needDrawable(self, v, check);
     self.attr("v") = v;
     self.attr(draw)(v);
+}
+
+// The same check on the calling thread (ClassDef::check): a value that
+// cannot be drawn never takes a pending value's place.
+template <Check F>
+py::object checkDrawable(py::handle self, py::handle v) {
+    needDrawable(self, v, F);
+    return py::bool_(true);
 }
 
 // int((length - 30) / 5): the major step of a ruler's scale.
@@ -151,7 +164,8 @@ inline void redraw(const Face& f, py::handle self, py::handle rx, py::handle ry)
 // The class of a ruler: both take the same parameters, only the background
 // default differs.
 template <class Init, class Draw, class Set, class Resize>
-void defineRuler(vx::Module& m, const char* name, const char* cb, Init init, Draw drawBar, Set set, Resize resize) {
+void defineRuler(vx::Module& m, const char* name, const char* cb, Init init, Draw drawBar, Set set,
+                 py::object (*check)(py::handle, py::handle), Resize resize) {
     m.cls(name)
         .def("__init__", init,
              {"self",
@@ -174,6 +188,7 @@ void defineRuler(vx::Module& m, const char* name, const char* cb, Init init, Dra
               {"ry", 1}})
         .def("drawBar", drawBar, {"self", vx::P("v").number()})
         .def("setValueSingle", set, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", check)
         .def("getValueSingle", value, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

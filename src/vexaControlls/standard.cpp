@@ -23,15 +23,40 @@ long lastEqual(py::handle items, py::handle text) {
 
 bool inRange(py::handle i, py::handle n) { return vx::le(py::int_(0), i) && vx::lt(i, n); }
 
-void checkIndex(py::handle i, py::handle n, const char* who) {
-    bool in = false;
+namespace {
+
+[[noreturn]] void noIndex(py::handle v, const std::string& who) {
+    vx::wrongArgument(PyExc_TypeError, who, "v", "an index (a whole number)", v);
+}
+
+// 0 <= v < M as Python compares; TypeError naming who when v compares with
+// no number.
+bool compared(py::handle self, py::handle v, const std::string& who) {
     try {
-        in = inRange(i, n);
+        return inRange(v, self.attr("M"));
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_TypeError)) throw;
-        vx::wrongArgument(PyExc_TypeError, who, "v", "an index (a number)", i);
+        noIndex(v, who);
     }
-    if (!in) vx::raise(PyExc_IndexError, std::string(who) + ": index out of range");
+}
+
+}  // namespace
+
+py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
+    if (!compared(self, v, who)) vx::raise(PyExc_IndexError, who + ": index out of range");
+    PyObject* i = PyNumber_Index(v.ptr());
+    if (i) return py::reinterpret_steal<py::int_>(i);
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    noIndex(v, who);
+}
+
+py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v) {
+    if (vx::pendingCalls(self, "updateItems") == 0)
+        itemIndex(self, v, c.qualname());
+    else
+        compared(self, v, c.qualname());  // the range and the whole number wait for the new items
+    return py::bool_(true);
 }
 
 py::object at(py::handle self, const char* list, py::handle i) { return self.attr(list)[i]; }

@@ -12,8 +12,16 @@ using vx::boundedItems;
 py::list keepItems(py::handle self, const py::list& l1);
 // Position of the last item equal to text, 0 when none is.
 long lastEqual(py::handle items, py::handle text);
-// Raises IndexError unless 0 <= i < n (Python comparisons).
-void checkIndex(py::handle i, py::handle n, const char* who);
+// v as the index of one of self's M items, as the Tk widgets take one:
+// IndexError unless 0 <= v < M (Python comparisons; TypeError naming who
+// for a v no number compares with), then operator.index(v) (ints, bools,
+// numpy integers; no float, which the widgets refuse even as 1.0), else
+// TypeError naming who.
+py::int_ itemIndex(py::handle self, py::handle v, const std::string& who);
+// The same on the calling thread (ClassDef::check), before the hand-over.
+// While an updateItems of self is pending only the comparison is checked:
+// the rest waits for the body, which runs after it, on its items.
+py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v);
 // 0 <= i < n
 bool inRange(py::handle i, py::handle n);
 // i-th entry of a list attribute

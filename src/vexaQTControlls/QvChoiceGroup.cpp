@@ -83,9 +83,20 @@ void onChanged(handle self, handle v) {
     vx::fire(self, "callBack", [&] { return valueText(self); });
 }
 
+// The button of index v (the buttons are made once, with the control).
+int buttonIndex(const vx::Call& c, handle self, handle v) {
+    return vx::qtcontrols::nearestIndex(c.qualname(), "v", v, static_cast<long>(py::len(self.attr("ax"))));
+}
+
+// On the calling thread: an index no button has never takes a pending one's
+// place.
+py::object checkIndex(vx::Call& c, handle self, handle v) {
+    buttonIndex(c, self, v);
+    return py::bool_(true);
+}
+
 void setValueSingle(vx::Call& c, handle self, handle v) {
-    py::object ax = self.attr("ax");
-    py::object b = ax[py::int_(vx::qtcontrols::nearestIndex(c.qualname(), "v", v, static_cast<long>(py::len(ax))))];
+    py::object b = self.attr("ax")[py::int_(buttonIndex(c, self, v))];
     self.attr("value") = v;
     b.attr("setChecked")(true);
 }
@@ -112,6 +123,7 @@ void define(vx::Module& m) {
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", checkIndex)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("getValueString", valueText, {"self"})
         .def("onChanged", onChanged, {"self", vx::P("v").any()})

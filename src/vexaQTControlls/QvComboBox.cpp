@@ -36,6 +36,13 @@ void selectionChange(handle self, handle v) {
     vx::fire(self, "callBack", [&] { return py::object(self.attr("ax").attr("currentText")()); });
 }
 
+// On the calling thread: a value beyond Qt's int never takes a pending
+// index's place.
+py::object checkIndex(vx::Call& c, handle, handle v) {
+    vx::qtcontrols::nearestIndex(c.qualname(), "v", v);
+    return py::bool_(true);
+}
+
 void setValueSingle(vx::Call& c, handle self, handle v) {
     int i = vx::qtcontrols::nearestIndex(c.qualname(), "v", v);
     self.attr("value") = v;
@@ -56,6 +63,7 @@ VX_DEFINE(vexaQTControlls, QvComboBox) {
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", checkIndex)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("value"); }, {"self"})
         .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("getValueString", [](handle self) -> py::object { return self.attr("ax").attr("currentText")(); },

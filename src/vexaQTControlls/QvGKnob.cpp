@@ -58,14 +58,20 @@ void paintEvent(vx::Call& c, handle self, handle event) {
 }
 
 // As on Tk: a value whose dot angle is no finite number is refused before it
-// is stored.
-void setValueSingle(vx::Call& c, handle self, handle v) {
+// is stored, and on the calling thread, where it never takes a pending
+// value's place (the scale is set once, with the control).
+py::object checkAngle(vx::Call& c, handle self, handle v) {
     double d, lo, hi;
     if (vx::meters::span(v, self.attr("vmin"), self.attr("vmax"), d, lo, hi) &&
         !std::isfinite(270 * (d - lo) / (hi - lo)))
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": v " + std::string(vx::pyStr(v)) + " gives no pointer angle on the scale " +
                       std::string(vx::pyStr(self.attr("vmin"))) + " .. " + std::string(vx::pyStr(self.attr("vmax"))));
+    return py::bool_(true);
+}
+
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    checkAngle(c, self, v);
     vx::meters::setValueRepaint(self, v);
 }
 
@@ -103,6 +109,7 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
               vx::P("mhigh", 100).number(), vx::P("val", 10).number(), vx::P("fsize", 12).any(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", checkAngle)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
         .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)

@@ -29,6 +29,7 @@ VX_DEFINE(vexaQTControlls, QvKnob) {
               vx::P("txt", "").any(), vx::P("mlow", 0).number(), vx::P("mhigh", 100).number(),
               vx::P("val", 10).number(), vx::P("fsize", 0).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", vx::qtcontrols::checkPosition)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)

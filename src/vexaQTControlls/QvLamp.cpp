@@ -1,5 +1,6 @@
 // QvLamp: a painted round lamp in the colour of its state 0, 1 or 2; any
 // other state shows nothing.
+#include "../shared/shared.h"
 #include "controlOps.h"
 #include "paintedMeters.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle, handle cb, handle cb1,
           handle cb2, handle cf, handle lw, handle val, handle rx, handle ry) {
+    vx::lampState(val);
     vx::qt::Control::paintedSquare(c, self, parent, x0, y0, w, rx, ry);
     self.attr("cb") = cb;
     self.attr("cb1") = cb1;
@@ -21,11 +23,9 @@ void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle 
 void paintEvent(vx::Call& c, handle self, handle event) {
     vx::meters::Paint pt(c, self, event);
     pt.pen(self.attr("cf"), self.attr("lw"));
-    py::object v = self.attr("v");
     static const char* const fills[3] = {"cb", "cb1", "cb2"};
-    int state = 0;
-    while (state < 3 && !vx::eq(v, py::int_(state))) ++state;
-    if (state == 3) return;
+    int state = vx::lampState(self.attr("v"));
+    if (state < 0) return;
     pt.brush(self.attr(fills[state]));
     pt.p.attr("drawEllipse")(5, 5, pt.W - 10, pt.H - 10);
 }
@@ -42,6 +42,7 @@ VX_DEFINE(vexaQTControlls, QvLamp) {
               vx::P("ry", 1).number()})
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .def("setValueSingle", vx::meters::setValueRepaint, {"self", vx::P("v").any()}, vx::SHOW)
+        .check("setValueSingle", vx::checkLampState)
         .def("resize", vx::meters::resizeSquare, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

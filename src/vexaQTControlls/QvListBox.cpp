@@ -38,6 +38,17 @@ py::object rowText(handle ax, handle v) {
     return item.attr("text")();
 }
 
+// Any row of Qt's int (one past the rows leaves none current); beyond it
+// OverflowError, checked on the calling thread too.
+void setValueSingle(vx::Call& c, handle self, handle v) {
+    self.attr("ax").attr("setCurrentRow")(vx::qtcontrols::nearestIndex(c.qualname(), "v", v));
+}
+
+py::object checkRow(vx::Call& c, handle, handle v) {
+    vx::qtcontrols::nearestIndex(c.qualname(), "v", v);
+    return py::bool_(true);
+}
+
 void onChanged(handle self, handle) {
     py::object ax = self.attr("ax");
     py::object v = ax.attr("currentRow")();
@@ -59,10 +70,8 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
         .def("onChanged", onChanged, {"self", vx::P("item").any()}, vx::GUARD)
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("addCallBackString", vx::qtcontrols::addCallBack, {"self", vx::P("fun").any()})
-        .def(
-            "setValueSingle",
-            [](handle self, handle v) { self.attr("ax").attr("setCurrentRow")(vx::qt::nearestInt(v)); },
-            {"self", vx::P("v").number()}, vx::SHOW)
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", checkRow)
         .def("getValueSingle", [](handle self) -> py::object { return self.attr("ax").attr("currentRow")(); }, {"self"})
         .def("getValueString",
              [](handle self) {

@@ -46,7 +46,24 @@ py::object css(handle self) {
         {{"#xx", self.attr("cb1")}, {"#yy", self.attr("cb2")}, {"#zz", self.attr("cf")}});
 }
 
-void setPage(handle self, handle k) { self.attr("axx").attr("setCurrentIndex")(vx::qt::nearestInt(k)); }
+// Any index of Qt's int (one no page has shows none); beyond it
+// OverflowError, checked on the calling thread too.
+void setPage(vx::Call& c, handle self, handle k) {
+    self.attr("axx").attr("setCurrentIndex")(vx::qtcontrols::nearestIndex(c.qualname(), "k", k));
+}
+
+py::object checkPage(vx::Call& c, handle, handle k) {
+    vx::qtcontrols::nearestIndex(c.qualname(), "k", k);
+    return py::bool_(true);
+}
+
+// The page k as the list win takes an index (its pages are made once).
+py::object page(handle self, handle k) { return self.attr("win")[k]; }
+
+py::object checkPageSheet(handle self, handle k, handle) {
+    page(self, k);
+    return py::bool_(true);
+}
 
 }  // namespace
 
@@ -63,11 +80,13 @@ VX_DEFINE(vexaQTControlls, QvNoteBook) {
             "setStyleSheetTab", [](handle self, handle txt) { self.attr("axx").attr("setStyleSheet")(txt); },
             {"self", vx::P("txt").text()}, vx::SHOW)
         .def(
-            "setStyleSheetPage",
-            [](handle self, handle k, handle txt) { self.attr("win")[k].attr("setStyleSheet")(txt); },
+            "setStyleSheetPage", [](handle self, handle k, handle txt) { page(self, k).attr("setStyleSheet")(txt); },
             {"self", vx::P("k").number(), vx::P("txt").text()}, vx::SHOW)
+        .check("setStyleSheetPage", checkPageSheet)
         .def("setValueSingle", setPage, {"self", vx::P("k").number()}, vx::SHOW)
+        .check("setValueSingle", checkPage)
         .def("setPage", setPage, {"self", vx::P("k").number()}, vx::SHOW)
+        .check("setPage", checkPage)
         .def(
             "onChanged", [](handle self, handle v) { vx::fire(self, "callBack1", v); }, {"self", vx::P("v").any()},
             vx::GUARD)

@@ -49,15 +49,19 @@ py::object shown(handle self) {
 
 void onChangedV(handle self) { vx::fire(self, "callBack1", shown(self)); }
 
-void setValueV(handle self, handle v) {
-    vx::qtcontrols::setPosition(self, vx::add(vx::sub(self.attr("v2"), v), self.attr("v1")));
-}
+// The position of v on the reflected scale: (mhigh - v) + mlow.
+py::object reflected(handle self, handle v) { return vx::add(vx::sub(self.attr("v2"), v), self.attr("v1")); }
+
+void setValueV(handle self, handle v) { vx::qtcontrols::setPosition(self, reflected(self, v)); }
+
+py::object checkV(handle self, handle v) { return vx::qtcontrols::checkPosition(self, reflected(self, v)); }
 
 using Init = void (*)(vx::Call&, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle, handle,
                       handle, handle, handle);
 
 void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle), void (*set)(handle, handle),
-            py::object (*get)(handle), const char* cssName, py::object (*css)(handle)) {
+            py::object (*check)(handle, handle), py::object (*get)(handle), const char* cssName,
+            py::object (*css)(handle)) {
     m.cls(name)
         .def("__init__", ctor,
              {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
@@ -66,6 +70,7 @@ void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle),
               vx::P("ry", 1).number()})
         .def("onChanged", changed, {"self"}, vx::GUARD)
         .def("setValueSingle", set, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", check)
         .def("getValueSingle", get, {"self"})
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
@@ -77,10 +82,10 @@ void define(vx::Module& m, const char* name, Init ctor, void (*changed)(handle),
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvHScale) {
-    define(m, "QvHScale", init<kH>, vx::qtcontrols::onChanged, vx::qtcontrols::setPosition, vx::qtcontrols::position,
-           "hsliderCss", hCss);
+    define(m, "QvHScale", init<kH>, vx::qtcontrols::onChanged, vx::qtcontrols::setPosition,
+           vx::qtcontrols::checkPosition, vx::qtcontrols::position, "hsliderCss", hCss);
 }
 
 VX_DEFINE(vexaQTControlls, QvVScale) {
-    define(m, "QvVScale", init<kV>, onChangedV, setValueV, shown, "vsliderCss", vCss);
+    define(m, "QvVScale", init<kV>, onChangedV, setValueV, checkV, shown, "vsliderCss", vCss);
 }

@@ -59,6 +59,7 @@ void define(vx::Module& m, const char* name, Init ctor, const char* cssName, py:
               vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", vx::qtcontrols::checkPosition)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)

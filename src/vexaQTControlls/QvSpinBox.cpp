@@ -32,6 +32,7 @@ VX_DEFINE(vexaQTControlls, QvSpinBox) {
               vx::P("fsize", 11).number(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
         .def("setValueSingle", vx::qtcontrols::setPosition, {"self", vx::P("v").number()}, vx::SHOW)
+        .check("setValueSingle", vx::qtcontrols::checkPosition)
         .def("getValueSingle", vx::qtcontrols::position, {"self"})
         .def("addCallBackSingle", vx::qtcontrols::addCallBack1, {"self", vx::P("fun").any()})
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)

@@ -45,7 +45,7 @@ void onChanged(handle self) {
 
 // A value that is no number, or whose nearest int is beyond Qt's int, fails
 // with a message naming the control, before the widget changes.
-void setPosition(handle self, handle v) {
+py::object positionOf(handle self, handle v) {
     std::string where = py::str(py::type::handle_of(self).attr("__name__")).cast<std::string>() + ".setValueSingle";
     py::object pos = vx::needNumber(where, "v", v, [&] { return nearestInt(v); });
     double d = vx::toDouble(pos);
@@ -53,7 +53,14 @@ void setPosition(handle self, handle v) {
         vx::raise(PyExc_OverflowError, where + ": v " + std::string(vx::pyStr(v)) +
                                            " is beyond the whole numbers a Qt widget holds (" +
                                            std::to_string(INT_MIN) + " .. " + std::to_string(INT_MAX) + ")");
-    self.attr("ax").attr("setValue")(pos);
+    return pos;
+}
+
+void setPosition(handle self, handle v) { self.attr("ax").attr("setValue")(positionOf(self, v)); }
+
+py::object checkPosition(handle self, handle v) {
+    positionOf(self, v);
+    return py::bool_(true);
 }
 
 py::object position(handle self) { return self.attr("ax").attr("value")(); }

@@ -29,6 +29,12 @@ void setRangeValue(py::handle ax, py::handle mlow, py::handle mhigh, py::handle 
 void onChanged(py::handle self);
 // ax.setValue(nearest int of v): a change reports through onChanged.
 void setPosition(py::handle self, py::handle v);
+// What setPosition refuses, on the calling thread (ClassDef::check): a value
+// beyond Qt's int never takes a pending position's place.
+py::object checkPosition(py::handle self, py::handle v);
+// The nearest int of v for ax.setValue, refused naming self's setValueSingle:
+// TypeError for no number, OverflowError beyond Qt's int.
+py::object positionOf(py::handle self, py::handle v);
 py::object position(py::handle self);
 
 }  // namespace vx::qtcontrols
