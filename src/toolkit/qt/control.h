@@ -111,7 +111,10 @@ void install(Module& m);
 // Registers the hand-over's hooks of this toolkit (install does it).
 void registerHandOver();
 // Makes the hand-over object in the GUI thread; with no QApplication,
-// RuntimeError.
+// RuntimeError.  Notes the application (noteApplication).
 void prepare();
+// Notes the current application; at exit one noted before and no longer the
+// current one is left to the process's end, not deleted (apps.cpp).
+void noteApplication();
 
 }  // namespace vx::qt

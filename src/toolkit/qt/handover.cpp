@@ -113,6 +113,7 @@ void registerHandOver() {
 void prepare() {
     registerHandOver();
     carrier();
+    noteApplication();
 }
 
 void install(Module& m) {
