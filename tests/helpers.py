@@ -596,3 +596,17 @@ def wave(n, seed=0):
     rng = np.random.default_rng(seed)
     t = np.arange(n) / n
     return t, 0.6 * np.sin(2 * np.pi * 5 * t) + 0.2 * rng.standard_normal(n)
+
+
+def watchdog(seconds):
+    """Code (indented four spaces, to be dedented with the script it starts)
+    that ends a child process with exit code 3 and "HUNG" on stderr once it
+    has run for seconds."""
+    return """
+    import os, sys, threading, time
+    def _watchdog():
+        time.sleep(%d)
+        print("HUNG", file=sys.stderr, flush=True)
+        os._exit(3)
+    threading.Thread(target=_watchdog, daemon=True).start()
+""" % seconds

@@ -224,7 +224,7 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         // a curve a call, setValue2DX through setValue2D
         .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD)
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD)
         .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
         .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},

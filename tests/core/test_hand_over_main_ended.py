@@ -11,16 +11,9 @@ import textwrap
 
 import pytest
 
-from tests.helpers import DEADLINE, HANG, ROOT
+from tests.helpers import DEADLINE, HANG, ROOT, watchdog
 
-WATCHDOG = """
-    import os, sys, threading, time
-    def _watchdog():
-        time.sleep(%d)
-        print("HUNG", file=sys.stderr, flush=True)
-        os._exit(3)
-    threading.Thread(target=_watchdog, daemon=True).start()
-""" % (2 * DEADLINE)
+WATCHDOG = watchdog(2 * DEADLINE)
 
 WINDOW = {
     "tk": """

@@ -48,9 +48,15 @@ FAST = {"QvArrayX": (np.linspace(0, 10000, 64), np.sin(np.arange(64.0)) * 0.4 + 
         "QvMeshFast": (np.linspace(0, 5000, 64), np.linspace(0, 1, 64))}
 
 
-@pytest.mark.parametrize("name", sorted(FAST))
-@pytest.mark.parametrize("kind", ["masked", "None", "float32 big-endian"])
-def test_fast_chart_draws_a_gap_as_nan(qv, qwin, qapp, name, kind):
+# (chart, setter, kind); the waterfall's stepped setter draws at 0, 1, 2 ...
+# as its t, and refuses None in a list, as the fast chart whose reading it
+# shares.
+CASES = [(name, "setValue2D", kind) for name in sorted(FAST) for kind in ("masked", "None", "float32 big-endian")]
+CASES += [("QvWaterFallFast", "setValue2DX", kind) for kind in ("masked", "float32 big-endian")]
+
+
+@pytest.mark.parametrize("name,setter,kind", CASES)
+def test_fast_chart_draws_a_gap_as_nan(qv, qwin, qapp, name, setter, kind):
     """A masked value or None is drawn as the chart draws a NaN given; other
     number kinds as the float64 array."""
     t, x = FAST[name]
@@ -61,8 +67,9 @@ def test_fast_chart_draws_a_gap_as_nan(qv, qwin, qapp, name, kind):
     else:
         given, plain = x.astype(">f4"), x.astype(">f4").astype(float)
     fed, ref = (getattr(qv, name)(qwin, 0, 0, 300, 200) for _ in range(2))
-    fed.setValue2D(t, given)
-    ref.setValue2D(t, plain)
+    step = t if setter == "setValue2D" else 1.0  # FAST's t is 0, 1, 2 ... where it has a step
+    getattr(fed, setter)(step, given)
+    getattr(ref, setter)(step, plain)
     assert _shown(fed, qapp) == _shown(ref, qapp)
     assert _shown(fed, qapp) != _shown(getattr(qv, name)(qwin, 0, 0, 300, 200), qapp)  # something was drawn
 

@@ -12,18 +12,11 @@ import textwrap
 
 import pytest
 
-from tests.helpers import DEADLINE, HANG, ROOT
+from tests.helpers import DEADLINE, HANG, ROOT, watchdog
 
 pytestmark = pytest.mark.skipif(not shutil.which("xvfb-run"), reason="needs xvfb-run")
 
-WATCHDOG = """
-    import os, sys, threading, time
-    def _watchdog():
-        time.sleep(%d)
-        print("HUNG", file=sys.stderr, flush=True)
-        os._exit(3)
-    threading.Thread(target=_watchdog, daemon=True).start()
-""" % DEADLINE
+WATCHDOG = watchdog(DEADLINE)
 
 # An instrument as the tester's: a main window, its combo boxes, closed after
 # a moment, sys.exit(app.exec_()).
