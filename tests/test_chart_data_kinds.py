@@ -121,6 +121,14 @@ def test_drawn_kinds_are_shown_as_plain_matplotlib_shows_them(kit, setter):
             assert ax.get_ylim()[1] < 50, kind
 
 
+def test_the_polar_chart_draws_its_first_data_as_its_setter_does(kit):
+    """The constructor's tarray and rarray take the drawn kinds as setValue2D."""
+    mod, parent, _ = kit
+    for kind, t, x, ref in DRAWN[:1] + DRAWN[2:4]:
+        chart = mod.QvPlotPolar(*ctor_args(mod.QvPlotPolar, parent), tarray=t, rarray=x)
+        assert same(picture(chart.ax), picture(plain("plot", "polar", t, ref))), kind
+
+
 @pytest.mark.parametrize("setter", SETTERS, ids=lambda s: "%s.%s" % s[:2])
 def test_refused_kinds_say_what_to_pass_and_change_nothing(kit, setter):
     name, method, draw, _ = setter

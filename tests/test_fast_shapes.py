@@ -235,3 +235,18 @@ def test_a_worker_gets_its_own_shape_refusal_and_the_good_curve_stays(kit):
     ref = make()
     ref.setValue2D(*PREVIOUS)
     assert picture(p) == picture(ref)
+
+
+def test_a_masked_value_is_a_gap_on_every_road_of_the_data(kit):
+    """setValue2D, setValue2DX and the constructor's curve draw a masked value
+    as they draw a NaN."""
+    make, picture, _ = kit
+    t, x = np.linspace(0.01, 0.99, 40), np.sin(np.linspace(0, 6, 40)) * 0.8
+    hidden = np.arange(40) % 9 == 4
+    masked, nan = np.ma.masked_array(np.where(hidden, 50.0, x), mask=hidden), np.where(hidden, np.nan, x)
+    for road in (lambda p, v: p.setValue2D(t, v), lambda p, v: p.setValue2DX(0.02, v)):
+        a, b = make(), make()
+        road(a, masked)
+        road(b, nan)
+        assert str(picture(a)) == str(picture(b))  # NaN shown alike
+    assert str(picture(make(dx=0.02, yarray=masked))) == str(picture(make(dx=0.02, yarray=nan)))

@@ -193,8 +193,13 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
             py::object ndim = arr.attr("ndim");
             if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
-            // a scalar (numpy.asarray's 0-d array) reaches the body as it was given
-            return a == o || PyLong_AsLong(ndim.ptr()) == 0 ? py::object() : arr;
+            // a scalar (numpy.asarray's 0-d array) reaches the body as it was
+            // given, and so does a masked array: its mask is the data's gaps
+            if (a == o || PyLong_AsLong(ndim.ptr()) == 0) return py::object();
+            if (PyList_Check(o) || PyTuple_Check(o)) return arr;
+            int isMasked = PyObject_IsInstance(o, import("numpy.ma").attr("MaskedArray").ptr());
+            if (isMasked < 0) throw py::error_already_set();
+            return isMasked ? py::object() : arr;
         }
         default: return py::object();
     }
