@@ -25,6 +25,8 @@ def patched(self, n=0):
         g["mButton3"].ax.event_generate("<ButtonRelease-1>", x=5, y=5)
         print("black", g["mLabel1"].getValueString())
         g["mComboBox1"].setValueSingle(3)
+        self.focus_force()
+    def key():
         self.event_generate("<Key>", keysym="k")             # C one octave up, square tone
         print("key", g["mLabel1"].getValueString(), len(g["mPlot1"].x))
     def size():
@@ -36,6 +38,7 @@ def patched(self, n=0):
     shown = lambda: self.winfo_viewable() and g["mHBGroup1"].ax[5].winfo_viewable() and g["mButton3"].ax.winfo_viewable()
     run_steps(self.after, [
         (shown, keys),  # events reach a widget once it is on screen
+        (lambda: self.focus_get() is not None, key),  # a key reaches the window that has the focus
         (lambda: True, lambda: self.geometry("1000x600")),
         (lambda: (g["mWidSize"].wNew, g["mWidSize"].hNew) == (1000, 600) and g["mHBGroup1"].ax[0].winfo_width() > 105,
          size),

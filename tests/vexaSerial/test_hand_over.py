@@ -7,7 +7,7 @@ import time
 import numpy as np
 import pytest
 
-from tests.helpers import pump, qpump
+from tests.helpers import DEADLINE, pump, qpump
 
 from .board import Board
 
@@ -38,9 +38,10 @@ class UniformBlocks(Board):
 
 def feed_chart(ser, chart, pass_, seconds=2.5):
     """Runs the board into chart.setValue2DX from the poll thread while the
-    GUI thread is busy 40 ms between short passes of its loop.  Returns the
-    blocks the callback got (their distinct values) and the frames the chart
-    was given on the GUI thread."""
+    GUI thread is busy 40 ms between short passes of its loop, for at least
+    seconds and until it has ten blocks and five frames (or DEADLINE).
+    Returns the blocks the callback got (their distinct values) and the
+    frames the chart was given on the GUI thread."""
     board = UniformBlocks()
     d = ser.QvArduino(10, N)
     given, frames = [], []
@@ -60,8 +61,11 @@ def feed_chart(ser, chart, pass_, seconds=2.5):
     try:
         d.openCOM(board.path, 115200)
         d.ADCMD("ada,2,1000,%d\n" % N)
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        # at least `seconds`, then until check() has enough to judge (a slow
+        # machine gives fewer frames a second)
+        start = time.monotonic()
+        while time.monotonic() < start + seconds or (len(given) < 10 or len(frames) < 5) and \
+                time.monotonic() < start + DEADLINE:
             pass_()
             time.sleep(0.04)
     finally:
