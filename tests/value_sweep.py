@@ -726,3 +726,24 @@ def verdict(new, known_reasons):
     assert not new, "\n".join(new)
     if known_reasons:
         pytest.xfail("; ".join(known_reasons))
+
+
+# The X setters of the line charts take one value (of these kinds) as the
+# one-sample list; an int x is left out (no length on Tk, no data on Qt).
+X_CHARTS = ["QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog"]
+ONE_VALUE = [3.0, np.float64(3.0), np.float32(3.0), np.float16(3.0), np.array(3.0)]
+
+
+def x_setters_take_one_value(C, parent):
+    """Each X setter of chart class C, given one value of every ONE_VALUE
+    kind, draws what it draws for [3.0]."""
+    for setter in ("setValue2DX", "addValue2DX", "setValue2DXFast", "addValue2DX1"):
+        if not hasattr(C, setter):
+            continue
+        more = ("r",) if setter == "addValue2DX1" else ()  # its colour
+        ref = make(C, parent)
+        getattr(ref, setter)(0.5, [3.0], *more)
+        for v in ONE_VALUE:
+            obj = make(C, parent)
+            getattr(obj, setter)(0.5, v, *more)
+            assert mpl_look(obj.ax) == mpl_look(ref.ax), (setter, v)

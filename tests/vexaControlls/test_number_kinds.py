@@ -5,25 +5,11 @@ import numpy as np
 import pytest
 
 import vexa.vexaControlls as qv
-from tests.protocol_cases import make
-from tests.value_sweep import mpl_look
+from tests.value_sweep import X_CHARTS, x_setters_take_one_value
 
-ONE_VALUE = [3.0, np.float64(3.0), np.float32(3.0), np.float16(3.0), np.array(3.0)]  # an int x has no length
-
-
-@pytest.mark.parametrize("cls", ["QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog"])
+@pytest.mark.parametrize("cls", X_CHARTS)
 def test_x_setters_take_one_value_as_one_sample(win, cls):
-    C = getattr(qv, cls)
-    for setter in ("setValue2DX", "addValue2DX", "setValue2DXFast", "addValue2DX1"):
-        if not hasattr(C, setter):
-            continue
-        more = ("r",) if setter == "addValue2DX1" else ()  # its colour
-        ref = make(C, win)
-        getattr(ref, setter)(0.5, [3.0], *more)
-        for v in ONE_VALUE:
-            obj = make(C, win)
-            getattr(obj, setter)(0.5, v, *more)
-            assert mpl_look(obj.ax) == mpl_look(ref.ax), (setter, v)
+    x_setters_take_one_value(getattr(qv, cls), win)
 
 
 @pytest.mark.parametrize("kind", [np.float32, np.float16, np.longdouble, np.array, np.float64])

@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 from tests.protocol_cases import make
-from tests.value_sweep import qt_picture
+from tests.value_sweep import X_CHARTS, qt_picture, x_setters_take_one_value
 
 KINDS = {
     "float32": np.float32, "float16": np.float16, "longdouble": np.longdouble, "float64": np.float64,
@@ -75,22 +75,7 @@ def test_lcd_and_progress_take_floats_and_store_nothing_they_refuse(qv, qwin):
     assert (p.getValueSingle(), p.value) == (45, 45.0)
 
 
-ONE_VALUE = [3.0, np.float64(3.0), np.float32(3.0), np.float16(3.0), np.array(3.0)]  # an int x is a no-op
-
-
-@pytest.mark.parametrize("cls", ["QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog"])
+@pytest.mark.parametrize("cls", X_CHARTS)
 def test_x_setters_take_one_value_as_one_sample(qv, qwin, cls):
-    from tests.value_sweep import mpl_look
-
-    C = getattr(qv, cls)
-    for setter in ("setValue2DX", "addValue2DX", "setValue2DXFast", "addValue2DX1"):
-        if not hasattr(C, setter):
-            continue
-        more = ("r",) if setter == "addValue2DX1" else ()  # its colour
-        ref = make(C, qwin)
-        getattr(ref, setter)(0.5, [3.0], *more)
-        for v in ONE_VALUE:
-            obj = make(C, qwin)
-            getattr(obj, setter)(0.5, v, *more)
-            assert mpl_look(obj.ax) == mpl_look(ref.ax), (setter, v)
+    x_setters_take_one_value(getattr(qv, cls), qwin)
 
