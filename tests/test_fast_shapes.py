@@ -238,13 +238,23 @@ def test_a_worker_gets_its_own_shape_refusal_and_the_good_curve_stays(kit):
 
 
 def test_a_masked_value_is_a_gap_on_every_road_of_the_data(kit):
-    """setValue2D, setValue2DX and the constructor's curve draw a masked value
+    """setValue2D, setValue2DX (called here and from a worker, whose copy of
+    the data keeps the mask) and the constructor's curve draw a masked value
     as they draw a NaN."""
-    make, picture, _ = kit
+    make, picture, pump_ = kit
     t, x = np.linspace(0.01, 0.99, 40), np.sin(np.linspace(0, 6, 40)) * 0.8
     hidden = np.arange(40) % 9 == 4
     masked, nan = np.ma.masked_array(np.where(hidden, 50.0, x), mask=hidden), np.where(hidden, np.nan, x)
-    for road in (lambda p, v: p.setValue2D(t, v), lambda p, v: p.setValue2DX(0.02, v)):
+
+    def from_worker(p, call):
+        th = threading.Thread(target=call, daemon=True)
+        th.start()
+        assert wait_until(lambda: not th.is_alive(), timeout=30)
+        assert drained(pump_, p)
+
+    for road in (lambda p, v: p.setValue2D(t, v), lambda p, v: p.setValue2DX(0.02, v),
+                 lambda p, v: from_worker(p, lambda: p.setValue2D(t, v)),
+                 lambda p, v: from_worker(p, lambda: p.setValue2DX(0.02, v))):
         a, b = make(), make()
         road(a, masked)
         road(b, nan)
