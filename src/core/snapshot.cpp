@@ -49,6 +49,7 @@ class Taker {
           ndarray_(typeIn("numpy", "ndarray")),
           generic_(typeIn("numpy", "generic")),
           void_(typeIn("numpy", "void")),
+          masked_(typeIn("numpy.ma", "MaskedArray")),
           array_(typeIn("array", "array")) {}
 
     py::object take(py::handle o, int depth) {
@@ -96,6 +97,7 @@ class Taker {
         py::object dt = c.attr("dtype");
         if (truthy(dt.attr("hasobject"))) t_.exact = false;
         t_.bytes += py::cast<size_t>(c.attr("nbytes"));
+        if (isA(c, masked_)) t_.bytes += py::cast<size_t>(c.attr("mask").attr("nbytes"));  // copied with the data
         return c;
     }
 
@@ -159,7 +161,7 @@ class Taker {
     }
 
     Taken& t_;
-    py::object ndarray_, generic_, void_, array_;
+    py::object ndarray_, generic_, void_, masked_, array_;
     std::unordered_map<PyObject*, py::object> memo_;  // containers copied, by the worker's object
 };
 
