@@ -242,9 +242,9 @@ VX_DEFINE(vexaControlls, QvPlotFast) {
         .def("leftDown2", edge<false, 5>, ev)
         .def("rightDown2", edge<false, -5>, ev)
         // x as given, a mask kept: the setters check it themselves (plotargs::samples)
-        .def("setValue2DX", setValue2DX, {"self", "dx", vx::P("x").any()}, vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2DX", checkSetX)
-        .def("setValue2D", setValue2D, {"self", "t", vx::P("x").any()}, vx::nogil(vx::kNoGilSize, vx::SHOW))
+        .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2D", checkSet)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -226,13 +226,13 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
               {"yarray", 0},
               P("rx", 1).number(),
               P("ry", 1).number()})
-        .def("setValue2D", vx::plotfast::setValue2D, {"self", P("t").array(), P("x").any()},
+        .def("setValue2D", vx::plotfast::setValue2D, {"self", P("t").array(), P("x").array()},
              vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2D", vx::plotfast::checkSet)
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", P("dx").real(), P("x").any()},
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", P("dx").real(), P("x").array()},
              vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2DX", vx::plotfast::checkSetX)
-        .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", P("t").array(), P("x").any()}, vx::SHOW)
+        .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", P("t").array(), P("x").array()}, vx::SHOW)
         .def("setXlim", setXlim, {"self", P("t1").number(), P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", P("x1").number(), P("x2").number()}, vx::SHOW)
         .def(

@@ -223,8 +223,10 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
               vx::P("xhigh", 10000).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0.4).number(),
               vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         // a curve a call, setValue2DX through setValue2D
-        .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("x").array()}, vx::ADD)
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD)
+        // t and x as matplotlib's kinds (a mask or None a gap), checked before the hand-over
+        .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
+        .check("setValue2D", vx::qtcontrols::checkGapSeries)
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD)
         .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
         .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},
@@ -233,8 +235,5 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         .def("downDown", downDown, {"self"}, vx::GUARD)
         .def("reSet", reSet, {"self"}, vx::GUARD)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
-        // t and x as matplotlib's kinds (a mask or None a gap), checked before the hand-over
-        .kinds("setValue2D", {vx::P("t").any(), vx::P("x").any()})
-        .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .make();
 }
