@@ -115,12 +115,22 @@ def test_a_worker_stops_at_the_count_bound_with_an_error_when_no_loop_runs(snipp
     assert "delivered True" in out, out
 
 
+# (the block a call carries, the call the bound refuses): 512 MiB hold 31
+# blocks of 16 MiB; a masked block's copy also holds its 2 MiB mask, so 28.
+BLOCKS = {
+    "plain": ("np.ones(2 * 2 ** 20)", 31),
+    "masked": ("np.ma.masked_array(np.ones(2 * 2 ** 20), mask=np.arange(2 * 2 ** 20) % 2 == 0)", 28),
+}
+
+
 @TOOLKITS
-def test_a_worker_stops_at_the_byte_bound_with_an_error_when_no_loop_runs(snippet, toolkit):
+@pytest.mark.parametrize("block", sorted(BLOCKS))
+def test_a_worker_stops_at_the_byte_bound_with_an_error_when_no_loop_runs(snippet, toolkit, block):
+    made, stop = BLOCKS[block]
     rc, out, err = child(snippet, toolkit, """
         import numpy as np
         s = Sink(widget)
-        block = np.ones(2 * 2 ** 20)  # 16 MiB: 512 MiB are 32 of them
+        block = %s
         failed = []
         def worker():
             for i in range(40):
@@ -131,31 +141,9 @@ def test_a_worker_stops_at_the_byte_bound_with_an_error_when_no_loop_runs(snippe
                     return
         th = threading.Thread(target=worker, daemon=True); th.start(); th.join(DEADLINE)
         print("alive", th.is_alive(), "failed", failed, "pending", core.pending(s))
-    """)
+    """ % made)
     assert rc == 0, err
-    assert "alive False failed [31] pending 31" in out, out + err
-
-
-@TOOLKITS
-def test_a_masked_block_counts_its_mask_toward_the_byte_bound(snippet, toolkit):
-    rc, out, err = child(snippet, toolkit, """
-        import numpy as np
-        s = Sink(widget)
-        n = 2 * 2 ** 20
-        block = np.ma.masked_array(np.ones(n), mask=np.arange(n) % 2 == 0)  # 16 MiB of data, 2 MiB of mask
-        failed = []
-        def worker():
-            for i in range(40):
-                try:
-                    s.add([block, "x"])
-                except RuntimeError as e:
-                    failed.append(i)
-                    return
-        th = threading.Thread(target=worker, daemon=True); th.start(); th.join(DEADLINE)
-        print("alive", th.is_alive(), "failed", failed, "pending", core.pending(s))
-    """)
-    assert rc == 0, err
-    assert "alive False failed [28] pending 28" in out, out + err  # 512 MiB hold 28 blocks of 18 MiB
+    assert "alive False failed [%d] pending %d" % (stop, stop) in out, out + err
 
 
 CONTROLS = {"tk": ("vexa.vexaControlls", "tk.Tk()"), "qt": ("vexa.vexaQTControlls", "QWidget()")}
