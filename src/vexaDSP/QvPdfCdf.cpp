@@ -107,7 +107,7 @@ VX_DEFINE(vexaDSP, QvPdfCdf) {
         .def("addCallBack2Dcdf", addTo<kCdf>, {"self", "fun"})
         .def("getPdfCdf",
              [](Call& c, handle self) -> py::object {
-                 if (!py::hasattr(self, "abin"))
+                 if (!vx::hasattr(self, "abin"))
                      raise(PyExc_AttributeError, c.qualname() +
                                                      ": no distribution yet (no attribute 'abin'): give the "
                                                      "block samples with setValue2DX first");
