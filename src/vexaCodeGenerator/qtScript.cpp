@@ -72,39 +72,18 @@ const char* const kQtEnd =
     "#==End of APP=====================\n"
     "\n";
 
-// The design's lists hold one entry per control slot: the used flags all 500,
-// every other list each slot in use.  A shorter list is refused by name
-// before anything is read.
-void checkSlots(py::handle flag, std::initializer_list<std::pair<const char*, py::handle>> lists) {
-    auto refuse = [](const char* arg, Py_ssize_t n, const std::string& why) {
-        vx::raise(PyExc_IndexError, std::string("toPyqt: ") + arg +
-                                        " must hold an entry for each of the 500 control slots" + why + ", not " +
-                                        std::to_string(n));
-    };
-    Py_ssize_t n = PyObject_Length(flag.ptr());
-    if (n < 0) throw py::error_already_set();
-    if (n < 500) refuse("controlGroup", n, "");
-    long last = -1;
-    for (long i = 0; i < 500; ++i)
-        if (vx::gen::used(vx::gen::item(flag, i))) last = i;
-    for (const auto& [arg, list] : lists) {
-        Py_ssize_t len = PyObject_Length(list.ptr());
-        if (len < 0) throw py::error_already_set();
-        if (len <= last) refuse(arg, len, " in use (slot " + std::to_string(last) + " is)");
-    }
-}
-
 py::object toPyqt(py::handle, py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
                   py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par) {
-    checkSlots(flag, {{"controlTypeGroup", type},
-                      {"controlNameGroup", name},
-                      {"controlX0Group", x0},
-                      {"controlY0Group", y0},
-                      {"controlWGroup", w},
-                      {"controlHGroup", h},
-                      {"controlbgGroup", bg},
-                      {"controlfgGroup", fg},
-                      {"controlParGroup", par}});
+    vx::gen::checkSlots("toPyqt", flag, 0,
+                        {{"controlTypeGroup", type},
+                         {"controlNameGroup", name},
+                         {"controlX0Group", x0},
+                         {"controlY0Group", y0},
+                         {"controlWGroup", w},
+                         {"controlHGroup", h},
+                         {"controlbgGroup", bg},
+                         {"controlfgGroup", fg},
+                         {"controlParGroup", par}});
     py::tuple list = vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
     long k = list[0].cast<long>();
     if (k < 2) return std::move(list);

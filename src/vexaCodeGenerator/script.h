@@ -60,6 +60,13 @@ struct Design {
 // first (ValueError).
 void formSlot(Form f, const Design& d, long i, Texts& t);
 
+// The design's lists hold one entry per control slot: the used flags all 500,
+// every other list each slot in use (and at least its first `least`
+// entries).  A shorter list is refused by name (IndexError naming where)
+// before anything is read.
+void checkSlots(const char* where, py::handle flag, long least,
+                std::initializer_list<std::pair<const char*, py::handle>> lists);
+
 // The control list of toScript: (n, text).
 py::object controlList(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0, py::handle w,
                        py::handle h, py::handle bg, py::handle fg);

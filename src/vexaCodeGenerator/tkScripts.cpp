@@ -19,6 +19,31 @@ py::object controlList(py::handle type, py::handle flag, py::handle name, py::ha
     return py::make_tuple(n, py::str(std::to_string(n) + "\n" + body));
 }
 
+void checkSlots(const char* where, py::handle flag, long least,
+                std::initializer_list<std::pair<const char*, py::handle>> lists) {
+    auto refuse = [where](const char* arg, Py_ssize_t n, const std::string& why) {
+        vx::raise(PyExc_IndexError, std::string(where) + ": " + arg +
+                                        " must hold an entry for each of the 500 control slots" + why + ", not " +
+                                        std::to_string(n));
+    };
+    Py_ssize_t n = PyObject_Length(flag.ptr());
+    if (n < 0) throw py::error_already_set();
+    if (n < kSlots) refuse("controlGroup", n, "");
+    long last = -1;
+    for (long i = 0; i < kSlots; ++i)
+        if (used(item(flag, i))) last = i;
+    std::string why = " in use (slot " + std::to_string(last) + " is)";
+    if (last < least - 1) {
+        last = least - 1;
+        why = " read (slot " + std::to_string(last) + ")";
+    }
+    for (const auto& [arg, list] : lists) {
+        Py_ssize_t len = PyObject_Length(list.ptr());
+        if (len < 0) throw py::error_already_set();
+        if (len <= last) refuse(arg, len, why);
+    }
+}
+
 }  // namespace vx::gen
 
 namespace {
@@ -33,6 +58,15 @@ py::object toScript(py::handle type, py::handle flag, py::handle name, py::handl
 
 py::object toPythonScriptNew(py::handle, py::handle, py::handle, py::handle type, py::handle flag, py::handle name,
                              py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle par) {
+    // slot 0 (the main window) gives the window's name and size
+    vx::gen::checkSlots("toPythonScriptNew", flag, 1,
+                        {{"controlTypeGroup", type},
+                         {"controlNameGroup", name},
+                         {"controlX0Group", x0},
+                         {"controlY0Group", y0},
+                         {"controlWGroup", w},
+                         {"controlHGroup", h},
+                         {"controlParGroup", par}});
     std::string head = vx::gen::logo() + vx::gen::importPrologue();
     std::string menu = vx::gen::callBackMain();
     std::string mainWin =

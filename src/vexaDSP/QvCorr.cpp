@@ -68,9 +68,7 @@ void working(Call& c, handle self) {
 }
 
 // The samples of a channel argument: the first column of a 2-D array.
-Channel channel(const Call& c, const char* arg, handle x) {
-    return {firstColumn(needArray(c.qualname(), arg, x)), arg};
-}
+Channel channel(const Call& c, const char* arg, handle x) { return {sampleColumn(c, arg, x), arg}; }
 
 // An input of both channels: correlated first, then stored with the step
 // (the line "1" of setValue2DX_XX written once the correlation is made).

@@ -1,6 +1,7 @@
 // QvFilter: filter block over the band filters of the module, pushes
 // (step, filtered samples).
 #include "blocks.h"
+#include "numbers.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ void init(handle self, handle mt, handle Fs, handle f1, handle f2, handle firM, 
     self.attr("callBack") = py::list();
 }
 
-void setValue2DX(handle self, handle dt, handle x) {
+void setValue2DX(Call& c, handle self, handle dt, handle x) {
+    py::object samples = sampleArray(c, x);
     py::object Fs = div(py::int_(1), dt);
     self.attr("Fs") = Fs;
-    self.attr("x") = x;
+    self.attr("x") = samples;
     runWorking(self);
 }
 
@@ -52,11 +54,11 @@ void setValue2DX(handle self, handle dt, handle x) {
 VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__", init,
-             {"self", vx::P("mt", 0).real(), vx::P("Fs", 44100).number(), vx::P("f1", 0).number(),
+             {"self", vx::P("mt", 0).number(), vx::P("Fs", 44100).number(), vx::P("f1", 0).number(),
               vx::P("f2", 8000).number(), vx::P("firM", 201).number(), vx::P("firWin", "hamming").any(),
-              vx::P("iirMT", 0).real(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
+              vx::P("iirMT", 0).number(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
               vx::P("iirrs", 40).number()})
-        .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").real()})
+        .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").number()})
         .def("setBand",
              [](handle self, handle v1, handle v2) {
                  store(self, {{"f1", v1}, {"f2", v2}});
@@ -64,8 +66,9 @@ VX_DEFINE(vexaDSP, QvFilter) {
              {"self", vx::P("v1").number(), vx::P("v2").number()})
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("x").array()})
         .def("setFIR", setFIR, {"self", vx::P("firM").number(), vx::P("firWin").any()})
-        .def("setIIR", setIIR,
-             {"self", vx::P("iirMT").real(), vx::P("iirP").number(), vx::P("iirrp").number(), vx::P("iirrs").number()})
+        .def(
+            "setIIR", setIIR,
+            {"self", vx::P("iirMT").number(), vx::P("iirP").number(), vx::P("iirrp").number(), vx::P("iirrs").number()})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
              [](handle self) -> py::object {

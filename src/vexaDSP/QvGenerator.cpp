@@ -113,13 +113,13 @@ py::object inTurnPair(handle self, const char* axis) {
 VX_DEFINE(vexaDSP, QvGenerator) {
     m.cls("QvGenerator")
         .def("__init__", init,
-             {"self", P("stype", 0).real(), P("Fs", 44100).number(), P("N", 4096).number(), P("A", 0.6).number(),
+             {"self", P("stype", 0).number(), P("Fs", 44100).number(), P("N", 4096).number(), P("A", 0.6).number(),
               P("F", 100).number(), P("P", 0).number(), P("T", 250).number()})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DX", addTo<kCallBack1>, {"self", "fun"})
         .def("getValue2D", [](handle self) { return inTurnPair(self, "t"); }, {"self"})
         .def("genData", genData, {"self"})
-        .def("setVSType", blockSetter<kType, false>, {"self", P("v").real()})
+        .def("setVSType", blockSetter<kType, false>, {"self", P("v").number()})
         .def("setVSFs", blockSetter<kFs, true>, {"self", P("v").number()})
         .def("setVSLen", blockSetter<kLen, true>, {"self", P("v").number()})
         .def("setVSAmp", blockSetter<kAmp, false>, {"self", P("v").number()})

@@ -2,6 +2,7 @@
 // (left bin edges, running sums).  The distribution is computed before
 // anything is stored: a refused input keeps the last input and result.
 #include "blocks.h"
+#include "numbers.h"
 
 #include "../core/convert.h"
 #include "../shared/membudget.h"
@@ -76,7 +77,7 @@ void working(Call& c, handle self) {
 // The input, its distribution computed first: a refusal keeps the last input
 // and result.
 void setValue2DX(Call& c, handle self, handle, handle x) {
-    py::object data = firstColumn(x);
+    py::object data = sampleColumn(c, "x", x);
     py::int_ N(py::len(data));
     Result r = distribution(c, self, data, N, "x");
     store(self, {{"N", N}, {"data", data}});
@@ -105,7 +106,11 @@ VX_DEFINE(vexaDSP, QvPdfCdf) {
         .def("addCallBack2Dpdf", addTo<kPdf>, {"self", "fun"})
         .def("addCallBack2Dcdf", addTo<kCdf>, {"self", "fun"})
         .def("getPdfCdf",
-             [](handle self) -> py::object {
+             [](Call& c, handle self) -> py::object {
+                 if (!vx::hasattr(self, "abin"))
+                     raise(PyExc_AttributeError, c.qualname() +
+                                                     ": no distribution yet (no attribute 'abin'): give the "
+                                                     "block samples with setValue2DX first");
                  return py::make_tuple(self.attr("abin"), self.attr("mPdf"), self.attr("mCdf"));
              },
              {"self"})

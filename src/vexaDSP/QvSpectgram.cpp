@@ -2,6 +2,7 @@
 // input is computed first and stored only when its map was made.
 #include "../core/convert.h"
 #include "blocks.h"
+#include "numbers.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void working(Call& c, handle self) {
 // The input: the first column of a 2-D x at the rate 1 / dx, its map made
 // first, then stored.
 void setValue2DX(Call& c, handle self, handle dx, handle x) {
-    py::object data = firstColumn(needArray(c.qualname(), "x", x));
+    py::object data = sampleColumn(c, "x", x);
     py::object Fs = div(py::int_(1), dx);
     Result r = spectrogram(c, self, data, Fs, "x");
     store(self, {{"N", py::int_(py::len(data))}, {"Fs", Fs}, {"data", data}});
@@ -71,8 +72,8 @@ void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, han
 VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
         .def("__init__", init,
-             {"self", vx::P("nfft", 1024).number(), vx::P("overlap", 128).number(), vx::P("mt", 0).real(),
-              vx::P("mclip", 140).number(), vx::P("pre", 0).real()})
+             {"self", vx::P("nfft", 1024).number(), vx::P("overlap", 128).number(), vx::P("mt", 0).number(),
+              vx::P("mclip", 140).number(), vx::P("pre", 0).number()})
         .def("setPar",
              [](handle self, handle nfft, handle overlap) {
                  store(self, {{"nfft", nfft}, {"olap", overlap}});
@@ -83,13 +84,13 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
                  self.attr("mt") = mt;
                  runWorking(self);
              },
-             {"self", vx::P("mt").real()})
+             {"self", vx::P("mt").number()})
         .def("setVSPre",
              [](handle self, handle v) {
                  self.attr("pre") = v;
                  runWorking(self);
              },
-             {"self", vx::P("v").real()})
+             {"self", vx::P("v").number()})
         .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
         .def("getArray3D",

@@ -7,6 +7,7 @@
 // succeeded.
 #include "../core/convert.h"
 #include "blocks.h"
+#include "numbers.h"
 #include "tfexpr.h"
 #include "vibration.h"
 
@@ -303,7 +304,8 @@ void defaultData(Call& c, handle self) {
 }
 
 void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
-    storeRun(self, simulate(c, c.qualname(), self.attr("deg"), self.attr("sys"), t, F, P));
+    py::object force = vx::dsp::sampleArray(c, F);
+    storeRun(self, simulate(c, c.qualname(), self.attr("deg"), self.attr("sys"), t, force, P));
 }
 
 // A force index outside the chain (numpy's index rule) is refused.
@@ -320,7 +322,8 @@ void checkForce(handle self, handle P) {
         vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(py::str(idx), 1, py::str(deg)));
 }
 
-void setValue2DX(Call& c, handle self, handle dt, handle F, handle P) {
+void setValue2DX(Call& c, handle self, handle dt, handle given, handle P) {
+    py::object F = vx::dsp::sampleArray(c, given);
     if (!vx::gt(dt, py::int_(0)))
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": dt (the sample step) must be above 0, not " + std::string(vx::pyStr(dt)));
@@ -373,7 +376,8 @@ void sendData(Call& c, handle self) {
 VX_DEFINE(vexaDSP, QvTester) {
     m.cls("QvTester")
         .def("__init__", init,
-             {"self", vx::P("msys", 2).real(), vx::P("N", 4096).number(), vx::P("mt", 2).real(), vx::P("P", 0).any()})
+             {"self", vx::P("msys", 2).number(), vx::P("N", 4096).number(), vx::P("mt", 2).number(),
+              vx::P("P", 0).any()})
         .def("setVIB3", setVIB3,
              {"self", vx::P("m0", 1).number(), vx::P("m1", 1).number(), vx::P("m2", 1).number(),
               vx::P("c0", 15).number(), vx::P("c1", 15).number(), vx::P("c2", 15).number(), vx::P("k0", 1600).number(),

@@ -7,6 +7,7 @@
 
 #include "../core/convert.h"
 #include "blocks.h"
+#include "numbers.h"
 
 namespace vx::dsp {
 
@@ -19,7 +20,7 @@ using Analysis = std::function<std::function<void()>(py::handle N, py::handle Fs
 // N, Fs and the samples as data once analysis has made its push, then runs it.
 inline void analysisInput(const Call& c, py::handle self, py::handle rate, py::handle x, bool fromTime, bool cut,
                           const Analysis& analysis) {
-    py::object data = firstColumn(needArray(c.qualname(), "x", x));
+    py::object data = sampleColumn(c, "x", x);
     py::object N = py::int_(py::len(data));
     py::object Fs = fromTime ? div(py::int_(1), sub(rate[py::int_(2)], rate[py::int_(1)])) : div(py::int_(1), rate);
     py::object cap = self.attr("len");

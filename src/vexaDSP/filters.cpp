@@ -41,8 +41,9 @@ const char* band(py::object& f1, py::object& f2, handle top) {
     return "bandpass";
 }
 
-py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle mt, handle P, handle rp,
+py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given, handle mt, handle P, handle rp,
                          handle rs) {
+    py::object x = sampleArray(c, given);
     py::object lo = py::reinterpret_borrow<py::object>(f1), hi = py::reinterpret_borrow<py::object>(f2);
     py::object top = div(Fs, py::int_(2));
     const char* kind = band(lo, hi, top);
@@ -184,8 +185,9 @@ py::object firDesign(const Call& c, handle M, const py::object& lo, const py::ob
     return fir;
 }
 
-py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x, handle M, handle win) {
+py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given, handle M, handle win) {
     builtin("print")(1);
+    py::object x = sampleArray(c, given);
     py::object half = div(Fs, py::int_(2));
     py::object lo = div(f1, half), hi = div(f2, half);
     const char* kind = band(lo, hi, py::int_(1));
@@ -218,7 +220,8 @@ bool ownSpectrum(const Call& c, handle Y) {
            truthy(Y.attr("flags").attr("writeable")) && Y.attr("base").is_none();
 }
 
-py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
+py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given) {
+    py::object x = sampleArray(c, given);
     size_t N = py::len(x);
     double df = binWidth(Fs, N);
     long N2 = static_cast<long>(N / 2);
@@ -239,7 +242,8 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
     return c.g("np").attr("real")(c.g("irfft")(mul(rr, H.array()), py::int_(N)));
 }
 
-py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle x) {
+py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given) {
+    py::object x = sampleArray(c, given);
     size_t N = py::len(x);
     double df = binWidth(Fs, N);
     long kl = bin(f1, df), kh = bin(f2, df);

@@ -17,7 +17,7 @@ using py::handle;
 // (y[:N2], N2) with y = numpy's rfft of data[:N], zero-padded to N samples
 // when pad is set.
 std::pair<py::object, py::object> halfSpectrum(const Call& c, handle N, handle data, bool pad) {
-    py::object x = data[py::slice(py::none(), N, py::none())];
+    py::object x = sampleArray(c, data)[py::slice(py::none(), N, py::none())];
     py::object N2 = pyInt(div(N, py::int_(2)));
     py::object rfft = c.g("np").attr("fft").attr("rfft");
     py::object y = pad ? rfft(x, N) : rfft(x);
@@ -51,16 +51,22 @@ std::string shapeText(handle shape) {
 // against n angles: n samples or one for all; leading axes add up.
 class Terms {
   public:
-    Terms(const Call& c, handle x, size_t n) : v_(readF64(broadcast(c, x, n), c.g("np"))) {}
+    Terms(const Call& c, handle x, size_t n, const char* arg = "x")
+        : v_(readF64(broadcast(c, sampleArray(c, x), n, arg), c.g("np"))) {}
     const double* p() const { return v_.p; }
     size_t size() const { return v_.n; }
 
   private:
-    static py::object broadcast(const Call& c, handle x, size_t n) {
+    static py::object broadcast(const Call& c, handle x, size_t n, const std::string& arg) {
         RealArray r = realArray(c, x);
         size_t last = static_cast<size_t>(r.last), count = r.ndim <= 1 ? static_cast<size_t>(r.size) : last;
-        if (count != n && count != 1)
-            raise(PyExc_ValueError, nptext::broadcast(shapeText(r.arr.attr("shape")), "(" + std::to_string(n) + ",)"));
+        if (count != n && count != 1) {
+            std::string got = r.ndim <= 1 ? "len(" + arg + ") " + std::to_string(count)
+                                          : std::to_string(count) + " on the last axis of " + arg + " " +
+                                                shapeText(r.arr.attr("shape"));
+            raise(PyExc_ValueError, c.qualname() + ": " + arg + " must hold N (" + std::to_string(n) +
+                                        ") samples, or one for all, not " + got);
+        }
         if (r.ndim <= 1) return r.arr;
         return r.arr.attr("reshape")(-1, r.last).attr("sum")("axis"_a = 0);
     }
@@ -84,7 +90,7 @@ py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
 }
 
 py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, handle data) {
-    py::object xs = data[py::slice(py::none(), N, py::none())];
+    py::object xs = sampleArray(c, data)[py::slice(py::none(), N, py::none())];
     if (isRealNumber(M) && eq(M, py::int_(0)))
         raise(PyExc_ZeroDivisionError, "CFT: M (the number of frequencies) must not be 0");
     double f0 = toDouble(div(sub(F2, F1), M), Text::refuse);
@@ -97,7 +103,7 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
     F64Out f = newF64(c, m);
     size_t n = py::len(c.g("np").attr("arange")(N));
     double fs = rate(Fs), f1 = toDouble(F1, Text::refuse);
-    Terms t(c, xs, n);
+    Terms t(c, xs, n, "data");
     c.kernel(m * n, [&] {
         for (size_t k = 0; k < m; ++k) {
             f.p[k] = f1 + static_cast<double>(k) * f0;

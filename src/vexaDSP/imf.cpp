@@ -1,5 +1,5 @@
 // One sifting step of empirical mode decomposition: findIMF.
-#include "../core/vexa.h"
+#include "numbers.h"
 
 namespace {
 
@@ -13,8 +13,9 @@ py::object envelope(const Call& c, handle x, handle pos, handle t) {
     return c.g("splev")(t, rep);
 }
 
-py::object findIMF(Call& c, handle x) {
+py::object findIMF(Call& c, handle given) {
     py::object np = c.g("np");
+    py::object x = dsp::sampleArray(c, given);
     py::object t = np.attr("arange")(py::len(x));
     py::object upP = c.g("argrelextrema")(x, np.attr("greater"))[py::int_(0)];
     py::object downP = c.g("argrelextrema")(x, np.attr("less"))[py::int_(0)];

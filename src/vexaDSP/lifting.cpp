@@ -29,7 +29,8 @@ F64In head(const Call& c, handle x, size_t len, size_t n) {
 
 // Forward step: half length from len(x), odd last sample dropped; only the
 // samples read are checked.
-py::object forward(const Call& c, handle x, Fwd kernel, size_t minHalf) {
+py::object forward(const Call& c, handle given, Fwd kernel, size_t minHalf) {
+    py::object x = sampleArray(c, given);
     size_t len = py::len(x), n = len / 2;
     F64In s = head(c, x, len, 2 * n);
     if (n < minHalf) outOfBounds(n, n);
@@ -40,7 +41,8 @@ py::object forward(const Call& c, handle x, Fwd kernel, size_t minHalf) {
 }
 
 // Inverse step: half length from len(of one band); the other needs as many.
-py::object inverse(const Call& c, handle d, handle a, Inv kernel, bool lengthFromDetail, size_t minHalf) {
+py::object inverse(const Call& c, handle dGiven, handle aGiven, Inv kernel, bool lengthFromDetail, size_t minHalf) {
+    py::object d = sampleArray(c, dGiven), a = sampleArray(c, aGiven);
     size_t n = py::len(lengthFromDetail ? d : a);
     size_t other = py::len(lengthFromDetail ? a : d);
     if (n < minHalf) outOfBounds(n, n);

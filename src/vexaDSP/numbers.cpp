@@ -80,6 +80,39 @@ RealArray realArray(const Call& c, py::handle x) {
     return r;
 }
 
+py::object sampleArray(const Call& c, py::handle x) {
+    py::object given = py::reinterpret_borrow<py::object>(x);
+    py::object np = c.g("np");
+    PyObject* o = x.ptr();
+    py::object arr;
+    int isArray = PyObject_IsInstance(o, np.attr("ndarray").ptr());
+    if (isArray < 0) throw py::error_already_set();
+    if (isArray) {
+        arr = given;
+    } else {
+        if (PyUnicode_Check(o) || PyBytes_Check(o) || o == Py_None) return given;
+        if (!PySequence_Check(o) && !PyObject_CheckBuffer(o)) return given;
+        PyObject* a = PyObject_CallOneArg(np.attr("asarray").ptr(), o);
+        if (!a) {
+            // ragged or odd elements: the operation's own error
+            if (!PyErr_ExceptionMatches(PyExc_TypeError) && !PyErr_ExceptionMatches(PyExc_ValueError))
+                throw py::error_already_set();
+            PyErr_Clear();
+            return given;
+        }
+        arr = py::reinterpret_steal<py::object>(a);
+        if (py::cast<long>(arr.attr("ndim")) == 0) return given;
+    }
+    std::string kind = py::str(arr.attr("dtype").attr("kind"));
+    if (kind == "b" || kind == "i" || kind == "u") return arr.attr("astype")(np.attr("float64"));
+    if (kind == "f" || kind == "c") return arr;
+    return given;
+}
+
+py::object sampleColumn(const Call& c, const char* arg, py::handle x) {
+    return sampleArray(c, firstColumn(needArray(c.qualname(), arg, x)));
+}
+
 F64In samples(const Call& c, py::handle x) {
     F64In v = readF64(c, x);
     if (v.array().ptr() != x.ptr()) realArray(c, x);

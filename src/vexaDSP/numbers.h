@@ -47,6 +47,19 @@ RealArray realArray(const Call& c, py::handle x);
 // of samples equals len(x).
 F64In samples(const Call& c, py::handle x);
 
+// The one reading of a sample argument of every function and block of the
+// module: x as numpy.asarray takes it (lists, tuples, buffers), integer and
+// bool samples as float64, so products and sums never wrap around in the
+// input's type and give what the same float64 samples give.  Float and
+// complex arrays (masked ones too) come back as they are; a number, text or
+// elements that are no numbers come back as given, for the operation's own
+// error.
+py::object sampleArray(const Call& c, py::handle x);
+// A block's sample input: a declared array that holds data (needArray's
+// refusal naming the call and arg), its first column when 2-D, read by
+// sampleArray.
+py::object sampleColumn(const Call& c, const char* arg, py::handle x);
+
 // np.correlate(x, y, "full") computed by the module's signal.correlate
 // (direct for short signals, by FFT for long ones).
 py::object fullCorrelation(const Call& c, py::handle x, py::handle y);

@@ -1,11 +1,12 @@
 // playSound: a sample array scaled to 16 bits and played through sd.
-#include "../core/vexa.h"
+#include "numbers.h"
 
 using namespace pybind11::literals;
 
 namespace {
 
-py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs, py::handle x, py::handle v) {
+py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs, py::handle given, py::handle v) {
+    py::object x = vx::dsp::sampleArray(c, given);
     py::object np = c.g("np");
     py::object peak = np.attr("max")(np.attr("abs")(x));
     py::object mByte;

@@ -13,18 +13,19 @@ using namespace pybind11::literals;
 using py::handle;
 
 // findPeriod(Fs, N, x): mean spacing of rising zero crossings / Fs, or the int 0.
-py::object findPeriod(Call& c, handle Fs, handle N, handle x) {
+py::object findPeriod(Call& c, handle Fs, handle N, handle given) {
     // range(N - 2) needs an integer; one beyond the machine's sizes is beyond the samples too
     Py_ssize_t n = PyNumber_AsSsize_t(check(PyNumber_Index(N.ptr())).ptr(), nullptr);
     Py_ssize_t pairs = n > 2 ? n - 2 : 0;
     if (pairs == 0) return py::int_(0);
+    py::object x = sampleArray(c, given);
     F64In v = samples(c, x);
     if (v.n != py::len(x)) raise(PyExc_ValueError, nptext::ambiguousTruth());
     const Py_ssize_t len = static_cast<Py_ssize_t>(v.n);
     // Indexing past the end fails as it would sample by sample (x[i+1] is read only after x[i] <= 0).
     bool beyond = pairs > len || (pairs == len && v.p[len - 1] <= 0);
     if (beyond) {
-        if (PyList_Check(x.ptr()) || PyTuple_Check(x.ptr())) raise(PyExc_IndexError, "list index out of range");
+        if (PyList_Check(given.ptr()) || PyTuple_Check(given.ptr())) raise(PyExc_IndexError, "list index out of range");
         raise(PyExc_IndexError, nptext::outOfBounds(len, 0, len));
     }
     if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
@@ -72,10 +73,10 @@ py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
     return py::make_tuple(f, amp);
 }
 
-py::object AmpSpetrum(Call& c, handle N, handle Fs, handle x) { return spectrum(c, N, Fs, x); }
+py::object AmpSpetrum(Call& c, handle N, handle Fs, handle x) { return spectrum(c, N, Fs, sampleArray(c, x)); }
 
 py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
-    py::tuple fa = spectrum(c, N, Fs, x);
+    py::tuple fa = spectrum(c, N, Fs, sampleArray(c, x));
     py::object np = c.g("np");
     py::object f = fa[0], amp = fa[1];
     if (py::len(amp) == 0) np.attr("max")(amp);  // raises numpy's error for an empty spectrum

@@ -48,14 +48,16 @@ using py::handle;
 
 py::object integral(Call& c, handle st, handle Fs, handle x) {
     py::object np = c.g("np");
+    py::object samples = dsp::sampleArray(c, x);
     py::object dt = div(py::float_(1.0), Fs);
-    py::object y = mul(dt, np.attr("cumsum")(x));
+    py::object y = mul(dt, np.attr("cumsum")(samples));
     if (lt(st, py::int_(1))) y = sub(y, np.attr("mean")(y));
     return y;
 }
 
-py::object differential(Call& c, handle Fs, handle x) {
+py::object differential(Call& c, handle Fs, handle given) {
     py::object np = c.g("np");
+    py::object x = dsp::sampleArray(c, given);
     py::object N = py::int_(py::len(x));
     py::object dt = div(py::float_(1.0), Fs);
     py::object y = div(np.attr("diff")(x), dt);
@@ -63,11 +65,11 @@ py::object differential(Call& c, handle Fs, handle x) {
 }
 
 py::object getWavPar(Call& c, handle Fs, handle N, handle data) {
-    dsp::WavePar w = dsp::wavePar(c, Fs, N, data);
+    dsp::WavePar w = dsp::wavePar(c, Fs, N, dsp::sampleArray(c, data));
     return py::make_tuple(w.T, w.F, w.PP, w.R, w.std, w.M, w.kk);
 }
 
-py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(x); }
+py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(dsp::sampleArray(c, x)); }
 
 }  // namespace
 

@@ -35,9 +35,7 @@ CASES = [
     ("LT53 None array", lambda: dsp.LT53(np.array(NONES)), TypeError),
     ("LT97 text", lambda: dsp.LT97(TEXT + TEXT[:2]), TypeError),
     ("ILTHaar None", lambda: dsp.ILTHaar(NONES, NONES), TypeError),
-    ("ILT97 complex", lambda: dsp.ILT97(PYCPLX * 2, PYCPLX * 2), TypeError),
     ("LWT None", lambda: dsp.LWT(0, NONES), TypeError),
-    ("LTHaar complex", lambda: dsp.LTHaar(PYCPLX), TypeError),
     ("LT53 complex objects", lambda: dsp.LT53(np.array(PYCPLX, dtype=object)), TypeError),
     ("DFT None", lambda: dsp.DFT(4, NONES), TypeError),
     ("DFT text", lambda: dsp.DFT(4, TEXT), TypeError),
@@ -87,6 +85,13 @@ def test_shapes_the_arithmetic_takes():
     # numpy complex samples are cast as numpy stores them: real part, with its warning
     with pytest.warns(np.ComplexWarning):
         np.testing.assert_array_equal(np.concatenate(dsp.LTHaar(np.array([4, 2, 5, 9]) + 1j)), [2, -4, 3, 7])
+    # a list of Python complex numbers is the complex array numpy.asarray makes of it
+    for call, x in ((lambda x: np.concatenate(dsp.LTHaar(x)), PYCPLX), (lambda x: dsp.ILT97(x, x), PYCPLX * 2)):
+        with pytest.warns(np.ComplexWarning):
+            got = call(x)
+        with pytest.warns(np.ComplexWarning):
+            want = call(np.asarray(x))
+        np.testing.assert_array_equal(got, want)
 
 
 def test_allocation_failure_is_memory_error(snippet):

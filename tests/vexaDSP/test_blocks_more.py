@@ -124,7 +124,7 @@ def test_pdfcdf_automatic_range():
 
 def test_pdfcdf_errors():
     b = dsp.QvPdfCdf()
-    with pytest.raises(AttributeError):
+    with pytest.raises(AttributeError, match="^QvPdfCdf.getPdfCdf: no distribution yet .*setValue2DX first"):
         b.getPdfCdf()
     b.setValue2DX(0, [1, 2])  # a list is taken as numpy.asarray takes it
     assert isinstance(b.data, np.ndarray)

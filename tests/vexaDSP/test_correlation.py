@@ -79,10 +79,9 @@ def test_docorr_equals_the_direct_correlation(nx, ny, kind):
     ref = np.correlate(x, y, "full")
     tt, cc = dsp.doCorr(1000, max(nx, ny), x, y, 0)
     assert cc.shape == ref.shape and len(tt) == len(ref)
-    if kind == "int":
-        assert cc.dtype.kind == "i" and np.array_equal(cc, ref)
-    else:
-        assert np.max(np.abs(cc - ref)) <= 1e-9 * np.max(np.abs(ref))
+    if kind == "int":  # integer samples are computed in float64
+        assert cc.dtype == np.float64
+    assert np.max(np.abs(cc - ref)) <= 1e-9 * np.max(np.abs(ref))
     if nx == ny and kind == "float":
         n = np.append(1 + np.arange(nx), nx - 1 - np.arange(nx - 1))
         _, cc1 = dsp.doCorr(1000, nx, x, y)

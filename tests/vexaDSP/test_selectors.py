@@ -1,7 +1,8 @@
 """The selectors and settings of the blocks and the serial driver refuse text
 and None before anything is stored (TypeError naming the call and the
-argument); their numeric codes keep their meaning, and a refused setting
-leaves a running timer running."""
+argument), and the blocks' selectors NaN and infinities (ValueError); their
+numeric codes keep their meaning, and a refused setting leaves a running
+timer running."""
 import time
 
 import numpy as np
@@ -41,6 +42,20 @@ def test_selectors_refuse_text_and_none_before_storing(where, call, held, bad):
         assert getattr(held[0](), held[1]) == before
 
 
+NUMERIC = [s for s in SELECTORS if s[0] not in ("QvPdfCdf.setPar", "QvArduino")]
+
+
+@pytest.mark.parametrize("bad", [float("nan"), np.float32("inf"), -np.inf], ids=["nan", "inf", "-inf"])
+@pytest.mark.parametrize("where, call, held", NUMERIC, ids=[s[0] + str(i) for i, s in enumerate(NUMERIC)])
+def test_block_selectors_refuse_nan_and_infinities_before_storing(where, call, held, bad):
+    before = getattr(held[0](), held[1]) if held else None
+    with pytest.raises(ValueError) as e:
+        call(bad)
+    assert str(e.value).startswith(where + ": "), str(e.value)
+    if held:
+        assert getattr(held[0](), held[1]) == before
+
+
 def test_numeric_codes_keep_their_meaning():
     g = dsp.QvGenerator(stype=np.int64(1), N=128, F=1000)  # a numpy code is the code
     assert set(np.unique(g.data)) == {-0.6, 0.6}  # a square wave
@@ -68,8 +83,8 @@ def test_a_refused_setting_leaves_the_running_timer_running():
     g.addCallBack2D(lambda t, x: ticks.append(1))
     g.setValueSingle(1)
     try:
-        for bad in ("1", None):
-            with pytest.raises(TypeError):
+        for bad in ("1", None, float("nan"), np.inf):
+            with pytest.raises((TypeError, ValueError)):
                 g.setVSType(bad)
         n = len(ticks)
         deadline = time.monotonic() + 30

@@ -63,8 +63,7 @@ def test_get_wav_par_failures():
     assert np.isnan(r[6]) and r[:6] == (0, 0, 0, 0, 0, 0)
     with pytest.raises(ValueError):
         dsp.getWavPar(4, 0, SQUARE12)
-    with pytest.raises(TypeError):
-        dsp.getWavPar(4, 12, list(SQUARE12))
+    assert dsp.getWavPar(4, 12, list(SQUARE12)) == dsp.getWavPar(4, 12, SQUARE12)  # a list is its array
     with pytest.raises(IndexError):
         dsp.getWavPar(4, 20, SQUARE12)
 
