@@ -281,13 +281,26 @@ def test_empty_design_and_control_list():
     assert cls(d) == qt(d) == gen.toScript(*full(d)[:9]) == (1, "1\n1,B,10,50.0,100,30,#ffffff,#000000\n")
 
 
-@pytest.mark.parametrize("key, arg, n, why", [
+SHORT_LISTS = [
     ("flag", "controlGroup", 499, "of the 500 control slots, not 499"),
     ("flag", "controlGroup", 0, "of the 500 control slots, not 0"),
     ("name", "controlNameGroup", 7, r"in use \(slot 7 is\), not 7"),
     ("par", "controlParGroup", 3, r"in use \(slot 7 is\), not 3"),
     ("x0", "controlX0Group", 0, r"in use \(slot 7 is\), not 0"),
-])
+]
+
+
+@pytest.mark.parametrize("key, arg, n, why", SHORT_LISTS + [("fg", "controlfgGroup", 5, r"in use \(slot 7 is\), not 5")])
+def test_class_form_names_a_list_shorter_than_the_slots(key, arg, n, why):
+    d = lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})
+    good = cls(d)
+    d[key] = d[key][:n]
+    with pytest.raises(IndexError, match="^toPythonScriptClass: %s must hold an entry for each .*%s$" % (arg, why)):
+        cls(d)
+    assert cls(lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})) == good
+
+
+@pytest.mark.parametrize("key, arg, n, why", SHORT_LISTS)
 def test_procedural_form_names_a_list_shorter_than_the_slots(key, arg, n, why):
     d = lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})
     good = proc(d)
