@@ -75,7 +75,7 @@ def test_sub_plots_drawing_operations_scale_to_the_drawing_shown(tk_root, win):
 
 
 def test_bars_after_infinite_heights_span_the_new_bars(kit):
-    heights = np.array([1.0, 2.0, np.inf, 4.0, 5.0, 6.0])
+    heights = np.array([1.0, 2.0, 3.0, np.inf, np.inf, np.inf])  # matplotlib leaves the last three out of its x limits
     bar, fresh = make(kit, "QvPlotBar"), make(kit, "QvPlotBar")
     try:
         bar.setValue2D(T, heights)
@@ -144,6 +144,14 @@ def test_three_d_charts_and_the_pie_take_numbers_of_any_kind(kit):
         getattr(want, method)(*args)
         getattr(chart, method)(*[dec(a).tolist() for a in args])
         assert same_state(state(chart), state(want)), name
+    for style in (0, 1, 2):  # long double: the 3-D axes draw the float64 it stands for
+        chart, want = make(kit, "QvPlot3D"), make(kit, "QvPlot3D")
+        c = "C0-" if style == 1 else None
+        want.setValue3D(T, T, X, c, style)
+        chart.setValue3D(*[a.astype(np.longdouble) for a in (T, T, X)], c, style)
+        for p in (chart, want):
+            p.fig.canvas.draw()
+        assert same_state(state(chart), state(want)), style
     pie, want = make(kit, "QvPlotPie"), make(kit, "QvPlotPie")
     pie.setValue2DStringSingle(["a", "b"], [Decimal(1), Fraction(3)])
     want.setValue2DStringSingle(["a", "b"], [1.0, 3.0])
