@@ -245,3 +245,19 @@ def test_a_refused_call_names_itself_and_changes_nothing(kit, case):
     for c in (chart, twin):
         c.fig.canvas.draw()
     assert same_state(state(chart), state(twin))
+
+
+@pytest.mark.parametrize("name, method", [("QvPlot", "setValue2D"), ("QvSubPlot", "setValue2D1"),
+                                          ("QvPlot3D", "setValue3D")])
+def test_a_worker_gets_its_own_refusal_of_data_no_axis_can_span(kit, name, method):
+    from tests.test_chart_data_kinds import run_worker_calls
+
+    _, _, pump_ = kit
+    chart, twin = make(kit, name), make(kit, name)
+    good, bad = ((T, T, X), (T, T, BIG)) if name == "QvPlot3D" else ((T, X), (T, BIG))
+    setter = getattr(chart, method)
+    raised = run_worker_calls(pump_, chart, [(setter, good), (setter, bad)])
+    assert len(raised) == 1 and isinstance(raised[0], ValueError)
+    assert str(raised[0]).startswith("%s.%s: " % (name, method))
+    getattr(twin, method)(*good)
+    assert same_state(state(chart), state(twin))
