@@ -12,6 +12,9 @@ from tests.value_sweep import compare, ctor_args
 T = np.linspace(0.0, 1.0, 16)
 Z2 = np.outer(np.arange(1.0, 17.0), np.ones(16))
 NAN = np.full(16, np.nan)
+# finite data whose range overflows float64: no axis can span it
+BIG = np.where(np.arange(16) % 2, 1.5e308, -1.5e308)
+BIG2 = np.outer(BIG, np.ones(16))
 
 # (class, setter, good arguments, refused arguments, exception, message after "Class.setter: ")
 CASES = [
@@ -26,6 +29,14 @@ CASES = [
     ("QvPlot3D", "addValue3D", (T, T + 1, T + 2), (T, T[:8], T), ValueError,
      "x and y must be of equal length, not 16 and 8"),
     ("QvPlot3D", "addValue3D", (T, T + 1, T + 2), (T, T, T, -1), ValueError, "c must be a colour"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T[None, :], T[None, :], T[None, :]), ValueError,
+     "x must be a number or an array of one dimension (one line)"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T[:, None, None], T[:, None, None], T[:, None, None]),
+     ValueError, "x must be a number or an array of one dimension (one line)"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, BIG), ValueError, "z must be an array whose finite values"),
+    ("QvPlotSurface", "setValue3D", (T, T, Z2), (T, T, BIG2), ValueError, "z must be an array whose finite values"),
+    ("QvPlotContour", "setValue3D", (T, T, Z2), (BIG, T, Z2), ValueError, "x must be an array whose finite values"),
+    ("QvScatter", "setValue3DC", (T, T, T), (T, BIG, T), ValueError, "ff must be an array whose finite values"),
     ("QvPlotSurface", "setValue3D", (T, T, Z2), (np.zeros((2, 2)), T, Z2), ValueError,
      "x must be an array that broadcasts with z"),
     ("QvPlotSurface", "setValue3D", (T, T, Z2), (T, [1, 2], Z2), ValueError, "y must be"),

@@ -3,6 +3,7 @@
 
 #include "fontfamily.h"
 #include "panels/args.h"
+#include "plotargs.h"
 #include "redraw.h"
 
 #include "../core/convert.h"
@@ -37,7 +38,14 @@ struct Xyz {
 };
 Xyz drawn(const std::string& where, py::handle x, py::handle y, py::handle z, bool gaps = true) {
     auto as = gaps ? args::gapsAsNaN : args::data;
-    return {as(where, "x", x), as(where, "y", y), as(where, "z", z)};
+    auto fit = [&](const char* arg, py::handle v) {
+        py::object a = as(where, arg, v);
+        // the 3-D projection fails on long double: drawn as the float64 it stands for
+        if (eq(a.attr("dtype").attr("kind"), py::str("f")) && gt(a.attr("dtype").attr("itemsize"), py::int_(8)))
+            a = a.attr("astype")("float64");
+        return plotargs::fits(where, arg, v, a);
+    };
+    return {fit("x", x), fit("y", y), fit("z", z)};
 }
 
 // The stored x, y, z.
@@ -158,6 +166,14 @@ Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z
                 if (bs.size() == 2 && bs[1] == 1) *b = b->attr("ravel")();
                 if (bs.size() < 1 || bs.size() > 2 || (bs.size() == 2 && bs[1] != 1) || bs[0] < 1)
                     wrongArgument(PyExc_ValueError, where, n, "an array of at least one value, in one column", v);
+            }
+        else  // one line: numbers or arrays of one dimension (a column counts as a row)
+            for (auto [n, v, b] :
+                 {std::tuple<const char*, py::handle, py::object*>{"x", x, &a.x}, {"y", y, &a.y}, {"z", z, &a.z}}) {
+                args::Dims bs = args::shape(*b);
+                if (bs.size() == 2 && bs[1] == 1) *b = b->attr("ravel")();
+                if (bs.size() > 2 || (bs.size() == 2 && bs[1] != 1))
+                    wrongArgument(PyExc_ValueError, where, n, "a number or an array of one dimension (one line)", v);
             }
         xs = args::shape(a.x);
         zs = args::shape(a.z);

@@ -5,7 +5,7 @@
 
 namespace vx::charts {
 
-py::object abscissa(const Call&, py::handle dx, py::handle x) { return plotargs::abscissa(dx, x); }
+py::object abscissa(const Call& c, py::handle dx, py::handle x) { return plotargs::abscissa(c.qualname(), dx, x); }
 
 void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x) {
     self.attr("setValue2D")(abscissa(c, dx, x), x);

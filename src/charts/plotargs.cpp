@@ -5,6 +5,7 @@
 #include "panels/args.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -73,7 +74,46 @@ py::object orRefused(const std::string& where, const char* arg, py::handle v, Py
     refuseKind(where, arg, kNumbers, v);
 }
 
+// An object array a (made of v) of real numbers and None (a gap) as float64,
+// None as NaN; any other element refused as values() refuses its kind.
+py::object objectNumbers(const std::string& where, const char* arg, py::handle v, py::handle a) {
+    for (py::handle e : a.attr("flat")) {
+        if (e.is_none() || isRealNumber(e)) continue;
+        if (PyComplex_Check(e.ptr())) wrongArgument(PyExc_TypeError, where, arg, "real numbers", v);
+        refuseKind(where, arg, kNumbers, v);
+    }
+    py::dict asFloat("dtype"_a = "float64");
+    return orRefused(where, arg, v,
+                     PyObject_Call(import("numpy").attr("array").ptr(), py::make_tuple(a).ptr(), asFloat.ptr()));
+}
+
 }  // namespace
+
+py::object fits(const std::string& where, const char* arg, py::handle v, py::handle a) {
+    // An axis over finite values, widened by its margins, must stay finite:
+    // their magnitude and span within float64's largest value / 1.1.
+    constexpr double kBound = 1.6e308;
+    py::object np = import("numpy");
+    bool isMasked = masked(a);
+    py::object arr = isMasked ? py::reinterpret_borrow<py::object>(a) : np.attr("asarray")(a);
+    std::string kind = py::str(arr.attr("dtype").attr("kind"));
+    if (kind != "f" || eq(arr.attr("size"), py::int_(0))) return py::reinterpret_borrow<py::object>(a);
+    double lo = 0, hi = 0;
+    if (!isMasked) {
+        lo = np.attr("min")(arr).cast<double>();
+        hi = np.attr("max")(arr).cast<double>();
+    }
+    if (isMasked || !std::isfinite(lo) || !std::isfinite(hi)) {  // NaN, inf or a mask: the finite shown values
+        py::object f = shown(arr);
+        if (eq(f.attr("size"), py::int_(0))) return py::reinterpret_borrow<py::object>(a);
+        lo = f.attr("min")().cast<double>();
+        hi = f.attr("max")().cast<double>();
+    }
+    if (std::max(-lo, hi) > kBound || hi - lo > kBound)
+        wrongArgument(PyExc_ValueError, where, arg,
+                      "an array whose finite values and their span stay within 1.6e308 (a range float64 can hold)", v);
+    return py::reinterpret_borrow<py::object>(a);
+}
 
 py::object values(const std::string& where, const char* arg, py::handle v, Draw d) {
     PyObject* o = v.ptr();
@@ -90,6 +130,7 @@ py::object values(const std::string& where, const char* arg, py::handle v, Draw 
         case 'u':
         case 'f':
             // a scalar (numpy.asarray's 0-d array) stays as it was given
+            fits(where, arg, v, a);
             if (keep || a.ptr() == o || eq(a.attr("ndim"), py::int_(0))) return py::reinterpret_borrow<py::object>(v);
             return a;
         case 'c':
@@ -108,15 +149,18 @@ py::object values(const std::string& where, const char* arg, py::handle v, Draw 
                 "numbers: for datetime64 times pass seconds, (" + A + " - " + A + "[0]) / numpy.timedelta64(1, 's')",
                 v);
         case 'O': {
-            if (keep) break;
+            // numbers of any kind (Decimal, Fraction, ...) drawn as the floats
+            // they stand for; None a gap
+            py::object f = objectNumbers(where, arg, v, a);
+            if (keep) {
+                py::object ma = import("numpy.ma");
+                f = ma.attr("masked_array")(f, "mask"_a = ma.attr("getmaskarray")(v));
+            }
             py::object gaps = np.attr("equal")(a, py::none());
-            if (!truthy(np.attr("any")(gaps))) break;
+            if (!truthy(np.attr("any")(gaps))) return fits(where, arg, v, f);
             if (d == Draw::bars)
                 refuseKind(where, arg, "numbers, one for each bar (a bar left out: NaN or a masked array)", v);
-            py::dict asFloat("dtype"_a = "float64");
-            py::object f =
-                orRefused(where, arg, v, PyObject_Call(np.attr("array").ptr(), py::make_tuple(a).ptr(), asFloat.ptr()));
-            return import("numpy.ma").attr("masked_array")(f, "mask"_a = gaps);
+            return fits(where, arg, v, import("numpy.ma").attr("masked_array")(f, "mask"_a = gaps));
         }
         default: break;
     }
@@ -210,8 +254,12 @@ py::object pair(const std::string& where, py::handle self, py::handle t, py::han
     return py::bool_(true);
 }
 
-py::object abscissa(py::handle dx, py::handle x) {
-    if (isInt(x)) py::len(x);  // an int x fails in the length step (TypeError)
+py::object abscissa(const std::string& where, py::handle dx, py::handle x) {
+    PyObject* d = dx.ptr();
+    if (d == Py_None || PyUnicode_Check(d) || PyBytes_Check(d))
+        wrongArgument(PyExc_TypeError, where, "dx", "a number (the step between samples)", dx);
+    if (isInt(x))  // the no-data form is setValue2D's only: here x has no length
+        wrongArgument(PyExc_TypeError, where, "x", "an array of samples (a list, a tuple or a numpy array)", x);
     Py_ssize_t len = PyObject_Length(x.ptr());
     if (len < 0) {  // one value (a float, a numpy number, a 0-d array) is one sample, as setValue2D takes it
         if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
@@ -223,7 +271,7 @@ py::object abscissa(py::handle dx, py::handle x) {
 
 py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT, bool logX) {
     py::object v = values(where, "x", x, d);
-    return pair(where, self, abscissa(dx, v), v, d, logT, logX);
+    return pair(where, self, abscissa(where, dx, v), v, d, logT, logX);
 }
 
 void pie(const std::string& where, py::handle t, py::handle x) {
@@ -247,8 +295,11 @@ void pie(const std::string& where, py::handle t, py::handle x) {
         wrongArgument(PyExc_ValueError, where, "x",
                       "an array of numbers not below 0, finite in float32 (below 3.4e38), with a sum above 0", x);
     if (t.is_none()) return;
-    if (!vx::hasattr(t, "__len__"))
+    if (PyObject_Length(t.ptr()) < 0) {  // no length: a number, a 0-d array
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
         wrongArgument(PyExc_TypeError, where, "t", "a sequence of labels, one for each value of x, or None", t);
+    }
     needSameLength(where, "t", t, "x", a);
 }
 

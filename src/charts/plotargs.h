@@ -36,12 +36,18 @@ enum class Draw { lines, stems, bars };
 
 // One argument of chart data as matplotlib draws it: numbers of any kind
 // (a single value, a sequence, an array of one or more dimensions) as the
-// road of arrays gives them; a masked array kept with its mask; None in a
-// sequence masked (a gap), except for bars, which matplotlib refuses it for.
+// road of arrays gives them; objects standing for numbers (Decimal,
+// Fraction) as float64; a masked array kept with its mask; None in a
+// sequence masked (a gap), except for bars, which matplotlib refuses it for;
+// finite values beyond float64's range refused as fits() refuses them.
 // Refused with TypeError saying what to pass: text, None, complex numbers
 // (their magnitude abs(v) or real part v.real), text categories (positions
 // and tick labels), datetime64 times (seconds from the first).
 py::object values(const std::string& where, const char* arg, py::handle v, Draw d);
+// The array a (v's values, as values() gives them) when its finite values
+// and their span stay within 1.6e308, so that an axis over them, with its
+// margins, is finite; else ValueError naming where and arg.
+py::object fits(const std::string& where, const char* arg, py::handle v, py::handle a);
 // v is a numpy masked array.
 bool masked(py::handle v);
 // The finite values of v a chart scales to (masked ones left out), flat.
@@ -76,8 +82,9 @@ py::object pair(const std::string& where, py::handle self, py::handle t, py::han
 py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT = false,
                  bool logX = false);
 // The abscissa 0, dx, 2 dx ... : np.arange(len(x)) * dx; one value (a float, a numpy
-// number, a 0-d array) is one sample; an int x has no length (TypeError).
-py::object abscissa(py::handle dx, py::handle x);
+// number, a 0-d array) is one sample.  TypeError naming where and the argument
+// for an int x (no samples) and for a dx that is text or None.
+py::object abscissa(const std::string& where, py::handle dx, py::handle x);
 // The (labels, sizes) of a pie (an int x is none), as matplotlib's pie reads
 // sizes (float32): x a one-dimensional array of numbers, none below 0 nor
 // NaN, each and their sum finite, the sum above 0 (TypeError for no numbers,

@@ -139,6 +139,25 @@ PyObject* refusal() {
     return nullptr;
 }
 
+// An object array arr (numpy.asarray(x)) whose elements are all real numbers
+// as float64 (a masked x keeps its mask); null otherwise.
+py::object objectFloats(py::handle x, py::handle arr) {
+    for (py::handle e : arr.attr("flat"))
+        if (!isRealNumber(e)) return py::object();
+    py::object np = import("numpy");
+    PyObject* f =
+        PyObject_Call(np.attr("array").ptr(), py::make_tuple(arr).ptr(), py::dict(py::arg("dtype") = "float64").ptr());
+    if (!f) {
+        if (!refusal()) throw py::error_already_set();
+        PyErr_Clear();  // beyond a double, or a __float__ that fails
+        return py::object();
+    }
+    py::object out = py::reinterpret_steal<py::object>(f);
+    py::object ma = np.attr("ma");
+    if (!py::isinstance(x, ma.attr("MaskedArray"))) return out;
+    return ma.attr("masked_array")(out, py::arg("mask") = ma.attr("getmaskarray")(x));
+}
+
 }  // namespace
 
 py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x) {
@@ -190,6 +209,11 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
             }
             py::object arr = py::reinterpret_steal<py::object>(a);
             std::string dk = py::str(arr.attr("dtype").attr("kind"));
+            if (dk == "O") {  // numbers of any kind (Decimal, Fraction): the floats they stand for
+                arr = objectFloats(x, arr);
+                if (!arr) refuse(PyExc_TypeError, where, arg, kind, none, x);
+                return arr;
+            }
             py::object ndim = arr.attr("ndim");
             if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);

@@ -173,7 +173,7 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
         return vx::plotargs::steps(c.qualname(), self, dx, x, D, LT, LX);
     };
     auto added = [](vx::Call& c, handle, handle t, handle x) {
-        vx::plotargs::curve(c.qualname(), t, x, D);
+        vx::plotargs::curve(c.qualname(), t, x, D, vx::plotargs::IntX::value);
         return py::object(py::bool_(true));
     };
     vx::chartparams::defInit(m.cls(name).widget({"chart"}), init, own...)

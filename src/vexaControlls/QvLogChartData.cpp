@@ -20,9 +20,10 @@ py::object drawCurve(Chart k, handle self, handle t, handle x) {
 
 // (t, x) as the chart's draw call takes them and its log axes can show them,
 // checked before anything changes.
-vx::plotargs::Data checkCurve(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+vx::plotargs::Data checkCurve(const vx::Call& c, Chart k, handle self, handle t, handle x,
+                              vx::plotargs::IntX ix = vx::plotargs::IntX::noData) {
     using vx::plotargs::Draw;
-    vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines);
+    vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines, ix);
     vx::plotargs::logAxes(c.qualname(), self, d.t, d.x, k == SEMILOGX || k == LOGLOG, k == SEMILOGY || k == LOGLOG);
     return d;
 }
@@ -78,7 +79,7 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
 }
 
 void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
-    auto [t, x] = checkCurve(c, k, self, t0, x0);
+    auto [t, x] = checkCurve(c, k, self, t0, x0, vx::plotargs::IntX::value);  // an int x is one value
     drawCurve(k, self, t, x);
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
@@ -104,7 +105,10 @@ void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t0, handle x
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     py::object curve = self.attr("curve");
-    if (!vx::isInt(curve)) removeLine(self.attr("ax"), curve[py::int_(0)]);
+    if (!vx::isInt(curve)) {
+        removeLine(self.attr("ax"), curve[py::int_(0)]);
+        self.attr("ax").attr("relim")();  // the range fits the lines left
+    }
     self.attr("curve") = drawCurve(k, self, t, x);
     if (k != LOGLOG) vx::charts::redraw(self);
 }

@@ -193,14 +193,14 @@ void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
 
 void addValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
-    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
+    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines, vx::plotargs::IntX::value);
     plotCurve(self, t, x, c, lw);
     drawnAdded(self, t, x);
     self.attr("add") = 1;
 }
 
 void addValue2D1(vx::Call& call, handle self, handle t0, handle x0, handle c) {
-    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
+    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines, vx::plotargs::IntX::value);
     self.attr("ax").attr("plot")(t, x, c);
     drawnAdded(self, t, x);
 }
@@ -241,16 +241,15 @@ py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c,
 
 py::object checkAdd(vx::Call& call, handle, handle t, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines);
+    vx::plotargs::curve(call.qualname(), t, x, Draw::lines, vx::plotargs::IntX::value);
     return py::bool_(true);
 }
 
 py::object checkAddX(vx::Call& call, handle, handle dx, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    if (!vx::isInt(x)) {
-        py::object v = vx::plotargs::values(call.qualname(), "x", x, Draw::lines);
-        vx::plotargs::curve(call.qualname(), vx::plotargs::abscissa(dx, v), v, Draw::lines);
-    }
+    py::object v = vx::plotargs::values(call.qualname(), "x", x, Draw::lines);
+    py::object t = vx::plotargs::abscissa(call.qualname(), dx, v);  // an int x: TypeError
+    vx::plotargs::curve(call.qualname(), t, v, Draw::lines, vx::plotargs::IntX::value);
     return py::bool_(true);
 }
 

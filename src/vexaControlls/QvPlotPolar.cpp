@@ -42,7 +42,7 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
 }
 
 void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {
-    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
     vx::charts::polarAddValue2D(self, t, x);
 }
 
@@ -51,7 +51,7 @@ py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
 }
 
 py::object checkAdd(vx::Call& c, handle, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines);
+    vx::plotargs::curve(c.qualname(), t, x, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
     return py::bool_(true);
 }
 

@@ -10,7 +10,7 @@ using py::handle;
 const vx::chart2d::Kind kPlot{"plot", true, true};
 
 void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {
-    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
     self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);

@@ -66,7 +66,7 @@ py::object pieCheck(vx::Call& c, handle, handle t, handle x0) {
 const vx::chart2d::Kind kPolar{"plot", false, true};
 
 void polarAdd(vx::Call& c, handle self, handle t0, handle x0) {
-    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
+    auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
     vx::charts::polarAddValue2D(self, t, x);
 }
 

@@ -266,9 +266,12 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         own = py::make_tuple(box.attr("markerline"), box.attr("stemlines"), box.attr("baseline"));
     } else if (draw == "bar") {
         py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
-        // With no bar of zero width, what the bars add to the x data limits.
+        // With no bar of zero width, what the bars add to the x data limits;
+        // a height that is not finite leaves them partial: no update in place.
         py::object lim = ax.attr("dataLim"), xs = py::none();
-        if (py::len(box) && vx::truthy(box[py::int_(0)].attr("get_width")())) {
+        py::object np = c.g("np");
+        bool finite = vx::truthy(np.attr("isfinite")(box.attr("datavalues")).attr("all")());
+        if (finite && py::len(box) && vx::truthy(box[py::int_(0)].attr("get_width")())) {
             py::list ends = lim.attr("intervalx").attr("tolist")();
             ends.append(lim.attr("minposx"));
             xs = ends;

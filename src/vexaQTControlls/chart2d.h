@@ -133,7 +133,7 @@ py::object checkSteppedAs(vx::Call& c, handle self, handle dx, handle x) {
 // The check of an adding setter (t, x): its shapes as the kind draws them.
 template <const Kind& K>
 py::object checkAddedAs(vx::Call& c, handle, handle t, handle x) {
-    vx::plotargs::curve(c.qualname(), t, x, drawOf(K));
+    vx::plotargs::curve(c.qualname(), t, x, drawOf(K), vx::plotargs::IntX::value);
     return py::bool_(true);
 }
 

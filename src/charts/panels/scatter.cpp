@@ -1,4 +1,5 @@
 // Scatter chart: colour-mapped and plain point sets, kept for the pop-up.
+#include "../plotargs.h"
 #include "../redraw.h"
 #include "args.h"
 #include "ops.h"
@@ -37,7 +38,8 @@ py::object mapped(handle self, handle target, handle tt, handle ff, handle Z) {
 // each point.
 void points(const std::string& where, const char* tArg, handle t, const char* xArg, handle x, const char* cArg,
             handle c, bool mapped) {
-    py::object T = args::data(where, tArg, t), X = args::data(where, xArg, x);
+    py::object T = plotargs::fits(where, tArg, t, args::data(where, tArg, t));
+    py::object X = plotargs::fits(where, xArg, x, args::data(where, xArg, x));
     args::sameSize(where, tArg, T, xArg, X);
     if (c.is_none()) return;
     Py_ssize_t n = X.attr("size").cast<Py_ssize_t>();

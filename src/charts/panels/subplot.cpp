@@ -44,6 +44,7 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
     if (!isInt(old)) {
         removeDrawing(old);
         curve[i] = py::int_(0);
+        ax.attr("relim")();  // the range fits the drawings left, not the removed one
     }
     py::object cf3 = self.attr("cf3");
     if (S == 1)
