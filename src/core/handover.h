@@ -60,24 +60,34 @@ struct Tally {
     size_t calls = 0, bytes = 0;
 };
 
-// A call's share of its toolkit's tally, the only thing that changes it:
-// made by the section that queues the call (Section::push), given back once,
+// Each control's calls of REDEFINES setters not yet run or dropped.
+using Marks = std::unordered_map<PyObject*, size_t>;
+
+// A call's share of its toolkit's tally and, for a REDEFINES setter's call,
+// of its control's count in the marks: the only thing that changes them.
+// Made by the section that queues the call (Section::push), given back once,
 // when the call is destroyed, whichever road it leaves by (it ran, was
 // replaced, withdrawn, dropped with its control or by an interrupt); a move
 // hands the share on.  Made and destroyed with the GIL held.
 class Counted {
   public:
     Counted() = default;
-    Counted(Counted&& o) noexcept : t_(o.t_), bytes_(o.bytes_) { o.t_ = nullptr; }
+    Counted(Counted&& o) noexcept : t_(o.t_), bytes_(o.bytes_), marks_(o.marks_), self_(o.self_) {
+        o.t_ = nullptr;
+        o.marks_ = nullptr;
+    }
     Counted& operator=(Counted&& o) noexcept;
     ~Counted() { give(); }
 
   private:
     friend class Section;
-    Counted(Tally& t, size_t bytes);
+    Counted(Tally& t, size_t bytes, Marks* marks, PyObject* self);
     void give();
-    Tally* t_ = nullptr;  // a state's tally: states are never freed (a forked child leaves the old one)
+    // a state's: states are never freed (a forked child leaves the old one)
+    Tally* t_ = nullptr;
     size_t bytes_ = 0;
+    Marks* marks_ = nullptr;    // null: the call marks nothing
+    PyObject* self_ = nullptr;  // its control, held by the call's queue while the call lives
 };
 
 struct Pending {
@@ -88,6 +98,7 @@ struct Pending {
     bool held;
     bool waitsRun;                   // its worker waits until it ran
     std::shared_ptr<Ticket> ticket;  // null: no worker waits for it
+    bool redefines = false;          // a REDEFINES setter's call
     Counted counted = {};            // set by push
 };
 using Calls = std::deque<Pending>;
@@ -195,8 +206,10 @@ class Section {
     void unschedule(Toolkit tk);
 
     // Calls not yet run that no worker waits before (of every control when
-    // self is null; of every method when method is null).
-    size_t pendingCalls(PyObject* self, const char* method = nullptr) const;
+    // self is null).
+    size_t pendingCalls(PyObject* self) const;
+    // self's calls of REDEFINES setters not yet run or dropped.
+    size_t redefining(PyObject* self) const;
     // tk's calls not yet run or dropped, and their bytes.
     Tally tally(Toolkit tk) const;
 

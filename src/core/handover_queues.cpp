@@ -200,9 +200,14 @@ void wakeHandOverWaiters() {
     w.cv.notify_all();
 }
 
-size_t pendingCalls(py::handle self, const char* method) {
+size_t pendingCalls(py::handle self) {
     Section sec;
-    return sec.pendingCalls(self.ptr(), method);
+    return sec.pendingCalls(self.ptr());
+}
+
+size_t redefining(py::handle self) {
+    Section sec;
+    return sec.redefining(self.ptr());
 }
 
 std::pair<size_t, size_t> pendingTally(Toolkit tk) {

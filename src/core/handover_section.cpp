@@ -21,6 +21,7 @@ struct State {
     std::vector<PyObject*> running;  // controls whose handed-over calls run now
     ToolkitHooks hooks[3];
     Tally tally[3];                  // changed by Counted alone
+    Marks marks;                     // changed by Counted alone
     std::vector<OpenBatch> batches;  // innermost last
     bool scheduled[3] = {false, false, false};
     // The round of a toolkit during which a worker waited a whole MAX_WAIT
@@ -37,9 +38,11 @@ State* makeState(const State* from) {
     return fresh;
 }
 
-Counted::Counted(Tally& t, size_t bytes) : t_(&t), bytes_(bytes) {
+Counted::Counted(Tally& t, size_t bytes, Marks* marks, PyObject* self)
+    : t_(&t), bytes_(bytes), marks_(marks), self_(self) {
     t.calls += 1;
     t.bytes += bytes;
+    if (marks) (*marks)[self] += 1;
 }
 
 Counted& Counted::operator=(Counted&& o) noexcept {
@@ -47,7 +50,10 @@ Counted& Counted::operator=(Counted&& o) noexcept {
         give();
         t_ = o.t_;
         bytes_ = o.bytes_;
+        marks_ = o.marks_;
+        self_ = o.self_;
         o.t_ = nullptr;
+        o.marks_ = nullptr;
     }
     return *this;
 }
@@ -57,6 +63,10 @@ void Counted::give() {
     t_->calls -= 1;
     t_->bytes -= bytes_;
     t_ = nullptr;
+    if (!marks_) return;
+    auto it = marks_->find(self_);
+    if (it != marks_->end() && --it->second == 0) marks_->erase(it);
+    marks_ = nullptr;
 }
 
 Section::Section() : s(sharedState()) {}
@@ -198,7 +208,7 @@ void Section::stall(Toolkit tk) {
 
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
     bool held = p.held;
-    p.counted = Counted(s.tally[tk], p.bytes);
+    p.counted = Counted(s.tally[tk], p.bytes, p.redefines ? &s.marks : nullptr, self);
     Queue& q = queueFor(self, tk);
     if (!held && p.kind == SHOW) dropOlder(q.calls, p.method, q.calls.end());
     q.calls.push_back(std::move(p));
@@ -366,16 +376,21 @@ bool Section::askRound(Toolkit tk) {
 
 void Section::unschedule(Toolkit tk) { s.scheduled[tk] = false; }
 
-size_t Section::pendingCalls(PyObject* self, const char* method) const {
+size_t Section::pendingCalls(PyObject* self) const {
     size_t n = 0;
     auto count = [&](PyObject* of, const Calls& calls) {
         if (!self || of == self)
-            for (const Pending& p : calls) n += p.held || (method && p.method != method) ? 0 : 1;
+            for (const Pending& p : calls) n += p.held ? 0 : 1;
     };
     for (auto& q : s.queues) count(q.first, q.second.calls);
     for (auto& round : s.round)
         for (const Queue& q : round) count(q.self.ptr(), q.calls);
     return n;
+}
+
+size_t Section::redefining(PyObject* self) const {
+    auto it = s.marks.find(self);
+    return it == s.marks.end() ? 0 : it->second;
 }
 
 Tally Section::tally(Toolkit tk) const { return s.tally[tk]; }

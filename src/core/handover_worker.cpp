@@ -161,7 +161,8 @@ void handOver(const Record& r, PyObject* const* slots) {
             runFirst = wait && w.waits && !taken.exact;
             if (held || runFirst) t = std::make_shared<Ticket>();
             ask = sec.push(self, r.tk,
-                           Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, runFirst, t});
+                           Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, runFirst, t,
+                                   (r.pol.flags & REDEFINES) != 0});
         }
     }
     // A worker asked to stop gets the error at once at a full bound.

@@ -109,10 +109,12 @@ void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 void drainHandedOver(Toolkit tk);
 // Calls of self not yet run (all controls of every module when self is
 // null): queued for a round or taken by a running round; a call its worker
-// still waits before is not counted.  With a method, only that method's
-// calls of self (a check whose answer depends on state a pending call of
-// another setter changes).
-size_t pendingCalls(py::handle self = py::handle(), const char* method = nullptr);
+// still waits before is not counted.
+size_t pendingCalls(py::handle self = py::handle());
+// Calls of self's REDEFINES setters made and not yet run or dropped: queued,
+// held by their worker, taken by a round or running.  A check whose answer
+// depends on what such a call replaces asks it.
+size_t redefining(py::handle self);
 // The calls of tk not yet run or dropped (those their workers wait before
 // included) and the bytes of their copies, as the bounds count them.
 std::pair<size_t, size_t> pendingTally(Toolkit tk);

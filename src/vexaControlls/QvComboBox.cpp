@@ -78,7 +78,7 @@ VX_DEFINE(vexaControlls, QvComboBox) {
         .check("setValueSingle", vx::tkcontrols::checkItemIndex)
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("getValueString", getValueString, {"self"})
-        .def("updateItems", updateItems, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("updateItems", updateItems, {"self", vx::P("txt").text()}, vx::SHOW | vx::REDEFINES)
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();

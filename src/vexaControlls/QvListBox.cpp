@@ -99,7 +99,7 @@ VX_DEFINE(vexaControlls, QvListBox) {
         .def("getValueString", getValueString, {"self"})
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .def("addCallBackString", vx::tk::addCallBackString, {"self", "fun"})
-        .def("updateItems", updateItems, {"self", vx::P("txt").text()}, vx::SHOW)
+        .def("updateItems", updateItems, {"self", vx::P("txt").text()}, vx::SHOW | vx::REDEFINES)
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }

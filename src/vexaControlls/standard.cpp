@@ -52,7 +52,7 @@ py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
 }
 
 py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v) {
-    if (vx::pendingCalls(self, "updateItems") == 0)
+    if (vx::redefining(self) == 0)
         itemIndex(self, v, c.qualname());
     else
         compared(self, v, c.qualname());  // the range and the whole number wait for the new items

@@ -83,12 +83,19 @@ void closeMic(handle self) {
     self.attr("audioInput").attr("stop")();
 }
 
+// A read that holds no sample (an empty one, or a lone byte kept for the
+// next) is no read: not counted, joined or delivered.
 void readAudio(const vx::Call& c, handle self, bool counting) {
-    self.attr("first") = vx::add(self.attr("first"), py::int_(1));
     py::object data = self.attr("ioDevice").attr("readAll")();
-    if (vx::lt(self.attr("first"), py::int_(6))) return;
+    py::object first = vx::add(self.attr("first"), py::int_(1));
+    if (vx::lt(first, py::int_(6))) {  // dropped
+        if (py::len(data) >= 2) self.attr("first") = first;
+        return;
+    }
     bool big = !vx::eq(c.g("sys").attr("byteorder"), py::str("little"));
     py::object block = audioBlock(c, self, data, 1, 16, big, 1);
+    if (py::len(block) == 0) return;
+    self.attr("first") = first;
     self.attr("vlaueF32") = block;
     joinBlock(c, self, block);
     if (counting) countUp(self, "num");

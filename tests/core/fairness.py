@@ -1,7 +1,8 @@
 """Workers feed several controls of mixed cost at 33 Hz while the GUI thread
 runs its loop; a look every 100 ms reads what each control shows and notes its
 lag: the age of the call it shows.  Run as a script:
-fairness.py tk|qt SECONDS CLASS,CLASS,... [WORKERS [WxH of a chart]].  Worker j feeds controls
+fairness.py tk|qt SECONDS CLASS,CLASS,... [WORKERS [WxH of a chart]] (a class of the
+module, or Slow: a control whose every call takes longer than a round).  Worker j feeds controls
 j, j + WORKERS, ... in turn, each with the time of its call (encoded in the
 data).  Prints one JSON line: per control its lags [(look time, lag)], and the
 calls each worker made a second.  A control that shows nothing yet counts the
@@ -49,8 +50,40 @@ def _ran(c, method):
     return lambda: seen[0]
 
 
+SLOW = 0.08  # a Slow control's every call on the GUI thread: longer than a round may run
+
+
+def _slow(win):
+    """A control of the core's test module whose every call takes SLOW on
+    the GUI thread, whatever the machine: each round runs out of time after
+    its first call of one."""
+    from tests.core import _vxcoretest as core
+
+    if hasattr(win, "after"):
+        import tkinter as tk
+
+        c = core.TkSink(tk.Label(win))
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        c = core.QtSink(QWidget(win))
+    seen = [None]
+    main = threading.main_thread()
+
+    def show(s):
+        if threading.current_thread() is main:
+            seen[0] = s
+            time.sleep(SLOW)
+        return type(c).show(c, s)
+
+    c.show = show
+    return c, show, lambda: seen[0]
+
+
 def feeder(qv, win, cls, i, size):
     """The control, its call(stamp) and its shown() -> stamp or None."""
+    if cls == "Slow":
+        return _slow(win)
     x0, y0 = 10 + (i % 4) * 250, 10 + (i // 4) * 260
     if cls in ("QvDigital", "QvLCDNumber"):
         c = getattr(qv, cls)(win, x0, y0, 240, 120)

@@ -20,10 +20,18 @@ SCRIPT = os.path.join(ROOT, "tests", "core", "fairness.py")
 BOUND = 1.0
 
 
-@pytest.mark.parametrize("toolkit, readout", [("tk", "QvDigital"), ("qt", "QvLCDNumber")])
-def test_every_fed_control_shows_a_recent_call(toolkit, readout):
+# Charts drawn as they are, and two controls each of whose calls takes
+# longer than a round may run (so every round ends after its first call of
+# one, on any machine): a control a round did not reach comes first in the
+# next.
+@pytest.mark.parametrize("toolkit, classes", [
+    ("tk", "QvPlotBar,QvPlot,QvDigital"),
+    ("qt", "QvPlotBar,QvPlot,QvLCDNumber"),
+    ("qt", "Slow,Slow,QvLCDNumber"),
+])
+def test_every_fed_control_shows_a_recent_call(toolkit, classes):
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
-    p = subprocess.run([sys.executable, SCRIPT, toolkit, "8", "QvPlotBar,QvPlot," + readout, "1", "500x400"],
+    p = subprocess.run([sys.executable, SCRIPT, toolkit, "8", classes, "1", "500x400"],
                        capture_output=True, text=True, env=env, cwd=ROOT, timeout=HANG)
     assert p.returncode == 0, p.stderr[-2000:]
     got = json.loads(p.stdout.strip().splitlines()[-1])

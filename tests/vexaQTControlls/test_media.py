@@ -234,6 +234,38 @@ def test_a_stop_drops_the_partial_wave(qv, mic):
     assert len(w) == 20 and np.all(w == np.float32(2 / 32768))
 
 
+# A read holding no sample (an empty one; a lone byte, kept for the next
+# read) is no read: not counted among the dropped ones, not joined, and
+# never an empty wave or a time step of zero.
+@pytest.mark.parametrize("make", ["qv.QvAudioIn(Fs=1000, nChunk=1)",
+                                  "qv.QvRecorder(qwin, 0, 0, 50, 20, Fs=1000, nChunk=1)"])
+def test_a_read_without_a_sample_is_no_read(qv, qwin, mic, make):
+    a = eval(make)
+    single, dx = Rec(), Rec()
+    a.addCallBackSingle(single)
+    a.addCallBack2DX(dx)
+    a.setValueSingle(0)
+    io = a.ioDevice
+
+    def empty(extra=b""):
+        io.queued.append(extra)
+        io.readyRead.emit()
+
+    empty()
+    empty(b"\x01")
+    reads(a, [4] * 5)  # the five dropped reads
+    assert (a.first, single.calls, dx.calls) == (5, [], [])
+    empty()
+    empty(b"\x00")  # a lone byte: the start of the next read's first sample
+    assert (a.first, single.calls, dx.calls, a.kChunk) == (5, [], [], 0)
+    io.queued.append(bytes([0, 1, 0, 2, 0]))  # with the lone byte: the samples 0, 1, 2
+    io.readyRead.emit()
+    empty()
+    assert a.first == 6 and single.calls == [(0.003,)] and len(dx.calls) == 1
+    np.testing.assert_array_equal(dx.calls[0][1], np.array([0, 1, 2], np.float32) / 32768)
+    assert getattr(a, "num", 1) == 1
+
+
 @pytest.mark.parametrize("value, ok", [
     (1, True), (4, True), (np.int64(3), True), (4.0, True), (0, False), (-2, False), (2.5, False), ("4", False),
     (None, False),

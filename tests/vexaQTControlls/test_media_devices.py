@@ -92,6 +92,23 @@ def test_microphone_wave_peaks_at_the_sine(snippet, pulse):
     assert rc == 0 and "ok" in out, err[-3000:]
 
 
+def test_microphone_waves_are_never_empty(snippet, null_sink):
+    """A null sink's monitor as the input: right after a start some reads
+    hold no sample; none of them is a wave."""
+    rc, out, err = snippet(PUMP + """
+    a = qv.QvAudioIn(nChunk=1)
+    waves = []
+    a.addCallBack2DX(lambda dx, x: waves.append(len(x)))
+    a.setValueSingle(0)
+    got = wait_for(lambda: len(waves) >= 40)
+    a.setValueSingle(1)
+    assert got, ("no waves", waves, a.first)
+    assert min(waves) > 0, waves
+    print("ok")
+    """, env=null_sink)
+    assert rc == 0 and "ok" in out, err[-3000:]
+
+
 def test_no_sound_server_no_start(snippet, tmp_path):
     env = {"PULSE_SERVER": "unix:" + str(tmp_path / "none"), "XDG_RUNTIME_DIR": str(tmp_path)}
     rc, out, err = snippet(PUMP + """
