@@ -176,7 +176,8 @@ void processBuffer(vx::Call& c, handle self, handle buf) {
     py::object block =
         vx::qtcontrols::audioBlock(c, self, data, long(vx::sizeAsInt(fmt.attr("sampleType")(), "sampleType")),
                                    long(vx::sizeAsInt(fmt.attr("sampleSize")(), "sampleSize")), big, channels);
-    if (block.is_none()) return;  // a sample format that cannot be read
+    if (block.is_none()) return;      // a sample format that cannot be read
+    if (py::len(block) == 0) return;  // no whole sample (a lone byte is kept): no buffer
     vx::qtcontrols::joinBlock(c, self, block);
     vx::qtcontrols::countUp(self, "sum");
     vx::fire(self, "callBack1", py::object(self.attr("sum")));

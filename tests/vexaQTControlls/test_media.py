@@ -547,6 +547,21 @@ def test_play_carries_an_odd_byte_and_counts_buffers(player):
     assert w2 is wave and step == 0.00025 and list(t) == [0.0, 0.00025, 0.0005]
 
 
+def test_play_a_buffer_without_a_sample_is_no_buffer(player):
+    p = player(nChunk=1)
+    waves, counts = Rec(), Rec()
+    p.addCallBack2DX(waves)
+    p.addCallBackVSTime(counts)
+    fmt = audio_buffer(b"\0\0", rate=4000).format()
+    p.processBuffer(OddBuffer(b"", fmt))
+    p.processBuffer(OddBuffer(b"\x10", fmt))  # a lone byte, kept for the next buffer
+    assert (counts.calls, waves.calls, p.ax.text()) == ([], [], "0")
+    p.processBuffer(OddBuffer(b"\x00\x20\x00", fmt))
+    assert counts.calls == [(1,)] and p.ax.text() == "1"
+    (step, wave), = waves.calls
+    np.testing.assert_array_equal(wave * 32768, [16, 32])
+
+
 def test_play_two_channels_give_two_columns(player):
     p = player(nChunk=2)
     got = Rec()
