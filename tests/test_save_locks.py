@@ -163,3 +163,47 @@ def test_a_forked_child_never_keeps_a_saves_lock(tmp_path):
                        text=True, timeout=HANG)
     assert p.returncode == 0, p.stderr
     assert p.stdout.split() == ["free"], p.stdout + p.stderr
+
+
+# A save waits for another writer's lock (its private folder locked all the
+# while) when a thread forks a child; the saving process then dies.  The next
+# save in that folder removes the dead one's private folder: the child, still
+# living, holds no lock of it.
+DIES = """
+import os, signal, sys, threading, time
+from tests import test_save_locks as t
+folder, out = sys.argv[1:3]
+def fork_and_die():
+    while not [n for n in os.listdir(folder) if n.startswith(".vexa-")]:
+        time.sleep(0.005)
+    child = os.fork()
+    if child == 0:
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 1)  # the test reads the output until the end
+        os.dup2(null, 2)
+        signal.pause()
+        os._exit(0)
+    print(child, flush=True)
+    os.kill(os.getpid(), signal.SIGKILL)
+threading.Thread(target=fork_and_die).start()
+t.save_xml(out)
+"""
+
+
+def test_a_forked_child_keeps_no_private_folder_of_a_dead_save(tmp_path):
+    out = tmp_path / "design.xml"
+    out.write_text("old")
+    held = os.open(out, os.O_RDONLY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    env = dict(os.environ, PYTHONPATH=ROOT)
+    p = subprocess.run([sys.executable, "-c", DIES, str(tmp_path), str(out)], env=env, capture_output=True,
+                       text=True, timeout=HANG)
+    os.close(held)
+    child = int(p.stdout)
+    try:
+        assert p.returncode == -signal.SIGKILL, p.stderr
+        assert [n for n in os.listdir(tmp_path) if n.startswith(".vexa-")] != []  # the dead one's
+        save_xml(str(tmp_path / "next.xml"))
+        assert sorted(os.listdir(tmp_path)) == ["design.xml", "next.xml"]
+    finally:
+        os.kill(child, signal.SIGKILL)  # (the dead one's child: not ours to wait for)
