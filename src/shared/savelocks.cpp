@@ -52,6 +52,7 @@ int SaveLock::tryLock(int fd) {
         let();
         prepare();
         fd_ = fd;
+        pid_ = getpid();
         for (int k = 0; k < kSlots && slot_ < 0; ++k) {
             int free = -1;
             if (slots[k].compare_exchange_strong(free, fd)) slot_ = k;
@@ -62,7 +63,7 @@ int SaveLock::tryLock(int fd) {
 
 void SaveLock::let() noexcept {
     if (fd_ < 0) return;
-    flock(fd_, LOCK_UN);  // every copy a fork made meanwhile lets it go too
+    if (pid_ == getpid()) flock(fd_, LOCK_UN);  // every copy a fork made lets it go too (not a child's unlock)
     if (slot_ >= 0) {
         int mine = fd_;
         slots[slot_].compare_exchange_strong(mine, -1);

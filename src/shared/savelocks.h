@@ -6,6 +6,7 @@
 // number stays valid for whatever owns it there).  Exec'd children get none
 // (every descriptor is close-on-exec).
 #pragma once
+#include <sys/types.h>
 
 namespace vx {
 
@@ -26,6 +27,7 @@ class SaveLock {
 
   private:
     int fd_ = -1, slot_ = -1;
+    pid_t pid_ = 0;  // the process that locks
 };
 
 }  // namespace vx
