@@ -4,6 +4,7 @@ output holds the content of the one that finished last, whether an output
 was there before or not, whether the writers are threads of one process or
 processes of their own; the old output's mode and links stay and nothing
 hidden is left."""
+import fcntl
 import os
 import stat
 import subprocess
@@ -250,3 +251,65 @@ def test_last_save_wins(tmp_path, monkeypatch, writer, kind, mode):
             check(lambda data: b"first" in data and b"second" not in data)
             return
     pytest.fail("the second save never ended before the first one's commit")
+
+
+# --------------------------------------------- a save that waits for the lock
+# Another writer holds the design's lock while a save (B) begins its commit.
+# B waits; the other writer then writes its content in place, or puts a new
+# file in the name's place, and lets go.  B committed last and wins: it
+# takes the lock and then the name as it is now.
+
+def other_writes_in_place(path, fd):
+    os.pwrite(fd, b"first", 0)
+    os.ftruncate(fd, 5)
+
+
+def other_replaces(path, fd):
+    new = path.with_name("first.new")
+    new.write_bytes(b"first")
+    os.rename(new, path)
+
+
+LOCKED = [("hardlink", other_writes_in_place), ("hardlink", other_replaces), ("plain", other_replaces)]
+
+
+def staged_whole(folder, total):
+    """A save's staged file in folder once it is whole: the save commits next."""
+    for h in hidden(folder):
+        try:
+            if os.stat(folder / h / "new").st_size == total:
+                return True
+        except FileNotFoundError:
+            pass
+    return False
+
+
+@pytest.mark.parametrize("mode", ["thread", "process"])
+@pytest.mark.parametrize("kind,other", LOCKED, ids=["%s-%s" % (k, o.__name__) for k, o in LOCKED])
+def test_a_save_waiting_for_the_lock_wins(tmp_path, monkeypatch, kind, other, mode):
+    scratch = tmp_path / "scratch"
+    scratch.mkdir()
+    save("saveXML", str(scratch), "second", 10)
+    total = (scratch / OUT).stat().st_size
+    folder = tmp_path / "work"
+    folder.mkdir()
+    path = folder / OUT
+    path.write_bytes(b"old")
+    if kind == "hardlink":
+        os.link(path, folder / "other")
+    monkeypatch.chdir(folder)
+    fd = os.open(path, os.O_RDWR)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX)
+        b = Writer(mode, "save", "saveXML", str(folder), "second", 10)
+        assert wait_until(lambda: staged_whole(folder, total) or b.done())
+        # ending now, B would be lost to the other writer
+        assert not wait_until(b.done, timeout=1), "the save did not wait for the lock"
+        other(path, fd)
+    finally:
+        os.close(fd)
+    b.wait()
+    assert path.read_bytes() == (scratch / OUT).read_bytes()
+    if kind == "hardlink":
+        assert (folder / "other").read_bytes() == (b"old" if other is other_replaces else path.read_bytes())
+    assert hidden(folder) == []

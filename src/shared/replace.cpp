@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -163,9 +164,11 @@ std::string pathOf(int fd, py::handle name) {
     return text;
 }
 
-// Waits up to kLockWait for another writer's lock of one file; a name that
-// keeps being replaced under a commit is given up after kRounds.
+// Waits up to kLockWait for another writer's lock of one file, in slices
+// of kSlice without the GIL; a name that keeps being replaced under a
+// commit is given up after kRounds.
 constexpr auto kLockWait = std::chrono::seconds(60);
+constexpr auto kSlice = std::chrono::milliseconds(20);
 constexpr int kRounds = 100;
 
 [[noreturn]] void busy(const char* why, py::handle name) {
@@ -174,25 +177,42 @@ constexpr int kRounds = 100;
     throw py::error_already_set();
 }
 
-// Takes the lock of the plain file `now` opened (held until its descriptor
-// closes), then st is that file as it is; false when the name no longer
-// names it (another writer replaced it meanwhile).  Where the file system
-// has no such locks, goes on without.
-bool lockNamed(const Target& now, struct stat& st, py::handle name) {
+// A Ctrl-C ends a wait for a lock: on the main thread the signal's handler
+// raises; on another thread the wait ends once the main thread has ended on
+// a KeyboardInterrupt (the script is over and only its threads are waited
+// for).
+void checkInterrupt() {
+    if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    if (onMainThread() || truthy(import("threading").attr("main_thread")().attr("is_alive")())) return;
+    py::object last = vx::getattr(import("sys"), "last_type", none());
+    if (PyType_Check(last.ptr()) && PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(last.ptr()),
+                                                     reinterpret_cast<PyTypeObject*>(PyExc_KeyboardInterrupt))) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+}
+
+// Takes the lock of the plain file `now` opened (held by lock until it lets
+// go, before the descriptor closes), then st is that file as it is; false
+// when the name no longer names it (another writer replaced it meanwhile).
+// Where the file system has no such locks, goes on without.
+bool lockNamed(const Target& now, SaveLock& lock, struct stat& st, py::handle name) {
     if (fstat(now.file.fd, &st) != 0) osError(errno, name);
     if (now.open || !S_ISREG(st.st_mode)) return true;  // a stream is written where it is
-    int err = 0;
-    {
+    using Clock = std::chrono::steady_clock;
+    auto end = Clock::now() + kLockWait;
+    int err = lock.tryLock(now.file.fd);  // the first try with the GIL: the lock is known to the fork reset
+    while (err == EWOULDBLOCK || err == EINTR) {
+        checkInterrupt();
+        if (Clock::now() > end) busy("another writer keeps the file locked", name);
         NoGil nogil;
-        auto end = std::chrono::steady_clock::now() + kLockWait;
-        while (flock(now.file.fd, LOCK_EX | LOCK_NB) != 0) {
-            err = errno;
-            if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() > end) break;
-            err = 0;
-            usleep(2000);
+        auto slice = std::min(Clock::now() + kSlice, end);
+        for (;;) {
+            bool signalled = usleep(2000) != 0;  // its handler runs before the next try
+            err = lock.tryLock(now.file.fd);
+            if (signalled || err != EWOULDBLOCK || Clock::now() >= slice) break;
         }
     }
-    if (err == EWOULDBLOCK) busy("another writer keeps the file locked", name);
     struct stat named;
     if (fstatat(now.dir.fd, now.last.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return false;
@@ -269,16 +289,20 @@ int Replacement::makeStage(int parent) {
         Fd f(openat(parent, made, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st, now;
         // Another process may have taken it for abandoned before it was locked.
-        if (f.fd < 0 || flock(f.fd, LOCK_EX | LOCK_NB) != 0 || fstat(f.fd, &st) != 0 ||
-            fstatat(parent, made, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, now))
+        if (f.fd < 0 || stageLock_.tryLock(f.fd) != 0 || fstat(f.fd, &st) != 0 ||
+            fstatat(parent, made, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, now)) {
+            stageLock_.let();
             continue;
+        }
         fremovexattr(f.fd, "system.posix_acl_default");  // nothing inside inherits access for others
         fremovexattr(f.fd, "system.posix_acl_access");
         if (fchmod(f.fd, 0700) != 0) {
             int err = errno;
+            stageLock_.let();
             unlinkat(parent, made, AT_REMOVEDIR);
             return err;
         }
+        owner_ = getpid();
         stage_.reset(f.release());
         stageParent_.reset(fcntl(parent, F_DUPFD_CLOEXEC, 0));
         stageName_ = made;
@@ -308,8 +332,11 @@ std::string Replacement::stage(const std::string& leaf) {
 
 void Replacement::abandon() noexcept {
     if (stage_.fd < 0) return;
-    emptyFolder(stage_.fd);
-    unlinkat(stageParent_.fd, stageName_.c_str(), AT_REMOVEDIR);
+    if (owner_ == getpid()) {  // a forked child's copy leaves the folder to the process that made it
+        emptyFolder(stage_.fd);
+        unlinkat(stageParent_.fd, stageName_.c_str(), AT_REMOVEDIR);
+    }
+    stageLock_.let();
     stage_.reset(-1);
     stageParent_.reset(-1);
     besideTarget_ = false;
@@ -325,7 +352,12 @@ bool Replacement::commit() {
     if (f.fd < 0 || fstat(f.fd, &st) != 0) osError(errno, name_);
     if (!S_ISREG(st.st_mode)) osError(EINVAL, name_);
     Mapped content(f.fd, static_cast<size_t>(st.st_size), name_);
-    finish(&f, content.data, content.size);
+    try {
+        finish(&f, content.data, content.size);
+    } catch (...) {  // refused or interrupted: the staged file goes now
+        abandon();
+        throw;
+    }
     return true;
 }
 
@@ -379,10 +411,11 @@ void Replacement::finish(Fd* staged, const char* data, size_t size) {
     }
     for (int round = 0; round < kRounds; ++round) {
         Target now;
+        SaveLock lock;  // let go before now's descriptor closes
         openTarget(path_, now, name_, base_.fd);
         struct stat st = {};
         bool exists = now.file.fd >= 0;
-        if (exists && !lockNamed(now, st, name_)) continue;
+        if (exists && !lockNamed(now, lock, st, name_)) continue;
         if (exists) refuseSame(st);
         bool replaceable =
             !exists || (!now.open && S_ISREG(st.st_mode) && st.st_nlink == 1 && !hasAttributes(now.file.fd));
@@ -399,8 +432,9 @@ void Replacement::finish(Fd* staged, const char* data, size_t size) {
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) osError(errno, name_);
+            lock.let();
             now.file.reset(fd);
-            if (!lockNamed(now, st, name_)) continue;
+            if (!lockNamed(now, lock, st, name_)) continue;
         }
         writeInPlace(now.file.fd, st, data, size, name_);
         abandon();

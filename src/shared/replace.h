@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "savelocks.h"
 #include "target.h"
 
 namespace vx {
@@ -22,7 +23,9 @@ namespace vx {
 // commit takes the name as it is then (not the file it named when this
 // object was made, which an earlier commit may have replaced) and holds that
 // file's lock (flock) while it replaces or writes it, so commits of threads
-// and processes follow one another whole.
+// and processes follow one another whole.  A Ctrl-C ends a commit's wait for
+// that lock (KeyboardInterrupt, nothing written); a forked child never holds
+// a commit's or a private folder's lock (savelocks.h).
 class Replacement {
   public:
     // Resolves name (str, bytes or a path object; openTarget; a relative name
@@ -66,6 +69,8 @@ class Replacement {
     bool exists_ = false, checkSame_ = false;
     bool besideTarget_ = false;  // the private folder is in the target's folder
     Fd stage_, stageParent_;     // the private folder (locked) and where it is
+    SaveLock stageLock_;         // the folder's lock, let go before stage_ closes
+    pid_t owner_ = 0;            // the process that made the folder
     std::string stageName_, leaf_;
 };
 
