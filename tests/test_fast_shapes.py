@@ -260,3 +260,35 @@ def test_a_masked_value_is_a_gap_on_every_road_of_the_data(kit):
         road(b, nan)
         assert str(picture(a)) == str(picture(b))  # NaN shown alike
     assert str(picture(make(dx=0.02, yarray=masked))) == str(picture(make(dx=0.02, yarray=nan)))
+
+
+def test_a_masked_position_is_a_gap_as_a_masked_value_is(kit):
+    """A masked t[i] hides point i, as a masked x[i] does (also from a
+    worker), never drawn at the position the mask hides."""
+    make, picture, pump_ = kit
+    t, x = np.linspace(0.01, 0.99, 40), np.sin(np.linspace(0, 6, 40)) * 0.8
+    hidden = np.arange(40) % 9 == 5  # none of them an extreme of x: the ranges stay alike
+    mt = np.ma.masked_array(np.where(hidden, 0.5, t), mask=hidden)
+    mx = np.ma.masked_array(x, mask=hidden)
+
+    def from_worker(p, tv, xv):
+        th = threading.Thread(target=lambda: p.setValue2D(tv, xv), daemon=True)
+        th.start()
+        assert wait_until(lambda: not th.is_alive(), timeout=30)
+        assert drained(pump_, p)
+
+    for road in (lambda p, tv, xv: p.setValue2D(tv, xv), from_worker):
+        a, b, shown = make(), make(), make()
+        road(a, mt, x)
+        road(b, t, mx)
+        road(shown, mt.data, x)
+        assert alike(picture(a)) == alike(picture(b)) != alike(picture(shown))
+
+
+def alike(pic):
+    """A picture with every point that has no finite coordinate as one gap
+    (the Qt series keeps (NaN, x) and (t, NaN) apart; neither is drawn)."""
+    pts = pic[0]
+    if pts and isinstance(pts[0], tuple):
+        pts = [q if np.all(np.isfinite(q)) else "gap" for q in pts]
+    return str((pts,) + tuple(pic[1:]))

@@ -40,7 +40,7 @@ Samples fast(const std::string& where, py::handle t, py::handle x, const char* t
     }
     out.x = xa;
     if (!t) return out;
-    py::object ta = needArray(where, tArg, t);
+    py::object ta = masked(t) ? panels::args::gapsAsNaN(where, tArg, t) : needArray(where, tArg, t);
     dims = py::int_(ta.attr("ndim")).cast<long>();
     if (dims == 2 && eq(ta.attr("shape")[py::int_(1)], py::int_(1)))
         ta = ta.attr("reshape")(-1);

@@ -15,7 +15,8 @@ void step(const char* op, py::handle dx);
 // charts draw them.  x: an array of numbers (TypeError otherwise, a single
 // value too: one sample is [v]; a masked value is a gap, NaN) of one or two
 // dimensions (ValueError); a two-dimensional x stands for its first column
-// (IndexError where it has none).  t: an array of numbers of one dimension or one column (ValueError:
+// (IndexError where it has none).  t: an array of numbers (a masked value a
+// gap, NaN) of one dimension or one column (ValueError:
 // in other shapes plot(t, x) finds no one curve) holding at least as many
 // values as x has rows (IndexError; values beyond are left out).  Empty data
 // is taken: the curve is emptied and an automatic axis keeps its range.

@@ -24,7 +24,7 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
             col.at = i + 1;
             return col;
         }
-        double a = p * dy, b = t[i + 1] * dy;
+        double a = (p - xlow) * dy, b = (t[i + 1] - xlow) * dy;
         if (!std::isfinite(a) || !std::isfinite(b)) continue;  // no rows: nothing painted
         // a NaN value is a gap; infinities lie beyond the table's ends
         double v = (x[i] - ylow) * ky;

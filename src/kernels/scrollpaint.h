@@ -33,7 +33,8 @@ struct MeshColumn {
 
 // Samples i = 0 .. n-2 with xlow < t[i] < xhigh: colour index
 // trunc((x[i]-ylow)*ky) clamped to 0..255 (an infinity to its end, NaN
-// kMeshGap), rows base - trunc(t[i]*dy) and base - trunc(t[i+1]*dy); a
+// kMeshGap), rows base - trunc((t[i]-xlow)*dy) and base -
+// trunc((t[i+1]-xlow)*dy), so xlow lies on the base row; a
 // sample whose rows are no finite numbers paints nothing. nt is the length
 // of t.  Rows are clamped to [-4, limit + 4].
 MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::size_t n, double xlow, double xhigh,

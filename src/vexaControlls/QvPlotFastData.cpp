@@ -5,6 +5,7 @@
 // the abscissas of an unchanged window are kept.
 #include "../charts/panels/args.h"
 #include "../charts/plotargs.h"
+#include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/decimate.h"
 #include "QvPlotFast.h"
@@ -141,12 +142,22 @@ bool sameAbscissas(py::handle self, Py_ssize_t n, long long start, double step, 
     return p[0] == double(start) * step && p[n - 1] == double(start + n - 1) * step;
 }
 
+// The window is cut at xmin / dx and xmax / dx: dx a number other than 0,
+// finite.
+void windowStep(py::handle dx) {
+    vx::plotargs::step("setValue2DX", dx);
+    double v = vx::needNumber("QvPlotFast.setValue2DX", "dx", dx, [&] { return vx::toDouble(dx, vx::Text::refuse); });
+    if (v == 0 || !std::isfinite(v))
+        vx::wrongArgument(v == 0 ? PyExc_ZeroDivisionError : PyExc_ValueError, "QvPlotFast.setValue2DX", "dx",
+                          "the sample step, a finite number other than 0 (sample j lies at j * dx)", dx);
+}
+
 }  // namespace
 
 py::object checkSetX(py::handle, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return py::bool_(false);  // no data: nothing stored nor drawn
     vx::plotargs::fast("QvPlotFast.setValue2DX", py::handle(), x);
-    vx::plotargs::step("setValue2DX", dx);
+    windowStep(dx);
     return py::bool_(true);
 }
 
@@ -159,7 +170,7 @@ py::object checkSet(py::handle, py::handle t, py::handle x) {
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
     if (vx::isInt(x)) return;
     py::object col = vx::plotargs::fast("QvPlotFast.setValue2DX", py::handle(), x).x;
-    vx::plotargs::step("setValue2DX", dx);
+    windowStep(dx);
     py::object np = c.g("np");
     py::int_ n(py::len(col));
     py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));

@@ -3,6 +3,8 @@
 #include "../charts/redraw.h"
 #include "panel.h"
 
+#include "../core/convert.h"
+
 using namespace pybind11::literals;
 using py::handle;
 using vx::add, vx::div, vx::mul, vx::sub;
@@ -169,10 +171,29 @@ void setMap(handle self, handle) {
     applyPairs(self);
 }
 
+// The samples of a signal: an array of one dimension (refused before
+// anything is kept: a number, or an array of more dimensions).
+py::object signalSamples(const std::string& where, handle xData) {
+    py::object a = vx::needArray(where, "xData", xData);
+    if (!vx::eq(a.attr("ndim"), py::int_(1)))
+        vx::wrongArgument(PyExc_ValueError, where, "xData",
+                          "a one-dimensional array of samples (of a 2-D array pass one column, xData[:, 0])", xData);
+    return py::reinterpret_borrow<py::object>(xData);
+}
+
+// The sample step as the plain number numpy and SciPy compute with (a
+// long double, a Fraction or a Decimal as the float it stands for).
+py::object signalStep(const std::string& where, handle dt) {
+    if (PyFloat_CheckExact(dt.ptr()) || PyLong_CheckExact(dt.ptr())) return py::reinterpret_borrow<py::object>(dt);
+    return vx::needNumber(where, "dt", dt, [&] { return vx::plainNumber(dt); });
+}
+
 // A new signal: the map is computed before anything is kept; an int signal,
 // a zero step or an empty signal change nothing.
-void setValue2DX(vx::Call& c, handle self, handle dt, handle xData) {
-    if (vx::isInt(xData) || vx::eq(dt, py::int_(0))) return;
+void setValue2DX(vx::Call& c, handle self, handle dt0, handle xData) {
+    if (vx::isInt(xData) || vx::eq(dt0, py::int_(0))) return;
+    py::object dt = signalStep(c.qualname(), dt0);
+    signalSamples(c.qualname(), xData);
     py::object N = vx::builtin("len")(xData);
     if (vx::eq(N, py::int_(0))) return;
     py::object rate = div(py::int_(1), dt);

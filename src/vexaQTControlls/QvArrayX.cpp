@@ -89,12 +89,10 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     // everything read and checked first: a refusal stores and paints nothing
     auto [t, x] = vx::qtcontrols::gapSeries(c, t0, x0);  // a gap: a point left out
     Py_ssize_t n = py::len(x);
-    py::object xr = vx::firstColumn(x);
     vx::F64In tv = vx::readF64(c, t);
-    vx::F64In xv = vx::readF64(c, xr);
-    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
-    if (tv.n < size_t(n) || tv.n == 0)
-        vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
+    vx::F64In xv = vx::readF64(c, x);
+    if (tv.n == 0)  // an empty curve still ends under t's last time
+        vx::raise(PyExc_IndexError, c.qualname() + ": t must hold at least one value (the time the curve ends at)");
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
     py::object kx = vx::div(W, vx::sub(self.attr("xhigh"), self.attr("xlow")));
     py::object ky = vx::div(vx::div(H, py::int_(4)), vx::sub(self.attr("yhigh"), self.attr("ylow")));

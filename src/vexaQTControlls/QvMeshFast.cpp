@@ -66,13 +66,11 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     vx::qtcontrols::Painting pt(c, self, canvas);
     pt.p.attr("drawPixmap")(plotRect(c, 18, 18, ww, hh), self.attr("pix1"));
     Py_ssize_t n = py::len(x);
-    py::object xr = vx::firstColumn(x);
     py::object xlow = self.attr("xlow"), xhigh = self.attr("xhigh"), ylow = self.attr("ylow");
     double dy = vx::toDouble(vx::div(py::int_(hh), vx::sub(xhigh, xlow)), vx::Text::refuse);
     double ky = vx::toDouble(vx::div(py::int_(255), vx::sub(self.attr("yhigh"), ylow)), vx::Text::refuse);
     vx::F64In tv = vx::readF64(c, t);
-    vx::F64In xv = vx::readF64(c, xr);
-    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
+    vx::F64In xv = vx::readF64(c, x);
     vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vx::toDouble(xlow, vx::Text::refuse),
                                                     vx::toDouble(xhigh, vx::Text::refuse),
                                                     vx::toDouble(ylow, vx::Text::refuse), ky, dy, 20 + hh, h);

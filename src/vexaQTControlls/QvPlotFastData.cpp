@@ -166,14 +166,14 @@ py::object checkSet(vx::Call& c, handle, handle t, handle x) {
     return py::bool_(true);
 }
 
+// setValue2DX names its own class (QvWaterFallFast binds it too).
 py::object checkSetX(vx::Call& c, handle, handle, handle x) {
-    readData(c, "QvPlotFast.setValue2DX", py::handle(), x);
+    readData(c, c.qualname(), py::handle(), x);
     return py::bool_(true);
 }
 
 void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
-    const std::string where = "QvPlotFast.setValue2DX";
-    Data d = readData(c, where, py::handle(), x);
+    Data d = readData(c, c.qualname(), py::handle(), x);
     if (stepped(c, self, dx)) return showCurve(c, self, nullptr, PyFloat_AS_DOUBLE(dx.ptr()), d.x.p, d.n);
     py::object t = vx::mul(c.g("np").attr("arange")(py::int_(d.n)), dx);
     self.attr("setValue2D")(t, x);

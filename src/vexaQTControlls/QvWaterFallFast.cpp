@@ -120,11 +120,8 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     // everything read and checked first: a refusal stores and shows nothing
     auto [t, x] = vx::qtcontrols::gapSeries(c, t0, x0);  // a gap: NaN, drawn as a NaN given
     Py_ssize_t n = py::len(x);
-    py::object xr = vx::firstColumn(x);
     vx::F64In tv = vx::readF64(c, t);
-    vx::F64In xv = vx::readF64(c, xr);
-    if (xv.n < size_t(n)) vx::raise(PyExc_IndexError, "index out of range");
-    if (tv.n < size_t(n)) vx::raise(PyExc_IndexError, "index " + std::to_string(tv.n) + " is out of range for t");
+    vx::F64In xv = vx::readF64(c, x);
     py::object kkk = self.attr("kkk");
     if (vx::gt(kkk, self.attr("M"))) kkk = py::int_(0);
     double sx = vx::toDouble(vx::mul(kkk, self.attr("dx")), vx::Text::refuse),
@@ -227,6 +224,7 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
         .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD)
+        .check("setValue2DX", vx::plotfast::checkSetX)
         .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
         .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},

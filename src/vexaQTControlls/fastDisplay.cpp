@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vx::qtcontrols {
 
@@ -17,9 +18,35 @@ void needSeries(const vx::Call& c, py::handle t, py::handle x) {
                               "an array of numbers (a list, a tuple or a numpy array)", v);
 }
 
-std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t, py::handle x) {
-    needSeries(c, t, x);
-    return {vx::panels::args::gapsAsNaN(c.qualname(), "t", t), vx::panels::args::gapsAsNaN(c.qualname(), "x", x)};
+namespace {
+long dimsOf(py::handle a) { return py::int_(a.attr("ndim")).cast<long>(); }
+bool columns(py::handle a, long k) { return vx::eq(a.attr("shape")[py::int_(1)], py::int_(k)); }
+}  // namespace
+
+std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t0, py::handle x0) {
+    needSeries(c, t0, x0);
+    const std::string& where = c.qualname();
+    py::object t = vx::panels::args::gapsAsNaN(where, "t", t0), x = vx::panels::args::gapsAsNaN(where, "x", x0);
+    long dims = dimsOf(x);
+    if (dims > 2)
+        vx::wrongArgument(PyExc_ValueError, where, "x",
+                          "an array of one or two dimensions (of two, its first column is drawn)", x0);
+    if (dims == 2) {
+        if (columns(x, 0))
+            vx::wrongArgument(PyExc_IndexError, where, "x",
+                              "an array with at least one column (its first column is drawn)", x0);
+        x = vx::firstColumn(x);
+    }
+    dims = dimsOf(t);
+    if (dims == 2 && columns(t, 1))
+        t = t.attr("reshape")(-1);
+    else if (dims != 1)
+        vx::wrongArgument(PyExc_ValueError, where, "t", "an array of one dimension or one column", t0);
+    Py_ssize_t n = py::len(x), have = py::len(t);
+    if (have < n)
+        vx::raise(PyExc_IndexError, where + ": t must hold at least as many values as x has rows (" +
+                                        std::to_string(n) + "), not " + std::to_string(have));
+    return {t, x};
 }
 
 void checkGapSeries(vx::Call& c, py::handle, py::handle t, py::handle x) { gapSeries(c, t, x); }

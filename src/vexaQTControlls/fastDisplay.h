@@ -17,8 +17,11 @@ namespace vx::qtcontrols {
 void needSeries(const vx::Call& c, py::handle t, py::handle x);
 // needSeries, then t and x as the painters read them: numbers of any kind, a
 // masked value or None as NaN (panels::args::gapsAsNaN; complex, text and
-// datetime64 refused with what to pass).  A setter's check and its body call
-// it alike.
+// datetime64 refused with what to pass); x of one dimension or the first
+// column of two (ValueError for more, IndexError for no column), t of one
+// dimension or one column (ValueError) holding at least as many values as x
+// has rows (IndexError).  Returned: t and x, each one-dimensional.  A
+// setter's check and its body call it alike.
 std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t, py::handle x);
 // The check of such a setValue2D(t, x), run on the calling thread.
 void checkGapSeries(vx::Call& c, py::handle self, py::handle t, py::handle x);

@@ -1,6 +1,7 @@
 """Figure panels: sub-plot grids, spectrogram view, monitor, waterfall, colour
 mesh, scatter and figure host, with real Tk and matplotlib events."""
 import itertools
+from fractions import Fraction
 import threading
 
 import matplotlib.pyplot as plt
@@ -11,6 +12,7 @@ from matplotlib.container import StemContainer
 from matplotlib.figure import Figure
 
 import vexa.vexaControlls as qv
+from tests import panel_gaps
 from tests.helpers import same_frames, stackplot_outlines, wait_until
 
 from .placelog import record_places
@@ -798,3 +800,41 @@ def test_figure_popup_calls_show(win, tkpump, monkeypatch):
     assert calls == []
     clicks(p, tkpump, 2)
     assert calls == [()]
+
+
+# ---------------------------------------------------------------- gaps and number kinds (tests/panel_gaps.py)
+
+def test_waterfall_add_frame_takes_a_mask_or_none_as_a_gap(win):
+    panel_gaps.check_add_frame_gaps(qv, win)
+
+
+def test_colormesh_draws_times_and_frequencies_of_any_number_kind(win):
+    panel_gaps.check_mesh_number_kinds(qv, win)
+
+
+SPEC_X = np.sin(2 * np.pi * 50 * np.arange(2048) * 0.001)
+# (dt, xData, the exception and the start of its message)
+SPEC_REFUSALS = [
+    (0.001, SPEC_X[:, None], ValueError, "xData must be a one-dimensional array of samples"),
+    (0.001, np.c_[SPEC_X, SPEC_X], ValueError, "xData must be a one-dimensional array of samples"),
+    (0.001, 1.0, TypeError, "xData must be an array"),
+    ("0.001", SPEC_X, TypeError, "dt must be a number"),
+]
+
+
+def test_specgram_refusals_name_the_call_and_change_nothing(specgram):
+    p = specgram(SPEC_X)
+    kept = [getattr(p, n) for n in ("Z", "mT", "mFr", "Fs", "xData", "x1", "x2", "y2")]
+    mesh = p.axes.collections[0]
+    for dt, x, exc, text in SPEC_REFUSALS:
+        with pytest.raises(exc, match=rf"^QvSpecgram\.setValue2DX: {text}"):
+            p.setValue2DX(dt, x)
+        assert [getattr(p, n) for n in ("Z", "mT", "mFr", "Fs", "xData", "x1", "x2", "y2")] == kept
+        assert list(p.axes.collections) == [mesh]
+    # a step of another number kind is the float it stands for
+    for dt in (np.longdouble("0.002"), Fraction(1, 500)):
+        q, ref = specgram(SPEC_X), specgram(SPEC_X)
+        q.setValue2DX(dt, SPEC_X)
+        ref.setValue2DX(0.002, SPEC_X)
+        assert (q.Fs, q.x1, q.x2, q.y2) == (ref.Fs, ref.x1, ref.x2, ref.y2) and np.array_equal(q.Z, ref.Z)
+        assert np.array_equal(q.axes.collections[0].get_array(), ref.axes.collections[0].get_array())

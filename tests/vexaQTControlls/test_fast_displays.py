@@ -419,3 +419,71 @@ def test_pyqtgraph_is_not_imported(snippet):
     """)
     assert rc == 0, err
     assert out.strip().endswith("False")
+
+
+# ---------------------------------------------------------------- limits and shapes of the history displays
+
+
+@pytest.mark.parametrize("a, b", [(1000, 2000), (-4, 4), (2500, 5000)])
+def test_mesh_positions_run_from_xlow_to_xhigh(qv, qwin, a, b):
+    """The column of positions t on the limits (a, b) is the column of t - a
+    on (0, b - a), pixel for pixel: xlow lies on the bottom row."""
+    k = np.arange(1, 64)
+    x = (k % 7) / 7
+    shifted = qv.QvMeshFast(qwin, 0, 0, 300, 200, xlow=a, xhigh=b)
+    plain = qv.QvMeshFast(qwin, 0, 0, 300, 200, xlow=0, xhigh=b - a)
+    empty = image(plain.canvas)
+    for m, t in ((shifted, a + k * (b - a) / 64), (plain, k * (b - a) / 64)):
+        m.setValue2D(t, x)
+        m.setValue2D(t[::-1], x)
+    assert image(shifted.canvas) == image(plain.canvas) != empty
+
+
+def history_picture(d):
+    """What a history display shows: the painted canvas, or the ring's points."""
+    if hasattr(d, "arrayLine"):
+        return [pts(s) for s in d.arrayLine[:3]], d.kkk
+    return image(d.canvas)
+
+
+HISTORY = {
+    "QvMeshFast": lambda qv, w: qv.QvMeshFast(w, 0, 0, 300, 200),
+    "QvArrayX": lambda qv, w: qv.QvArrayX(w, 0, 0, 300, 200),
+    "QvWaterFallFast": lambda qv, w: qv.QvWaterFallFast(w, 0, 0, 300, 200, M=2),
+}
+T16, X16 = np.linspace(100, 4900, 16), np.linspace(0.05, 0.95, 16)
+# (name, t, x, the exception and the start of its message)
+HISTORY_REFUSALS = [
+    ("x 3-D", T16, X16[:, None, None], ValueError, "x must be an array of one or two dimensions"),
+    ("x without columns", T16, np.zeros((16, 0)), IndexError, "x must be an array with at least one column"),
+    ("t shorter", T16[:1], X16, IndexError, r"t must hold at least as many values as x has rows \(16\), not 1"),
+    ("t two columns", np.c_[T16, T16], X16, ValueError, "t must be an array of one dimension or one column"),
+    ("t 3-D", T16[:, None, None], X16, ValueError, "t must be an array of one dimension or one column"),
+]
+
+
+@pytest.mark.parametrize("name", sorted(HISTORY))
+def test_history_displays_refuse_shapes_they_do_not_draw_changing_nothing(qv, qwin, name):
+    d = HISTORY[name](qv, qwin)
+    d.setValue2D(T16, X16)
+    for _, t, x, exc, text in HISTORY_REFUSALS:
+        before = history_picture(d)
+        with pytest.raises(exc, match=rf"^{name}\.setValue2D: {text}"):
+            d.setValue2D(t, x)
+        assert history_picture(d) == before
+    # two columns draw the first, a t column stands for its values
+    a, b = HISTORY[name](qv, qwin), HISTORY[name](qv, qwin)
+    a.setValue2D(T16[:, None], np.c_[X16, X16[::-1], -X16])
+    b.setValue2D(T16, X16)
+    assert history_picture(a) == history_picture(b)
+
+
+def test_waterfall_setValue2DX_names_itself(qv, qwin):
+    wf = qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=2)
+    before = history_picture(wf)
+    for x, exc in ((np.zeros((4, 2, 2)), ValueError), (0.5, TypeError), ("abc", TypeError)):
+        with pytest.raises(exc, match=r"^QvWaterFallFast\.setValue2DX: x must be"):
+            wf.setValue2DX(0.1, x)
+    assert history_picture(wf) == before
+    wf.setValue2DX(0.5, np.array([1.0, 2.0, 3.0]))
+    assert pts(wf.arrayLine[0]) == [(0.0, 1.0), (0.5, 2.0), (1.0, 3.0)]

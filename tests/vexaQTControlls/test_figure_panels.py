@@ -14,6 +14,7 @@ from PyQt5 import sip
 from PyQt5.QtCore import QCoreApplication, QEvent, QPoint, Qt
 from PyQt5.QtTest import QTest
 
+from tests import panel_gaps
 from tests.helpers import same_frames, stackplot_outlines
 
 from .conftest import geom, pos
@@ -843,3 +844,13 @@ def test_raising_pop_ups_do_not_abort(snippet):
     assert rc == 0, err
     assert "survived 2" in out, out + err
     assert "Traceback" in err and "no window today" in err, err
+
+
+# ---------------------------------------------------------------- gaps and number kinds (tests/panel_gaps.py)
+
+def test_waterfall_add_frame_takes_a_mask_or_none_as_a_gap(qv, qwin):
+    panel_gaps.check_add_frame_gaps(qv, qwin)
+
+
+def test_colormesh_draws_times_and_frequencies_of_any_number_kind(qv, qwin):
+    panel_gaps.check_mesh_number_kinds(qv, qwin)

@@ -15,14 +15,27 @@ namespace vx::panels {
 
 namespace {
 
+// tt, ff or Z as pcolormesh draws them: numbers of any kind, those
+// matplotlib cannot draw as they are (long double; Fractions and other
+// numbers in an object array, which args::data makes float64) as the
+// float64 they stand for.
+py::object meshData(const std::string& where, const char* arg, handle v) {
+    py::object a = args::data(where, arg, v);
+    py::object dtype = a.attr("dtype");
+    if (eq(dtype.attr("kind"), py::str("f")) && gt(dtype.attr("itemsize"), py::int_(8)))
+        return a.attr("astype")("float64");
+    return a;
+}
+
 void meshReDraw(handle self) {
     if (!hasMap(self)) return;
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     if (ne(self.attr("t1"), self.attr("t2"))) ax.attr("set_xlim")(self.attr("t1"), self.attr("t2"));
     if (ne(self.attr("x1"), self.attr("x2"))) ax.attr("set_ylim")(self.attr("x1"), self.attr("x2"));
-    ax.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), args::data("QvColormesh.reDraw", "Z", self.attr("Z")),
-                          "cmap"_a = self.attr("cmap"));
+    const std::string where = "QvColormesh.reDraw";
+    ax.attr("pcolormesh")(meshData(where, "tt", self.attr("tt")), meshData(where, "ff", self.attr("ff")),
+                          meshData(where, "Z", self.attr("Z")), "cmap"_a = self.attr("cmap"));
     if (eq(self.attr("ylog"), one())) ax.attr("set_yscale")("log");
     vx::charts::redraw(self);
 }
@@ -45,8 +58,9 @@ py::object meshInner(Call& c, handle self, handle event) {
     if (!doubleClick(event)) return py::int_(0);
     if (!hasMap(self)) return none();
     py::object plt = c.g("plt");
-    plt.attr("pcolormesh")(self.attr("tt"), self.attr("ff"), args::data(c.qualname(), "Z", self.attr("Z")),
-                           "cmap"_a = self.attr("cmap"));
+    const std::string& where = c.qualname();
+    plt.attr("pcolormesh")(meshData(where, "tt", self.attr("tt")), meshData(where, "ff", self.attr("ff")),
+                           meshData(where, "Z", self.attr("Z")), "cmap"_a = self.attr("cmap"));
     plt.attr("colorbar")();
     plt.attr("show")();
     return none();

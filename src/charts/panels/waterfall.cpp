@@ -47,8 +47,14 @@ double lengthOf(handle x) {
     return -1;
 }
 
-void addFrame(Call& c, handle self, handle M_, handle ff, handle Amp, handle d) {
+// A spectrum as the map keeps it: a masked value or None a gap (NaN).
+py::object spectrum(Call& c, handle Amp) { return args::gapsAsNaN(c.qualname(), "Amp", Amp); }
+
+void addFrameCheck(Call& c, handle, handle, handle, handle Amp, handle) { spectrum(c, Amp); }
+
+void addFrame(Call& c, handle self, handle M_, handle ff, handle Amp0, handle d) {
     py::object np = c.g("np");
+    py::object Amp = spectrum(c, Amp0);
     bool first = eq(self.attr("MM"), py::int_(0));
     py::object tt, f, S, M = py::reinterpret_borrow<py::object>(M_);
     if (first) {
@@ -238,8 +244,8 @@ ClassDef& waterfall(ClassDef& k, Names names) {
         k, names, "waterfall",
         {{"addFrame",
           [](ClassDef& c) {
-              c.def("addFrame", addFrame, {"self", vx::P("M").any(), "ff", vx::P("Amp").array(), vx::P("d").any()},
-                    ADD);
+              c.def("addFrame", addFrame, {"self", vx::P("M").any(), "ff", vx::P("Amp").any(), vx::P("d").any()}, ADD)
+                  .check("addFrame", addFrameCheck);
           }},
          {"setValue3D",
           [](ClassDef& c) {
