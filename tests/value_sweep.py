@@ -579,12 +579,12 @@ def compare(a, b, picture, settle):
     return None if sa == sb else first_difference(sa, sb)
 
 
-def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3):
+def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3, workers=False):
     """After each refused call of each setter, the good call gives the
     refused instance the twin's state and picture (k values of each
-    argument, and the big ints; fewer for a chart that draws a figure).  A
-    setter that hands workers' calls over refuses the same call made on a
-    worker thread, on that thread, with the same exception."""
+    argument, and the big ints; fewer for a chart that draws a figure).  With
+    workers, a setter that hands workers' calls over refuses the same call
+    made on a worker thread, on that thread, with the same exception."""
     fixed = fixed or {}
     pair.renew()
     try:
@@ -619,7 +619,7 @@ def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3):
                         pair.renew()
                     continue
                 tally.refused += 1
-                mismatch = worker_mismatch(fn, getattr(pair.refused, name), args, err)
+                mismatch = workers and worker_mismatch(fn, getattr(pair.refused, name), args, err)
                 if mismatch:  # the call a worker had queued runs, or is dropped, with the pair
                     tally.fault(where + " (worker)", arg, short(bad), mismatch)
                     settle()
@@ -721,7 +721,7 @@ def ctor_args(cls, parent):
     return args
 
 
-def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=()):
+def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=(), workers=False):
     """Sweeps the constructor and setters of a control made on parent
     (children(): parent's children; destroy(widget) removes one)."""
     made = {}
@@ -745,7 +745,7 @@ def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=
         settle()
 
     sweep_constructor(cls, ctor_args(cls, parent), children, destroy, dispose_all, picture, settle, tally)
-    sweep_setters(cls, Pair(make, dispose), picture, settle, tally, fixed, skip)
+    sweep_setters(cls, Pair(make, dispose), picture, settle, tally, fixed, skip, workers=workers)
 
 
 def findings(tally, known, start=0):

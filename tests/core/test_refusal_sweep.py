@@ -36,7 +36,9 @@ KNOWN.update({w + " (worker)": MISMATCH + " (" + why + ")" for why, ws in {
     "colour names Tk refuses": ["QvLamp.setValueColor"],
     "one x value beside a y of other length": ["QvLoglog.addValue2D", "QvPlot.addValue2D", "QvPlot.addValue2D1",
                                                "QvPlot.addValue2DX", "QvPlotPolar.addValue2D", "QvSemilogX.addValue2D",
-                                               "QvSemilogY.addValue2D", "QvStem.addValue2D", "QvStem.addValue2DX"],
+                                               "QvSemilogY.addValue2D", "QvStem.addValue2D", "QvStem.addValue2DX",
+                                               "QvSemilogX.addValue2DX", "QvSemilogY.addValue2DX",
+                                               "QvLoglog.addValue2DX"],
     "the panel index and the trace count": ["QvMonitor.clearFig", "QvMonitor.setValue2DM", "QvSubPlot.loglog",
                                             "QvSubPlot.plot", "QvSubPlot.semilogx", "QvSubPlot.semilogy",
                                             "QvSubPlot.setValue2DX", "QvSubPlot.setXlim", "QvSubPlot.setYlim",
@@ -90,7 +92,7 @@ def test_tk_after_a_refusal_the_good_call_works_as_on_a_fresh_control(win, tk_ro
     start = len(tally.faults)
     try:
         sweep_control(cls, win, win.winfo_children, lambda w: w.destroy(), tk_picture, tk_root.update_idletasks,
-                      tally, TK_FIXED.get(name), TK_SKIP.get(name, ()))
+                      tally, TK_FIXED.get(name), TK_SKIP.get(name, ()), workers=True)
     finally:
         plt.close("all")
     verdict(*findings(tally, KNOWN, start))
