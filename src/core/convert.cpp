@@ -229,7 +229,8 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
     if (kind == Kind::undeclared || kind == Kind::any || (none && o == Py_None)) return py::object();
     py::object v = checkOne(where, arg, kind, none, x);
     bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole;
-    if (!plain || !numeric || PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) return v;
+    // float and int subclasses (numpy.float64) Tcl takes as the numbers they are
+    if (!plain || !numeric || PyFloat_Check(o) || PyLong_Check(o)) return v;
     return plainNumber(x);
 }
 

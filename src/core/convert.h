@@ -54,8 +54,9 @@ std::string sizeText(double size);
 // plain message above when x is not of the kind; returns the value the body
 // gets in x's place (an array for Kind::array), or a null object to keep x.
 // With plain, a number of a numeric kind reaches the body as the plain Python
-// number it is (plainNumber; a numpy bool as a bool): the Tk controls, since
-// Tcl reads any other object as its text ("True", "1.5").
+// number it is (plainNumber; a numpy bool as a bool; float and int subclasses
+// kept): the Tk controls, since Tcl reads any other object as its text
+// ("True").
 py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain = false);
 // A declared array that must hold data: x as the road of arrays gives it,
 // with at least one dimension; a number, which the road lets through, is
