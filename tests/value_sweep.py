@@ -167,11 +167,14 @@ __all__ = ["classes", "make", "listed", "undeclared", "sweep_class", "tk_picture
 # refused instance and on a twin that saw only the good calls, and both must
 # show the same state (instance attributes by value) and the same picture.
 
+# Ints beyond a C int, a C long long and a double, as Python ints and as the
+# numpy ints that hold them: every numeric argument is given each of them.
+BIG = [2 ** 31, -2 ** 31 - 1, 2 ** 63, 10 ** 400, np.int64(2 ** 40), np.uint64(2 ** 63)]
 # Values that pass a kind's check but may be refused by the body.
 EDGE = {
     "number": [1e308, -1e308, 0, -1, 1e-308, np.float32(2.5), np.int64(3), np.bool_(True), 2 ** 62],
     "real": [float("nan"), float("inf"), float("-inf"), 1e308, np.float64("nan"), 0],
-    "whole": [10 ** 30, -10 ** 30, -1, 0, np.int64(7), 2 ** 63],
+    "whole": [10 ** 30, -10 ** 30, -1, 0, np.int64(7), 2 ** 63, np.int64(-2 ** 40)],
     "text": ["", "\x00", "é€", "a" * 3000, "{}%s#"],
     "array": [np.array([]), np.zeros((0, 3)), np.zeros((3, 4)), np.full(16, np.nan), np.r_[np.inf, np.ones(15)],
               np.full(16, 1e308), np.arange(16), np.ones(16, dtype=bool), np.float64(2.0), np.ones(1),
@@ -238,7 +241,8 @@ def bad_calls(where, params, good, k=3):
         base = kind.replace(" or None", "")
         pool = [v for v in WRONG.get(base, []) + EDGE.get(base if base != "undeclared" else "any", [])
                 if not (v is None and (kind.endswith(" or None") or p.default is None))]
-        for bad in rnd.sample(pool, k):
+        big = BIG if base in ("number", "real", "whole", "any") else []
+        for bad in rnd.sample(pool, k) + big:
             args = list(good) + [good_value(q, kk) for q, kk in params[len(good):i + 1]]
             args[i] = bad
             yield p.name, bad, args
@@ -518,6 +522,31 @@ def attempt(f, args):
     return None
 
 
+def in_worker(f, args):
+    """Calls f(*args) on a worker thread; returns what it raised, or None."""
+    import threading
+
+    out = []
+    th = threading.Thread(target=lambda: out.append(attempt(f, args)), daemon=True)
+    th.start()
+    th.join(60)
+    return out[0] if out else TimeoutError("the worker's call did not return")
+
+
+def worker_mismatch(fn, f, args, err):
+    """A setter handed over from workers refuses on the calling thread what
+    its body refuses, with the same exception: what differs, or None."""
+    if not getattr(fn, "__vexa_handover__", None):
+        return None
+    got = in_worker(f, args)
+    if got is None:
+        return "a worker's call was taken, where the GUI thread's raised %s: %s" % (type(err).__name__, err)
+    if type(got) is not type(err):
+        return "a worker's call raised %s: %s, the GUI thread's %s: %s" % (type(got).__name__, got,
+                                                                       type(err).__name__, err)
+    return None
+
+
 def short(v):
     if isinstance(v, np.ndarray):
         return "array%s%s" % (v.shape, "" if v.size == 0 else " of %s" % v.dtype)
@@ -550,10 +579,12 @@ def compare(a, b, picture, settle):
     return None if sa == sb else first_difference(sa, sb)
 
 
-def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3):
+def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3, workers=False):
     """After each refused call of each setter, the good call gives the
     refused instance the twin's state and picture (k values of each
-    argument; fewer for a chart that draws a figure)."""
+    argument, and the big ints; fewer for a chart that draws a figure).  With
+    workers, a setter that hands workers' calls over refuses the same call
+    made on a worker thread, on that thread, with the same exception."""
     fixed = fixed or {}
     pair.renew()
     try:
@@ -588,6 +619,12 @@ def sweep_setters(cls, pair, picture, settle, tally, fixed=None, skip=(), k=3):
                         pair.renew()
                     continue
                 tally.refused += 1
+                mismatch = workers and worker_mismatch(fn, getattr(pair.refused, name), args, err)
+                if mismatch:  # the call a worker had queued runs, or is dropped, with the pair
+                    tally.fault(where + " (worker)", arg, short(bad), mismatch)
+                    settle()
+                    pair.renew()
+                    continue
                 what = compare(pair.refused, pair.twin, picture, settle)
                 if what is None:
                     err = attempt(getattr(pair.refused, name), good)
@@ -684,7 +721,7 @@ def ctor_args(cls, parent):
     return args
 
 
-def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=()):
+def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=(), workers=False):
     """Sweeps the constructor and setters of a control made on parent
     (children(): parent's children; destroy(widget) removes one)."""
     made = {}
@@ -708,7 +745,7 @@ def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=
         settle()
 
     sweep_constructor(cls, ctor_args(cls, parent), children, destroy, dispose_all, picture, settle, tally)
-    sweep_setters(cls, Pair(make, dispose), picture, settle, tally, fixed, skip)
+    sweep_setters(cls, Pair(make, dispose), picture, settle, tally, fixed, skip, workers=workers)
 
 
 def findings(tally, known, start=0):

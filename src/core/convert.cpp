@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace vx {
 
@@ -21,9 +22,14 @@ double toDouble(py::handle x, Text text) {
     return d;
 }
 
+namespace {
+bool isNumpyBool(PyObject* o) { return std::strcmp(Py_TYPE(o)->tp_name, "numpy.bool_") == 0; }
+}  // namespace
+
 py::object plainNumber(py::handle x) {
     PyObject* o = x.ptr();
     if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) return py::reinterpret_borrow<py::object>(x);
+    if (isNumpyBool(o)) return py::bool_(o == Py_True || PyObject_IsTrue(o) == 1);
     if (!PyUnicode_Check(o) && !PyBytes_Check(o)) {
         PyNumberMethods* nb = Py_TYPE(o)->tp_as_number;
         if (nb && nb->nb_index) {
@@ -100,6 +106,20 @@ bool isRealNumber(py::handle x) {
     return nb && (nb->nb_float || nb->nb_index);
 }
 
+bool isScalarNumber(py::handle x) {
+    if (!isRealNumber(x)) return false;
+    PyObject* ndim = PyObject_GetAttrString(x.ptr(), "ndim");
+    if (!ndim) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+        PyErr_Clear();
+        return true;
+    }
+    long dims = PyLong_AsLong(ndim);
+    Py_DECREF(ndim);
+    if (dims == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return dims == 0;
+}
+
 void wrongArgument(PyObject* type, const std::string& where, const char* arg, const char* expected, py::handle got) {
     py::object r = py::repr(got);
     bool cut = PyUnicode_GetLength(r.ptr()) > 40;
@@ -158,11 +178,8 @@ py::object objectFloats(py::handle x, py::handle arr) {
     return ma.attr("masked_array")(out, py::arg("mask") = ma.attr("getmaskarray")(x));
 }
 
-}  // namespace
-
-py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x) {
+py::object checkOne(const std::string& where, const char* arg, Kind kind, bool none, py::handle x) {
     PyObject* o = x.ptr();
-    if (kind == Kind::undeclared || kind == Kind::any || (none && o == Py_None)) return py::object();
     switch (kind) {
         case Kind::number:
         case Kind::real: {
@@ -182,7 +199,7 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
             return py::object();
         }
         case Kind::whole: {
-            if (PyLong_Check(o)) return py::object();
+            if (PyLong_Check(o) || isNumpyBool(o)) return py::object();
             PyObject* i = PyNumber_Index(o);
             if (!i) {
                 if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
@@ -227,6 +244,18 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
         }
         default: return py::object();
     }
+}
+
+}  // namespace
+
+py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain) {
+    PyObject* o = x.ptr();
+    if (kind == Kind::undeclared || kind == Kind::any || (none && o == Py_None)) return py::object();
+    py::object v = checkOne(where, arg, kind, none, x);
+    bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole;
+    // float and int subclasses (numpy.float64) Tcl takes as the numbers they are
+    if (!plain || !numeric || PyFloat_Check(o) || PyLong_Check(o)) return v;
+    return plainNumber(x);
 }
 
 py::object needArray(const std::string& where, const char* arg, py::handle x) {

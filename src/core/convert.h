@@ -8,6 +8,9 @@ namespace vx {
 // x is a number a numeric argument takes: it has __float__ or __index__
 // (ints, floats, bools, numpy scalars), and is no text.
 bool isRealNumber(py::handle x);
+// The same, and no array of one dimension or more (numpy gives those
+// __float__ too).
+bool isScalarNumber(py::handle x);
 
 // float(x) as Python does it (an int too large for a double raises
 // OverflowError, text that is no number ValueError, None TypeError).
@@ -50,7 +53,11 @@ std::string sizeText(double size);
 // The declared kind of an argument checked (see Kind in vexa.h): raises the
 // plain message above when x is not of the kind; returns the value the body
 // gets in x's place (an array for Kind::array), or a null object to keep x.
-py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x);
+// With plain, a number of a numeric kind reaches the body as the plain Python
+// number it is (plainNumber; a numpy bool as a bool; float and int subclasses
+// kept): the Tk controls, since Tcl reads any other object as its text
+// ("True").
+py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain = false);
 // A declared array that must hold data: x as the road of arrays gives it,
 // with at least one dimension; a number, which the road lets through, is
 // refused with the road's TypeError ("QvMonitor.setValue2D1: y must be an
@@ -63,15 +70,15 @@ void needSameLength(const std::string& where, const char* argA, py::handle a, co
 std::string kindName(Kind kind, bool none);
 
 // Runs f; a TypeError or ValueError it raises while got is no real number
-// (no __float__ nor __index__: text, None, a list) is raised again with the
-// plain message above.
+// (no __float__ nor __index__: text, None, a list; an array) is raised again
+// with the plain message above.
 template <class F>
 auto needNumber(const std::string& where, const char* arg, py::handle got, F f) -> decltype(f()) {
     try {
         return f();
     } catch (py::error_already_set& e) {
         bool kind = e.matches(PyExc_TypeError) || e.matches(PyExc_ValueError);
-        if (!kind || isRealNumber(got)) throw;
+        if (!kind || isScalarNumber(got)) throw;
         wrongArgument(e.matches(PyExc_TypeError) ? PyExc_TypeError : PyExc_ValueError, where, arg, "a number", got);
     }
 }

@@ -25,12 +25,13 @@ PyObject* typeError(const std::string& msg) {
 }
 
 // Every declared kind checked before anything runs; a default left as it is
-// is the Part's own and not checked.  Converted values replace their slots.
+// is the Part's own and not checked.  Converted values replace their slots
+// (on Tk, numbers as plain Python numbers).
 void checkArguments(const Record& r, PyObject** slots, std::vector<py::object>& converted) {
     for (size_t i = 0; i < r.names.size(); ++i) {
         if (r.kinds[i] == Kind::undeclared || r.kinds[i] == Kind::any) continue;
         if (r.hasDef[i] && slots[i] == r.defaults[i].ptr()) continue;
-        py::object v = checkKind(r.where, r.names[i].c_str(), r.kinds[i], r.orNone[i], slots[i]);
+        py::object v = checkKind(r.where, r.names[i].c_str(), r.kinds[i], r.orNone[i], slots[i], r.tk == TK);
         if (v) {
             slots[i] = v.ptr();
             converted.push_back(std::move(v));

@@ -75,6 +75,7 @@ py::object rgb(handle, handle r, handle g, handle b) { return vx::rgb(r, g, b); 
 py::object getColorMap(vx::Call& c, handle, handle C, handle N) { return colours(c, C, N); }
 
 py::object drawColorRect(vx::Call& c, handle self, handle x0, handle y0, handle w, handle h, handle cc) {
+    vx::tk::checkSize(w, h);  // one line per pixel row: a size X makes bounds their count
     py::list cols = colours(c, cc, h);
     return lines(self.attr("ax"), x0, y0, w, cols);
 }
@@ -112,7 +113,8 @@ py::object checkMap(vx::Call& c, handle self, handle cc) {
     return py::bool_(true);
 }
 
-py::object checkRedraw(vx::Call& c, handle self, handle, handle, handle, handle h) {
+py::object checkRedraw(vx::Call& c, handle self, handle, handle, handle w, handle h) {
+    vx::tk::checkSize(w, h);  // one line per pixel row: a size X makes bounds their count
     needMap(c, self.attr("cc"), h);
     return py::bool_(true);
 }

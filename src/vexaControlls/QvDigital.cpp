@@ -45,7 +45,7 @@ py::object getStr(handle self, handle value) {
         return vx::pyFormat(("{:." + std::to_string(k) + "f}").c_str(), v);
     } catch (py::error_already_set& e) {
         bool value = e.matches(PyExc_ValueError);
-        if (PyNumber_Check(v.ptr()) || !(value || e.matches(PyExc_TypeError))) throw;
+        if (vx::isScalarNumber(v) || !(value || e.matches(PyExc_TypeError))) throw;
         std::string got = py::repr(v);
         if (got.size() > 40) got = got.substr(0, 37) + "...";
         vx::raise(value ? PyExc_ValueError : PyExc_TypeError,

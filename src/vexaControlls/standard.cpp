@@ -3,6 +3,8 @@
 
 #include "../core/convert.h"
 
+#include <cmath>
+
 using namespace pybind11::literals;
 
 namespace vx::tkcontrols {
@@ -32,6 +34,9 @@ namespace {
 // 0 <= v < M as Python compares; TypeError naming who when v compares with
 // no number.
 bool compared(py::handle self, py::handle v, const std::string& who) {
+    // NaN and the infinities: ValueError, as wherever a number goes
+    if (!PyLong_Check(v.ptr()) && vx::isScalarNumber(v) && !std::isfinite(vx::toDouble(v)))
+        vx::wrongArgument(PyExc_ValueError, who, "v", "an index (a whole number)", v);
     try {
         return inRange(v, self.attr("M"));
     } catch (py::error_already_set& e) {

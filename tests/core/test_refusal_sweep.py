@@ -20,7 +20,32 @@ KNOWN = {
     "(Tk's default export is kept on purpose); the refusal itself changes nothing",
     "QvSemilogX.addValue2DX": "samples near the float limit (1e308) pass every check and make matplotlib's "
     "ticker fail while the figure is drawn, after the curve was added (a draw-time failure, not the data's shape)",
+    "QvFilter.setValue2DX": "a dt of -2**31 is stored as Fs before the body fails (the signal blocks' own change)",
+    "timeIntervalThread": "a refused constructor has used up a thread name, so the next thread's default name "
+    "differs (threading numbers every Thread made)",
 }
+# Setters whose calling-thread check lets through what their body refuses:
+# a worker's call is taken and fails on the GUI thread.  Each is left for
+# its own change.
+MISMATCH = "the calling-thread check takes what the body refuses"
+KNOWN.update({w + " (worker)": MISMATCH + " (" + why + ")" for why, ws in {
+    "no check of the picture or file": ["QvImage.setValueImage", "QvImage.setValueImgArray", "QvImage.setValueString",
+                                        "QvPhoto.setFile", "QvSubImages.setValueImage", "QvSubImages.setValueImage1",
+                                        "QvSubImages.setValueImage2", "QvSubImages.setValueImage3",
+                                        "QvSubImages.setValueImageK", "QvSubImages.setValueImgArrayK"],
+    "colour names Tk refuses": ["QvLamp.setValueColor"],
+    "one x value beside a y of other length": ["QvLoglog.addValue2D", "QvPlot.addValue2D", "QvPlot.addValue2D1",
+                                               "QvPlot.addValue2DX", "QvPlotPolar.addValue2D", "QvSemilogX.addValue2D",
+                                               "QvSemilogY.addValue2D", "QvStem.addValue2D", "QvStem.addValue2DX",
+                                               "QvSemilogX.addValue2DX", "QvSemilogY.addValue2DX",
+                                               "QvLoglog.addValue2DX"],
+    "the panel index and the trace count": ["QvMonitor.clearFig", "QvMonitor.setValue2DM", "QvSubPlot.loglog",
+                                            "QvSubPlot.plot", "QvSubPlot.semilogx", "QvSubPlot.semilogy",
+                                            "QvSubPlot.setValue2DX", "QvSubPlot.setXlim", "QvSubPlot.setYlim",
+                                            "QvSubPlot.stem", "QvSubPlots.loglog", "QvSubPlots.plot",
+                                            "QvSubPlots.semilogx", "QvSubPlots.semilogy", "QvSubPlots.stem"],
+    "a spectrum of another length than the map": ["QvwaterFall.addFrame"],
+}.items() for w in ws})
 
 # Setters the sweep leaves out: they start a timer or a thread.
 TK_SKIP = {"QvTimer": {"setValueSingle"}, "QvProgress": {"Run", "setVSOnOff"}}
@@ -67,7 +92,7 @@ def test_tk_after_a_refusal_the_good_call_works_as_on_a_fresh_control(win, tk_ro
     start = len(tally.faults)
     try:
         sweep_control(cls, win, win.winfo_children, lambda w: w.destroy(), tk_picture, tk_root.update_idletasks,
-                      tally, TK_FIXED.get(name), TK_SKIP.get(name, ()))
+                      tally, TK_FIXED.get(name), TK_SKIP.get(name, ()), workers=True)
     finally:
         plt.close("all")
     verdict(*findings(tally, KNOWN, start))

@@ -131,9 +131,11 @@ def test_resizes_and_redraws_that_fail_are_refused_before_anything_moves(win, tk
 
     bar = qv.QvColorBar(win, 0, 0, 30, 20, "jet")
     items = bar.ax.find_all()
-    with pytest.raises(Exception, match="bad screen distance"):
-        bar.reDraw(1, np.bool_(True), 30, 20)  # a number Tk reads as the text "True"
+    with pytest.raises(ValueError, match="larger than X can make"):
+        bar.reDraw(1, 0, 30, 2 ** 31)  # a line per pixel row: 2**31 of them
     assert (bar.y0, bar.ax.find_all(), bar.ax.place_info()["y"]) == (0, items, "0")
+    bar.reDraw(1, np.bool_(True), 30, 20)  # a numpy bool is the number it is
+    assert (bar.y0, bar.ax.place_info()["y"]) == (True, "1")
 
     mo = qv.QvMonitor(win, 0, 0, 500, 350)
     lines = len(mo.ax.lines)

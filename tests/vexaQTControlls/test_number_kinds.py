@@ -79,3 +79,69 @@ def test_lcd_and_progress_take_floats_and_store_nothing_they_refuse(qv, qwin):
 def test_x_setters_take_one_value_as_one_sample(qv, qwin, cls):
     x_setters_take_one_value(getattr(qv, cls), qwin)
 
+
+
+LCD_BIG_INTS = r"""
+import sys, threading, time
+import numpy as np
+from PyQt5.QtWidgets import QApplication, QWidget
+app = QApplication([])
+import vexa.vexaQTControlls as qv
+win = QWidget()
+lcd, ref = qv.QvLCDNumber(win, 0, 0, 300, 50, L=14), qv.QvLCDNumber(win, 0, 60, 300, 50, L=14)
+lcd.setValueSingle(np.uint8(7))
+
+def settle(want):
+    end = time.monotonic() + 30
+    while lcd.getValueSingle() is not want and time.monotonic() < end:
+        app.processEvents()
+    assert lcd.getValueSingle() is want, (lcd.getValueSingle(), want)
+
+def worker(v, out):
+    try:
+        out.append(lcd.setValueSingle(v))
+    except Exception as e:
+        out.append(e)
+
+# ints beyond Qt's int show as the float they are, on the GUI thread and from a worker
+for v in (2 ** 31, -2 ** 31 - 1, 2 ** 53, np.int64(2 ** 40), np.uint64(2 ** 63), 10 ** 13):
+    ref.setValueSingle(float(v))
+    lcd.setValueSingle(v)
+    assert lcd.getValueSingle() is v and lcd.ax.value() == ref.ax.value() == float(v), (v, lcd.ax.value())
+    lcd.setValueSingle(0)
+    out = []
+    th = threading.Thread(target=worker, args=(v, out), daemon=True)
+    th.start(); th.join(30)
+    assert out == [None], out
+    settle(v)
+    assert lcd.ax.value() == float(v)
+# beyond a float: refused on the calling thread, by name, the value kept
+for v in (10 ** 400, -10 ** 400):
+    for thread in (False, True):
+        out = []
+        if thread:
+            th = threading.Thread(target=worker, args=(v, out), daemon=True)
+            th.start(); th.join(30)
+        else:
+            worker(v, out)
+        assert isinstance(out[0], ValueError) and str(out[0]).startswith("QvLCDNumber.setValueSingle: v "), out
+        end = time.monotonic() + 0.3
+        while time.monotonic() < end:
+            app.processEvents()
+        assert lcd.getValueSingle() == 10 ** 13 and lcd.ax.value() == 1e13
+try:
+    qv.QvLCDNumber(win, 0, 0, 100, 40, val=10 ** 400)
+except ValueError as e:
+    assert str(e).startswith("QvLCDNumber: val "), e
+else:
+    raise AssertionError("val=10**400 taken")
+print("ok")
+"""
+
+
+def test_lcd_shows_ints_beyond_qt_int_and_refuses_beyond_a_float_in_the_caller():
+    from tests.helpers import run_snippet
+
+    code, out, err = run_snippet(LCD_BIG_INTS, timeout=120)
+    assert code == 0 and out.strip() == "ok", err
+    assert "Traceback" not in err, err

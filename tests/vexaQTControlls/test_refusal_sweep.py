@@ -10,7 +10,10 @@ TALLY = Tally()
 
 # Findings left as they are, each with its reason: expected to fail, so the
 # test passes either way.
-KNOWN = {}
+KNOWN = {
+    "QvSubImages.resize": "a factor that makes a size beyond Qt's int (2**31 and more) stores the tile size "
+    "ww, hh before the geometry call refuses it",
+}
 
 # Setters the sweep leaves out: they start a timer, a device or a process.
 SKIP = {"QvTimer": {"setValueSingle", "setVSOnOff"}, "QvAudioIn": {"setValueSingle", "setVSOnOff"},

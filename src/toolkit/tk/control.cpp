@@ -141,7 +141,12 @@ Control& Control::arrows(py::handle label, py::handle parent, std::initializer_l
     return *this;
 }
 
-py::object fontSpec(py::handle size, const char* family) { return py::make_tuple(py::str(family), size); }
+// A bool as the int it is: tkinter writes a font tuple's items as their
+// text, and Tk reads no size from "True".
+py::object fontSpec(py::handle size, const char* family) {
+    if (PyBool_Check(size.ptr())) return py::make_tuple(py::str(family), py::int_(size.ptr() == Py_True ? 1 : 0));
+    return py::make_tuple(py::str(family), size);
+}
 
 void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr) {
     vx::place(self.attr(attr), scaledGeometry(self, rx, ry));
