@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from tests.helpers import DEADLINE, HANG, ROOT, wait_until
+from tests.helpers import DEADLINE, HANG, ROOT, SIGINT_AT_DEFAULT, wait_until
 
 # A stand-in for ffmpeg: writes "new" to its output (the last argument).
 FAKE = """#!%s
@@ -85,7 +85,8 @@ def test_ctrl_c_ends_the_wait_for_a_lock(tmp_path, road):
     held = os.open(out, os.O_RDONLY)
     fcntl.flock(held, fcntl.LOCK_EX)  # another writer's lock, kept until the child has ended
     env = dict(os.environ, PYTHONPATH=ROOT)
-    p = subprocess.Popen([sys.executable, "-c", CHILD, road, str(out)], cwd=tmp_path, env=env,
+    p = subprocess.Popen([sys.executable, "-c", SIGINT_AT_DEFAULT, sys.executable, "-c", CHILD, road, str(out)],
+                         cwd=tmp_path, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         assert wait_until(lambda: p.poll() is not None or waits_for_lock(p.pid)), "never waited"
