@@ -44,6 +44,20 @@ void checkSlots(const char* where, py::handle flag, long least,
     }
 }
 
+void checkDesign(const char* where, py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
+                 py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par) {
+    checkSlots(where, flag, 0,
+               {{"controlTypeGroup", type},
+                {"controlNameGroup", name},
+                {"controlX0Group", x0},
+                {"controlY0Group", y0},
+                {"controlWGroup", w},
+                {"controlHGroup", h},
+                {"controlbgGroup", bg},
+                {"controlfgGroup", fg},
+                {"controlParGroup", par}});
+}
+
 }  // namespace vx::gen
 
 namespace {
@@ -139,16 +153,7 @@ const char* const kMainCode =
 py::object toPythonScriptClass(py::handle, py::handle type, py::handle flag, py::handle name, py::handle x0,
                                py::handle y0, py::handle w, py::handle h, py::handle bg, py::handle fg,
                                py::handle par) {
-    vx::gen::checkSlots("toPythonScriptClass", flag, 0,
-                        {{"controlTypeGroup", type},
-                         {"controlNameGroup", name},
-                         {"controlX0Group", x0},
-                         {"controlY0Group", y0},
-                         {"controlWGroup", w},
-                         {"controlHGroup", h},
-                         {"controlbgGroup", bg},
-                         {"controlfgGroup", fg},
-                         {"controlParGroup", par}});
+    vx::gen::checkDesign("toPythonScriptClass", type, flag, name, x0, y0, w, h, bg, fg, par);
     py::tuple list = vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
     long k = list[0].cast<long>();
     if (k < 2) return std::move(list);
