@@ -74,7 +74,7 @@ const char* const kQtEnd =
 
 py::object toPyqt(py::handle, py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
                   py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par) {
-    vx::gen::checkDesign("toPyqt", type, flag, name, x0, y0, w, h, bg, fg, par);
+    vx::gen::checkDesign("toPyqt", 0, type, flag, name, x0, y0, w, h, bg, fg, par);
     py::tuple list = vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
     long k = list[0].cast<long>();
     if (k < 2) return std::move(list);

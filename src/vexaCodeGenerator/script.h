@@ -66,9 +66,9 @@ void formSlot(Form f, const Design& d, long i, Texts& t);
 // before anything is read.
 void checkSlots(const char* where, py::handle flag, long least,
                 std::initializer_list<std::pair<const char*, py::handle>> lists);
-// checkSlots over the nine lists of the class and Qt forms.
-void checkDesign(const char* where, py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
-                 py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par);
+// checkSlots over a form's design lists; a null bg or fg: the form takes none.
+void checkDesign(const char* where, long least, py::handle type, py::handle flag, py::handle name, py::handle x0,
+                 py::handle y0, py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par);
 
 // The control list of toScript: (n, text).
 py::object controlList(py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0, py::handle w,

@@ -38,15 +38,16 @@ void checkSlots(const char* where, py::handle flag, long least,
         why = " read (slot " + std::to_string(last) + ")";
     }
     for (const auto& [arg, list] : lists) {
+        if (!list) continue;  // a list this form does not take
         Py_ssize_t len = PyObject_Length(list.ptr());
         if (len < 0) throw py::error_already_set();
         if (len <= last) refuse(arg, len, why);
     }
 }
 
-void checkDesign(const char* where, py::handle type, py::handle flag, py::handle name, py::handle x0, py::handle y0,
-                 py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par) {
-    checkSlots(where, flag, 0,
+void checkDesign(const char* where, long least, py::handle type, py::handle flag, py::handle name, py::handle x0,
+                 py::handle y0, py::handle w, py::handle h, py::handle bg, py::handle fg, py::handle par) {
+    checkSlots(where, flag, least,
                {{"controlTypeGroup", type},
                 {"controlNameGroup", name},
                 {"controlX0Group", x0},
@@ -73,14 +74,7 @@ py::object toScript(py::handle type, py::handle flag, py::handle name, py::handl
 py::object toPythonScriptNew(py::handle, py::handle, py::handle, py::handle type, py::handle flag, py::handle name,
                              py::handle x0, py::handle y0, py::handle w, py::handle h, py::handle par) {
     // slot 0 (the main window) gives the window's name and size
-    vx::gen::checkSlots("toPythonScriptNew", flag, 1,
-                        {{"controlTypeGroup", type},
-                         {"controlNameGroup", name},
-                         {"controlX0Group", x0},
-                         {"controlY0Group", y0},
-                         {"controlWGroup", w},
-                         {"controlHGroup", h},
-                         {"controlParGroup", par}});
+    vx::gen::checkDesign("toPythonScriptNew", 1, type, flag, name, x0, y0, w, h, py::handle(), py::handle(), par);
     std::string head = vx::gen::logo() + vx::gen::importPrologue();
     std::string menu = vx::gen::callBackMain();
     std::string mainWin =
@@ -153,7 +147,7 @@ const char* const kMainCode =
 py::object toPythonScriptClass(py::handle, py::handle type, py::handle flag, py::handle name, py::handle x0,
                                py::handle y0, py::handle w, py::handle h, py::handle bg, py::handle fg,
                                py::handle par) {
-    vx::gen::checkDesign("toPythonScriptClass", type, flag, name, x0, y0, w, h, bg, fg, par);
+    vx::gen::checkDesign("toPythonScriptClass", 0, type, flag, name, x0, y0, w, h, bg, fg, par);
     py::tuple list = vx::gen::controlList(type, flag, name, x0, y0, w, h, bg, fg);
     long k = list[0].cast<long>();
     if (k < 2) return std::move(list);
