@@ -290,28 +290,27 @@ SHORT_LISTS = [
 ]
 
 
-@pytest.mark.parametrize("key, arg, n, why", SHORT_LISTS + [("fg", "controlfgGroup", 5, r"in use \(slot 7 is\), not 5")])
-def test_class_form_names_a_list_shorter_than_the_slots(key, arg, n, why):
-    d = lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})
-    good = cls(d)
-    d[key] = d[key][:n]
-    with pytest.raises(IndexError, match="^toPythonScriptClass: %s must hold an entry for each .*%s$" % (arg, why)):
-        cls(d)
-    assert cls(lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})) == good
+# the procedural form takes no colours
+SHORT_IN_FORMS = [(proc, "toPythonScriptNew") + row for row in SHORT_LISTS] + \
+    [(cls, "toPythonScriptClass") + row
+     for row in SHORT_LISTS + [("fg", "controlfgGroup", 5, r"in use \(slot 7 is\), not 5")]]
 
 
-@pytest.mark.parametrize("key, arg, n, why", SHORT_LISTS)
-def test_procedural_form_names_a_list_shorter_than_the_slots(key, arg, n, why):
+@pytest.mark.parametrize("form, where, key, arg, n, why", SHORT_IN_FORMS)
+def test_forms_name_a_list_shorter_than_the_slots(form, where, key, arg, n, why):
     d = lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})
-    good = proc(d)
+    good = form(d)
     d[key] = d[key][:n]
-    with pytest.raises(IndexError, match="^toPythonScriptNew: %s must hold an entry for each .*%s$" % (arg, why)):
-        proc(d)
+    with pytest.raises(IndexError, match="^%s: %s must hold an entry for each .*%s$" % (where, arg, why)):
+        form(d)
+    assert form(lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})) == good
+
+
+def test_procedural_form_reads_slot_0_even_when_no_slot_is_used():
     d = lists({})
-    d["w"] = []  # slot 0 gives the window's size even when no slot is used
+    d["w"] = []  # slot 0 gives the window's size
     with pytest.raises(IndexError, match=r"^toPythonScriptNew: controlWGroup must hold .* read \(slot 0\), not 0$"):
         proc(d)
-    assert proc(lists({2: (1, "B1", 10, 50.0, 100, 30, BUTTON_PAR), 7: (1, "B2", 7, 25, 8, 9, "''")})) == good
 
 
 def test_geometry_numbers_and_counts():

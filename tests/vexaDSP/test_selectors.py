@@ -31,25 +31,19 @@ SELECTORS = [
 GEN, FIL, SPG, PDF = dsp.QvGenerator(), dsp.QvFilter(), dsp.QvSpectgram(), dsp.QvPdfCdf()
 
 
-@pytest.mark.parametrize("bad", ["1", None, b"1"], ids=["text", "None", "bytes"])
-@pytest.mark.parametrize("where, call, held", SELECTORS, ids=[s[0] + str(i) for i, s in enumerate(SELECTORS)])
-def test_selectors_refuse_text_and_none_before_storing(where, call, held, bad):
-    before = getattr(held[0](), held[1]) if held else None
-    with pytest.raises(TypeError) as e:
-        call(bad)
-    assert str(e.value).startswith(where + ": "), str(e.value)
-    if held:
-        assert getattr(held[0](), held[1]) == before
-
-
 NUMERIC = [s for s in SELECTORS if s[0] not in ("QvPdfCdf.setPar", "QvArduino")]
+# (selector, value, what it raises): text and None are no code; NaN and the
+# infinities no code either
+REFUSALS = [(s, bad, TypeError) for s in SELECTORS for bad in ("1", None, b"1")] + \
+    [(s, bad, ValueError) for s in NUMERIC for bad in (float("nan"), np.float32("inf"), -np.inf)]
 
 
-@pytest.mark.parametrize("bad", [float("nan"), np.float32("inf"), -np.inf], ids=["nan", "inf", "-inf"])
-@pytest.mark.parametrize("where, call, held", NUMERIC, ids=[s[0] + str(i) for i, s in enumerate(NUMERIC)])
-def test_block_selectors_refuse_nan_and_infinities_before_storing(where, call, held, bad):
+@pytest.mark.parametrize("selector, bad, error", REFUSALS,
+                         ids=["%s%d-%r" % (r[0][0], i, r[1]) for i, r in enumerate(REFUSALS)])
+def test_selectors_refuse_what_is_no_code_before_storing(selector, bad, error):
+    where, call, held = selector
     before = getattr(held[0](), held[1]) if held else None
-    with pytest.raises(ValueError) as e:
+    with pytest.raises(error) as e:
         call(bad)
     assert str(e.value).startswith(where + ": "), str(e.value)
     if held:
