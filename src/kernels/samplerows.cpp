@@ -56,7 +56,7 @@ size_t wholeLines(const char* p, size_t n) {
     return 0;
 }
 
-TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out) {
+TextStop parseTextLines(const char* p, size_t n, size_t from, int fields, SampleRows& out) {
     TextStop st;
     size_t i = from;
     while (i < n) {
@@ -97,7 +97,10 @@ TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out) {
             st.lineEnd = le;
             return st;
         }
-        out.rows.push_back(r);
+        if (r.count >= fields)
+            out.rows.push_back(r);
+        else
+            ++out.leftOut;
         i = le;
     }
     return st;
@@ -144,11 +147,9 @@ void shiftIn(const int64_t* old, size_t len, const SampleRows& s, int c, int64_t
 }
 
 size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t from, size_t to, size_t kk) {
-    size_t nrows = s.rows.size();
     for (size_t r = from; r < to; ++r) {
         const SampleRow& row = s.rows[r];
         for (int c = 0; c < row.count; ++c) ch[c][kk] = row.v[c];
-        if (r + 1 == nrows && s.partialLast) break;
         if (++kk >= len) kk -= 1;
     }
     return kk;

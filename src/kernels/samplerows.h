@@ -15,15 +15,15 @@ struct SampleRow {
     int count;
 };
 
-// Rows in arrival order.  partialLast: the last row is the part of a line
-// before a field that failed; its values are stored, but it does not advance
-// a block capture.
+// Rows in arrival order.  leftOut: sample lines with fewer fields than the
+// channels asked for, which are not rows (so one index of every channel
+// holds one line's values).
 struct SampleRows {
     std::vector<SampleRow> rows;
-    bool partialLast = false;
+    size_t leftOut = 0;
     void clear() {
         rows.clear();
-        partialLast = false;
+        leftOut = 0;
     }
 };
 
@@ -53,10 +53,11 @@ size_t wholeLines(const char* p, size_t n);
 // Reads the lines of p[from, n), each up to and including its line end (the
 // last one may lack it).  A line whose first byte is an ASCII digit is a sample line:
 // split at every blank, its first eight fields are read with parseInt and
-// appended as one row.  Any other line is remembered as the last non-sample
-// line.  Stops before a line holding a byte above 0x7F or a field parseInt
-// refuses; the caller reads that line with the interpreter and goes on after it.
-TextStop parseTextLines(const char* p, size_t n, size_t from, SampleRows& out);
+// appended as one row when there are at least `fields` of them (else counted
+// in leftOut).  Any other line is remembered as the last non-sample line.
+// Stops before a line holding a byte above 0x7F or a field parseInt refuses;
+// the caller reads that line with the interpreter and goes on after it.
+TextStop parseTextLines(const char* p, size_t n, size_t from, int fields, SampleRows& out);
 
 // How many bytes at the end of p[0, n) begin a UTF-8 character they do not
 // finish (0 to 3): where text cut at n would split a character.
@@ -76,9 +77,9 @@ size_t carried(const SampleRows& s, int c);
 void shiftIn(const int64_t* old, size_t len, const SampleRows& s, int c, int64_t* out);
 
 // Block capture in place: rows [from, to) of s each write their values at
-// index kk of ch[0..), then kk advances but stays at most len - 1 (a partial
-// last row does not advance it).  ch[c] may be null for a channel no row
-// carries.  Returns the new kk (kk < len on entry).
+// index kk of ch[0..), then kk advances but stays at most len - 1.  ch[c]
+// may be null for a channel no row carries.  Returns the new kk (kk < len on
+// entry).
 size_t storeBlock(int64_t* const ch[kChannels], size_t len, const SampleRows& s, size_t from, size_t to, size_t kk);
 
 }  // namespace vx::kern

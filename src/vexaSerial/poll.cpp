@@ -7,7 +7,10 @@
 // has not come by the read time-out is kept and completed by a later read, up
 // to kMaxPartialLine bytes; a longer one is dropped up to its end and counted.
 // Lines the native parser cannot read exactly (non-ASCII text, fields it
-// refuses) go through the interpreter.  The channel buffers change, and each
+// refuses) go through the interpreter.  A sample line with fewer fields than
+// the acquisition's channels (CH, at most eight) is left out and counted in
+// mDropped, and a line whose field fails stores nothing: one index of every
+// channel holds one line's values.  The channel buffers change, and each
 // push takes its eight buffers, in the driver's turn: a command from another
 // thread never mixes into a push (see core/push.h).
 #include "../kernels/samplerows.h"
@@ -155,10 +158,8 @@ class Poll {
                 textPass(isMode(mode, 3));
             } else if (isMode(mode, 2)) {
                 // A frame of no values cannot be read: what waits is dropped.
-                py::object ch = vx::check(PyNumber_Index(attr("CH").ptr()));
-                if (vx::lt(ch, py::int_(1))) return discard();
-                Py_ssize_t values = PyLong_AsSsize_t(ch.ptr());
-                if (values == -1 && PyErr_Occurred()) throw py::error_already_set();
+                Py_ssize_t values = channelCount();
+                if (values < 1) return discard();
                 if (values > PY_SSIZE_T_MAX / 2) vx::raise(PyExc_OverflowError, "frame length too large");
                 binaryPass(static_cast<size_t>(values));
             } else {
@@ -179,6 +180,16 @@ class Poll {
     py::object attr(const char* name) { return self_.attr(name); }
     py::object port(const char* op) { return self_.attr("mDevice").attr(op)(); }
     static bool isMode(handle mode, long v) { return vx::eq(mode, py::int_(v)); }
+
+    // CH as operator.index reads it, clipped to [0, PY_SSIZE_T_MAX].
+    Py_ssize_t channelCount() {
+        py::object ch = vx::check(PyNumber_Index(attr("CH").ptr()));
+        Py_ssize_t v = PyNumber_AsSsize_t(ch.ptr(), nullptr);  // an int: clipped, never an error
+        return v < 0 ? 0 : v;
+    }
+
+    // The fields a sample line needs: one per channel of the acquisition, at most eight.
+    int fieldsNeeded() { return static_cast<int>(std::min<Py_ssize_t>(channelCount(), vx::kern::kChannels)); }
 
     py::object discard() {
         port("read_all");
@@ -231,17 +242,18 @@ class Poll {
             noteEnd(self_, p, n);
         }
         rows_.clear();
+        int fields = fieldsNeeded();
         py::object back;
         size_t pos = 0;
         try {
             for (;;) {
                 vx::kern::TextStop st;
                 c_.kernel(static_cast<size_t>(n) - pos,
-                          [&] { st = vx::kern::parseTextLines(p, static_cast<size_t>(n), pos, rows_); });
+                          [&] { st = vx::kern::parseTextLines(p, static_cast<size_t>(n), pos, fields, rows_); });
                 if (st.hasBack)
                     back = vx::check(PyUnicode_DecodeUTF8(p + st.backBegin, st.backEnd - st.backBegin, "strict"));
                 if (st.done) break;
-                slowLine(py::bytes(p + st.line, st.lineEnd - st.line), back);
+                slowLine(py::bytes(p + st.line, st.lineEnd - st.line), fields, back);
                 pos = st.lineEnd;
             }
         } catch (py::error_already_set&) {
@@ -252,31 +264,27 @@ class Poll {
     }
 
     // One line read as the interpreter reads it: decode, digit test, split,
-    // int() of the first eight fields.  A failing field leaves the fields
-    // before it as a partial row.
-    void slowLine(const py::bytes& line, py::object& back) {
+    // int() of the first eight fields.  A failing field stores nothing of its line.
+    void slowLine(const py::bytes& line, int fields, py::object& back) {
         py::object s = line.attr("decode")();
         if (!vx::truthy(py::object(s[py::int_(0)]).attr("isdigit")())) {
             back = s;
             return;
         }
-        py::object fields = s.attr("split")(" ");
-        Py_ssize_t nf = std::min<Py_ssize_t>(py::len(fields), vx::kern::kChannels);
+        py::object values = s.attr("split")(" ");
+        Py_ssize_t nf = std::min<Py_ssize_t>(py::len(values), vx::kern::kChannels);
+        py::object ints[vx::kern::kChannels];
+        for (Py_ssize_t k = 0; k < nf; ++k) ints[k] = vx::pyInt(values[py::int_(k)]);
+        if (nf < fields) {  // left out: nothing of it is stored, whatever its values
+            ++rows_.leftOut;
+            return;
+        }
         SampleRow r;
         r.count = 0;
-        try {
-            for (Py_ssize_t k = 0; k < nf; ++k) {
-                py::object v = vx::pyInt(fields[py::int_(k)]);
-                long long x = PyLong_AsLongLong(v.ptr());
-                if (x == -1 && PyErr_Occurred()) throw py::error_already_set();
-                r.v[r.count++] = x;
-            }
-        } catch (py::error_already_set&) {
-            if (r.count > 0) {
-                rows_.rows.push_back(r);
-                rows_.partialLast = true;
-            }
-            throw;
+        for (Py_ssize_t k = 0; k < nf; ++k) {
+            long long x = PyLong_AsLongLong(ints[k].ptr());
+            if (x == -1 && PyErr_Occurred()) throw py::error_already_set();
+            r.v[r.count++] = x;
         }
         rows_.rows.push_back(r);
     }
@@ -300,6 +308,8 @@ class Poll {
 
     void commit(bool block, const py::object& back) {
         if (back && !block) self_.attr("BackStr") = back;
+        if (rows_.leftOut > 0)
+            self_.attr("mDropped") = vx::add(vx::getattr(self_, "mDropped", py::int_(0)), py::int_(rows_.leftOut));
         if (rows_.rows.empty()) return;
         if (block)
             storeBlock();
@@ -389,8 +399,7 @@ class Poll {
             if (kk == -1) PyErr_Clear();
             Py_ssize_t end = len < 1 ? -1 : blockEnd(len);
             if (len < 1 || kk < 0 || kk >= len || end < 0) return false;
-            // a partial last row stores its values but completes nothing
-            size_t whole = nrows - from - (rows_.partialLast ? 1 : 0);
+            size_t whole = nrows - from;
             size_t need = kk < end ? static_cast<size_t>(end - kk) : 1;
             bool completes = end > 0 && whole >= need;
             size_t to = completes ? from + need : nrows;
@@ -426,7 +435,6 @@ class Poll {
             vx::pushWhole(self_, [&](vx::Pushes& out) {
                 const SampleRow& r = rows_.rows[i];
                 for (int k = 0; k < r.count; ++k) attr(vx::serial::kChannelNames[k])[attr("kk")] = py::int_(r.v[k]);
-                if (i + 1 == nrows && rows_.partialLast) return;
                 self_.attr("kk") = vx::add(attr("kk"), py::int_(1));
                 if (completesBlock())
                     blockDone(out);

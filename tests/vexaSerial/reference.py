@@ -129,6 +129,19 @@ def _sample_line(d):
     return (s.split(" ") if s[0].isdigit() else None), s
 
 
+def _row(d, t):
+    """The values of a sample line's first eight fields (int() raising for a
+    bad one, and the buffers' type for one it cannot hold, before anything is
+    stored); None, counted in mDropped, for a line with fewer fields than the
+    acquisition's channels (CH, at most eight)."""
+    vals = [int(x) for x in t[:8]]
+    if len(vals) < min(max(d.CH, 0), 8):
+        d.mDropped += 1
+        return None
+    np.array(vals, dtype=np.int64)
+    return vals
+
+
 def part_poll(d):
     """timeIntervalEvent of the driver d, sample by sample."""
     if d.mST == 0:
@@ -139,8 +152,8 @@ def part_poll(d):
         if d.mOrder == 0:
             t, s = _sample_line(d)
             if t:
-                for n in range(min(len(t), 8)):
-                    _shift(d, CHANNELS[n], int(t[n]))
+                for n, v in enumerate(_row(d, t) or []):
+                    _shift(d, CHANNELS[n], v)
             elif s is not None:
                 d.BackStr = s
         elif d.mOrder == 1:
@@ -170,9 +183,10 @@ def part_poll(d):
                     _shift(d, CHANNELS[n], v[n])
         elif d.mOrder == 3:
             t, _ = _sample_line(d)
-            if t:
-                for n in range(min(len(t), 8)):
-                    getattr(d, CHANNELS[n])[d.kk] = int(t[n])
+            row = _row(d, t) if t else None
+            if row is not None:
+                for n, v in enumerate(row):
+                    getattr(d, CHANNELS[n])[d.kk] = v
                 d.kk += 1
                 if d.CHLen >= 1 and d.kk >= min(d.CHLen, d.mLen):  # a block goes as soon as it is whole
                     d.kk = 0

@@ -176,6 +176,30 @@ def test_stream_after_block_hands_over_twice(ser):
     assert len(d.calls) == 2 and d.kk == 0
 
 
+# ------------------------------------------------------------ short lines
+
+# line i carries i, 10 i, 100 i; short lines (a start cut off, a sketch that
+# prints fewer values, through the native and the interpreter's reading) are
+# left out, so every index holds one line across the channels
+SHORT = ("1 10 100\r\n2 20\r\n3 30 300\r\n0 400\r\n4 \u0664\u0660 400\n5 \u0665\u0660\n6 60 600\n").encode()
+
+
+@pytest.mark.parametrize("mode", [0, 3])
+def test_a_short_line_is_left_out(ser, mode):
+    d = make(ser, 8, mode, CH=3, CHLen=8)
+    poll(d, SHORT)
+    ch1, ch2, ch3 = (np.array(b) for b in bufs(d)[:3])
+    assert (ch1[-4:] if mode == 0 else ch1[:4]).tolist() == [1, 3, 4, 6]
+    assert (ch2 == 10 * ch1).all() and (ch3 == 100 * ch1).all() and d.mDropped == 3
+    assert d.kk == (0 if mode == 0 else 4)
+
+
+def test_a_line_needs_at_most_eight_fields(ser):
+    d = make(ser, 4, 0, CH=11)
+    poll(d, b"1 2 3 4 5 6 7\n1 2 3 4 5 6 7 8\n")
+    assert bufs(d) == [[0, 0, 0, n] for n in range(1, 9)] and d.mDropped == 1
+
+
 # ------------------------------------------------------------ modes that read nothing
 
 @pytest.mark.parametrize("mode, attrs", [(2, {"CH": 0}), (7, {}), (-1, {})])
@@ -187,13 +211,14 @@ def test_unreadable_mode_discards(ser, mode, attrs):
 
 # ------------------------------------------------------------ errors
 
+# the lines before the bad one are stored, nothing of the bad line itself
 @pytest.mark.parametrize("data, exc, ch1, ch2, back", [
-    (b"1 2\n3 x\n", ValueError, [0, 0, 1, 3], [0, 0, 0, 2], ""),
-    (b"1 2\nhey\n3 2.5\n", ValueError, [0, 0, 1, 3], [0, 0, 0, 2], "hey\n"),
-    (b"1  2\n", ValueError, [0, 0, 0, 1], Z, ""),
-    (b"1 2 \r\n", ValueError, [0, 0, 0, 1], [0, 0, 0, 2], ""),
-    (b"4 99999999999999999999\n", OverflowError, [0, 0, 0, 4], Z, ""),
-    (b"4 9223372036854775807\n5 9223372036854775808\n", OverflowError, [0, 0, 4, 5], [0, 0, 0, 2**63 - 1], ""),
+    (b"1 2\n3 x\n", ValueError, [0, 0, 0, 1], [0, 0, 0, 2], ""),
+    (b"1 2\nhey\n3 2.5\n", ValueError, [0, 0, 0, 1], [0, 0, 0, 2], "hey\n"),
+    (b"1  2\n", ValueError, Z, Z, ""),
+    (b"1 2 \r\n", ValueError, Z, Z, ""),
+    (b"4 99999999999999999999\n", OverflowError, Z, Z, ""),
+    (b"4 9223372036854775807\n5 9223372036854775808\n", OverflowError, [0, 0, 0, 4], [0, 0, 0, 2**63 - 1], ""),
     (b"1\n\xff\xfe\n", UnicodeDecodeError, [0, 0, 0, 1], Z, ""),
     (b"1\n" + b"2" * 5000 + b"\n", ValueError, [0, 0, 0, 1], Z, ""),
 ])
@@ -205,11 +230,11 @@ def test_stream_errors(ser, data, exc, ch1, ch2, back):
     assert d.calls == [] and d.k0 == 0 and d.mST == 1
 
 
-def test_block_error_keeps_fields_before(ser):
+def test_block_error_stores_nothing_of_its_line(ser):
     d = make(ser, 4, 3, CHLen=3)
     with pytest.raises(ValueError):
         poll(d, b"1 2\n3 y\n")
-    assert d.mCH1.tolist() == [1, 3, 0, 0] and d.mCH2.tolist() == [2, 0, 0, 0] and d.kk == 1
+    assert d.mCH1.tolist() == [1, 0, 0, 0] and d.mCH2.tolist() == [2, 0, 0, 0] and d.kk == 1
 
 
 def test_raising_callback(ser):
@@ -277,7 +302,7 @@ def test_same_as_sample_by_sample(ser, mode):
                     d.err = type(e)
             assert a.err == b.err
             assert bufs(a) == bufs(b)
-            assert (a.kk, a.k0, a.BackStr, len(a.calls)) == (b.kk, b.k0, b.BackStr, len(b.calls))
+            assert (a.kk, a.k0, a.BackStr, a.mDropped, len(a.calls)) == (b.kk, b.k0, b.BackStr, b.mDropped, len(b.calls))
             assert [[x.tolist() for x in c] for c in a.calls] == [[x.tolist() for x in c] for c in b.calls]
             if a.err:
                 break
