@@ -24,8 +24,16 @@ void send(handle self, handle bytes) {
 // Measured: eight buffers of 8 388 608 samples are made in about a second.
 constexpr double kMostSamples = 8388608;
 
+// The text of a number for a message: "0", "-3", "0.5".
+std::string shown(handle x) { return py::str(py::repr(x)); }
+
 void init(vx::Call& c, handle self, handle msec, handle mLen) {
+    // A poll below 1 ms keeps a core busy while idle (0 never sleeps).
+    double ms = vx::toDouble(msec);
+    if (!(ms >= 1)) vx::raise(PyExc_ValueError, "QvArduino: msec must be at least 1 (ms), not " + shown(msec));
     double n = vx::numpyCount(mLen, "QvArduino: mLen");  // the eight channel buffers, bounded before anything is set
+    if (n < 1 && vx::isRealNumber(mLen))
+        vx::raise(PyExc_ValueError, "QvArduino: mLen must be at least 1 (samples), not " + shown(mLen));
     vx::checkBound("QvArduino: channel buffers of " + vx::sizeText(n) + " samples", n, kMostSamples, 8 * 16 * n);
     self.attr("mDevice") = 0;
     self.attr("callBack") = py::list();
@@ -53,6 +61,27 @@ void dropPort(handle dev) {
     }
 }
 
+// The most a port takes: the serial library sets a rate as a C int.
+constexpr long long kMostBaud = 2147483647;
+
+// A baud rate as the serial library reads it (int(x)), from 1 (0 hangs a
+// line up) to kMostBaud; anything else refused naming the call.
+void checkBaud(const std::string& where, handle mBaud) {
+    long long b = 0;
+    try {
+        py::object v = vx::pyInt(mBaud);
+        int overflow = 0;
+        b = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+        if (overflow) b = overflow > 0 ? kMostBaud + 1 : 0;
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        vx::wrongArgument(PyExc_ValueError, where, "mBaud", "a whole number of baud", mBaud);
+    }
+    if (b < 1 || b > kMostBaud)
+        vx::raise(PyExc_ValueError,
+                  where + ": mBaud must be from 1 to " + std::to_string(kMostBaud) + " baud, not " + shown(mBaud));
+}
+
 py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
     bool open = vx::eq(self.attr("mST"), py::int_(1));
     // A poll thread that ended on an error leaves a dead connection: open again.
@@ -61,6 +90,7 @@ py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
     // A port name is a text: anything else (None too, which the serial library
     // takes as "open nothing") is refused before the old port or mDevice changes.
     vx::checkKind(c.qualname(), "mCOM", vx::Kind::text, false, mCOM);
+    checkBaud(c.qualname(), mBaud);
     if (ended) {
         dropPort(self.attr("mDevice"));
         self.attr("mST") = 0;
@@ -68,7 +98,8 @@ py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
     py::object serial = c.g("serial");
     py::object dev;
     try {
-        dev = serial.attr("Serial")(mCOM, mBaud, "timeout"_a = 1);
+        // Exclusive: a port another driver holds is busy ("Error"), never shared.
+        dev = serial.attr("Serial")(mCOM, mBaud, "timeout"_a = 1, "exclusive"_a = true);
         self.attr("mDevice") = dev;
     } catch (py::error_already_set& e) {
         if (e.matches(serial.attr("SerialException"))) return py::str("Error");
@@ -101,65 +132,107 @@ py::object closeCOM(vx::Call& c, handle self) {
     return py::str("Colsed");
 }
 
+// The bytes of a command text; anything else is refused naming the call.
+py::object commandBytes(vx::Call& c, handle v) {
+    vx::checkKind(c.qualname(), "v", vx::Kind::text, false, v);
+    return v.attr("encode")();
+}
+
 py::object writeRead(vx::Call& c, handle self, handle v) {
     if (!connected(self)) return vx::none();
+    py::object out = commandBytes(c, v);
+    if (py::len(v) == 0) vx::raise(PyExc_IndexError, c.qualname() + ": v is empty; a query is at least one character");
     self.attr("clearBuffer")();
     self.attr("mOrder") = 1;
     if (vx::eq(item(v, 0), py::str("h"))) self.attr("mOrder") = 4;
-    self.attr("mDevice").attr("write")(v.attr("encode")());
+    self.attr("mDevice").attr("write")(out);
     c.g("time").attr("sleep")(vx::div(vx::add(self.attr("msec"), py::int_(5)), py::int_(1000)));
     self.attr("clearBuffer")();
     return self.attr("BackStr");
 }
 
-// CH and Fs from fields 1 and 2, and CHLen from field 3 when withLen.
-void storeFields(handle self, handle f, bool withLen) {
-    self.attr("CH") = vx::pyInt(item(f, 1));
-    self.attr("Fs") = vx::pyInt(item(f, 2));
-    if (withLen) self.attr("CHLen") = vx::pyInt(item(f, 3));
-}
-
-// The stream keywords: receive mode, and whether a block length follows.
+// The acquisition keywords: receive mode, and whether a block length follows.
 struct Keyword {
     const char* word;
     long mode;
     bool withLen;
 };
-const Keyword kStreams[] = {{"adc", 0, false}, {"adcb", 2, false}, {"adca", 0, true}, {"adcab", 2, true}};
+const Keyword kKeywords[] = {
+    {"adc", 0, false}, {"adcb", 2, false}, {"adca", 0, true}, {"adcab", 2, true}, {"ada", 3, true}};
+const char* const kFieldNames[] = {"CH", "Fs", "CHLen"};
 
-// The receive mode and its fields from the command text.
-void command(handle self, handle v) {
-    self.attr("mOrder") = 0;
-    py::object f = v.attr("split")(",");
-    self.attr("k0") = 0;
-    py::object key = item(f, 0);
-    for (const Keyword& k : kStreams) {
-        if (!vx::eq(key, py::str(k.word))) continue;
-        self.attr("mOrder") = k.mode;
-        storeFields(self, f, k.withLen);
+// A command read whole before anything changes: its keyword (null for none)
+// and the integers of its fields.
+struct Command {
+    const Keyword* key = nullptr;
+    py::object field[3];
+};
+
+// int() of field k (1-based) of f, named; CH and CHLen (sizes) at least 1.
+py::object commandField(const std::string& where, handle v, handle f, const Keyword& key, int k) {
+    const char* name = kFieldNames[k - 1];
+    if (py::len(f) <= static_cast<size_t>(k))
+        vx::raise(PyExc_IndexError, where + ": " + shown(v) + " has no " + name + " field (\"" + key.word +
+                                        (key.withLen ? ",CH,Fs,CHLen\")" : ",CH,Fs\")"));
+    py::object text = item(f, k);
+    py::object n;
+    try {
+        n = vx::pyInt(text);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        vx::raise(PyExc_ValueError,
+                  where + ": " + name + " must be a whole number, not " + shown(text) + " (in " + shown(v) + ")");
     }
-    if (vx::eq(key, py::str("ada"))) {
-        self.attr("mOrder") = 3;
-        self.attr("kk") = 0;
-        storeFields(self, f, true);
-        if (vx::gt(self.attr("CHLen"), self.attr("mLen"))) self.attr("CHLen") = self.attr("mLen");
-        for (const char* name : vx::serial::kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
-    }
+    if (k != 2 && vx::lt(n, py::int_(1)))
+        vx::raise(PyExc_ValueError,
+                  where + ": " + name + " must be at least 1, not " + shown(n) + " (in " + shown(v) + ")");
+    return n;
 }
 
-// The receive state changes in the driver's turn: a poll in progress never
-// mixes it into a push.
-py::object ADCMD(handle self, handle v) {
+Command readCommand(const std::string& where, handle v) {
+    Command cmd;
+    py::object f = v.attr("split")(",");
+    py::object word = item(f, 0);
+    for (const Keyword& k : kKeywords)
+        if (vx::eq(word, py::str(k.word))) cmd.key = &k;
+    if (cmd.key)
+        for (int k = 1; k <= (cmd.key->withLen ? 3 : 2); ++k) cmd.field[k - 1] = commandField(where, v, f, *cmd.key, k);
+    return cmd;
+}
+
+// The receive mode and the fields of a command read whole.
+void apply(handle self, const Command& cmd) {
+    self.attr("mOrder") = 0;
+    self.attr("k0") = 0;
+    if (!cmd.key) return;
+    self.attr("mOrder") = cmd.key->mode;
+    if (cmd.key->mode == 3) self.attr("kk") = 0;
+    self.attr("CH") = cmd.field[0];
+    self.attr("Fs") = cmd.field[1];
+    if (!cmd.key->withLen) return;
+    self.attr("CHLen") = cmd.field[2];
+    if (cmd.key->mode != 3) return;
+    if (vx::gt(self.attr("CHLen"), self.attr("mLen"))) self.attr("CHLen") = self.attr("mLen");
+    for (const char* name : vx::serial::kChannelNames) self.attr(name) = vx::mul(self.attr(name), py::int_(0));
+}
+
+// The whole command is checked first: a malformed one changes nothing and
+// sends nothing.  The receive state changes in the driver's turn: a poll in
+// progress never mixes it into a push.
+py::object ADCMD(vx::Call& c, handle self, handle v) {
     if (!connected(self)) return py::int_(-1);
-    vx::inTurn(self, [&] { command(self, v); });
-    send(self, v.attr("encode")());
+    py::object out = commandBytes(c, v);
+    Command cmd = readCommand(c.qualname(), v);
+    vx::inTurn(self, [&] { apply(self, cmd); });
+    send(self, out);
     return vx::none();
 }
 
-py::object ADStop(handle self, handle v) {
+py::object ADStop(vx::Call& c, handle self, handle v) {
     if (!connected(self)) return py::int_(-1);
+    py::object out = commandBytes(c, v);
     send(self, py::bytes("  \n"));
-    send(self, v.attr("encode")());
+    send(self, out);
     self.attr("clearBuffer")();
     return vx::none();
 }
@@ -177,9 +250,11 @@ VX_DEFINE(vexaSerial, QvArduino) {
         .def("addCallBack", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
         .def("timeIntervalEvent", vx::serial::timeIntervalEvent, {"self"}, vx::nogil(vx::serial::kPollNoGil))
         .def("clearBuffer",
-             [](handle self) {
+             [](handle self) -> py::object {
+                 if (!connected(self)) return py::int_(-1);  // as ADCMD and ADStop: no port to empty
                  self.attr("mDevice").attr("flushInput")();
                  vx::serial::dropPartialLine(self);
+                 return vx::none();
              },
              {"self"})
         .def("resize", [](handle, handle, handle) {}, {"self", "rx", "ry"})

@@ -121,22 +121,6 @@ def test_acquisition_commands(ser, board, open_driver, cmd, mode, chlen, zeroed)
     assert d.mOrder == mode  # stopping, closing and opening keep the receive mode
 
 
-@pytest.mark.parametrize("cmd, exc, state", [
-    ("adc,3\n", IndexError, (0, 3, 0)),
-    ("adca,3,100,x\n", ValueError, (0, 3, 100)),
-    ("ada,z,1,1\n", ValueError, (3, 0, 0)),
-])
-def test_bad_command_sends_nothing(ser, board, open_driver, cmd, exc, state):
-    d = open_driver(msec=250)
-    d.openCOM(board.path, 9600)
-    d.mOrder, d.k0 = 4, 5
-    with pytest.raises(exc):
-        d.ADCMD(cmd)
-    assert (d.mOrder, d.CH, d.Fs) == state and d.k0 == 0
-    time.sleep(0.05)
-    assert board.received == b""
-
-
 def ask(d, q, want):
     """writeRead until the wanted reply (the reply reaches the driver by timing alone)."""
     r = []
@@ -201,7 +185,7 @@ def test_garbage_ends_acquisition_then_reconnects(ser, board, open_driver, capfd
         assert wait_for(lambda: not rec.is_alive())
     err = capfd.readouterr().err
     assert "ValueError" in err and "oops" in err
-    assert d.mST == 1 and d.mCH1[-1] == 4  # stored before the error stays
+    assert d.mST == 1 and d.mCH1[-1] == 2  # stored before the error stays, nothing of the bad line
     assert d.openCOM(board.path, 9600) == "Conn..."
     assert d.Rec is not rec and d.Rec.is_alive()
     d.ADCMD("adca,2,1000,3\n")

@@ -41,8 +41,7 @@ def test_new_driver(ser):
     f = lambda *a: None  # noqa: E731
     d.addCallBack(f)
     assert d.callBack == [f]
-    with pytest.raises(AttributeError):
-        d.clearBuffer()  # no port yet
+    assert d.clearBuffer() == -1  # no port yet: as ADCMD and ADStop
 
 
 class Port(tuple):
