@@ -68,6 +68,8 @@ def snapshot(d):
 ])
 def test_a_malformed_command_changes_nothing(ser, board, open_driver, call, arg, exc, says):
     d = open_driver(mLen=64)
+    got = []
+    d.addCallBack(lambda *ch: got.append(ch[1] - ch[0]))  # the buffers of one hand-over
     d.openCOM(board.path, 115200)
     d.ADCMD("adc,2,1000\n")  # a stream in progress
     assert wait_for(lambda: d.mCH1[-1] > 20)
@@ -81,7 +83,7 @@ def test_a_malformed_command_changes_nothing(ser, board, open_driver, call, arg,
     # the stream goes on, read as before
     last = d.mCH1[-1]
     assert wait_for(lambda: d.mCH1[-1] > last + 20)
-    assert (d.mCH2 - d.mCH1)[-20:].tolist() == [5000] * 20
+    assert got[-1][-20:].tolist() == [5000] * 20
 
 
 @pytest.mark.parametrize("msec, mLen, says", [
