@@ -4,6 +4,8 @@ drawLine, per-point lineTo, lists of QPointF) and against pyqtgraph doing the
 same job, in one offscreen process.  pyqtgraph is a reference only here.
 
   mesh      QvMeshFast, 1,024 samples, 300 x 200   vs literal and a scrolling ImageItem (same 256 colours)
+  mesh dense QvMeshFast 400 x 300 (260 rows), a 4096-point spectrum at 44.1 kHz (2,049 bins, 464 in
+            0 ... 5000 Hz)                         vs literal; and the column alone (setValue2D, no repaint)
   waterfall QvWaterFallFast, 512 points, 81 slots  vs literal and 81 curves, one setData
             reset (81 slots of 512 points)         vs literal
   curves    QvArrayX, 1,024 points, 600 x 300      vs literal and 80 filled curves recycled and shifted
@@ -76,19 +78,34 @@ class LiteralMesh:
         self.pix1 = self.canvas.copy(21, 18, self.ww + 10, self.hh + 8)
 
     def setValue2D(self, t, x):
+        """Each sample fills its row up to the next position's row (pen 2
+        wide, the later sample wins), clipped to the band; then each row on
+        which positions lie takes the largest of their values."""
         pt, ww, hh = self.pt, self.ww, self.hh
         pt.drawPixmap(QRect(18, 18, ww + 10, hh + 8), self.pix1)
         n = len(x)
         dy = hh / (self.xhigh - self.xlow)
         ky = 255 / (self.yhigh - self.ylow)
         xp = 14 + ww + 10
+        base = 20 + hh
+
+        def row(p):
+            return min(max(base - int((p - self.xlow) * dy), 20), base)
+
+        def colour(v):
+            return self.mColor[min(max(int((v - self.ylow) * ky), 0), 255)]
+
+        peak = {}
         for i in range(n - 1):
-            if self.xlow < t[i] and t[i] < self.xhigh:
-                k = int((x[i] - self.ylow) * ky)
-                k = 0 if k < 0 else 255 if k > 255 else k
-                pt.setPen(QPen(self.mColor[k], 2))
+            if self.xlow <= t[i] <= self.xhigh:
+                ra, rb = row(t[i]), row(t[i + 1])
+                pt.setPen(QPen(colour(x[i]), 2))
+                top = max(min(ra, rb), 21)
                 for o in range(3):
-                    pt.drawLine(xp + o, 20 + hh - int(t[i] * dy), xp + o, 20 + hh - int(t[i + 1] * dy))
+                    pt.drawLine(xp + o, top, xp + o, max(ra, rb))
+                peak[ra] = max(peak.get(ra, x[i]), x[i])
+        for r, v in peak.items():
+            pt.fillRect(xp - 1, r, 4, 1, colour(v))
         self.pix1 = self.canvas.copy(21, 18, ww + 10, hh + 8)
         self.ax.setPixmap(self.canvas)
         self.ax.setScaledContents(True)
@@ -235,6 +252,11 @@ def main():
 
     mesh = qv.QvMeshFast(win, 0, 0, 300, 200)
     lmesh = LiteralMesh(win, 310, 0, 300, 200)
+    dense = qv.QvMeshFast(win, 0, 0, 400, 300)
+    ldense = LiteralMesh(win, 410, 0, 400, 300)
+    f = np.fft.rfftfreq(4096, 1 / 44100)
+    tones = [np.abs(np.fft.rfft(np.sin(2 * np.pi * (500 + 100 * k) * np.arange(4096) / 44100))) / 2048
+             for k in range(FRAMES)]
     wf = qv.QvWaterFallFast(win, 0, 210, 600, 300)
     lwf = qv.QvWaterFallFast(win, 610, 210, 600, 300)
     from PyQt5.QtWidgets import QGraphicsItem
@@ -258,6 +280,14 @@ def main():
         lmesh.setValue2D(*spectra[k])
         lmesh.ax.grab()
 
+    def ours_dense(k):
+        dense.setValue2D(f, tones[k])
+        dense.ax.grab()
+
+    def lit_dense(k):
+        ldense.setValue2D(f, tones[k])
+        ldense.ax.grab()
+
     def ours_wf(k):
         wf.setValue2D(*curves512[k % FRAMES])
         wf.cv.grab()
@@ -277,6 +307,9 @@ def main():
     print("Qt fast displays: update + one repaint (grab), median of %d frames" % (FRAMES - 1))
     pgref = lambda step, data: [("pyqtgraph", timed(lambda k: step(*data[k % len(data)])))] if pg is not None else []  # noqa
     row("mesh", timed(ours_mesh), [("literal", timed(lit_mesh))] + pgref(pg_mesh_step, spectra))
+    row("mesh dense", timed(ours_dense), [("literal", timed(lit_dense))])
+    print("%-16s native %.3f ms (the column alone: setValue2D, no repaint)"
+          % ("mesh dense col", timed(lambda k: dense.setValue2D(f, tones[k % FRAMES]), 201)))
     # fill the rings first so both sides replace full series
     row("waterfall", timed(ours_wf, 200), [("literal", timed(lit_wf, 200))] + pgref(pg_wf_step, curves512))
     row("waterfall reset", timed(lambda k: wf.reSet(), 11), [("literal", timed(lambda k: literal_reset(lwf), 11))])

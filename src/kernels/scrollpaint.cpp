@@ -6,46 +6,97 @@
 
 namespace vx::kern {
 
+namespace {
+
+int colourIndex(double v) { return std::isnan(v) ? kMeshGap : static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0)); }
+
+// Rows of the band handed out once each, last run first: next[r] is the
+// first row at or after r not yet taken (path halving).
+struct FreeRows {
+    std::vector<long> next;
+    explicit FreeRows(long rows) : next(std::size_t(rows) + 1) {
+        for (long r = 0; r <= rows; ++r) next[std::size_t(r)] = r;
+    }
+    long find(long r) {
+        while (next[std::size_t(r)] != r) {
+            next[std::size_t(r)] = next[std::size_t(next[std::size_t(r)])];
+            r = next[std::size_t(r)];
+        }
+        return r;
+    }
+    void take(long r) { next[std::size_t(r)] = r + 1; }
+};
+
+}  // namespace
+
 MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::size_t n, double xlow, double xhigh,
-                      double ylow, double ky, double dy, long base, long limit) {
+                      double ylow, double ky, double dy, long top, long base, long height) {
     MeshColumn col;
-    if (n < 2) return col;
-    col.runs.reserve(n - 1);
+    col.top = top;
+    const long band = base - top + 1, rows = std::max(std::min(base, height - 1) - top + 1, 0L);
+    col.rows.assign(std::size_t(rows), kMeshNone);
+    if (n < 2 || rows == 0) return col;
+    struct Run {
+        long lo, hi;  // band rows, lo <= hi
+        std::size_t i;
+    };
+    std::vector<Run> runs;
+    std::vector<double> peak(std::size_t(rows), std::nan(""));
+    std::vector<char> hit(std::size_t(rows), 0);
+    std::size_t last = n;  // the last sample drawn
+    // band row (0 = top) of an offset a = (p-xlow)*dy, clamped to the band
+    auto bandRow = [&](double a) {
+        return static_cast<long>(
+            std::clamp(static_cast<double>(base - top) - std::trunc(a), 0.0, static_cast<double>(band - 1)));
+    };
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (i >= nt) {
             col.fault = MeshFault::Index;
             col.at = i;
-            return col;
+            break;
         }
         double p = t[i];
-        if (!(xlow < p && p < xhigh)) continue;
+        if (!(xlow <= p && p <= xhigh)) continue;
         if (i + 1 >= nt) {
             col.fault = MeshFault::Index;
             col.at = i + 1;
-            return col;
+            break;
         }
         double a = (p - xlow) * dy, b = (t[i + 1] - xlow) * dy;
-        if (!std::isfinite(a) || !std::isfinite(b)) continue;  // no rows: nothing painted
-        // a NaN value is a gap; infinities lie beyond the table's ends
-        double v = (x[i] - ylow) * ky;
-        int k = std::isnan(v) ? kMeshGap : static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0));
-        auto row = [&](double r) {
-            return static_cast<long>(
-                std::clamp(static_cast<double>(base) - std::trunc(r), -4.0, static_cast<double>(limit) + 4.0));
-        };
-        long ra = row(a), rb = row(b);
-        col.runs.push_back({k, std::min(ra, rb), std::max(ra, rb)});
+        if (!std::isfinite(a)) continue;  // no row: nothing painted
+        last = i;
+        long ra = bandRow(a), rb = std::isfinite(b) ? bandRow(b) : ra;
+        // rows beyond the canvas are left out
+        long lo = std::max(std::min(ra, rb) - 1, 0L), hi = std::min(std::max(ra, rb), rows - 1);
+        if (lo <= hi) runs.push_back({lo, hi, i});
+        if (ra >= rows) continue;
+        double& pk = peak[std::size_t(ra)];
+        if (!(x[i] <= pk)) pk = std::isnan(x[i]) ? pk : x[i];  // the largest value; NaN only if all are
+        hit[std::size_t(ra)] = 1;
     }
-    col.at = 0;
+    if (last == n) return col;
+    FreeRows free(rows);
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        int k = colourIndex((x[r->i] - ylow) * ky);
+        for (long y = free.find(r->lo); y <= r->hi; y = free.find(y + 1)) {
+            col.rows[std::size_t(y)] = k;
+            free.take(y);
+        }
+    }
+    for (long y = 0; y < rows; ++y)
+        if (hit[std::size_t(y)]) col.rows[std::size_t(y)] = colourIndex((peak[std::size_t(y)] - ylow) * ky);
+    col.last = colourIndex((x[last] - ylow) * ky);
     return col;
 }
 
-void paintMeshStrip(const std::vector<MeshRun>& runs, const uint32_t* colours, uint32_t gap, uint32_t* strip, int width,
+void paintMeshStrip(const MeshColumn& col, const uint32_t* colours, uint32_t gap, uint32_t* strip, int width,
                     long height) {
-    for (const MeshRun& r : runs) {
-        long y0 = std::max(r.top - 1, 0L), y1 = std::min(r.bottom, height - 1);
-        uint32_t c = r.colour == kMeshGap ? gap : colours[r.colour];
-        for (long y = y0; y <= y1; ++y) std::fill(strip + y * width, strip + y * width + std::min(width, 4), c);
+    for (std::size_t j = 0; j < col.rows.size(); ++j) {
+        long y = col.top + long(j);
+        int k = col.rows[j];
+        if (k == kMeshNone || y < 0 || y >= height) continue;
+        uint32_t c = k == kMeshGap ? gap : colours[k];
+        std::fill(strip + y * width, strip + y * width + std::min(width, 4), c);
     }
 }
 

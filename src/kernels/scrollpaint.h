@@ -15,36 +15,40 @@ namespace vx::kern {
 
 // The colour index of a gap (a NaN value), painted in the background colour.
 constexpr int kMeshGap = -1;
-
-// One run of a colour-map column: colour index (or kMeshGap) and the rows it covers.
-struct MeshRun {
-    int colour;
-    long top, bottom;  // canvas rows, top <= bottom
-};
+// A row the column leaves as it was.
+constexpr int kMeshNone = -2;
 
 // Where a column stopped: t shorter than x.
 enum class MeshFault { None, Index };
 
+// One colour-map column over the canvas rows top .. base: the colour index
+// of each row (0..255, kMeshGap or kMeshNone), rows[0] being row top.
 struct MeshColumn {
-    std::vector<MeshRun> runs;
+    std::vector<int> rows;
+    long top = 0;
+    int last = kMeshNone;  // the colour of the last sample drawn
     MeshFault fault = MeshFault::None;
     std::size_t at = 0;  // index of the sample or position at fault
 };
 
-// Samples i = 0 .. n-2 with xlow < t[i] < xhigh: colour index
-// trunc((x[i]-ylow)*ky) clamped to 0..255 (an infinity to its end, NaN
-// kMeshGap), rows base - trunc((t[i]-xlow)*dy) and base -
-// trunc((t[i+1]-xlow)*dy), so xlow lies on the base row; a
-// sample whose rows are no finite numbers paints nothing. nt is the length
-// of t.  Rows are clamped to [-4, limit + 4].
+// Samples i = 0 .. n-2 with xlow <= t[i] <= xhigh are drawn.  Position p lies
+// on row base - trunc((p-xlow)*dy), so xlow lies on the base row.  A value's
+// colour index is trunc((v-ylow)*ky) clamped to 0..255 (an infinity to its
+// end, NaN kMeshGap).  A row on which positions lie takes the largest of
+// their values (NaN only where all are NaN); any other row takes the sample
+// drawn last whose run covers it: the rows from its own row to that of
+// t[i+1], and one row above (the reach of a pen 2 wide), all clipped to
+// top .. base.  Rows from height on are left out (rows holds those above).
+// A next position that is no finite number gives a run of the
+// sample's own row; a sample whose own row is no finite number paints
+// nothing.  nt is the length of t.  O(n + rows).
 MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::size_t n, double xlow, double xhigh,
-                      double ylow, double ky, double dy, long base, long limit);
+                      double ylow, double ky, double dy, long top, long base, long height);
 
-// Paints the runs into a width x height strip of premultiplied ARGB pixels,
-// as three vertical lines of width 2 at strip columns 1, 2 and 3 would (columns
-// 0..3, rows top-1 .. bottom); later runs win.  colours holds 256 entries;
-// a gap's run is painted in gap.
-void paintMeshStrip(const std::vector<MeshRun>& runs, const uint32_t* colours, uint32_t gap, uint32_t* strip, int width,
+// Paints a column into a width x height strip of premultiplied ARGB pixels,
+// its rows across the strip's columns 0..3; kMeshNone rows stay as they are.
+// colours holds 256 entries; a gap is painted in gap.
+void paintMeshStrip(const MeshColumn& col, const uint32_t* colours, uint32_t gap, uint32_t* strip, int width,
                     long height);
 
 // out[i] = (t[i] + sx, fy*x[i] + sy) for i < n.

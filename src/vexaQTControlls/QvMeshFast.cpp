@@ -1,6 +1,7 @@
 // QvMeshFast: a scrolling colour map.  Each call moves the plot area three
 // pixels left and paints one column: C++ computes the column's pixels into a
-// 4-pixel strip, drawn with one drawImage.  Four limit fields and a reset
+// 4-pixel strip, drawn with one drawImage; a row shows the largest value of
+// the positions on it.  Four limit fields and a reset
 // button lie over the top right corner.
 #include <cmath>
 #include <string>
@@ -73,23 +74,23 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     vx::F64In xv = vx::readF64(c, x);
     vx::kern::MeshColumn col = vx::kern::meshColumn(tv.p, tv.n, xv.p, size_t(n), vx::toDouble(xlow, vx::Text::refuse),
                                                     vx::toDouble(xhigh, vx::Text::refuse),
-                                                    vx::toDouble(ylow, vx::Text::refuse), ky, dy, 20 + hh, h);
+                                                    vx::toDouble(ylow, vx::Text::refuse), ky, dy, 20, 20 + hh, h);
     using vx::kern::MeshFault;
-    if (!col.runs.empty()) {
+    if (col.last != vx::kern::kMeshNone) {
         // the table entries the column uses, as pixels
         py::object table = self.attr("mColor");
         uint32_t colours[256] = {};
         bool fetched[256] = {};
-        for (const auto& r : col.runs)
-            if (r.colour != vx::kern::kMeshGap && !fetched[r.colour]) {
-                colours[r.colour] = vx::qtcontrols::premultiplied(table[py::int_(r.colour)]);
-                fetched[r.colour] = true;
+        for (int k : col.rows)
+            if (k >= 0 && !fetched[k]) {
+                colours[k] = vx::qtcontrols::premultiplied(table[py::int_(k)]);
+                fetched[k] = true;
             }
         vx::Buf<uint32_t> strip = vx::qtcontrols::newPixels(c, kStrip, h);
         py::object gap = c.g("QColor")(self.attr("cb"));
-        vx::kern::paintMeshStrip(col.runs, colours, vx::qtcontrols::premultiplied(gap), strip.p, kStrip, h);
+        vx::kern::paintMeshStrip(col, colours, vx::qtcontrols::premultiplied(gap), strip.p, kStrip, h);
         pt.p.attr("drawImage")(ww + 24 - 1, 0, strip.array());
-        int last = col.runs.back().colour;
+        int last = col.last;
         pt.pen(c.g("QPen")(last == vx::kern::kMeshGap ? gap : py::object(table[py::int_(last)]), 2));
     }
     if (col.fault == MeshFault::Index) raiseFault(col);

@@ -339,6 +339,9 @@ def test_monitor_screen(win, tkpump):
     assert qv.QvMonitor(win, 0, 0, 100, 100, T=0.02).ax2["text"] == "0.02"
 
 
+T11 = np.linspace(0, 1, 11)
+
+
 def test_monitor_traces(win):
     p = qv.QvMonitor(win, 0, 0, 400, 300)
     t, y = np.linspace(0, 1, 101), np.linspace(-1, 1, 101)
@@ -352,10 +355,20 @@ def test_monitor_traces(win):
     assert p.ax2["text"] == "0.999" and p.ccc[1].get_xdata()[-1] == pytest.approx(10)
     p.setValue2DM(1, t, 2 * y, ylow=-1, yhigh=1)
     assert p.ccc[1].get_ydata()[50] == 6.25 and p.ccc[1].get_ydata()[25] == 5  # -1 -> 5, 1 -> 7.5
-    p.setValue2DM(4, t, y)
-    assert p.ccc[4].get_ydata().max() == 0
     with pytest.raises(IndexError):
         p.setValue2DM(256, t, y)
+
+
+@pytest.mark.parametrize("call, args, M", [("setValue2DM", (2, T11, T11), 2), ("setValue2DX4", (0.1, T11), 3)])
+def test_monitor_refuses_a_trace_without_a_band(win, call, args, M):
+    p = qv.QvMonitor(win, 0, 0, 400, 300, wn=2)
+    lines, draws = list(p.ax.get_lines()), spy_draws(p)
+    with pytest.raises(ValueError, match=r"^QvMonitor\.%s: trace %d has no band on a screen of wn = 2" % (call, M)):
+        getattr(p, call)(*args)
+    assert list(p.ax.get_lines()) == lines and p.ccc[M] is None and draws == []
+    p.clearFig(4)
+    getattr(p, call)(*args)
+    assert p.ccc[M].get_ydata().min() == 7.5 - 2.5 * M
 
 
 def test_monitor_flat_and_empty_width(win):

@@ -142,39 +142,95 @@ def test_waterfall_cached_lines_draw_as_uncached(qv, qwin, qapp):
 # ---------------------------------------------------------------- colour map
 
 
+def argb(img):
+    """The premultiplied pixels as a writable (rows, columns) uint32 array."""
+    b = img.constBits()
+    b.setsize(img.byteCount())
+    return np.frombuffer(b, np.uint32).reshape(img.height(), img.bytesPerLine() // 4)[:, :img.width()].copy()
+
+
 def mesh_reference(m, t, x):
-    """The column as the per-sample drawing paints it, on a copy of the canvas."""
+    """The canvas after setValue2D(t, x), from the shifted canvas and a column
+    computed in numpy: each row on which positions lie shows the largest of
+    their values; another row shows the sample drawn last whose run (its own
+    row up to the next position's row, and one row above) covers it; all
+    within the band of rows 20 ... 20 + hh."""
     ref = m.canvas.copy()
     p = smooth(QPainter(ref))
     ww, hh = m.ww, m.hh
     p.drawPixmap(QRect(18, 18, ww + 10, hh + 8), m.pix1)
-    dy, ky, xp = hh / (m.xhigh - m.xlow), 255 / (m.yhigh - m.ylow), ww + 24
-    for i in range(len(x) - 1):
-        if not (m.xlow < t[i] < m.xhigh):
-            continue
-        k = min(max(int((x[i] - m.ylow) * ky), 0), 255)
-        p.setPen(QPen(m.mColor[k], 2))
-        for o in range(3):
-            p.drawLine(xp + o, 20 + hh - int(t[i] * dy), xp + o, 20 + hh - int(t[i + 1] * dy))
     p.end()
-    return image(ref)
+    img = image(ref)
+    if len(x) < 2:
+        return img
+    t, x = np.asarray(t, float), np.asarray(x, float)
+    base, dy, ky = 20 + hh, hh / (m.xhigh - m.xlow), 255 / (m.yhigh - m.ylow)
+    with np.errstate(invalid="ignore"):
+        rows = base - np.trunc((t[:len(x)] - m.xlow) * dy)  # canvas rows of the positions
+        drawn = np.flatnonzero((m.xlow <= t[:len(x) - 1]) & (t[:len(x) - 1] <= m.xhigh) & np.isfinite(rows[:-1]))
+    nxt = np.where(np.isfinite(rows[1:]), np.clip(rows[1:], 20, base), rows[:-1])
+    column = np.full(base + 1, -2.0)  # -2: untouched, NaN: a gap, else the value shown
+    for i in drawn:  # the runs, the later sample wins
+        lo, hi = min(rows[i], nxt[i]), max(rows[i], nxt[i])
+        column[int(max(lo - 1, 20)):int(hi) + 1] = x[i]
+    peak = np.full(base + 1, np.nan)
+    np.fmax.at(peak, rows[drawn].astype(int), x[drawn])  # NaN only where all are NaN
+    column[rows[drawn].astype(int)] = peak[rows[drawn].astype(int)]
+    a = argb(img)
+    table = [QColor(c).rgba() for c in m.mColor]
+    gap = QColor(m.cb).rgba()
+    for r in np.flatnonzero(column != -2):
+        v = column[r]
+        a[r, ww + 23:ww + 27] = gap if np.isnan(v) else table[int(np.clip(np.trunc((v - m.ylow) * ky), 0, 255))]
+    a = np.ascontiguousarray(a)
+    return QImage(a.data, a.shape[1], a.shape[0], 4 * a.shape[1], QImage.Format_ARGB32_Premultiplied).copy()
 
 
-@pytest.mark.parametrize(
-    "t, x",
-    [
-        (np.linspace(0, 5000, 300), np.linspace(-0.2, 1.3, 300)),  # both clamps, the later sample wins
-        (np.array([4000, 9000, 100, 100, 2500, 2400]), np.array([0.5, 0.1, 0.9, 0.3, 0.7, 0.0])),  # above the area
-        (np.array([10.0, 4990.0]), np.array([0.5, 0.5])),
-        (np.array([2500.0, 2500.0, 0.0]), np.array([0.25, 0.75, 0.1])),  # zero-length run
-    ],
-)
-def test_mesh_column_matches_per_sample_drawing(qv, qwin, t, x):
-    m = qv.QvMeshFast(qwin, 10, 20, 300, 200)
-    m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))  # something to shift
-    ref = mesh_reference(m, t, x)
-    m.setValue2D(t, x)
-    assert image(m.canvas) == ref
+def spectrum(n, rate, tones):
+    """Bin frequencies and magnitudes of n samples of full-scale tones."""
+    k = np.arange(n)
+    s = sum(np.sin(2 * np.pi * f * k / rate) for f in tones)
+    return np.fft.rfftfreq(n, 1 / rate), np.abs(np.fft.rfft(s)) / (n / 2)
+
+
+RNG = np.random.default_rng(79)
+# (width, height, xlow, xhigh, t, x): bins outnumbering rows, fewer bins than
+# rows, positions on and beyond both limits, unsorted positions, gaps.
+MESH_CASES = {
+    "4096-point FFT, 464 bins on 260 rows": (400, 300, 0, 5000) + spectrum(4096, 44100, [1000]),
+    "1 Hz bins on 1000-2000": (300, 200, 1000, 2000) + spectrum(44100, 44100, [1500]),
+    "dense sweep, tall": (300, 537, 0, 5000, np.linspace(0, 5000, 3000), RNG.random(3000)),
+    "fewer bins than rows": (300, 200, 0, 5000, np.linspace(0, 5000, 64), np.linspace(-0.2, 1.3, 64)),
+    "beyond both limits": (300, 200, 1000, 2000, np.linspace(900, 2100, 500), RNG.random(500)),
+    "unsorted, with gaps": (300, 120, 0, 5000, RNG.random(400) * 6000 - 500,
+                            np.where(RNG.random(400) < 0.2, np.nan, RNG.random(400) * 1.4 - 0.2)),
+    "above the area": (300, 200, 0, 5000, np.array([4000, 9000, 100, 100, 2500, 2400]),
+                       np.array([0.5, 0.1, 0.9, 0.3, 0.7, 0.0])),
+    "zero-length run": (300, 200, 0, 5000, np.array([2500.0, 2500.0, 0.0]), np.array([0.25, 0.75, 0.1])),
+}
+
+
+@pytest.mark.parametrize("case", sorted(MESH_CASES))
+def test_mesh_column_is_the_per_row_maximum(qv, qwin, case):
+    w, h, lo, hi, t, x = MESH_CASES[case]
+    m = qv.QvMeshFast(qwin, 0, 0, w, h, xlow=lo, xhigh=hi)
+    m.setValue2D(np.linspace(lo, hi, 64), np.linspace(0, 1, 64))  # something to shift
+    for _ in range(2):  # each new column
+        ref = mesh_reference(m, t, x)
+        m.setValue2D(t, x)
+        got = image(m.canvas)
+        assert got == ref, "%d pixels differ" % np.count_nonzero(argb(got) != argb(ref))
+        inner = np.s_[16:h - 16, 16:w - 16]  # the label shows it (its corners show the label's own background)
+        assert np.array_equal(argb(image(m.ax.grab()))[inner], argb(ref)[inner])
+
+
+@pytest.mark.parametrize("rate, n, lo, hi, tone", [(44100, 4096, 0, 5000, 1000), (44100, 44100, 1000, 2000, 1500)])
+def test_mesh_keeps_a_full_scale_tone_among_more_bins_than_rows(qv, qwin, rate, n, lo, hi, tone):
+    m = qv.QvMeshFast(qwin, 0, 0, 400, 300, xlow=lo, xhigh=hi)
+    m.setValue2D(*spectrum(n, rate, [tone]))
+    col = [rgb(image(m.canvas), m.ww + 24, r) for r in range(20, 21 + m.hh)]
+    warm = [20 + i for i, c in enumerate(col) if c[0] >= 200]  # a bin off the tone shows it at 98 %
+    assert warm == [20 + m.hh - int((tone - lo) * m.hh / (hi - lo))]
 
 
 def test_mesh_colours_rows_and_shift(qv, qwin):
@@ -220,8 +276,12 @@ def test_mesh_bad_values_paint_nothing(qv, qwin):
     m = qv.QvMeshFast(qwin, 0, 0, 300, 200)
     m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))
     shifted = mesh_reference(m, [], [])  # a column of no rows shifts and paints nothing
-    m.setValue2D(np.array([1000.0, np.inf, 2000.0]), np.array([0.5, 0.5, 0.5]))
+    m.setValue2D(np.array([np.inf, np.nan, 2000.0]), np.array([0.5, 0.5, 0.5]))
     assert image(m.canvas) == shifted
+    t = np.array([1000.0, np.inf, 2000.0])  # 1000 shows on its row alone
+    ref = mesh_reference(m, t, np.array([0.5, 0.5, 0.5]))
+    m.setValue2D(t, np.array([0.5, 0.5, 0.5]))
+    assert image(m.canvas) == ref
     for bad in (np.array([0.5, 0.5 + 1j]), ["0.5", "0.5"]):
         with pytest.raises(TypeError, match=r"^QvMeshFast\.setValue2D: x must be an array of"):
             m.setValue2D(np.array([1000.0, 2000.0]), bad)

@@ -390,13 +390,11 @@ def test_monitor_traces_fill_their_bands(qv, qwin):
     assert p.ccc[1].get_ydata()[0] == 5 and p.ccc[1].get_ydata()[50] == 7.5  # 1 on the upper edge
     p.setValue2DM(2, t, y, x0=0.5)
     assert p.ccc[2].get_xdata()[0] == 5
-    p.setValue2DM(4, t, y)  # below the screen, still kept
-    assert p.ccc[4].get_ydata().max() == 0
-    p.setValue2DXM(5, 0.5, np.arange(3.0), cl=1)
-    assert list(p.ccc[5].get_xdata()) == [0, 5, 10]
-    assert len(draws) == 7
+    p.setValue2DXM(3, 0.5, np.arange(3.0), cl=1)
+    assert list(p.ccc[3].get_xdata()) == [0, 5, 10]
+    assert len(draws) == 6
     p.setXWidth(0.125)
-    assert (p.T, p.txt2.text()) == (0.125, "0.125") and len(draws) == 7
+    assert (p.T, p.txt2.text()) == (0.125, "0.125") and len(draws) == 6
     p.setValue2D1(t, y)
     assert p.ccc[0].get_xdata()[-1] == 80 and p.txt2.text() == "0.125"
     p.setXWidth(0)
@@ -422,7 +420,7 @@ def test_monitor_zero_width_draws_nothing(qv, qwin):
 @pytest.mark.parametrize("M", [256, 300, -1])
 @pytest.mark.parametrize("cl", [0, 1])
 def test_monitor_trace_number_out_of_range(qv, qwin, M, cl):
-    p = qv.QvMonitor(qwin, 0, 0, 400, 300)
+    p = qv.QvMonitor(qwin, 0, 0, 400, 300, wn=256)
     t = np.linspace(0, 1, 11)
     p.setValue2DM(255, t, t)
     last = p.ccc[255]
@@ -431,6 +429,34 @@ def test_monitor_trace_number_out_of_range(qv, qwin, M, cl):
     with pytest.raises(IndexError):
         p.setValue2DM(M, t, t, cl=cl)
     assert list(p.ax.get_lines()) == lines and p.ccc[255] is last and draws == []
+
+
+T11 = np.linspace(0, 1, 11)
+
+
+@pytest.mark.parametrize("call, args, M", [
+    ("setValue2DM", (2, T11, T11), 2),
+    ("setValue2DM", (255, T11, T11, "#ff0000", 0, 0, 0, 1), 255),  # cl=1 keeps the old line: still nothing added
+    ("setValue2DXM", (2, 0.1, T11), 2),
+    ("setValue2D3", (T11, T11), 2),
+    ("setValue2DX4", (0.1, T11), 3),
+])
+def test_monitor_refuses_a_trace_without_a_band(qv, qwin, call, args, M):
+    """Trace M is drawn in band M: with wn = 2 bands, traces 2 and up have
+    none on the screen and are refused, naming the call, before anything
+    changes; after clearFig(4) the same call lands in its band."""
+    p = qv.QvMonitor(qwin, 0, 0, 400, 300, wn=2)
+    p.setValue2D1(T11, T11)
+    lines, draws = list(p.ax.get_lines()), spy_draws(p)
+    with pytest.raises(ValueError, match=r"^QvMonitor\.%s: trace %d has no band on a screen of wn = 2 bands "
+                                         r"\(traces 0 \.\. 1\)" % (call, M)):
+        getattr(p, call)(*args)
+    assert list(p.ax.get_lines()) == lines and p.ccc[M] is None and draws == [] and p.txt2.text() == "1"
+    if M < 4:
+        p.clearFig(4)
+        getattr(p, call)(*args)
+        ys = p.ccc[M].get_ydata()
+        assert (ys.min(), ys.max()) == (7.5 - 2.5 * M, 10 - 2.5 * M)
 
 
 def test_monitor_keep_and_clear(qv, qwin):

@@ -55,6 +55,16 @@ std::pair<py::object, py::object> traceData(const std::string& where, handle t, 
     return {ta, ya};
 }
 
+// Trace M is drawn in band M: a trace number the screen has no band for is
+// refused, naming the call.
+void needBand(const std::string& where, handle self, handle M) {
+    py::object wn = self.attr("wn");
+    if (lt(M, wn)) return;
+    raise(PyExc_ValueError, where + ": trace " + std::string(pyStr(M)) +
+                                " has no band on a screen of wn = " + std::string(pyStr(wn)) + " bands (traces 0 .. " +
+                                std::string(pyStr(sub(wn, one()))) + ")");
+}
+
 // The checks run on the calling thread: the trace's samples and colour.
 template <int M>
 void trace2DCheck(Call& call, handle, handle t, handle y, handle c, handle, handle, handle) {
@@ -74,6 +84,7 @@ void value2DXMCheck(Call& call, handle, handle, handle, handle y, handle c, hand
 void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh,
                handle cl) {
     py::object ya = traceSamples(call.qualname(), "y", y);
+    needBand(call.qualname(), self, M);
     py::object t = mul(call.g("np").attr("arange")(builtin("len")(ya)), dt);
     self.attr("setValue2DM")(M, t, ya, c, x0, ylow, yhigh, cl);
 }
@@ -81,11 +92,13 @@ void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c,
 template <int M>
 void trace2D(Call& call, handle self, handle t, handle y, handle c, handle x0, handle ylow, handle yhigh) {
     auto [ta, ya] = traceData(call.qualname(), t, y);
+    needBand(call.qualname(), self, py::int_(M));
     self.attr("setValue2DM")(M, ta, ya, c, x0, ylow, yhigh);
 }
 
 template <int M>
 void trace2DX(Call& call, handle self, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh) {
+    needBand(call.qualname(), self, py::int_(M));
     self.attr("setValue2DXM")(M, dt, traceSamples(call.qualname(), "y", y), c, x0, ylow, yhigh);
 }
 
@@ -135,6 +148,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
         raise(PyExc_IndexError, std::string("trace ") + std::string(pyStr(M)) + " is not one of 0 .. " +
                                     std::to_string(py::len(ccc) - 1));
     auto [ta, ya] = traceData(call.qualname(), t, y);
+    needBand(call.qualname(), self, M);
     py::object T = self.attr("T");
     bool automatic = eq(T, py::int_(0));
     // An empty trace, or one of gaps only, draws an empty line (as plot does)

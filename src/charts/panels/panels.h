@@ -61,8 +61,8 @@ py::object monitorWidth(handle v);
 // Samples as floats (bools 0 and 1, a mask or None a gap); an empty trace,
 // or one of gaps only, draws an empty line and keeps the width's label.
 // A trace number outside ccc, a t or y that is no array of numbers (one value
-// per row) and a t and y of different lengths raise before the screen
-// changes; a call that fails or is cut short leaves every slot usable.
+// per row), a t and y of different lengths and a trace number without a band
+// (M >= wn) raise before the screen changes; a call that fails or is cut short leaves every slot usable.
 // showWidth gets the automatic width's text.
 void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth);
