@@ -31,9 +31,9 @@ void init(vx::Call& c, handle self, handle msec, handle mLen) {
     // A poll below 1 ms keeps a core busy while idle (0 never sleeps).
     double ms = vx::toDouble(msec);
     if (!(ms >= 1)) vx::raise(PyExc_ValueError, "QvArduino: msec must be at least 1 (ms), not " + shown(msec));
-    double n = vx::numpyCount(mLen, "QvArduino: mLen");  // the eight channel buffers, bounded before anything is set
-    if (n < 1 && vx::isRealNumber(mLen))
-        vx::raise(PyExc_ValueError, "QvArduino: mLen must be at least 1 (samples), not " + shown(mLen));
+    // A whole number of samples (the poll indexes with mLen - 1), bounded before anything is set.
+    double n = vx::sizeValue(vx::toSize(mLen, "QvArduino: mLen"));
+    if (n < 1) vx::raise(PyExc_ValueError, "QvArduino: mLen must be at least 1 (samples), not " + shown(mLen));
     vx::checkBound("QvArduino: channel buffers of " + vx::sizeText(n) + " samples", n, kMostSamples, 8 * 16 * n);
     self.attr("mDevice") = 0;
     self.attr("callBack") = py::list();

@@ -86,11 +86,14 @@ def test_a_malformed_command_changes_nothing(ser, board, open_driver, call, arg,
     assert got[-1][-20:].tolist() == [5000] * 20
 
 
-@pytest.mark.parametrize("msec, mLen, says", [
-    (20, 0, "mLen"), (20, -1, "mLen"), (20, -0.5, "mLen"), (0, 4096, "msec"), (0.5, 4096, "msec"),
+@pytest.mark.parametrize("msec, mLen, error, says", [
+    (20, 0, ValueError, "mLen"), (20, -1, ValueError, "mLen"), (0, 4096, ValueError, "msec"),
+    (0.5, 4096, ValueError, "msec"),
+    # The poll indexes the buffers with mLen - 1: a length is a whole number.
+    (20, -0.5, TypeError, "mLen"), (20, 16.5, TypeError, "mLen"), (20, 16.0, TypeError, "mLen"),
 ])
-def test_sizes_below_one_are_refused(ser, msec, mLen, says):
-    with pytest.raises(ValueError, match=r"^QvArduino: %s" % says):
+def test_sizes_below_one_are_refused(ser, msec, mLen, error, says):
+    with pytest.raises(error, match=r"^QvArduino: %s" % says):
         ser.QvArduino(msec, mLen)
 
 
