@@ -1,7 +1,7 @@
 // VibeSystem: the linear model M q'' + C q' + K q = f of n degrees of freedom
 // in state-space form (x = displacements, then velocities; inputs the forces,
 // outputs the displacements), its modes in a fixed order, time response and
-// frequency response as a modal sum (matrix products on BLAS).
+// frequency response: the transfer matrix, or the modal sum over chosen modes.
 #include <algorithm>
 #include <complex>
 #include <vector>
