@@ -1,8 +1,8 @@
-"""VibeSystem.freq_response (native modal sum over all frequencies) against the
-per-frequency numpy loop of the same algorithm, on the same model, in one run:
+"""VibeSystem.freq_response (native: the transfer matrix over all frequencies)
+against the per-frequency numpy loop of the modal sum, on the same model, in one run:
 the three-mass chain of the test bench (n = 3), 1000 frequencies.  Also the
 stand-in's frequency_response against scipy.signal.freqs.  Prints times and
-ratios; the modal sum's target is at least 10x.  Then the real path at
+ratios; the target is at least 10x.  Then the real path at
 n = 100 and 200 (a damped chain of masses, the default grid of 1000
 frequencies): freq_response (all n x n pairs) and getFreqResponse (the pair
 it returns; setMCK of the test bench runs it) against numpy.linalg.solve of K - w^2 M + jwC for the identity over the same
@@ -62,7 +62,7 @@ def large(n):
     omega = np.linspace(0, 1.5 * np.max(np.imag(v.evalues)), 1000)
     _, mag, _ = v.freq_response(omega=omega[::97])
     ref = np.moveaxis(np.abs(np_solve(M, C, K, omega[::97])), 0, -1)
-    # the modal sum cancels below about 1e-12 of the largest entry: compare linear magnitudes
+    # compare linear magnitudes: the smallest entries are about 1e-12 of the largest
     assert np.allclose(10 ** (mag / 20), ref, rtol=1e-6, atol=1e-10 * ref.max())
     full, pair, peer = [], [], []
     for _ in range(3):

@@ -1,5 +1,7 @@
 // QvSpecgram: the spectrogram of a sampled signal in dB, with its axis button
 // strip in the right margin and a position marker on a track in the top margin.
+#include <limits>
+
 #include "../charts/redraw.h"
 #include "panel.h"
 
@@ -201,7 +203,11 @@ void setValue2DX(vx::Call& c, handle self, handle dt0, handle xData) {
     py::object Fs = div(py::int_(1), dt);
     py::tuple r = c.g("signal").attr("spectrogram")(xData, Fs, "nperseg"_a = self.attr("nfft"), "noverlap"_a = 0);
     py::object np = c.g("np");
-    py::object Z = mul(py::int_(20), np.attr("log10")(np.attr("abs")(r[2])));
+    // A silent stretch (power 0) is -inf in the map, as log10 gives it, without
+    // numpy's divide-by-zero warning.
+    py::object mag = np.attr("abs")(r[2]);
+    py::object level = np.attr("full_like")(mag, -std::numeric_limits<double>::infinity());
+    py::object Z = mul(py::int_(20), np.attr("log10")(mag, "out"_a = level, "where"_a = np.attr("not_equal")(mag, 0)));
     py::object edge = mul(py::int_(512), dt);
     py::object x2 = sub(T, edge), y2 = div(rate, py::int_(2));
     for (const char* n : {"x1", "x10"}) self.attr(n) = edge;

@@ -1,8 +1,10 @@
 // VibeSystem: the linear model M q'' + C q' + K q = f of n degrees of freedom
 // in state-space form (x = displacements, then velocities; inputs the forces,
 // outputs the displacements), its modes in a fixed order, time response and
-// frequency response as a modal sum (matrix products on BLAS).
+// frequency response: the transfer matrix, or the modal sum over chosen modes.
 #include <algorithm>
+#include <complex>
+#include <vector>
 
 #include "../core/ndbuf.h"
 #include "../kernels/modalsum.h"
@@ -126,6 +128,38 @@ py::list modeIndex(handle modes, long twoN) {
     return idx;
 }
 
+bool everyMode(const py::list& idx, long twoN) {
+    std::vector<bool> seen(size_t(twoN), false);
+    for (handle k : idx) seen[py::cast<size_t>(k)] = true;
+    return std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
+}
+
+// A chosen mode has a share of its own only where its eigenvalue is single: a
+// repeated eigenvalue (critical damping, a rigid-body mode, twin modes) lies
+// within 1e-5 of another, relative to the larger modulus (at least 1 % of the
+// largest modulus of the model); the eigen-solver splits a double root by
+// about 1e-8 of its size.
+void distinctModes(Call& c, const py::object& np, handle evals, const py::list& chosen) {
+    py::object z = np.attr("ascontiguousarray")(evals, "dtype"_a = np.attr("complex128"));
+    vx::F64In v = vx::readF64(z.attr("view")("float64"), np);
+    const size_t m = v.n / 2;
+    auto at = [&](size_t k) { return std::complex<double>(v.p[2 * k], v.p[2 * k + 1]); };
+    double top = 0;
+    for (size_t k = 0; k < m; ++k) top = std::max(top, std::abs(at(k)));
+    for (handle h : chosen) {
+        size_t i = py::cast<size_t>(h);
+        for (size_t j = 0; j < m; ++j) {
+            double size = std::max({std::abs(at(i)), std::abs(at(j)), 0.01 * top});
+            if (j == i || std::abs(at(i) - at(j)) > 1e-5 * size) continue;
+            vx::raise(PyExc_ValueError,
+                      c.qualname() + ": modes: mode " + std::to_string(i) + " has the eigenvalue " +
+                          std::string(py::repr(vx::builtin("complex")(at(i).real(), at(i).imag()))) +
+                          ", which the model has more than once (critical damping, a rigid-body or a twin mode), "
+                          "so it has no response of its own; modes=None (or every mode) gives the whole response");
+        }
+    }
+}
+
 // H[o0:o1] (outputs o0..o1-1 x inputs x frequencies, complex) = D + the modal
 // sum, as one matrix product: (L[o, j] * R[j, i]) rows times the m x nw matrix
 // Dm[j, k] = 1 / (1j * omega[k] - lam[j]).  numpy's matmul runs it on BLAS.
@@ -139,37 +173,140 @@ py::object modalBlock(const py::object& np, const py::object& L, const py::objec
     return H;
 }
 
+// H[:, :, k] (outputs x inputs x frequencies) times F[k], written into its
+// slice by broadcasting.
+py::object weighted(const py::object& np, const py::object& H, handle F, const py::object& omega,
+                    const py::object& shape) {
+    py::object none = py::none(), all = py::slice(none, none, none);
+    py::object magdb = np.attr("empty")(shape), phase = np.attr("empty")(shape);
+    for (size_t k = 0, nw = py::len(omega); k < nw; ++k) {
+        py::object key = py::make_tuple(all, all, k);
+        py::object Hk = np.attr("dot")(H[key], F[py::int_(k)]);
+        magdb[key] = vx::mul(py::int_(20), np.attr("log10")(np.attr("absolute")(Hk)));
+        phase[key] = np.attr("rad2deg")(np.attr("angle")(Hk));
+    }
+    return py::make_tuple(omega, magdb, phase);
+}
+
+// The transfer matrix from the stored state-space model, whose state matrix
+// is [[0, I], [XK, XC]] and input matrix [[0], [Bl]] and whose outputs are the
+// displacements: H(w) = (-w^2 I - jw XC - XK)^-1 Bl, which is
+// (K - w^2 M + jw C)^-1, repeated eigenvalues or not.
+struct Transfer {
+    py::object np, XK, XC, Bl, eye, rows;  // rows: the outputs kept, or None for all
+    size_t n;
+
+    Transfer(const py::object& np_, handle sys, size_t n_, const py::object* pick) : np(np_), n(n_) {
+        py::object none = py::none(), lo = py::slice(py::int_(n), none, none), hi = py::slice(none, py::int_(n), none);
+        py::object A = np.attr("asarray")(sys.attr("A")), B = np.attr("asarray")(sys.attr("B"));
+        XK = A[py::make_tuple(lo, hi)];
+        XC = A[py::make_tuple(lo, lo)];
+        Bl = B[lo];
+        eye = np.attr("eye")(n);
+        rows = none;
+        if (pick) {
+            py::list i, o;
+            i.append(pick[1]);
+            o.append(pick[0]);
+            Bl = Bl[py::make_tuple(py::slice(none, none, none), i)];
+            rows = o;
+        }
+    }
+
+    // b x outputs x inputs (complex) for the b frequencies w; a frequency at
+    // which the matrix is singular (jw an eigenvalue) gives inf + nan*j.
+    py::object block(const py::object& w) const {
+        py::object none = py::none(), all = py::slice(none, none, none);
+        py::object wc = w[py::make_tuple(all, none, none)];
+        py::object Z = np.attr("negative")(
+            np.attr("add")(XK, vx::mul(vx::mul(vx::builtin("complex")(0, 1), wc), XC[py::make_tuple(none, all, all)])));
+        Z = np.attr("subtract")(Z, vx::mul(np.attr("square")(wc), eye));
+        py::object solve = np.attr("linalg").attr("solve"), err = np.attr("linalg").attr("LinAlgError");
+        py::object X;
+        try {
+            X = solve(Z, np.attr("broadcast_to")(Bl, vx::add(py::make_tuple(py::len(w)), Bl.attr("shape"))));
+        } catch (py::error_already_set& e) {
+            if (!e.matches(err)) throw;
+            X = np.attr("empty")(vx::add(py::make_tuple(py::len(w)), Bl.attr("shape")), "dtype"_a = "complex128");
+            for (size_t k = 0, nw = py::len(w); k < nw; ++k) {
+                py::int_ kk(k);
+                try {
+                    X[kk] = solve(Z[kk], Bl);
+                } catch (py::error_already_set& e2) {
+                    if (!e2.matches(err)) throw;
+                    X[kk] = vx::builtin("complex")(np.attr("inf"), np.attr("nan"));
+                }
+            }
+        }
+        if (!rows.is_none()) X = X[py::make_tuple(all, rows, all)];
+        return np.attr("ascontiguousarray")(X, "dtype"_a = "complex128");
+    }
+};
+
 // The response of all outputs to all inputs, or, with pick (an output and an
-// input, Python ints), of that pair alone as a 1 x 1 x nw triple.
+// input, Python ints), of that pair alone as a 1 x 1 x nw triple.  With all
+// modes it is the transfer matrix; with chosen single modes their modal sum.
 py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes, const py::object* pick) {
     py::object np = c.g("np"), sys = self.attr("lti");
     size_t ni = py::cast<size_t>(sys.attr("inputs")), no = py::cast<size_t>(sys.attr("outputs"));
-    py::object B = sys.attr("B"), C = sys.attr("C"), D = sys.attr("D");
-    py::object evals = self.attr("evalues"), psi = self.attr("evectors");
-    py::object psiInv = c.g("la").attr("inv")(psi);
+    py::object evals = self.attr("evalues");
     py::object omega = py::reinterpret_borrow<py::object>(omegaIn);
     if (omega.is_none())
         omega = np.attr("linspace")(0, vx::mul(py::float_(1.5), np.attr("max")(np.attr("imag")(evals))), 1000);
+    py::object w = np.attr("asarray")(omega, "dtype"_a = np.attr("float64"));
+    if (py::cast<long>(w.attr("ndim")) != 1) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
+    const long twoN = 2 * py::cast<long>(self.attr("n"));
+    bool modal = false;
+    py::list idx;
     if (!modes.is_none()) {
-        py::list idx = modeIndex(modes, 2 * py::cast<long>(self.attr("n")));
-        evals = evals[idx];
-        psi = vx::dsp::column(psi, idx);
-        psiInv = psiInv[idx];
+        idx = modeIndex(modes, twoN);
+        modal = !everyMode(idx, twoN);
+        if (modal) distinctModes(c, np, evals, idx);
     }
+    if (pick) no = ni = 1;
+    const size_t nw = py::len(omega);
+    py::object none = py::none(), all = py::slice(none, none, none);
+    py::object shape = py::make_tuple(no, ni, nw);
+    if (!modal) {
+        Transfer T(np, sys, size_t(twoN / 2), pick);
+        if (F.is_none()) {
+            // Blocks of frequencies of about 2^21 complex numbers each.
+            size_t per = std::max<size_t>(1, (size_t(1) << 21) / std::max<size_t>(1, size_t(twoN * twoN / 4)));
+            py::object magdb = np.attr("empty")(shape), phase = np.attr("empty")(shape);
+            for (size_t k0 = 0; k0 < nw; k0 += per) {
+                size_t k1 = std::min(nw, k0 + per), count = (k1 - k0) * no * ni;
+                py::object H = T.block(w[py::slice(py::int_(k0), py::int_(k1), none)]);
+                vx::F64In hv = vx::readF64(H.attr("view")("float64"), np);
+                vx::F64Out mg = vx::newF64(c, count, "empty"), ph = vx::newF64(c, count, "empty");
+                c.kernel(count, [&] {
+                    vx::kern::magPhaseDeg(reinterpret_cast<const vx::kern::cplx*>(hv.p), count, mg.p, ph.p);
+                });
+                py::object key = py::make_tuple(all, all, py::slice(py::int_(k0), py::int_(k1), none));
+                py::object bshape = py::make_tuple(k1 - k0, no, ni);
+                magdb[key] = np.attr("moveaxis")(mg.array().attr("reshape")(bshape), 0, -1);
+                phase[key] = np.attr("moveaxis")(ph.array().attr("reshape")(bshape), 0, -1);
+            }
+            return py::make_tuple(omega, magdb, phase);
+        }
+        return weighted(np, np.attr("moveaxis")(T.block(w), 0, -1), F, omega, shape);
+    }
+    py::object psi = vx::dsp::column(self.attr("evectors"), idx);
+    py::object psiInv = c.g("la").attr("inv")(self.attr("evectors"))[idx];
+    evals = evals[idx];
+    py::object B = sys.attr("B"), C = sys.attr("C"), D = sys.attr("D");
     py::object cdt = np.attr("complex128");
     py::object L = np.attr("ascontiguousarray")(np.attr("dot")(C, psi), "dtype"_a = cdt);
     py::object RT = np.attr("ascontiguousarray")(np.attr("dot")(psiInv, B).attr("T"), "dtype"_a = cdt);
     py::object lam = np.attr("ravel")(np.attr("asarray")(evals, "dtype"_a = cdt));
-    py::object w = np.attr("asarray")(omega, "dtype"_a = np.attr("float64"));
     py::object Dr = np.attr("asarray")(D, "dtype"_a = np.attr("float64"));
-    const size_t m = py::len(lam), nw = py::len(omega);
-    if (py::cast<long>(w.attr("ndim")) != 1) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
-    if (py::cast<size_t>(L.attr("size")) != no * m || py::cast<size_t>(RT.attr("size")) != m * ni ||
-        py::cast<size_t>(Dr.attr("size")) != no * ni)
+    const size_t m = py::len(lam);
+    size_t nio = py::cast<size_t>(sys.attr("outputs")), nii = py::cast<size_t>(sys.attr("inputs"));
+    if (py::cast<size_t>(L.attr("size")) != nio * m || py::cast<size_t>(RT.attr("size")) != m * nii ||
+        py::cast<size_t>(Dr.attr("size")) != nio * nii)
         vx::raise(PyExc_ValueError, "the model's matrices do not fit its modes");
-    L = L.attr("reshape")(no, m);
-    RT = RT.attr("reshape")(ni, m);
-    Dr = Dr.attr("reshape")(no, ni);
+    L = L.attr("reshape")(nio, m);
+    RT = RT.attr("reshape")(nii, m);
+    Dr = Dr.attr("reshape")(nio, nii);
     if (pick) {
         py::list o, i;
         o.append(pick[0]);
@@ -177,18 +314,15 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         L = L[o];
         RT = RT[i];
         Dr = Dr[py::make_tuple(o, i)].attr("reshape")(1, 1);
-        no = ni = 1;
     }
-    py::object none = py::none(), all = py::slice(none, none, none);
     py::object Dm = np.attr("reciprocal")(np.attr("subtract")(
         vx::mul(vx::builtin("complex")(0, 1), w)[py::make_tuple(none, all)], lam[py::make_tuple(all, none)]));
-    const size_t total = no * ni * nw;
-    py::object shape = py::make_tuple(no, ni, nw);
-    // Blocks of outputs whose products hold about 2^21 complex numbers.
-    size_t cells = std::max<size_t>(1, ni * std::max(m, nw));
-    size_t per = std::max<size_t>(1, (size_t(1) << 21) / cells);
-    py::object magdb = np.attr("empty")(total), phase = np.attr("empty")(total);
     if (F.is_none()) {
+        const size_t total = no * ni * nw;
+        // Blocks of outputs whose products hold about 2^21 complex numbers.
+        size_t cells = std::max<size_t>(1, ni * std::max(m, nw));
+        size_t per = std::max<size_t>(1, (size_t(1) << 21) / cells);
+        py::object magdb = np.attr("empty")(total), phase = np.attr("empty")(total);
         vx::F64Out mg = vx::writeF64(magdb);
         vx::F64Out ph = vx::writeF64(phase);
         for (size_t o0 = 0; o0 < no; o0 += per) {
@@ -202,17 +336,7 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         }
         return py::make_tuple(omega, magdb.attr("reshape")(shape), phase.attr("reshape")(shape));
     }
-    // H[:, :, k] times F[k], written into its slice by broadcasting.
-    py::object H = modalBlock(np, L, RT, Dm, Dr, 0, no, m).attr("reshape")(shape);
-    magdb = magdb.attr("reshape")(shape);
-    phase = phase.attr("reshape")(shape);
-    for (size_t k = 0; k < nw; ++k) {
-        py::object key = py::make_tuple(all, all, k);
-        py::object Hk = np.attr("dot")(H[key], F[py::int_(k)]);
-        magdb[key] = vx::mul(py::int_(20), np.attr("log10")(np.attr("absolute")(Hk)));
-        phase[key] = np.attr("rad2deg")(np.attr("angle")(Hk));
-    }
-    return py::make_tuple(omega, magdb, phase);
+    return weighted(np, modalBlock(np, L, RT, Dm, Dr, 0, no, m).attr("reshape")(shape), F, omega, shape);
 }
 
 py::object freqResponse(Call& c, handle self, handle F, handle omegaIn, handle modes) {

@@ -41,6 +41,18 @@ class Parser {
         raise(PyExc_ValueError, msg);
     }
 
+    // The result of the division or power at position at; a division by zero
+    // there (1/0, 0**-1, s/0: a number's ZeroDivisionError, a transfer
+    // function's ValueError) is refused as a bad text.
+    py::object op(PyObject* r, size_t at) {
+        if (!r && (PyErr_ExceptionMatches(PyExc_ZeroDivisionError) || PyErr_ExceptionMatches(PyExc_ValueError))) {
+            PyErr_Clear();
+            i_ = at;
+            fail("division by zero in");
+        }
+        return check(r);
+    }
+
     void blanks() {
         while (i_ < t_.size() &&
                (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\f'))
@@ -80,11 +92,12 @@ class Parser {
     Val term() {
         Val a = factor();
         for (char c = peek(); (c == '*' && !powerNext()) || c == '/'; c = peek()) {
-            ++i_;
+            size_t at = i_++;
             Val b = factor();
             long num = c == '*' ? a.num + b.num : a.num + b.den, den = c == '*' ? a.den + b.den : a.den + b.num;
             bound(num, den);
-            a = {check(c == '*' ? PyNumber_Multiply(a.v.ptr(), b.v.ptr()) : PyNumber_TrueDivide(a.v.ptr(), b.v.ptr())),
+            a = {c == '*' ? check(PyNumber_Multiply(a.v.ptr(), b.v.ptr()))
+                          : op(PyNumber_TrueDivide(a.v.ptr(), b.v.ptr()), at),
                  num, den};
         }
         return a;
@@ -102,11 +115,12 @@ class Parser {
         }
         Val a = primary();
         if (powerNext()) {
+            size_t at = i_;
             i_ += 2;
             long e = exponent();
             long m = e < 0 ? -e : e, num = (e < 0 ? a.den : a.num) * m, den = (e < 0 ? a.num : a.den) * m;
             bound(num, den);
-            a = {check(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None)), num, den};
+            a = {op(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None), at), num, den};
         }
         return a;
     }

@@ -3,16 +3,19 @@ mesh, scatter and figure host, with real Tk and matplotlib events."""
 import itertools
 from fractions import Fraction
 import threading
+import warnings
 
 import matplotlib.pyplot as plt
 import numpy as np
 import pytest
+import scipy.io.wavfile
+import scipy.signal
 from matplotlib.colors import to_hex
 from matplotlib.container import StemContainer
 from matplotlib.figure import Figure
 
 import vexa.vexaControlls as qv
-from tests import panel_gaps
+from tests import log_mesh, panel_gaps
 from tests.helpers import same_frames, stackplot_outlines, wait_until
 
 from .placelog import record_places
@@ -308,6 +311,26 @@ def test_specgram_map_cycle_and_mode(specgram, win):
     p.setMode(None)
     p.setMode(None)
     assert p.mode == 0
+
+
+def test_specgram_of_a_float32_file_with_silence_warns_nothing(specgram, tmp_path):
+    """Silent stretches are -inf in the map and blank in the picture, as
+    20 log10 gives them, and numpy prints nothing over the script's output."""
+    rate = 8000
+    t = np.arange(rate // 2) / rate
+    tone = (0.5 * np.sin(2 * np.pi * 440 * t)).astype(np.float32)
+    scipy.io.wavfile.write(tmp_path / "lab.wav", rate, np.concatenate([tone, np.zeros(rate, np.float32), tone]))
+    _, x = scipy.io.wavfile.read(tmp_path / "lab.wav")
+    assert x.dtype == np.float32
+    p = specgram()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        p.setValue2DX(1 / rate, x)
+    _, _, S = scipy.signal.spectrogram(x, rate, nperseg=256, noverlap=0)
+    with np.errstate(divide="ignore"):
+        ref = 20 * np.log10(np.abs(S))
+    assert np.isneginf(ref).any() and np.array_equal(p.Z, ref) and p.Z.dtype == ref.dtype
+    assert np.array_equal(np.ma.filled(p.axes.collections[0].get_array(), -np.inf).ravel(), ref.ravel())
 
 
 def test_specgram_popup(specgram, tkpump):
@@ -672,6 +695,10 @@ def test_colormesh_menu_and_cmap(mesh, tkpump):
     assert p.cmap == "viridis" and p.ax.collections[0].get_cmap().name == "viridis"
     p.setCmap("Greys")
     assert p.variable.get() == "viridis" and p.ax.collections[0].get_cmap().name == "Greys"
+
+
+def test_colormesh_log_axis_shows_a_spectrogram_from_0_hz(mesh, tkpump):
+    log_mesh.check_band(mesh(ylog=1), lambda: tkpump(10))
 
 
 @pytest.mark.parametrize("answer,pair", [("1, 4", (1.0, 4.0)), ("1,4,9", (1.0, 4.0)), ("", None), (None, None),

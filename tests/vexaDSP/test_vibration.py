@@ -1,6 +1,7 @@
 """VibeSystem (modes, time and frequency response) and QvTester (resonance
 search, own excitations, simulation, pushes, system texts)."""
 import inspect
+import re
 
 import numpy as np
 import pytest
@@ -132,6 +133,78 @@ def test_full_modal_sum_equals_transfer_matrix():
             assert np.allclose(magdb[o, i], 20 * np.log10(np.abs(h)), atol=1e-9)
 
 
+def modal_damping(m, k, zeta):
+    """The chain of masses m (springs k to the ground and between neighbours),
+    damped so that every mode has the ratio zeta."""
+    n = len(m)
+    M = np.diag(m)
+    K = np.diag(np.add(k[:n], np.append(k[1:n], 0.0))) - np.diag(k[1:n], 1) - np.diag(k[1:n], -1)
+    w2, phi = scipy.linalg.eigh(K, M)
+    return M, M @ phi @ np.diag(2 * zeta * np.sqrt(w2)) @ phi.T @ M, K
+
+
+@pytest.mark.filterwarnings("ignore::scipy.signal.BadCoefficients", "ignore:divide by zero:RuntimeWarning",
+                            "ignore:invalid value:RuntimeWarning")
+@pytest.mark.parametrize("zeta", [0, 0.05, 0.7, 1, 2])
+@pytest.mark.parametrize("m, k", [([1.0], [4.0]), ([3.0], [12.0]), ([1.0, 2.0], [30.0, 20.0]), ([2.0, 0.5], [1.0, 4.0])])
+def test_frequency_response_is_the_systems_at_every_damping(m, k, zeta):
+    """At zeta = 1 (a double eigenvalue in every mode) as at any other ratio."""
+    M, C, K = modal_damping(m, k, zeta)
+    n = len(m)
+    v = dsp.VibeSystem(M, C, K)
+    omega = np.linspace(0.05, 7, 41)  # hits no undamped resonance
+    _, magdb, phase = v.freq_response(omega=omega)
+    H = 10 ** (magdb / 20) * np.exp(1j * np.deg2rad(phase))
+    Z = np.zeros((n, n))
+    A = np.block([[Z, np.eye(n)], [-np.linalg.solve(M, K), -np.linalg.solve(M, C)]])
+    B = np.vstack([Z, np.linalg.inv(M)])
+    for o in range(n):
+        for i in range(n):
+            if n == 1:
+                system = scipy.signal.TransferFunction([1.0], [M[0, 0], C[0, 0], K[0, 0]])
+            else:
+                system = scipy.signal.StateSpace(A, B[:, [i]], np.eye(n, 2 * n)[[o]], [[0.0]])
+            _, h = scipy.signal.freqresp(system, omega)
+            assert np.allclose(H[o, i], h, rtol=1e-9, atol=0)
+    # the one pair of getFreqResponse, on its own grid
+    w, mag, ph = v.getFreqResponse(n - 1, 0)
+    _, h = scipy.signal.freqresp(scipy.signal.StateSpace(A, B[:, [0]], np.eye(n, 2 * n)[[n - 1]], [[0.0]]), w * np.pi)
+    on = np.abs(h) < 1e6  # undamped: this grid may hit a resonance (up to rounding)
+    assert on.sum() > 990
+    assert np.allclose(10 ** (mag[on] / 20) * np.exp(1j * np.deg2rad(ph[on])), h[on], rtol=1e-9, atol=0)
+
+
+def test_chosen_modes_at_a_repeated_eigenvalue():
+    """A chosen mode whose eigenvalue repeats has no share of its own: refused
+    naming the call; naming every mode is the whole response."""
+    v = dsp.VibeSystem(*modal_damping([1.0, 2.0], [30.0, 20.0], 1))
+    omega = np.linspace(0.1, 9, 30)
+    for call in (lambda: v.freq_response(omega=omega, modes=[0]), lambda: v.getFreqResponse(0, 1, modes=[1])):
+        with pytest.raises(ValueError, match=r"VibeSystem\.(freq_response|getFreqResponse): modes: mode \d has the "
+                                             "eigenvalue .* more than once"):
+            call()
+    whole = v.freq_response(omega=omega)
+    for every in ([0, 1], [0, 1, 2, 3]):
+        assert np.allclose(v.freq_response(omega=omega, modes=every)[1], whole[1])
+    # one critically damped mode of two leaves the other one its own share
+    u = dsp.VibeSystem(np.eye(2), np.diag([4.0, 1.0]), np.diag([4.0, 100.0]))
+    k = int(np.argmax(u.evalues.imag))
+    _, mag, _ = u.freq_response(omega=omega, modes=[k])
+    assert np.allclose(10 ** (mag[1, 1] / 20), np.abs(1 / (100 - omega ** 2 + 1j * omega)))
+
+
+def test_a_pole_on_the_grid_is_infinite_there_only():
+    """A free-free pair (a rigid-body mode at 0 rad/s): the default grid starts
+    on that pole."""
+    K = np.array([[1.0, -1], [-1, 1]])
+    v = dsp.VibeSystem(np.eye(2), 0.1 * K, K)
+    w, magdb, phase = v.freq_response()
+    assert w[0] == 0 and np.isinf(magdb[:, :, 0]).all() and (magdb[:, :, 0] > 0).all()
+    Z = K[None] - w[1:, None, None] ** 2 * np.eye(2) + 1j * w[1:, None, None] * 0.1 * K[None]
+    H = np.moveaxis(np.linalg.inv(Z), 0, -1)
+    assert np.allclose(10 ** (magdb[:, :, 1:] / 20), np.abs(H), rtol=1e-9)
+
+
 def reference_modal(v, omega, idx):
     psi, psi_inv = v.evectors[:, idx], scipy.linalg.inv(v.evectors)[idx, :]
     out = []
@@ -224,7 +297,7 @@ def test_aliases_read_at_call_time(monkeypatch):
             return getattr(scipy.linalg, name)
 
     monkeypatch.setattr(dsp, "la", Spy())
-    dsp.VibeSystem(np.eye(1), np.eye(1), np.eye(1)).freq_response()
+    dsp.VibeSystem(np.eye(2), 0.1 * np.eye(2), np.array([[2.0, -1], [-1, 2]])).freq_response(modes=[0])
     assert {"solve", "eig", "inv"} <= set(calls)
 
 
@@ -444,7 +517,7 @@ BAD_TEXTS = [
     ("1/(s+1)**100/(s+1)**100/(s+1)", ValueError), ("(s+1)**100*(s+1)**100*(s+1)/(s+1)**100", ValueError),
     ("1/(s+1)**100+1/(s+2)**100+1/(s+3)", ValueError),  # the denominators multiply: degree 201
     ("s", ValueError),  # more zeros than poles: cannot be simulated
-    ("1/(s-s)", ValueError), ("1/0", ZeroDivisionError), (None, TypeError), (b"1/s", TypeError),
+    ("1/(s-s)", ValueError), ("1/0", ValueError), ("0**-1", ValueError), (None, TypeError), (b"1/s", TypeError),
 ]
 
 
@@ -466,6 +539,17 @@ def test_bad_system_text_keeps_previous_system(bench, text, error):
     assert q.sys is sys and q.deg == 3 and q.F is F
     q.setVSType(0)
     assert len(q.resp.got) == 1
+
+
+@pytest.mark.parametrize("text, at", [("1/0", "'/' at position 1"), ("1/(s+1) + 2/(3-3)", "'/' at position 11"),
+                                      ("(s+1)/(s+2)*2**2/0.0", "'/' at position 16"), ("0**-1", "'*' at position 1"),
+                                      ("s/(2-2)", "'/' at position 1")])
+def test_a_division_by_zero_is_refused_at_its_operator(bench, text, at):
+    q = bench
+    sys = q.sys
+    with pytest.raises(ValueError, match=re.escape("system text: division by zero in " + at)):
+        q.setHS(text)
+    assert q.sys is sys and q.deg == 3
 
 
 WORK = """

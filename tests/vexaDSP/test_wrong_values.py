@@ -95,7 +95,7 @@ REFUSED = [
      ValueError, r"QvSpectgram\.setValue2DX: x must hold more samples than the overlap \(128\), not 3"),
     (dsp.QvGenerator, lambda b: b.setVSLen(-1e308), ValueError, None),
     (dsp.QvGenerator, lambda b: b.setVSFs(0), ZeroDivisionError, None),
-    (dsp.QvTester, lambda b: b.setVIB3(k1=-1e308), np.linalg.LinAlgError, None),
+    (dsp.QvTester, lambda b: b.setVIB3(m0=0), np.linalg.LinAlgError, None),  # a singular mass matrix
 ]
 PUSHES = {"QvCorr": ("addCallBack2D", "addCallBack2DCorrect"), "QvWavePar": ("addCallBackVSFre",),
           "QvSpectrum": ("addCallBack2DAmp", "addCallBack2DAmpA", "addCallBack2DPower"),

@@ -14,7 +14,7 @@ from PyQt5 import sip
 from PyQt5.QtCore import QCoreApplication, QEvent, QPoint, Qt
 from PyQt5.QtTest import QTest
 
-from tests import panel_gaps
+from tests import log_mesh, panel_gaps
 from tests.helpers import same_frames, stackplot_outlines
 
 from .conftest import geom, pos
@@ -563,6 +563,10 @@ def test_colormesh_map_cmap_and_scale(qv, qwin, ylog, scale):
     assert [m.get_cmap().name for m in p.ax.collections] == ["Greys"] and p.ax.get_yscale() == scale
     p.reDraw()
     assert len(p.ax.collections) == 1 and p.ax.get_yscale() == scale and len(draws) == 3
+
+
+def test_colormesh_log_axis_shows_a_spectrogram_from_0_hz(qv, qwin, qapp):
+    log_mesh.check_band(qv.QvColormesh(qwin, 0, 0, 400, 300, ylog=1), qapp.processEvents)
 
 
 def test_colormesh_limits(qv, qwin):
