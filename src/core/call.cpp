@@ -29,6 +29,7 @@ py::object Call::g(const char* name) const {
 
 py::handle Call::globals() const { return r_->globals; }
 const std::string& Call::qualname() const { return r_->qualname; }
+const std::string& Call::where() const { return r_->where; }
 size_t Call::nogilAt() const { return r_->pol.nogilAt; }
 
 void translateException() {

@@ -197,6 +197,8 @@ class Call {
     py::object g(const char* name) const;
     py::handle globals() const;
     const std::string& qualname() const;
+    // The name a refusal gives: the qualname, a constructor's without ".__init__".
+    const std::string& where() const;
 
     // Runs f() -- which must touch no Python object -- without the GIL when n
     // reaches the threshold declared with nogil(n).  An exception of f is

@@ -42,7 +42,7 @@ void init(handle self, handle mt, handle Fs, handle f1, handle f2, handle firM, 
 }
 
 void setValue2DX(Call& c, handle self, handle dt, handle x) {
-    py::object samples = sampleArray(c, x);
+    py::object samples = sampleArray(c, x, "x");
     py::object Fs = div(py::int_(1), dt);
     self.attr("Fs") = Fs;
     self.attr("x") = samples;

@@ -9,12 +9,15 @@
 #include "timerstate.h"
 #include "waveform.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
 using namespace vx;
 using namespace vx::dsp;
+using namespace pybind11::literals;
 using py::handle;
 
 // The block's state with one attribute given a new value (none: as it stands).
@@ -26,19 +29,54 @@ struct Change {
     }
 };
 
+// A block with a value that is not finite (a phase 2*pi*F*t beyond the
+// floats, a rate so small the time axis overflows) is refused: what names
+// the change that made it.
+void needFinite(const Call& c, const std::string& what, handle data) {
+    F64In v = readF64(c, data);
+    for (size_t i = 0; i < v.n; ++i)
+        if (!std::isfinite(v.p[i]))
+            raise(PyExc_ValueError, c.where() + ": " + what +
+                                        " makes a block that is not finite: its samples would be " +
+                                        std::string(pyStr(py::float_(v.p[i]))) + " (the phase 2*pi*F*t or the " +
+                                        "time axis t = n/Fs overflows)");
+}
+
+// f() with numpy's overflow and invalid-value warnings quiet: a block they
+// would warn of is refused after.
+template <class F>
+py::object quietly(const Call& c, F f) {
+    py::object quiet = c.g("np").attr("errstate")("over"_a = "ignore", "invalid"_a = "ignore");
+    quiet.attr("__enter__")();
+    py::object r;
+    try {
+        r = f();
+    } catch (...) {
+        quiet.attr("__exit__")(py::none(), py::none(), py::none());
+        throw;
+    }
+    quiet.attr("__exit__")(py::none(), py::none(), py::none());
+    return r;
+}
+
 // The new block from the state with the change (and a new time axis when
 // retime), made before anything is stored; then the change, the axis and the
 // block stored, and its pushes.  A refused change leaves the block as it was.
-void makeData(Call& c, handle self, const Change& change, bool retime, Pushes& out) {
+// arg names the change in a refusal.
+void makeData(Call& c, handle self, const Change& change, bool retime, Pushes& out, const char* arg = "v") {
     auto get = [&](const char* attr) { return change.get(self, attr); };
-    py::object t = retime ? div(c.g("np").attr("arange")(get("N")), get("Fs")) : py::object(self.attr("t"));
+    py::object t = retime ? quietly(c, [&] { return div(c.g("np").attr("arange")(get("N")), get("Fs")); })
+                          : py::object(self.attr("t"));
     WaveInputs in{[&] { return get("A"); }, [&] { return get("N"); },
                   [&] {
                       py::object x = mul(mul(self.attr("p2"), get("F")), t);
                       py::object y = mul(add(get("P"), get("dP")), self.attr("angle"));
                       return add(x, y);
                   }};
-    py::object data = waveform(c, get("mtype"), in);
+    py::object data = quietly(c, [&] { return waveform(c, get("mtype"), in); });
+    if (data)
+        needFinite(c, change.name ? std::string(arg) + " (" + std::string(pyStr(change.value)) + ")" : "the settings",
+                   data);
     py::object x = data ? data : py::object(self.attr("data"));
     py::object step = div(py::int_(1), get("Fs"));
     if (change.name) self.attr(change.name) = change.value;
@@ -52,11 +90,23 @@ void genData(Call& c, handle self) {
     pushWhole(self, [&](Pushes& out) { makeData(c, self, {}, false, out); });
 }
 
-// The bound of N, checked before N is stored.
-void boundLength(handle N) { boundSamples(N, "QvGenerator: N", 32); }
+// A block length N above 0 within the bound, and a rate Fs above 0, checked
+// before they are stored (arg names them).
+void checkLength(const Call& c, const char* arg, handle N) {
+    if (!gt(N, py::int_(0)))
+        raise(PyExc_ValueError,
+              c.where() + ": " + arg + " (the block length) must be above 0, not " + std::string(pyStr(N)));
+    boundSamples(N, "QvGenerator: N", 32);
+}
+void checkRate(const Call& c, const char* arg, handle Fs) {
+    std::string where = c.where() + ": " + arg + " (the sampling rate) must ";
+    if (eq(Fs, py::int_(0))) raise(PyExc_ZeroDivisionError, where + "not be 0");
+    if (!gt(Fs, py::int_(0))) raise(PyExc_ValueError, where + "be above 0, not " + std::string(pyStr(Fs)));
+}
 
 void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, handle F, handle P, handle T) {
-    boundLength(N);
+    checkLength(c, "N", N);
+    checkRate(c, "Fs", Fs);
     store(self, {{"mtype", stype}, {"Fs", Fs}, {"N", N}, {"A", A}, {"F", F}, {"P", P}});
     self.attr("dP") = 0;
     self.attr("data") = 0;
@@ -75,7 +125,8 @@ void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, han
 // setVSLen: with a new time axis too.
 template <const char* attr, bool retime>
 void blockSetter(Call& c, handle self, handle v) {
-    if (retime && std::strcmp(attr, "N") == 0) boundLength(v);
+    if (std::strcmp(attr, "N") == 0) checkLength(c, "v", v);
+    if (std::strcmp(attr, "Fs") == 0) checkRate(c, "v", v);
     pushWhole(self, [&](Pushes& out) {
         makeData(c, self, {attr, py::reinterpret_borrow<py::object>(v)}, retime, out);
     });
@@ -95,7 +146,9 @@ void setValueSingle(Call& c, handle self, [[maybe_unused]] handle v) {
 }
 
 void timeIntervalEvent(Call& c, handle self) {
-    pushWhole(self, [&](Pushes& out) { makeData(c, self, {"dP", add(self.attr("dP"), py::int_(10))}, false, out); });
+    pushWhole(self, [&](Pushes& out) {
+        makeData(c, self, {"dP", add(self.attr("dP"), py::int_(10))}, false, out, "the phase advance dP");
+    });
 }
 
 // (t, data), or (1 / Fs, data) without a name, read in the block's turn.

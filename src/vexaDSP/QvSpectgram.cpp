@@ -1,6 +1,8 @@
 // QvSpectgram: spectrogram block, pushes (times, frequencies, map).  An
 // input is computed first and stored only when its map was made.
 #include "../core/convert.h"
+
+#include <string>
 #include "blocks.h"
 #include "numbers.h"
 
@@ -43,6 +45,26 @@ Result spectrogram(const Call& c, handle self, handle data, handle Fs, const cha
     return {r[1], r[0], Sxx};
 }
 
+// Segments a map can be made from: nfft at least 1, overlap from 0 to below
+// nfft (both whole numbers, the declared kinds).
+void checkSegments(const Call& c, handle nfft, handle overlap) {
+    std::string where = c.where() + ": ";
+    if (lt(nfft, py::int_(1)))
+        raise(PyExc_ValueError,
+              where + "nfft (the segment length) must be at least 1, not " + std::string(pyStr(nfft)));
+    if (lt(overlap, py::int_(0)) || !lt(overlap, nfft))
+        raise(PyExc_ValueError, where + "overlap must be from 0 to below nfft (" + std::string(pyStr(nfft)) +
+                                    "), not " + std::string(pyStr(overlap)));
+}
+
+// The rate 1 / dx of a sample step above 0.
+py::object rateOf(const Call& c, handle dx) {
+    std::string where = c.where() + ": dx (the sample step) must ";
+    if (eq(dx, py::int_(0))) raise(PyExc_ZeroDivisionError, where + "not be 0");
+    if (!gt(dx, py::int_(0))) raise(PyExc_ValueError, where + "be above 0, not " + std::string(pyStr(dx)));
+    return div(py::int_(1), dx);
+}
+
 void storeAndPush(handle self, const Result& r) {
     store(self, {{"ff", r.ff}, {"tt", r.tt}, {"Sxx", r.Sxx}});
     fireArgs(self, "callBack", py::make_tuple(r.tt, r.ff, r.Sxx));
@@ -52,17 +74,23 @@ void working(Call& c, handle self) {
     storeAndPush(self, spectrogram(c, self, self.attr("data"), self.attr("Fs"), "data"));
 }
 
-// The input: the first column of a 2-D x at the rate 1 / dx, its map made
-// first, then stored.
+// The input: x read along time at the rate 1 / dx, its map made first, then
+// stored.
 void setValue2DX(Call& c, handle self, handle dx, handle x) {
+    py::object Fs = rateOf(c, dx);
     py::object data = sampleColumn(c, "x", x);
-    py::object Fs = div(py::int_(1), dx);
     Result r = spectrogram(c, self, data, Fs, "x");
     store(self, {{"N", py::int_(py::len(data))}, {"Fs", Fs}, {"data", data}});
     storeAndPush(self, r);
 }
 
-void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, handle pre) {
+void setPar(Call& c, handle self, handle nfft, handle overlap) {
+    checkSegments(c, nfft, overlap);
+    store(self, {{"nfft", nfft}, {"olap", overlap}});
+}
+
+void init(Call& c, handle self, handle nfft, handle overlap, handle mt, handle mclip, handle pre) {
+    checkSegments(c, nfft, overlap);
     self.attr("callBack") = py::list();
     store(self, {{"nfft", nfft}, {"olap", overlap}, {"mt", mt}, {"mclip", mclip}, {"pre", pre}});
 }
@@ -72,13 +100,9 @@ void init(handle self, handle nfft, handle overlap, handle mt, handle mclip, han
 VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
         .def("__init__", init,
-             {"self", vx::P("nfft", 1024).number(), vx::P("overlap", 128).number(), vx::P("mt", 0).number(),
+             {"self", vx::P("nfft", 1024).whole(), vx::P("overlap", 128).whole(), vx::P("mt", 0).number(),
               vx::P("mclip", 140).number(), vx::P("pre", 0).number()})
-        .def("setPar",
-             [](handle self, handle nfft, handle overlap) {
-                 store(self, {{"nfft", nfft}, {"olap", overlap}});
-             },
-             {"self", vx::P("nfft").number(), vx::P("overlap").number()})
+        .def("setPar", setPar, {"self", vx::P("nfft").whole(), vx::P("overlap").whole()})
         .def("setVSType",
              [](handle self, handle mt) {
                  self.attr("mt") = mt;

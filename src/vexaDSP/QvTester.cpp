@@ -304,7 +304,7 @@ void defaultData(Call& c, handle self) {
 }
 
 void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
-    py::object force = vx::dsp::sampleArray(c, F);
+    py::object force = vx::dsp::sampleArray(c, F, "F");
     storeRun(self, simulate(c, c.qualname(), self.attr("deg"), self.attr("sys"), t, force, P));
 }
 
@@ -323,7 +323,7 @@ void checkForce(handle self, handle P) {
 }
 
 void setValue2DX(Call& c, handle self, handle dt, handle given, handle P) {
-    py::object F = vx::dsp::sampleArray(c, given);
+    py::object F = vx::dsp::sampleArray(c, given, "F");
     if (!vx::gt(dt, py::int_(0)))
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": dt (the sample step) must be above 0, not " + std::string(vx::pyStr(dt)));

@@ -22,8 +22,8 @@ void init(handle self, handle N) {
 }
 
 // The parameters of an input, computed first; the push stores them and calls the lists.
-std::function<void()> parameters(const Call& c, handle self, handle N, handle Fs, handle data) {
-    WavePar w = wavePar(c, Fs, N, data);
+std::function<void()> parameters(const Call& c, handle self, handle N, handle Fs, handle data, const char* arg) {
+    WavePar w = wavePar(c, Fs, N, data, arg);
     py::object me = py::reinterpret_borrow<py::object>(self);
     return [me, w] {
         py::object vals[] = {w.F, w.T, w.PP, w.R, w.std, w.M, w.kk};
@@ -33,13 +33,15 @@ std::function<void()> parameters(const Call& c, handle self, handle N, handle Fs
     };
 }
 
-void working(Call& c, handle self) { parameters(c, self, self.attr("N"), self.attr("Fs"), self.attr("data"))(); }
+void working(Call& c, handle self) {
+    parameters(c, self, self.attr("N"), self.attr("Fs"), self.attr("data"), "data")();
+}
 
 // setValue2D (fromTime) and setValue2DX.
 template <bool fromTime>
 void input(Call& c, handle self, handle rate, handle x) {
     analysisInput(c, self, rate, x, fromTime, true,
-                  [&](handle N, handle Fs, handle data) { return parameters(c, self, N, Fs, data); });
+                  [&](handle N, handle Fs, handle data) { return parameters(c, self, N, Fs, data, "x"); });
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ py::object overlapCount(const py::object& np, size_t N) {
 
 py::object doCorr(Call& c, handle Fs, handle N, handle x1, handle y1, handle st) {
     py::object np = c.g("np");
-    py::object x = head(dsp::sampleArray(c, x1), N), y = head(dsp::sampleArray(c, y1), N);
+    py::object x = head(dsp::sampleArray(c, x1, "x1"), N), y = head(dsp::sampleArray(c, y1, "y1"), N);
     py::object dt = div(py::float_(1.0), Fs);
     size_t Nx = py::len(x), Ny = py::len(y);
     py::object cc = dsp::fullCorrelation(c, x, y);
@@ -61,7 +61,7 @@ py::object doCorr(Call& c, handle Fs, handle N, handle x1, handle y1, handle st)
 
 py::object tfEstimate(Call& c, handle Fs, handle xs, handle ys, handle nfft) {
     py::object csd = c.g("signal").attr("csd"), np = c.g("np");
-    py::object x = dsp::sampleArray(c, xs), y = dsp::sampleArray(c, ys);
+    py::object x = dsp::sampleArray(c, xs, "x"), y = dsp::sampleArray(c, ys, "y");
     py::tuple xy = csd(x, y, Fs, "nperseg"_a = nfft);
     py::tuple xx = csd(x, x, Fs, "nperseg"_a = nfft);
     py::object H = div(xy[1], xx[1]);
@@ -72,7 +72,7 @@ py::object tfEstimate(Call& c, handle Fs, handle xs, handle ys, handle nfft) {
 py::object ceps(Call& c, handle N, handle y) {
     dsp::boundSamples(N, "ceps: N", 64, 4194304);  // two complex spectra of N points
     py::object np = c.g("np");
-    py::object s = np.attr("fft").attr("fft")(dsp::sampleArray(c, y), "n"_a = N);
+    py::object s = np.attr("fft").attr("fft")(dsp::sampleArray(c, y, "y"), "n"_a = N);
     return np.attr("fft").attr("ifft")(np.attr("log")(np.attr("abs")(s))).attr("real");
 }
 

@@ -43,7 +43,7 @@ const char* band(py::object& f1, py::object& f2, handle top) {
 
 py::object iirBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given, handle mt, handle P, handle rp,
                          handle rs) {
-    py::object x = sampleArray(c, given);
+    py::object x = sampleArray(c, given, "x");
     py::object lo = py::reinterpret_borrow<py::object>(f1), hi = py::reinterpret_borrow<py::object>(f2);
     py::object top = div(Fs, py::int_(2));
     const char* kind = band(lo, hi, top);
@@ -187,7 +187,7 @@ py::object firDesign(const Call& c, handle M, const py::object& lo, const py::ob
 
 py::object firBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given, handle M, handle win) {
     builtin("print")(1);
-    py::object x = sampleArray(c, given);
+    py::object x = sampleArray(c, given, "x");
     py::object half = div(Fs, py::int_(2));
     py::object lo = div(f1, half), hi = div(f2, half);
     const char* kind = band(lo, hi, py::int_(1));
@@ -221,7 +221,7 @@ bool ownSpectrum(const Call& c, handle Y) {
 }
 
 py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given) {
-    py::object x = sampleArray(c, given);
+    py::object x = sampleArray(c, given, "x");
     size_t N = py::len(x);
     double df = binWidth(Fs, N);
     long N2 = static_cast<long>(N / 2);
@@ -243,7 +243,7 @@ py::object rfftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given
 }
 
 py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given) {
-    py::object x = sampleArray(c, given);
+    py::object x = sampleArray(c, given, "x");
     size_t N = py::len(x);
     double df = binWidth(Fs, N);
     long kl = bin(f1, df), kh = bin(f2, df);

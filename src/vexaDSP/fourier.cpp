@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../core/convert.h"
 #include "../shared/membudget.h"
 #include "numbers.h"
 
@@ -17,7 +18,7 @@ using py::handle;
 // (y[:N2], N2) with y = numpy's rfft of data[:N], zero-padded to N samples
 // when pad is set.
 std::pair<py::object, py::object> halfSpectrum(const Call& c, handle N, handle data, bool pad) {
-    py::object x = sampleArray(c, data)[py::slice(py::none(), N, py::none())];
+    py::object x = sampleArray(c, data, "data")[py::slice(py::none(), N, py::none())];
     py::object N2 = pyInt(div(N, py::int_(2)));
     py::object rfft = c.g("np").attr("fft").attr("rfft");
     py::object y = pad ? rfft(x, N) : rfft(x);
@@ -40,35 +41,23 @@ py::object AmplitudePhaseSpetrum(Call& c, handle N, [[maybe_unused]] handle Fs, 
     return py::make_tuple(A, np.attr("angle")(y));
 }
 
-std::string shapeText(handle shape) {
-    std::string s = "(";
-    for (handle d : shape) s += std::string(py::str(d)) + ",";
-    if (py::len(shape) > 1) s.pop_back();
-    return s + ")";
-}
-
 // The samples of a sum over n points, as x * cos(...) broadcasts them
-// against n angles: n samples or one for all; leading axes add up.
+// against n angles: n samples or one for all.
 class Terms {
   public:
     Terms(const Call& c, handle x, size_t n, const char* arg = "x")
-        : v_(readF64(broadcast(c, sampleArray(c, x), n, arg), c.g("np"))) {}
+        : v_(readF64(broadcast(c, sampleArray(c, x, arg), n, arg), c.g("np"))) {}
     const double* p() const { return v_.p; }
     size_t size() const { return v_.n; }
 
   private:
     static py::object broadcast(const Call& c, handle x, size_t n, const std::string& arg) {
         RealArray r = realArray(c, x);
-        size_t last = static_cast<size_t>(r.last), count = r.ndim <= 1 ? static_cast<size_t>(r.size) : last;
-        if (count != n && count != 1) {
-            std::string got = r.ndim <= 1 ? "len(" + arg + ") " + std::to_string(count)
-                                          : std::to_string(count) + " on the last axis of " + arg + " " +
-                                                shapeText(r.arr.attr("shape"));
+        size_t count = static_cast<size_t>(r.size);
+        if (count != n && count != 1)
             raise(PyExc_ValueError, c.qualname() + ": " + arg + " must hold N (" + std::to_string(n) +
-                                        ") samples, or one for all, not " + got);
-        }
-        if (r.ndim <= 1) return r.arr;
-        return r.arr.attr("reshape")(-1, r.last).attr("sum")("axis"_a = 0);
+                                        ") samples, or one for all, not len(" + arg + ") " + std::to_string(count));
+        return r.arr;
     }
     F64In v_;
 };
@@ -90,9 +79,11 @@ py::object CFTPoint(Call& c, handle Fs, handle N, handle x, handle f) {
 }
 
 py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, handle data) {
-    py::object xs = sampleArray(c, data)[py::slice(py::none(), N, py::none())];
-    if (isRealNumber(M) && eq(M, py::int_(0)))
-        raise(PyExc_ZeroDivisionError, "CFT: M (the number of frequencies) must not be 0");
+    toSize(M, "CFT: M (the number of frequencies)");
+    toSize(N, "CFT: N (the number of samples)");
+    if (eq(M, py::int_(0))) raise(PyExc_ZeroDivisionError, "CFT: M (the number of frequencies) must not be 0");
+    if (eq(N, py::int_(0))) raise(PyExc_ZeroDivisionError, "CFT: N (the number of samples) must not be 0");
+    py::object xs = sampleArray(c, data, "data")[py::slice(py::none(), N, py::none())];
     double f0 = toDouble(div(sub(F2, F1), M), Text::refuse);
     size_t m = length(M);
     double count = countOf(N), cells = static_cast<double>(m) * count;
@@ -115,7 +106,7 @@ py::object CFT(Call& c, handle Fs, handle M, handle F1, handle F2, handle N, han
 }
 
 py::object DFT(Call& c, handle N, handle x) {
-    size_t n = length(N);
+    size_t n = length(toSize(N, "DFT: N (the number of bins)"));
     double d = static_cast<double>(n);
     checkBound("DFT: N of " + std::to_string(n) + " bins", d * d, kMostDftProducts, 2.0 * d * 8.0);
     F64Out re = newF64(c, n);

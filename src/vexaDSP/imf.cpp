@@ -15,7 +15,7 @@ py::object envelope(const Call& c, handle x, handle pos, handle t) {
 
 py::object findIMF(Call& c, handle given) {
     py::object np = c.g("np");
-    py::object x = dsp::sampleArray(c, given);
+    py::object x = dsp::sampleArray(c, given, "x");
     py::object t = np.attr("arange")(py::len(x));
     py::object upP = c.g("argrelextrema")(x, np.attr("greater"))[py::int_(0)];
     py::object downP = c.g("argrelextrema")(x, np.attr("less"))[py::int_(0)];

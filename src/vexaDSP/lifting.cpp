@@ -30,7 +30,7 @@ F64In head(const Call& c, handle x, size_t len, size_t n) {
 // Forward step: half length from len(x), odd last sample dropped; only the
 // samples read are checked.
 py::object forward(const Call& c, handle given, Fwd kernel, size_t minHalf) {
-    py::object x = sampleArray(c, given);
+    py::object x = sampleArray(c, given, "x");
     size_t len = py::len(x), n = len / 2;
     F64In s = head(c, x, len, 2 * n);
     if (n < minHalf) outOfBounds(n, n);
@@ -41,8 +41,10 @@ py::object forward(const Call& c, handle given, Fwd kernel, size_t minHalf) {
 }
 
 // Inverse step: half length from len(of one band); the other needs as many.
-py::object inverse(const Call& c, handle dGiven, handle aGiven, Inv kernel, bool lengthFromDetail, size_t minHalf) {
-    py::object d = sampleArray(c, dGiven), a = sampleArray(c, aGiven);
+// names: the detail's and the approximation's parameters.
+py::object inverse(const Call& c, handle dGiven, handle aGiven, const char* const (&names)[2], Inv kernel,
+                   bool lengthFromDetail, size_t minHalf) {
+    py::object d = sampleArray(c, dGiven, names[0]), a = sampleArray(c, aGiven, names[1]);
     size_t n = py::len(lengthFromDetail ? d : a);
     size_t other = py::len(lengthFromDetail ? a : d);
     if (n < minHalf) outOfBounds(n, n);
@@ -56,11 +58,15 @@ py::object inverse(const Call& c, handle dGiven, handle aGiven, Inv kernel, bool
 }
 
 py::object LTHaar(Call& c, handle x) { return forward(c, x, kern::haarForward, 0); }
-py::object ILTHaar(Call& c, handle d, handle a) { return inverse(c, d, a, kern::haarInverse, true, 0); }
+py::object ILTHaar(Call& c, handle d, handle a) { return inverse(c, d, a, {"d", "a"}, kern::haarInverse, true, 0); }
 py::object LT97(Call& c, handle x) { return forward(c, x, kern::lt97Forward, 3); }
-py::object ILT97(Call& c, handle d1, handle s1) { return inverse(c, d1, s1, kern::lt97Inverse, false, 3); }
+py::object ILT97(Call& c, handle d1, handle s1) {
+    return inverse(c, d1, s1, {"d1", "s1"}, kern::lt97Inverse, false, 3);
+}
 py::object LT53(Call& c, handle x) { return forward(c, x, kern::lt53Forward, 2); }
-py::object ILT53(Call& call, handle c, handle d) { return inverse(call, c, d, kern::lt53Inverse, false, 2); }
+py::object ILT53(Call& call, handle c, handle d) {
+    return inverse(call, c, d, {"c", "d"}, kern::lt53Inverse, false, 2);
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // LWT, ILWT, decLWT, recLWT, LWTPacket, ILWTPacket.
 #include <vector>
 
+#include "numbers.h"
 #include "vibration.h"
 
 namespace {
@@ -30,13 +31,13 @@ int levels(handle L) {
 py::object LWT(Call& c, handle k, handle x) {
     int s = scheme(k);
     if (s < 0) return none();
-    return c.g(kForward[s])(x);
+    return c.g(kForward[s])(dsp::sampleArray(c, x, "x"));
 }
 
 py::object ILWT(Call& c, handle k, handle d, handle a) {
     int s = scheme(k);
     if (s < 0) return none();
-    return c.g(kInverse[s])(d, a);
+    return c.g(kInverse[s])(dsp::sampleArray(c, d, "d"), dsp::sampleArray(c, a, "a"));
 }
 
 // (detail, approximation) of one forward level, unpacked as `d, a = r` would.

@@ -80,7 +80,41 @@ RealArray realArray(const Call& c, py::handle x) {
     return r;
 }
 
-py::object sampleArray(const Call& c, py::handle x) {
+namespace {
+
+// arr read along time (see sampleArray): the samples of a vector shape, the
+// first column (or all channels) of frames x channels; other shapes refused.
+py::object alongTime(const Call& c, const char* arg, Channels how, const py::object& arr) {
+    py::tuple shape = arr.attr("shape");
+    const size_t nd = py::len(shape);
+    if (nd == 1) return arr;
+    size_t longer = 0;  // axes longer than 1
+    bool empty = false;
+    for (py::handle d : shape) {
+        Py_ssize_t v = py::cast<Py_ssize_t>(d);
+        if (v > 1) ++longer;
+        if (v == 0) empty = true;
+    }
+    // a view where one can be (a matrix's rows raveled, masks kept)
+    auto flat = [&](py::object a) {
+        if (!eq(a.attr("ndim"), py::int_(1))) a = a.attr("reshape")(-1);
+        if (!eq(a.attr("ndim"), py::int_(1))) a = c.g("np").attr("ravel")(a);
+        return a;
+    };
+    if (longer <= 1 || empty) return flat(arr);
+    if (nd == 2) {
+        if (how == Channels::each) return arr;
+        return flat(arr[py::make_tuple(py::slice(py::none(), py::none(), py::none()), py::int_(0))]);
+    }
+    raise(PyExc_ValueError, c.qualname() + ": " + arg +
+                                " must be samples: a 1-D array, a column or a row, or frames x channels (N, C) "
+                                "as readWavFile gives them, not an array of shape " +
+                                std::string(py::str(shape)));
+}
+
+}  // namespace
+
+py::object sampleArray(const Call& c, py::handle x, const char* arg, Channels how) {
     py::object given = py::reinterpret_borrow<py::object>(x);
     py::object np = c.g("np");
     PyObject* o = x.ptr();
@@ -103,14 +137,15 @@ py::object sampleArray(const Call& c, py::handle x) {
         arr = py::reinterpret_steal<py::object>(a);
         if (py::cast<long>(arr.attr("ndim")) == 0) return given;
     }
-    std::string kind = py::str(arr.attr("dtype").attr("kind"));
-    if (kind == "b" || kind == "i" || kind == "u") return arr.attr("astype")(np.attr("float64"));
-    if (kind == "f" || kind == "c") return arr;
+    py::object read = py::cast<long>(arr.attr("ndim")) == 0 ? arr : alongTime(c, arg, how, arr);
+    std::string kind = py::str(read.attr("dtype").attr("kind"));
+    if (kind == "b" || kind == "i" || kind == "u") return read.attr("astype")(np.attr("float64"));
+    if (kind == "f" || kind == "c" || read.ptr() != arr.ptr()) return read;
     return given;
 }
 
 py::object sampleColumn(const Call& c, const char* arg, py::handle x) {
-    return sampleArray(c, firstColumn(needArray(c.qualname(), arg, x)));
+    return sampleArray(c, needArray(c.qualname(), arg, x), arg);
 }
 
 F64In samples(const Call& c, py::handle x) {

@@ -47,17 +47,24 @@ RealArray realArray(const Call& c, py::handle x);
 // of samples equals len(x).
 F64In samples(const Call& c, py::handle x);
 
+// How frames x channels (N, C) are read: their first column, or each
+// channel (the array kept 2-D, for what works per channel).
+enum class Channels { first, each };
+
 // The one reading of a sample argument of every function and block of the
-// module: x as numpy.asarray takes it (lists, tuples, buffers), integer and
-// bool samples as float64, so products and sums never wrap around in the
-// input's type and give what the same float64 samples give.  Float and
-// complex arrays (masked ones too) come back as they are; a number, text or
-// elements that are no numbers come back as given, for the operation's own
-// error.
-py::object sampleArray(const Call& c, py::handle x);
+// module: x as numpy.asarray takes it (lists, tuples, buffers), read along
+// time.  A 1-D array comes back as it is; any shape with at most one axis
+// longer than 1 (a column (N, 1), a row (1, N), (N, 1, 1)) as its samples,
+// 1-D; frames x channels (N, C), as readWavFile gives them, as their first
+// column (or kept, with Channels::each); any other shape is refused with
+// ValueError naming the call and arg.  Integer and bool samples become
+// float64, so products and sums never wrap around in the input's type and
+// give what the same float64 samples give.  Float and complex arrays (masked
+// ones too) keep their type; a number, text or elements that are no numbers
+// come back as given, for the operation's own error.
+py::object sampleArray(const Call& c, py::handle x, const char* arg, Channels how = Channels::first);
 // A block's sample input: a declared array that holds data (needArray's
-// refusal naming the call and arg), its first column when 2-D, read by
-// sampleArray.
+// refusal naming the call and arg), read by sampleArray.
 py::object sampleColumn(const Call& c, const char* arg, py::handle x);
 
 // np.correlate(x, y, "full") computed by the module's signal.correlate

@@ -6,7 +6,7 @@ using namespace pybind11::literals;
 namespace {
 
 py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs, py::handle given, py::handle v) {
-    py::object x = vx::dsp::sampleArray(c, given);
+    py::object x = vx::dsp::sampleArray(c, given, "x", vx::dsp::Channels::each);
     py::object np = c.g("np");
     py::object peak = np.attr("max")(np.attr("abs")(x));
     py::object mByte;

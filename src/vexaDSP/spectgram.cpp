@@ -9,8 +9,8 @@ using py::handle;
 
 py::object spectgram(Call& c, handle y, handle Fs, handle nft, handle ovl, handle m) {
     py::object np = c.g("np");
-    py::tuple r = c.g("signal").attr("spectrogram")(dsp::sampleArray(c, y), Fs, "nperseg"_a = nft, "noverlap"_a = ovl,
-                                                    "scaling"_a = "spectrum");
+    py::tuple r = c.g("signal").attr("spectrogram")(dsp::sampleArray(c, y, "y"), Fs, "nperseg"_a = nft,
+                                                    "noverlap"_a = ovl, "scaling"_a = "spectrum");
     py::object Sxx = mul(r[2], py::float_(1.2061));
     if (eq(m, py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
     if (eq(m, py::int_(2))) Sxx = mul(py::int_(2), np.attr("log10")(Sxx));

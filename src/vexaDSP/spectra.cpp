@@ -18,7 +18,7 @@ py::object findPeriod(Call& c, handle Fs, handle N, handle given) {
     Py_ssize_t n = PyNumber_AsSsize_t(check(PyNumber_Index(N.ptr())).ptr(), nullptr);
     Py_ssize_t pairs = n > 2 ? n - 2 : 0;
     if (pairs == 0) return py::int_(0);
-    py::object x = sampleArray(c, given);
+    py::object x = sampleArray(c, given, "x");
     F64In v = samples(c, x);
     if (v.n != py::len(x)) raise(PyExc_ValueError, nptext::ambiguousTruth());
     const Py_ssize_t len = static_cast<Py_ssize_t>(v.n);
@@ -73,10 +73,10 @@ py::tuple spectrum(const Call& c, handle N, handle Fs, handle x) {
     return py::make_tuple(f, amp);
 }
 
-py::object AmpSpetrum(Call& c, handle N, handle Fs, handle x) { return spectrum(c, N, Fs, sampleArray(c, x)); }
+py::object AmpSpetrum(Call& c, handle N, handle Fs, handle x) { return spectrum(c, N, Fs, sampleArray(c, x, "x")); }
 
 py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
-    py::tuple fa = spectrum(c, N, Fs, sampleArray(c, x));
+    py::tuple fa = spectrum(c, N, Fs, sampleArray(c, x, "x"));
     py::object np = c.g("np");
     py::object f = fa[0], amp = fa[1];
     if (py::len(amp) == 0) np.attr("max")(amp);  // raises numpy's error for an empty spectrum

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../core/vexa.h"
+#include "../shared/wavfile.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ py::object encode(const Call& c, const char* how, handle txt) { return c.g("base
 py::object decode(const Call& c, const char* how, handle b) { return c.g("base64").attr(how)(b).attr("decode")(); }
 
 py::object readWavFile(Call& c, handle name) {
-    // An int (bool, numpy integer) would be opened as a file descriptor.
-    if (PyIndex_Check(name.ptr()))
-        raise(PyExc_TypeError,
-              std::string("expected str, bytes or os.PathLike object, not ") + Py_TYPE(name.ptr())->tp_name);
-    py::tuple r = c.g("wavfile").attr("read")(name);
+    py::tuple r = readWav(c, name);
     py::object data = r[1];
     py::object CH = c.g("np").attr("ndim")(data);
     return py::make_tuple(r[0], py::len(data), CH, data);

@@ -9,7 +9,7 @@
 
 namespace vx::dsp {
 
-WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data) {
+WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data, const char* arg) {
     WavePar w;
     w.T = c.g("findPeriod")(Fs, N, data);
     w.F = py::int_(0);
@@ -22,7 +22,9 @@ WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data) {
     py::object B = data[py::slice(py::none(), N, py::none())];
     F64In v = samples(c, B);
     const long n = static_cast<long>(v.n);
-    if (n == 0) raise(PyExc_ValueError, nptext::zeroSize("maximum"));
+    if (n == 0)
+        raise(PyExc_ValueError,
+              c.qualname() + ": " + arg + " holds no sample to measure (" + nptext::zeroSize("maximum") + ")");
     const double nDiv = toDouble(N, Text::refuse);
     kern::WaveStats s;
     c.kernel(v.n, [&] { s = kern::waveStats(v.p, n); });
@@ -48,7 +50,7 @@ using py::handle;
 
 py::object integral(Call& c, handle st, handle Fs, handle x) {
     py::object np = c.g("np");
-    py::object samples = dsp::sampleArray(c, x);
+    py::object samples = dsp::sampleArray(c, x, "x");
     py::object dt = div(py::float_(1.0), Fs);
     py::object y = mul(dt, np.attr("cumsum")(samples));
     if (lt(st, py::int_(1))) y = sub(y, np.attr("mean")(y));
@@ -57,7 +59,7 @@ py::object integral(Call& c, handle st, handle Fs, handle x) {
 
 py::object differential(Call& c, handle Fs, handle given) {
     py::object np = c.g("np");
-    py::object x = dsp::sampleArray(c, given);
+    py::object x = dsp::sampleArray(c, given, "x");
     py::object N = py::int_(py::len(x));
     py::object dt = div(py::float_(1.0), Fs);
     py::object y = div(np.attr("diff")(x), dt);
@@ -65,11 +67,12 @@ py::object differential(Call& c, handle Fs, handle given) {
 }
 
 py::object getWavPar(Call& c, handle Fs, handle N, handle data) {
-    dsp::WavePar w = dsp::wavePar(c, Fs, N, dsp::sampleArray(c, data));
+    dsp::WavePar w = dsp::wavePar(c, Fs, N, dsp::sampleArray(c, data, "data"), "data");
     return py::make_tuple(w.T, w.F, w.PP, w.R, w.std, w.M, w.kk);
 }
 
-py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(dsp::sampleArray(c, x)); }
+// Frames x channels: one value per channel.
+py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(dsp::sampleArray(c, x, "x", dsp::Channels::each)); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@ struct WavePar {
 
 // Statistics of data[:N] (N the given block length, also the RMS divisor) and
 // the period from the module's findPeriod(Fs, N, data), looked up when called.
-WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data);
+// No sample to measure is refused with ValueError naming the call and arg.
+WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data, const char* arg);
 
 }  // namespace vx::dsp

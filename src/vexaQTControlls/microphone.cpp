@@ -84,18 +84,17 @@ void closeMic(handle self) {
 }
 
 // A read that holds no sample (an empty one, or a lone byte kept for the
-// next) is no read: not counted, joined or delivered.
+// next) is no read: not counted, joined or delivered.  The five dropped
+// reads go through the same decoding, so a byte they leave over starts the
+// next read's first sample.
 void readAudio(const vx::Call& c, handle self, bool counting) {
     py::object data = self.attr("ioDevice").attr("readAll")();
     py::object first = vx::add(self.attr("first"), py::int_(1));
-    if (vx::lt(first, py::int_(6))) {  // dropped
-        if (py::len(data) >= 2) self.attr("first") = first;
-        return;
-    }
     bool big = !vx::eq(c.g("sys").attr("byteorder"), py::str("little"));
     py::object block = audioBlock(c, self, data, 1, 16, big, 1);
     if (py::len(block) == 0) return;
     self.attr("first") = first;
+    if (vx::lt(first, py::int_(6))) return;  // dropped
     self.attr("vlaueF32") = block;
     joinBlock(c, self, block);
     if (counting) countUp(self, "num");

@@ -2,6 +2,7 @@
 // normalised to 16-bit full scale and played through sd.
 #include "../audio/soundout.h"
 #include "../core/ndbuf.h"
+#include "../shared/wavfile.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -9,7 +10,7 @@ using py::handle;
 namespace {
 
 py::object readWavFile(vx::Call& c, handle name) {
-    py::tuple r = c.g("wavfile").attr("read")(name);
+    py::tuple r = vx::readWav(c, name);
     py::object data = r[1];
     py::object np = c.g("np");
     py::object CH = data.attr("ndim");

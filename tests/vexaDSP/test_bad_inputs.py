@@ -6,30 +6,17 @@ import pytest
 import vexa.vexaDSP as dsp
 
 X = np.sin(np.arange(256) / 5)
-ROWS = np.arange(16.0).reshape(8, 2)
 NONES = [None] * 4
 TEXT = ["1", "2", "3", "4"]
 PYCPLX = [1j, 2, 3, 4]  # a Python complex cannot be stored as a float
 
 CASES = [
-    # dimensions: every x[i] of a lifting step is one number
-    ("LTHaar 2-D", lambda: dsp.LTHaar(ROWS), ValueError),
-    ("LT53 2-D", lambda: dsp.LT53(ROWS), ValueError),
-    ("LT97 2-D", lambda: dsp.LT97(np.ones((12, 2))), ValueError),
-    ("ILTHaar 2-D", lambda: dsp.ILTHaar(ROWS, ROWS), ValueError),
-    ("ILT53 2-D", lambda: dsp.ILT53(ROWS, ROWS), ValueError),
-    ("ILT97 2-D", lambda: dsp.ILT97(np.ones((6, 2)), np.ones((6, 2))), ValueError),
-    ("LWT 2-D", lambda: dsp.LWT(2, np.ones((12, 2))), ValueError),
-    ("ILWT 2-D", lambda: dsp.ILWT(0, ROWS, ROWS), ValueError),
-    ("decLWT 2-D", lambda: dsp.decLWT(1, np.ones((64, 2)), 2), ValueError),
-    ("LWTPacket 2-D", lambda: dsp.LWTPacket(0, ROWS, 1), ValueError),
     ("ragged", lambda: dsp.LTHaar([[1, 2], [3]]), TypeError),
     ("DFT ragged", lambda: dsp.DFT(2, [[1, 2], [3]]), ValueError),
-    # dimensions: the direct sums broadcast x against N angles
+    # the direct sums take N samples or one for all (frames x channels by their first column)
     ("DFT (128, 2) for 256", lambda: dsp.DFT(256, np.ones((128, 2))), ValueError),
     ("CFTPoint (128, 2) for 256", lambda: dsp.CFTPoint(256, 256, np.ones((128, 2)), 3), ValueError),
     ("CFT (128, 2) for 256", lambda: dsp.CFT(256, 4, 0, 4, 256, np.ones((128, 2))), ValueError),
-    ("findPeriod 2-D", lambda: dsp.findPeriod(1000, 8, ROWS), ValueError),
     # elements that are no real numbers
     ("LTHaar None", lambda: dsp.LTHaar(NONES), TypeError),
     ("LT53 None array", lambda: dsp.LT53(np.array(NONES)), TypeError),
@@ -71,13 +58,10 @@ def test_shapes_the_arithmetic_takes():
     np.testing.assert_array_equal(np.concatenate(dsp.LTHaar(col)), [2, -4, 3, 7])
     np.testing.assert_array_equal(dsp.ILTHaar(*dsp.LTHaar(col)), [4, 2, 5, 9])
     assert dsp.findPeriod(1000, 40, np.tile([-1, -1, 1, 1], 10).reshape(40, 1)) == pytest.approx(0.004)
-    # x * cos(...) broadcasts: rows of N samples add up, a column is one sample per row
-    a, b = dsp.DFT(256, np.vstack([X, 2 * X]))
-    np.testing.assert_allclose(a, dsp.DFT(256, 3 * X)[0], atol=1e-9)
+    # one sample stands for all N: x * cos(...) broadcasts it
     ff = np.arange(256) * 2 * np.pi * 3 / 256
-    am, bm = dsp.CFTPoint(256, 256, X[:4].reshape(4, 1), 3)
-    assert (am, bm) == pytest.approx((np.sum(X[:4].reshape(4, 1) * np.cos(ff)),
-                                      np.sum(X[:4].reshape(4, 1) * np.sin(ff))), abs=1e-9)
+    am, bm = dsp.CFTPoint(256, 256, [[2.5]], 3)
+    assert (am, bm) == pytest.approx((np.sum(2.5 * np.cos(ff)), np.sum(2.5 * np.sin(ff))), abs=1e-9)
     # only the samples a step reads are taken: the odd last one is not
     np.testing.assert_array_equal(np.concatenate(dsp.LTHaar([1, 2, None])), [-1, 1.5])
     assert dsp.findPeriod(1000, -2**70, X) == 0

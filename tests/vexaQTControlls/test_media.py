@@ -252,7 +252,6 @@ def test_a_read_without_a_sample_is_no_read(qv, qwin, mic, make):
         io.readyRead.emit()
 
     empty()
-    empty(b"\x01")
     reads(a, [4] * 5)  # the five dropped reads
     assert (a.first, single.calls, dx.calls) == (5, [], [])
     empty()
@@ -264,6 +263,26 @@ def test_a_read_without_a_sample_is_no_read(qv, qwin, mic, make):
     assert a.first == 6 and single.calls == [(0.003,)] and len(dx.calls) == 1
     np.testing.assert_array_equal(dx.calls[0][1], np.array([0, 1, 2], np.float32) / 32768)
     assert getattr(a, "num", 1) == 1
+
+
+# The reads dropped at the start split samples as any read may: a byte they
+# leave over starts the next read's first sample, so no later sample shifts.
+@pytest.mark.parametrize("make", ["qv.QvAudioIn(Fs=1000, nChunk=1)",
+                                  "qv.QvRecorder(qwin, 0, 0, 50, 20, Fs=1000, nChunk=1)"])
+def test_a_byte_left_by_a_dropped_read_starts_the_next_sample(qv, qwin, mic, make):
+    a = eval(make)
+    dx = Rec()
+    a.addCallBack2DX(dx)
+    a.setValueSingle(0)
+    io = a.ioDevice
+    stream = (np.arange(1, 41) * 7).astype("<i2").tobytes()
+    for size in [3, 3, 3, 3, 3, 5, 4]:  # five dropped reads of 7 samples and a byte, then two
+        io.queued.append(stream[:size])
+        stream = stream[size:]
+        io.readyRead.emit()
+    assert a.first == 7 and [len(w) for _, w in dx.calls] == [3, 2]
+    np.testing.assert_array_equal(np.concatenate([w for _, w in dx.calls]),
+                                  np.arange(8, 13) * 7 / np.float32(32768))
 
 
 @pytest.mark.parametrize("value, ok", [

@@ -81,6 +81,24 @@ def test_read_wav_errors_reach_the_caller(tmp_path):
         ply.readWavFile(str(tmp_path / "t.wav"))
 
 
+@pytest.mark.parametrize("module", ["vexa.vexaSimpleAudio", "vexa.vexaDSP"])
+def test_read_wav_refuses_what_is_no_path_and_closes_no_file_of_the_script(tmp_path, module):
+    import importlib
+
+    read = importlib.import_module(module).readWavFile
+    name = write(tmp_path, "a.wav", np.array([1, 2, 3], np.int16))
+    with open(tmp_path / "log.txt", "w") as log:
+        log.write("kept")  # buffered: lost if its descriptor were closed
+        for bad in (log.fileno(), np.int64(log.fileno()), True, 2.0, None, ["a.wav"]):
+            with pytest.raises(TypeError, match=r"^readWavFile: name must be a file name"):
+                read(bad)
+        os.fstat(log.fileno())  # the script's file is still open
+    assert (tmp_path / "log.txt").read_text() == "kept"
+    with open(name, "rb") as f:  # an open file is read and left open
+        assert read(f)[1] == 3 and not f.closed
+    assert read(name)[1] == read(os.fsencode(name))[1] == read(__import__("pathlib").Path(name))[1] == 3
+
+
 def sine(n=4410, peak=0.7):
     return peak * np.sin(2 * np.pi * 441 * np.arange(n) / 44100)  # reaches +-peak
 

@@ -1,0 +1,121 @@
+"""Samples as a lab has them (a WAV file's frames x channels, a column, a
+row) are read along time by every function and block of the module: each
+result equals the same call on the samples of the first column (a row: on
+its samples); a shape nothing can read along time is refused naming the
+call."""
+import re
+
+import numpy as np
+import pytest
+
+import vexa.vexaDSP as dsp
+
+from .test_sample_kinds import BASE, BASE2, CALLS, N, assert_same
+
+# a second channel unlike the first, so reading across channels shows
+OTHER = np.random.default_rng(9).standard_normal(N) * 5
+OTHER2 = np.random.default_rng(10).standard_normal(N) * 5
+
+SHAPES = [
+    ("(N,)", lambda v, w: v),
+    ("(N, 1)", lambda v, w: v[:, None]),
+    ("(N, 2)", lambda v, w: np.column_stack([v, w])),
+    ("(1, N)", lambda v, w: v[None, :]),
+    ("(N, 1, 1)", lambda v, w: v[:, None, None]),
+    ("(1, 1, N)", lambda v, w: v[None, None, :]),
+]
+
+# the inverse steps take x and y as their two bands, each shaped whole
+BANDS = {
+    "ILTHaar": lambda x, y: dsp.ILTHaar(x, y),
+    "ILT97": lambda x, y: dsp.ILT97(x, y),
+    "ILT53": lambda x, y: dsp.ILT53(x, y),
+    "ILWT": lambda x, y: dsp.ILWT(2, x, y),
+}
+# sinWave's array is an amplitude (numpy broadcasts it), not samples
+SAMPLE_CALLS = [(n, BANDS.get(n, c)) for n, c in CALLS if n != "sinWave amplitudes"]
+# what works per channel keeps frames x channels
+EACH = {"Kurtosis", "playSound"}
+
+
+def first(a):
+    """The samples of a vector shape, else the first column."""
+    if a.ndim == 1 or sum(d > 1 for d in a.shape) <= 1:
+        return a.reshape(-1)
+    return a[:, 0]
+
+
+@pytest.mark.parametrize("shape, make", SHAPES, ids=[s[0] for s in SHAPES])
+@pytest.mark.parametrize("name, call", SAMPLE_CALLS, ids=[c[0] for c in SAMPLE_CALLS])
+def test_every_shape_is_read_along_time(name, call, shape, make):
+    x, y = make(BASE * 1000, OTHER).astype(np.int16), make(BASE2, OTHER2)  # int16 x: as a WAV file gives it
+    kept = x.copy()
+    with np.errstate(divide="ignore", invalid="ignore"):
+        got = call(x, y)
+        if name == "Kurtosis" and shape == "(N, 2)":  # one value per channel
+            want = [call(x[:, 0], None), call(x[:, 1], None)]
+        elif name == "playSound" and shape == "(N, 2)":  # played in stereo, scaled by one peak
+            want = [((x * 32767.0 / np.max(np.abs(x.astype(float)))).astype(np.int16), 8000)]
+        else:
+            want = call(first(x), first(y))
+    assert_same(got, want)
+    assert np.array_equal(x, kept)  # the caller's samples are left as they were
+
+
+def test_the_first_column_is_the_wav_files_first_channel(tmp_path):
+    from scipy.io import wavfile
+
+    fs = 8000
+    t = np.arange(8000) / fs
+    left = (12000 * np.sin(2 * np.pi * 500 * t)).astype(np.int16)
+    right = (12000 * np.sin(2 * np.pi * 2500 * t)).astype(np.int16)
+    wavfile.write(tmp_path / "lab.wav", fs, np.column_stack([left, right]))
+    Fs, n, ch, d = dsp.readWavFile(str(tmp_path / "lab.wav"))
+    assert d.shape == (8000, 2) and ch == 2
+    for kind in (0, 1, 2):
+        got = []
+        f = dsp.QvFilter(kind, Fs, 300, 1000)
+        f.addCallBack2DX(lambda dt, x: got.append(x))
+        f.setValue2DX(1 / Fs, d)
+        # the 500 Hz channel passes the 300..1000 Hz band: its RMS stays
+        assert got[0].shape == (8000,) and np.sqrt(np.mean(got[0][1000:] ** 2)) > 0.6 * 12000 / np.sqrt(2)
+
+
+# the shape of frames with two axes of channels
+CUBE = (N // 4, 2, 2)
+
+
+@pytest.mark.parametrize("name, call", SAMPLE_CALLS, ids=[c[0] for c in SAMPLE_CALLS])
+def test_a_shape_not_read_along_time_is_refused_naming_the_call(name, call):
+    x = BASE.reshape(CUBE)
+    where = name.split()[0].split("/")[0]
+    with pytest.raises(ValueError) as info:
+        call(x, BASE2)
+    text = str(info.value)
+    assert re.match(r"^%s: \w+ must be samples: .* not an array of shape \(\d+, 2, 2\)$" % re.escape(where), text), text
+
+
+def test_a_block_refusing_a_shape_keeps_its_last_input():
+    sp = dsp.QvSpectrum()
+    got = []
+    sp.addCallBack2DAmp(lambda f, a: got.append(a))
+    sp.setValue2DX(0.001, BASE)
+    with pytest.raises(ValueError):
+        sp.setValue2DX(0.01, BASE.reshape(CUBE))
+    assert sp.data is BASE and sp.Fs == 1000 and len(got) == 1
+    pdf = dsp.QvPdfCdf(9)
+    pdf.setValue2DX(1, BASE)
+    with pytest.raises(ValueError):
+        pdf.setValue2DX(1, BASE.reshape(CUBE))
+    assert pdf.data is BASE and pdf.N == N
+
+
+@pytest.mark.parametrize("shape", [(1, 500), (1, 1, 500), (500, 1)])
+def test_a_histogram_counts_all_its_samples(shape):
+    x = np.random.default_rng(3).standard_normal(500)
+    b = dsp.QvPdfCdf(21)
+    b.setValue2DX(1, x.reshape(shape))
+    abin, pdf, cdf = b.getPdfCdf()
+    counts, edges = np.histogram(x, bins=np.linspace(x.min(), x.max(), 21))
+    np.testing.assert_allclose(pdf, counts / 500)
+    assert b.N == 500 and cdf[-1] == pytest.approx(1.0)
