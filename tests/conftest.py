@@ -3,6 +3,7 @@ Tk timers, pop-ups that never block, a subprocess runner, a PulseAudio null
 sink for real sound output and fake ffmpeg programs.  Plain helpers are in
 helpers.py."""
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -30,15 +31,17 @@ def _own_display():
     alive_r, alive_w = os.pipe()
     env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}  # no sanitizer runtime in the server
     subprocess.Popen(
-        ["sh", "-c", 'Xvfb -displayfd %d -screen 0 1280x1024x24 -nolisten tcp & read _; kill $!' % ready_w],
+        ["bash", "-c", 'Xvfb -displayfd %d -screen 0 1280x1024x24 -nolisten tcp & exec %d>&-; read _; kill $!'
+         % (ready_w, ready_w)],
         stdin=alive_r, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(ready_w,), env=env,
         start_new_session=True)
     os.close(ready_w)
     os.close(alive_r)
     os.set_inheritable(alive_w, False)
-    number = b""
+    number, end = b"", time.monotonic() + 60
     while not number.endswith(b"\n"):
-        chunk = os.read(ready_r, 16)
+        ready = select.select([ready_r], [], [], max(0, end - time.monotonic()))[0]
+        chunk = os.read(ready_r, 16) if ready else b""
         if not chunk:
             raise RuntimeError("Xvfb did not start")
         number += chunk
