@@ -3,6 +3,7 @@ Tk timers, pop-ups that never block, a subprocess runner, a PulseAudio null
 sink for real sound output and fake ffmpeg programs.  Plain helpers are in
 helpers.py."""
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -18,11 +19,59 @@ from tests.helpers import FAKE, Fake, pump, run_snippet, wait_until  # noqa: E40
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
+
+def _own_display():
+    """A worker of a parallel run (pytest -n) gets an X server of its own before
+    anything connects: focus, grabs, the pointer, the clipboard and window
+    places belong to a display.  The server ends when the worker does (its
+    wrapper reads the worker's pipe until it closes)."""
+    if not os.environ.get("PYTEST_XDIST_WORKER") or not shutil.which("Xvfb"):
+        return
+    ready_r, ready_w = os.pipe()
+    alive_r, alive_w = os.pipe()
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}  # no sanitizer runtime in the server
+    subprocess.Popen(
+        ["bash", "-c", 'Xvfb -displayfd %d -screen 0 1280x1024x24 -nolisten tcp & exec %d>&-; read _; kill $!'
+         % (ready_w, ready_w)],
+        stdin=alive_r, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(ready_w,), env=env,
+        start_new_session=True)
+    os.close(ready_w)
+    os.close(alive_r)
+    os.set_inheritable(alive_w, False)
+    number, end = b"", time.monotonic() + 60
+    while not number.endswith(b"\n"):
+        ready = select.select([ready_r], [], [], max(0, end - time.monotonic()))[0]
+        chunk = os.read(ready_r, 16) if ready else b""
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(ready_r)
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    os.environ.pop("XAUTHORITY", None)
+    _own_display.alive = alive_w  # kept open for the worker's life
+
+
+_own_display()
+
 os.environ.setdefault("MPLBACKEND", "Agg")  # pyplot pop-ups render off screen
 
 import matplotlib.pyplot as plt  # noqa: E402
 
 plt.show = lambda *a, **k: None  # pop-up windows never block a test
+
+
+@pytest.hookimpl(tryfirst=True)
+def pytest_collection_modifyitems(config, items):
+    """In a parallel run (--dist loadgroup) the tests that share a fixture of
+    their module or class run on one worker: it is made once, as in a plain run."""
+    if not os.environ.get("PYTEST_XDIST_WORKER"):
+        return
+    for item in items:
+        info = getattr(item, "_fixtureinfo", None)
+        shared = info and any(d.scope in ("module", "class", "package")
+                              for defs in info.name2fixturedefs.values() for d in defs)
+        if shared:
+            item.add_marker(pytest.mark.xdist_group(item.nodeid.split("::")[0]))
 
 
 @pytest.fixture(scope="session")
