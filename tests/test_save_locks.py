@@ -74,6 +74,15 @@ def syscalls(pid):
     return calls
 
 
+def held_by_another_writer(out):
+    """out holds "old", locked as another writer locks it: the descriptor
+    that holds the lock."""
+    out.write_text("old")
+    held = os.open(out, os.O_RDONLY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    return held
+
+
 def waits_for_lock(pid):
     """A thread of pid sleeps between tries of a lock (the roads run nothing
     else that sleeps)."""
@@ -89,9 +98,7 @@ def test_ctrl_c_ends_the_wait_for_a_lock(tmp_path, road):
     (tmp_path / "in.wav").write_text("in")
     (tmp_path / "in.png").write_text("in")
     out = tmp_path / ("out.png" if road == "doImagebat" else "out.xml")
-    out.write_text("old")
-    held = os.open(out, os.O_RDONLY)
-    fcntl.flock(held, fcntl.LOCK_EX)  # another writer's lock, kept until the child has ended
+    held = held_by_another_writer(out)  # kept until the child has ended
     env = dict(os.environ, PYTHONPATH=ROOT)
     p = subprocess.Popen([sys.executable, "-c", SIGINT_AT_DEFAULT, sys.executable, "-c", CHILD, road, str(out)],
                          cwd=tmp_path, env=env,
@@ -225,9 +232,7 @@ while len(waited) < n:
 ])
 def test_a_forked_child_keeps_no_private_folder_of_a_dead_save(tmp_path, script, saves):
     out = tmp_path / "design.xml"
-    out.write_text("old")
-    held = os.open(out, os.O_RDONLY)
-    fcntl.flock(held, fcntl.LOCK_EX)
+    held = held_by_another_writer(out)
     env = dict(os.environ, PYTHONPATH=ROOT)
     p = subprocess.run([sys.executable, "-c", script, str(tmp_path), str(out), str(saves)], env=env,
                        capture_output=True, text=True, timeout=HANG)
@@ -275,9 +280,7 @@ def joins(p):
 
 def end_while_a_save_waits(tmp_path, how, ctrl_c):
     out = tmp_path / "out.xml"
-    out.write_text("old")
-    held = os.open(out, os.O_RDONLY)
-    fcntl.flock(held, fcntl.LOCK_EX)
+    held = held_by_another_writer(out)
     env = dict(os.environ, PYTHONPATH=ROOT)
     p = subprocess.Popen([sys.executable, "-c", SIGINT_AT_DEFAULT, sys.executable, "-c", ENDS, how, str(out)],
                          cwd=tmp_path, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
