@@ -37,11 +37,12 @@ DEADLINE = 60
 # every core busy a run can take many times as long as on a quiet machine.
 HANG = 600
 
-# Runs the rest of argv as a shell's foreground job would start it: with
-# Ctrl-C at its default (a runner started in the background passes SIGINT
-# on ignored, and Python then leaves it ignored).
+# Runs the rest of argv (a program's path, then its arguments) as a shell's
+# foreground job would start it: with Ctrl-C at its default (a runner
+# started in the background passes SIGINT on ignored, and Python, or a
+# program embedding it, then leaves it ignored).
 SIGINT_AT_DEFAULT = ("import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
-                     "os.execv(sys.executable, sys.argv[1:])")
+                     "os.execv(sys.argv[1], sys.argv[1:])")
 
 
 def wait_until(cond, step=None, timeout=DEADLINE):

@@ -1,11 +1,13 @@
 """The lock a save takes on the file it replaces or writes: a Ctrl-C ends a
-wait for it at once on every road that takes it (nothing written), and a
-child forked while a save holds it never keeps it."""
+wait for it at once on every road that takes it (nothing written), a script
+that ends while a worker's save waits for it ends as plain Python ends, and a
+child forked while saves hold it never keeps it, however many saves wait."""
 import fcntl
 import os
 import signal
 import subprocess
 import sys
+import textwrap
 import threading
 import time
 
@@ -57,19 +59,34 @@ t.ROADS[sys.argv[1]](sys.argv[2])
 """
 
 SLEEPING = {"35", "230"}  # nanosleep, clock_nanosleep (x86_64): a thread waiting between tries
+FUTEX = "202"  # (x86_64) a thread waiting for a lock of Python's, as a join does
+
+
+def syscalls(pid):
+    """{task: the number of the system call it is in} of process pid."""
+    calls = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/syscall" % (pid, task)) as f:
+                calls[int(task)] = f.read().split(" ")[0]
+        except OSError:
+            pass
+    return calls
+
+
+def held_by_another_writer(out):
+    """out holds "old", locked as another writer locks it: the descriptor
+    that holds the lock."""
+    out.write_text("old")
+    held = os.open(out, os.O_RDONLY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    return held
 
 
 def waits_for_lock(pid):
     """A thread of pid sleeps between tries of a lock (the roads run nothing
     else that sleeps)."""
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/syscall" % (pid, task)) as f:
-                if f.read().split(" ")[0] in SLEEPING:
-                    return True
-        except OSError:
-            pass
-    return False
+    return any(call in SLEEPING for call in syscalls(pid).values())
 
 
 @pytest.mark.skipif(os.uname().machine != "x86_64", reason="reads x86_64 system call numbers")
@@ -81,9 +98,7 @@ def test_ctrl_c_ends_the_wait_for_a_lock(tmp_path, road):
     (tmp_path / "in.wav").write_text("in")
     (tmp_path / "in.png").write_text("in")
     out = tmp_path / ("out.png" if road == "doImagebat" else "out.xml")
-    out.write_text("old")
-    held = os.open(out, os.O_RDONLY)
-    fcntl.flock(held, fcntl.LOCK_EX)  # another writer's lock, kept until the child has ended
+    held = held_by_another_writer(out)  # kept until the child has ended
     env = dict(os.environ, PYTHONPATH=ROOT)
     p = subprocess.Popen([sys.executable, "-c", SIGINT_AT_DEFAULT, sys.executable, "-c", CHILD, road, str(out)],
                          cwd=tmp_path, env=env,
@@ -168,8 +183,20 @@ def test_a_forked_child_never_keeps_a_saves_lock(tmp_path):
 
 # A save waits for another writer's lock (its private folder locked all the
 # while) when a thread forks a child; the saving process then dies.  The next
-# save in that folder removes the dead one's private folder: the child, still
-# living, holds no lock of it.
+# save in that folder removes the dead one's private folders: the child, still
+# living, holds no lock of them.  The scripts take the folder, the design and
+# a count of saves.
+FORK_AND_DIE = """
+child = os.fork()
+if child == 0:
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 1)  # the test reads the output until the end
+    os.dup2(null, 2)
+    signal.pause()
+    os._exit(0)
+print(child, flush=True)
+os.kill(os.getpid(), signal.SIGKILL)
+"""
 DIES = """
 import os, signal, sys, threading, time
 from tests import test_save_locks as t
@@ -177,34 +204,105 @@ folder, out = sys.argv[1:3]
 def fork_and_die():
     while not [n for n in os.listdir(folder) if n.startswith(".vexa-")]:
         time.sleep(0.005)
-    child = os.fork()
-    if child == 0:
-        null = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(null, 1)  # the test reads the output until the end
-        os.dup2(null, 2)
-        signal.pause()
-        os._exit(0)
-    print(child, flush=True)
-    os.kill(os.getpid(), signal.SIGKILL)
+%s
 threading.Thread(target=fork_and_die).start()
 t.save_xml(out)
-"""
+""" % textwrap.indent(FORK_AND_DIE, "    ")
+# As many saves as a script may start at once wait, each recording the lock of
+# its private folder and the target's (two records a save).
+MANY = """
+import os, resource, signal, sys, threading
+from tests import test_save_locks as t
+folder, out, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 16 * n)), hard))
+for _ in range(n):
+    threading.Thread(target=t.save_xml, args=(out,), daemon=True).start()
+waited = set()  # the threads seen between tries of the lock (each recorded it)
+while len(waited) < n:
+    waited |= {task for task, call in t.syscalls(os.getpid()).items() if call in t.SLEEPING}
+    threading.Event().wait(0.01)  # (a wait of another system call)
+""" + FORK_AND_DIE
 
 
-def test_a_forked_child_keeps_no_private_folder_of_a_dead_save(tmp_path):
+@pytest.mark.parametrize("script, saves", [
+    (DIES, 1),
+    pytest.param(MANY, 300, marks=pytest.mark.skipif(os.uname().machine != "x86_64",
+                                                     reason="reads x86_64 system call numbers")),
+])
+def test_a_forked_child_keeps_no_private_folder_of_a_dead_save(tmp_path, script, saves):
     out = tmp_path / "design.xml"
-    out.write_text("old")
-    held = os.open(out, os.O_RDONLY)
-    fcntl.flock(held, fcntl.LOCK_EX)
+    held = held_by_another_writer(out)
     env = dict(os.environ, PYTHONPATH=ROOT)
-    p = subprocess.run([sys.executable, "-c", DIES, str(tmp_path), str(out)], env=env, capture_output=True,
-                       text=True, timeout=HANG)
+    p = subprocess.run([sys.executable, "-c", script, str(tmp_path), str(out), str(saves)], env=env,
+                       capture_output=True, text=True, timeout=HANG)
     os.close(held)
     child = int(p.stdout)
     try:
         assert p.returncode == -signal.SIGKILL, p.stderr
-        assert [n for n in os.listdir(tmp_path) if n.startswith(".vexa-")] != []  # the dead one's
+        assert len([n for n in os.listdir(tmp_path) if n.startswith(".vexa-")]) == saves  # the dead one's
         save_xml(str(tmp_path / "next.xml"))
         assert sorted(os.listdir(tmp_path)) == ["design.xml", "next.xml"]
+        assert out.read_text() == "old"
     finally:
         os.kill(child, signal.SIGKILL)  # (the dead one's child: not ours to wait for)
+
+
+# A worker's save waits for another writer's lock when the script ends: a
+# daemon thread as the main thread ends, or a thread that is no daemon while
+# the interpreter waits for it and a Ctrl-C comes.  The interpreter must not
+# end the thread inside the wait's native frame (an abort: "terminate called
+# without an active exception").  Its plain twin sleeps in the save's place.
+ENDS = """
+import os, sys, threading, time
+from tests import test_save_locks as t
+how, out = sys.argv[1:3]
+def plain():
+    while True:
+        time.sleep(0.02)
+work = plain if how.endswith("plain") else lambda: t.save_xml(out)
+threading.Thread(target=work, daemon=how.startswith("daemon")).start()
+while not t.waits_for_lock(os.getpid()):  # (the main thread runs here)
+    pass
+print("ended", flush=True)
+"""
+
+
+def joins(p):
+    """p's main thread, its code over, waits for its threads: it stays in a
+    wait for a lock (not for a moment, as for the interpreter's lock)."""
+    for _ in range(5):
+        if syscalls(p.pid).get(p.pid) != FUTEX:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def end_while_a_save_waits(tmp_path, how, ctrl_c):
+    out = tmp_path / "out.xml"
+    held = held_by_another_writer(out)
+    env = dict(os.environ, PYTHONPATH=ROOT)
+    p = subprocess.Popen([sys.executable, "-c", SIGINT_AT_DEFAULT, sys.executable, "-c", ENDS, how, str(out)],
+                         cwd=tmp_path, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        if ctrl_c:  # once the interpreter waits for the thread, its main thread's code over
+            assert p.stdout.readline() == "ended\n", p.communicate()
+            assert wait_until(lambda: p.poll() is not None or joins(p)), "never waited for its thread"
+            assert p.poll() is None, p.communicate()
+            p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=HANG)
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.communicate(timeout=HANG)
+        os.close(held)
+    return p.returncode, err, out.read_text(), [n for n in os.listdir(tmp_path) if n.startswith(".vexa-")]
+
+
+@pytest.mark.skipif(os.uname().machine != "x86_64", reason="reads x86_64 system call numbers")
+@pytest.mark.parametrize("how, ctrl_c", [("daemon", False), ("worker", True)])
+def test_a_script_ends_as_plain_python_while_a_save_waits_for_a_lock(tmp_path, how, ctrl_c):
+    plain = end_while_a_save_waits(tmp_path, how + " plain", ctrl_c)
+    rc, err, text, folders = end_while_a_save_waits(tmp_path, how, ctrl_c)
+    assert (rc, "terminate called" in err) == (plain[0], False), err
+    assert text == "old" and folders == []

@@ -23,7 +23,26 @@ double toDouble(py::handle x, Text text) {
 }
 
 namespace {
-bool isNumpyBool(PyObject* o) { return std::strcmp(Py_TYPE(o)->tp_name, "numpy.bool_") == 0; }
+// numpy's bool scalar type (numpy.bool_, named numpy.bool from NumPy 2 on),
+// matched as the type itself; nothing is one while numpy is not imported.
+bool isNumpyBool(PyObject* o) {
+    static PyObject* type = nullptr;  // a type of an extension module: lives as long as the process
+    if (!type) {
+        PyObject* np = PyImport_GetModule(py::str("numpy").ptr());
+        if (!np) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            return false;
+        }
+        type = PyObject_GetAttrString(np, "bool_");
+        Py_DECREF(np);
+        if (!type) throw py::error_already_set();
+        if (!PyType_Check(type)) {
+            Py_CLEAR(type);
+            return false;
+        }
+    }
+    return Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(type);
+}
 }  // namespace
 
 py::object plainNumber(py::handle x) {

@@ -149,6 +149,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
             if (ok.ptr() == Py_False) Py_RETURN_NONE;  // a no-op: replaces nothing
         }
         if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0) {
+            refuseForeign(*r, slots[0]);
             if (!onMainThread()) {
                 handOver(*r, slots);
                 Py_RETURN_NONE;

@@ -4,6 +4,7 @@
 // not yet run.  Calls run on what was moved out of the shared queues (see
 // handover.h).
 #include "handover.h"
+#include "process.h"
 
 namespace vx {
 
@@ -19,9 +20,9 @@ bool reported(py::error_already_set& e) {
 }
 
 // Widgets of the control, as ClassDef::widget declared them: true when no
-// declared widget is known destroyed (the toolkit's verdict on the first one
-// it knows; for a list of widgets, on its first one).  A check that fails is
-// reported and counts as destroyed.
+// declared widget fails the check (alive, or madeHere: the toolkit's verdict
+// on the first one it knows; for a list of widgets, on its first one).  A
+// check that raises is reported and counts as failed.
 bool widgetAlive(const Queue& q, int (*alive)(py::handle)) {
     if (!alive) return true;
     try {
@@ -194,19 +195,34 @@ void runPendingCalls(PyObject* self, Batch& batch) {
     }
 }
 
-void refuseDestroyed(const Record& r, PyObject* self) {
-    int (*alive)(py::handle) = nullptr;
+namespace {
+
+// RuntimeError naming r's call unless self's widgets pass the check that
+// hooks of r's toolkit has (the check where it has none).
+void refuseUnless(const Record& r, PyObject* self, int (*ToolkitHooks::*check)(py::handle), const std::string& why) {
+    int (*passes)(py::handle) = nullptr;
     {
         Section sec;
-        alive = sec.hooks(r.tk).alive;
+        passes = sec.hooks(r.tk).*check;
     }
     Queue q;
     q.self = py::reinterpret_borrow<py::object>(self);
     q.tk = r.tk;
-    if (!widgetAlive(q, alive))
-        raise(PyExc_RuntimeError, r.qualname +
-                                      "() was called on a control whose widget has been destroyed (its window " +
-                                      "or its application is gone)");
+    if (!widgetAlive(q, passes)) raise(PyExc_RuntimeError, r.qualname + "() was called " + why);
+}
+
+}  // namespace
+
+void refuseDestroyed(const Record& r, PyObject* self) {
+    refuseUnless(r, self, &ToolkitHooks::alive,
+                 "on a control whose widget has been destroyed (its window or its application is gone)");
+}
+
+void refuseForeign(const Record& r, PyObject* self) {
+    if (process::generation() == 0) return;
+    refuseUnless(r, self, &ToolkitHooks::madeHere,
+                 "in a process forked from the one that made its window: a forked child never touches its "
+                 "parent's window");
 }
 
 // ---------------------------------------------------------------- batches

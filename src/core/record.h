@@ -77,6 +77,11 @@ void runPendingCalls(PyObject* self, Batch& batch);
 // destroyed (with its window or its application) raises RuntimeError
 // before anything of it runs.
 void refuseDestroyed(const Record& r, PyObject* self);
+// A setter called, on any thread, in a forked child on a control whose
+// window the parent made raises RuntimeError before anything of it runs: a
+// child never touches its parent's window (the connection to the display is
+// the parent's).  Nothing is asked in a process that was never forked.
+void refuseForeign(const Record& r, PyObject* self);
 
 // The error set is not an Exception (a KeyboardInterrupt): takes it, quits
 // the Qt event loops if one runs, and raises it again once they have

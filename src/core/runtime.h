@@ -78,6 +78,25 @@ bool exiting();
 void afterForkInChild(void (*fn)());
 void afterForkInChildPython(void (*fn)());
 
+// Lets the GIL go for its lifetime: the one road of every native wait and
+// blocking call (a sleep, a slice of a wait for a lock, a disk or FIFO call).
+// Taking it back, a thread other than the main one never lets the
+// interpreter end it inside a native frame (C++ cannot unwind that): once
+// the module's exit hook no longer waits for workers, or the interpreter
+// finalises, the thread waits for the end of the process instead.  Between
+// the exit hook's start and its end a worker takes the GIL back as usual, so
+// a wait that asks exiting() can still end its call with an exception.
+class WithoutGIL {
+  public:
+    WithoutGIL();
+    ~WithoutGIL();
+    WithoutGIL(const WithoutGIL&) = delete;
+    WithoutGIL& operator=(const WithoutGIL&) = delete;
+
+  private:
+    PyThreadState* s_;
+};
+
 // Sleeps ms milliseconds without the GIL (a worker at interpreter exit never
 // takes it back).
 void waitWithoutGIL(int ms);
@@ -99,6 +118,10 @@ struct ToolkitHooks {
     void (*later)() = nullptr;
     // 1: the widget lives, 0: it was destroyed, -1: no widget of this toolkit.
     int (*alive)(py::handle widget) = nullptr;
+    // Called on any thread in a forked child; makes no toolkit call.
+    // 1: the widget's window was made in this process (or is unknown), 0: in
+    // another one (the parent's), -1: no widget of this toolkit.
+    int (*madeHere)(py::handle widget) = nullptr;
 };
 void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 // Runs one round: the calls of tk's controls pending when it starts, on the

@@ -40,7 +40,7 @@ mode_t umaskNow() {
 
 // size bytes from p, at offset `at` (a stream: at < 0).
 bool writeAll(int fd, const char* p, size_t size, off_t at) {
-    NoGil nogil;
+    WithoutGIL nogil;
     size_t done = 0;
     while (done < size) {
         ssize_t n = at >= 0 ? pwrite(fd, p + done, size - done, at + static_cast<off_t>(done))
@@ -57,7 +57,7 @@ bool writeAll(int fd, const char* p, size_t size, off_t at) {
 
 // Up to the disk; a FIFO or a device has nothing to sync.
 bool syncFile(int fd) {
-    NoGil nogil;
+    WithoutGIL nogil;
     return fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
@@ -177,12 +177,22 @@ constexpr int kRounds = 100;
     throw py::error_already_set();
 }
 
+// True once the wait of a thread other than the main one is to end: the
+// interpreter exits (its exit hooks run).
+bool exitEnds() { return exiting() && !onMainThread(); }
+
 // A Ctrl-C ends a wait for a lock: on the main thread the signal's handler
 // raises; on another thread the wait ends once the main thread has ended on
 // a KeyboardInterrupt (the script is over and only its threads are waited
-// for).
+// for).  At interpreter exit a worker's wait ends its save with SystemExit,
+// which ends the thread silently, as the interpreter ends a thread then; the
+// save's private folder goes with it, nothing is written.
 void checkInterrupt() {
     if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    if (exitEnds()) {
+        PyErr_SetString(PyExc_SystemExit, "the interpreter exits while a save waits for another writer's lock");
+        throw py::error_already_set();
+    }
     if (onMainThread() || truthy(import("threading").attr("main_thread")().attr("is_alive")())) return;
     py::object last = vx::getattr(import("sys"), "last_type", none());
     if (PyType_Check(last.ptr()) && PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(last.ptr()),
@@ -205,12 +215,12 @@ bool lockNamed(const Target& now, SaveLock& lock, struct stat& st, py::handle na
     while (err == EWOULDBLOCK || err == EINTR) {
         checkInterrupt();
         if (Clock::now() > end) busy("another writer keeps the file locked", name);
-        NoGil nogil;
+        WithoutGIL nogil;
         auto slice = std::min(Clock::now() + kSlice, end);
         for (;;) {
             bool signalled = usleep(2000) != 0;  // its handler runs before the next try
             err = lock.tryLock(now.file.fd);
-            if (signalled || err != EWOULDBLOCK || Clock::now() >= slice) break;
+            if (signalled || err != EWOULDBLOCK || Clock::now() >= slice || exitEnds()) break;
         }
     }
     struct stat named;

@@ -4,7 +4,8 @@
 // child's copy of the descriptor keeps; the fork reset gives every such copy
 // in the child an unlocked descriptor of the same file in its place (the
 // number stays valid for whatever owns it there).  Exec'd children get none
-// (every descriptor is close-on-exec).
+// (every descriptor is close-on-exec).  The record of the saves' descriptors
+// holds every save at once, however many run.
 #pragma once
 #include <sys/types.h>
 
@@ -26,7 +27,7 @@ class SaveLock {
     int fd() const { return fd_; }
 
   private:
-    int fd_ = -1, slot_ = -1;
+    int fd_ = -1;
     pid_t pid_ = 0;  // the process that locks
 };
 

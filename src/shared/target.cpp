@@ -107,7 +107,7 @@ void openTarget(const std::string& path, Target& t, py::handle name, int base) {
         if (S_ISLNK(st.st_mode) && objectLink(e, c)) {
             int fd, err;
             {
-                NoGil nogil;  // as open(name, "w") opens it, a FIFO waiting for its reader
+                WithoutGIL nogil;  // as open(name, "w") opens it, a FIFO waiting for its reader
                 fd = openat(t.dir.fd, c.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
                 err = errno;
             }
@@ -125,7 +125,7 @@ void openTarget(const std::string& path, Target& t, py::handle name, int base) {
             refuse("a file of another user in a shared sticky folder", name);
         int fd, err;
         {
-            NoGil nogil;  // a FIFO waits for its reader, as with open()
+            WithoutGIL nogil;  // a FIFO waits for its reader, as with open()
             fd = openat(t.dir.fd, c.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
             err = errno;
         }

@@ -31,15 +31,6 @@ struct Fd {
     }
 };
 
-// The interpreter lock is let go while a call may wait (a FIFO, the disk).
-struct NoGil {
-    PyThreadState* s = PyEval_SaveThread();
-    NoGil() = default;
-    NoGil(const NoGil&) = delete;
-    NoGil& operator=(const NoGil&) = delete;
-    ~NoGil() { PyEval_RestoreThread(s); }
-};
-
 // OSError (its subclass for err) naming name.
 [[noreturn]] void osError(int err, py::handle name);
 

@@ -45,10 +45,8 @@ bool compared(py::handle self, py::handle v, const std::string& who) {
     }
 }
 
-}  // namespace
-
-py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
-    if (!compared(self, v, who)) vx::raise(PyExc_IndexError, who + ": index out of range");
+// operator.index(v), else TypeError naming who.
+py::int_ whole(py::handle v, const std::string& who) {
     PyObject* i = PyNumber_Index(v.ptr());
     if (i) return py::reinterpret_steal<py::int_>(i);
     if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
@@ -56,11 +54,20 @@ py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
     noIndex(v, who);
 }
 
+}  // namespace
+
+py::int_ itemIndex(py::handle self, py::handle v, const std::string& who) {
+    if (!compared(self, v, who)) vx::raise(PyExc_IndexError, who + ": index out of range");
+    return whole(v, who);
+}
+
 py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v) {
-    if (vx::redefining(self) == 0)
+    if (vx::redefining(self) == 0) {
         itemIndex(self, v, c.qualname());
-    else
-        compared(self, v, c.qualname());  // the range and the whole number wait for the new items
+    } else {  // only the range waits for the new items
+        compared(self, v, c.qualname());
+        whole(v, c.qualname());
+    }
     return py::bool_(true);
 }
 

@@ -20,8 +20,8 @@ long lastEqual(py::handle items, py::handle text);
 py::int_ itemIndex(py::handle self, py::handle v, const std::string& who);
 // The same on the calling thread (ClassDef::check), before the hand-over.
 // While a call replacing self's items is pending or running (redefining)
-// only the comparison is checked: the rest waits for the body, which runs
-// after it, on its items.
+// the range waits for the body, which runs after it, on its items; the
+// comparison and the whole number are checked here.
 py::object checkItemIndex(vx::Call& c, py::handle self, py::handle v);
 // 0 <= i < n
 bool inRange(py::handle i, py::handle n);

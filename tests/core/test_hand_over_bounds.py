@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from tests.helpers import ROOT
+from tests.helpers import ROOT, SIGINT_AT_DEFAULT
 
 # The toolkit's set-up in a child: win, a sink class Sink, and pump(ms).
 SETUP = {
@@ -219,10 +219,6 @@ if "{tk}" == "qt":
 else:
     win.mainloop()
 """
-
-
-SIGINT_AT_DEFAULT = ("import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
-                     "os.execv(sys.executable, sys.argv[1:])")
 
 
 @pytest.mark.parametrize("how", ["signal", "call", "quit-slot"])

@@ -12,7 +12,7 @@ import time
 import numpy as np
 import pytest
 
-from tests.helpers import HEADLESS, ROOT
+from tests.helpers import HEADLESS, ROOT, SIGINT_AT_DEFAULT
 
 import vexa._control as ctl
 import vexa.vexaControlls as qv
@@ -65,11 +65,6 @@ CASES = {
     "in the script's own slot": BUSY,
     "in the script's own slot after a nested loop": BUSY + "QTimer.singleShot(300, lambda: nested(100))",
 }
-
-# As a shell's foreground job, the script starts with Ctrl-C at its default
-# (a runner started in the background may pass SIGINT on ignored).
-SIGINT_AT_DEFAULT = ("import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
-                     "os.execv(sys.executable, sys.argv[1:])")
 
 
 def interrupted(tmp_path, code, env=None):

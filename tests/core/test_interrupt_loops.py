@@ -13,8 +13,7 @@ import time
 
 import pytest
 
-from tests.core.test_interrupt import SIGINT_AT_DEFAULT
-from tests.helpers import ROOT
+from tests.helpers import ROOT, SIGINT_AT_DEFAULT
 
 EXAMPLE = os.path.join(ROOT, "examples", "VEXAExample_SpectrumQt.py")
 
@@ -30,7 +29,7 @@ def interrupted(tmp_path, code, after=0.5, on_x=False, again=None, group=False, 
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
     if on_x and os.environ.get("DISPLAY"):
         del env["QT_QPA_PLATFORM"]
-    cmd = argv or ["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)]
+    cmd = ["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT] + (argv or ["/usr/bin/python3", str(script)])
     proc = subprocess.Popen(cmd, cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                             start_new_session=group)
 

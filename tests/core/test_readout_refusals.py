@@ -123,3 +123,47 @@ def test_an_index_of_pending_new_items_is_taken(snippet, make, shown, want):
             got.append(type(e).__name__)
     """, shown)
     assert "got ['None'] shown %s\n" % want in out, out
+
+
+# What an index needs besides the range does not wait for pending new items:
+# a worker's index that is no whole number is refused on the worker while
+# its updateItems is pending, and once that call has run (the GUI thread's
+# round over) the worker's out-of-range index is refused on the worker too.
+CHOICES = """
+    import threading, time, tkinter as tk
+    import vexa.vexaControlls as qv
+    win = tk.Tk()
+    def loop(ms):
+        win.after(ms, win.quit)
+        win.mainloop()
+    c = %s
+    loop(100)
+    got, ran = [], threading.Event()
+    def call(v):
+        try:
+            got.append(repr(c.setValueSingle(v)))
+        except Exception as e:
+            got.append(type(e).__name__)
+    def feed():
+        threading.current_thread().st = 1  # queue without waiting for the GUI thread
+        c.updateItems("a,b,c,d,e")
+        call(2.5)
+        ran.wait(60)
+        call(5)
+    th = threading.Thread(target=feed, daemon=True)
+    th.start()
+    end = time.monotonic() + 60
+    while th.is_alive() and time.monotonic() < end:
+        loop(50)
+        if c.M == 5:
+            ran.set()
+    loop(100)
+    print("got", got, "shown", c.M, c.v)
+"""
+
+
+@pytest.mark.parametrize("make", ["qv.QvComboBox(win, 0, 0, 100, 30)", "qv.QvListBox(win, 0, 0, 100, 100)"])
+def test_an_index_is_refused_on_the_worker_around_new_items(snippet, make):
+    rc, out, err = snippet(textwrap.dedent(CHOICES % make), timeout=120)
+    assert rc == 0, err
+    assert "got ['TypeError', 'IndexError'] shown 5 0\n" in out, out + err

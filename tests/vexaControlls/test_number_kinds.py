@@ -115,6 +115,16 @@ def test_spin_box_reads_back_a_numpy_bool_as_the_number_it_is(win):
     assert s.ax.get() == ref.ax.get() and s.getValueSingle() == ref.getValueSingle() == 1.0
 
 
+@pytest.mark.parametrize("cls", ["QvLabel", "QvDigital"])
+def test_numpys_bool_is_known_by_its_type_not_its_name(win, cls):
+    # an int subclass that only bears numpy's bool's type name is the number it is
+    named = type("numpy.bool_", (int,), {})
+    s, ref = getattr(qv, cls)(win, 0, 0, 100, 30), getattr(qv, cls)(win, 0, 0, 100, 30)
+    s.setValueSingle(named(7))
+    ref.setValueSingle(7)
+    assert look(s) == look(ref)
+
+
 @pytest.mark.parametrize("cls", X_CHARTS)
 def test_x_setters_take_one_value_as_one_sample(win, cls):
     x_setters_take_one_value(getattr(qv, cls), win)

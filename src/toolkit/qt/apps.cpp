@@ -7,6 +7,8 @@
 // "QBasicTimer can only be used with threads started with QThread" or crash.
 // An exit hook that runs before PyQt's hands such an application to C++: it
 // is left to the process's end, and PyQt still deletes the current one last.
+#include <unistd.h>
+
 #include "control.h"
 
 namespace vx::qt {
@@ -14,7 +16,9 @@ namespace vx::qt {
 namespace {
 
 struct Seen {
-    py::list* apps;  // weak references to the applications seen, the latest last
+    // (weak reference, pid of the process that noted it) of the applications
+    // seen, the latest last
+    py::list* apps;
     bool hooked = false;
 };
 
@@ -27,8 +31,8 @@ py::object leaveOlder() {
     try {
         py::object app = import("PyQt5.QtCore").attr("QCoreApplication").attr("instance")();
         py::object sip = import("PyQt5.sip");
-        for (py::handle ref : *seen().apps) {
-            py::object a = ref();
+        for (py::handle e : *seen().apps) {
+            py::object a = e[py::int_(0)]();
             if (a.is_none() || a.is(app) || truthy(sip.attr("isdeleted")(a))) continue;
             if (truthy(sip.attr("ispyowned")(a))) sip.attr("transferto")(a, py::none());
         }
@@ -47,7 +51,7 @@ void noteApplication() {
     Seen& s = seen();
     py::list& apps = *s.apps;
     Py_ssize_t n = py::len(apps);
-    if (n > 0 && apps[py::int_(n - 1)]().is(app)) return;
+    if (n > 0 && apps[py::int_(n - 1)][py::int_(0)]().is(app)) return;
     // Registered once an application exists: after PyQt's own hook, so it runs first.
     if (!s.hooked) {
         import("atexit").attr("register")(makeFunction("_vexaQtLeaveOlder", "_vexaQtLeaveOlder", body(leaveOlder), {},
@@ -55,10 +59,23 @@ void noteApplication() {
         s.hooked = true;
     }
     py::list kept;  // bounded by the applications alive
-    for (py::handle ref : apps)
-        if (!ref().is_none() && !ref().is(app)) kept.append(ref);
-    kept.append(import("weakref").attr("ref")(app));
+    long pid = getpid();
+    for (py::handle e : apps) {
+        py::object a = e[py::int_(0)]();
+        if (a.is(app)) pid = py::cast<long>(e[py::int_(1)]);  // noted first by that process
+        if (!a.is_none() && !a.is(app)) kept.append(e);
+    }
+    kept.append(py::make_tuple(import("weakref").attr("ref")(app), pid));
     apps = kept;
+}
+
+int madeHere(py::handle widget) {
+    py::object sip = import("PyQt5.sip");
+    if (!py::isinstance(widget, sip.attr("simplewrapper"))) return -1;
+    py::object app = import("PyQt5.QtCore").attr("QCoreApplication").attr("instance")();
+    for (py::handle e : *seen().apps)
+        if (e[py::int_(0)]().is(app)) return py::cast<long>(e[py::int_(1)]) == getpid() ? 1 : 0;
+    return 1;
 }
 
 }  // namespace vx::qt

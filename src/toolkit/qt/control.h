@@ -116,5 +116,8 @@ void prepare();
 // Notes the current application; at exit one noted before and no longer the
 // current one is left to the process's end, not deleted (apps.cpp).
 void noteApplication();
+// The hand-over's madeHere hook: 0 for a widget of an application a forked
+// child's parent noted (apps.cpp).
+int madeHere(py::handle widget);
 
 }  // namespace vx::qt

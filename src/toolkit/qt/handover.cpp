@@ -107,6 +107,7 @@ void registerHandOver() {
     h.schedule = schedule;
     h.later = later;
     h.alive = alive;
+    h.madeHere = madeHere;
     registerToolkit(QT, h);
 }
 

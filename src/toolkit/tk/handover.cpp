@@ -157,6 +157,35 @@ void later() {
     if (!root || root.is_none()) schedule();
 }
 
+// The roots controls were made on, each with the process that noted it
+// first: (weak reference, pid), the dead ones dropped at each note.
+py::list& roots() {
+    static py::list* r = new py::list();  // never destroyed: outlives the interpreter's objects
+    return *r;
+}
+
+void noteRoot(py::handle root) {
+    py::list kept;  // bounded by the roots alive
+    for (py::handle e : roots()) {
+        py::object was = e[py::int_(0)]();
+        if (was.is(root)) return;
+        if (!was.is_none()) kept.append(e);
+    }
+    kept.append(py::make_tuple(import("weakref").attr("ref")(root), getpid()));
+    roots() = kept;
+}
+
+// The widget's root noted by another process: a forked child's parent's.
+int madeHere(py::handle widget) {
+    py::object w = py::reinterpret_borrow<py::object>(widget);
+    if (vx::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
+    if (!vx::hasattr(w, "_root")) return -1;
+    py::object root = w.attr("_root")();
+    for (py::handle e : roots())
+        if (e[py::int_(0)]().is(root)) return py::cast<long>(e[py::int_(1)]) == getpid() ? 1 : 0;
+    return 1;
+}
+
 int alive(py::handle widget) {
     py::object w = py::reinterpret_borrow<py::object>(widget);
     if (vx::hasattr(w, "get_tk_widget")) w = w.attr("get_tk_widget")();  // a matplotlib canvas
@@ -179,10 +208,12 @@ void registerHandOver() {
     h.schedule = schedule;
     h.later = later;
     h.alive = alive;
+    h.madeHere = madeHere;
     registerToolkit(TK, h);
 }
 
 void startPump(py::handle widget) {
+    noteRoot(widget.attr("_root")());
     Pump& p = pump();
     py::object& root = *p.root;
     if (root && !root.is_none()) {
