@@ -3,6 +3,7 @@ refuse, for both toolkits: each refused call names the call and the argument,
 and leaves the chart as a twin that saw only the good calls (state and
 picture, compared as the refusal sweep compares them)."""
 import re
+from decimal import Decimal
 
 import numpy as np
 import pytest
@@ -34,6 +35,10 @@ CASES = [
     ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T[:, None, None], T[:, None, None], T[:, None, None]),
      ValueError, "x must be a number or an array of one dimension (one line)"),
     ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, BIG), ValueError, "z must be an array whose finite values"),
+    ("QvPlot3D", "setValue3D", (T, T + 1, T + 2), (T, T, [10 ** 400] * 16), ValueError,
+     "z must be numbers within a float's range"),
+    ("QvPlotSurface", "setValue3D", (T, T, Z2), (T, [Decimal("1e400")] * 16, Z2), ValueError,
+     "y must be numbers within a float's range"),
     ("QvPlotSurface", "setValue3D", (T, T, Z2), (T, T, BIG2), ValueError, "z must be an array whose finite values"),
     ("QvPlotContour", "setValue3D", (T, T, Z2), (BIG, T, Z2), ValueError, "x must be an array whose finite values"),
     ("QvScatter", "setValue3DC", (T, T, T), (T, BIG, T), ValueError, "ff must be an array whose finite values"),

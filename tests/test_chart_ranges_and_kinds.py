@@ -11,6 +11,7 @@ import pytest
 from matplotlib.figure import Figure
 
 from tests.test_chart_data_kinds import kit, make, picture, plain, same  # noqa: F401 - kit is a fixture
+from tests.value_sweep import ctor_args
 
 T = np.linspace(1.0, 6.0, 6)
 X = np.linspace(1.0, 6.0, 6)
@@ -85,6 +86,128 @@ def test_bars_after_infinite_heights_span_the_new_bars(kit):
     fresh.setValue2D(T, X)
     assert np.allclose(bar.ax.get_xlim(), fresh.ax.get_xlim())
     assert np.allclose(bar.ax.get_xlim(), plain("bar", None, T, X).get_xlim())
+
+
+# ------------------------------------------------------------- limits at or below 0 on a log axis
+
+# a magnitude spectrum: its frequency axis starts at 0 Hz
+F = np.linspace(0.0, 5000.0, 683)
+MAG = np.abs(np.sin(F / 300.0)) + 0.01
+# (class, constructor's pairs, limit setter calls after the first data, plain drawing call, plain limit calls)
+LOG_LIMITS = [
+    ("QvSemilogX", dict(xlow=0, xhigh=5000), [], "semilogx", [("set_xlim", (0, 5000))]),
+    ("QvSemilogX", {}, [("setXlim", (-2, 5000))], "semilogx", [("set_xlim", (-2, 5000))]),
+    ("QvSemilogX", {}, [("setXlim", (5000, 0))], "semilogx", [("set_xlim", (5000, 0))]),
+    ("QvSemilogY", dict(ylow=0, yhigh=10), [], "semilogy", [("set_ylim", (0, 10))]),
+    ("QvSemilogY", dict(xlow=0, xhigh=5000), [("setYlim", (-2, 10))], "semilogy",
+     [("set_xlim", (0, 5000)), ("set_ylim", (-2, 10))]),
+    ("QvLoglog", dict(xlow=0, xhigh=5000, ylow=-1, yhigh=10), [], "loglog",
+     [("set_xlim", (0, 5000)), ("set_ylim", (-1, 10))]),
+    ("QvLoglog", {}, [("setXlim", (-5, -1)), ("setYlim", (0, 0.5))], "loglog",
+     [("set_xlim", (-5, -1)), ("set_ylim", (0, 0.5))]),
+]
+
+
+def plain_log(draw, t, x, limits):
+    import warnings
+
+    ax = Figure().add_subplot()
+    getattr(ax, draw)(t, x)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # matplotlib says it ignores the limit at or below 0
+        for setter, pair in limits:
+            getattr(ax, setter)(*pair)
+    return ax
+
+
+@pytest.mark.parametrize("case", LOG_LIMITS, ids=lambda c: "%s-%s%s" % (c[0], c[1], c[2]))
+def test_a_log_axis_ignores_a_limit_at_or_below_0_as_matplotlib_does(kit, case):
+    """Each time the pair is applied: at the setter, and at each data call after it."""
+    name, pairs, calls, draw, plain_limits = case
+    mod, parent, _ = kit
+    cls = getattr(mod, name)
+    chart = cls(*ctor_args(cls, parent), **pairs)
+    chart.setValue2D(F, MAG)
+    for setter, pair in calls:
+        getattr(chart, setter)(*pair)
+    want = limits(plain_log(draw, F, MAG, plain_limits))
+    assert np.allclose(limits(chart.ax), want)
+    chart.setValue2D(F, MAG)
+    assert np.allclose(limits(chart.ax), want)
+    chart.setValue2DX(F[1], MAG)  # the abscissa from 0 as well
+    assert np.allclose(limits(chart.ax), limits(plain_log(draw, np.arange(len(MAG)) * F[1], MAG, plain_limits)))
+    if draw != "semilogy":  # the curve spans the axis, not one pixel column of it
+        assert chart.ax.get_xlim()[0] > 1
+
+
+# (class, calls before, refused call and arguments, text after "Class.setter: ")
+LOG_REFUSED = [
+    # a limit at or below 0 and no point drawn above 0: the log axis has nothing to show
+    ("QvSemilogX", [("setXlim", (0, 5000))], ("setValue2D", (F, np.full(683, np.nan))),
+     "t must be an array with a value above 0 for its log axis"),
+    ("QvSemilogY", [("setYlim", (-2, 10))], ("setValue2D", (F, -MAG)),
+     "x must be an array with a value above 0 for its log axis"),
+    # the ignored end scales to the data: 1e307 beside 0.01 cannot be labelled
+    ("QvSemilogY", [("setYlim", (0, 10))], ("setValue2D", (F, np.r_[1e307, MAG[1:]])),
+     "x must be an array whose values above 0 a log axis can show"),
+]
+
+
+@pytest.mark.parametrize("case", LOG_REFUSED, ids=lambda c: "%s-%s" % (c[0], c[3][:30]))
+def test_a_log_axis_refuses_data_it_cannot_show_before_anything_changes(kit, case):
+    name, before, (method, args), text = case
+    chart, twin = make(kit, name), make(kit, name)
+    for c in (chart, twin):
+        c.setValue2D(F[1:], MAG[1:])
+        for setter, pair in before:
+            getattr(c, setter)(*pair)
+    with pytest.raises(ValueError) as got:
+        getattr(chart, method)(*args)
+    assert str(got.value).startswith("%s.%s: %s" % (name, method, text)), str(got.value)
+    assert same_state(state(chart), state(twin)) and np.array_equal(chart.x, twin.x)
+
+
+# ------------------------------------------------------------- data with no finite value
+
+NO_FINITE = [
+    ("NaN", T, np.full(6, np.nan)),
+    ("inf", T, np.full(6, np.inf)),
+    ("masked", T, np.ma.masked_all(6)),
+    ("NaN times", np.full(6, np.nan), X),
+    ("empty", np.zeros(0), np.zeros(0)),
+]
+# (class, setter, plain drawing call, projection, toolkits): the range after
+# data with no finite value is the one plain matplotlib gives a new axes, not
+# the range of the data before (Tk QvPlot's own range from t and x is its Part's)
+AFTER = REPLACING[1:8] + REPLACING[8:11] + [("QvScatter", "setValue2D", "scatter", None, "tk qt")]
+
+
+@pytest.mark.parametrize("case", AFTER, ids=lambda c: "%s.%s" % c[:2])
+def test_the_range_after_data_with_no_finite_value_is_plain_matplotlibs(kit, case):
+    import warnings
+
+    name, setter, draw, projection, kits = case
+    if toolkit(kit) not in kits.split():
+        pytest.skip("no such setter on this toolkit")
+    for kind, t, x in NO_FINITE:
+        if draw == "stem" and kind == "empty":
+            continue  # stem refuses no values (as matplotlib's stem)
+        chart = make(kit, name)
+        getattr(chart, setter)(T, 100 * X)
+        getattr(chart, setter)(t, x)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            want = plain(draw, projection, t, x)
+        assert np.allclose(limits(axes_of(chart)), limits(want)), kind
+
+
+def test_qt_plot_empty_data_gives_the_empty_range_too(kit):
+    """QvPlot after empty data: matplotlib's empty range, also in Tk (its
+    range from t and x has no ends to take)."""
+    chart = make(kit, "QvPlot")
+    chart.setValue2D(T, 100 * X)
+    chart.setValue2D([], [])
+    assert np.allclose(limits(chart.ax), limits(plain("plot", None, [], [])))
 
 
 # ------------------------------------------------------------- numbers of any kind
@@ -191,6 +314,39 @@ REFUSALS = [
     ("QvPlotPolar", "addValue2D", (T, 5), ValueError, "t and x must be of equal length, not 6 and 1"),
     ("QvPlotPie", "setValue2DStringSingle", (np.array(1.0), [1.0, 2.0]), TypeError,
      "t must be a sequence of labels"),
+    ("QvPlot", "addValue2DX", (0.5, BIG), ValueError, "x must be an array whose finite values"),
+    # a value beyond a float's range, whatever its kind
+    ("QvPlot", "setValue2D", (T, [10 ** 400, 1, 2, 3, 4, 5]), ValueError, "x must be numbers within a float's range"),
+    ("QvPlot", "setValue2DX", (0.5, [Decimal("-1e400")] + [1] * 5), ValueError,
+     "x must be numbers within a float's range"),
+    ("QvPlot", "addValue2D", (T, [Fraction(10 ** 400, 3)] + [1] * 5), ValueError,
+     "x must be numbers within a float's range"),
+    ("QvPlotBar", "setValue2D", (T, np.array(["1e400", 1, 2, 3, 4, 5], dtype=np.longdouble)), ValueError,
+     "x must be numbers within a float's range"),
+    ("QvSemilogY", "setValue2D", ([Decimal("1e400")] + list(X[1:]), X), ValueError,
+     "t must be numbers within a float's range"),
+    ("QvPlotPolar", "setValue2D", (T, [10 ** 400, 1, 2, 3, 4, 5]), ValueError,
+     "x must be numbers within a float's range"),
+    ("QvScatter", "setValue2D", (T, [Decimal("1e400")] * 6), ValueError, "x must be numbers within a float's range"),
+    ("QvSubPlot", "setValue2D1", (T, [Fraction(10 ** 400)] * 6), ValueError,
+     "x must be numbers within a float's range"),
+    # a log axis that scales to the data cannot span or label it
+    ("QvSemilogY", "setValue2D", (T, [1e307, 1, 2, 3, 4, 5]), ValueError,
+     "x must be an array whose values above 0 a log axis can show"),
+    ("QvLoglog", "setValue2D", (np.geomspace(1e300, 1e306, 6), X), ValueError,
+     "t must be an array whose values above 0 a log axis can show"),
+    ("QvSemilogX", "setValue2DX", (3e307, X), ValueError, "t must be an array whose values above 0"),
+    # a (1, N) row where a vector of samples goes: plot draws N one-point lines, a blank chart
+    ("QvPlot", "setValue2DX", (0.5, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvPlot", "addValue2DX", (0.5, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvPlot", "setValue2D", (T[None, :], X[None, :]), ValueError, "t must be a vector of samples"),
+    ("QvPlot", "setValue2D", (T, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvSemilogX", "setValue2DX", (0.5, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvLoglog", "setValue2DX", (0.5, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvStem", "setValue2DX", (0.5, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvSubPlot", "setValue2D1", (T[None, :], X[None, :]), ValueError, "t must be a vector of samples"),
+    ("QvSubPlot", "setValue2DX", (1, T, X[None, :]), ValueError, "x must be a vector of samples"),
+    ("QvPlotPolar", "setValue2D", (T[None, :], X[None, :]), ValueError, "t must be a vector of samples"),
 ]
 
 
@@ -231,12 +387,10 @@ def test_a_refused_call_names_itself_and_changes_nothing(kit, case):
     if not hasattr(getattr(kit[0], name), method):
         pytest.skip("no such setter on this toolkit")
     good = (["a", "b"], [1.0, 2.0]) if name == "QvPlotPie" else (T, X)
-    setter = method if method != "setValue2DX" else "setValue2D"
+    prime = {"QvSubPlot": "setValue2D1", "QvPlotPie": "setValue2DStringSingle"}.get(name, "setValue2D")
     chart, twin = make(kit, name), make(kit, name)
     for c in (chart, twin):
-        getattr(c, "setValue2D1" if name == "QvSubPlot" else
-                "setValue2DStringSingle" if name == "QvPlotPie" else setter if method != "addValue2D"
-                else "setValue2D")(*good)
+        getattr(c, prime)(*good)
     with pytest.raises(error) as got:
         getattr(chart, method)(*bad)
     assert str(got.value).startswith("%s.%s: %s" % (name, method, text)), str(got.value)

@@ -24,7 +24,8 @@ SHAPES = [
     ("t longer", np.r_[T, 2.0], X, (T, X), False),  # values beyond x's are left out
     ("x column", T, X[:, None], (T, X), True),
     ("x two columns", T, np.c_[X, -X], (T, X), False),  # the first column
-    ("x one row", T, X[None, :], (T[:1], X[:1]), False),  # the first column: one sample
+    ("x one row", T, X[None, :], ValueError, True),  # a row where a vector goes: no curve
+    ("x one row, t too", T[None, :], X[None, :], ValueError, False),  # plot draws six one-point lines: blank
     ("one by one", [[0.5]], [0.25], ([0.5], [0.25]), True),
     ("empty", np.zeros(0), np.zeros(0), NONE, True),
     ("empty columns", np.zeros((0, 1)), np.zeros((0, 1)), NONE, True),
@@ -47,7 +48,8 @@ STEPPED = [
     ("list", list(X), X),
     ("column", X[:, None], X),
     ("two columns", np.c_[X, -X], X),
-    ("one row", X[None, :], X[:1]),
+    ("one row", X[None, :], ValueError),
+    ("one by one", [[0.25]], [0.25]),
     ("empty", np.zeros(0), np.zeros(0)),
     ("empty column", np.zeros((0, 1)), np.zeros(0)),
     ("3-D", X[:, None, None], ValueError),

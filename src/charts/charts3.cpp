@@ -1,5 +1,6 @@
 // Bar, pie, polar, 3-D, surface and contour chart operations of both control modules (charts3.h).
 #include "charts3.h"
+#include "view.h"
 
 #include "fontfamily.h"
 #include "panels/args.h"
@@ -133,7 +134,7 @@ void polarSetValue2D(py::handle self, py::handle t, py::handle x) {
     self.attr("x") = x;
     if (isInt(x)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    clearAxes(ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
     ax.attr("plot")(t, x, self.attr("cf3"));
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);

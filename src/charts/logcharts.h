@@ -16,4 +16,11 @@ void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x);
 // as plot() takes them, then self.setValue2D(t, x).
 void setValue2DFast(Call& c, py::handle self, py::handle t, py::handle x);
 
+// Applies a stored limit pair (lo, hi) with ax's setter ("set_xlim" or
+// "set_ylim").  On a log axis a limit at or below 0, or equal to its mark (a
+// stand-in the Tk x setter stores for one; 0: none), is ignored, as
+// matplotlib ignores it: that end stays where the axis has it, the data's
+// automatic end once a curve is drawn.  On a linear axis the pair as given.
+void applyPair(py::handle ax, const char* setter, py::handle lo, py::handle hi, double markLo = 0, double markHi = 0);
+
 }  // namespace vx::charts

@@ -25,6 +25,17 @@ void step(const char* op, py::handle dx) {
               std::string("QvPlotFast.") + op + ": dx (the sample step) must be a number, not " + typeName(dx));
 }
 
+void notARow(const std::string& where, const char* arg, py::handle given, py::handle a) {
+    py::object shape = py::tuple(import("numpy").attr("shape")(a));
+    if (py::len(shape) != 2 || !eq(shape[py::int_(0)], py::int_(1)) || !gt(shape[py::int_(1)], py::int_(1))) return;
+    std::string A = arg;
+    wrongArgument(
+        PyExc_ValueError, where, arg,
+        ("a vector of samples, a 1-D array or a column, not a (1, N) row (pass " + A + "[0] or " + A + ".ravel())")
+            .c_str(),
+        given);
+}
+
 Samples fast(const std::string& where, py::handle t, py::handle x, const char* tArg, const char* xArg) {
     Samples out;
     out.t = py::none();
@@ -33,6 +44,7 @@ Samples fast(const std::string& where, py::handle t, py::handle x, const char* t
     long dims = py::int_(xa.attr("ndim")).cast<long>();
     if (dims > 2) wrongArgument(PyExc_ValueError, where, xArg, "an array of one or two dimensions", x);
     if (dims == 2) {
+        notARow(where, xArg, x, xa);
         if (eq(xa.attr("shape")[py::int_(1)], py::int_(0)))
             wrongArgument(PyExc_IndexError, where, xArg,
                           "an array with at least one column (its first column is drawn)", x);
@@ -82,9 +94,12 @@ py::object objectNumbers(const std::string& where, const char* arg, py::handle v
         if (PyComplex_Check(e.ptr())) wrongArgument(PyExc_TypeError, where, arg, "real numbers", v);
         refuseKind(where, arg, kNumbers, v);
     }
-    py::dict asFloat("dtype"_a = "float64");
-    return orRefused(where, arg, v,
-                     PyObject_Call(import("numpy").attr("array").ptr(), py::make_tuple(a).ptr(), asFloat.ptr()));
+    try {
+        return withinFloat(where, arg, v, a);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        refuseKind(where, arg, kNumbers, v);  // a __float__ that fails
+    }
 }
 
 }  // namespace
@@ -130,6 +145,7 @@ py::object values(const std::string& where, const char* arg, py::handle v, Draw 
         case 'u':
         case 'f':
             // a scalar (numpy.asarray's 0-d array) stays as it was given
+            withinFloat(where, arg, v, a);
             fits(where, arg, v, a);
             if (keep || a.ptr() == o || eq(a.attr("ndim"), py::int_(0))) return py::reinterpret_borrow<py::object>(v);
             return a;
@@ -216,8 +232,10 @@ Data curve(const std::string& where, py::handle t0, py::handle x0, Draw d, IntX 
             refuseShapes(where, "have shapes that broadcast to one dimension", st, sx);
         return out;
     }
-    for (auto [name, s, v] : {std::tuple<const char*, const Shape&, py::handle>{"t", st, t}, {"x", sx, x}})
+    for (auto [name, s, v] : {std::tuple<const char*, const Shape&, py::handle>{"t", st, t}, {"x", sx, x}}) {
         if (s.size() > 2) wrongArgument(PyExc_ValueError, where, name, "an array of one or two dimensions", v);
+        notARow(where, name, name[0] == 't' ? t0 : x0, v);  // N curves of one point each: a blank chart
+    }
     panels::args::sameLength(where, "t", t, "x", x);
     Py_ssize_t ct = st.size() == 2 ? st[1] : 1, cx = sx.size() == 2 ? sx[1] : 1;
     if (ct > 1 && cx > 1 && ct != cx) refuseShapes(where, "have as many columns", st, sx);
@@ -228,20 +246,97 @@ Data curve(const std::string& where, py::handle t0, py::handle x0, Draw d, IntX 
     return out;
 }
 
+namespace {
+
+// The values of v at the points plot(t, x) draws (both coordinates finite,
+// none masked), flat; of v alone where t and x do not pair up.
+py::object drawnValues(py::handle np, py::handle t, py::handle x, bool ofT) {
+    py::object ma = np.attr("ma");
+    auto plain = [&](py::handle v) {
+        py::object a = ma.attr("asarray")(v, "dtype"_a = "float64");
+        return py::object(np.attr("atleast_1d")(ma.attr("filled")(a, std::nan(""))));
+    };
+    py::object T = plain(t), X = plain(x);
+    long dt = py::cast<long>(T.attr("ndim")), dx = py::cast<long>(X.attr("ndim"));
+    py::tuple column = py::make_tuple(py::slice(py::none(), py::none(), py::none()), py::none());
+    if (dt == 1 && dx == 2) T = T[column];
+    if (dx == 1 && dt == 2) X = X[column];
+    try {
+        py::tuple both = np.attr("broadcast_arrays")(T, X);
+        T = both[0];
+        X = both[1];
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        py::object v = ofT ? T : X;
+        return v[np.attr("isfinite")(v)];
+    }
+    py::object ok = np.attr("logical_and")(np.attr("isfinite")(T), np.attr("isfinite")(X));
+    return (ofT ? T : X)[ok];
+}
+
+// The ticks a log axis over (lo, hi) labels are all finite (matplotlib's
+// default locators; one beyond the largest float fails to draw).
+bool labelled(py::handle np, double lo, double hi) {
+    py::object ticker = import("matplotlib.ticker");
+    py::object quiet = np.attr("errstate")("all"_a = "ignore");
+    quiet.attr("__enter__")();
+    bool ok = true;
+    try {
+        for (py::object loc : {ticker.attr("LogLocator")(), ticker.attr("LogLocator")("subs"_a = "auto")})
+            ok = ok && truthy(np.attr("isfinite")(loc.attr("tick_values")(lo, hi)).attr("all")());
+    } catch (py::error_already_set&) {
+        quiet.attr("__exit__")(py::none(), py::none(), py::none());
+        throw;
+    }
+    quiet.attr("__exit__")(py::none(), py::none(), py::none());
+    return ok;
+}
+
+}  // namespace
+
+bool ignoredOnLog(py::handle v, double mark) { return le(v, py::int_(0)) || (mark != 0 && eq(v, py::float_(mark))); }
+
 void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
-    if (isInt(x)) return;
+    if (isInt(x) || (!logT && !logX)) return;
     py::object np = import("numpy");
     struct Axis {
         bool log;
         const char *lo, *hi, *arg;
         py::handle v;
+        double markLo, markHi;
     };
-    for (const Axis& a : {Axis{logT, "t1", "t2", "t", t}, Axis{logX, "x1", "x2", "x", x}}) {
+    for (const Axis& a :
+         {Axis{logT, "t1", "t2", "t", t, kLogMarkLo, kLogMarkHi}, Axis{logX, "x1", "x2", "x", x, 0, 0}}) {
         if (!a.log) continue;
         py::object lo = self.attr(a.lo), hi = self.attr(a.hi);
-        if (!cmp(lo, hi, Py_NE) || (gt(lo, py::int_(0)) && gt(hi, py::int_(0)))) continue;
-        if (!truthy(np.attr("any")(np.attr("greater")(shown(a.v), 0.0))))
+        bool fixed = cmp(lo, hi, Py_NE);
+        // the ends matplotlib scales to the data: both of an automatic pair,
+        // and a limit at or below 0 (or its stand-in), which it ignores
+        bool autoLo = !fixed || ignoredOnLog(lo, a.markLo), autoHi = !fixed || ignoredOnLog(hi, a.markHi);
+        py::object drawn = drawnValues(np, t, x, a.arg[0] == 't');
+        py::object pos = drawn[np.attr("greater")(drawn, 0.0)];
+        bool none = py::cast<long>(pos.attr("size")) == 0;
+        if (fixed && (autoLo || autoHi) && none)
             wrongArgument(PyExc_ValueError, where, a.arg, "an array with a value above 0 for its log axis", a.v);
+        if (none || !(autoLo || autoHi)) continue;
+        // the range matplotlib scales a log axis to: 5 % of the decades
+        // spanned beyond each end; one value: its decade
+        double m = std::log10(pos.attr("min")().cast<double>()), M = std::log10(pos.attr("max")().cast<double>());
+        if (m == M) {
+            m = std::floor(m) - (std::floor(m) == m);
+            M = std::ceil(M) + (std::ceil(M) == M);
+        } else {
+            double d = 0.05 * (M - m);
+            m -= d;
+            M += d;
+        }
+        double L = std::pow(10.0, m), H = std::pow(10.0, M);
+        if (!(L > 0) || !std::isfinite(H) ||
+            !labelled(np, autoLo ? L : lo.cast<double>(), autoHi ? H : hi.cast<double>()))
+            wrongArgument(PyExc_ValueError, where, a.arg,
+                          "an array whose values above 0 a log axis can show with its margins and label "
+                          "(its ticks within 1.8e308)",
+                          a.v);
     }
 }
 
@@ -260,6 +355,7 @@ py::object abscissa(const std::string& where, py::handle dx, py::handle x) {
         wrongArgument(PyExc_TypeError, where, "dx", "a number (the step between samples)", dx);
     if (isInt(x))  // the no-data form is setValue2D's only: here x has no length
         wrongArgument(PyExc_TypeError, where, "x", "an array of samples (a list, a tuple or a numpy array)", x);
+    notARow(where, "x", x, x);
     Py_ssize_t len = PyObject_Length(x.ptr());
     if (len < 0) {  // one value (a float, a numpy number, a 0-d array) is one sample, as setValue2D takes it
         if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
@@ -272,6 +368,11 @@ py::object abscissa(const std::string& where, py::handle dx, py::handle x) {
 py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT, bool logX) {
     py::object v = values(where, "x", x, d);
     return pair(where, self, abscissa(where, dx, v), v, d, logT, logX);
+}
+
+void addedSteps(const std::string& where, py::handle dx, py::handle x, Draw d) {
+    py::object v = values(where, "x", x, d);
+    curve(where, abscissa(where, dx, v), v, d, IntX::value);
 }
 
 void pie(const std::string& where, py::handle t, py::handle x) {

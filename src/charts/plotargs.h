@@ -14,7 +14,8 @@ void step(const char* op, py::handle dx);
 // The samples x and, where t is given (not null), their abscissas t, as both
 // charts draw them.  x: an array of numbers (TypeError otherwise, a single
 // value too: one sample is [v]; a masked value is a gap, NaN) of one or two
-// dimensions (ValueError); a two-dimensional x stands for its first column
+// dimensions (ValueError); a two-dimensional x stands for its first column,
+// a (1, N) row of several samples is refused (notARow)
 // (IndexError where it has none).  t: an array of numbers (a masked value a
 // gap, NaN) of one dimension or one column (ValueError:
 // in other shapes plot(t, x) finds no one curve) holding at least as many
@@ -24,6 +25,10 @@ void step(const char* op, py::handle dx);
 struct Samples {
     py::object t, x;
 };
+// ValueError naming where and arg when a (v as numpy.shape reads it) is a
+// (1, N) row of N > 1 samples where a vector goes (plot(t, row) finds no
+// curve in it): "pass x[0] or x.ravel()".  given is what the caller passed.
+void notARow(const std::string& where, const char* arg, py::handle given, py::handle a);
 Samples fast(const std::string& where, py::handle t, py::handle x, const char* tArg = "t", const char* xArg = "x");
 
 // How a chart draws (t, x), each as numpy.shape gives it (a single value is
@@ -65,9 +70,21 @@ struct Data {
 // form an int is one value.
 enum class IntX { noData, value };
 Data curve(const std::string& where, py::handle t, py::handle x, Draw d, IntX ix = IntX::noData);
-// Refused (ValueError) where a log axis of a chart would have nothing to
-// show: its stored pair (t1, t2 for t on log x; x1, x2 for x on log y) given
-// with a limit not above 0, and no finite shown value of its data above 0.
+// The stand-ins the Tk log charts' setXlim stores for a first and a second
+// limit at or below 0; a log axis ignores them as it ignores such a limit.
+constexpr double kLogMarkLo = 1e-11, kLogMarkHi = 2e-11;
+// A limit v a log axis ignores, as matplotlib does: at or below 0, or equal
+// to mark (its stand-in; 0: none).
+bool ignoredOnLog(py::handle v, double mark = 0);
+// Refused (ValueError) before anything is stored, for each log axis of a
+// chart (t on log x with its pair t1, t2; x on log y with x1, x2), counting
+// the points plot() draws (both coordinates finite, none masked): an axis
+// whose pair is set with a limit at or below 0 (or its stand-in) and no drawn
+// value above 0 (it would have nothing to show); an axis that scales an end
+// to the data (an equal pair, or such a limit, which matplotlib ignores)
+// where the range it scales to (5 % of the decades beyond each end) leaves
+// the floats or its ticks cannot be labelled (1e307 beside 1: matplotlib
+// draws a false range or fails with OverflowError).
 void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX);
 // The no-data form (an int x) stores its arguments and draws nothing: on the
 // GUI thread it runs so; a worker's is a no-op (False) that neither queues
@@ -82,6 +99,10 @@ py::object pair(const std::string& where, py::handle self, py::handle t, py::han
 // of that abscissa and x (an x without a length: TypeError, as the body).
 py::object steps(const std::string& where, py::handle self, py::handle dx, py::handle x, Draw d, bool logT = false,
                  bool logX = false);
+// The check of an adding setter (dx, x) drawn at 0, dx, 2 dx ... : x through
+// values(), its abscissa (an int x: TypeError) and curve() of both, an int
+// x one value; refusals name where.
+void addedSteps(const std::string& where, py::handle dx, py::handle x, Draw d);
 // The abscissa 0, dx, 2 dx ... : np.arange(len(x)) * dx; one value (a float, a numpy
 // number, a 0-d array) is one sample.  TypeError naming where and the argument
 // for an int x (no samples) and for a dx that is text or None.

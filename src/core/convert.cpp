@@ -148,6 +148,57 @@ void wrongArgument(PyObject* type, const std::string& where, const char* arg, co
                     std::string(py::str(py::type::handle_of(got).attr("__name__"))) + " (" + shown + ")");
 }
 
+bool beyondFloat(py::handle x, double d) {
+    if (PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        PyErr_Clear();
+        return true;
+    }
+    if (!std::isinf(d) || PyFloat_Check(x.ptr())) return false;
+    py::float_ inf(d);
+    int same = PyObject_RichCompareBool(x.ptr(), inf.ptr(), Py_EQ);  // Decimal('Infinity') is inf itself
+    if (same < 0) throw py::error_already_set();
+    return same == 0;
+}
+
+void refuseBeyondFloat(const std::string& where, const char* arg, py::handle x) {
+    wrongArgument(PyExc_ValueError, where, arg,
+                  isScalarNumber(x) ? "a number within a float's range (about 1.8e308)"
+                                    : "numbers within a float's range (about 1.8e308)",
+                  x);
+}
+
+py::object withinFloat(const std::string& where, const char* arg, py::handle x, py::handle arr) {
+    py::object np = import("numpy");
+    py::object dtype = arr.attr("dtype");
+    std::string kind = py::str(dtype.attr("kind"));
+    if (kind == "O") {
+        PyObject* f = PyObject_Call(np.attr("array").ptr(), py::make_tuple(arr).ptr(),
+                                    py::dict(py::arg("dtype") = "float64").ptr());
+        if (!f) {
+            if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+            PyErr_Clear();
+            refuseBeyondFloat(where, arg, x);
+        }
+        py::object out = py::reinterpret_steal<py::object>(f);
+        py::object flat = out.attr("ravel")(), items = np.attr("asarray")(arr).attr("ravel")();
+        for (py::handle i : np.attr("flatnonzero")(np.attr("isinf")(flat)))
+            if (beyondFloat(items[i], flat[i].cast<double>())) refuseBeyondFloat(where, arg, x);
+        return out;
+    }
+    if (kind == "f" && py::cast<long>(dtype.attr("itemsize")) > 8) {
+        py::object quiet = np.attr("errstate")(py::arg("over") = "ignore");
+        quiet.attr("__enter__")();
+        PyObject* f = PyObject_CallMethod(arr.ptr(), "astype", "s", "float64");
+        quiet.attr("__exit__")(py::none(), py::none(), py::none());
+        if (!f) throw py::error_already_set();
+        py::object out = py::reinterpret_steal<py::object>(f);
+        py::object lost = np.attr("logical_and")(np.attr("isinf")(out), np.attr("isfinite")(arr));
+        if (truthy(np.attr("any")(lost))) refuseBeyondFloat(where, arg, x);
+    }
+    return py::reinterpret_borrow<py::object>(arr);
+}
+
 namespace {
 
 const char* expectedOf(Kind kind) {
@@ -180,18 +231,17 @@ PyObject* refusal() {
 
 // An object array arr (numpy.asarray(x)) whose elements are all real numbers
 // as float64 (a masked x keeps its mask); null otherwise.
-py::object objectFloats(py::handle x, py::handle arr) {
+py::object objectFloats(const std::string& where, const char* arg, py::handle x, py::handle arr) {
     for (py::handle e : arr.attr("flat"))
         if (!isRealNumber(e)) return py::object();
     py::object np = import("numpy");
-    PyObject* f =
-        PyObject_Call(np.attr("array").ptr(), py::make_tuple(arr).ptr(), py::dict(py::arg("dtype") = "float64").ptr());
-    if (!f) {
-        if (!refusal()) throw py::error_already_set();
-        PyErr_Clear();  // beyond a double, or a __float__ that fails
-        return py::object();
+    py::object out;
+    try {
+        out = withinFloat(where, arg, x, arr);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        return py::object();  // a __float__ that fails
     }
-    py::object out = py::reinterpret_steal<py::object>(f);
     py::object ma = np.attr("ma");
     if (!py::isinstance(x, ma.attr("MaskedArray"))) return out;
     return ma.attr("masked_array")(out, py::arg("mask") = ma.attr("getmaskarray")(x));
@@ -203,11 +253,14 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
         case Kind::number:
         case Kind::real: {
             if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) {
-                if (kind == Kind::real || PyBool_Check(o)) return py::object();
+                if (PyFloat_CheckExact(o) ? kind == Kind::real : PyBool_Check(o)) return py::object();
             } else if (!isRealNumber(x)) {
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
             }
             double d = PyFloat_AsDouble(o);
+            if ((d == -1.0 && PyErr_Occurred() && PyErr_ExceptionMatches(PyExc_OverflowError)) ||
+                (std::isinf(d) && beyondFloat(x, d)))
+                refuseBeyondFloat(where, arg, x);
             if (d == -1.0 && PyErr_Occurred()) {
                 PyObject* type = refusal();
                 if (!type) throw py::error_already_set();
@@ -246,13 +299,14 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
             py::object arr = py::reinterpret_steal<py::object>(a);
             std::string dk = py::str(arr.attr("dtype").attr("kind"));
             if (dk == "O") {  // numbers of any kind (Decimal, Fraction): the floats they stand for
-                arr = objectFloats(x, arr);
+                arr = objectFloats(where, arg, x, arr);
                 if (!arr) refuse(PyExc_TypeError, where, arg, kind, none, x);
                 return arr;
             }
             py::object ndim = arr.attr("ndim");
             if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
+            withinFloat(where, arg, x, arr);
             // a scalar (numpy.asarray's 0-d array) reaches the body as it was
             // given, and so does a masked array: its mask is the data's gaps
             if (a == o || PyLong_AsLong(ndim.ptr()) == 0) return py::object();

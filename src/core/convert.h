@@ -58,6 +58,19 @@ std::string sizeText(double size);
 // kept): the Tk controls, since Tcl reads any other object as its text
 // ("True").
 py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain = false);
+// A finite value beyond float64's range (an int above 1.8e308,
+// Decimal('1e400'), Fraction(10**400), a long double) is one answer for
+// every kind and every road of values: refused with ValueError naming where
+// and arg, "... must be numbers within a float's range (about 1.8e308)".
+// float() of such a value raises OverflowError for some kinds and gives inf
+// for others: d is x's float (or an OverflowError pending, cleared here).
+bool beyondFloat(py::handle x, double d);
+[[noreturn]] void refuseBeyondFloat(const std::string& where, const char* arg, py::handle x);
+// arr, numpy.asarray(x) of a real kind (bool, ints, floats of any width, or
+// objects standing for numbers, None among them), checked as above; returned
+// as float64 for an object array (None NaN), else as it is.  A non-number
+// element of an object array raises float()'s TypeError or ValueError.
+py::object withinFloat(const std::string& where, const char* arg, py::handle x, py::handle arr);
 // A declared array that must hold data: x as the road of arrays gives it,
 // with at least one dimension; a number, which the road lets through, is
 // refused with the road's TypeError ("QvMonitor.setValue2D1: y must be an

@@ -13,6 +13,13 @@ void widenFlat(double& lo, double& hi);
 // equal; false, lo and hi untouched, where no value is finite.
 bool finiteRange(const double* v, std::size_t n, std::size_t stride, double& lo, double& hi);
 
+// finiteRange of the values v[i * stride] whose position t[i * stride] is
+// finite too: the points a chart draws (one at a NaN time is none).
+bool drawnRange(const double* t, const double* v, std::size_t n, std::size_t stride, double& lo, double& hi);
+
+// Every one of the n values is finite.
+bool allFinite(const double* v, std::size_t n);
+
 // Positions: (first, last) where both are finite and first < last, as the
 // positions of a curve drawn from left to right; otherwise finiteRange.
 bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi);

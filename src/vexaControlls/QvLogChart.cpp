@@ -109,9 +109,18 @@ py::object between(const vx::Call& c, handle a, handle b, handle f, bool log) {
     return c.g("np").attr("power")(10, add(la, mul(f, sub(log10(b), la))));
 }
 
+// An end of a log axis's pair that the axis ignores (at or below 0, or the
+// stand-in of such a limit) maps the pointer through the end the axes show.
+void shownEnds(handle ax, const char* getter, py::object& lo, py::object& hi, double markLo, double markHi) {
+    py::object shown = ax.attr(getter)();
+    if (vx::plotargs::ignoredOnLog(lo, markLo)) lo = shown[py::int_(0)];
+    if (vx::plotargs::ignoredOnLog(hi, markHi)) hi = shown[py::int_(1)];
+}
+
 // The crosshair: each axis maps the pointer through its stored pair, or
-// through the axes' limits where the pair is automatic, on a log axis in
-// log10.  Where that needs a log of a limit <= 0, or the widget leaves no
+// through the axes' limits where the pair is automatic (on a log axis, an
+// end the axis ignores too), in log10 there.  Where that needs a log of a
+// limit <= 0, or the widget leaves no
 // plot area (85 px wide, 40 px high), the crosshair stays hidden.
 template <Chart K>
 void setInner1(vx::Call& c, handle self, handle event) {
@@ -126,6 +135,8 @@ void setInner1(vx::Call& c, handle self, handle event) {
     py::object H = widget.attr("winfo_height")(), W = widget.attr("winfo_width")();
     if (vx::eq(H, py::int_(40)) || vx::eq(W, py::int_(85))) return;
     bool xlog = logAxis(K, ax, true), ylog = logAxis(K, ax, false);
+    if (xlog) shownEnds(ax, "get_xlim", t1, t2, vx::plotargs::kLogMarkLo, vx::plotargs::kLogMarkHi);
+    if (ylog) shownEnds(ax, "get_ylim", x1, x2, 0, 0);
     py::int_ zero(0);
     if (xlog && (vx::le(t1, zero) || vx::le(t2, zero))) return;
     if (ylog && (vx::le(x1, zero) || vx::le(x2, zero))) return;
@@ -209,6 +220,11 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                 self.attr("addValue2D")(vx::charts::abscissa(c, dx, x), x);
             },
             curveX, vx::ADD)
+        .check("addValue2DX",
+               [](vx::Call& c, handle, handle dx, handle x) {
+                   vx::plotargs::addedSteps(c.qualname(), dx, x, D);
+                   return py::object(py::bool_(true));
+               })
         .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
         .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def(

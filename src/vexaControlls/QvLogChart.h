@@ -22,7 +22,8 @@ void removeLine(handle ax, handle line);
 void setValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
 void addValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
 // the guarded limit setters of the log charts: an equal pair changes nothing;
-// setXlim puts 1e-11 (first) and 2e-11 (second) for limits <= 0
+// setXlim puts 1e-11 (first) and 2e-11 (second) for limits <= 0; on a log
+// axis such a limit is ignored where it is applied (charts::applyPair)
 void setXlim(handle self, handle tt1, handle tt2);
 void setYlim(handle self, handle xx1, handle xx2);
 // the light update of the log charts: only its own last curve is replaced

@@ -1,6 +1,8 @@
 // The stem and log charts: data operations and limits.
+#include "../charts/logcharts.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
+#include "../charts/view.h"
 #include "QvLogChart.h"
 #include "QvPlot.h"
 
@@ -56,17 +58,19 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes(ax);
     if (k == STEM) {
         fixed(self, "t1", "t2", "set_xlim");
         fixed(self, "x1", "x2", "set_ylim");
     }
-    if (k == SEMILOGX) drawCurve(k, self, t, x);
+    // the log axes first, so that a limit at or below 0 there is ignored as
+    // matplotlib ignores it: that end follows the data
+    if (k != STEM) drawCurve(k, self, t, x);
     if (k != STEM) {
         self.attr("setXlim")(self.attr("t1"), self.attr("t2"));
         self.attr("setYlim")(self.attr("x1"), self.attr("x2"));
     }
-    if (k != SEMILOGX) drawCurve(k, self, t, x);
+    if (k == STEM) drawCurve(k, self, t, x);
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     if (k == STEM) {
         py::int_ one(1);
@@ -89,14 +93,23 @@ void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
 void setXlim(handle self, handle tt1, handle tt2) {
     if (vx::eq(tt1, tt2)) return;
     py::int_ zero(0);
-    py::object a = vx::le(tt1, zero) ? py::object(py::float_(1e-11)) : py::reinterpret_borrow<py::object>(tt1);
-    py::object b = vx::le(tt2, zero) ? py::object(py::float_(2e-11)) : py::reinterpret_borrow<py::object>(tt2);
-    vx::plot::setXlim(self, a, b);
+    py::object a =
+        vx::le(tt1, zero) ? py::object(py::float_(vx::plotargs::kLogMarkLo)) : py::reinterpret_borrow<py::object>(tt1);
+    py::object b =
+        vx::le(tt2, zero) ? py::object(py::float_(vx::plotargs::kLogMarkHi)) : py::reinterpret_borrow<py::object>(tt2);
+    self.attr("t1") = a;
+    self.attr("t2") = b;
+    vx::charts::applyPair(self.attr("ax"), "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
+                          vx::plotargs::kLogMarkHi);
+    vx::charts::redraw(self);
 }
 
 void setYlim(handle self, handle xx1, handle xx2) {
     if (vx::eq(xx1, xx2)) return;
-    vx::plot::setYlim(self, xx1, xx2);
+    self.attr("x1") = xx1;
+    self.attr("x2") = xx2;
+    vx::charts::applyPair(self.attr("ax"), "set_ylim", self.attr("x1"), self.attr("x2"));
+    vx::charts::redraw(self);
 }
 
 void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
@@ -108,6 +121,7 @@ void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t0, handle x
     if (!vx::isInt(curve)) {
         removeLine(self.attr("ax"), curve[py::int_(0)]);
         self.attr("ax").attr("relim")();  // the range fits the lines left
+        vx::charts::freshView(self.attr("ax"));
     }
     self.attr("curve") = drawCurve(k, self, t, x);
     if (k != LOGLOG) vx::charts::redraw(self);

@@ -4,6 +4,7 @@
 #include "../charts/charts3.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
+#include "../charts/view.h"
 #include "QvPlot.h"
 #include "QvPlotStrip.h"
 #include "chartframe.h"
@@ -74,7 +75,7 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes(ax);
     py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
     if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));

@@ -5,6 +5,7 @@
 #include "../charts/panels/args.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
+#include "../charts/view.h"
 #include "../core/convert.h"
 #include "QvPlot.h"
 
@@ -148,7 +149,7 @@ void setValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, han
     self.attr("add") = 0;
     if (movedInPlace(call, self, t, x, c, lw)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes(ax);
     gridOn(self);
     py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
@@ -182,7 +183,7 @@ void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes(ax);
     py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
     if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
     if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
@@ -247,9 +248,7 @@ py::object checkAdd(vx::Call& call, handle, handle t, handle x, handle c, handle
 
 py::object checkAddX(vx::Call& call, handle, handle dx, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    py::object v = vx::plotargs::values(call.qualname(), "x", x, Draw::lines);
-    py::object t = vx::plotargs::abscissa(call.qualname(), dx, v);  // an int x: TypeError
-    vx::plotargs::curve(call.qualname(), t, v, Draw::lines, vx::plotargs::IntX::value);
+    vx::plotargs::addedSteps(call.qualname(), dx, x, Draw::lines);
     return py::bool_(true);
 }
 

@@ -94,7 +94,8 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     if (tv.n == 0)  // an empty curve still ends under t's last time
         vx::raise(PyExc_IndexError, c.qualname() + ": t must hold at least one value (the time the curve ends at)");
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
-    py::object kx = vx::div(W, vx::sub(self.attr("xhigh"), self.attr("xlow")));
+    // a span xhigh - xlow from the 5-pixel margin to the right edge, none of it cut
+    py::object kx = vx::div(vx::sub(W, py::int_(5)), vx::sub(self.attr("xhigh"), self.attr("xlow")));
     py::object ky = vx::div(vx::div(H, py::int_(4)), vx::sub(self.attr("yhigh"), self.attr("ylow")));
     py::object base = vx::sub(H, py::int_(8));
     double dkx = vx::toDouble(kx, vx::Text::refuse), dky = vx::toDouble(ky, vx::Text::refuse),

@@ -12,23 +12,19 @@ namespace {
 // What display() shows: a text as it is, a number of any kind as the plain
 // int or float display() takes (no array).  An int beyond Qt's int is shown
 // as the float it is, as a large float shows (its digits when they fit, else
-// the display's overflow); one beyond a float's range is refused.
+// the display's overflow); one beyond a float's range is refused, whatever
+// its kind.
 py::object shown(const std::string& where, const char* arg, handle v) {
     if (py::isinstance<py::str>(v)) return py::str(v);
     if (!vx::isScalarNumber(v)) vx::wrongArgument(PyExc_TypeError, where, arg, "a number or text (a str)", v);
+    vx::checkKind(where, arg, vx::Kind::real, false, v);  // beyond a float's range: refused
     py::object n = vx::needNumber(where, arg, v, [&] { return vx::plainNumber(v); });
     if (!PyLong_Check(n.ptr())) return n;
     int overflow = 0;
     long long i = PyLong_AsLongLongAndOverflow(n.ptr(), &overflow);
     if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
     if (!overflow && i >= INT_MIN && i <= INT_MAX) return n;
-    double d = PyLong_AsDouble(n.ptr());
-    if (d == -1.0 && PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
-        PyErr_Clear();
-        vx::wrongArgument(PyExc_ValueError, where, arg, "a number within a float's range (about 1.8e308) or text", v);
-    }
-    return py::float_(d);
+    return py::float_(PyLong_AsDouble(n.ptr()));
 }
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,

@@ -31,7 +31,8 @@ VX_DEFINE(vexaQTControlls, QvPlot) {
         .check("addValue2D", vx::chart2d::checkAddedAs<kPlot>)
         .def("setValue2DX", vx::chart2d::setValue2DXAs<kPlot>, {"self", vx::P("dx").number(), vx::P("x").any()},
              vx::SHOW)
-        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD);
+        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD)
+        .check("addValue2DX", vx::chart2d::checkAddedXAs<kPlot>);
     vx::chart2d::finish<kPlot>(cls, true, vx::body(vx::chart2d::setValue2DFastAs<kPlot>),
                                vx::body(vx::chart2d::setValue2DXFastAs<kPlot>));
 }

@@ -77,8 +77,11 @@ void fillCurve(vx::Call& c, handle self, const double* tp, double step, const do
         else
             vx::kern::polyPointsStepped(step, xp, n, p, lo, hi);
         out.xFound = vx::kern::positionRange(p, n, 2, out.t0, out.tn);
-        // min and max as the built-ins give them: finite unless a NaN comes first or an inf is there
-        if (std::isfinite(lo) && std::isfinite(hi)) {
+        // min and max as the built-ins give them: finite unless a NaN comes first or an inf is there;
+        // a point at a time that is no finite number is not drawn and not counted
+        if (tp && !vx::kern::allFinite(tp, n)) {
+            out.yFound = vx::kern::drawnRange(p, p + 1, n, 2, lo, hi);
+        } else if (std::isfinite(lo) && std::isfinite(hi)) {
             vx::kern::widenFlat(lo, hi);
             out.yFound = true;
         } else {
@@ -183,7 +186,7 @@ void autoLimCheck(vx::Call& c, handle self, handle t, handle x) {
     Data d = readData(c, "QvPlotFast.autoLimCheck", t, x);
     double t0 = 0, tn = 0, lo = 0, hi = 0;
     bool xFound = vx::kern::positionRange(d.t.p, d.n, 1, t0, tn);
-    bool yFound = vx::kern::finiteRange(d.x.p, d.n, 1, lo, hi);
+    bool yFound = vx::kern::drawnRange(d.t.p, d.x.p, d.n, 1, lo, hi);
     if (xFound && automatic(self, "t1", "t2")) self.attr("X").attr("setRange")(t0, tn);
     if (yFound && automatic(self, "x1", "x2")) self.attr("Y").attr("setRange")(lo, hi);
 }
@@ -217,7 +220,7 @@ void autoRanges(const vx::Call& c, handle self, bool x, bool y) {
     vx::Buf<const double> p(ptr, PyBUF_SIMPLE);
     double t0 = 0, tn = 0, lo = 0, hi = 0;
     bool xFound = x && vx::kern::positionRange(p.p, n, 2, t0, tn);
-    bool yFound = y && vx::kern::finiteRange(p.p + 1, n, 2, lo, hi);
+    bool yFound = y && vx::kern::drawnRange(p.p, p.p + 1, n, 2, lo, hi);
     if (xFound) self.attr("X").attr("setRange")(t0, tn);
     if (yFound) self.attr("Y").attr("setRange")(lo, hi);
 }

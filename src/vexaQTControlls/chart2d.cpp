@@ -1,6 +1,7 @@
 // The common body of the Qt matplotlib 2-D charts (chart2d.h).
 #include "chart2d.h"
 #include "../charts/redraw.h"
+#include "../charts/view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ void zoom(handle self, const char* f, double m, const char* a, const char* b, co
     }
     if (finite(nf) && (!differ || (finite(L) && finite(H)))) {
         self.attr(f) = nf;
-        if (differ) self.attr("ax").attr(setLim)(py::make_tuple(L, H));
+        if (differ) vx::charts::applyPair(self.attr("ax"), setLim, L, H);
     }
     vx::charts::redraw(self);
 }
@@ -80,8 +81,8 @@ void reSet(handle self) {
     self.attr("fy") = 1;
     py::object ax = self.attr("ax");
     py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
-    if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
-    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
+    if (ne(t1, t2)) vx::charts::applyPair(ax, "set_xlim", t1, t2);
+    if (ne(x1, x2)) vx::charts::applyPair(ax, "set_ylim", x1, x2);
     vx::charts::redraw(self);
 }
 
@@ -109,7 +110,7 @@ void applyLimits(const Kind& kind, handle self, handle ax) {
             lo = vx::mul(f, lo);
             hi = vx::mul(f, hi);
         }
-        ax.attr(p.set)(py::make_tuple(lo, hi));
+        vx::charts::applyPair(ax, p.set, lo, hi);
     }
 }
 
@@ -254,8 +255,11 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     py::object ax = self.attr("ax");
     ax.attr("_vexa_stem") = py::none();
     ax.attr("_vexa_bar") = py::none();
-    ax.attr("clear")();
-    applyLimits(kind, self, ax);
+    vx::charts::clearAxes(ax);
+    // a log axis takes its pair after the curve has made it log, so that a
+    // limit at or below 0 there is ignored as matplotlib ignores it
+    bool log = logT(kind) || logX(kind);
+    if (!log) applyLimits(kind, self, ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
     py::object cf3 = self.attr("cf3");
     py::object made;  // the lines of a line kind
@@ -280,6 +284,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         own = box.attr("patches");
     } else
         made = ax.attr(kind.draw)(t, x, cf3);
+    if (log) applyLimits(kind, self, ax);
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     // The one curve a later setValue2D may move in place, with what made it.
     ax.attr("_vexa_curve") = py::none();
@@ -342,19 +347,25 @@ const Limits kX{"t1", "t2", "fx", "set_xlim", "get_xscale", "xaxis"};
 const Limits kY{"x1", "x2", "fy", "set_ylim", "get_yscale", "yaxis"};
 
 // A pair a log axis can show, checked before it is stored: matplotlib fails
-// to label ticks beyond the largest float.  (A limit not above 0 it ignores,
-// as ever.)
+// to label ticks beyond the largest float.  (A limit not above 0 it ignores:
+// that end stays.)
 void checkLog(const std::string& where, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
               handle v2) {
     py::object ax = self.attr("ax");
     if (!vx::eq(ax.attr(l.scale)(), py::str("log"))) return;
     py::object np = vx::import("numpy"), axis = ax.attr(l.axis);
+    // an end the axis ignores (at or below 0) keeps the end it shows
+    py::object shown = axis.attr("get_view_interval")();
+    py::object lo =
+        vx::plotargs::ignoredOnLog(v1) ? py::object(shown[py::int_(0)]) : py::reinterpret_borrow<py::object>(v1);
+    py::object hi =
+        vx::plotargs::ignoredOnLog(v2) ? py::object(shown[py::int_(1)]) : py::reinterpret_borrow<py::object>(v2);
     for (const char* loc : {"get_major_locator", "get_minor_locator"}) {
         // ticks beyond the largest float are what is looked for: numpy's overflow warning off
         py::dict was = np.attr("seterr")("over"_a = "ignore");
         py::object ticks;
         try {
-            ticks = axis.attr(loc)().attr("tick_values")(v1, v2);
+            ticks = axis.attr(loc)().attr("tick_values")(lo, hi);
         } catch (py::error_already_set&) {
             np.attr("seterr")(**was);
             throw;
@@ -373,7 +384,7 @@ void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, han
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;
-    self.attr("ax").attr(l.set)(py::make_tuple(self.attr(l.a), self.attr(l.b)));
+    vx::charts::applyPair(self.attr("ax"), l.set, self.attr(l.a), self.attr(l.b));
     vx::charts::redraw(self);
 }
 

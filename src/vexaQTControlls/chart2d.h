@@ -137,6 +137,13 @@ py::object checkAddedAs(vx::Call& c, handle, handle t, handle x) {
     return py::bool_(true);
 }
 
+// The check of an adding setter (dx, x), under its own name.
+template <const Kind& K>
+py::object checkAddedXAs(vx::Call& c, handle, handle dx, handle x) {
+    vx::plotargs::addedSteps(c.qualname(), dx, x, drawOf(K));
+    return py::bool_(true);
+}
+
 // setXlim, setYlim; with aliases, setValue2DFast and setValue2DXFast (the
 // given bodies) after them; then resize; then the class is made.  Each data
 // setter defined gets K's check: setValue2D and setValue2DFast of (t, x),

@@ -4,6 +4,7 @@
 
 #include "../charts/QvPlotBlit.h"
 #include "../charts/ownlook.h"
+#include "../charts/view.h"
 
 namespace vx::chart2d {
 
@@ -66,6 +67,7 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     applyLimits(kind, self, ax);
     line.attr("set_data")(t, x);
     ax.attr("relim")();
+    vx::charts::freshView(ax);  // no finite data: the empty range, as the full redraw
     ax.attr("autoscale_view")();
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(line));
     vx::own::freshTicks(ax);

@@ -4,6 +4,8 @@ refusal names the call, the argument and what it must be."""
 import array
 import math
 import threading
+from decimal import Decimal
+from fractions import Fraction
 
 import numpy as np
 import pytest
@@ -22,7 +24,7 @@ def call(name, value):
 TAKEN = [
     ("a", v) for v in (3, 2.5, True, np.float32(1.5), np.int64(4), np.array(2.0), Floaty(), Indexy(), 10**300)
 ] + [
-    ("b", v) for v in (float("nan"), float("inf"), np.float64("nan"), 2)
+    ("b", v) for v in (float("nan"), float("inf"), np.float64("nan"), 2, Decimal("Infinity"), np.longdouble("-inf"))
 ] + [
     ("c", v) for v in (3, True, np.int16(5), Indexy(), 10**400)
 ] + [
@@ -52,7 +54,16 @@ REFUSED = [
     ("a", float("nan"), ValueError, "a finite number"),
     ("a", -float("inf"), ValueError, "a finite number"),
     ("a", np.float32("nan"), ValueError, "a finite number"),
-    ("a", 10**400, ValueError, "a finite number"),
+    ("a", 10**400, ValueError, "a number within a float's range"),
+    # beyond a float's range: one answer whatever the kind, also where inf is taken
+    ("b", 10**400, ValueError, "a number within a float's range"),
+    ("b", Decimal("-1e400"), ValueError, "a number within a float's range"),
+    ("b", Fraction(10**400, 3), ValueError, "a number within a float's range"),
+    ("b", np.longdouble("1e400"), ValueError, "a number within a float's range"),
+    ("e", [1, 10**400], ValueError, "numbers within a float's range"),
+    ("e", [Decimal("1e400")], ValueError, "numbers within a float's range"),
+    ("e", [Fraction(10**400)], ValueError, "numbers within a float's range"),
+    ("e", np.array([1, "1e400"], dtype=np.longdouble), ValueError, "numbers within a float's range"),
     ("b", "1", TypeError, "a number"),
     ("b", None, TypeError, "a number"),
     ("c", 2.0, TypeError, "a whole number"),

@@ -6,6 +6,7 @@ import threading
 import matplotlib.pyplot as plt
 from matplotlib.backend_bases import MouseEvent
 from matplotlib.colors import to_hex
+from matplotlib.figure import Figure
 import numpy as np
 import pytest
 
@@ -336,7 +337,11 @@ def test_drawing_setValue2D_renders_once_per_fixed_pair_more(make, name):
 def test_semilogx_constructor_limits_reach_the_axes_with_the_first_data(make):
     p = make("QvSemilogX", xlow=0, xhigh=1000, ylow=-1, yhigh=1,
              xarray=np.arange(1.0, 5.0), yarray=np.zeros(4))
-    assert (p.t1, p.t2, p.t10) == (1e-11, 1000, 0) and p.ax.get_xlim() == (1e-11, 1000)
+    # the stand-in of the lower limit 0 is stored; the log axis ignores it, as matplotlib ignores a 0
+    assert (p.t1, p.t2, p.t10) == (1e-11, 1000, 0) and p.ax.get_xlim()[1] == 1000
+    plain = Figure().add_subplot()
+    plain.semilogx(np.arange(1.0, 5.0), np.zeros(4))
+    assert p.ax.get_xlim()[0] == pytest.approx(plain.get_xlim()[0])
     q = make("QvSemilogX", xlow=1, xhigh=100)
     assert q.ax.get_xlim() == (0, 1)  # nothing applied without data
 

@@ -3,6 +3,8 @@ cleared or drawn: a call matplotlib would refuse is refused with the road's
 message and leaves the chart as it was (state and picture); the calls
 matplotlib takes are taken as before."""
 import time
+from decimal import Decimal
+from fractions import Fraction
 
 import numpy as np
 import pytest
@@ -66,6 +68,14 @@ REFUSED = [
     ("QvArrayX", "setValue2D", (T[:8], X[:12]), IndexError, None),
     ("QvArrayX", "setValue2D", (np.array([]), np.array([])), IndexError, None),
     ("QvWaterFallFast", "setValue2D", (T[:8], X[:12]), IndexError, None),
+    # a value beyond a float's range, whatever its kind
+    ("QvMeshFast", "setValue2D", (T, [10 ** 400] + [1] * 15), ValueError, "x must be numbers within a float's range"),
+    ("QvMeshFast", "setValue2D", (T, np.array(["1e400"] + list(X[1:]), dtype=np.longdouble)), ValueError,
+     "x must be numbers within a float's range"),
+    ("QvPlotFast", "setValue2D", (T, [Decimal("1e400")] * 16), ValueError, "x must be numbers within a float's range"),
+    ("QvPlotFast", "setValue2DX", (0.5, [Fraction(10 ** 400)] * 16), ValueError,
+     "x must be numbers within a float's range"),
+    ("QvArrayX", "setValue2D", ([Fraction(10 ** 400)] * 16, X), ValueError, "t must be numbers within a float's range"),
 ]
 
 

@@ -345,7 +345,7 @@ def arrayx_reference(a, t, x):
     p.setBrush(QColor(a.cb))
     W, H = a.w, a.h
     p.drawPixmap(QRect(5 + a.dx, -a.dy, W - 5, H), a.canvas.copy(5, 0, W - 5, H))
-    kx, ky, b = W / (a.xhigh - a.xlow), (H / 4) / (a.yhigh - a.ylow), a.h - 8
+    kx, ky, b = (W - 5) / (a.xhigh - a.xlow), (H / 4) / (a.yhigh - a.ylow), a.h - 8  # the span: margin to edge
     p.setPen(QPen(QColor(a.cf), 1))
     path = QPainterPath()
     path.moveTo(5, b)
@@ -382,6 +382,18 @@ def test_arrayx_background_curves_and_shift(qv, qwin):
     ref = arrayx_reference(a, t, x)
     a.setValue2D(t, x)
     assert np.abs(pixels(image(a.canvas)) - pixels(ref)).max() <= 64
+
+
+def test_arrayx_time_span_ends_at_the_right_edge(qv, qwin):
+    a = qv.QvArrayX(qwin, 0, 0, 300, 150, cst=0.0)
+    t = np.linspace(0, a.xhigh, 1001)
+    x = np.where(t >= 0.99 * a.xhigh, a.yhigh, 0.0)  # a peak in the last hundredth of the span
+    a.setValue2D(t, x)
+    img = image(a.canvas)
+    ky = (a.h / 4) / (a.yhigh - a.ylow)
+    top = int(round(a.h - 8 - ky * a.yhigh)) + 2
+    # drawn within the picture's last columns, not beyond its right edge
+    assert any(rgb(img, col, top) != rgb(img, col, top - 6) for col in range(a.w - 3, a.w))
 
 
 def test_arrayx_colour_scheme_1(qv, qwin):

@@ -115,8 +115,10 @@ for v in (2 ** 31, -2 ** 31 - 1, 2 ** 53, np.int64(2 ** 40), np.uint64(2 ** 63),
     assert out == [None], out
     settle(v)
     assert lcd.ax.value() == float(v)
-# beyond a float: refused on the calling thread, by name, the value kept
-for v in (10 ** 400, -10 ** 400):
+# beyond a float, of any kind: refused on the calling thread, by name, the value kept
+from decimal import Decimal
+from fractions import Fraction
+for v in (10 ** 400, -10 ** 400, Decimal("1e400"), Fraction(10 ** 400, 7), np.longdouble("-1e400")):
     for thread in (False, True):
         out = []
         if thread:

@@ -164,7 +164,7 @@ def test_automatic_limits_over_non_finite_and_flat_data(qv, qwin, name):
     pf.setValue2D(t, x)
     QApplication.processEvents()
     assert xr(pf) == pytest.approx(want_x or finite(t))
-    assert yr(pf) == pytest.approx(want_y or finite(x))
+    assert yr(pf) == pytest.approx(want_y or finite(x[np.isfinite(t)]))  # a point at a NaN time is not drawn
     assert pf.X.min() < pf.X.max() and pf.Y.min() < pf.Y.max()
     assert (curve_pixels(pf.cv) > 0) == (len(x) > 1)  # a line through one point draws nothing, as in Qt Charts
     assert_same_picture(pf)
@@ -182,8 +182,8 @@ def test_no_finite_sample_keeps_a_valid_range(qv, qwin):
     before = yr(pf)
     pf.setValue2DX(0.5, np.full(10, np.nan))
     assert yr(pf) == before and xr(pf) == (0, 4.5) and pf.dataLine.count() == 10
-    pf.setValue2D(np.full(3, np.inf), np.array([1.0, 2.0, 3.0]))
-    assert xr(pf) == (0, 4.5) and yr(pf) == (1, 3)
+    pf.setValue2D(np.full(3, np.inf), np.array([1.0, 2.0, 3.0]))  # no point drawn
+    assert xr(pf) == (0, 4.5) and yr(pf) == before
     assert_same_picture(pf)
 
 
@@ -201,7 +201,8 @@ def test_automatic_ranges_are_valid_and_hold_every_finite_value(qv, qwin, t, x):
     before = (xr(pf), yr(pf))
     pf.setValue2D(t, x)
     ends = np.isfinite(t[0]) and np.isfinite(t[-1]) and t[0] < t[-1]  # positions from first to last
-    for got, v, was, shown in ((xr(pf), t, before[0], ends), (yr(pf), x, before[1], False)):
+    # y: the values of the points drawn (a point at a time that is no finite number is none)
+    for got, v, was, shown in ((xr(pf), t, before[0], ends), (yr(pf), x[np.isfinite(t)], before[1], False)):
         if shown:
             assert got == (v[0], v[-1])
             continue

@@ -66,9 +66,10 @@ py::object data(const std::string& where, const char* arg, py::handle v) {
     char k = kindOf(a);
     if (k == 'O') {
         if (char bad = objectKind(a)) refuseKind(where, arg, bad, v);
-        return np.attr("array")(a, "dtype"_a = "float64");  // None: NaN
+        return withinFloat(where, arg, v, a);  // None: NaN
     }
     if (k != 'b' && k != 'i' && k != 'u' && k != 'f') refuseKind(where, arg, k, v);
+    withinFloat(where, arg, v, a);
     return a;
 }
 

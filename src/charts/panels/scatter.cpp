@@ -1,6 +1,7 @@
 // Scatter chart: colour-mapped and plain point sets, kept for the pop-up.
 #include "../plotargs.h"
 #include "../redraw.h"
+#include "../view.h"
 #include "args.h"
 #include "ops.h"
 
@@ -78,7 +79,7 @@ void keep3(handle self, handle tt, handle ff, handle Z) {
 void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
     points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes(ax);
     self.attr("add") = 0;
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
     applyLimits(self, ax);
@@ -104,7 +105,7 @@ void keep2(handle self, handle t, handle x) {
 void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
     points(call.qualname(), "t", t, "x", x, "c", c, false);
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes(ax);
     self.attr("add1") = 0;
     self.attr("t") = py::list();
     self.attr("x") = py::list();

@@ -2,6 +2,7 @@
 #include "../../core/convert.h"
 #include "../plotargs.h"
 #include "../redraw.h"
+#include "../view.h"
 #include "args.h"
 #include "ops.h"
 
@@ -45,6 +46,7 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         removeDrawing(old);
         curve[i] = py::int_(0);
         ax.attr("relim")();  // the range fits the drawings left, not the removed one
+        vx::charts::freshView(ax);
     }
     py::object cf3 = self.attr("cf3");
     if (S == 1)
