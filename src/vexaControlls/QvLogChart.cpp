@@ -176,6 +176,11 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
         vx::plotargs::curve(c.qualname(), t, x, D, vx::plotargs::IntX::value);
         return py::object(py::bool_(true));
     };
+    auto addedX = [](vx::Call& c, handle, handle dx, handle x) {
+        py::object v = vx::plotargs::values(c.qualname(), "x", x, D);
+        vx::plotargs::curve(c.qualname(), vx::plotargs::abscissa(c.qualname(), dx, v), v, D, vx::plotargs::IntX::value);
+        return py::object(py::bool_(true));
+    };
     vx::chartparams::defInit(m.cls(name).widget({"chart"}), init, own...)
         .def("setBorder", vx::plot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})
@@ -209,6 +214,7 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                 self.attr("addValue2D")(vx::charts::abscissa(c, dx, x), x);
             },
             curveX, vx::ADD)
+        .check("addValue2DX", addedX)
         .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
         .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
         .def(
