@@ -10,10 +10,7 @@ TALLY = Tally()
 
 # Findings left as they are, each with its reason: expected to fail, so the
 # test passes either way; an entry that no longer fails fails the test.
-KNOWN = {
-    "QvSemilogY.setYlim (worker)": "a limit at or below 0 on the log axis is refused by the body (math domain "
-    "error) after the calling-thread check took it: the log limits' own change",
-}
+KNOWN = {}
 
 # Setters the sweep leaves out: they start a timer, a device or a process.
 SKIP = {"QvTimer": {"setValueSingle", "setVSOnOff"}, "QvAudioIn": {"setValueSingle", "setVSOnOff"},
