@@ -460,8 +460,19 @@ def look(v, owner, depth=0):
     return type(v).__name__
 
 
+def _own(obj, k, v):
+    """An attribute as it belongs to obj: a thread's default name without the
+    number threading gives every Thread made (a refused constructor uses one)."""
+    import re
+    import threading
+
+    if k == "_name" and isinstance(obj, threading.Thread) and isinstance(v, str):
+        return re.sub(r"^Thread-\d+", "Thread-N", v)
+    return v
+
+
 def snapshot(obj, picture):
-    return (tuple(sorted((k, look(v, obj)) for k, v in vars(obj).items())), picture(obj))
+    return (tuple(sorted((k, look(_own(obj, k, v), obj)) for k, v in vars(obj).items())), picture(obj))
 
 
 def first_difference(a, b, path="state"):
@@ -721,9 +732,11 @@ def ctor_args(cls, parent):
     return args
 
 
-def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=(), workers=False):
+def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=None, skip=(), workers=False,
+                  prepare=None):
     """Sweeps the constructor and setters of a control made on parent
-    (children(): parent's children; destroy(widget) removes one)."""
+    (children(): parent's children; destroy(widget) removes one; prepare(obj)
+    readies each instance of the setters' pair)."""
     made = {}
     base = set(children())
 
@@ -731,6 +744,8 @@ def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=
         before = set(children())
         obj = cls(*ctor_args(cls, parent))
         made[id(obj)] = [w for w in children() if w not in before]
+        if prepare:
+            prepare(obj)
         return obj
 
     def dispose(obj):
@@ -748,19 +763,24 @@ def sweep_control(cls, parent, children, destroy, picture, settle, tally, fixed=
     sweep_setters(cls, Pair(make, dispose), picture, settle, tally, fixed, skip, workers=workers)
 
 
-def findings(tally, known, start=0):
-    """(findings not known, reasons of the known ones) since start."""
+def findings(tally, known, start=0, swept=None):
+    """(findings not known, reasons of the known ones, known entries of the
+    swept classes that no longer fail) since start."""
     found = tally.faults[start:]
     new = ["%s(%s=%s): %s" % f for f in found if f[0] not in known]
-    return new, sorted({"%s: %s" % (f[0], known[f[0]]) for f in found if f[0] in known})
+    seen = {f[0] for f in found}
+    stale = sorted(k for k in known if swept is not None and k.split(" ")[0].split(".")[0] in swept and k not in seen)
+    return new, sorted({"%s: %s" % (f[0], known[f[0]]) for f in found if f[0] in known}), stale
 
 
-def verdict(new, known_reasons):
-    """Fails on a finding not known; a known one (another change mends it)
-    marks the test as expected to fail, so it passes once that is merged."""
+def verdict(new, known_reasons, stale=()):
+    """Fails on a finding not known, and on a known one that no longer fails
+    (its entry goes); a known one (another change mends it) marks the test as
+    expected to fail, so it passes once that is merged."""
     import pytest
 
     assert not new, "\n".join(new)
+    assert not stale, "known findings that no longer fail (remove them): " + ", ".join(stale)
     if known_reasons:
         pytest.xfail("; ".join(known_reasons))
 

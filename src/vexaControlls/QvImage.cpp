@@ -70,6 +70,21 @@ void resize(vx::Call& c, handle self, handle rx, handle ry) {
     if (p) show(self, pic, *p, g.w, g.h);
 }
 
+// The checks on the calling thread: the picture, decoded and scaled as the
+// body would.
+template <bool FromArray>
+py::object checkImage(vx::Call& c, handle self, handle data) {
+    vx::tkcontrols::shownAt(c, "data", vx::tkcontrols::pictureOf(c, "data", data, FromArray), self.attr("ww"),
+                            self.attr("hh"), true);
+    return py::bool_(true);
+}
+
+py::object checkFile(vx::Call& c, handle self, handle fname) {
+    py::object pic = vx::tkcontrols::openedPicture(c, "fname", fname);
+    if (pic) vx::tkcontrols::shownAt(c, "fname", pic, self.attr("ww"), self.attr("hh"), true);
+    return py::bool_(true);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvImage) {
@@ -77,8 +92,11 @@ VX_DEFINE(vexaControlls, QvImage) {
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"rx", 1}, {"ry", 1}})
         .def("setInner", setInner, {"self", "event"})
         .def("setValueString", setValueString, {"self", vx::P("fname").any()}, vx::SHOW)
+        .check("setValueString", checkFile)
         .def("setValueImgArray", setValueImgArray, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImgArray", checkImage<true>)
         .def("setValueImage", setValueImage, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage", checkImage<false>)
         .def("getValueImage", getValueImage, {"self"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -58,6 +58,20 @@ void needColour(const vx::Call& c, handle ax, const char* arg, handle colour) {
     }
 }
 
+// The check of setValueColor on the calling thread: colours Tk takes, known
+// without asking Tk.
+py::object checkColours(vx::Call& c, handle, handle cb, handle cf) {
+    for (auto [arg, colour] : {std::pair<const char*, handle>{"cb", cb}, {"cf", cf}}) {
+        if (colour.is_none()) continue;
+        Py_ssize_t n = 0;
+        const char* text = PyUnicode_Check(colour.ptr()) ? PyUnicode_AsUTF8AndSize(colour.ptr(), &n) : nullptr;
+        if (!text) PyErr_Clear();
+        if (text && (n == 0 || vx::tk::knownColour(std::string(text, size_t(n))))) continue;
+        vx::wrongArgument(PyExc_ValueError, c.qualname(), arg, "a colour Tk knows", colour);
+    }
+    return py::bool_(true);
+}
+
 // Draws once in the given colours, whatever the state; stores neither.
 py::object setValueColor(vx::Call& c, handle self, handle cb, handle cf) {
     py::object ax = self.attr("ax");
@@ -101,6 +115,7 @@ VX_DEFINE(vexaControlls, QvLamp) {
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()}, vx::SHOW)
         .check("setValueSingle", vx::checkLampState)
         .def("setValueColor", setValueColor, {"self", "cb", "cf"}, vx::SHOW)
+        .check("setValueColor", checkColours)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

@@ -103,6 +103,7 @@ VX_DEFINE(vexaControlls, QvMonitor) {
     vx::panels::monitor(k, {"setInner"});
     k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
     k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
+    k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
           {"self",
            vx::P("M").any(),

@@ -44,12 +44,20 @@ void resize(vx::Call& c, handle self, handle rx, handle ry) {
     self.attr("hh") = g.h;
 }
 
+// The check on the calling thread: the file, decoded and scaled as the body would.
+py::object checkFile(vx::Call& c, handle self, handle mfile) {
+    py::object pic = vx::tkcontrols::openedPicture(c, "mfile", mfile);
+    if (pic) vx::tkcontrols::shownAt(c, "mfile", pic, self.attr("ww"), self.attr("hh"), false);
+    return py::bool_(true);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvPhoto) {
     m.cls("QvPhoto")
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", {"rx", 1}, {"ry", 1}})
         .def("setFile", setFile, {"self", vx::P("mfile").any()}, vx::SHOW)
+        .check("setFile", checkFile)
         .def("delFile", delFile, {"self"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -109,6 +109,21 @@ void resize(vx::Call& c, handle self, handle rx, handle ry) {
         if (scaled[k]) put(self, self.attr("ax")[py::int_(k)], py::int_(k), pics[k], *scaled[k]);
 }
 
+// The checks on the calling thread: the tile index and the picture, scaled as
+// the body would.
+template <bool FromArray>
+py::object checkTile(vx::Call& c, handle self, handle k, handle data) {
+    py::object tile = self.attr("ax")[k];  // the index, as the body reads it
+    vx::tkcontrols::shownAt(c, "data", vx::tkcontrols::pictureOf(c, "data", data, FromArray), self.attr("ww"),
+                            self.attr("hh"), false);
+    return py::bool_(true);
+}
+
+template <int K>
+py::object checkTileK(vx::Call& c, handle self, handle data) {
+    return checkTile<false>(c, self, py::int_(K), data);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaControlls, QvSubImages) {
@@ -117,11 +132,17 @@ VX_DEFINE(vexaControlls, QvSubImages) {
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"N", 2}, {"M", 3}, {"rx", 1}, {"ry", 1}})
         .kinds("__init__", {vx::P("N").number(), vx::P("M").number()})
         .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", vx::P("data").any()}, vx::ADD)  // a tile per call
+        .check("setValueImgArrayK", checkTile<true>)
         .def("setValueImageK", setValueImageK, {"self", "k", vx::P("data").any()}, vx::ADD)
+        .check("setValueImageK", checkTile<false>)
         .def("setValueImage", setTile<0>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage", checkTileK<0>)
         .def("setValueImage1", setTile<1>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage1", checkTileK<1>)
         .def("setValueImage2", setTile<2>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage2", checkTileK<2>)
         .def("setValueImage3", setTile<3>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage3", checkTileK<3>)
         .def("getValueImageK", getValueImageK, {"self", "k"})
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

@@ -98,6 +98,61 @@ Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h,
     return {scaled, c.g("ImageTk").attr("PhotoImage")("image"_a = scaled)};
 }
 
+py::object pictureOf(const vx::Call& c, const char* arg, py::handle data, bool fromArray) {
+    py::object Image = c.g("Image");
+    bool array = fromArray || Py_TYPE(data.ptr()) == reinterpret_cast<PyTypeObject*>(c.g("np").attr("ndarray").ptr());
+    if (!array) {
+        if (!py::isinstance(data, Image.attr("Image")))
+            vx::wrongArgument(PyExc_TypeError, c.qualname(), arg, "a picture (a PIL image or a numpy array of pixels)",
+                              data);
+        return py::reinterpret_borrow<py::object>(data);
+    }
+    try {
+        return Image.attr("fromarray")(data);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        bool value = e.matches(PyExc_ValueError);
+        vx::wrongArgument(value ? PyExc_ValueError : PyExc_TypeError, c.qualname(), arg,
+                          "an array of pixels PIL takes (rows x columns, or x 3 or 4 channels, of uint8 and the like)",
+                          data);
+    }
+}
+
+py::object openedPicture(const vx::Call& c, const char* arg, py::handle fname) {
+    bool path = PyUnicode_Check(fname.ptr()) || PyBytes_Check(fname.ptr()) ||
+                py::isinstance(fname, vx::import("os").attr("PathLike"));
+    if (!path) {
+        if (!vx::hasattr(fname, "read"))
+            vx::wrongArgument(PyExc_TypeError, c.qualname(), arg, "a file name or a file object", fname);
+        return py::object();
+    }
+    py::object pic = c.g("Image").attr("open")(fname);  // OSError naming the file
+    pic.attr("load")();
+    return pic;
+}
+
+void shownAt(const vx::Call& c, const char* arg, py::handle pic, py::handle w, py::handle h, bool filter) {
+    if (!vx::gt(w, py::int_(0)) || !vx::gt(h, py::int_(0)))
+        vx::raise(PyExc_ValueError, c.qualname() + ": the control is " + std::string(py::str(w)) + "x" +
+                                        std::string(py::str(h)) + " pixels, too small to show a picture");
+    py::object Image = c.g("Image");
+    py::object mode = pic.attr("mode");
+    try {
+        py::object one = py::make_tuple(1, 1);
+        py::object probe = Image.attr("new")(mode, one);
+        probe =
+            filter ? probe.attr("resize")(one, Image.attr("Resampling").attr("LANCZOS")) : probe.attr("resize")(one);
+        // the photo image converts the pixels to its base mode
+        bool plain = false;
+        for (const char* m : {"1", "L", "RGB", "RGBA", "P"}) plain = plain || vx::eq(mode, py::str(m));
+        if (!plain) probe.attr("im").attr("convert")(Image.attr("getmodebase")(mode));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        vx::wrongArgument(PyExc_ValueError, c.qualname(), arg, "a picture of a mode Tk can show (L, RGB, RGBA ...)",
+                          pic);
+    }
+}
+
 void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g) {
     Photo p = scaledPhoto(c, self.attr("pilImage"), g.w, g.h, true);
     self.attr("pilImage1") = p.scaled;

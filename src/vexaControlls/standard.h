@@ -40,6 +40,15 @@ struct Photo {
     py::object scaled, img;
 };
 Photo scaledPhoto(const vx::Call& c, py::handle pic, py::handle w, py::handle h, bool filter);
+// The checks of the picture setters, run on the calling thread before the
+// hand-over: what the body would refuse is refused, touching no widget.
+// pictureOf: the picture data stands for (asPicture; with fromArray any
+// data goes through Image.fromarray); openedPicture: the picture of a file
+// name (opened and decoded) or a file object (not read here); shownAt: pic
+// scaled to (w, h) as scaledPhoto scales it, tried on one pixel of its mode.
+py::object pictureOf(const vx::Call& c, const char* arg, py::handle data, bool fromArray);
+py::object openedPicture(const vx::Call& c, const char* arg, py::handle fname);
+void shownAt(const vx::Call& c, const char* arg, py::handle pic, py::handle w, py::handle h, bool filter);
 // QvIcon, QvPhoto: pilImage scaled to the geometry into pilImage1 and img,
 // shown on ax, ax placed there.
 void showScaled(const vx::Call& c, py::handle self, const vx::Geom& g);

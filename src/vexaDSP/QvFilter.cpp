@@ -9,20 +9,34 @@ using namespace vx;
 using namespace vx::dsp;
 using py::handle;
 
-void working(Call& c, handle self) {
+// The samples x filtered at Fs by the block's kind and band; null for an
+// unknown kind (it filters nothing).
+py::object filtered(Call& c, handle self, handle Fs, handle x) {
     py::object mt = self.attr("mt");
-    py::object Fs = self.attr("Fs"), f1 = self.attr("f1"), f2 = self.attr("f2"), x = self.attr("x");
-    py::object x1;
-    if (eq(mt, py::int_(0))) x1 = c.g("rfftBandFilter")(Fs, f1, f2, x);
-    if (eq(mt, py::int_(1))) x1 = c.g("firBandFilter")(Fs, f1, f2, x, self.attr("firM"), self.attr("firWin"));
+    py::object f1 = self.attr("f1"), f2 = self.attr("f2");
+    if (eq(mt, py::int_(0))) return c.g("rfftBandFilter")(Fs, f1, f2, x);
+    if (eq(mt, py::int_(1))) return c.g("firBandFilter")(Fs, f1, f2, x, self.attr("firM"), self.attr("firWin"));
     if (eq(mt, py::int_(2)))
-        x1 = c.g("iirBandFilter")(Fs, f1, f2, x, self.attr("iirMT"), self.attr("iirP"), self.attr("iirrp"),
-                                  self.attr("iirrs"));
+        return c.g("iirBandFilter")(Fs, f1, f2, x, self.attr("iirMT"), self.attr("iirP"), self.attr("iirrp"),
+                                    self.attr("iirrs"));
+    return py::object();
+}
+
+// Stores Fs, x and what the filter made of them (an unknown kind: the last
+// result goes out with the new step), then pushes: every input is filtered
+// before anything is stored, so a refused one leaves the block as it was.
+void keepAndPush(handle self, handle Fs, handle x, py::object x1) {
+    store(self, {{"Fs", Fs}, {"x", x}});
     if (x1)
         self.attr("x1") = x1;
     else
-        x1 = self.attr("x1");  // an unknown kind filters nothing: the last result goes out with the new step
+        x1 = self.attr("x1");
     fireArgs(self, "callBack", py::make_tuple(div(py::int_(1), Fs), x1));
+}
+
+void working(Call& c, handle self) {
+    py::object Fs = self.attr("Fs"), x = self.attr("x");
+    keepAndPush(self, Fs, x, filtered(c, self, Fs, x));
 }
 
 void setFIR(handle self, handle firM, handle firWin) { store(self, {{"firM", firM}, {"firWin", firWin}}); }
@@ -44,9 +58,7 @@ void init(handle self, handle mt, handle Fs, handle f1, handle f2, handle firM, 
 void setValue2DX(Call& c, handle self, handle dt, handle x) {
     py::object samples = sampleArray(c, x, "x");
     py::object Fs = div(py::int_(1), dt);
-    self.attr("Fs") = Fs;
-    self.attr("x") = samples;
-    runWorking(self);
+    keepAndPush(self, Fs, samples, filtered(c, self, Fs, samples));
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ VX_DEFINE(vexaQTControlls, QvImage) {
               vx::P("cb", "#dddddd").text(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
         .def("setValueString", setValueString, {"self", vx::P("v").text()}, vx::SHOW)
         .def("setValueImage", setValueImage, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage", [](vx::Call& c, handle, handle data) { vx::qtcontrols::checkPixmap(c, data); })
         .def("setValueImgArray", setValueImgArray, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImgArray", [](handle, handle data) { vx::qtcontrols::checkRgbArray(data); })
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -88,6 +88,14 @@ void setItems(vx::Call& c, handle self, handle i, handle j, handle txt) {
 // A cell without an item raises AttributeError.
 py::object getItems(handle self, handle i, handle j) { return self.attr("ax").attr("item")(i, j).attr("text")(); }
 
+// The check of setItems on the calling thread: a row and a column Qt's int takes.
+void checkCell(vx::Call& c, handle, handle i, handle j, handle) {
+    const py::int_ lo(-2147483648LL), hi(2147483647LL);
+    for (auto [arg, v] : {std::pair<const char*, handle>{"i", i}, {"j", j}})
+        if (vx::lt(v, lo) || vx::gt(v, hi))
+            vx::wrongArgument(PyExc_ValueError, c.qualname(), arg, "a row or column number within Qt's int", v);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvList) {
@@ -100,6 +108,7 @@ VX_DEFINE(vexaQTControlls, QvList) {
         .def("setStyleSheet", vx::qtcontrols::setStyleSheetAx, {"self", vx::P("txt").text()}, vx::SHOW)
         .def("setItems", setItems, {"self", vx::P("i").whole(), vx::P("j").whole(), vx::P("txt").any()},
              vx::ADD)  // a cell per call
+        .check("setItems", checkCell)
         .def("getItems", getItems, {"self", vx::P("i").whole(), vx::P("j").whole()})
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -114,6 +114,7 @@ VX_DEFINE(vexaQTControlls, QvMonitor) {
            vx::P("wn", 4).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
     k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
     k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
+    k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
           {"self", vx::P("M").any(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),
            vx::P("x0", 0).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number(), vx::P("cl", 0).number()},

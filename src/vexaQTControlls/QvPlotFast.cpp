@@ -192,6 +192,13 @@ void setbgColor(vx::Call& c, handle self, handle col) {
     self.attr("ct").attr("setBackgroundBrush")(c.g("QBrush")(c.g("QColor")(col)));
 }
 
+// The check of setfontSize on the calling thread: a point size Qt's int takes.
+void checkFontSize(vx::Call& c, handle, handle p) {
+    py::object n = vx::qt::nearestInt(p);
+    if (vx::lt(n, py::int_(-2147483648LL)) || vx::gt(n, py::int_(2147483647LL)))
+        vx::wrongArgument(PyExc_ValueError, c.qualname(), "p", "a font size within Qt's int", p);
+}
+
 void setfontSize(vx::Call& c, handle self, handle p) {
     py::object f = vx::qt::font(c, p);
     self.attr("X").attr("setLabelsFont")(f);
@@ -233,6 +240,7 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
              vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2DX", vx::plotfast::checkSetX)
         .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", P("t").array(), P("x").array()}, vx::SHOW)
+        .check("autoLimCheck", vx::plotfast::checkAutoLim)
         .def("setXlim", setXlim, {"self", P("t1").number(), P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", P("x1").number(), P("x2").number()}, vx::SHOW)
         .def(
@@ -254,6 +262,7 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
         .def("setGridColor", setGridColor, {"self", P("c").text()}, vx::SHOW)
         .def("setbgColor", setbgColor, {"self", P("c").text()}, vx::SHOW)
         .def("setfontSize", setfontSize, {"self", P("p").number()}, vx::SHOW)
+        .check("setfontSize", checkFontSize)
         .def("resize", resize, {"self", P("rx").number(), P("ry").number()}, vx::SHOW)
         .make();
 }

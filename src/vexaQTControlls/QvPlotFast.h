@@ -40,6 +40,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 py::object checkSet(vx::Call& c, py::handle self, py::handle t, py::handle x);
 py::object checkSetX(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 void autoLimCheck(vx::Call& c, py::handle self, py::handle t, py::handle x);
+py::object checkAutoLim(vx::Call& c, py::handle self, py::handle t, py::handle x);
 // The constructor's initial curve: points from (xarray, yarray), then the automatic limits.
 void initialCurve(vx::Call& c, py::handle self, const Data& d);
 // The automatic range of each automatic axis over the points dataLine holds

@@ -99,11 +99,14 @@ bool automatic(handle self, const char* lo, const char* hi) { return vx::eq(self
 // The stepped points (i * dx, x[i]) as arange(n) * dx gives them, built
 // without the abscissas array where nothing could see it: a float step,
 // numpy's own arange and the class's own setValue2D.
-bool stepped(vx::Call& c, handle self, handle dx) {
-    if (!PyFloat_Check(dx.ptr()) || !c.g("np").is(vx::import("numpy"))) return false;
+bool ownSetValue2D(vx::Call& c, handle self) {
     py::object own = c.g("QvPlotFast").attr("setValue2D");
     py::object bound = self.attr("setValue2D");
     return vx::hasattr(bound, "__func__") && py::object(bound.attr("__func__")).is(own);
+}
+
+bool stepped(vx::Call& c, handle self, handle dx) {
+    return PyFloat_Check(dx.ptr()) && c.g("np").is(vx::import("numpy")) && ownSetValue2D(c, self);
 }
 
 // autoLimCheck for a curve.
@@ -170,8 +173,16 @@ py::object checkSet(vx::Call& c, handle, handle t, handle x) {
 }
 
 // setValue2DX names its own class (QvWaterFallFast binds it too).
-py::object checkSetX(vx::Call& c, handle, handle, handle x) {
-    readData(c, c.qualname(), py::handle(), x);
+// The abscissa the body hands to the class's own setValue2D is checked with x.
+py::object checkSetX(vx::Call& c, handle self, handle dx, handle x) {
+    Data d = readData(c, c.qualname(), py::handle(), x);
+    if (!stepped(c, self, dx) && ownSetValue2D(c, self))
+        readData(c, "QvPlotFast.setValue2D", vx::mul(c.g("np").attr("arange")(py::int_(d.n)), dx), x);
+    return py::bool_(true);
+}
+
+py::object checkAutoLim(vx::Call& c, handle, handle t, handle x) {
+    readData(c, "QvPlotFast.autoLimCheck", t, x);
     return py::bool_(true);
 }
 

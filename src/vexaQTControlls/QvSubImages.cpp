@@ -9,14 +9,12 @@ using py::handle;
 
 namespace {
 
-// ww and hh from the grid rectangle g, then every tile placed in it.
+// Every tile placed in the grid rectangle g, then ww and hh stored.
 void layout(handle self, const vx::Geom& g, bool label) {
     py::object N = self.attr("N"), M = self.attr("M");
     py::int_ gap(5), one(1);
     py::object ww = vx::qtcontrols::floorDiv(vx::sub(g.w, vx::mul(gap, vx::sub(M, one))), M);
     py::object hh = vx::qtcontrols::floorDiv(vx::sub(g.h, vx::mul(gap, vx::sub(N, one))), N);
-    self.attr("ww") = ww;
-    self.attr("hh") = hh;
     py::object ax = self.attr("ax");
     py::object sheet;
     if (label) sheet = vx::qt::fill("background-color : #xx; color: #ffffff;", {{"#xx", self.attr("bg")}});
@@ -29,6 +27,8 @@ void layout(handle self, const vx::Geom& g, bool label) {
                                 vx::add(g.y0, vx::mul(py::int_(i), vx::add(hh, gap))), ww, hh);
             if (label) tile.attr("setStyleSheet")(sheet);
         }
+    self.attr("ww") = ww;  // once every tile took its place
+    self.attr("hh") = hh;
 }
 
 // Measured offscreen: 5000 tiles (70 x 70) are made and first shown in about a second.
@@ -81,6 +81,22 @@ py::object getValueImageK(handle self, handle k) { return self.attr("pilImage")[
 
 void resize(handle self, handle rx, handle ry) { layout(self, vx::scaledGeometry(self, rx, ry), false); }
 
+// The checks on the calling thread: the tile index as the body reads it, and
+// the picture.
+template <bool Array>
+void checkTile(vx::Call& c, handle self, handle k, handle data) {
+    vx::check(PyObject_GetItem(self.attr("ax").ptr(), k.ptr()));
+    if (Array)
+        vx::qtcontrols::checkRgbArray(data);
+    else
+        vx::qtcontrols::checkPixmap(c, data);
+}
+
+template <int K>
+void checkTileK(vx::Call& c, handle self, handle data) {
+    checkTile<false>(c, self, py::int_(K), data);
+}
+
 }  // namespace
 
 VX_DEFINE(vexaQTControlls, QvSubImages) {
@@ -91,11 +107,17 @@ VX_DEFINE(vexaQTControlls, QvSubImages) {
               vx::P("ry", 1).number()})
         .def("setValueImageK", setValueImageK, {"self", vx::P("k").whole(), vx::P("data").any()},
              vx::ADD)  // a tile per call
+        .check("setValueImageK", checkTile<false>)
         .def("setValueImgArrayK", setValueImgArrayK, {"self", vx::P("k").whole(), vx::P("data").any()}, vx::ADD)
+        .check("setValueImgArrayK", checkTile<true>)
         .def("setValueImage", setTile<0>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage", checkTileK<0>)
         .def("setValueImage1", setTile<1>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage1", checkTileK<1>)
         .def("setValueImage2", setTile<2>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage2", checkTileK<2>)
         .def("setValueImage3", setTile<3>, {"self", vx::P("data").any()}, vx::SHOW)
+        .check("setValueImage3", checkTileK<3>)
         .def("getValueImageK", getValueImageK, {"self", "k"})
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();

@@ -44,6 +44,14 @@ void setYlim(handle self, handle x1, handle x2) {
     if (!vx::eq(x1, x2)) self.attr("Y").attr("setRange")(x1, x2);
 }
 
+// The check of setchartColor on the calling thread: the style sheet and the
+// three colours made as the body makes them (QColor is a value, no widget).
+void checkChartColor(vx::Call& c, handle, handle c1, handle c2, handle c3) {
+    vx::add(py::str("background-color :"), c1);
+    py::object QColor = c.g("QColor");
+    for (handle v : {c1, c2, c3}) QColor(v);
+}
+
 void setchartColor(vx::Call& c, handle self, handle c1, handle c2, handle c3) {
     py::object sheet = vx::add(py::str("background-color :"), c1);
     self.attr("cv").attr("setStyleSheet")(sheet);
@@ -229,6 +237,7 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
         .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},
              vx::SHOW)
+        .check("setchartColor", checkChartColor)
         .def("upDown", upDown, {"self"}, vx::GUARD)
         .def("downDown", downDown, {"self"}, vx::GUARD)
         .def("reSet", reSet, {"self"}, vx::GUARD)

@@ -388,6 +388,13 @@ void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, han
     vx::charts::redraw(self);
 }
 
+// The check of setXlim and setYlim on the calling thread: the limits as the
+// body checks them.
+template <bool X>
+void checkLim(vx::Call& c, handle self, handle v1, handle v2) {
+    checkLog(c.qualname(), self, X ? kX : kY, X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+}
+
 }  // namespace
 
 void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) { setLim(c, self, kX, "tt1", tt1, "tt2", tt2); }
@@ -396,7 +403,9 @@ void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) { setLim(c, self,
 
 void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX) {
     cls.def("setXlim", setXlim, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW)
-        .def("setYlim", setYlim, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW);
+        .check("setXlim", checkLim<true>)
+        .def("setYlim", setYlim, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW)
+        .check("setYlim", checkLim<false>);
     cls.checkBody("setValue2D", pair);
     if (step.fn) cls.checkBody("setValue2DX", step);
     if (fast.fn) {

@@ -1,6 +1,7 @@
 // cv2Qimage, qimage2CV and gradientColor: images between numpy and Qt, and
 // 256-colour tables.
 #include "../core/ndbuf.h"
+#include "pixmap.h"
 
 #include <cstring>
 
@@ -18,12 +19,17 @@ bool packedPixels(const Py_buffer& v) {
 // view whose pixels are not packed (a column step, reversed channels) is
 // copied into a contiguous array first; anything else is refused before an
 // image exists.  The image keeps the array it reads alive.
-py::object cv2Qimage(vx::Call& c, handle image) {
+// The array's pixels read for an image, or the refusal of cv2Qimage.
+void rgbPixels(vx::Buf<const uint8_t>& b, handle image) {
     const char* what = "cv2Qimage: image must be a uint8 array of shape (height, width, 3)";
-    vx::Buf<const uint8_t> b;
     if (!b.tryGetQuiet(image, PyBUF_STRIDES | PyBUF_FORMAT)) vx::raise(PyExc_TypeError, what);
     if (!b.elementsAre()) vx::raise(PyExc_TypeError, what);
     if (b.view().ndim != 3 || b.view().shape[2] != 3) vx::raise(PyExc_ValueError, what);
+}
+
+py::object cv2Qimage(vx::Call& c, handle image) {
+    vx::Buf<const uint8_t> b;
+    rgbPixels(b, image);
     py::object arr = py::reinterpret_borrow<py::object>(image);
     vx::Buf<const uint8_t> packed;
     const Py_buffer* v = &b.view();
@@ -65,6 +71,15 @@ py::object gradientColor(vx::Call& c, handle start_color, handle end_color) {
 }
 
 }  // namespace
+
+namespace vx::qtcontrols {
+
+void checkRgbArray(py::handle image) {
+    vx::Buf<const uint8_t> b;
+    rgbPixels(b, image);
+}
+
+}  // namespace vx::qtcontrols
 
 VX_DEFINE(vexaQTControlls, cv2Qimage) { m.def("cv2Qimage", cv2Qimage, {"image"}); }
 VX_DEFINE(vexaQTControlls, qimage2CV) { m.def("qimage2CV", qimage2CV, {"qimage"}); }

@@ -19,6 +19,10 @@ py::object asPixmap(const vx::Call& c, py::handle data) {
     return py::object();
 }
 
+void checkPixmap(const vx::Call& c, py::handle data) {
+    if (exactly(data, c.g("np").attr("ndarray"))) checkRgbArray(data);
+}
+
 void showPixmap(py::handle label, py::handle pix) {
     label.attr("setPixmap")(pix);
     label.attr("setScaledContents")(true);

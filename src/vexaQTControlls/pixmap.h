@@ -9,6 +9,11 @@ namespace vx::qtcontrols {
 py::object asPixmap(const vx::Call& c, py::handle data);
 // The pixmap of an RGB array, converted with the module's cv2Qimage.
 py::object arrayPixmap(const vx::Call& c, py::handle data);
+// What cv2Qimage refuses, refused without making an image (a check on the
+// calling thread).
+void checkRgbArray(py::handle image);
+// The same for what asPixmap takes (an array; any other value is taken).
+void checkPixmap(const vx::Call& c, py::handle data);
 // label.setPixmap(pix), then label.setScaledContents(True).
 void showPixmap(py::handle label, py::handle pix);
 

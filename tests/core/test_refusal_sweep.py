@@ -14,39 +14,12 @@ from tests.value_sweep import (Pair, Tally, classes, declared_widgets, findings,
 TALLY = {"tk": Tally(), "dsp": Tally()}
 
 # Findings left as they are, each with its reason: expected to fail, so the
-# test passes either way.
-KNOWN = {
-    "QvListBox.setValueSingle": "the twin's select_set takes the exported selection from the other list box "
-    "(Tk's default export is kept on purpose); the refusal itself changes nothing",
-    "QvSemilogX.addValue2DX": "samples near the float limit (1e308) pass every check and make matplotlib's "
-    "ticker fail while the figure is drawn, after the curve was added (a draw-time failure, not the data's shape)",
-    "QvFilter.setValue2DX": "a dt of -2**31 is stored as Fs before the body fails (the signal blocks' own change)",
-    "timeIntervalThread": "a refused constructor has used up a thread name, so the next thread's default name "
-    "differs (threading numbers every Thread made)",
-}
-# Setters whose calling-thread check lets through what their body refuses:
-# a worker's call is taken and fails on the GUI thread.  Each is left for
-# its own change.
-MISMATCH = "the calling-thread check takes what the body refuses"
-KNOWN.update({w + " (worker)": MISMATCH + " (" + why + ")" for why, ws in {
-    "no check of the picture or file": ["QvImage.setValueImage", "QvImage.setValueImgArray", "QvImage.setValueString",
-                                        "QvPhoto.setFile", "QvSubImages.setValueImage", "QvSubImages.setValueImage1",
-                                        "QvSubImages.setValueImage2", "QvSubImages.setValueImage3",
-                                        "QvSubImages.setValueImageK", "QvSubImages.setValueImgArrayK"],
-    "colour names Tk refuses": ["QvLamp.setValueColor"],
-    "one x value beside a y of other length": ["QvLoglog.addValue2D", "QvPlot.addValue2D", "QvPlot.addValue2D1",
-                                               "QvPlot.addValue2DX", "QvPlotPolar.addValue2D", "QvSemilogX.addValue2D",
-                                               "QvSemilogY.addValue2D", "QvStem.addValue2D", "QvStem.addValue2DX",
-                                               "QvSemilogX.addValue2DX", "QvSemilogY.addValue2DX",
-                                               "QvLoglog.addValue2DX"],
-    "the panel index and the trace count": ["QvMonitor.clearFig", "QvMonitor.setValue2DM", "QvSubPlot.loglog",
-                                            "QvSubPlot.plot", "QvSubPlot.semilogx", "QvSubPlot.semilogy",
-                                            "QvSubPlot.setValue2DX", "QvSubPlot.setXlim", "QvSubPlot.setYlim",
-                                            "QvSubPlot.stem", "QvSubPlots.loglog", "QvSubPlots.plot",
-                                            "QvSubPlots.semilogx", "QvSubPlots.semilogy", "QvSubPlots.stem"],
-    "a spectrum of another length than the map": ["QvwaterFall.addFrame"],
-}.items() for w in ws})
+# test passes either way; an entry that no longer fails fails the test.
+KNOWN = {}
 
+# The pair compared after each refusal: list boxes that export their
+# selection share X's one selection (selecting in one clears the other).
+TK_PREPARE = {"QvListBox": lambda o: o.ax.configure(exportselection=False)}
 # Setters the sweep leaves out: they start a timer or a thread.
 TK_SKIP = {"QvTimer": {"setValueSingle"}, "QvProgress": {"Run", "setVSOnOff"}}
 IMG = "imgs/a1.png"  # in the package folder, the tests' working folder
@@ -92,10 +65,10 @@ def test_tk_after_a_refusal_the_good_call_works_as_on_a_fresh_control(win, tk_ro
     start = len(tally.faults)
     try:
         sweep_control(cls, win, win.winfo_children, lambda w: w.destroy(), tk_picture, tk_root.update_idletasks,
-                      tally, TK_FIXED.get(name), TK_SKIP.get(name, ()), workers=True)
+                      tally, TK_FIXED.get(name), TK_SKIP.get(name, ()), workers=True, prepare=TK_PREPARE.get(name))
     finally:
         plt.close("all")
-    verdict(*findings(tally, KNOWN, start))
+    verdict(*findings(tally, KNOWN, start, {name}))
 
 
 # Signal classes whose constructor needs arguments.
@@ -127,7 +100,7 @@ def test_signal_after_a_refusal_the_good_call_works_as_on_a_fresh_block(name):
 
     sweep_setters(cls, Pair(make, nothing), lambda o: None, nothing, tally, DSP_FIXED.get(name),
                   DSP_SKIP.get(name, ()))
-    verdict(*findings(tally, KNOWN, start))
+    verdict(*findings(tally, KNOWN, start, {name}))
 
 
 @pytest.mark.parametrize("name, args", [("QvGauge", (200, 150, "é€")), ("QvLoglog", (200, True)),

@@ -108,6 +108,45 @@ def test_lamp_unknown_colour_leaves_no_lamp(win):
     assert lamp.ax.find_all() == () and lamp.v == 1
 
 
+# Colour names and forms, some Tk takes and some it refuses: case, blanks,
+# digits, the numeric forms and their near misses.
+COLOURS = ["red", "RED", "Alice Blue", "aliceblue", "alice  blue", " red", "red ", "gray", "grey100", "gray101",
+           "DarkSlateGray4", "dark slate gray", "LightGoldenrodYellow", "crimson", "rebeccapurple", "web grey",
+           "x11purple", "transparent", "#fff", "#FfF000", "#ffff", "#fffffffff", "#ffffffffffff", "#fffffffffffff",
+           "#ggg", "#", "rgb:ff/0/0", "RGB:f/00/000", "rgb:fffff/0/0", "rgb:/0/0", "rgb:f/0", "rgbi:1/0/0",
+           "rgbi:.5/0/1e-1", "rgbi:a/0/0", "é€", "red\x00", "red\x00abc", "\x00red", "\x00", "{}%s#"]
+
+
+def test_lamp_colours_a_worker_gives_are_refused_as_tk_refuses_them(win):
+    lamp = qv.QvLamp(win, 10, 20, 40, 40)
+
+    def takes(name):
+        try:
+            win.winfo_rgb(name)
+            return True
+        except Exception:
+            return False
+
+    def worker_takes(name):
+        out = []
+
+        def call():
+            try:
+                lamp.setValueColor(name, "#000000")
+                out.append(True)
+            except ValueError as e:
+                assert str(e).startswith("QvLamp.setValueColor: cb must be a colour Tk knows"), e
+                out.append(False)
+
+        th = threading.Thread(target=call, daemon=True)
+        th.start()
+        wait_until(lambda: out or not th.is_alive(), win.update)
+        win.update()  # the taken call runs
+        return out[0]
+
+    assert [n for n in COLOURS if worker_takes(n) != takes(n)] == []
+
+
 # ---------------------------------------------------------------- number display
 
 DIGITS = [

@@ -310,7 +310,7 @@ def test_subplot_limits(qv, qwin):
     assert len(draws) == 4
     with pytest.raises(IndexError):
         p.setXlim(3, 0, 1)
-    assert (p.t1[2], p.t2[2]) == (0, 1)
+    assert (p.t1[2], p.t2[2]) == (0, 0)  # refused before anything is stored
 
 
 def test_subplot_click_and_resize(qv, qwin, qapp, plt, shows):
@@ -824,7 +824,10 @@ def test_worker_setters_are_handed_over(snippet):
                 wf.addFrame(5, ff, np.full(4, k + 1.0), 0)
                 sc.addValue2D(t, t + k)
             sp.setValue2D3(t, t)  # no third sub-plot: raises on the GUI thread
-            wf.addFrame(5, ff, np.ones(3), 0)  # wrong length: raises on the GUI thread
+            try:
+                wf.addFrame(5, ff, np.ones(3), 0)  # wrong length: refused on the worker itself
+            except ValueError as e:
+                print("refused", e)
             fg.setValueFig(f)
         th = threading.Thread(target=feed); th.start()
         # the figure is not copied: the worker waits until the GUI thread ran its call
@@ -846,7 +849,8 @@ def test_worker_setters_are_handed_over(snippet):
     for line in ("main True", "monitor 9.75", "subplot 99.0 1", "mesh 99.0 1", "waterfall [1.0, 2.0, 3.0, 4.0, 5.0] 5",
                  "scatter 5 5", "figure 1 1 True", "alive 10.0"):
         assert line in out, out + err
-    assert "IndexError" in err and "ValueError" in err, err
+    assert "refused addFrame: a spectrum of shape (3,) for a map of 4 frequencies" in out, out + err
+    assert "IndexError" in err and "ValueError" not in err, err
     assert "QObject" not in err and "QWidget" not in err, err
 
 

@@ -9,11 +9,8 @@ from tests.value_sweep import Tally, classes, findings, qt_picture, sweep_contro
 TALLY = Tally()
 
 # Findings left as they are, each with its reason: expected to fail, so the
-# test passes either way.
-KNOWN = {
-    "QvSubImages.resize": "a factor that makes a size beyond Qt's int (2**31 and more) stores the tile size "
-    "ww, hh before the geometry call refuses it",
-}
+# test passes either way; an entry that no longer fails fails the test.
+KNOWN = {}
 
 # Setters the sweep leaves out: they start a timer, a device or a process.
 SKIP = {"QvTimer": {"setValueSingle", "setVSOnOff"}, "QvAudioIn": {"setValueSingle", "setVSOnOff"},
@@ -41,15 +38,16 @@ def counts():
 
 def test_qt_after_a_refusal_the_good_call_works_as_on_a_fresh_control(qv, qwin, qapp, monkeypatch):
     monkeypatch.chdir(qv.__file__.rsplit("/", 1)[0])  # picture defaults are relative to the package
-    new, known = [], []
+    new, known, stale = [], [], []
     for name, cls in sorted(classes(qv).items()):
         start = len(TALLY.faults)
         sweep_control(cls, qwin, qwin.children, lambda w: w.deleteLater(), qt_picture, qapp.processEvents, TALLY,
-                      FIXED.get(name), SKIP.get(name, ()))
-        n, k = findings(TALLY, KNOWN, start)
+                      FIXED.get(name), SKIP.get(name, ()), workers=True)
+        n, k, s = findings(TALLY, KNOWN, start, {name})
         new += n
         known += k
-    verdict(new, known)
+        stale += s
+    verdict(new, known, stale)
 
 
 @pytest.mark.parametrize("name", ["QvButton", "QvGauge", "QvCheckButton"])

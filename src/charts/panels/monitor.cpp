@@ -65,7 +65,15 @@ void needBand(const std::string& where, handle self, handle M) {
                                 std::string(pyStr(sub(wn, one()))) + ")");
 }
 
-// The checks run on the calling thread: the trace's samples and colour.
+// The trace number M: one of ccc's slots (IndexError).
+void traceIndex(handle self, handle M) {
+    py::object ccc = self.attr("ccc");
+    if (lt(M, py::int_(0)) || ge(M, builtin("len")(ccc)))
+        raise(PyExc_IndexError, std::string("trace ") + std::string(pyStr(M)) + " is not one of 0 .. " +
+                                    std::to_string(py::len(ccc) - 1));
+}
+
+// The checks run on the calling thread: the trace's number, samples and colour.
 template <int M>
 void trace2DCheck(Call& call, handle, handle t, handle y, handle c, handle, handle, handle) {
     traceData(call.qualname(), t, y);
@@ -76,7 +84,8 @@ void trace2DXCheck(Call& call, handle, handle, handle y, handle c, handle, handl
     traceSamples(call.qualname(), "y", y);
     args::colour(call.qualname(), "c", c);
 }
-void value2DXMCheck(Call& call, handle, handle, handle, handle y, handle c, handle, handle, handle, handle) {
+void value2DXMCheck(Call& call, handle self, handle M, handle, handle y, handle c, handle, handle, handle, handle) {
+    traceIndex(self, M);
     traceSamples(call.qualname(), "y", y);
     args::colour(call.qualname(), "c", c);
 }
@@ -144,9 +153,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth) {
     py::object np = call.g("np");
     py::object ccc = self.attr("ccc");
-    if (lt(M, py::int_(0)) || ge(M, builtin("len")(ccc)))
-        raise(PyExc_IndexError, std::string("trace ") + std::string(pyStr(M)) + " is not one of 0 .. " +
-                                    std::to_string(py::len(ccc) - 1));
+    traceIndex(self, M);
     auto [ta, ya] = traceData(call.qualname(), t, y);
     needBand(call.qualname(), self, M);
     py::object T = self.attr("T");
@@ -188,7 +195,9 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     vx::charts::redraw(self);
 }
 
-void monitorTraceCheck(Call& call, handle, handle, handle t, handle y, handle c, handle, handle, handle, handle) {
+void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle, handle, handle,
+                       handle) {
+    traceIndex(self, M);
     traceData(call.qualname(), t, y);
     args::colour(call.qualname(), "c", c);
 }
@@ -197,6 +206,8 @@ void monitorBands(handle wn) {
     if (PyNumber_Check(wn.ptr()) && gt(wn, py::int_(256)))
         raise(PyExc_ValueError, "wn " + std::string(pyStr(wn)) + ": at most 256 bands, one per trace");
 }
+
+void monitorClearCheck(handle, handle wn) { monitorBands(wn); }
 
 void monitorClear(handle self, handle wn) {
     monitorBands(wn);

@@ -67,12 +67,14 @@ py::object monitorWidth(handle v);
 void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth);
 // The check of the host's setValue2DM (M, t, y, c, x0, ylow, yhigh, cl),
-// run on the calling thread: t and y as monitorTrace takes them, c a colour.
+// run on the calling thread: M, t and y as monitorTrace takes them, c a colour.
 void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                        handle yhigh, handle cl);
 // clearFig's common part: the band count (unless None), the cleared screen
 // and its grid.
 void monitorClear(handle self, handle wn);
+// The check of clearFig on the calling thread: the band count.
+void monitorClearCheck(handle self, handle wn);
 // ValueError for more bands than traces (256): such a grid would never end.
 void monitorBands(handle wn);
 

@@ -92,6 +92,37 @@ py::object subCheck(Call& c, handle self, handle t, handle x) {
     return py::bool_(true);
 }
 
+// The checks of the calls that take a panel number k, run on the calling
+// thread: the curve, and k read as the body reads it (IndexError).
+void readAt(handle self, const char* list, handle i) { check(PyObject_GetItem(self.attr(list).ptr(), i.ptr())); }
+
+void panelAt(handle self, handle k) {
+    py::object i = sub(k, one());
+    readAt(self, "curve", i);
+    readAt(self, "axes", i);
+}
+
+template <int S>
+py::object drawingCheck(Call& c, handle self, handle k, handle t, handle x) {
+    pair(c, t, x, S == 1);
+    panelAt(self, k);
+    return py::bool_(true);
+}
+
+py::object subValue2DXCheck(Call& c, handle self, handle k, handle t, handle x) {
+    pair(c, t, x, stemsAt(self, k));
+    panelAt(self, k);
+    return py::bool_(true);
+}
+
+template <bool X>
+py::object subLimitCheck(handle self, handle k, handle a, handle b) {
+    py::object i = sub(k, one());
+    readAt(self, X ? "t1" : "x1", i);
+    if (ne(a, b)) readAt(self, "axes", i);
+    return py::bool_(true);
+}
+
 }  // namespace
 
 void subPlotState(handle self, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle style) {
@@ -139,60 +170,66 @@ void subPlotAxes(handle self, handle fig, handle N, handle M, handle cb2, handle
 }
 
 ClassDef& subPlot(ClassDef& k, Names names) {
-    return defineAll(k, names, "sub-plot",
-                     {{"setXlim",
-                       [](ClassDef& c) {
-                           c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, ADD);
-                       }},
-                      {"setYlim",
-                       [](ClassDef& c) {
-                           c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, ADD);
-                       }},
-                      {"setValue2D1",
-                       [](ClassDef& c) {
-                           c.def("setValue2D1", subValue2D<1>, {"self", P("t").any(), P("x").any()}, SHOW)
-                               .check("setValue2D1", subCheck<1>);
-                       }},
-                      {"setValue2D2",
-                       [](ClassDef& c) {
-                           c.def("setValue2D2", subValue2D<2>, {"self", P("t").any(), P("x").any()}, SHOW)
-                               .check("setValue2D2", subCheck<2>);
-                       }},
-                      {"setValue2D3",
-                       [](ClassDef& c) {
-                           c.def("setValue2D3", subValue2D<3>, {"self", P("t").any(), P("x").any()}, SHOW)
-                               .check("setValue2D3", subCheck<3>);
-                       }},
-                      {"setValue2D4",
-                       [](ClassDef& c) {
-                           c.def("setValue2D4", subValue2D<4>, {"self", P("t").any(), P("x").any()}, SHOW)
-                               .check("setValue2D4", subCheck<4>);
-                       }},
-                      {"setValue2DX",
-                       [](ClassDef& c) {
-                           c.def("setValue2DX", subValue2DX, {"self", "k", P("t").any(), P("x").any()}, ADD);
-                       }},
-                      {"plot",
-                       [](ClassDef& c) {
-                           c.def("plot", drawing<0>, {"self", "k", P("t").any(), P("x").any()}, ADD);
-                       }},
-                      {"stem",
-                       [](ClassDef& c) {
-                           c.def("stem", drawing<1>, {"self", "k", P("t").any(), P("x").any()}, ADD);
-                       }},
-                      {"semilogx",
-                       [](ClassDef& c) {
-                           c.def("semilogx", drawing<2>, {"self", "k", P("t").any(), P("x").any()}, ADD);
-                       }},
-                      {"semilogy",
-                       [](ClassDef& c) {
-                           c.def("semilogy", drawing<3>, {"self", "k", P("t").any(), P("x").any()}, ADD);
-                       }},
-                      {"loglog",
-                       [](ClassDef& c) {
-                           c.def("loglog", drawing<4>, {"self", "k", P("t").any(), P("x").any()}, ADD);
-                       }},
-                      {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
+    return defineAll(
+        k, names, "sub-plot",
+        {{"setXlim",
+          [](ClassDef& c) {
+              c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, ADD).check("setXlim", subLimitCheck<true>);
+          }},
+         {"setYlim",
+          [](ClassDef& c) {
+              c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, ADD)
+                  .check("setYlim", subLimitCheck<false>);
+          }},
+         {"setValue2D1",
+          [](ClassDef& c) {
+              c.def("setValue2D1", subValue2D<1>, {"self", P("t").any(), P("x").any()}, SHOW)
+                  .check("setValue2D1", subCheck<1>);
+          }},
+         {"setValue2D2",
+          [](ClassDef& c) {
+              c.def("setValue2D2", subValue2D<2>, {"self", P("t").any(), P("x").any()}, SHOW)
+                  .check("setValue2D2", subCheck<2>);
+          }},
+         {"setValue2D3",
+          [](ClassDef& c) {
+              c.def("setValue2D3", subValue2D<3>, {"self", P("t").any(), P("x").any()}, SHOW)
+                  .check("setValue2D3", subCheck<3>);
+          }},
+         {"setValue2D4",
+          [](ClassDef& c) {
+              c.def("setValue2D4", subValue2D<4>, {"self", P("t").any(), P("x").any()}, SHOW)
+                  .check("setValue2D4", subCheck<4>);
+          }},
+         {"setValue2DX",
+          [](ClassDef& c) {
+              c.def("setValue2DX", subValue2DX, {"self", "k", P("t").any(), P("x").any()}, ADD)
+                  .check("setValue2DX", subValue2DXCheck);
+          }},
+         {"plot",
+          [](ClassDef& c) {
+              c.def("plot", drawing<0>, {"self", "k", P("t").any(), P("x").any()}, ADD).check("plot", drawingCheck<0>);
+          }},
+         {"stem",
+          [](ClassDef& c) {
+              c.def("stem", drawing<1>, {"self", "k", P("t").any(), P("x").any()}, ADD).check("stem", drawingCheck<1>);
+          }},
+         {"semilogx",
+          [](ClassDef& c) {
+              c.def("semilogx", drawing<2>, {"self", "k", P("t").any(), P("x").any()}, ADD)
+                  .check("semilogx", drawingCheck<2>);
+          }},
+         {"semilogy",
+          [](ClassDef& c) {
+              c.def("semilogy", drawing<3>, {"self", "k", P("t").any(), P("x").any()}, ADD)
+                  .check("semilogy", drawingCheck<3>);
+          }},
+         {"loglog",
+          [](ClassDef& c) {
+              c.def("loglog", drawing<4>, {"self", "k", P("t").any(), P("x").any()}, ADD)
+                  .check("loglog", drawingCheck<4>);
+          }},
+         {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels

@@ -50,8 +50,6 @@ double lengthOf(handle x) {
 // A spectrum as the map keeps it: a masked value or None a gap (NaN).
 py::object spectrum(Call& c, handle Amp) { return args::gapsAsNaN(c.qualname(), "Amp", Amp); }
 
-void addFrameCheck(Call& c, handle, handle, handle, handle Amp, handle) { spectrum(c, Amp); }
-
 void addFrame(Call& c, handle self, handle M_, handle ff, handle Amp0, handle d) {
     py::object np = c.g("np");
     py::object Amp = spectrum(c, Amp0);
@@ -152,6 +150,40 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
 }
 
 void waterfallCheck(Call& c, handle self, handle tt, handle ff, handle Z) { readMap(c, self, tt, ff, Z); }
+
+// The check of addFrame on the calling thread: what its body refuses, read
+// from the map as it stands (the first frame's M and ff make the map): the
+// size, the spectrum's length, the column M names and, for the first frame,
+// the frequencies as setValue3D reads them.  Nothing the size of the map is
+// made.
+void addFrameCheck(Call& c, handle self, handle M_, handle ff, handle Amp0, handle d) {
+    py::object np = c.g("np");
+    py::object Amp = spectrum(c, Amp0);
+    bool first = eq(self.attr("MM"), py::int_(0));
+    py::object M = py::reinterpret_borrow<py::object>(M_), rows, cols;
+    if (first) {
+        M = toSize(M_, c.qualname() + ": M");
+        checkFrames(c.qualname(), sizeValue(M), lengthOf(ff));
+        rows = builtin("len")(ff);
+        cols = M;
+    } else {
+        py::object shape = np.attr("shape")(self.attr("Sxx"));
+        rows = shape[py::int_(0)];
+        cols = shape[py::int_(1)];
+    }
+    py::object shape = np.attr("shape")(Amp);
+    if (!eq(shape, py::make_tuple(rows)))
+        raise(PyExc_ValueError, std::string("addFrame: a spectrum of shape ") + std::string(pyStr(shape)) +
+                                    " for a map of " + std::string(pyStr(rows)) + " frequencies");
+    bool newest = eq(d, py::int_(0));
+    if (newest || eq(d, py::int_(1))) {  // the column, on an empty map of as many columns
+        py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
+        py::object col = newest ? sub(M, one()) : py::object(py::int_(0));
+        py::object empty = np.attr("empty")(py::make_tuple(0, cols));
+        check(PyObject_GetItem(empty.ptr(), py::make_tuple(all, col).ptr()));
+    }
+    if (first) readMap(c, self, np.attr("arange")(1), ff, Amp.attr("reshape")(-1, 1));
+}
 
 void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
     readMap(c, self, tt, ff, Z);

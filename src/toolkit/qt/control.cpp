@@ -4,6 +4,7 @@
 #include "../../core/convert.h"
 
 #include <exception>
+#include <tuple>
 
 namespace vx::qt {
 
@@ -148,6 +149,27 @@ void setGeometry(py::handle widget, const Geom& g) { setGeometry(widget, g.x0, g
 
 void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr) {
     setGeometry(self.attr(attr), scaledGeometry(self, rx, ry));
+}
+
+void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry) {
+    // Each side and its far edge within Qt's int: the parts a control lays
+    // out (tiles, buttons, labels) lie between the two.
+    const py::int_ lo(-2147483648LL), hi(2147483647LL);
+    for (auto [at, side, r, arg] :
+         {std::tuple<const char*, const char*, py::handle, const char*>{"x0", "w", rx, "rx"}, {"y0", "h", ry, "ry"}}) {
+        if (!vx::hasattr(self, at) || !vx::hasattr(self, side)) continue;
+        bool fits = true;
+        try {
+            py::object a = pyInt(mul(self.attr(at), r)), b = pyInt(mul(self.attr(side), r));
+            for (const py::object& v : {a, b, py::object(add(a, b))}) fits = fits && !lt(v, lo) && !gt(v, hi);
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_ArithmeticError) && !e.matches(PyExc_ValueError)) throw;
+            fits = false;
+        }
+        if (!fits)
+            wrongArgument(PyExc_ValueError, c.qualname(), arg,
+                          "a factor that keeps the control within Qt's coordinates (-2147483648 .. 2147483647)", r);
+    }
 }
 
 void setStyleSheetEach(py::handle widgets, py::handle txt) {

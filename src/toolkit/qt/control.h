@@ -88,6 +88,10 @@ void setGeometry(py::handle widget, py::handle x, py::handle y, py::handle w, py
 void setGeometry(py::handle widget, const Geom& g);
 // resize(self, rx, ry): self.<attr>.setGeometry at the stored geometry times the factors.
 void resizeWidget(py::handle self, py::handle rx, py::handle ry, const char* attr = "ax");
+// The check install runs before each resize (self, rx, ry), on the calling
+// thread: the stored geometry times the factors is one Qt's int takes
+// (ValueError naming the factor before anything changes).
+void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry);
 // w.setStyleSheet(txt) for every widget of a list, in order.
 void setStyleSheetEach(py::handle widgets, py::handle txt);
 

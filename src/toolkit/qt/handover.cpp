@@ -121,6 +121,7 @@ void install(Module& m) {
     m.toolkit = QT;
     m.widgets = {"ax"};
     m.declaresWidgets = true;
+    m.before.emplace_back("resize", body(checkResize));
     // The parameters the controls share and read alike, by name: the parent,
     // the design geometry and its factors, Qt's events, the charts' limits,
     // titles and data (the matplotlib panels' arrays; their colours: what

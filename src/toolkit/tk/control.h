@@ -71,6 +71,9 @@ void checkSize(py::handle w, py::handle h);
 // The check install runs before each resize (self, rx, ry).
 void checkResize(Call& c, py::handle self, py::handle rx, py::handle ry);
 
+// A colour name or form a Tk canvas takes (colours.cpp), known on any thread.
+bool knownColour(const std::string& name);
+
 // (family, size): the font option of the Tk controls.
 py::object fontSpec(py::handle size, const char* family = "Arial");
 
