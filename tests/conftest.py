@@ -63,9 +63,11 @@ plt.show = lambda *a, **k: None  # pop-up windows never block a test
 @pytest.hookimpl(tryfirst=True)
 def pytest_collection_modifyitems(config, items):
     """In a parallel run (--dist loadgroup) the tests that share a fixture of
-    their module or class run on one worker: it is made once, as in a plain run."""
+    their module or class run on one worker: it is made once, as in a plain run.
+    The Qt controls' own session, the longest test, starts first."""
     if not os.environ.get("PYTEST_XDIST_WORKER"):
         return
+    items.sort(key=lambda item: not item.nodeid.endswith("test_qt_controls_in_their_own_process"))
     for item in items:
         info = getattr(item, "_fixtureinfo", None)
         shared = info and any(d.scope in ("module", "class", "package")

@@ -65,7 +65,7 @@ py::object checkColours(vx::Call& c, handle, handle cb, handle cf) {
         if (colour.is_none()) continue;
         Py_ssize_t n = 0;
         const char* text = PyUnicode_Check(colour.ptr()) ? PyUnicode_AsUTF8AndSize(colour.ptr(), &n) : nullptr;
-        if (!text) PyErr_Clear();
+        if (!text) vx::dropException();  // a str with lone surrogates
         if (text && (n == 0 || vx::tk::knownColour(std::string(text, size_t(n))))) continue;
         vx::wrongArgument(PyExc_ValueError, c.qualname(), arg, "a colour Tk knows", colour);
     }

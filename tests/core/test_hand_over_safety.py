@@ -70,7 +70,8 @@ def test_a_call_dropped_by_a_keyboard_interrupt_does_not_leave_its_worker_waitin
 
 def test_a_child_forked_while_a_round_runs_starts_with_no_hand_over_state(snippet):
     # At the fork a round runs a worker's call and another worker's call
-    # waits: the child has neither, and its own calls show at once.
+    # waits: the child has neither, and its calls on the parent's window are
+    # refused at once (never queued, never drawn).
     rc, out, err = run(snippet, """
         from tests.core import _vxcoretest as core
         lab = qv.QvLabel(win, 10, 10, 200, 30)
@@ -90,12 +91,14 @@ def test_a_child_forked_while_a_round_runs_starts_with_no_hand_over_state(snippe
             p = os.fork()
             if p == 0:  # the child: no GUI thread runs, every call must end
                 ok = core.tally("qt") == (0, 0) and core.pending() == 0
-                try:
-                    for v in (1, 2, 3):
+                refused = 0
+                for v in (1, 2, 3):
+                    try:
                         lab.setValueSingle(v)
-                    ok = ok and lab.ax.text() == "3" and other.ax.text() != "parent"
-                except RuntimeError:
-                    ok = False
+                    except RuntimeError:
+                        refused += 1
+                ok = ok and refused == 3 and core.pending() == 0
+                ok = ok and lab.ax.text() != "3" and other.ax.text() != "parent"
                 os._exit(7 if ok else 8)
             print("calls at the fork", at_fork, inside.is_set())
             pid.append(p)

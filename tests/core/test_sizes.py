@@ -424,11 +424,13 @@ def test_a_refused_update_leaves_the_items_as_they_were(win, cls, n):
     assert state() == before
 
 
-def test_channel_buffers_keep_numpy_s_reading_of_their_length():
+def test_channel_buffers_take_a_whole_length_within_their_bound():
     import vexa.vexaSerial as ser
 
-    assert len(ser.QvArduino(100, 16.5).mCH8) == 17  # np.arange(16.5)
+    assert len(ser.QvArduino(100, np.int16(17)).mCH8) == 17
+    with pytest.raises(TypeError, match="QvArduino: mLen"):  # the poll indexes with mLen - 1
+        ser.QvArduino(100, 16.5)
     with pytest.raises(ValueError, match="QvArduino: channel buffers of 8388609 samples"):
-        ser.QvArduino(100, 2.0**23 + 0.5)
+        ser.QvArduino(100, 2**23 + 1)
     with pytest.raises(MemoryError, match="QvArduino"):
         ser.QvArduino(100, 10**400)
