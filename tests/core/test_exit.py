@@ -73,7 +73,13 @@ def test_generator_started_before_the_main_loop_feeds_its_chart_once_the_loop_ru
         gen.setValueSingle(0)
         time.sleep(1.5)  # set-up taking a while before the loop starts
         assert chart.L == 0, "drawn before the loop ran"
-        win.after(400, win.quit)
+        end = time.monotonic() + 30
+        def look():  # the loop runs until both charts are drawn (however slow the machine)
+            if (chart.L != 0 and len(line.ax.lines) > 0) or time.monotonic() > end:
+                win.quit()
+            else:
+                win.after(20, look)
+        win.after(20, look)
         win.mainloop()
         print("alive", gen.Rec.is_alive(), "drawn", chart.L != 0, len(line.ax.lines) > 0)
         gen.setValueSingle(0)
