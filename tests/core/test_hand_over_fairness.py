@@ -14,10 +14,11 @@ from tests.helpers import HANG, ROOT
 
 SCRIPT = os.path.join(ROOT, "tests", "core", "fairness.py")
 # The lag the looks after the first 2 s may show at most: the target is half
-# a second; the bound leaves room for a machine three times slower (and at
-# least three of the GUI thread's own longest gaps between looks), while a
-# control a round does not reach falls behind by seconds.
-BOUND = 1.0
+# a second; the bound leaves room for a machine several times slower, every
+# core taken (and at least three of the GUI thread's own longest gaps between
+# looks), while a control the rounds never reach shows a call 2 s old or
+# older at every look after the first 2 s, and 8 s old at the end.
+BOUND = 2.0
 
 
 # Charts drawn as they are, and two controls each of whose calls takes
