@@ -134,14 +134,20 @@ def test_the_tick_stops_once_the_thread_has_ended(rec, fake_audio, tkpump):
 
 
 def test_stop_cancels_the_tick_and_a_restart_counts_from_zero(rec, fake_audio, tkpump):
+    def counted(labels):  # "Rec: 0.1", "Rec: 0.2", ...: one chain counting from zero
+        return labels == ["Rec: %.1f" % (0.1 * i) for i in range(1, len(labels) + 1)]
+
+    # A loop stalled for a period on a loaded machine runs two ticks in one
+    # pump: the waits take at least, not exactly, the ticks they ask for.
     fake_audio.credit = 0
     rec.setValueSingle(0)
-    assert wait_for(lambda: len(rec.labels) == 2, tkpump)
+    assert wait_for(lambda: len(rec.labels) >= 2, tkpump)
     armed = rec.tid
     rec.setValueSingle(1)
+    stopped = len(rec.labels)
     assert rec.tid is None and armed not in pending(rec.ax)
     tkpump(300)
-    assert rec.labels == ["Rec: 0.1", "Rec: 0.2"]  # nothing after the stop
+    assert len(rec.labels) == stopped and counted(rec.labels)  # nothing after the stop
     rec.setValueSingle(0)
     tkpump(50)
     n = len(rec.labels)  # a loaded machine may have run a tick already
@@ -149,8 +155,8 @@ def test_stop_cancels_the_tick_and_a_restart_counts_from_zero(rec, fake_audio, t
     rec.setValueSingle(1)
     rec.setValueSingle(0)  # within one period: still one chain
     assert armed not in pending(rec.ax) and rec.tid in pending(rec.ax)
-    assert wait_for(lambda: len(rec.labels) == n + 2, tkpump)
-    assert rec.labels[2:] == ["Rec: 0.1"] * (n - 2) + ["Rec: 0.1", "Rec: 0.2"]
+    assert wait_for(lambda: len(rec.labels) >= n + 2, tkpump)
+    assert rec.labels[stopped:n] == ["Rec: 0.1"] * (n - stopped) and counted(rec.labels[n:])
 
 
 def test_a_late_block_of_a_stopped_recording_is_dropped(rec, fake_audio):
