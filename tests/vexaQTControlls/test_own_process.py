@@ -1,7 +1,10 @@
 """Runs the Qt control tests in a pytest process of their own (see conftest)."""
 import os
+import signal
 import subprocess
 import sys
+import threading
+import time
 
 from tests.helpers import HANG
 
@@ -16,6 +19,27 @@ def test_qt_controls_in_their_own_process():
     workers = env.pop("PYTEST_XDIST_WORKER_COUNT", None)
     env.pop("PYTEST_XDIST_WORKER", None)
     parallel = ["-n", workers, "--dist", "loadgroup"] if workers else []
-    p = subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", *parallel, HERE],
-                       cwd=ROOT, env=env, capture_output=True, text=True, timeout=3 * HANG)  # only catches a hang
-    assert p.returncode == 0, p.stdout[-20000:] + p.stderr[-5000:]
+    p = subprocess.Popen([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", *parallel, HERE],
+                         cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         start_new_session=True)
+    # The session takes as long as the machine needs; it hangs when it reports
+    # no test for HANG seconds (each test's result is printed as it ends).
+    out, last = [], [time.monotonic()]
+
+    def read():
+        for chunk in iter(lambda: os.read(p.stdout.fileno(), 65536), b""):
+            out.append(chunk)
+            last[0] = time.monotonic()
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    while p.poll() is None and time.monotonic() - last[0] < HANG:
+        time.sleep(1)
+    hung = p.poll() is None
+    if hung:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+    reader.join(HANG)
+    text = b"".join(out).decode(errors="replace")
+    assert not hung, "no test ended for %d s:\n%s" % (HANG, text[-20000:])
+    assert p.returncode == 0, text[-25000:]
