@@ -2,16 +2,12 @@
 a known sine plays into the sink; without any sound server a start raises
 one clear error on the caller."""
 RECORD = """
-import subprocess, tkinter as tk
+import subprocess, threading, tkinter as tk
 import numpy as np
 import vexa.vexaAudio as qa
 
 n = np.arange(44100 * 5)
 sine = (0.5 * 32767 * np.sin(2 * np.pi * 1000 * n / 44100)).astype(np.int16)
-play = subprocess.Popen(["pacat", "--raw", "--format=s16le", "--rate=44100", "--channels=1"],
-                        stdin=subprocess.PIPE)
-play.stdin.write(sine.tobytes())
-play.stdin.close()
 
 root = tk.Tk()
 r = qa.QvRecorder(root, 0, 0, 100, 30)
@@ -22,6 +18,13 @@ def tick():
 r.eTimer = tick
 r.addCallBack2D(lambda t, x: blocks.append(x))
 r.setValueSingle(0)
+# the sine plays once the recording runs (a slow start would miss a sine started before it)
+play = subprocess.Popen(["pacat", "--raw", "--format=s16le", "--rate=44100", "--channels=1"],
+                        stdin=subprocess.PIPE)
+def send():  # pacat takes the samples as they play: the loop runs meanwhile
+    play.stdin.write(sine.tobytes())
+    play.stdin.close()
+threading.Thread(target=send, daemon=True).start()
 def check():
     if len([b for b in blocks if np.abs(b).max() > 0.4]) >= 3 or len(labels) > 200:
         root.quit()
