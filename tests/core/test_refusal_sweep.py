@@ -43,7 +43,7 @@ TK_FIXED = {
 }
 
 
-@pytest.fixture(scope="module", autouse=True)
+@pytest.fixture(scope="session", autouse=True)  # the cases spread over the workers of a parallel run
 def counts():
     yield
     for k, t in TALLY.items():

@@ -4,6 +4,7 @@ Qt controls (state by value, picture by widget.grab())."""
 import numpy as np
 import pytest
 
+import vexa.vexaQTControlls as QT
 from tests.value_sweep import Tally, classes, findings, qt_picture, sweep_control, verdict
 
 TALLY = Tally()
@@ -28,7 +29,8 @@ FIXED = {
 }
 
 
-@pytest.fixture(scope="module", autouse=True)
+# The session's tally (the cases of a class spread over the workers of a parallel run).
+@pytest.fixture(scope="session", autouse=True)
 def counts():
     yield
     print("\nrefusal sweep qt: %s" % TALLY)
@@ -36,18 +38,13 @@ def counts():
         print("  no good call: %s" % line)
 
 
-def test_qt_after_a_refusal_the_good_call_works_as_on_a_fresh_control(qv, qwin, qapp, monkeypatch):
+@pytest.mark.parametrize("name", sorted(classes(QT)))
+def test_qt_after_a_refusal_the_good_call_works_as_on_a_fresh_control(qv, qwin, qapp, monkeypatch, name):
     monkeypatch.chdir(qv.__file__.rsplit("/", 1)[0])  # picture defaults are relative to the package
-    new, known, stale = [], [], []
-    for name, cls in sorted(classes(qv).items()):
-        start = len(TALLY.faults)
-        sweep_control(cls, qwin, qwin.children, lambda w: w.deleteLater(), qt_picture, qapp.processEvents, TALLY,
-                      FIXED.get(name), SKIP.get(name, ()), workers=True)
-        n, k, s = findings(TALLY, KNOWN, start, {name})
-        new += n
-        known += k
-        stale += s
-    verdict(new, known, stale)
+    start = len(TALLY.faults)
+    sweep_control(getattr(qv, name), qwin, qwin.children, lambda w: w.deleteLater(), qt_picture, qapp.processEvents,
+                  TALLY, FIXED.get(name), SKIP.get(name, ()), workers=True)
+    verdict(*findings(TALLY, KNOWN, start, {name}))
 
 
 @pytest.mark.parametrize("name", ["QvButton", "QvGauge", "QvCheckButton"])
