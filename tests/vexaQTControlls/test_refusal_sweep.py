@@ -39,10 +39,10 @@ def counts():
 
 
 @pytest.mark.parametrize("name", sorted(classes(QT)))
-def test_qt_after_a_refusal_the_good_call_works_as_on_a_fresh_control(qv, qwin, qapp, monkeypatch, name):
-    monkeypatch.chdir(qv.__file__.rsplit("/", 1)[0])  # picture defaults are relative to the package
+def test_qt_after_a_refusal_the_good_call_works_as_on_a_fresh_control(qwin, qapp, monkeypatch, name):
+    monkeypatch.chdir(QT.__file__.rsplit("/", 1)[0])  # picture defaults are relative to the package
     start = len(TALLY.faults)
-    sweep_control(getattr(qv, name), qwin, qwin.children, lambda w: w.deleteLater(), qt_picture, qapp.processEvents,
+    sweep_control(getattr(QT, name), qwin, qwin.children, lambda w: w.deleteLater(), qt_picture, qapp.processEvents,
                   TALLY, FIXED.get(name), SKIP.get(name, ()), workers=True)
     verdict(*findings(TALLY, KNOWN, start, {name}))
 
