@@ -126,8 +126,8 @@ def reuse_objects(tree, skip=()):
     configured (Unix Makefiles) from these sources or a copy of them, so that
     its build compiles only what differs and links the rest: a target in skip,
     a target whose compile flags differ (its paths aside), an object older than
-    its source.  The copies are newer than the tree's generated files, the
-    precompiled headers first.  Returns the number of objects copied (0 where
+    its source.  The copies are newer than the tree's generated files, every
+    precompiled header copied before every object.  Returns the number of objects copied (0 where
     scripts/build's tree is missing or made by another generator)."""
     import shutil
 
@@ -140,13 +140,12 @@ def reuse_objects(tree, skip=()):
             home = [x.split("=", 1)[1].strip() for x in f if x.startswith("CMAKE_HOME_DIRECTORY:")][0]
     except (OSError, IndexError):
         return 0
-    copied = 0
+    pchs, objects = [], []
     for d in sorted(glob.glob(os.path.join(main, "CMakeFiles", "*.dir"))):
         target = os.path.basename(d)[:-4]
         if target in skip or _flags(main, target) is None or _flags(main, target) != _flags(tree, target):
             continue
-        pch = sorted(glob.glob(os.path.join(d, "*.gch")))
-        objects = []
+        pchs += sorted(glob.glob(os.path.join(d, "*.gch")))
         for dirpath, _, files in os.walk(d):
             for name in files:
                 if not name.endswith(".o"):
@@ -158,13 +157,13 @@ def reuse_objects(tree, skip=()):
                         objects.append(obj)
                 except OSError:
                     pass
-        for f in pch + objects:
-            dest = os.path.join(tree, os.path.relpath(f, main))
-            if not os.path.isdir(os.path.dirname(dest)):
-                os.makedirs(os.path.dirname(dest))
-            shutil.copyfile(f, dest)  # a new time stamp: up to date for make
-        copied += len(objects)
-    return copied
+    # Every header before every object: a target's objects depend on another target's header.
+    for f in pchs + objects:
+        dest = os.path.join(tree, os.path.relpath(f, main))
+        if not os.path.isdir(os.path.dirname(dest)):
+            os.makedirs(os.path.dirname(dest))
+        shutil.copyfile(f, dest)  # a new time stamp: up to date for make
+    return len(objects)
 
 
 @contextlib.contextmanager

@@ -4,6 +4,7 @@ kernel tests of the signal and chart modules run against that build."""
 import json
 import os
 import platform
+import re
 import shlex
 import shutil
 import subprocess
@@ -58,9 +59,11 @@ def scalar_build():
         run(["cmake", "-S", ROOT, "-B", tmp, "-DCMAKE_BUILD_TYPE=Release", "-DPython_EXECUTABLE=/usr/bin/python3",
              "-DVEXA_SCALAR_KERNELS=ON", "-DVEXA_OUT=" + out, "-DVEXA_KERNEL_TEST_OUT=" + tmp,
              "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], env=env)
-        reuse_objects(tmp)
-        run(["cmake", "--build", tmp, "-j", str(os.cpu_count() or 2),
-             "--target", "vexaDSP", "_control", "vexaControlls", "kernels_test"], env=env, timeout=3 * HANG)
+        reused = reuse_objects(tmp)
+        log = run(["cmake", "--build", tmp, "-j", str(os.cpu_count() or 2),
+                   "--target", "vexaDSP", "_control", "vexaControlls", "kernels_test"], env=env, timeout=3 * HANG)
+        with open(os.path.join(tmp, "compiled.json"), "w") as f:
+            json.dump([reused, sorted(set(re.findall(r"Building CXX object CMakeFiles/(\w+)\.dir/", log)))], f)
         # The package: the freshly built modules beside the real package's other files.
         for name in os.listdir(os.path.join(ROOT, "vexa")):
             if not name.endswith(".so") and name != "__pycache__":
@@ -93,6 +96,11 @@ def test_scalar_build_compiles_kernels_alone(scalar_build):
         dirs = [a[2:] for a in args if a.startswith("-I") and len(a) > 2]
         dirs += [b for a, b in zip(args, args[1:]) if a in ("-I", "-isystem", "-iquote", "-idirafter")]
         assert not [d for d in dirs if "python" in d.lower() or "pybind11" in d.lower()], args
+    # Everything else is the usual build's: only the kernels compile.
+    with open(os.path.join(scalar_build, "compiled.json")) as f:
+        reused, compiled = json.load(f)
+    assert reused, "the usual build (scripts/build) lent no object"
+    assert compiled == ["vexakernels"]
     assert run([os.path.join(scalar_build, "kernels_test"), "path"]).strip() == "scalar"
     assert run([os.path.join(scalar_build, "kernels_test"), "stop"]).strip() == "ok"
     if platform.machine() in ("x86_64", "AMD64"):
