@@ -63,14 +63,15 @@ FUTEX = "202"  # (x86_64) a thread waiting for a lock of Python's, as a join doe
 
 
 def syscalls(pid):
-    """{task: the number of the system call it is in} of process pid."""
+    """{task: the number of the system call it is in} of process pid.  One
+    child reads every task, so a caller among threads that crowd the
+    interpreter lock waits for it once, not once a file."""
+    out = subprocess.run(["sh", "-c", "exec grep -H '' /proc/%d/task/*/syscall" % pid], capture_output=True,
+                         text=True, timeout=HANG).stdout
     calls = {}
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/syscall" % (pid, task)) as f:
-                calls[int(task)] = f.read().split(" ")[0]
-        except OSError:
-            pass
+    for line in out.splitlines():  # /proc/<pid>/task/<task>/syscall:<number> <arguments>
+        where, _, what = line.partition(":")
+        calls[int(where.split("/")[4])] = what.split(" ")[0]
     return calls
 
 
