@@ -199,16 +199,20 @@ def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     adder, shower = core.TkSink(lab), core.TkSink(lab)
     t1 = _feed(adder.add, 300)
     t2 = _feed(shower.show, 300)
-    peak = 0
+    peak, stall, before = 0, 0.0, time.monotonic()
     while t1.is_alive() or t2.is_alive():
         peak = max(peak, core.pending(adder), core.pending(shower))
+        start = time.monotonic()
         tkpump(5)
+        stall, before = max(stall, time.monotonic() - before), start  # the longest time between takings
     assert drained(tkpump, adder, shower)
     # While the GUI thread runs its loop, a worker waits for its control's
     # pending call to be taken: every call runs, none is replaced.
     assert [v for v, _ in adder.got] == list(range(300))
     assert [v for v, _ in shower.got] == list(range(300))
-    assert peak <= 1
+    # The wait's bound (1 s with no call taken) lets a second call queue only
+    # behind a GUI thread that stalled that long (a loaded machine).
+    assert peak <= 1 or stall >= 1.0, (peak, stall)
     lab.destroy()
 
 
