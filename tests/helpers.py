@@ -127,8 +127,9 @@ def reuse_objects(tree, skip=()):
     its build compiles only what differs and links the rest: a target in skip,
     a target whose compile flags differ (its paths aside), an object older than
     its source.  The copies are newer than the tree's generated files, every
-    precompiled header copied before every object.  Returns the number of objects copied (0 where
-    scripts/build's tree is missing or made by another generator)."""
+    precompiled header copied before every object.  Returns the number of
+    objects copied (0 where scripts/build's tree is missing or made by another
+    generator)."""
     import shutil
 
     main = build_tree()
