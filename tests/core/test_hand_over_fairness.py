@@ -15,9 +15,12 @@ from tests.helpers import HANG, ROOT
 SCRIPT = os.path.join(ROOT, "tests", "core", "fairness.py")
 # The lag the looks after the first 2 s may show at most: the target is half
 # a second; the bound leaves room for a machine several times slower, every
-# core taken (and at least three of the GUI thread's own longest gaps between
-# looks), while a control the rounds never reach shows a call 2 s old or
-# older at every look after the first 2 s, and 8 s old at the end.
+# core taken, while a control the rounds never reach shows a call 2 s old or
+# older at every look after the first 2 s, and 8 s old at the end.  Where the
+# GUI thread itself is that slow (a sanitized build), a fair round shows a call
+# as old as a draw of every control (each a gap between looks) plus the draw
+# during which it waited to be taken: the bound is at least that many of the
+# longest gaps.
 BOUND = 2.0
 
 
@@ -38,7 +41,7 @@ def test_every_fed_control_shows_a_recent_call(toolkit, classes):
     got = json.loads(p.stdout.strip().splitlines()[-1])
     assert got["ended"]
     looks = [t for t, _ in got["lags"][0] if t >= 2.0]
-    bound = max(BOUND, 3 * max(b - a for a, b in zip(looks, looks[1:])))
+    bound = max(BOUND, (len(got["classes"]) + 1) * max(b - a for a, b in zip(looks, looks[1:])))
     for cls, lags in zip(got["classes"], got["lags"]):
         late = [(t, lag) for t, lag in lags if t >= 2.0]
         assert late, cls
