@@ -55,7 +55,9 @@ MPATH = types.SimpleNamespace(appendPythonPath=lambda: None, getVEXAPath=lambda:
 COPIES = {"MoltaraIDEX.py": "Moltara.py", "QvCodeSet.py": "VEXA_PPT.py", "ffmpeg.txt": "ffmpeg.txt",
           "VEXAExample_Piano.py": "Example_Piano.py", "VEXAExample_Spectrum.py": "Example_Spectrum.py",
           "VEXAExample_Play.py": "Example_Play.py"}
-BIG = 16 << 20  # bytes: the first save is still writing while the second runs whole
+# bytes: the first save is still writing (or syncing) while the second runs whole; a try that
+# misses it doubles the size, up to 8 times this (a loaded machine runs the second one slower)
+BIG = 16 << 20
 
 
 def sources(where, tag, size):
@@ -227,22 +229,27 @@ def staged(folders, total):
 @pytest.mark.parametrize("writer", ["saveXML", "setVEXA"])
 def test_last_save_wins(tmp_path, monkeypatch, writer, kind, mode):
     names = [OUT] if writer == "saveXML" else list(COPIES.values())
-    src = {tag: sources(str(tmp_path / tag), tag, size) for tag, size in (("first", BIG), ("second", 10))}
-    total = os.path.getsize(os.path.join(src["first"], "main", "MoltaraIDEX.py"))
+    second = sources(str(tmp_path / "second"), "second", 10)
     import vexa.vexaCodeGenerator as gen
 
     monkeypatch.setattr(gen, "mPath", MPATH)
+    firsts = {}
     for attempt in range(10):
+        big = BIG << min(attempt // 2, 3)
+        if big not in firsts:
+            firsts[big] = sources(str(tmp_path / ("first%d" % big)), "first", big)
+        first = firsts[big]
+        total = os.path.getsize(os.path.join(first, "main", "MoltaraIDEX.py"))
         folder = tmp_path / ("work%d" % attempt)
         folder.mkdir()
         check = prepare(folder, kind, names)
         monkeypatch.chdir(folder)
-        a = Writer(mode, "save", writer, str(folder), "first", BIG, src["first"])
+        a = Writer(mode, "save", writer, str(folder), "first", big, first)
         where = [folder, folder / "real"]
         assert wait_until(lambda: staged(where, total) or a.done(), step=lambda: time.sleep(0.0005))
         new = staged(where, total)
         if new:
-            save(writer, str(folder), "second", 10, src["second"])
+            save(writer, str(folder), "second", 10, second)
             # A's staged file is renamed whole into place by its commit: while
             # it is still there, A commits after B.
             caught = os.path.exists(new)
