@@ -5,16 +5,9 @@
 // pending call queuing itself at once would run again at every check of the
 // interpreter, slowing the code it waits for; this one runs once a pause.
 //
-// The thread queues the call holding the GIL (a thread state of its own).
-// Queued without it, the interpreter reckons the main thread's "pending
-// calls" flag from the queuing thread, which may not run them: the flag stays
-// unset, or is cleared under a main thread that had it set, until the main
-// thread next lets the GIL go, so a main thread computing in Python would
-// not run the call at all.  Asking for the GIL makes the main thread let it
-// go, and it reckons the flag afresh as it takes it back.  Nothing is queued
-// once the interpreter has begun to exit (the atexit hook takes the lock);
-// the GIL is taken back as a worker's is then.  A forked child starts a
-// thread of its own.
+// The thread touches the interpreter only through Py_AddPendingCall, under
+// its lock, and never once the interpreter has begun to exit (the atexit hook
+// takes the lock).  A forked child starts a thread of its own.
 #include "process.h"
 #include "record.h"
 
@@ -35,28 +28,15 @@ struct Delayed {
     std::condition_variable cv;
     int (*wanted)(void*) = nullptr;  // queued after the pause
     bool stopped = false;
-    PyThreadState* ts = nullptr;  // the thread's own, made as it starts
-    bool started = false;
 };
 
-// The GIL is taken with the lock let go (the exit hook takes the lock with the GIL).
-void run(Delayed* r, PyInterpreterState* interp) {
+void run(Delayed* r) {
     std::unique_lock<std::mutex> lk(r->mu);
-    r->ts = PyThreadState_New(interp);
-    r->started = true;
-    r->cv.notify_all();
-    if (!r->ts) return;  // no memory: nothing is queued again
     for (;;) {
         r->cv.wait(lk, [r] { return r->wanted || r->stopped; });
         if (r->stopped) return;
         if (r->cv.wait_for(lk, PAUSE, [r] { return r->stopped; })) return;
-        lk.unlock();
-        restoreWorker(r->ts);  // once the exit began, waits for the end of the process instead
-        lk.lock();
-        if (!r->stopped && r->wanted) Py_AddPendingCall(std::exchange(r->wanted, nullptr), nullptr);
-        lk.unlock();
-        PyEval_SaveThread();
-        lk.lock();
+        Py_AddPendingCall(std::exchange(r->wanted, nullptr), nullptr);
     }
 }
 
@@ -68,9 +48,7 @@ Delayed* current() {
         process::DELAYED,
         +[]() -> void* {
             auto* r = new Delayed();  // never destroyed (the thread waits on it at exit)
-            std::thread(run, r, PyThreadState_Get()->interp).detach();
-            std::unique_lock<std::mutex> lk(r->mu);  // its thread state needs no GIL
-            r->cv.wait(lk, [r] { return r->started; });
+            std::thread(run, r).detach();
             return r;
         },
         +[](void*) -> void* { return nullptr; }));
