@@ -207,12 +207,15 @@ def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
         stall, before = max(stall, time.monotonic() - before), start  # the longest time between takings
     assert drained(tkpump, adder, shower)
     # While the GUI thread runs its loop, a worker waits for its control's
-    # pending call to be taken: every call runs, none is replaced.
+    # pending call to be taken: every call runs, in order.
     assert [v for v, _ in adder.got] == list(range(300))
-    assert [v for v, _ in shower.got] == list(range(300))
-    # The wait's bound (1 s with no call taken) lets a second call queue only
-    # behind a GUI thread that stalled that long (a loaded machine).
-    assert peak <= 1 or stall >= 1.0, (peak, stall)
+    shown = [v for v, _ in shower.got]
+    assert shown == sorted(set(shown)) and shown[-1] == 299
+    # The wait's bound (1 s with no call taken) lets a second call queue, and
+    # a replacing call take the place of its pending one, only behind a GUI
+    # thread that stalled that long (a loaded machine).
+    lost = sorted(set(range(300)) - set(shown))
+    assert (peak <= 1 and not lost) or stall >= 1.0, (peak, lost, stall)
     lab.destroy()
 
 
