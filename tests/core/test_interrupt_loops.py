@@ -183,7 +183,9 @@ def test_ctrl_c_inside_qt_in_a_bare_processevents_loop_comes_out_in_the_script(t
     assert frames[0][1] in LOOP, err  # raised out of the loop's own line
     if "paintEvent" in case:
         assert "left" in out, err  # what Qt called ran to its end
-        assert len(frames) == 1, err
+        # raised once Python is back in the script's code: at a line of the
+        # loop or in a call the loop makes (the chart's setter), never in a paint
+        assert not any(where.endswith(("in painted", "in paintEvent", "in kill")) for where, _ in frames), err
     else:  # the script's own slot: struck there, as in plain Python
         assert "left" not in out and frames[-1][0].endswith("in kill"), err
 

@@ -58,6 +58,17 @@ SLOTS = {
         end = time.time() + 20
         while time.time() < end:
             pass""",
+    # held in a paint the slot asked for, then raised in the slot's computing, which never lets the GIL go
+    "compute after a paint": """
+        class Slow(QWidget):
+            def paintEvent(self, e):
+                end = time.time() + 1.5
+                while time.time() < end:
+                    pass
+        w = Slow(win); w.resize(40, 40); w.show()
+        w.repaint()
+        while True:
+            pass""",
 }
 
 ENDS = {
