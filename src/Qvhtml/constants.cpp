@@ -53,16 +53,20 @@ std::string text(py::handle s) {
 }
 
 py::object noSurrogates(py::handle s) {
-    if (!PyUnicode_Check(s.ptr()) || PyUnicode_AsUTF8AndSize(s.ptr(), nullptr))
-        return py::reinterpret_borrow<py::object>(s);
-    PyErr_Clear();
+    if (!PyUnicode_Check(s.ptr())) return py::reinterpret_borrow<py::object>(s);
     Py_ssize_t n = PyUnicode_GET_LENGTH(s.ptr());
-    std::vector<Py_UCS4> out(static_cast<size_t>(n));
+    Py_ssize_t nul = PyUnicode_FindChar(s.ptr(), 0, 0, n, 1);
+    if (nul == -2) throw py::error_already_set();
+    if (nul < 0 && PyUnicode_AsUTF8AndSize(s.ptr(), nullptr)) return py::reinterpret_borrow<py::object>(s);
+    PyErr_Clear();
+    // Tk ends a text at a NUL: each is dropped alone, the rest of the run stays
+    std::vector<Py_UCS4> out;
+    out.reserve(static_cast<size_t>(n));
     for (Py_ssize_t i = 0; i < n; ++i) {
         Py_UCS4 ch = PyUnicode_READ_CHAR(s.ptr(), i);
-        out[static_cast<size_t>(i)] = ch >= 0xD800 && ch <= 0xDFFF ? 0xFFFD : ch;
+        if (ch != 0) out.push_back(ch >= 0xD800 && ch <= 0xDFFF ? 0xFFFD : ch);
     }
-    return vx::check(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), n));
+    return vx::check(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size())));
 }
 
 py::object digitsValue(py::handle s) {

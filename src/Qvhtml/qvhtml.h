@@ -14,7 +14,8 @@ bool inConst(py::handle cls, py::handle value);
 
 // Text of a str object (tags, keys).
 std::string text(py::handle s);
-// s with every lone surrogate replaced by U+FFFD (s itself when it has none).
+// s as Tk shows it: every lone surrogate replaced by U+FFFD and every NUL
+// dropped (s itself when it has neither).
 py::object noSurrogates(py::handle s);
 bool oneOf(const std::string& s, std::initializer_list<const char*> names);
 // The int of a str of decimal digits (10**9 for a longer one), or a null object.

@@ -76,8 +76,16 @@ double extent(py::handle n) {
     }
 }
 
+// The side that keeps an image's shape when the other side is given:
+// own * given / ownOther, rounded, at least 1.
+long long aspectSide(py::handle own, py::handle given, py::handle ownOther) {
+    double side = std::floor(extent(own) * extent(given) / extent(ownOther) + 0.5);
+    return static_cast<long long>(std::clamp(side, 1.0, 1e15));
+}
+
 // An image source must be a regular file Pillow can decode, of at most
-// MAX_DOCUMENT_IMAGE_PIXELS; otherwise the image is skipped.  The image shown
+// MAX_DOCUMENT_IMAGE_PIXELS; otherwise the image is skipped.  A width or a
+// height given alone scales the other side with it.  The image shown
 // is scaled down (keeping its shape) to the side limits and MAX_IMAGE_PIXELS;
 // once the document's images hold MAX_DOCUMENT_IMAGE_PIXELS, the rest are left
 // out.  A document decodes an image once and scales it once per shown size:
@@ -110,6 +118,9 @@ void image(const vx::Call& c, py::handle self, py::handle attrs) {
     py::object w = size[0], h = size[1];
     py::object gw = vx::html::digitsValue(vx::pyStr(attrs["width"])),
                gh = vx::html::digitsValue(vx::pyStr(attrs["height"]));
+    // one side given: the other follows the image's own shape
+    if (gw && !gh && vx::truthy(gw)) h = py::int_(aspectSide(h, gw, w));
+    if (gh && !gw && vx::truthy(gh)) w = py::int_(aspectSide(w, gh, h));
     if (gw) w = gw;
     if (gh) h = gh;
     if (!vx::truthy(w) || !vx::truthy(h)) return;  // nothing to show

@@ -140,9 +140,29 @@ bool breaksLine(const std::string& s) {
     return false;
 }
 
+// What no plain argument list holds: each acts as a statement of the
+// function the line stands in (a generator, a coroutine, a new binding).
+struct StatementNode {
+    const char* node;
+    const char* shown;
+};
+constexpr StatementNode kStatementNodes[] = {
+    {"Yield", "yield"}, {"YieldFrom", "yield from"}, {"Await", "await"}, {"NamedExpr", ":="}};
+
+// The first expression of tree that acts as a statement, or nullptr.
+const char* statementIn(py::handle ast, py::handle tree) {
+    py::object comprehension = ast.attr("comprehension");
+    for (py::handle node : ast.attr("walk")(tree)) {
+        for (const StatementNode& s : kStatementNodes)
+            if (py::isinstance(node, ast.attr(s.node))) return s.shown;
+        if (py::isinstance(node, comprehension) && vx::truthy(node.attr("is_async"))) return "async for";
+    }
+    return nullptr;
+}
+
 // call is "f(" and an argument list as written in the script: it must parse
 // as exactly that call, on one line, so it can neither close the call nor add
-// statements.
+// statements, and hold no expression that acts as one (yield, await, :=).
 void checkCall(const std::string& call, long i) {
     bool ok = !breaksLine(call);
     if (ok) {
@@ -159,6 +179,11 @@ void checkCall(const std::string& call, long i) {
             py::object body = t.attr("body");
             ok = py::isinstance(body, ast.attr("Call")) && py::isinstance(body.attr("func"), ast.attr("Name")) &&
                  vx::eq(body.attr("func").attr("id"), py::str("f"));
+            const char* kind = ok ? statementIn(ast, t) : nullptr;
+            if (kind)
+                vx::raise(PyExc_ValueError, "arguments of slot " + std::to_string(i) +
+                                                " are not a plain argument list (" + kind +
+                                                " acts as a statement in the script): " + call.substr(2));
         }
     }
     if (!ok)
@@ -172,11 +197,13 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
     py::object code = item(d.type, i);
     py::object name = item(d.name, i);
     std::string nm = text(name);
-    std::string geom = strText(item(d.x0, i)) + "," + strText(vx::sub(item(d.y0, i), py::int_(30))) + "," +
-                       strText(item(d.w, i)) + "," + strText(item(d.h, i)) + ",";
     py::object parObj = item(d.par, i);
     std::string par = text(parObj);
-    geom += par + ")";
+    // written only once checkGeometry passed (y0 - 30 of a text would raise TypeError)
+    auto geometry = [&] {
+        return strText(item(d.x0, i)) + "," + strText(vx::sub(item(d.y0, i), py::int_(30))) + "," +
+               strText(item(d.w, i)) + "," + strText(item(d.h, i)) + "," + par + ")";
+    };
     bool qualifies = vx::ge(code, py::int_(1)) && vx::lt(code, py::int_(1000)) && !vx::eq(code, py::int_(79));
 
     const std::string ind = f == PROC ? "" : "        ";
@@ -190,6 +217,7 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
         if (!*ql.cls) return;  // no line, so nothing to register
         checkName(f, name, i, t);
         checkGeometry(d, i);
+        std::string geom = geometry();
         if (ql.neu) geom = replaceAll(geom, ql.old ? ql.old : q->init.par, ql.neu);
         checkCall("f(a," + geom, i);
         lines = ind + var + "=qv." + ql.cls + "(self.win," + geom + "\n";
@@ -204,11 +232,13 @@ void formSlot(Form f, const Design& d, long i, Texts& t) {
         const char* importText = importLine(e.mod);
         std::string imp = importText ? ind + importText + "\n" : "";
         switch (e.cont) {
-            case vx::gen::GEOM:
+            case vx::gen::GEOM: {
                 checkGeometry(d, i);
+                std::string geom = geometry();
                 checkCall("f(a," + geom, i);
                 lines = imp + ind + var + call + (f == QT ? "(self.win," : "(win,") + geom + "\n";
                 break;
+            }
             case vx::gen::END: lines = imp + ind + var + call + (e.args ? e.args : "()") + "\n"; break;
             case vx::gen::PAR:
                 checkCall("f(" + par + ")", i);

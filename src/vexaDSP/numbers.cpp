@@ -102,6 +102,17 @@ py::object alongTime(const Call& c, const char* arg, Channels how, const py::obj
         return a;
     };
     if (longer <= 1 || empty) return flat(arr);
+    // fewer rows than columns: channels x frames (a loader's (C, N)) cannot be told
+    // from a file shorter than its channel count, so it is refused, never read across
+    if (nd == 2 && py::cast<Py_ssize_t>(shape[0]) < py::cast<Py_ssize_t>(shape[1])) {
+        std::string a = arg;
+        raise(PyExc_ValueError,
+              c.qualname() + ": " + a +
+                  " must be frames x channels (N, C) as readWavFile gives them, not an array of shape " +
+                  std::string(py::str(shape)) + " (fewer frames than channels): pass one channel, " + a +
+                  "[0] of channels x frames (C, N) as vexa._librosa.load(mono=False) gives them, or " + a +
+                  ".T for all of them");
+    }
     if (nd == 2) {
         if (how == Channels::each) return arr;
         return flat(arr[py::make_tuple(py::slice(py::none(), py::none(), py::none()), py::int_(0))]);

@@ -56,10 +56,11 @@ enum class Channels { first, each };
 // time.  A 1-D array comes back as it is; any shape with at most one axis
 // longer than 1 (a column (N, 1), a row (1, N), (N, 1, 1)) as its samples,
 // 1-D; frames x channels (N, C), as readWavFile gives them, as their first
-// column (or kept, with Channels::each); any other shape is refused with
-// ValueError naming the call and arg.  Integer and bool samples become
-// float64, so products and sums never wrap around in the input's type and
-// give what the same float64 samples give.  Float and complex arrays (masked
+// column (or kept, with Channels::each); two axes longer than 1 with fewer
+// rows than columns (channels x frames) and any other shape are refused with
+// ValueError naming the call and arg, never read across channels.  Integer
+// and bool samples become float64, so products and sums never wrap around in
+// the input's type and give what the same float64 samples give.  Float and complex arrays (masked
 // ones too) keep their type; a number, text or elements that are no numbers
 // come back as given, for the operation's own error.
 py::object sampleArray(const Call& c, py::handle x, const char* arg, Channels how = Channels::first);

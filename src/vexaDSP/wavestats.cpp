@@ -67,7 +67,19 @@ py::object differential(Call& c, handle Fs, handle given) {
 }
 
 py::object getWavPar(Call& c, handle Fs, handle N, handle data) {
-    dsp::WavePar w = dsp::wavePar(c, Fs, N, dsp::sampleArray(c, data, "data"), "data");
+    py::object x = dsp::sampleArray(c, data, "data");
+    // The period scans the pairs up to N - 2 (for N above 2): fewer than N - 1
+    // samples fail there, so they are refused here naming the call.
+    PyObject* n = PyNumber_Index(N.ptr());
+    if (!n && !PyErr_ExceptionMatches(PyExc_Exception)) throw py::error_already_set();
+    if (!n) PyErr_Clear();  // findPeriod gives its own error
+    py::object count = py::reinterpret_steal<py::object>(n);
+    if (count && gt(count, py::int_(2)) && py::isinstance(x, c.g("np").attr("ndarray")) &&
+        eq(x.attr("ndim"), py::int_(1)) && lt(py::int_(py::len(x)), sub(count, py::int_(1))))
+        raise(PyExc_IndexError, c.qualname() + ": data must hold at least N - 1 (" +
+                                    std::string(py::str(sub(count, py::int_(1)))) + ") samples, not " +
+                                    std::to_string(py::len(x)));
+    dsp::WavePar w = dsp::wavePar(c, Fs, N, x, "data");
     return py::make_tuple(w.T, w.F, w.PP, w.R, w.std, w.M, w.kk);
 }
 

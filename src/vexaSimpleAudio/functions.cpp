@@ -15,7 +15,8 @@ py::object readWavFile(vx::Call& c, handle name) {
     py::object np = c.g("np");
     py::object CH = data.attr("ndim");
     py::object N = py::int_(py::len(data));
-    py::object kind = data.attr("dtype");  // taken once, before any scaling
+    // taken once, before any scaling; big-endian (RIFX) integers as little-endian ones
+    py::object kind = data.attr("dtype").attr("newbyteorder")("=");
     py::object scaled = data;
     if (vx::eq(kind, np.attr("int16"))) scaled = vx::div(data, py::int_(32768));
     if (vx::eq(kind, np.attr("int32"))) scaled = vx::div(data, py::int_(2147483647));

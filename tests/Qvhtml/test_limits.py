@@ -125,9 +125,11 @@ def test_image_pixel_limits(htext, tmp_path):
     assert [(i.width(), i.height()) for i in p.images] == [(8, 8)]  # the second would exceed 100
     assert list(p.cached_images) == ["%s/small.png" % tmp_path]  # big.png was never decoded
     p.MAX_IMAGE_PIXELS = 16
-    htext.set_html('<img src="%s/small.png" width="32">' % tmp_path)
+    htext.set_html('<img src="%s/small.png" width="32" height="8">' % tmp_path)
     assert [(i.width(), i.height()) for i in p.images] == [(8, 2)]  # 32 x 8 scaled down, shape kept
-    htext.set_html('<img src="%s/small.png" width="%s">' % (tmp_path, "9" * 5000))  # more digits than int() takes
+    htext.set_html('<img src="%s/small.png" width="32">' % tmp_path)
+    assert [(i.width(), i.height()) for i in p.images] == [(4, 4)]  # 32 x 32 scaled down
+    htext.set_html('<img src="%s/small.png" width="%s" height="8">' % (tmp_path, "9" * 5000))  # more digits than int() takes
     assert [(i.width(), i.height()) for i in p.images] == [(16, 1)]
 
 
@@ -173,5 +175,5 @@ def test_an_image_shown_many_times_is_decoded_and_scaled_once(Q, htext, tmp_path
     wide = imgs[0]
     assert all(i is wide for i in imgs[:40])  # one scaled picture, shown 40 times
     assert (wide.width(), wide.height(), htext.tk.call(str(wide), "data")) == ref
-    assert [(i.width(), i.height()) for i in imgs[40:]] == [(60, 20)] * 3 + [(30, 20)]
+    assert [(i.width(), i.height()) for i in imgs[40:]] == [(60, 40)] * 3 + [(30, 20)]
     assert len(made) == 3  # a new document scales anew: the wide image once, the small one at width 60 once

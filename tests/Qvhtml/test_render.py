@@ -95,6 +95,9 @@ def test_list_item_marker_not_underlined(htext):
     ("<ul>x<li>y</ul>", True, "\t\tx\n\t\u2022\ty"),
     ("a\ud800b <b>x\udfff</b> <li>\udc80", True, "a\ufffdb x\ufffd \ufffd"),  # lone surrogates
     ("<pre>\ud83d|\ude00</pre>", False, "\ufffd|\ufffd"),
+    # a NUL is dropped alone: Tk would end the run there
+    ("<p>ab\x00cd</p><b>e\x00\ud800f</b> g", True, "abcd\n\ne\ufffdf g"),
+    ("<pre>\x00a\x00\x00b\x00</pre>\x00c", False, "abc"),
 ])
 def test_text_cases(htext, doc, strip, text):
     htext.set_html(doc, strip=strip)
@@ -166,7 +169,7 @@ def test_image_width_and_cache(Q, htext, png, monkeypatch):
     monkeypatch.setattr(Q, "Image", Spy)
     htext.set_html('a<img src="%s" width="40">b<img src="%s" height="10">' % (png, png))
     imgs = htext.html_parser.images
-    assert [(i.width(), i.height()) for i in imgs] == [(40, 30), (80, 10)]
+    assert [(i.width(), i.height()) for i in imgs] == [(40, 15), (27, 10)]  # one side given: shape kept
     assert opened == [png]
     assert len(htext.image_names()) == 2 and text_of(htext).startswith("a")
     os.remove(png)  # served from the parser's cache from now on

@@ -376,7 +376,17 @@ HOSTILE = [  # (slot, list, text): slot 1 holds a button, slot 3 a generator
     (3, "par", "0);import os;print(1"),
     (3, "par", "0),(1"),
     (1, "x0", "1);import os;("),
+    (1, "y0", "1);import os;("),
     (1, "w", "1)\n("),
+    # expressions that act as statements of the method or script the line stands in
+    (1, "par", "'#00aacc','#eeee00',(yield),12,101"),
+    (1, "par", "'#00aacc','#eeee00',(yield from ()),12,101"),
+    (1, "par", "'#00aacc','#eeee00',(await x),12,101"),
+    (1, "par", "'#00aacc','#eeee00',lambda: (yield),12,101"),
+    (1, "par", "'#00aacc','#eeee00',(mWidSize := None),12,101"),
+    (1, "par", "'#00aacc','#eeee00',[a async for a in b],12,101"),
+    (3, "par", "0,(yield)"),
+    (3, "par", "0,[(x := 1) for y in ()]"),
 ]
 
 
@@ -387,9 +397,19 @@ def test_hostile_design_texts_are_refused(form, slot, field, value):
                3: (79, "G3", 0, 0, 0, 0, "0,44100")})
     d[field][slot] = value
     before = copy.deepcopy(d)
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError) as e:
         form(d)
+    assert "slot %d" % slot in str(e.value)
     assert d == before
+
+
+@pytest.mark.parametrize("form", [proc, cls, qt], ids=["proc", "cls", "qt"])
+def test_plain_argument_lists_pass(form):
+    for par in ("'#00aacc','#eeee00',lambda: 1,12,101", "'#00aacc','#eeee00',*[1],**{'v': 2}",
+                "'#00aacc','#eeee00',[y for y in 'ab'],12,fs=(1, 2)"):
+        d = lists({1: (1, "B1", 10, 50, 100, 30, par)})
+        d["par"][1] = par
+        compile(form(d)[1], "script", "exec")
 
 
 def qt_main_window_m_names():
@@ -458,9 +478,10 @@ def test_geometry_must_be_numbers(form, field, slot):
     d = lists({1: (1, "B1", 10, 50, 100, 30, BUTTON_PAR), 2: (36, "D2", 0, 90, 100, 30, PAR)})
     for value in ("__import__('os').getcwd()", "x0", "10", None, [1]):
         d[field][slot] = value
-        with pytest.raises((ValueError, TypeError)) as e:
+        before = copy.deepcopy(d)
+        with pytest.raises(ValueError, match=r"^geometry of slot %d is not a number: " % slot):
             form(d)
-        assert field == "y0" or e.type is ValueError
+        assert d == before
     for value in (float("nan"), float("inf"), -float("inf"), np.float64("nan"), np.float32("inf")):
         d[field][slot] = value  # written as nan or inf, a name the script does not have
         with pytest.raises(ValueError, match="finite"):
@@ -485,7 +506,6 @@ def test_parameter_texts_with_line_breaks_are_refused(form, brk):
 @pytest.mark.parametrize("field,value,exc", [
     ("name", 5, TypeError),
     ("par", None, TypeError),
-    ("y0", "50", TypeError),
     ("flag", "short", IndexError),
 ])
 def test_malformed_designs(field, value, exc):

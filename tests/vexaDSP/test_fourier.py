@@ -69,7 +69,7 @@ def test_dft_examples():
 @pytest.mark.parametrize("call, text", [
     (lambda: dsp.DFT(8, np.ones(16)), r"^DFT: x must hold N \(8\) samples, or one for all, not len\(x\) 16$"),
     (lambda: dsp.DFT(8, [1.0, 2.0]), r"^DFT: x must hold N \(8\) samples.* not len\(x\) 2$"),
-    (lambda: dsp.DFT(8, np.ones((2, 5))), r"^DFT: x must hold N \(8\) samples.* not len\(x\) 2$"),
+    (lambda: dsp.DFT(8, np.ones((5, 2))), r"^DFT: x must hold N \(8\) samples.* not len\(x\) 5$"),
     (lambda: dsp.CFTPoint(1000, 8, np.ones(3), 50), r"^CFTPoint: x must hold N \(8\) samples.* not len\(x\) 3$"),
     (lambda: dsp.CFT(1000, 4, 0, 400, 8, np.ones(3)), r"^CFT: data must hold N \(8\) samples.* len\(data\) 3$"),
 ])

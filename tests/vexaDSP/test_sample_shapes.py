@@ -83,31 +83,82 @@ def test_the_first_column_is_the_wav_files_first_channel(tmp_path):
 
 # the shape of frames with two axes of channels
 CUBE = (N // 4, 2, 2)
+# channels x frames, as vexa._librosa.load(mono=False) gives a stereo file
+CHANNELS_FIRST = (2, N)
+REFUSED_SHAPES = [
+    (CUBE, r"must be samples: .* not an array of shape \(\d+, 2, 2\)$"),
+    (CHANNELS_FIRST, r"must be frames x channels \(N, C\) .* not an array of shape \(2, %d\) .*: pass one channel, "
+                     r"\w+\[0\] of channels x frames .*\w+\.T for all of them$" % N),
+]
 
 
+def shaped(v, shape):
+    return v.reshape(shape) if shape == CUBE else np.vstack([v, OTHER])
+
+
+@pytest.mark.parametrize("shape, text", REFUSED_SHAPES, ids=["(N/4, 2, 2)", "(2, N)"])
 @pytest.mark.parametrize("name, call", SAMPLE_CALLS, ids=[c[0] for c in SAMPLE_CALLS])
-def test_a_shape_not_read_along_time_is_refused_naming_the_call(name, call):
-    x = BASE.reshape(CUBE)
+def test_a_shape_not_read_along_time_is_refused_naming_the_call(name, call, shape, text):
+    x = shaped(BASE, shape)
+    kept = x.copy()
     where = name.split()[0].split("/")[0]
     with pytest.raises(ValueError) as info:
         call(x, BASE2)
-    text = str(info.value)
-    assert re.match(r"^%s: \w+ must be samples: .* not an array of shape \(\d+, 2, 2\)$" % re.escape(where), text), text
+    assert re.match(r"^%s: \w+ %s" % (re.escape(where), text), str(info.value)), str(info.value)
+    assert np.array_equal(x, kept)
 
 
-def test_a_block_refusing_a_shape_keeps_its_last_input():
+@pytest.mark.parametrize("shape", [CUBE, CHANNELS_FIRST], ids=["(N/4, 2, 2)", "(2, N)"])
+def test_a_block_refusing_a_shape_keeps_its_last_input(shape):
     sp = dsp.QvSpectrum()
     got = []
     sp.addCallBack2DAmp(lambda f, a: got.append(a))
     sp.setValue2DX(0.001, BASE)
     with pytest.raises(ValueError):
-        sp.setValue2DX(0.01, BASE.reshape(CUBE))
+        sp.setValue2DX(0.01, shaped(BASE, shape))
     assert sp.data is BASE and sp.Fs == 1000 and len(got) == 1
     pdf = dsp.QvPdfCdf(9)
     pdf.setValue2DX(1, BASE)
     with pytest.raises(ValueError):
-        pdf.setValue2DX(1, BASE.reshape(CUBE))
+        pdf.setValue2DX(1, shaped(BASE, shape))
     assert pdf.data is BASE and pdf.N == N
+    wp = dsp.QvWavePar()
+    wp.setValue2DX(0.001, BASE)
+    before, data = list(wp.getArrayWavePar()), wp.data
+    with pytest.raises(ValueError):
+        wp.setValue2DX(0.001, shaped(BASE, shape))
+    assert wp.getArrayWavePar() == before and wp.data is data
+
+
+def test_the_packages_own_channels_first_stereo_is_never_read_across_channels(tmp_path):
+    from scipy.io import wavfile
+
+    from vexa import _librosa
+
+    fs = 44100
+    t = np.arange(4096) / fs
+    left, right = np.sin(2 * np.pi * 1000 * t), 0.5 * np.sin(2 * np.pi * 3000 * t)
+    wavfile.write(tmp_path / "lab.wav", fs, (np.column_stack([left, right]) * 20000).astype(np.int16))
+    y, sr = _librosa.load(str(tmp_path / "lab.wav"), sr=None, mono=False)
+    assert y.shape == (2, 4096) and sr == fs
+    for call in (lambda x: dsp.AmpSpetrum(4096, fs, x), lambda x: dsp.Kurtosis(x),
+                 lambda x: dsp.getWavPar(fs, 4096, x)):
+        with pytest.raises(ValueError, match=r"^\w+: \w+ must be frames x channels .*\(2, 4096\)"):
+            call(y)
+    f, a = dsp.AmpSpetrum(4096, fs, y[0])  # what the message says to pass
+    assert abs(f[np.argmax(a)] - 1000) < fs / 4096
+    assert np.allclose(dsp.AmpSpetrum(4096, fs, y.T)[1], a)  # frames x channels: the first channel
+    assert len(dsp.Kurtosis(y.T)) == 2
+
+
+@pytest.mark.parametrize("n, N", [(8, 12), (9, 11), (0, 5)])
+def test_get_wav_par_names_a_block_longer_than_its_samples(n, N):
+    x = np.ones(n)
+    with pytest.raises(IndexError, match=r"^getWavPar: data must hold at least N - 1 \(%d\) samples, not %d$" % (N - 1, n)):
+        dsp.getWavPar(8000, N, x)
+    # one sample short still measures, dividing by N as the block length
+    T, F, PP, R, std, M, kk = dsp.getWavPar(4, 12, np.array([-1.0, 1, 1, -1] * 3)[:11])
+    assert R == pytest.approx(np.sqrt(11 / 12))
 
 
 @pytest.mark.parametrize("shape", [(1, 500), (1, 1, 500), (500, 1)])
