@@ -71,6 +71,15 @@ def test_modes_far_apart_in_size_are_told_apart():
         assert np.allclose(H, 1 / (k[dof] - omega ** 2 + 1e-5j * omega), rtol=1e-6)
 
 
+def test_twin_modes_are_taken_and_add_up_to_their_joint_share():
+    v = dsp.VibeSystem(np.eye(2), 0.2 * np.eye(2), 100 * np.eye(2))
+    omega = np.linspace(1, 20, 40)
+    assert abs(v.evalues[0] - v.evalues[1]) < 1e-9
+    whole = np.eye(2)[:, :, None] / (100 - omega ** 2 + 0.2j * omega)
+    H0, H1 = complex_response(v, omega, [0]), complex_response(v, omega, [1])
+    assert np.allclose(H0 + H1, whole, rtol=1e-9) and np.allclose(complex_response(v, omega, [0, 1]), whole)
+
+
 def test_a_rigid_body_mode_is_refused_and_the_elastic_one_taken():
     K = np.array([[1.0, -1], [-1, 1]])
     v = dsp.VibeSystem(np.eye(2), 0.1 * K, K)
@@ -144,6 +153,15 @@ def test_a_flat_response_has_no_resonance(wn, zeta):
     w = np.logspace(-3, 4, 2048)
     exact = wn ** 2 / np.abs(wn ** 2 - w ** 2 + 2j * zeta * wn * w)
     assert (np.diff(exact) <= 1e-12).all()  # no peak in the closed form
+    assert (q.getMaxF(), q.getMinF(), q.getFs()) == (1, 0, 10)
+
+
+@pytest.mark.parametrize("text", ["1e10/(s**2+2e4*s+1e10)", "1e-8/(s**2+2e-5*s+1e-8)"])
+def test_a_resonance_beyond_the_band_is_not_found(text):
+    """1e5 rad/s (still rising at 1e4) and 1e-4 rad/s (falling from 1e-3):
+    an end point is never a peak."""
+    q = dsp.QvTester(msys=0)
+    q.setHS(text)
     assert (q.getMaxF(), q.getMinF(), q.getFs()) == (1, 0, 10)
 
 
