@@ -99,15 +99,17 @@ struct Simulation {
 };
 
 // The peaks that rise above their surroundings (scipy's prominence, on the
-// linear magnitude mag) by more than kRisen of their height: a smaller rise is
-// the rounding of a flat response, no resonance.
+// linear magnitude mag) by more than kRisen of their height, and the infinite
+// ones (an undamped resonance on the grid): a smaller rise is the rounding of
+// a flat response, no resonance.
 constexpr double kRisen = 1e-9;
 py::object risen(Call& c, const py::object& peaks, const py::object& mag) {
     if (py::len(peaks) == 0) return peaks;
     py::object np = c.g("np");
     py::object prom = vx::dsp::unpack(c.g("signal").attr("peak_prominences")(mag, peaks), 3)[0];
     py::object level = np.attr("absolute")(np.attr("asarray")(mag)[peaks]);
-    return peaks[np.attr("greater")(prom, vx::mul(py::float_(kRisen), level))];
+    py::object keep = np.attr("greater")(prom, vx::mul(py::float_(kRisen), level));
+    return peaks[np.attr("logical_or")(keep, np.attr("isinf")(level))];
 }
 
 // Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the

@@ -170,6 +170,7 @@ def test_a_resonance_beyond_the_band_is_not_found(text):
     ([100], [1, 14.14, 100]),  # zeta 0.707: barely raised, still a peak
     ([1], np.polymul([1, 0.2, 1], [1, 2, 100])),  # two resonances
     ([1, 0, 4e4], np.polymul([1, 1, 100], [1, 30, 1e6])),  # a notch between two peaks
+    ([1], [1, 0, np.logspace(-3, 4, 2048)[1500] ** 2]),  # undamped, on a grid point: an infinite peak
 ])
 def test_real_resonances_are_found_as_scipy_finds_them(num, den):
     q = dsp.QvTester(msys=0)
