@@ -61,6 +61,18 @@ def test_heavily_damped_distinct_modes_are_taken(alpha, rtol):
     assert np.allclose(H0, shares[r], **tol) and np.allclose(H1, shares[1 - r], **tol)
 
 
+def test_slow_roots_the_eigen_solver_cannot_part_are_refused():
+    """At C = 3000 K the slow roots are 4e-8 apart and the eigen-solver gives
+    both one eigenvector: no share of their own; the whole response stays."""
+    M, K = np.diag([1.0, 2.0]), np.array([[5.0, -3], [-3, 7]])
+    v = dsp.VibeSystem(M, 3000 * K, K)
+    with pytest.raises(ValueError, match=r"VibeSystem\.freq_response: modes: mode \d has the eigenvalue .* more than "
+                                         "once with one eigenvector"):
+        v.freq_response(omega=[1.0], modes=[0])
+    Z = K - M + 3000j * K
+    assert np.allclose(complex_response(v, [1.0], [0, 1])[:, :, 0], np.linalg.inv(Z))
+
+
 def test_modes_far_apart_in_size_are_told_apart():
     """Soft modes 5 % apart beside a stiff one: each soft mode is its own mass."""
     k = np.array([1e-6, 1.1025e-6, 1e6])
