@@ -98,11 +98,26 @@ struct Simulation {
     py::object Fs, F, tout, yout;
 };
 
+// The peaks that rise above their surroundings (scipy's prominence, on the
+// linear magnitude mag) by more than kRisen of their height, and the infinite
+// ones (an undamped resonance on the grid): a smaller rise is the rounding of
+// a flat response, no resonance.
+constexpr double kRisen = 1e-9;
+py::object risen(Call& c, const py::object& peaks, const py::object& mag) {
+    if (py::len(peaks) == 0) return peaks;
+    py::object np = c.g("np");
+    py::object prom = vx::dsp::unpack(c.g("signal").attr("peak_prominences")(mag, peaks), 3)[0];
+    py::object level = np.attr("absolute")(np.attr("asarray")(mag)[peaks]);
+    py::object keep = np.attr("greater")(prom, vx::mul(py::float_(kRisen), level));
+    return peaks[np.attr("logical_or")(keep, np.attr("isinf")(level))];
+}
+
 // Resonances: the peaks of |H| of degree of freedom 0 (chain) or of the
 // transfer function on 2048 points from 1e-3 to 1e4 rad/s.
 Resonances resonances(Call& c, handle deg, handle sys) {
     py::object np = c.g("np"), f, curve;
-    if (vx::gt(deg, py::int_(0))) {
+    bool chain = vx::gt(deg, py::int_(0));
+    if (chain) {
         std::vector<py::object> r = vx::dsp::unpack(sys.attr("getFreqResponse")(0, 0), 3);
         f = vx::div(r[0], py::int_(2));  // omega / pi, halved: Hz
         curve = r[1];
@@ -113,6 +128,7 @@ Resonances resonances(Call& c, handle deg, handle sys) {
         f = vx::div(r[2], vx::mul(py::int_(2), np.attr("pi")));
     }
     py::object peaks = vx::dsp::unpack(c.g("signal").attr("find_peaks")(curve), 2)[0];
+    peaks = risen(c, peaks, chain ? np.attr("power")(10.0, vx::div(curve, py::int_(20))) : curve);
     py::object maxF = py::int_(1), minF = py::int_(0);
     if (py::len(peaks) > 0) {
         py::object fp = f[peaks];
@@ -157,11 +173,28 @@ void twoSamples(const std::string& where, const char* arg, handle v) {
                                         std::string(vx::pyStr(n)));
 }
 
+// A force index that is no degree of freedom of the chain (0 to deg-1) is
+// refused naming where.
+void checkForce(const std::string& where, handle deg, handle P) {
+    if (!vx::gt(deg, py::int_(0))) return;
+    PyObject* k = PyNumber_Index(P.ptr());
+    if (!k) {
+        vx::dropException();
+        vx::raise(PyExc_IndexError, where + ": the force index P must be an integer");
+    }
+    py::object idx = vx::check(k);
+    if (vx::lt(idx, py::int_(0)) || vx::ge(idx, deg))
+        vx::raise(PyExc_IndexError, where + ": the force index P must be a degree of freedom from 0 to " +
+                                        std::string(py::str(vx::sub(deg, py::int_(1)))) + ", not " +
+                                        std::string(py::str(idx)));
+}
+
 // The simulation of the excitation F on the time axis t, acting on degree of
 // freedom P of a chain, made before anything is stored.
 Simulation simulate(Call& c, const std::string& where, handle deg, handle sys, handle t, handle F, handle P) {
     twoSamples(where, "t", t);
     checkWork(c, deg, sys, lengthOf(t));
+    checkForce(where, deg, P);
     Simulation s{vx::div(py::int_(1), t[py::int_(1)]), py::reinterpret_borrow<py::object>(F), {}, {}};
     if (vx::gt(deg, py::int_(0))) {
         s.yout = vx::dsp::unpack(sys.attr("getTimeResponse")(deg, P, t, F), 2)[1];
@@ -179,12 +212,20 @@ void storeRun(handle self, const Simulation& s) {
     self.attr("sendData")();
 }
 
+// The own excitation's length: at least two samples (its rate is 1/t[1]).
+void samplesN(Call& c, handle N) {
+    if (vx::lt(N, py::int_(2)))
+        vx::raise(PyExc_ValueError, c.where() + ": N (the samples of the own excitation) must be at least 2, not " +
+                                        std::string(vx::pyStr(N)));
+}
+
 // The own excitation of type mt for the system (deg, sys) with resonances r, simulated.
 Simulation ownRun(Call& c, handle self, handle deg, handle sys, const Resonances& r, handle mt) {
     py::object N = self.attr("N");
+    samplesN(c, N);
     checkWork(c, deg, sys, N);
     auto [t, F] = excitation(c, N, r, mt);
-    return simulate(c, "QvTester.setValue2D", deg, sys, t, F, self.attr("forceP"));
+    return simulate(c, c.where(), deg, sys, t, F, self.attr("forceP"));
 }
 
 // The resonances as stored by the last resonance search.
@@ -202,6 +243,7 @@ void install(Call& c, handle self, py::object deg, py::object sys) {
 }
 
 void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
+    samplesN(c, N);
     self.attr("s") = c.g("ct").attr("tf")("s");
     self.attr("msys") = msys;
     self.attr("mt") = mt;
@@ -271,8 +313,12 @@ void setHS(Call& c, handle self, handle txt) {
         d.append(1);
         sys = ct.attr("tf")(n, d);
     }
-    // A system that cannot be simulated (more zeros than poles) is refused here.
+    // A system that cannot be simulated (more zeros than poles) is refused here,
+    // and so is one whose coefficients overflowed (1e300*1e300): every response NaN.
     py::object np = c.g("np");
+    for (const char* part : {"num", "den"})
+        if (!py::cast<bool>(np.attr("all")(np.attr("isfinite")(sys.attr(part)))))
+            vx::raise(PyExc_ValueError, "system text: a coefficient of the system is beyond a float");
     ct.attr("forced_response")(sys, np.attr("array")(py::make_tuple(0.0, 1.0)), np.attr("zeros")(2));
     install(c, self, py::int_(0), sys);
 }
@@ -308,20 +354,6 @@ void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
     storeRun(self, simulate(c, c.qualname(), self.attr("deg"), self.attr("sys"), t, force, P));
 }
 
-// A force index outside the chain (numpy's index rule) is refused.
-void checkForce(handle self, handle P) {
-    py::object deg = self.attr("deg");
-    if (!vx::gt(deg, py::int_(0))) return;
-    PyObject* k = PyNumber_Index(P.ptr());
-    if (!k) {
-        vx::dropException();
-        vx::raise(PyExc_IndexError, "the force index P must be an integer");
-    }
-    py::object idx = vx::check(k);
-    if (vx::lt(idx, neg(deg)) || vx::ge(idx, deg))
-        vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(py::str(idx), 1, py::str(deg)));
-}
-
 void setValue2DX(Call& c, handle self, handle dt, handle given, handle P) {
     py::object F = vx::dsp::sampleArray(c, given, "F");
     if (!vx::gt(dt, py::int_(0)))
@@ -329,7 +361,7 @@ void setValue2DX(Call& c, handle self, handle dt, handle given, handle P) {
                   c.qualname() + ": dt (the sample step) must be above 0, not " + std::string(vx::pyStr(dt)));
     twoSamples(c.qualname(), "F", F);
     checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(F));
-    checkForce(self, P);
+    checkForce(c.qualname(), self.attr("deg"), P);
     py::object N = py::int_(py::len(F));
     py::object t = vx::mul(c.g("np").attr("arange")(N), dt);
     Simulation s = simulate(c, "QvTester.setValue2D", self.attr("deg"), self.attr("sys"), t, F, P);

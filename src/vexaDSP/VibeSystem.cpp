@@ -52,13 +52,52 @@ void init(handle self, handle M, handle C, handle K, handle /*name*/) {
     self.attr("_calc_system")();
 }
 
+// Eigenvalues within kRigid of the largest modulus are a rigid-body mode's:
+// the eigen-solver splits the double zero of a free chain by up to about 1e-8
+// of the largest modulus.
+constexpr double kRigid = 1e-7;
+// A real part within kUndamped x eps x |A|_1 (the eigen-solver's rounding) is
+// an undamped mode's.
+constexpr double kUndamped = 64 * 2.220446049250313e-16;
+
+// |lam| of every eigenvalue and the largest of them.
+std::vector<std::complex<double>> complexValues(const py::object& np, handle evals) {
+    py::object z = np.attr("ascontiguousarray")(evals, "dtype"_a = np.attr("complex128"));
+    vx::F64In v = vx::readF64(np.attr("ravel")(z).attr("view")("float64"), np);
+    std::vector<std::complex<double>> out(v.n / 2);
+    for (size_t k = 0; k < out.size(); ++k) out[k] = {v.p[2 * k], v.p[2 * k + 1]};
+    return out;
+}
+
+double largestModulus(const std::vector<std::complex<double>>& lam) {
+    double top = 0;
+    for (const auto& l : lam) top = std::max(top, std::abs(l));
+    return top;
+}
+
+// -Re lam / |lam| of the first n eigenvalues: +0.0 for a rigid-body mode
+// (no stiffness: its ratio is undefined, -1, NaN or +1 by rounding) and for an
+// undamped one (-0.0 or a rounding error's sign otherwise).
+py::object dampingRatios(Call& c, const py::object& np, handle self, handle evals, size_t n) {
+    std::vector<std::complex<double>> lam = complexValues(np, evals);
+    double top = largestModulus(lam);
+    double normA = py::cast<double>(np.attr("linalg").attr("norm")(self.attr("A")(), 1));
+    vx::F64Out r = vx::newF64(c, std::min(n, lam.size()), "empty");
+    for (size_t k = 0; k < r.n; ++k) {
+        double size = std::abs(lam[k]), re = lam[k].real();
+        bool still = !(size > kRigid * top) || !(std::abs(re) > kUndamped * normA);
+        r.p[k] = still ? 0.0 : -re / size;
+    }
+    return r.array();
+}
+
 void calcSystem(Call& c, handle self) {
     py::object np = c.g("np"), n = self.attr("n");
     std::vector<py::object> e = vx::dsp::unpack(self.attr("_eigen")(), 2);
     py::object ev = e[0];
     py::object wn = np.attr("absolute")(head(ev, n));
     py::object wd = np.attr("imag")(head(ev, n));
-    py::object ratio = head(vx::div(np.attr("negative")(np.attr("real")(ev)), np.attr("absolute")(ev)), n);
+    py::object ratio = dampingRatios(c, np, self, ev, py::cast<size_t>(n));
     py::object lti = self.attr("_lti")();
     self.attr("evalues") = ev;
     self.attr("evectors") = e[1];
@@ -112,50 +151,70 @@ py::object timeResponse(Call& c, handle self, handle F, handle t, handle ic) {
     return c.g("signal").attr("lsim")(self.attr("lti"), F, t, "X0"_a = ic);
 }
 
-// Chosen modes with their conjugates (index 2n-1-i), as Python ints.
-py::list modeIndex(handle modes, long twoN) {
-    py::list idx, conj;
+// The chosen modes with their partners (index 2n-1-i, the conjugate of an
+// underdamped mode), each index once: a mode named twice or with its partner
+// is one mode.  Negative indices are refused.
+std::vector<long> modeIndex(Call& c, handle modes, long twoN) {
+    std::vector<long> chosen, idx;
+    std::vector<char> seen(size_t(twoN), 0);
     for (handle m : modes) {
         long i = PyLong_AsLong(vx::check(PyNumber_Index(m.ptr())).ptr());
         if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
-        if (i < -twoN || i >= twoN) vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(i, 0, twoN));
-        if (i < 0) i += twoN;
-        idx.append(py::int_(i));
-        conj.append(py::int_(twoN - 1 - i));
+        if (i < 0 || i >= twoN)
+            vx::raise(PyExc_IndexError, c.where() + ": modes: " + std::to_string(i) +
+                                            " is no index into evalues (0 to " + std::to_string(twoN - 1) + ")");
+        chosen.push_back(i);
     }
-    if (idx.size() == 0) vx::raise(PyExc_ValueError, "modes must name at least one mode");
-    for (handle k : conj) idx.append(k);
+    if (chosen.empty()) vx::raise(PyExc_ValueError, c.where() + ": modes must name at least one mode");
+    auto add = [&](long k) {
+        if (!seen[size_t(k)]) idx.push_back(k);
+        seen[size_t(k)] = 1;
+    };
+    for (long i : chosen) add(i);
+    for (long i : chosen) add(twoN - 1 - i);
     return idx;
 }
 
-bool everyMode(const py::list& idx, long twoN) {
-    std::vector<bool> seen(size_t(twoN), false);
-    for (handle k : idx) seen[py::cast<size_t>(k)] = true;
-    return std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
-}
-
-// A chosen mode has a share of its own only where its eigenvalue is single: a
-// repeated eigenvalue (critical damping, a rigid-body mode, twin modes) lies
-// within 1e-5 of another, relative to the larger modulus (at least 1 % of the
-// largest modulus of the model); the eigen-solver splits a double root by
-// about 1e-8 of its size.
-void distinctModes(Call& c, const py::object& np, handle evals, const py::list& chosen) {
-    py::object z = np.attr("ascontiguousarray")(evals, "dtype"_a = np.attr("complex128"));
-    vx::F64In v = vx::readF64(z.attr("view")("float64"), np);
-    const size_t m = v.n / 2;
-    auto at = [&](size_t k) { return std::complex<double>(v.p[2 * k], v.p[2 * k + 1]); };
-    double top = 0;
-    for (size_t k = 0; k < m; ++k) top = std::max(top, std::abs(at(k)));
-    for (handle h : chosen) {
-        size_t i = py::cast<size_t>(h);
+// A chosen mode has a share of its own unless its eigenvalue is repeated:
+// another eigenvalue within 1e-5 of their size whose eigenvector is the same
+// (parallel within rounding: a defective eigenvalue, as at critical damping),
+// or a rigid-body pair (both within kRigid of the largest modulus).  Distinct
+// eigenvalues, however close or heavily damped, and equal ones with
+// eigenvectors of their own are taken.
+void distinctModes(Call& c, const py::object& np, handle evals, handle evectors, const std::vector<long>& chosen) {
+    std::vector<std::complex<double>> lam = complexValues(np, evals);
+    const size_t m = lam.size();
+    py::object V = np.attr("ascontiguousarray")(evectors, "dtype"_a = np.attr("complex128"));
+    vx::F64In vv = vx::readF64(np.attr("ravel")(V).attr("view")("float64"), np);
+    if (vv.n != 2 * m * m) vx::raise(PyExc_ValueError, c.where() + ": evectors do not fit evalues");
+    auto at = [&](size_t row, size_t col) {
+        return std::complex<double>(vv.p[2 * (row * m + col)], vv.p[2 * (row * m + col) + 1]);
+    };
+    // |cos| of the angle between columns i and j.
+    auto cosine = [&](size_t i, size_t j) {
+        std::complex<double> d = 0;
+        double ni = 0, nj = 0;
+        for (size_t r = 0; r < m; ++r) {
+            d += std::conj(at(r, i)) * at(r, j);
+            ni += std::norm(at(r, i));
+            nj += std::norm(at(r, j));
+        }
+        return std::abs(d) / std::sqrt(ni * nj);
+    };
+    const double rigid = kRigid * largestModulus(lam);
+    for (long h : chosen) {
+        size_t i = size_t(h);
         for (size_t j = 0; j < m; ++j) {
-            double size = std::max({std::abs(at(i)), std::abs(at(j)), 0.01 * top});
-            if (j == i || std::abs(at(i) - at(j)) > 1e-5 * size) continue;
+            if (j == i) continue;
+            bool bothRigid = std::abs(lam[i]) <= rigid && std::abs(lam[j]) <= rigid;
+            bool close = std::abs(lam[i] - lam[j]) <= 1e-5 * std::max(std::abs(lam[i]), std::abs(lam[j]));
+            if (!bothRigid && !(close && cosine(i, j) >= 1 - 1e-6)) continue;
             vx::raise(PyExc_ValueError,
-                      c.qualname() + ": modes: mode " + std::to_string(i) + " has the eigenvalue " +
-                          std::string(py::repr(vx::builtin("complex")(at(i).real(), at(i).imag()))) +
-                          ", which the model has more than once (critical damping, a rigid-body or a twin mode), "
-                          "so it has no response of its own; modes=None (or every mode) gives the whole response");
+                      c.where() + ": modes: mode " + std::to_string(i) + " has the eigenvalue " +
+                          std::string(py::repr(vx::builtin("complex")(lam[i].real(), lam[i].imag()))) +
+                          ", which the model has more than once with one eigenvector (critical damping or a "
+                          "rigid-body mode), so it has no response of its own; modes=None (or every mode) gives the "
+                          "whole response");
         }
     }
 }
@@ -259,9 +318,10 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
     bool modal = false;
     py::list idx;
     if (!modes.is_none()) {
-        idx = modeIndex(modes, twoN);
-        modal = !everyMode(idx, twoN);
-        if (modal) distinctModes(c, np, evals, idx);
+        std::vector<long> chosen = modeIndex(c, modes, twoN);
+        modal = long(chosen.size()) < twoN;
+        if (modal) distinctModes(c, np, evals, self.attr("evectors"), chosen);
+        for (long k : chosen) idx.append(py::int_(k));
     }
     if (pick) no = ni = 1;
     const size_t nw = py::len(omega);
@@ -353,11 +413,37 @@ bool ownFreqResponse(handle self) {
            vx::hasattr(fn, "__module__") && py::str(fn.attr("__module__")).attr("startswith")("vexa").cast<bool>();
 }
 
-py::object getFreqResponse(Call& c, handle self, handle out, handle inp, handle modes, handle, handle, handle) {
+// A degree of freedom of the model named by arg: a whole number from 0 to n-1.
+py::int_ dofIndex(Call& c, handle self, handle v, const char* arg) {
+    long long n = py::cast<long long>(self.attr("n"));
+    PyObject* k = PyNumber_Index(v.ptr());
+    if (!k) {
+        vx::dropException();
+        vx::raise(PyExc_TypeError, c.where() + ": " + arg + " must be a whole number (a degree of freedom), not " +
+                                       Py_TYPE(v.ptr())->tp_name);
+    }
+    py::int_ i = py::reinterpret_steal<py::int_>(k);
+    if (vx::lt(i, py::int_(0)) || vx::ge(i, py::int_(n)))
+        vx::raise(PyExc_IndexError, c.where() + ": " + arg + " must be a degree of freedom from 0 to " +
+                                        std::to_string(n - 1) + ", not " + std::string(py::str(i)));
+    return i;
+}
+
+// ax0 and ax1 are taken and unused (nothing is drawn); any other keyword is
+// refused, so that a keyword meant for freq_response (omega, F) is not lost.
+py::object getFreqResponse(Call& c, handle self, handle outArg, handle inpArg, handle modes, handle, handle,
+                           handle kwargs) {
+    if (kwargs && !kwargs.is_none() && py::len(kwargs) > 0) {
+        py::object key = py::reinterpret_borrow<py::object>(kwargs).attr("__iter__")().attr("__next__")();
+        vx::raise(PyExc_TypeError, c.where() + "() got an unexpected keyword argument " + std::string(py::repr(key)) +
+                                       " (it answers on the default grid and draws nothing; freq_response takes "
+                                       "omega and F)");
+    }
+    py::int_ out = dofIndex(c, self, outArg, "out"), inp = dofIndex(c, self, inpArg, "inp");
     // One pair is all it shows: only that pair is summed, unless a script
     // replaced freq_response.
-    if (PyLong_CheckExact(out.ptr()) && PyLong_CheckExact(inp.ptr()) && ownFreqResponse(self)) {
-        py::object pick[2] = {py::reinterpret_borrow<py::object>(out), py::reinterpret_borrow<py::object>(inp)};
+    if (ownFreqResponse(self)) {
+        py::object pick[2] = {out, inp};
         std::vector<py::object> r = vx::dsp::unpack(response(c, self, py::none(), py::none(), modes, pick), 3);
         py::object key = py::make_tuple(0, 0, py::slice(py::none(), py::none(), py::none()));
         return py::make_tuple(vx::div(r[0], c.g("np").attr("pi")), r[1][key], r[2][key]);
@@ -367,7 +453,8 @@ py::object getFreqResponse(Call& c, handle self, handle out, handle inp, handle 
     return py::make_tuple(vx::div(r[0], c.g("np").attr("pi")), r[1][key], r[2][key]);
 }
 
-py::object getTimeResponse(Call& c, handle self, handle M, handle k, handle t, handle F) {
+py::object getTimeResponse(Call& c, handle self, handle M, handle kArg, handle t, handle F) {
+    py::int_ k = dofIndex(c, self, kArg, "k");
     py::object F1 = c.g("np").attr("zeros")(py::make_tuple(py::len(t), M));
     F1[py::make_tuple(py::slice(py::none(), py::none(), py::none()), k)] = F;
     std::vector<py::object> r = vx::dsp::unpack(self.attr("time_response")(F1, t), 3);

@@ -2,11 +2,14 @@
 #include "tfexpr.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 
 namespace vx::dsp {
 
 namespace {
+
+bool digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 // A value and bounds on the degrees of its numerator and denominator (exact
 // for polynomials, sums of fractions and products).
@@ -17,7 +20,10 @@ struct Val {
 
 class Parser {
   public:
-    Parser(std::string text, py::handle s) : t_(std::move(text)), s_(s) {}
+    // U+2212, the minus sign of typeset text, reads as "-".
+    Parser(std::u32string text, py::handle s) : t_(std::move(text)), s_(s) {
+        std::replace(t_.begin(), t_.end(), U'\u2212', U'-');
+    }
 
     py::object run() {
         Val r = expr();
@@ -27,17 +33,28 @@ class Parser {
     }
 
   private:
-    std::string t_;
+    std::u32string t_;  // code points: positions count characters
     py::handle s_;
     size_t i_ = 0;
     int depth_ = 0;
 
+    // "system text: <what> '<c>' at position <i>": c as Python's repr shows it
+    // ('\x00', '\xa0'), a character outside ASCII with its code (U+00B2).
     [[noreturn]] void fail(const char* what) {
         std::string msg = std::string("system text: ") + what;
-        if (i_ < t_.size())
-            msg += " '" + t_.substr(i_, 1) + "' at position " + std::to_string(i_);
-        else
+        if (i_ < t_.size()) {
+            char32_t ch = t_[i_];
+            py::str one(check(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, &ch, 1)));
+            msg += " " + std::string(py::repr(one));
+            if (ch > 0x7e || ch < 0x20) {
+                char code[16];
+                std::snprintf(code, sizeof code, " (U+%04X)", unsigned(ch));
+                msg += code;
+            }
+            msg += " at position " + std::to_string(i_);
+        } else {
             msg += " end of text";
+        }
         raise(PyExc_ValueError, msg);
     }
 
@@ -58,9 +75,12 @@ class Parser {
                (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\f'))
             ++i_;
     }
-    char peek() {
+    // The next character, 0 at the end (a NUL in the text reads as 1, which
+    // nothing takes).
+    char32_t peek() {
         blanks();
-        return i_ < t_.size() ? t_[i_] : '\0';
+        if (i_ >= t_.size()) return 0;
+        return t_[i_] == 0 ? 1 : t_[i_];
     }
     bool powerNext() { return peek() == '*' && i_ + 1 < t_.size() && t_[i_ + 1] == '*'; }
 
@@ -77,7 +97,7 @@ class Parser {
     Val expr() {
         enter();
         Val a = term();
-        for (char c = peek(); c == '+' || c == '-'; c = peek()) {
+        for (char32_t c = peek(); c == '+' || c == '-'; c = peek()) {
             ++i_;
             Val b = term();
             long num = std::max(a.num + b.den, b.num + a.den), den = a.den + b.den;
@@ -91,7 +111,7 @@ class Parser {
 
     Val term() {
         Val a = factor();
-        for (char c = peek(); (c == '*' && !powerNext()) || c == '/'; c = peek()) {
+        for (char32_t c = peek(); (c == '*' && !powerNext()) || c == '/'; c = peek()) {
             size_t at = i_++;
             Val b = factor();
             long num = c == '*' ? a.num + b.num : a.num + b.den, den = c == '*' ? a.den + b.den : a.den + b.num;
@@ -104,7 +124,7 @@ class Parser {
     }
 
     Val factor() {
-        char c = peek();
+        char32_t c = peek();
         if (c == '+' || c == '-') {
             ++i_;
             enter();
@@ -127,7 +147,7 @@ class Parser {
 
     long exponent() {
         long sign = 1;
-        for (char c = peek(); c == '+' || c == '-'; c = peek()) {
+        for (char32_t c = peek(); c == '+' || c == '-'; c = peek()) {
             if (c == '-') sign = -sign;
             ++i_;
         }
@@ -140,9 +160,9 @@ class Parser {
             --depth_;
             return sign * e;
         }
-        if (!std::isdigit(static_cast<unsigned char>(peek()))) fail("the exponent must be an integer, not");
+        if (!digit(peek())) fail("the exponent must be an integer, not");
         long e = 0;
-        while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) {
+        while (i_ < t_.size() && digit(t_[i_])) {
             e = e * 10 + (t_[i_] - '0');
             if (e > kMaxPower) raise(PyExc_ValueError, "system text: exponent above " + std::to_string(kMaxPower));
             ++i_;
@@ -153,7 +173,7 @@ class Parser {
     }
 
     Val primary() {
-        char c = peek();
+        char32_t c = peek();
         if (c == '(') {
             ++i_;
             Val a = expr();
@@ -165,7 +185,7 @@ class Parser {
             ++i_;
             return {py::reinterpret_borrow<py::object>(s_), 1, 0};
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return {number(), 0, 0};
+        if (digit(c) || c == '.') return {number(), 0, 0};
         fail("unexpected");
     }
 
@@ -174,7 +194,7 @@ class Parser {
         size_t start = i_;
         auto digits = [&] {
             size_t k = i_;
-            while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_]))) ++i_;
+            while (i_ < t_.size() && digit(t_[i_])) ++i_;
             return i_ - k;
         };
         size_t whole = digits();
@@ -190,10 +210,21 @@ class Parser {
             if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
             if (digits() == 0) fail("the exponent of a number needs digits before");
         }
-        if (i_ < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[i_])) || t_[i_] == '_' || t_[i_] == '.'))
-            fail("unexpected");
-        py::str lit(t_.substr(start, i_ - start));
-        return isFloat ? check(PyFloat_FromString(lit.ptr())) : check(PyLong_FromUnicodeObject(lit.ptr(), 10));
+        if (i_ < t_.size() && (digit(t_[i_]) || letter(t_[i_]) || t_[i_] == '_' || t_[i_] == '.')) fail("unexpected");
+        std::string ascii(t_.begin() + long(start), t_.begin() + long(i_));  // digits, '.', 'e', signs only
+        py::str lit(ascii);
+        py::object v = isFloat ? check(PyFloat_FromString(lit.ptr())) : check(PyLong_FromUnicodeObject(lit.ptr(), 10));
+        // A literal beyond a float (1e400, or 400 digits) is refused where it starts.
+        double d = isFloat ? PyFloat_AS_DOUBLE(v.ptr()) : PyLong_AsDouble(v.ptr());
+        if (d == -1.0 && PyErr_Occurred()) {
+            if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+            PyErr_Clear();
+            d = HUGE_VAL;
+        }
+        if (!std::isfinite(d))
+            raise(PyExc_ValueError, "system text: the number '" + ascii + "' at position " + std::to_string(start) +
+                                        " is too large for a float");
+        return v;
     }
 };
 
@@ -205,7 +236,11 @@ py::object evalSystemText(py::handle text, py::handle s) {
     if (len < 0) throw py::error_already_set();
     if (static_cast<size_t>(len) > kMaxTextLength)
         raise(PyExc_ValueError, "system text longer than " + std::to_string(kMaxTextLength) + " characters");
-    return Parser(py::str(text), s).run();
+    Py_UCS4* ucs = PyUnicode_AsUCS4Copy(text.ptr());
+    if (!ucs) throw py::error_already_set();
+    std::u32string t(reinterpret_cast<const char32_t*>(ucs), size_t(len));
+    PyMem_Free(ucs);
+    return Parser(std::move(t), s).run();
 }
 
 }  // namespace vx::dsp

@@ -214,7 +214,7 @@ def reference_modal(v, omega, idx):
     return np.stack(out, axis=-1)
 
 
-@pytest.mark.parametrize("modes, idx", [([1], [1, 2]), ([0], [0, 3]), ([0, 1], [0, 1, 3, 2]), ([-1], [3, 0])])
+@pytest.mark.parametrize("modes, idx", [([1], [1, 2]), ([0], [0, 3]), ([0, 1], [0, 1, 3, 2]), ([3], [3, 0])])
 def test_chosen_modes_pair_with_their_conjugates(modes, idx):
     v = dsp.VibeSystem(np.eye(2), np.array([[10, -5], [-5, 10]]), np.array([[2000.0, -1000], [-1000, 2000]]))
     omega = np.linspace(0, 60, 40)
@@ -245,10 +245,10 @@ def test_force_spectrum_multiplies_each_frequency():
     assert np.allclose(vec[:, :, 1], np.tile(20 * np.log10(np.abs(Hf)), (3, 1)))
 
 
-def test_extra_arguments_are_ignored():
+def test_axes_are_ignored():
     v = dsp.VibeSystem(*chain3())
     base = v.getFreqResponse(2, 1)
-    for r in (v.getFreqResponse(2, 1, None, "ax", "ax"), v.getFreqResponse(out=2, inp=1, color="r", lw=2)):
+    for r in (v.getFreqResponse(2, 1, None, "ax", "ax"), v.getFreqResponse(out=2, inp=1, ax0="a", ax1="b")):
         assert all(np.array_equal(a, b) for a, b in zip(base, r))
 
 
@@ -617,7 +617,7 @@ def test_large_model_in_blocks_equals_direct_solve_and_one_pair_equals_its_slice
     # getFreqResponse sums only the pair it returns, with and without chosen modes
     for modes in (None, [0, 5]):
         _, full, full_ph = v.freq_response(modes=modes)
-        for out, inp in ((3, 7), (-1, 0)):
+        for out, inp in ((3, 7), (n - 1, 0)):
             w, m, p = v.getFreqResponse(out, inp, modes=modes)
             assert np.allclose(m, full[out, inp]) and np.allclose(p, full_ph[out, inp])
 
