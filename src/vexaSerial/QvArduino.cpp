@@ -124,10 +124,9 @@ py::object closeCOM(vx::Call& c, handle self) {
     if (vx::eq(self.attr("mST"), py::int_(0))) return py::str("NoCon...");
     py::object rec = self.attr("Rec");
     rec.attr("st") = 1;
-    // Let the poll in progress end before its port goes (not when called from
-    // the poll itself): its longest wait is one line reply's read time-out.
+    // Let the poll in progress end before its port goes (not when called from the poll itself).
     if (rec.ptr() != c.g("threading").attr("current_thread")().ptr())
-        rec.attr("join")(vx::add(vx::div(self.attr("msec"), py::int_(1000)), py::int_(2)));
+        rec.attr("join")(vx::add(vx::div(self.attr("msec"), py::int_(1000)), py::int_(1)));
     self.attr("mDevice").attr("close")();
     self.attr("mST") = 0;
     return py::str("Colsed");

@@ -3,11 +3,11 @@
 // build each carried channel's new buffer once (old tail, then the new
 // samples), which is what one shift per sample would leave, and a block
 // capture writes its rows in place, handing each block over as its last line
-// is stored.  "\n", "\r\n" and "\r" alone each end a line.  The stream
-// modes never wait: a line whose end has not come is kept and completed by a
+// is stored.  "\n", "\r\n" and "\r" alone each end a line.  The poll never
+// waits for bytes: a line whose end has not come is kept and completed by a
 // later poll, up to kMaxPartialLine bytes; a longer one is dropped at once, up
-// to its end, and counted.  So is the start of a binary frame (never dropped:
-// a later frame is never read shifted).  A field that is no integer or that
+// to its end, and counted.  The start of a binary frame is kept the same way
+// (never dropped: a later frame is never read shifted).  A field that is no integer or that
 // int64 cannot hold ends the poll with an error naming its line and field.
 // Lines the native parser cannot read exactly (non-ASCII text, fields it
 // refuses) go through the interpreter.  A sample line with fewer fields than
@@ -24,11 +24,18 @@
 #include "../core/ndbuf.h"
 #include "../core/push.h"
 #include "arduino.h"
+#include "kept.h"
 
 using namespace pybind11::literals;
 using py::handle;
 using vx::kern::SampleRow;
 using vx::kern::SampleRows;
+using vx::serial::afterPartialLine;
+using vx::serial::asBytes;
+using vx::serial::endsLine;
+using vx::serial::keepTail;
+using vx::serial::noteEnd;
+using vx::serial::takeHeld;
 
 namespace {
 
@@ -53,83 +60,6 @@ Py_ssize_t bufferLength(handle self) {
         return -1;
     }
     return len;
-}
-
-// What a port read returned, as bytes (bytes(x) for any other buffer).
-py::object asBytes(py::object data) {
-    if (PyBytes_CheckExact(data.ptr())) return data;
-    return vx::check(PyBytes_FromObject(data.ptr()));
-}
-
-bool endsLine(const char* p, Py_ssize_t n) { return n > 0 && (p[n - 1] == '\n' || p[n - 1] == '\r'); }
-
-bool endsLine(handle data) { return endsLine(PyBytes_AS_STRING(data.ptr()), PyBytes_GET_SIZE(data.ptr())); }
-
-long lineState(handle self) {
-    py::object v = vx::getattr(self, vx::serial::kLineState, py::int_(0));
-    int overflow = 0;
-    long st = PyLong_Check(v.ptr()) ? PyLong_AsLongAndOverflow(v.ptr(), &overflow) : 0;
-    return overflow ? 0 : st;
-}
-
-void setLineState(handle self, long st) { self.attr(vx::serial::kLineState) = py::int_(st); }
-
-// After text ending at p[n - 1]: a "\r" there may be followed by its "\n".
-void noteEnd(handle self, const char* p, Py_ssize_t n) {
-    setLineState(self, n > 0 && p[n - 1] == '\r' ? vx::serial::kAfterCR : 0);
-}
-
-// The kept start of a line or frame under `name` (empty bytes when none); it
-// is no longer kept.  Read from the instance's own dict: no lookup error to
-// raise at every pass.
-py::object takeHeld(handle self, const char* name) {
-    py::object dict = vx::check(PyObject_GenericGetDict(self.ptr(), nullptr));
-    PyObject* v = PyDict_GetItemWithError(dict.ptr(), py::str(name).ptr());
-    if (!v && PyErr_Occurred()) throw py::error_already_set();
-    if (v == nullptr || !PyBytes_CheckExact(v) || PyBytes_GET_SIZE(v) == 0) return py::bytes("");
-    auto held = py::reinterpret_borrow<py::object>(v);
-    self.attr(name) = py::bytes("");
-    return held;
-}
-
-// Keeps the unfinished line p[start, n) for a later read: up to
-// kMaxPartialLine bytes; a longer one is dropped, counted, and what comes up
-// to its end dropped too.  Returns start.
-Py_ssize_t keepTail(handle self, const char* p, Py_ssize_t start, Py_ssize_t n) {
-    if (n - start <= vx::serial::kMaxPartialLine) {
-        self.attr(vx::serial::kPartialLine) = py::bytes(p + start, n - start);
-        setLineState(self, 0);
-        return start;
-    }
-    self.attr(vx::serial::kPartialLine) = py::bytes("");
-    self.attr("mDropped") = vx::add(vx::getattr(self, "mDropped", py::int_(0)), py::int_(1));
-    setLineState(self, vx::serial::kDropping);
-    return start;
-}
-
-// What was kept, then what the port gave, less what belongs to a line end
-// or a dropped line read before.
-py::object afterPartialLine(handle self, py::object data) {
-    data = asBytes(std::move(data));
-    long st = lineState(self);
-    if (st != 0) {
-        const char* p = PyBytes_AS_STRING(data.ptr());
-        auto n = static_cast<size_t>(PyBytes_GET_SIZE(data.ptr()));
-        size_t skip = 0;
-        if (st == vx::serial::kAfterCR) {
-            skip = n > 0 && p[0] == '\n' ? 1 : 0;
-            if (n > 0) setLineState(self, 0);
-        } else if (vx::kern::wholeLines(p, n) == 0) {
-            skip = n;  // still inside the dropped line
-        } else {
-            skip = vx::kern::lineEnd(p, n, 0);
-            setLineState(self, skip == n && p[n - 1] == '\r' ? vx::serial::kAfterCR : 0);
-        }
-        if (skip > 0) data = py::bytes(p + skip, n - skip);
-    }
-    py::object held = takeHeld(self, vx::serial::kPartialLine);
-    if (PyBytes_GET_SIZE(held.ptr()) == 0) return data;
-    return vx::add(held, data);
 }
 
 class Poll {
@@ -200,11 +130,13 @@ class Poll {
         out.add("callBack", t);
     }
 
-    // Mode 1: one line; the start of a reply whose end comes later is kept.
-    // Lines after the first one (a board ending its lines in "\r") are kept
-    // for the next poll.
+    // Mode 1: one line; the start of a reply whose end comes later is kept,
+    // the lines after it wait in the port for the next poll.  A read that
+    // only ended a line read before (its "\n") is followed by one more.
     void lineReply() {
-        py::object line = afterPartialLine(self_, port("readline"));
+        py::object line = afterPartialLine(self_, replyBytes());
+        if (PyBytes_GET_SIZE(line.ptr()) == 0 && vx::gt(port("inWaiting"), py::int_(0)))
+            line = afterPartialLine(self_, replyBytes());
         Py_ssize_t n = PyBytes_GET_SIZE(line.ptr());
         const char* p = PyBytes_AS_STRING(line.ptr());
         if (vx::kern::wholeLines(p, static_cast<size_t>(n)) == 0) {
@@ -218,6 +150,30 @@ class Poll {
         else
             noteEnd(self_, p, n);
         self_.attr("BackStr") = reply;
+    }
+
+    // The bytes waiting up to the first line end, "\r\n" whole when its "\n"
+    // waits too (else the byte after the "\r", kept as the next line's
+    // start): read a byte at a time, never waiting for one that has not come,
+    // at most kMaxPartialLine + 1 of them.
+    py::object replyBytes() {
+        py::object dev = self_.attr("mDevice");
+        std::string got;
+        auto next = [&]() -> bool {
+            if (!vx::gt(dev.attr("inWaiting")(), py::int_(0))) return false;
+            py::object b = asBytes(dev.attr("read")(1));
+            if (PyBytes_GET_SIZE(b.ptr()) == 0) return false;
+            got += PyBytes_AS_STRING(b.ptr())[0];
+            return true;
+        };
+        while (got.size() <= static_cast<size_t>(vx::serial::kMaxPartialLine) && next()) {
+            if (got.back() == '\n') break;
+            if (got.back() == '\r') {
+                next();
+                break;
+            }
+        }
+        return py::bytes(got);
     }
 
     // Mode 0 or 3: the lines waiting; a start of a line still without its end
@@ -467,20 +423,6 @@ class Poll {
 }  // namespace
 
 namespace vx::serial {
-
-void dropTextLine(handle self) {
-    if (vx::hasattr(self, kPartialLine)) self.attr(kPartialLine) = py::bytes("");
-    if (vx::hasattr(self, kLineState)) self.attr(kLineState) = py::int_(0);
-}
-
-void dropPartialFrame(handle self) {
-    if (vx::hasattr(self, kPartialFrame)) self.attr(kPartialFrame) = py::bytes("");
-}
-
-void dropPartialLine(handle self) {
-    dropTextLine(self);
-    dropPartialFrame(self);
-}
 
 py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }
 

@@ -76,6 +76,15 @@ def test_close_while_a_cr_line_grows(ser, board, open_driver, thread_errors):
     close_cleanly(d, thread_errors)
 
 
+def test_line_reply_ended_by_cr_is_taken_at_once(ser, board, open_driver, thread_errors):
+    d, calls = connect(open_driver, board, thread_errors)
+    d.mOrder = 1  # as writeRead leaves it
+    sender = trickle(board, b"v1.2\r" + b"x" * 1500, gap=0.002)
+    assert wait_for(lambda: d.BackStr == "v1.2\r" or not sender.is_alive())
+    assert sender.is_alive(), "the reply came once the board had sent all"
+    close_cleanly(d, thread_errors)  # while the next line grows
+
+
 def test_board_talking_without_a_line_end(ser, board, open_driver, thread_errors):
     d, calls = connect(open_driver, board, thread_errors)
     # 48 KB over about 3 s, no line end
