@@ -1,6 +1,6 @@
 // The stand-in for sounddevice: play(data, samplerate) starts playback on the
 // default output device through PyAudio and returns at once, wait() blocks
-// until it has ended, stop() ends it.  One playback per process: a new play
+// until its last sample has been played, stop() ends it at once.  One playback per process: a new play
 // ends the one still running.  The stand-in is one module object per process
 // (sys.modules["vexa._sounddevice"]); its state lives in its own namespace:
 // one PyAudio for the process (made at the first play, terminated at exit) and
@@ -40,23 +40,44 @@ void closePlayback(const Call& c, bool abort) {
     closeStream(g, abort);
 }
 
-// PyAudio's stream callback: hands out the next frames of the buffer.
-py::object feed(Call& c, py::handle, py::handle frame_count, py::handle, py::handle) {
+// The longest a playback goes on in silence after its last frame was handed
+// out, waiting for the device to play it (a wrong time report costs no more).
+constexpr double kMaxDrain = 3.0;
+
+// PyAudio's stream callback: hands out the next frames of the buffer, then
+// silence until the last frame has been played, and only then completes: a
+// stream that completes at once loses what the device and a sound server
+// still hold (up to half a second), since stopping it drops that.  When the
+// sound ends is PortAudio's time of the buffer at the output; a back end
+// that gives none is given the stream's output latency.
+py::object feed(Call& c, py::handle, py::handle frame_count, py::handle time_info, py::handle) {
     py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
-    py::bytes buf = py::reinterpret_borrow<py::bytes>(g["_buf"]);
-    Py_ssize_t pos = py::cast<Py_ssize_t>(g["_pos"]);
+    py::object pyaudio = c.g("pyaudio");
     Py_ssize_t frame = py::cast<Py_ssize_t>(g["_frame"]);
     Py_ssize_t want = py::cast<Py_ssize_t>(frame_count) * frame;
+    char silence = static_cast<char>(py::cast<int>(g["_silence"]));
+    double now = py::cast<double>(time_info["current_time"]);
+    if (!g["_end"].is_none()) {
+        bool played = now >= py::cast<double>(g["_end"]);
+        return py::make_tuple(py::bytes(std::string(static_cast<size_t>(want), silence)),
+                              played ? pyaudio.attr("paComplete") : pyaudio.attr("paContinue"));
+    }
+    py::bytes buf = py::reinterpret_borrow<py::bytes>(g["_buf"]);
+    Py_ssize_t pos = py::cast<Py_ssize_t>(g["_pos"]);
     Py_ssize_t total = PyBytes_GET_SIZE(buf.ptr());
     Py_ssize_t end = pos + want < total ? pos + want : total;
-    py::object pyaudio = c.g("pyaudio");
     std::string chunk(PyBytes_AS_STRING(buf.ptr()) + pos, static_cast<size_t>(end - pos));
     g["_pos"] = py::int_(end);
-    if (end - pos < want) {
-        chunk.append(static_cast<size_t>(want - (end - pos)), '\0');
-        return py::make_tuple(py::bytes(chunk), pyaudio.attr("paComplete"));
+    if (end >= total) {
+        double rate = py::cast<double>(g["_rate"]);
+        double dac = py::cast<double>(time_info["output_buffer_dac_time"]);
+        if (!(dac >= now)) dac = now + py::cast<double>(g["_latency"]);
+        double last = dac + static_cast<double>((end - pos) / frame) / rate;
+        double bound = now + static_cast<double>(want / frame) / rate + kMaxDrain;
+        g["_end"] = py::float_(last < bound ? last : bound);
+        chunk.append(static_cast<size_t>(want - (end - pos)), silence);
     }
-    return py::make_tuple(py::bytes(chunk), end >= total ? pyaudio.attr("paComplete") : pyaudio.attr("paContinue"));
+    return py::make_tuple(py::bytes(chunk), pyaudio.attr("paContinue"));
 }
 
 py::object play(Call& c, py::handle samples, py::handle samplerate) {
@@ -95,6 +116,10 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
     g["_buf"] = data.attr("tobytes")();
     g["_pos"] = py::int_(0);
     g["_frame"] = mul(channels, data.attr("dtype").attr("itemsize"));
+    g["_silence"] = py::int_(kind == "u" ? 0x80 : 0);
+    g["_rate"] = pyInt(samplerate);
+    g["_latency"] = py::float_(0.5);  // until the stream tells its own
+    g["_end"] = py::none();
     py::object stream;
     {
         // Finding and opening the device: what ALSA and JACK print on the way
@@ -120,6 +145,7 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
             throw py::error_already_set();
         }
     }
+    g["_latency"] = stream.attr("get_output_latency")();
     g["_stream"] = stream;
     return none();
 }

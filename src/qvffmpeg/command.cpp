@@ -60,7 +60,11 @@ bool protocol(const std::string& name) {
 
 py::object program(vx::Call& c, handle folder, const char* name) {
     py::object osPath = c.g("os").attr("path");
-    py::object p = osPath.attr("join")(vx::pyStr(folder), name);
+    py::object dir = vx::pyStr(folder);
+    // The working folder itself ("", ".", a link to it) is no media tools folder.
+    if (!vx::truthy(dir) || (vx::truthy(osPath.attr("isdir")(dir)) && vx::truthy(osPath.attr("samefile")(dir, "."))))
+        return py::str(name);
+    py::object p = osPath.attr("join")(dir, name);
     if (vx::truthy(osPath.attr("isfile")(p))) return osPath.attr("abspath")(p);
     return py::str(name);
 }

@@ -19,8 +19,9 @@ py::list split(py::handle text);
 // not as a file: a scheme of letters, digits, "+", "-" and "." before ":".
 bool protocol(const std::string& name);
 
-// <folder>/<name> (absolute) when that file exists, else the bare name, which
-// run() and start() look up on PATH (absolute entries only).
+// <folder>/<name> (absolute) when that file exists and folder is not the
+// working folder itself ("", "."), else the bare name, which run() and
+// start() look up on PATH (absolute entries only).
 py::object program(vx::Call& c, py::handle folder, const char* name);
 
 class Cmd {

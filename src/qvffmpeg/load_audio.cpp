@@ -3,7 +3,8 @@
 // Bounded: the rate asked for is at most kMaxRate, and the pipe's bytes plus
 // the array made from them stay within the process's memory budget (ffmpeg is
 // killed and MemoryError raised when the decoded sound would outgrow it).
-// ffmpeg reads an empty input, never the terminal.
+// ffmpeg reads an empty input, never the terminal.  A file ffmpeg reads that
+// holds no sound gives no samples (N = 0), one it cannot read OSError.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -189,6 +190,27 @@ size_t rawShare(vx::Call& c, size_t budget, handle inType, handle outType) {
     return static_cast<size_t>(static_cast<double>(budget) * in / (in + outBytes));
 }
 
+// True when ffmpeg reads the file but finds no sound in it: it opens it with
+// all its streams and fails only when asked for its audio (two runs that
+// decode nothing; their messages go nowhere).
+bool readableWithoutSound(vx::Call& c, handle fpath, handle file) {
+    py::object subprocess = c.g("subprocess");
+    auto opens = [&](const char* streams) {
+        py::list cmd;
+        for (py::object a : {py::reinterpret_borrow<py::object>(fpath), py::object(py::str("-nostdin")),
+                             py::object(py::str("-v")), py::object(py::str("quiet")), py::object(py::str("-i")),
+                             py::reinterpret_borrow<py::object>(file), py::object(py::str("-map")),
+                             py::object(py::str(streams)), py::object(py::str("-frames")), py::object(py::str("0")),
+                             py::object(py::str("-f")), py::object(py::str("null")), py::object(py::str("-"))})
+            cmd.append(a);
+        py::object devnull = subprocess.attr("DEVNULL");
+        py::object r = subprocess.attr("run")(cmd, "stdin"_a = devnull, "stdout"_a = devnull, "stderr"_a = devnull,
+                                              "executable"_a = vx::findProgram(fpath));
+        return vx::eq(r.attr("returncode"), py::int_(0));
+    };
+    return opens("0") && !opens("0:a");
+}
+
 py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, handle mono, handle, handle inType,
                      handle outType) {
     int channels = vx::truthy(mono) ? 1 : 2;
@@ -226,7 +248,7 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
     }
     proc.attr("stdout").attr("close")();
     py::object status = proc.attr("wait")();
-    if (buf.size() == 0 && !vx::eq(status, py::int_(0)))
+    if (buf.size() == 0 && !vx::eq(status, py::int_(0)) && !readableWithoutSound(c, fpath, file))
         vx::raise(PyExc_OSError, "ffmpeg ended with exit status " + std::string(py::str(status)) +
                                      " and no samples for " + std::string(vx::pyStr(filename)));
     py::object audio = samples(c, buf, inType, outType);

@@ -70,16 +70,17 @@ std::string joined(const std::string& dir, const std::string& name) {
 std::string bytesOf(vx::Call& c, handle s) { return py::cast<std::string>(c.g("os").attr("fsencode")(s)); }
 
 // The names a text may stand for, as ffmpeg opens it or finds it inside:
-// the text, its "|" parts, what follows each ":" of those, and the words
-// between the separators of option, filter and list texts.  concatf: a name
-// that follows "concatf:".
+// the text, its "|" parts, what follows each ":" of those, and, for option,
+// filter and list texts (`words`), the words between their separators.  A
+// file name is one name, blanks and all: "copy of a.wav" is no a.wav.
+// concatf: a name that follows "concatf:".
 struct Spelling {
     std::string name;
     bool concatf;
 };
-std::vector<Spelling> spellings(const std::string& text) {
+std::vector<Spelling> spellings(const std::string& text, bool words) {
     static const std::string seps = "|:=,;[]'\"\\ \t";
-    if (text.find_first_of(seps) == std::string::npos) {  // a plain name: itself only
+    if (text.find_first_of(words ? seps : "|:") == std::string::npos) {  // a plain name: itself only
         if (text.empty() || text.size() > kMaxPath) return {};
         return {{text, false}};
     }
@@ -100,7 +101,7 @@ std::vector<Spelling> spellings(const std::string& text) {
             if (p.size() - i - 1 <= kMaxPath) add(p.substr(i + 1), concatf);
         }
     }
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; words && i < text.size();) {
         size_t j = text.find_first_of(seps, i);
         if (j == std::string::npos) j = text.size();
         add(text.substr(i, j - i), false);
@@ -228,10 +229,11 @@ class Guard {
     explicit Guard(std::string dir) : dir_(std::move(dir)) {}
 
     // The files text (argv[pos]) stands for; `write`: ffmpeg writes it,
-    // `demuxerList`: read with "-f concat".  Lists go on a work list, read
-    // one after another, so a chain of lists needs no deeper stack.
-    void add(const std::string& text, size_t pos, bool write, bool demuxerList) {
-        for (const Spelling& s : spellings(text)) {
+    // `demuxerList`: read with "-f concat", `words`: an option or filter text
+    // (else a file name).  Lists go on a work list, read one after another,
+    // so a chain of lists needs no deeper stack.
+    void add(const std::string& text, size_t pos, bool write, bool demuxerList, bool words) {
+        for (const Spelling& s : spellings(text, words)) {
             bool asList = demuxerList && s.name == text;
             file(s.name, dir_, pos, write, s.concatf ? 'f' : asList ? 'd' : '\0');
             for (const std::string& n : sequence(dir_, s.name)) file(n, dir_, pos, write, 0);
@@ -326,7 +328,7 @@ class Guard {
                     return;
                 entry = token(line, i + 4);
             }
-            for (const Spelling& s : spellings(entry)) {
+            for (const Spelling& s : spellings(entry, false)) {
                 file(s.name, at, p.pos, false, s.concatf ? 'f' : 0);
                 if (at != dir_) file(s.name, dir_, p.pos, false, s.concatf ? 'f' : 0);
             }
@@ -372,16 +374,17 @@ void guardFiles(vx::Call& c, const py::list& argv, handle dir) {
                 std::string key = a.substr(1, a.find(':') == std::string::npos ? std::string::npos : a.find(':') - 1);
                 if (flag(key) || i + 1 == args.size()) continue;
                 ++i;
-                if (key == "i") {
-                    g.add(args[i], i, false, format == "concat");
+                if (key == "i") {  // a file name, unless a filter graph is read
+                    g.add(args[i], i, false, format == "concat", format == "lavfi");
                     format.clear();
                 } else if (key == "f") {
                     format = args[i];
                 } else {
-                    g.add(args[i], i, listed(kWriters, key), false);
+                    bool writes = listed(kWriters, key);
+                    g.add(args[i], i, writes, false, !writes);
                 }
             } else {
-                g.add(a, i, true, false);
+                g.add(a, i, true, false, false);
                 format.clear();
             }
         }

@@ -64,7 +64,6 @@ void stopAudioIn(handle self) {
 }
 
 void readAudioIn(vx::Call& c, handle self) { vx::qtcontrols::readAudio(c, self, false); }
-void readRecorder(vx::Call& c, handle self) { vx::qtcontrols::readAudio(c, self, true); }
 
 void addCallBack2D(handle self, handle fun) { vx::appendTo(self, "callBack2", fun); }
 void addCallBackImage(handle self, handle fun) { vx::appendTo(self, "callBack4", fun); }
@@ -111,6 +110,28 @@ void startRecorder(vx::Call& c, handle self) {
     }
 }
 
+// A recording lasts as long as its window: one deleted (the label with it),
+// or closed (hidden after it was shown), ends it.
+bool windowGone(vx::Call& c, handle self) {
+    py::object ax = self.attr("ax");
+    if (vx::truthy(vx::import("PyQt5.sip").attr("isdeleted")(ax))) return true;
+    py::object top = ax.attr("window")();
+    return vx::truthy(top.attr("isHidden")()) &&
+           vx::truthy(top.attr("testAttribute")(c.g("Qt").attr("WA_WState_ExplicitShowHide")));
+}
+
+// A read or frame that finds the window gone stops the recording, closing the
+// microphone and the camera, and goes no further: nothing to show it on.
+bool stoppedWithWindow(vx::Call& c, handle self) {
+    if (!windowGone(c, self)) return false;
+    if (vx::eq(self.attr("st"), py::int_(1)) || vx::qtcontrols::micOpen(self) || camOn(self)) end(self);
+    return true;
+}
+
+void readRecorder(vx::Call& c, handle self) {
+    if (!stoppedWithWindow(c, self)) vx::qtcontrols::readAudio(c, self, true);
+}
+
 void stopRecorder(handle self) {
     vx::qtcontrols::closeMic(self);
     if (camOn(self)) {
@@ -122,7 +143,7 @@ void stopRecorder(handle self) {
 }
 
 void processVideo(vx::Call& c, handle self, handle frame) {
-    if (!vx::qtcontrols::frameDue(self)) return;
+    if (stoppedWithWindow(c, self) || !vx::qtcontrols::frameDue(self)) return;
     vx::qtcontrols::countUp(self, "num");
     vx::qtcontrols::deliverFrame(c, self, frame);
 }

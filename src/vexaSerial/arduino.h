@@ -24,7 +24,17 @@ inline constexpr Py_ssize_t kMaxPartialLine = 4096;
 inline constexpr const char* kLineState = "_vexa_lineEnd";
 inline constexpr long kAfterCR = 1, kDropping = 2;
 
+// Where the binary stream keeps the start of a frame whose rest has not come
+// (bytes, less than one frame).  Emptying the port's input drops it.
+inline constexpr const char* kPartialFrame = "_vexa_frame";
+
 // Drops a kept line start and the line end state, if any.
+void dropTextLine(py::handle self);
+
+// Drops a kept frame start, if any.
+void dropPartialFrame(py::handle self);
+
+// Drops what dropTextLine and dropPartialFrame drop: all a poll keeps of the input.
 void dropPartialLine(py::handle self);
 
 // timeIntervalEvent(self): reads what the board sent, according to mOrder.

@@ -3,9 +3,12 @@
 // build each carried channel's new buffer once (old tail, then the new
 // samples), which is what one shift per sample would leave, and a block
 // capture writes its rows in place, handing each block over as its last line
-// is stored.  "\n", "\r\n" and "\r" alone each end a line.  A line whose end
-// has not come by the read time-out is kept and completed by a later read, up
-// to kMaxPartialLine bytes; a longer one is dropped up to its end and counted.
+// is stored.  "\n", "\r\n" and "\r" alone each end a line.  The poll never
+// waits for bytes: a line whose end has not come is kept and completed by a
+// later poll, up to kMaxPartialLine bytes; a longer one is dropped at once, up
+// to its end, and counted.  The start of a binary frame is kept the same way
+// (never dropped: a later frame is never read shifted).  A field that is no integer or that
+// int64 cannot hold ends the poll with an error naming its line and field.
 // Lines the native parser cannot read exactly (non-ASCII text, fields it
 // refuses) go through the interpreter.  A sample line with fewer fields than
 // the acquisition's channels (CH, at most eight) is left out and counted in
@@ -21,11 +24,18 @@
 #include "../core/ndbuf.h"
 #include "../core/push.h"
 #include "arduino.h"
+#include "kept.h"
 
 using namespace pybind11::literals;
 using py::handle;
 using vx::kern::SampleRow;
 using vx::kern::SampleRows;
+using vx::serial::afterPartialLine;
+using vx::serial::asBytes;
+using vx::serial::endsLine;
+using vx::serial::keepTail;
+using vx::serial::noteEnd;
+using vx::serial::takeHeld;
 
 namespace {
 
@@ -50,89 +60,6 @@ Py_ssize_t bufferLength(handle self) {
         return -1;
     }
     return len;
-}
-
-// What a port read returned, as bytes (bytes(x) for any other buffer).
-py::object asBytes(py::object data) {
-    if (PyBytes_CheckExact(data.ptr())) return data;
-    return vx::check(PyBytes_FromObject(data.ptr()));
-}
-
-bool endsLine(const char* p, Py_ssize_t n) { return n > 0 && (p[n - 1] == '\n' || p[n - 1] == '\r'); }
-
-bool endsLine(handle data) { return endsLine(PyBytes_AS_STRING(data.ptr()), PyBytes_GET_SIZE(data.ptr())); }
-
-// True when the last line end of p[0, n) is a "\r" alone: a board whose lines
-// end so sends no "\n" a readline could wait for.
-bool lonelyCR(const char* p, Py_ssize_t n) {
-    size_t w = vx::kern::wholeLines(p, static_cast<size_t>(n));
-    return w > 0 && p[w - 1] == '\r';
-}
-
-long lineState(handle self) {
-    py::object v = vx::getattr(self, vx::serial::kLineState, py::int_(0));
-    int overflow = 0;
-    long st = PyLong_Check(v.ptr()) ? PyLong_AsLongAndOverflow(v.ptr(), &overflow) : 0;
-    return overflow ? 0 : st;
-}
-
-void setLineState(handle self, long st) { self.attr(vx::serial::kLineState) = py::int_(st); }
-
-// After text ending at p[n - 1]: a "\r" there may be followed by its "\n".
-void noteEnd(handle self, const char* p, Py_ssize_t n) {
-    setLineState(self, n > 0 && p[n - 1] == '\r' ? vx::serial::kAfterCR : 0);
-}
-
-// The kept start of a line (empty bytes when none); it is no longer kept.
-// Read from the instance's own dict: no lookup error to raise at every pass.
-py::object takePartialLine(handle self) {
-    py::object dict = vx::check(PyObject_GenericGetDict(self.ptr(), nullptr));
-    PyObject* v = PyDict_GetItemWithError(dict.ptr(), py::str(vx::serial::kPartialLine).ptr());
-    if (!v && PyErr_Occurred()) throw py::error_already_set();
-    if (v == nullptr || !PyBytes_CheckExact(v) || PyBytes_GET_SIZE(v) == 0) return py::bytes("");
-    auto held = py::reinterpret_borrow<py::object>(v);
-    self.attr(vx::serial::kPartialLine) = py::bytes("");
-    return held;
-}
-
-// Keeps the unfinished line p[start, n) for a later read: up to
-// kMaxPartialLine bytes; a longer one is dropped, counted, and what comes up
-// to its end dropped too.  Returns start.
-Py_ssize_t keepTail(handle self, const char* p, Py_ssize_t start, Py_ssize_t n) {
-    if (n - start <= vx::serial::kMaxPartialLine) {
-        self.attr(vx::serial::kPartialLine) = py::bytes(p + start, n - start);
-        setLineState(self, 0);
-        return start;
-    }
-    self.attr(vx::serial::kPartialLine) = py::bytes("");
-    self.attr("mDropped") = vx::add(vx::getattr(self, "mDropped", py::int_(0)), py::int_(1));
-    setLineState(self, vx::serial::kDropping);
-    return start;
-}
-
-// What was kept, then what the port gave, less what belongs to a line end
-// or a dropped line read before.
-py::object afterPartialLine(handle self, py::object data) {
-    data = asBytes(std::move(data));
-    long st = lineState(self);
-    if (st != 0) {
-        const char* p = PyBytes_AS_STRING(data.ptr());
-        auto n = static_cast<size_t>(PyBytes_GET_SIZE(data.ptr()));
-        size_t skip = 0;
-        if (st == vx::serial::kAfterCR) {
-            skip = n > 0 && p[0] == '\n' ? 1 : 0;
-            if (n > 0) setLineState(self, 0);
-        } else if (vx::kern::wholeLines(p, n) == 0) {
-            skip = n;  // still inside the dropped line
-        } else {
-            skip = vx::kern::lineEnd(p, n, 0);
-            setLineState(self, skip == n && p[n - 1] == '\r' ? vx::serial::kAfterCR : 0);
-        }
-        if (skip > 0) data = py::bytes(p + skip, n - skip);
-    }
-    py::object held = takePartialLine(self);
-    if (PyBytes_GET_SIZE(held.ptr()) == 0) return data;
-    return vx::add(held, data);
 }
 
 class Poll {
@@ -203,11 +130,13 @@ class Poll {
         out.add("callBack", t);
     }
 
-    // Mode 1: one line; the start of a reply whose end comes later is kept.
-    // Lines after the first one (a board ending its lines in "\r") are kept
-    // for the next poll.
+    // Mode 1: one line; the start of a reply whose end comes later is kept,
+    // the lines after it wait in the port for the next poll.  A read that
+    // only ended a line read before (its "\n") is followed by one more.
     void lineReply() {
-        py::object line = afterPartialLine(self_, port("readline"));
+        py::object line = afterPartialLine(self_, replyBytes());
+        if (PyBytes_GET_SIZE(line.ptr()) == 0 && vx::gt(port("inWaiting"), py::int_(0)))
+            line = afterPartialLine(self_, replyBytes());
         Py_ssize_t n = PyBytes_GET_SIZE(line.ptr());
         const char* p = PyBytes_AS_STRING(line.ptr());
         if (vx::kern::wholeLines(p, static_cast<size_t>(n)) == 0) {
@@ -223,17 +152,37 @@ class Poll {
         self_.attr("BackStr") = reply;
     }
 
-    // Mode 0 or 3: the lines waiting, the last one completed by readline;
-    // a start of a line still without its end is kept for a later pass, one
-    // longer than kMaxPartialLine read now.
+    // The bytes waiting up to the first line end, "\r\n" whole when its "\n"
+    // waits too (else the byte after the "\r", kept as the next line's
+    // start): read a byte at a time, never waiting for one that has not come,
+    // at most kMaxPartialLine + 1 of them.
+    py::object replyBytes() {
+        py::object dev = self_.attr("mDevice");
+        std::string got;
+        auto next = [&]() -> bool {
+            if (!vx::gt(dev.attr("inWaiting")(), py::int_(0))) return false;
+            py::object b = asBytes(dev.attr("read")(1));
+            if (PyBytes_GET_SIZE(b.ptr()) == 0) return false;
+            got += PyBytes_AS_STRING(b.ptr())[0];
+            return true;
+        };
+        while (got.size() <= static_cast<size_t>(vx::serial::kMaxPartialLine) && next()) {
+            if (got.back() == '\n') break;
+            if (got.back() == '\r') {
+                next();
+                break;
+            }
+        }
+        return py::bytes(got);
+    }
+
+    // Mode 0 or 3: the lines waiting; a start of a line still without its end
+    // is kept for a later pass, one longer than kMaxPartialLine dropped now.
     void textPass(bool block) {
+        vx::serial::dropPartialFrame(self_);  // frame bytes left by an earlier mode
         py::object data = afterPartialLine(self_, port("read_all"));
         Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
         if (n == 0) return;  // emptied by the other thread (or a dropped line): this pass ends
-        if (!endsLine(data) && !lonelyCR(PyBytes_AS_STRING(data.ptr()), n)) {
-            data = vx::add(data, asBytes(port("readline")));
-            n = PyBytes_GET_SIZE(data.ptr());
-        }
         const char* p = PyBytes_AS_STRING(data.ptr());
         if (!endsLine(data)) {
             n = keepTail(self_, p, static_cast<Py_ssize_t>(vx::kern::wholeLines(p, static_cast<size_t>(n))), n);
@@ -274,7 +223,14 @@ class Poll {
         py::object values = s.attr("split")(" ");
         Py_ssize_t nf = std::min<Py_ssize_t>(py::len(values), vx::kern::kChannels);
         py::object ints[vx::kern::kChannels];
-        for (Py_ssize_t k = 0; k < nf; ++k) ints[k] = vx::pyInt(values[py::int_(k)]);
+        for (Py_ssize_t k = 0; k < nf; ++k) {
+            try {
+                ints[k] = vx::pyInt(values[py::int_(k)]);
+            } catch (py::error_already_set& e) {
+                if (!e.matches(PyExc_ValueError)) throw;
+                badField(PyExc_ValueError, s, values, k, py::str(e.value()));
+            }
+        }
         if (nf < fields) {  // left out: nothing of it is stored, whatever its values
             ++rows_.leftOut;
             return;
@@ -282,27 +238,42 @@ class Poll {
         SampleRow r;
         r.count = 0;
         for (Py_ssize_t k = 0; k < nf; ++k) {
-            long long x = PyLong_AsLongLong(ints[k].ptr());
+            int overflow = 0;
+            long long x = PyLong_AsLongLongAndOverflow(ints[k].ptr(), &overflow);
             if (x == -1 && PyErr_Occurred()) throw py::error_already_set();
+            if (overflow)
+                badField(PyExc_OverflowError, s, values, k, "out of the range of the buffers' 64-bit integers");
             r.v[r.count++] = x;
         }
         rows_.rows.push_back(r);
     }
 
-    // Mode 2: whole frames of CH values; a frame cut short by the time-out is dropped.
+    // The error a bad field ends the poll with, naming its line (the first
+    // 80 characters) and field (from 1), then what is wrong with it.
+    [[noreturn]] void badField(PyObject* type, handle line, handle values, Py_ssize_t k, const std::string& what) {
+        py::object shownLine = py::reinterpret_borrow<py::object>(line);
+        if (py::len(line) > 80) shownLine = vx::add(line[py::slice(0, 80, 1)], py::str("..."));
+        vx::raise(type, c_.qualname() + ": field " + std::to_string(k + 1) + " (" +
+                            std::string(py::str(py::repr(values[py::int_(k)]))) + ") of the line " +
+                            std::string(py::str(py::repr(shownLine))) + ": " + what);
+    }
+
+    // Mode 2: whole frames of CH values; the start of a frame whose rest has
+    // not come is kept (less than one frame) and completed by a later poll.
     void binaryPass(size_t ch) {
-        size_t fb = 2 * ch;
-        vx::serial::dropPartialLine(self_);  // text left by an earlier mode
+        vx::serial::dropTextLine(self_);  // text left by an earlier mode
         py::object data = asBytes(port("read_all"));
+        if (py::len(data) == 0) return;
+        py::object held = takeHeld(self_, vx::serial::kPartialFrame);
+        if (PyBytes_GET_SIZE(held.ptr()) > 0) data = vx::add(held, data);
         size_t n = py::len(data);
-        if (n == 0) return;
-        if (n % fb != 0) {
-            data = asBytes(vx::add(data, self_.attr("mDevice").attr("read")(fb - n % fb)));
-            n = py::len(data);
-        }
         rows_.clear();
         auto p = reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(data.ptr()));
-        c_.kernel(n, [&] { vx::kern::parseFrames(p, n, ch, rows_); });
+        size_t used = 0;
+        c_.kernel(n, [&] { used = vx::kern::parseFrames(p, n, ch, rows_); });
+        if (used < n)
+            self_.attr(vx::serial::kPartialFrame) =
+                py::bytes(reinterpret_cast<const char*>(p) + used, static_cast<Py_ssize_t>(n - used));
         commit(false, py::object());
     }
 
@@ -452,11 +423,6 @@ class Poll {
 }  // namespace
 
 namespace vx::serial {
-
-void dropPartialLine(handle self) {
-    if (vx::hasattr(self, kPartialLine)) self.attr(kPartialLine) = py::bytes("");
-    if (vx::hasattr(self, kLineState)) self.attr(kLineState) = py::int_(0);
-}
 
 py::object timeIntervalEvent(vx::Call& c, handle self) { return Poll(c, self).run(); }
 

@@ -17,6 +17,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 }
 
 // A file that cannot be loaded raises before any sound attribute changes.
+// One loaded while playing plays at once, in place of the old one.
 void readData(vx::Call& c, handle self, handle mfile) {
     if (!vx::eq(mfile, py::str(""))) {
         py::object r = c.g("librosa").attr("load")(mfile, "mono"_a = true, "sr"_a = py::none());
@@ -25,6 +26,7 @@ void readData(vx::Call& c, handle self, handle mfile) {
         self.attr("FsPlay") = sr;
         self.attr("CHPlay") = 1;
         self.attr("NPlay") = py::int_(py::len(y));
+        vx::player::restart(c, self);
     }
     vx::player::reportAll(self);
 }

@@ -103,6 +103,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     for (const char* a : {"data", "dt", "FsPlay", "NPlay", "CHPlay", "dataPlay", "mPlay"}) self.attr(a) = 0;
 }
 
+void restart(vx::Call& c, handle self) {
+    if (!is(self.attr("st"), 1)) return;
+    stop(self);
+    start(c, self);
+}
+
 void reportAll(handle self) {
     if (is(self.attr("FsPlay"), 0)) return;
     vx::fireArgs(self, "callBackAll",

@@ -19,6 +19,10 @@ void init(vx::Call& c, py::handle self, py::handle win, py::handle x0, py::handl
 // sound is loaded.
 void reportAll(py::handle self);
 
+// While playing, the playback starts again on the sound now loaded, from its
+// start, with its own step: what plays and what the ticks slice never differ.
+void restart(vx::Call& c, py::handle self);
+
 // Run codes 0 to 2 (the body of setWork).  filetypes: the dialog's list;
 // video: the player keeps the chosen name and opens the picture window at a
 // start.

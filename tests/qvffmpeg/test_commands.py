@@ -180,7 +180,10 @@ def test_an_output_an_input_names_behind_a_protocol_is_kept(fake, mfile):
     assert fake.calls(1, timeout=0.3) == []
 
 
-def test_batch_commands_never_run_a_program_of_the_working_folder(tmp_path, monkeypatch):
+def planted_programs(tmp_path, monkeypatch):
+    """ffmpeg and ffplay on PATH and in the working folder <tmp>/work (no
+    ffmpeg511 there), each logging "path"/"planted", its name and arguments
+    to <tmp>/log.  Returns the working folder."""
     bin_dir, work = tmp_path / "bin", tmp_path / "work"
     for folder, who in ((bin_dir, "path"), (work, "planted")):
         folder.mkdir()
@@ -188,7 +191,12 @@ def test_batch_commands_never_run_a_program_of_the_working_folder(tmp_path, monk
             (folder / prog).write_text('#!/bin/sh\necho %s %s "$@" >> "%s"\n' % (who, prog, tmp_path / "log"))
             (folder / prog).chmod(0o755)
     monkeypatch.setenv("PATH", str(bin_dir))
-    monkeypatch.chdir(work)  # no ffmpeg511 here
+    monkeypatch.chdir(work)
+    return work
+
+
+def test_batch_commands_never_run_a_program_of_the_working_folder(tmp_path, monkeypatch):
+    planted_programs(tmp_path, monkeypatch)
     f = qf.QvffmpegFilter("/usr/bin")
     f.doFfmpegInfo("a.wav")
     f.doFfplaybat("a.wav", "")
@@ -246,3 +254,19 @@ def test_real_ffmpeg_filters(clip, tmp_path, monkeypatch):
     cap = cv2.VideoCapture(str(tmp_path / "sharp.mp4"))
     assert cap.get(cv2.CAP_PROP_FRAME_COUNT) == 10
     cap.release()
+
+
+@pytest.mark.parametrize("fpath", ["", ".", "./", "here"])
+def test_the_working_folder_is_no_media_tools_folder(tmp_path, monkeypatch, fpath):
+    work = planted_programs(tmp_path, monkeypatch)
+    (work / "here").symlink_to(".")  # a link to the working folder is that folder
+    qf.QvffmpegFilter(fpath).doFfmpegImage("a.wav", "", "b.png")
+    qf.QvffmpegFilter(fpath).doFfplay("a.wav", "")
+    qf.Qvffmpeg(fpath).getWavData("a.wav")
+    assert [line.split()[:2] for line in (tmp_path / "log").read_text().splitlines()] == [
+        ["path", "ffmpeg"], ["path", "ffplay"], ["path", "ffmpeg"]]
+
+
+def test_a_subfolder_of_the_working_folder_is_a_media_tools_folder(fake):
+    qf.QvffmpegFilter("ffmpeg511/.").doFfmpegImage("a.wav", "", "b.png")
+    assert len(fake.calls()) == 1

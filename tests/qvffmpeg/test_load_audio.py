@@ -87,3 +87,13 @@ def test_module_namespace_and_shell_thread(tmp_path):
     t.join(10)
     assert (tmp_path / "out").read_text() == "42\n"
     assert subprocess.call is qf.call
+
+
+@pytest.mark.parametrize("mono, shape", [(True, (0,)), (False, (0, 2))])
+def test_a_readable_file_without_sound_gives_no_samples(tmp_path, mono, shape):
+    video = lavfi(tmp_path / "silent.mp4", "testsrc=size=64x48:rate=10:d=1")
+    sr, frames, channels, audio = qf.load_audio("ffmpeg", str(video), sr=8000, mono=mono)
+    assert (sr, frames, channels, audio.shape, audio.dtype) == (8000, 0.0, 1 if mono else 2, shape, np.float32)
+    (tmp_path / "broken.mp4").write_bytes(video.read_bytes()[:200])  # cut: ffmpeg cannot read it
+    with pytest.raises(OSError, match="exit status"):
+        qf.load_audio("ffmpeg", str(tmp_path / "broken.mp4"))

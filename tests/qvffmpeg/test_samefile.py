@@ -257,3 +257,27 @@ def test_librosa_stand_in_never_runs_the_working_folders_ffprobe(tmp_path, monke
     y, rate = lr.load(str(clip), sr=None)
     assert rate == 8000 and abs(len(y) - 8000) < 2048
     assert not log.exists()
+
+
+@pytest.mark.parametrize("batch", [False, True])
+@pytest.mark.parametrize("mfile, out", [
+    ("plain.wav", "copy of plain.wav"), ("plain.wav", "plain.wav copy.mp3"), ("plain.wav", "plain.wav,2.mp3"),
+    ("copy of plain.wav", "plain.wav"), ("file:plain.wav copy.wav", "plain.wav"),
+])
+def test_names_that_contain_another_name_are_other_files(fake, mfile, out, batch):
+    where = fake.folder if batch else fake.root
+    for name in ("plain.wav", "copy of plain.wav", "plain.wav copy.mp3", "plain.wav,2.mp3", "plain.wav copy.wav"):
+        (where / name).write_text("keep " + name)
+    convert = F.doFfmpegbat if batch else F.doFfmpeg
+    convert(mfile, "", out)  # the fake writes nothing: the output goes, the input stays
+    assert len(fake.calls()) == 1 and not (where / out).exists()
+    assert (where / mfile.replace("file:", "")).read_text() == "keep " + mfile.replace("file:", "")
+
+
+def test_a_name_in_a_filter_text_is_still_seen(fake):
+    (fake.root / "plain.wav").write_text("keep")
+    with pytest.raises(ValueError, match="plain.wav"):
+        F.doFfmpeg("m.wav", "-filter_complex amovie=plain.wav[a]", "plain.wav")
+    with pytest.raises(ValueError, match="plain.wav"):
+        F.doFfmpeg("m.wav", "-f lavfi -i amovie=plain.wav", "plain.wav")
+    assert (fake.root / "plain.wav").read_text() == "keep" and fake.calls(1, timeout=0.3) == []

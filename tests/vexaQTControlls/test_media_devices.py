@@ -256,3 +256,37 @@ def test_player_undecodable_file_returns_to_stopped(snippet, pulse, media):
     """ % str(media / "broken.mp4"), env=pulse)
     assert rc == 0 and "ok" in out, err[-3000:]
     assert out.count("cannot play") == 1, out
+
+
+@pytest.mark.parametrize("how", ["deleted", "closed"])
+def test_recorder_stops_and_closes_the_microphone_with_its_window(snippet, null_sink, how):
+    rc, out, err = snippet(PUMP + """
+    import subprocess
+    from PyQt5 import sip
+    from PyQt5.QtMultimedia import QAudio
+    def inputs():  # the microphone as the sound server sees it
+        return subprocess.run(["pactl", "list", "source-outputs", "short"], capture_output=True, text=True).stdout
+    win = QWidget()
+    r = qv.QvRecorder(win, 0, 0, 100, 30, nChunk=1)
+    waves = []
+    r.addCallBack2DX(lambda dx, x: waves.append(len(x)))
+    win.show()
+    r.setValueSingle(0)
+    assert wait_for(lambda: len(waves) >= 3 and inputs()), ("no recording", r.first)
+    mic = r.audioInput
+    if %r == "deleted":
+        sip.delete(win)
+    else:
+        win.close()
+    assert wait_for(lambda: r.st == 0, 10), "still recording"
+    assert mic.state() == QAudio.StoppedState and wait_for(lambda: not inputs(), 10), inputs()
+    n = len(waves)
+    if %r == "closed":  # shown again, it records again
+        win.show()
+        r.setValueSingle(0)
+        assert wait_for(lambda: len(waves) >= n + 3), "no recording after a new start"
+        r.setValueSingle(1)
+    print("ok")
+    """ % (how, how), env=null_sink)
+    assert rc == 0 and "ok" in out, err[-3000:]
+    assert "Traceback" not in err and "has been deleted" not in err, err[-3000:]

@@ -66,6 +66,7 @@ def _hand_over(d):
 PARTIAL = "_vexa_partial"
 STATE = "_vexa_lineEnd"  # 1: a "\n" next belongs to a "\r" read last; 2: dropping a cut line
 LINE_BOUND = 4096  # the most the poll keeps of a line whose end has not come
+FRAME = "_vexa_frame"  # the start of a binary frame whose rest has not come
 
 
 def _uline(port):
@@ -149,6 +150,8 @@ def part_poll(d):
     if d.mDevice.inWaiting() < 1:
         return
     while d.mDevice.inWaiting() > 0:
+        if d.mOrder in (0, 3):
+            setattr(d, FRAME, b"")
         if d.mOrder == 0:
             t, s = _sample_line(d)
             if t:
@@ -175,12 +178,18 @@ def part_poll(d):
             setattr(d, STATE, 0)
             if d.CH < 1:
                 d.mDevice.read_all()
+                setattr(d, FRAME, b"")
                 return
-            b = d.mDevice.read(2 * d.CH)
+            # the start of a frame whose rest has not come is kept until it comes
+            b = getattr(d, FRAME, b"")
+            b += d.mDevice.read(2 * d.CH - len(b))
+            setattr(d, FRAME, b"")
             if len(b) == 2 * d.CH:
                 v = struct.unpack("<" + "H" * d.CH, b)
                 for n in range(min(d.CH, 8)):
                     _shift(d, CHANNELS[n], v[n])
+            else:
+                setattr(d, FRAME, b)
         elif d.mOrder == 3:
             t, _ = _sample_line(d)
             row = _row(d, t) if t else None
@@ -197,6 +206,7 @@ def part_poll(d):
             d.mDevice.read_all()
             setattr(d, PARTIAL, b"")
             setattr(d, STATE, 0)
+            setattr(d, FRAME, b"")
             return
     if d.kk >= d.CHLen:
         d.kk = 0

@@ -118,6 +118,7 @@ def test_reply_over_the_bound(ser):
     poll(d, text[-3:])  # its end: dropped too
     assert d.BackStr == "" and d.mDropped == 1
     poll(d, b"v1\rv2\r")  # lines ended by "\r": one reply a poll
-    assert d.BackStr == "v1\r" and kept(d) == b"v2\r"
+    # the byte after the "\r" (no "\n") starts the next line; the rest waits in the port
+    assert d.BackStr == "v1\r" and kept(d) == b"v" and d.mDevice.buf == b"2\r"
     poll(d, b"\n")  # the kept line's "\r" and this "\n" are one line end
     assert d.BackStr == "v2\r\n" and kept(d) == b""

@@ -52,3 +52,103 @@ def test_play_and_the_player_reach_the_sink(null_sink, snippet, media):
     # 3 s = 15 slices of 0.2 s: the first is playing before the first tick, the
     # fifteenth tick finds the end
     assert lines["ended"] == "0 14 {8820} Play: 3"
+
+
+TONES = """
+import subprocess, threading, time
+import numpy as np
+import vexa.vexaSimpleAudio as ply
+
+fs = %d
+freqs = [300, 400, 500, 600, 700, 800, 900, 1000]  # eight tones of 125 ms: one second
+t = np.arange(fs // 8) / fs
+x = np.concatenate([0.5 * np.sin(2 * np.pi * f * t) for f in freqs])
+rec = subprocess.Popen(["parec", "-d", "vexanull.monitor", "--raw", "--format=s16le", "--rate=8000",
+                        "--channels=1", "--latency-msec=20"], stdout=subprocess.PIPE)
+got = bytearray()
+def read():
+    while True:
+        b = rec.stdout.read1(4096)
+        if not b:
+            return
+        got.extend(b)
+threading.Thread(target=read, daemon=True).start()
+def recorded(n):  # the null sink's monitor gives samples all the time, silence too
+    end = time.monotonic() + 30
+    while len(got) < n and time.monotonic() < end:
+        time.sleep(0.01)
+recorded(1)
+ply.play(1, fs, x, 1)
+recorded(len(got) + 2 * 8000 // 2)  # half a second more: what the monitor still held
+rec.terminate()
+data = np.frombuffer(bytes(got[:len(got) // 2 * 2]), np.int16) / 32768
+heard = dict.fromkeys(freqs, 0)
+w = 200  # windows of 25 ms: five to a tone
+for i in range(0, len(data) - w, w):
+    seg = data[i:i + w]
+    if np.abs(seg).max() > 0.2:
+        f = int(round(np.argmax(np.abs(np.fft.rfft(seg * np.hanning(w)))) * 8000 / w / 100) * 100)
+        if f in heard:
+            heard[f] += 1
+print("heard", " ".join("%%d:%%d" %% kv for kv in heard.items()))
+"""
+
+
+@pytest.mark.parametrize("fs", [8000, 22050])
+def test_play_and_wait_returns_after_the_last_tone_was_heard(null_sink, snippet, fs):
+    rc, out, err = snippet(TONES % fs, env=null_sink, timeout=120)
+    assert rc == 0, err
+    heard = dict(map(int, kv.split(":")) for kv in out.split("heard ")[1].split())
+    # every tone, the last one too, for most of its 125 ms (a window across two tones aside)
+    assert all(n >= 4 for n in heard.values()), heard
+
+
+SWITCH = """
+import subprocess, tkinter as tk
+import numpy as np
+import vexa.vexaSimpleAudio as ply
+
+def inputs():
+    return subprocess.run(["pactl", "list", "sink-inputs", "short"], capture_output=True, text=True).stdout
+
+root = tk.Tk()
+p = ply.QvPlay(root, 0, 0, 100, 30, T=100, mfile=%r)
+got = []
+p.addCallBack2DX(lambda dt, x: got.append((dt, x.copy())))
+p.setValueSingle(0)
+state = {}
+def check():
+    if "switched" not in state and len(got) >= 3:
+        state["before"] = inputs()
+        p.setValueString(%r)  # while playing
+        state["switched"] = len(got)
+        state["playing"] = p.st
+    if "switched" in state and len(got) >= state["switched"] + 5 and "after" not in state:
+        state["after"] = inputs()
+        root.quit()
+        return
+    root.after(20, check)
+root.after(20, check)
+root.after(30000, root.quit)
+root.mainloop()
+p.setValueSingle(1)
+def peak(dt, x):
+    return round(np.argmax(np.abs(np.fft.rfft(x))) / (len(x) * dt))
+print("before", sorted({round(1 / dt) for dt, x in got[:state["switched"]]}), "22050Hz" in state["before"])
+print("after", sorted({round(1 / dt) for dt, x in got[state["switched"]:]}),
+      sorted({peak(dt, x) for dt, x in got[state["switched"]:]}),
+      "8000Hz" in state["after"], "22050Hz" in state["after"], state["playing"])
+"""
+
+
+def test_a_file_set_while_playing_plays_and_is_sliced_with_its_own_step(null_sink, snippet, tmp_path):
+    from tests.helpers import lavfi
+
+    a = lavfi(tmp_path / "a.wav", "sine=frequency=440:sample_rate=22050:duration=5")
+    b = lavfi(tmp_path / "b.wav", "sine=frequency=2000:sample_rate=8000:duration=5")
+    rc, out, err = snippet(SWITCH % (str(a), str(b)), env=null_sink, timeout=120)
+    assert rc == 0, err
+    lines = dict(line.split(" ", 1) for line in out.splitlines())
+    assert lines["before"] == "[22050] True"
+    # the new file plays in place of the old one, and every slice given is of it, with its step
+    assert lines["after"] == "[8000] [2000] True False 1", out
