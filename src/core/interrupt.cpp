@@ -198,9 +198,9 @@ void hold() {
 
 int raiseHeld(void*);
 
-// Python code runs on this thread.  The interpreter runs the pending calls
-// left as it ends with none, and takes an error returned there for a misuse
-// of its API (a SystemError chained to it).
+// Python code runs on this thread.  As it ends, the interpreter runs the
+// pending calls left with no Python code running, and takes an error
+// returned there for a misuse of its API (a SystemError chained to it).
 bool pythonRuns() {
     PyFrameObject* f = PyThreadState_GetFrame(PyThreadState_Get());
     Py_XDECREF(f);
