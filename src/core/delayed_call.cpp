@@ -5,19 +5,19 @@
 // pending call queuing itself at once would run again at every check of the
 // interpreter, slowing the code it waits for; this one runs once a pause.
 //
-// The thread queues the call without the GIL, under its lock, and never once
-// the interpreter has begun to exit (the atexit hook takes the lock).  Queued
-// so, the interpreter reckons the main thread's "pending calls" flag from the
-// queuing thread, which may not run them: the main thread runs the call when
-// it next lets the GIL go, as in a sleep or a loop's wait.  A main thread
-// computing in Python never does: once a call has waited NUDGE, the thread
-// asks for the GIL (with its lock let go) and gives it back, and the main
-// thread runs its pending calls before it lets the GIL go.  A forked child
-// starts a thread of its own.
+// Py_AddPendingCall reckons the main thread's "pending calls" flag from the
+// thread that queues: queued from another thread while the main thread holds
+// the GIL, the flag stays unset (or is cleared under a main thread that had
+// it set for its own call or a signal) and the main thread runs on past the
+// point the call waited for, as far as the end of the script.  So the thread
+// queues holding the GIL (a thread state of its own): the main thread has
+// let it go and reckons the flag afresh as it takes it back.  It takes the
+// GIL with its lock let go (the exit hook takes the lock holding the GIL),
+// and never once the interpreter has begun to exit.  A forked child starts a
+// thread of its own.
 #include "process.h"
 #include "record.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,39 +28,27 @@ namespace vx {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Call = int (*)(void*);
 
 constexpr auto PAUSE = std::chrono::milliseconds(2);
-constexpr auto LOOK = std::chrono::milliseconds(10);    // whether the queued call ran
-constexpr auto NUDGE = std::chrono::milliseconds(100);  // a call not run by then: the GIL is asked for
 
 struct Delayed {
     std::mutex mu;
     std::condition_variable cv;
     Call wanted = nullptr;  // queued after the pause
     bool stopped = false;
-    std::atomic<Call> queued{nullptr};  // queued, not run yet
     PyInterpreterState* interp = nullptr;
-    PyThreadState* ts = nullptr;  // the thread's own, made at its first ask for the GIL
+    PyThreadState* ts = nullptr;  // the thread's own, made at its first queuing
 };
 
-// The queued call, run by the main thread.  It takes no lock: a forked child
-// may run the call its parent queued.
-int runQueued(void* p) {
-    Call fn = static_cast<Delayed*>(p)->queued.exchange(nullptr);
-    return fn ? fn(nullptr) : 0;
-}
-
-// Takes the GIL and gives it back (with the lock let go: the exit hook takes
-// it holding the GIL).  Once the exit began the GIL is taken back as a
-// worker's is, and the thread waits for the end of the process instead.
-void nudge(Delayed* r) {
-    if (exiting()) return;
+// Takes the GIL (false once the exit began, or with no memory for a thread
+// state: nothing is queued then).
+bool takeGIL(Delayed* r) {
+    if (exiting()) return false;
     if (!r->ts) r->ts = PyThreadState_New(r->interp);  // needs no GIL
-    if (!r->ts) return;
-    restoreWorker(r->ts);
-    PyEval_SaveThread();
+    if (!r->ts) return false;
+    restoreWorker(r->ts);  // once the exit hook stopped waiting, waits for the end of the process
+    return true;
 }
 
 void run(Delayed* r) {
@@ -69,20 +57,15 @@ void run(Delayed* r) {
         r->cv.wait(lk, [r] { return r->wanted || r->stopped; });
         if (r->stopped) return;
         if (r->cv.wait_for(lk, PAUSE, [r] { return r->stopped; })) return;
-        r->queued = std::exchange(r->wanted, nullptr);
-        if (Py_AddPendingCall(runQueued, r) != 0) {  // the interpreter's queue is full: asked again after a pause
-            r->wanted = r->queued.exchange(nullptr);
-            continue;
-        }
-        auto ask = Clock::now() + NUDGE;
-        while (r->queued.load()) {
-            if (r->cv.wait_for(lk, LOOK, [r] { return r->stopped; })) return;
-            if (Clock::now() < ask || !r->queued.load()) continue;
-            lk.unlock();
-            nudge(r);
-            lk.lock();
-            ask = Clock::now() + NUDGE;
-        }
+        lk.unlock();
+        if (!takeGIL(r)) return;
+        lk.lock();
+        Call fn = std::exchange(r->wanted, nullptr);
+        // the interpreter's queue full: asked again after a pause
+        if (!r->stopped && fn && Py_AddPendingCall(fn, nullptr) != 0) r->wanted = fn;
+        lk.unlock();
+        PyEval_SaveThread();
+        lk.lock();
     }
 }
 

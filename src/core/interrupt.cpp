@@ -198,6 +198,27 @@ void hold() {
 
 int raiseHeld(void*);
 
+// Python code runs on this thread.  As it ends, the interpreter runs the
+// pending calls left with no Python code running, and takes an error
+// returned there for a misuse of its API (a SystemError chained to it).
+bool pythonRuns() {
+    PyFrameObject* f = PyThreadState_GetFrame(PyThreadState_Get());
+    Py_XDECREF(f);
+    return f != nullptr;
+}
+
+// The script has ended with one held: it is printed as an uncaught one is.
+int heldAtEnd() {
+    State& s = state();
+    endFlight();
+    if (s.type) {
+        PyErr_Restore(s.type, s.value, s.tb);
+        s.type = s.value = s.tb = nullptr;
+        PyErr_Print();
+    }
+    return 0;
+}
+
 void arm() {
     State& s = state();
     if (!s.armed) s.armed = Py_AddPendingCall(raiseHeld, nullptr) == 0;
@@ -207,10 +228,12 @@ void arm() {
 // is back in the script's code outside every loop and every call Qt made into
 // Python, or in the script's code anywhere once GRACE has passed.  A Ctrl-C
 // held in a drawing with no loop to quit is sent again once it has returned.
-// While one flies, it watches whether the script caught it.
+// While one flies, it watches whether the script caught it.  Run as the
+// interpreter ends, it raises nothing.
 int raiseHeld(void*) {
     State& s = state();
     s.armed = false;
+    if (!pythonRuns()) return heldAtEnd();
     if (s.flying && Py_REFCNT(s.flying) == 1) endFlight();  // caught and dropped by the script
     bool again = false;
     if (s.pending && s.package == 0) {

@@ -75,28 +75,45 @@ py::object timeIntervalRun(Call& c, py::handle selfHandle) {
     return none();
 }
 
+// Runs f again while a Ctrl-C cuts it short: the exit hook's work is done
+// first (the script has ended already).
+template <class F>
+auto throughCtrlC(F f) {
+    for (;;) {
+        try {
+            return f();
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_KeyboardInterrupt)) throw;
+        }
+    }
+}
+
 // Registered with atexit: running workers are told to stop without a last call
 // and given a moment to leave a call in progress, so none is still inside a
-// C++ method when the interpreter shuts down.
+// C++ method when the interpreter shuts down.  A Ctrl-C during the joins
+// comes once the script has ended already: every worker is still joined,
+// and the exit goes on with the status the script ended with, with no
+// second traceback.
 py::object stopWorkersHook(Call& c, py::handle clsName) {
     py::object threading = c.g("threading");
     py::object cls = c.g(std::string(py::str(clsName)).c_str());
     py::list workers;
-    for (py::handle t : threading.attr("enumerate")()) {
+    py::object current = throughCtrlC([&] { return threading.attr("current_thread")(); });
+    for (py::handle t : throughCtrlC([&] { return threading.attr("enumerate")(); })) {
         int isWorker = PyObject_IsInstance(t.ptr(), cls.ptr());
         if (isWorker < 0) throw py::error_already_set();
-        if (!isWorker || t.ptr() == threading.attr("current_thread")().ptr()) continue;
+        if (!isWorker || t.ptr() == current.ptr()) continue;
         t.attr("_atExit") = true;
         t.attr("st") = 1;
         workers.append(t);
     }
     py::object monotonic = import("time").attr("monotonic");
     double deadline = py::cast<double>(monotonic()) + 0.5;
-    for (py::handle t : workers) {
-        double left = deadline - py::cast<double>(monotonic());
-        if (left <= 0) break;
-        t.attr("join")(left);
-    }
+    for (py::handle t : workers)
+        throughCtrlC([&] {  // a Ctrl-C cuts a join short: it goes on for the time left
+            double left = deadline - py::cast<double>(monotonic());
+            if (left > 0) t.attr("join")(left);
+        });
     return none();
 }
 

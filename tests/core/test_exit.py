@@ -1,6 +1,7 @@
 """Interpreter exit while workers are busy in native code: no crash, ever.
 
 Each case runs 20 times in fresh interpreters (several at once)."""
+import os
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
@@ -87,3 +88,47 @@ def test_generator_started_before_the_main_loop_feeds_its_chart_once_the_loop_ru
     rc, out, err = snippet(code)
     assert rc == 0, err
     assert "alive True drawn True True" in out, out + err
+
+
+def test_a_save_waiting_for_a_fifo_reader_that_comes_during_finalisation_ends_quietly(snippet, tmp_path):
+    """A daemon thread's save waits in open() for a FIFO's reader, who comes
+    only as the interpreter finalises (a __main__ object's __del__, which
+    keeps finalisation going until the save has returned from open()): the
+    saver waits for the end of the process, never taking the GIL back."""
+    fifo = tmp_path / "design.xml"
+    os.mkfifo(fifo)
+    code = """
+        import os, threading, time
+        import vexa.vexaCodeGenerator as gen
+        fifo = %r
+        p = gen.VEXAParser(); p.newXML(); p.writeBlock("A", "1")
+        # its frames keep no __main__ object alive
+        saver = threading.Thread(target=p.saveXML, args=(fifo,), daemon=True)
+        saver.start()
+        def syscall(t, os=os):  # the number of the system call thread t is in, None once it has ended
+            try:
+                fd = os.open("/proc/self/task/%%d/syscall" %% t, os.O_RDONLY)
+            except OSError:
+                return None
+            try:
+                return os.read(fd, 100).split()[0].decode()
+            finally:
+                os.close(fd)
+        OPENAT, SLEEP = "257", "230"  # x86-64: openat, clock_nanosleep
+        while syscall(saver.native_id) != OPENAT:
+            time.sleep(0.005)
+        class Late:
+            def __del__(self, os=os, time=time, syscall=syscall, t=saver.native_id, fifo=fifo):
+                os.write(1, b"finalising\\n")
+                r = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # the save's open returns
+                end = time.monotonic() + 30
+                while syscall(t) not in (None, SLEEP) and time.monotonic() < end:
+                    time.sleep(0.005)  # lets the GIL go: a saver taking it back is ended here
+                os.write(1, b"saver %%s\\n" %% str(syscall(t)).encode())
+                os.close(r)
+        late = Late()
+    """ % str(fifo)
+    rc, out, err = snippet(code)
+    assert "finalising" in out, out + err
+    assert rc == 0 and "terminate called" not in err, out + err
+    assert "saver 230" in out, out + err  # it waits for the end of the process

@@ -1,0 +1,83 @@
+"""A Ctrl-C held in a paint near the script's end, whose raise the helper
+thread queues again while the main thread computes in C holding the GIL:
+it strikes in the script's code that follows, or, with none left, is shown
+once as the interpreter ends; never a SystemError.  Each case runs many
+times on one core shared with a busy process."""
+import contextlib
+import os
+import subprocess
+import sys
+
+import pytest
+
+from tests.helpers import ROOT
+
+RUNS = 8
+
+SCRIPT = """
+import signal, sys, time
+signal.signal(signal.SIGINT, signal.default_int_handler)
+from PyQt5.QtWidgets import QApplication, QWidget
+app = QApplication(sys.argv)
+import vexa.vexaQTControlls as qv
+win = QWidget(); qv.QvLCDNumber(win, 10, 10, 200, 40)
+class Held(QWidget):
+    armed = False
+    def paintEvent(self, e):
+        if Held.armed:
+            Held.armed = False
+            signal.raise_signal(signal.SIGINT)  # held: a paint
+            for i in range(1000):  # its handler and its raise's first try run here
+                pass
+w = Held(win); w.resize(40, 40); win.show()
+app.processEvents()
+Held.armed = True
+w.repaint()
+print("painted", flush=True)
+%s
+sum(range(2000000))  # in C, holding the GIL: the raise is queued again meanwhile
+%s"""
+
+CASES = {  # (before the computing in C, after it)
+    "script ends": ("", ""),
+    # no Python runs as the interpreter ends: the call is left for its last pending calls
+    "script ends, no threading": ("sys.modules.pop('threading')", ""),
+    "script computes on": ("", """
+end = time.perf_counter() + 0.04
+while time.perf_counter() < end:
+    pass
+print("ran on", flush=True)
+"""),
+}
+
+
+@contextlib.contextmanager
+def busy_core():
+    """A core of this process's, kept busy by another process for the block."""
+    cpu = max(os.sched_getaffinity(0))
+    busy = subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                            preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+    try:
+        yield cpu
+    finally:
+        busy.kill()
+        busy.wait()
+
+
+@pytest.mark.parametrize("case", list(CASES))
+def test_a_ctrl_c_held_near_the_end_never_turns_into_a_system_error(tmp_path, case):
+    script = tmp_path / "script.py"
+    script.write_text(SCRIPT % CASES[case])
+    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
+    with busy_core() as cpu:
+        for _ in range(RUNS):
+            p = subprocess.run(["/usr/bin/python3", str(script)], cwd=ROOT, env=env, capture_output=True, text=True,
+                               timeout=120, preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+            err = p.stderr
+            assert "painted" in p.stdout, err
+            assert "SystemError" not in err and "bad argument" not in err, err
+            assert "Fatal" not in err and "Aborted" not in err, err
+            assert err.count("KeyboardInterrupt") == 1, err  # shown once
+            if CASES[case][1]:  # struck in the script's computing, as plain Python's would
+                assert p.returncode in (130, -2) and "ran on" not in p.stdout, err
+                assert err.count("Traceback") == 1 and 'script.py", line' in err, err
