@@ -7,6 +7,7 @@ import contextlib
 import inspect
 import io
 import os
+import re
 import sys
 
 import numpy as np
@@ -281,21 +282,26 @@ def _array(a):
     return ("array", a.shape, a.dtype.str, a.tobytes())
 
 
+_PY_VAR = re.compile(r"PY_VAR\d+")
+_PYIMAGE = re.compile(r"pyimage\d+")
+_FONT = re.compile(r"font\d+")
+_NUMBERED = re.compile(r"\d+\w*")
+
+
 def _tk_value(w, key, value):
     """A Tk option value without the names that differ between instances."""
-    import re
-
     s = str(value)
-    if re.fullmatch(r"PY_VAR\d+", s):
+    # cheap prefix tests first: a canvas of thousands of items is looked at after every call
+    if s[:1] == "P" and _PY_VAR.fullmatch(s):
         try:
             return ("var", str(w.getvar(s)))
         except Exception:
             return ("var",)
-    if re.fullmatch(r"pyimage\d+", s):
+    if s[:1] == "p" and _PYIMAGE.fullmatch(s):
         return ("image", w.tk.call("image", "width", s), w.tk.call("image", "height", s))
-    if re.fullmatch(r"font\d+", s):
+    if s[:1] == "f" and _FONT.fullmatch(s):
         return ("font", str(w.tk.call("font", "actual", s)))
-    if re.match(r"\d+\w*", s) and key.endswith("command") or s.startswith("."):
+    if key.endswith("command") and _NUMBERED.match(s) or s.startswith("."):
         return "<name>"
     return s
 
