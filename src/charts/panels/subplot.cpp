@@ -1,5 +1,6 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
+#include "../logcharts.h"
 #include "../plotargs.h"
 #include "../redraw.h"
 #include "../view.h"
@@ -53,17 +54,41 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         curve[i] = ax.attr("stem")(t, x, cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
     else
         curve[i] = ax.attr(kDrawCalls[S])(t, x, cf3);
+    // the panel's pairs again on the axes the drawing made log: a limit at or
+    // below 0 there is ignored and that end follows the data
+    for (bool X : {true, false}) {
+        py::object A = self.attr(X ? "t1" : "x1")[i], B = self.attr(X ? "t2" : "x2")[i];
+        if (ne(A, B) && eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log")))
+            vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", A, B);
+    }
+}
+
+// Whether the x (X) or y axis of panel i is log: made so by a drawing, or
+// to be by the panel's style.
+bool logPanel(handle self, handle i, bool X) {
+    py::object ax = self.attr("axes")[i];
+    if (eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log"))) return true;
+    PyObject* got = PyObject_GetItem(self.attr("style").ptr(), i.ptr());
+    if (!got) {  // a style list too short: that panel draws as its calls say
+        dropException();
+        return false;
+    }
+    py::object s = py::reinterpret_steal<py::object>(got);
+    return X ? eq(s, py::int_(2)) || eq(s, py::int_(4)) : eq(s, py::int_(3)) || eq(s, py::int_(4));
 }
 
 template <bool X>
-void subLimit(handle self, handle k, handle a, handle b) {
+void subLimit(Call& c, handle self, handle k, handle a, handle b) {
     const char* lo = X ? "t1" : "x1";
     const char* hi = X ? "t2" : "x2";
     py::object i = sub(k, one());
+    if (ne(a, b))
+        vx::charts::checkLogPair(c.qualname(), self.attr("axes")[i], X, logPanel(self, i, X), X ? "tt1" : "xx1", a,
+                                 X ? "tt2" : "xx2", b);
     self.attr(lo)[i] = a;
     self.attr(hi)[i] = b;
     py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
-    if (ne(A, B)) self.attr("axes")[i].attr(X ? "set_xlim" : "set_ylim")(py::make_tuple(A, B));
+    if (ne(A, B)) vx::charts::applyPair(self.attr("axes")[i], X ? "set_xlim" : "set_ylim", A, B);
     vx::charts::redraw(self);
 }
 
@@ -116,10 +141,14 @@ py::object subValue2DXCheck(Call& c, handle self, handle k, handle t, handle x) 
 }
 
 template <bool X>
-py::object subLimitCheck(handle self, handle k, handle a, handle b) {
+py::object subLimitCheck(Call& c, handle self, handle k, handle a, handle b) {
     py::object i = sub(k, one());
     readAt(self, X ? "t1" : "x1", i);
-    if (ne(a, b)) readAt(self, "axes", i);
+    if (ne(a, b)) {
+        readAt(self, "axes", i);
+        vx::charts::checkLogPair(c.qualname(), self.attr("axes")[i], X, logPanel(self, i, X), X ? "tt1" : "xx1", a,
+                                 X ? "tt2" : "xx2", b);
+    }
     return py::bool_(true);
 }
 
