@@ -90,6 +90,13 @@ py::object autoRangeOf(handle np, const std::vector<py::object>& ts, const std::
 }
 
 py::object autoRange(handle np, handle t, handle x, bool ofT) {
+    // every point drawn (plain arrays of one shape, all finite): the range of the axis's own values
+    if (!vx::plotargs::masked(t) && !vx::plotargs::masked(x) && vx::hasattr(t, "dtype") && vx::hasattr(x, "dtype") &&
+        eq(t.attr("shape"), x.attr("shape")) && vx::truthy(np.attr("isfinite")(t).attr("all")()) &&
+        vx::truthy(np.attr("isfinite")(x).attr("all")())) {
+        py::object r = rangeOf(np, ofT ? t : x);
+        if (r.is_none() || ne(r[py::int_(0)], r[py::int_(1)])) return r;
+    }
     return autoRangeOf(np, {py::reinterpret_borrow<py::object>(t)}, {py::reinterpret_borrow<py::object>(x)}, ofT);
 }
 
