@@ -154,6 +154,23 @@ def test_data_with_no_value_above_0_on_a_log_axis(kit):
     assert unchanged(state(fixed), before)
 
 
+@pytest.mark.parametrize("call", ["setValue2D1", "semilogx", "setValue2DX"])
+def test_a_log_panel_refuses_data_it_cannot_show(kit, call):
+    chart = build(kit, "QvSubPlot", style=[2] * 8)
+    chart.setValue2D1(F[1:], M[1:])
+    chart.setXlim(1, 0, 5000)
+    before = state(chart)
+    args = (-F - 1, M) if call == "setValue2D1" else (1, -F - 1, M)
+    with pytest.raises(ValueError, match=r"^QvSubPlot\.%s: t must be an array with a value above 0" % call):
+        getattr(chart, call)(*args)
+    assert unchanged(state(chart), before)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # matplotlib's own "no positive values" warning
+        chart.setValue2D2(-F - 1, M)  # an automatic pair: drawn empty, as plain matplotlib draws it
+        drawn(chart)
+    assert np.allclose(chart.axes[1].get_xlim(), plain("semilogx", -F - 1, M).get_xlim())
+
+
 @pytest.mark.parametrize("name", ["QvSemilogX", "QvLoglog"])
 def test_a_refusal_for_no_point_drawn_above_0_says_so(kit, name):
     """Positive times whose values are all NaN: no point is drawn."""
