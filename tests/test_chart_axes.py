@@ -122,6 +122,28 @@ def test_a_pair_a_log_axis_cannot_label_is_refused_before_it_is_stored(kit, case
     drawn(chart)
 
 
+CTOR_UNLABELLED = [
+    ("tk qt", "QvSemilogX", dict(xlow=1, xhigh=1e308)),
+    ("tk qt", "QvLoglog", dict(ylow=0, yhigh=1e308)),
+    ("tk", "QvPlot", dict(xtype=1, xlow=1, xhigh=1e308)),
+    ("tk", "QvStem", dict(yscale=1, ylow=0, yhigh=1e308)),
+]
+
+
+@pytest.mark.parametrize("case", CTOR_UNLABELLED, ids=lambda c: c[1])
+def test_a_constructor_pair_a_log_axis_cannot_label_is_refused_before_anything_is_made(kit, case):
+    kits, name, kw = case
+    if toolkit(kit) not in kits.split():
+        pytest.skip("no such log axis on this toolkit")
+    parent = kit[1]
+    children = (lambda: parent.winfo_children()) if toolkit(kit) == "tk" else (lambda: parent.children())
+    before = len(children())
+    with pytest.raises(ValueError, match=r"^%s\.__init__: [xy]low and [xy]high must span a range" % name):
+        build(kit, name, **kw)
+    assert len(children()) == before
+    build(kit, name, **{k: v for k, v in kw.items() if k.endswith("scale") or k.endswith("type")})  # a good one
+
+
 def test_a_sub_plot_refuses_a_pair_its_log_panel_cannot_label(kit):
     chart = build(kit, "QvSubPlot", style=[2] + [0] * 7)
     chart.setValue2D1(F[1:], M[1:])

@@ -45,7 +45,7 @@ void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, con
     if (!log) return;
     bool ignLo = plotargs::ignoredOnLog(v1, markLo), ignHi = plotargs::ignoredOnLog(v2, markHi);
     if (ignLo && ignHi) return;
-    py::object shown = ax.attr(x ? "get_xlim" : "get_ylim")();
+    py::object shown = ax.is_none() ? py::object(py::make_tuple(0.0, 0.0)) : ax.attr(x ? "get_xlim" : "get_ylim")();
     auto end = [&](bool ignored, py::handle v, int i, py::handle other) {
         if (!ignored) return toDouble(v);
         double s = py::cast<double>(shown[py::int_(i)]);
@@ -55,6 +55,12 @@ void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, con
     if (!plotargs::logLabelled(std::min(lo, hi), std::max(lo, hi)))
         raise(PyExc_ValueError, where + ": " + n1 + " and " + n2 + " must span a range a log axis can label, not " +
                                     std::string(py::repr(v1)) + " and " + std::string(py::repr(v2)));
+}
+
+void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xlow, py::handle xhigh, py::handle ylow,
+                   py::handle yhigh) {
+    if (logX && !eq(xlow, xhigh)) checkLogPair(where, py::none(), true, true, "xlow", xlow, "xhigh", xhigh);
+    if (logY && !eq(ylow, yhigh)) checkLogPair(where, py::none(), false, true, "ylow", ylow, "yhigh", yhigh);
 }
 
 }  // namespace vx::charts

@@ -22,6 +22,10 @@ struct Args {
 
 // xscale and yscale are the stem chart's log switches (null for the others).
 void construct(vx::Call& c, Chart k, handle self, const Args& a, handle xscale, handle yscale) {
+    py::int_ one(1);
+    bool logX = k == STEM ? vx::eq(xscale, one) : k == SEMILOGX || k == LOGLOG;
+    bool logY = k == STEM ? vx::eq(yscale, one) : k == SEMILOGY || k == LOGLOG;
+    vx::charts::checkLogPairs(c.qualname(), logX, logY, a.xlow, a.xhigh, a.ylow, a.yhigh);
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control ctl(self, a.win, a.x0, a.y0, a.w, a.h, a.rx, a.ry);
     const vx::Geom& g = ctl.g;

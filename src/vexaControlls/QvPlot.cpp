@@ -14,6 +14,8 @@ namespace {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle /*title*/, handle cb1,
           handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh, handle ylow, handle yhigh,
           handle xarray, handle yarray, handle xtype, handle ytype, handle rx, handle ry) {
+    py::int_ one(1);
+    vx::charts::checkLogPairs(c.qualname(), vx::eq(xtype, one), vx::eq(ytype, one), xlow, xhigh, ylow, yhigh);
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;

@@ -140,9 +140,13 @@ py::object madeLook(handle self, handle ax) {
                           ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
 }
 
+bool logT(const Kind& kind);
+bool logX(const Kind& kind);
+
 void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
           handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
           handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
+    vx::charts::checkLogPairs(c.qualname(), logT(kind), logX(kind), xlow, xhigh, ylow, yhigh);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("t1") = xlow;
     self.attr("t2") = xhigh;
