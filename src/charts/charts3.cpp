@@ -241,7 +241,7 @@ std::optional<Set3D> plot3DPrepare(const Call& call, py::handle self, py::handle
     self.attr("zz") = py::list();
     if (!d) return d;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
+    vx::charts::clearAxes3D(ax);
     const char* limits[][3] = {
         {"xlow", "xhigh", "set_xlim"}, {"ylow", "yhigh", "set_ylim"}, {"zlow", "zhigh", "set_zlim"}};
     for (auto& l : limits) {

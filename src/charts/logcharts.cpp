@@ -1,9 +1,14 @@
 // Stem and log chart operations of both control modules (logcharts.h).
 #include "logcharts.h"
 
+#include "../core/convert.h"
 #include "plotargs.h"
 
+#include <algorithm>
+
 #include <string>
+
+using namespace pybind11::literals;
 
 namespace vx::charts {
 
@@ -27,7 +32,35 @@ void applyPair(py::handle ax, const char* setter, py::handle lo, py::handle hi, 
     auto shown = [](py::handle v, double mark) {
         return plotargs::ignoredOnLog(v, mark) ? py::none() : py::reinterpret_borrow<py::object>(v);
     };
-    ax.attr(setter)(shown(lo, markLo), shown(hi, markHi));
+    py::object L = shown(lo, markLo), H = shown(hi, markHi);
+    if (L.is_none() || H.is_none()) {  // that end follows the data, whatever limits the axis had
+        ax.attr(x ? "set_autoscalex_on" : "set_autoscaley_on")(true);
+        ax.attr("autoscale_view")("scalex"_a = x, "scaley"_a = !x);
+    }
+    ax.attr(setter)(L, H);
+}
+
+void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, const char* n1, py::handle v1,
+                  const char* n2, py::handle v2, double markLo, double markHi) {
+    if (!log) return;
+    bool ignLo = plotargs::ignoredOnLog(v1, markLo), ignHi = plotargs::ignoredOnLog(v2, markHi);
+    if (ignLo && ignHi) return;
+    py::object shown = ax.is_none() ? py::object(py::make_tuple(0.0, 0.0)) : ax.attr(x ? "get_xlim" : "get_ylim")();
+    auto end = [&](bool ignored, py::handle v, int i, py::handle other) {
+        if (!ignored) return toDouble(v);
+        double s = py::cast<double>(shown[py::int_(i)]);
+        return s > 0 ? s : toDouble(other);
+    };
+    double lo = end(ignLo, v1, 0, v2), hi = end(ignHi, v2, 1, v1);
+    if (!plotargs::logLabelled(std::min(lo, hi), std::max(lo, hi)))
+        raise(PyExc_ValueError, where + ": " + n1 + " and " + n2 + " must span a range a log axis can label, not " +
+                                    std::string(py::repr(v1)) + " and " + std::string(py::repr(v2)));
+}
+
+void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xlow, py::handle xhigh, py::handle ylow,
+                   py::handle yhigh) {
+    if (logX && !eq(xlow, xhigh)) checkLogPair(where, py::none(), true, true, "xlow", xlow, "xhigh", xhigh);
+    if (logY && !eq(ylow, yhigh)) checkLogPair(where, py::none(), false, true, "ylow", ylow, "yhigh", yhigh);
 }
 
 }  // namespace vx::charts

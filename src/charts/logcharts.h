@@ -3,6 +3,8 @@
 #pragma once
 #include "../core/vexa.h"
 
+#include <string>
+
 namespace vx::charts {
 
 // np.arange(len(x)) * dx: the abscissa of the X forms (plotargs::abscissa;
@@ -16,11 +18,26 @@ void setValue2DX(Call& c, py::handle self, py::handle dx, py::handle x);
 // as plot() takes them, then self.setValue2D(t, x).
 void setValue2DFast(Call& c, py::handle self, py::handle t, py::handle x);
 
-// Applies a stored limit pair (lo, hi) with ax's setter ("set_xlim" or
-// "set_ylim").  On a log axis a limit at or below 0, or equal to its mark (a
-// stand-in the Tk x setter stores for one; 0: none), is ignored, as
-// matplotlib ignores it: that end stays where the axis has it, the data's
-// automatic end once a curve is drawn.  On a linear axis the pair as given.
+// The one log-axis rule of every chart.  Applies a limit pair (lo, hi) with
+// ax's setter ("set_xlim" or "set_ylim").  On a log axis a limit at or below
+// 0, or equal to its mark (a stand-in the Tk x setter stores for one; 0:
+// none), is ignored, as matplotlib ignores it: that end follows the data
+// (the axis scaled to what it holds, with matplotlib's margins).  On a
+// linear axis the pair as given.  A chart makes its axis log and draws its
+// data before it applies its pairs.
 void applyPair(py::handle ax, const char* setter, py::handle lo, py::handle hi, double markLo = 0, double markHi = 0);
+// The check of a limit pair (n1 = v1, n2 = v2) for a log axis (log true; the
+// x axis of ax when x), before the pair is stored: ValueError naming where
+// when the axis cannot label it (ticks beyond the largest float, as for 1
+// and 1e308).  An end the axis ignores stands for the end ax shows, or the
+// other end where ax shows none above 0 (or ax is None: before it is made).
+// Nothing for a linear axis.
+void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, const char* n1, py::handle v1,
+                  const char* n2, py::handle v2, double markLo = 0, double markHi = 0);
+
+// A constructor's pairs (xlow, xhigh) and (ylow, yhigh) checked so for its
+// log axes before anything is made; an equal pair is automatic.
+void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xlow, py::handle xhigh, py::handle ylow,
+                   py::handle yhigh);
 
 }  // namespace vx::charts

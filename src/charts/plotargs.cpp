@@ -243,6 +243,11 @@ Data curve(const std::string& where, py::handle t0, py::handle x0, Draw d, IntX 
     for (auto [name, c, v] : {std::tuple<const char*, Py_ssize_t, py::handle>{"t", ct, t}, {"x", cx, x}})
         if (c != 1) wrongArgument(PyExc_ValueError, where, name, "an array of one column", v);
     if (st[0] == 0) wrongArgument(PyExc_ValueError, where, "x", "an array of at least one value", x);
+    // a masked column as its 1-D twin, masked values gaps: stem takes a
+    // plain column but no masked one
+    py::tuple column = py::make_tuple(py::slice(py::none(), py::none(), py::none()), 0);
+    for (py::object* v : {&out.t, &out.x})
+        if (masked(*v) && py::cast<long>(v->attr("ndim")) == 2) *v = (*v)[column];
     return out;
 }
 
@@ -296,6 +301,10 @@ bool labelled(py::handle np, double lo, double hi) {
 
 bool ignoredOnLog(py::handle v, double mark) { return le(v, py::int_(0)) || (mark != 0 && eq(v, py::float_(mark))); }
 
+bool logLabelled(double lo, double hi) { return labelled(import("numpy"), lo, hi); }
+
+py::object drawn(py::handle t, py::handle x, bool ofT) { return drawnValues(import("numpy"), t, x, ofT); }
+
 void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
     if (isInt(x) || (!logT && !logX)) return;
     py::object np = import("numpy");
@@ -317,7 +326,12 @@ void logAxes(const std::string& where, py::handle self, py::handle t, py::handle
         py::object pos = drawn[np.attr("greater")(drawn, 0.0)];
         bool none = py::cast<long>(pos.attr("size")) == 0;
         if (fixed && (autoLo || autoHi) && none)
-            wrongArgument(PyExc_ValueError, where, a.arg, "an array with a value above 0 for its log axis", a.v);
+            wrongArgument(PyExc_ValueError, where, a.arg,
+                          a.arg[0] == 't' ? "an array with a value above 0 for its log axis at a point drawn (where x "
+                                            "is finite too)"
+                                          : "an array with a value above 0 for its log axis at a point drawn (where t "
+                                            "is finite too)",
+                          a.v);
         if (none || !(autoLo || autoHi)) continue;
         // the range matplotlib scales a log axis to: 5 % of the decades
         // spanned beyond each end; one value: its decade

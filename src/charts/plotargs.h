@@ -35,7 +35,8 @@ Samples fast(const std::string& where, py::handle t, py::handle x, const char* t
 // one point, as matplotlib reads it):
 // lines: as plot(t, x): at most two dimensions each, equal first dimensions
 //   (the road's lengths) and, where both have several columns, as many;
-// stems: as stem(t, x): besides, one column each and at least one value;
+// stems: as stem(t, x): besides, one column each and at least one value (a
+//   masked column returned as its 1-D twin, which stem takes);
 // bars: as bar(t, x): shapes that broadcast to one dimension, or no bars of
 //   at most one column each.
 enum class Draw { lines, stems, bars };
@@ -76,6 +77,13 @@ constexpr double kLogMarkLo = 1e-11, kLogMarkHi = 2e-11;
 // A limit v a log axis ignores, as matplotlib does: at or below 0, or equal
 // to mark (its stand-in; 0: none).
 bool ignoredOnLog(py::handle v, double mark = 0);
+// Whether a log axis over (lo, hi), both above 0, can label its ticks (all
+// of matplotlib's default log ticks within the floats).
+bool logLabelled(double lo, double hi);
+// The values of t (ofT) or x at the points plot(t, x) draws (both
+// coordinates finite, none masked), flat; of the one alone where t and x do
+// not pair up.
+py::object drawn(py::handle t, py::handle x, bool ofT);
 // Refused (ValueError) before anything is stored, for each log axis of a
 // chart (t on log x with its pair t1, t2; x on log y with x1, x2), counting
 // the points plot() draws (both coordinates finite, none masked): an axis

@@ -19,4 +19,11 @@ void clearAxes(py::handle ax) {
     freshView(ax);
 }
 
+void clearAxes3D(py::handle ax) {
+    ax.attr("clear")();
+    py::object bbox = import("matplotlib.transforms").attr("Bbox");
+    for (const char* lim : {"xy_dataLim", "zz_dataLim", "xy_viewLim", "zz_viewLim"})  // each its own points
+        ax.attr(lim).attr("set_points")(bbox.attr("unit")().attr("get_points")());
+}
+
 }  // namespace vx::charts

@@ -12,5 +12,9 @@ namespace vx::charts {
 void freshView(py::handle ax);
 // ax.clear() with no data limits left, then freshView(ax): a new axes.
 void clearAxes(py::handle ax);
+// The same for 3-D axes: ax.clear() with the data and view limits of a new
+// 3-D axes (the unit box), so data with no finite value shows what it shows
+// on new axes, not the range of the data cleared away.
+void clearAxes3D(py::handle ax);
 
 }  // namespace vx::charts

@@ -52,12 +52,6 @@ bool allFinite(const double* v, std::size_t n) {
 }
 
 bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi) {
-    if (n == 0) return false;
-    double a = t[0], b = t[(n - 1) * stride];
-    if (std::isfinite(a) && std::isfinite(b) && a < b) {
-        lo = a, hi = b;
-        return true;
-    }
     return finiteRange(t, n, stride, lo, hi);
 }
 

@@ -20,8 +20,8 @@ bool drawnRange(const double* t, const double* v, std::size_t n, std::size_t str
 // Every one of the n values is finite.
 bool allFinite(const double* v, std::size_t n);
 
-// Positions: (first, last) where both are finite and first < last, as the
-// positions of a curve drawn from left to right; otherwise finiteRange.
+// Positions: finiteRange, in whatever order they come (times that do not
+// ascend span their minimum to maximum).
 bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi);
 
 }  // namespace vx::kern

@@ -22,6 +22,10 @@ struct Args {
 
 // xscale and yscale are the stem chart's log switches (null for the others).
 void construct(vx::Call& c, Chart k, handle self, const Args& a, handle xscale, handle yscale) {
+    py::int_ one(1);
+    bool logX = k == STEM ? vx::eq(xscale, one) : k == SEMILOGX || k == LOGLOG;
+    bool logY = k == STEM ? vx::eq(yscale, one) : k == SEMILOGY || k == LOGLOG;
+    vx::charts::checkLogPairs(c.qualname(), logX, logY, a.xlow, a.xhigh, a.ylow, a.yhigh);
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control ctl(self, a.win, a.x0, a.y0, a.w, a.h, a.rx, a.ry);
     const vx::Geom& g = ctl.g;
@@ -176,12 +180,11 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
     vx::P t = vx::P("t").any(), x = vx::P("x").any();
     vx::Params curve = {"self", t, x}, curveX = {"self", "dx", x};
     constexpr vx::plotargs::Draw D = K == STEM ? vx::plotargs::Draw::stems : vx::plotargs::Draw::lines;
-    constexpr bool LT = K == SEMILOGX || K == LOGLOG, LX = K == SEMILOGY || K == LOGLOG;
     auto pair = [](vx::Call& c, handle self, handle t, handle x) {
-        return vx::plotargs::pair(c.qualname(), self, t, x, D, LT, LX);
+        return vx::plotargs::pair(c.qualname(), self, t, x, D, logScale(K, self, true), logScale(K, self, false));
     };
     auto steps = [](vx::Call& c, handle self, handle dx, handle x) {
-        return vx::plotargs::steps(c.qualname(), self, dx, x, D, LT, LX);
+        return vx::plotargs::steps(c.qualname(), self, dx, x, D, logScale(K, self, true), logScale(K, self, false));
     };
     auto added = [](vx::Call& c, handle, handle t, handle x) {
         vx::plotargs::curve(c.qualname(), t, x, D, vx::plotargs::IntX::value);
@@ -225,8 +228,10 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                    vx::plotargs::addedSteps(c.qualname(), dx, x, D);
                    return py::object(py::bool_(true));
                })
-        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
-        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim<K>, {"self", "tt1", "tt2"}, vx::SHOW)
+        .check("setXlim", K == STEM ? vx::plot::checkLim<true> : vx::logchart::checkLim<K, true>)
+        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim<K>, {"self", "xx1", "xx2"}, vx::SHOW)
+        .check("setYlim", K == STEM ? vx::plot::checkLim<false> : vx::logchart::checkLim<K, false>)
         .def(
             "setValue2DFast",
             K == STEM

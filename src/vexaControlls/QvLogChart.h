@@ -24,8 +24,17 @@ void addValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
 // the guarded limit setters of the log charts: an equal pair changes nothing;
 // setXlim puts 1e-11 (first) and 2e-11 (second) for limits <= 0; on a log
 // axis such a limit is ignored where it is applied (charts::applyPair)
-void setXlim(handle self, handle tt1, handle tt2);
-void setYlim(handle self, handle xx1, handle xx2);
+// a pair its log axis cannot label is refused before it is stored (checkLim,
+// also run on the calling thread)
+template <Chart K>
+void setXlim(vx::Call& c, handle self, handle tt1, handle tt2);
+template <Chart K>
+void setYlim(vx::Call& c, handle self, handle xx1, handle xx2);
+template <Chart K, bool X>
+py::object checkLim(vx::Call& c, handle self, handle v1, handle v2);
+// Whether the chart's x (x) or y axis is log: the log charts' own, the stem
+// chart's by its scale codes xscale, yscale (1: log).
+bool logScale(Chart k, handle self, bool x);
 // the light update of the log charts: only its own last curve is replaced
 void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t, handle x);
 

@@ -26,16 +26,23 @@ vx::plotargs::Data checkCurve(const vx::Call& c, Chart k, handle self, handle t,
                               vx::plotargs::IntX ix = vx::plotargs::IntX::noData) {
     using vx::plotargs::Draw;
     vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines, ix);
-    vx::plotargs::logAxes(c.qualname(), self, d.t, d.x, k == SEMILOGX || k == LOGLOG, k == SEMILOGY || k == LOGLOG);
+    vx::plotargs::logAxes(c.qualname(), self, d.t, d.x, logScale(k, self, true), logScale(k, self, false));
     return d;
 }
 
+// A fixed pair applied (charts::applyPair: on a log axis a limit at or below
+// 0 is ignored and that end follows the data).
 void fixed(handle self, const char* lo, const char* hi, const char* setter) {
     if (vx::plot::ne(self.attr(lo), self.attr(hi)))
-        self.attr("ax").attr(setter)(py::make_tuple(self.attr(lo), self.attr(hi)));
+        vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
 }
 
 }  // namespace
+
+bool logScale(Chart k, handle self, bool x) {
+    if (k == STEM) return vx::eq(self.attr(x ? "xscale" : "yscale"), py::int_(1));
+    return x ? k == SEMILOGX || k == LOGLOG : k == SEMILOGY || k == LOGLOG;
+}
 
 const char* drawCall(Chart k) {
     switch (k) {
@@ -59,24 +66,22 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     if (vx::isInt(x)) return;
     py::object ax = self.attr("ax");
     vx::charts::clearAxes(ax);
+    // the log axes first, then the curve, then the pairs, so that a limit at
+    // or below 0 there is ignored as matplotlib ignores it: that end follows
+    // the data
+    if (k == STEM) {
+        if (logScale(k, self, true)) ax.attr("set_xscale")("log");
+        if (logScale(k, self, false)) ax.attr("set_yscale")("log");
+    }
+    drawCurve(k, self, t, x);
     if (k == STEM) {
         fixed(self, "t1", "t2", "set_xlim");
         fixed(self, "x1", "x2", "set_ylim");
-    }
-    // the log axes first, so that a limit at or below 0 there is ignored as
-    // matplotlib ignores it: that end follows the data
-    if (k != STEM) drawCurve(k, self, t, x);
-    if (k != STEM) {
+    } else {
         self.attr("setXlim")(self.attr("t1"), self.attr("t2"));
         self.attr("setYlim")(self.attr("x1"), self.attr("x2"));
     }
-    if (k == STEM) drawCurve(k, self, t, x);
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    if (k == STEM) {
-        py::int_ one(1);
-        if (vx::eq(self.attr("xscale"), one)) ax.attr("set_xscale")("log");
-        if (vx::eq(self.attr("yscale"), one)) ax.attr("set_yscale")("log");
-    }
     vx::charts::redraw(self);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
@@ -90,8 +95,10 @@ void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     self.attr("xx").attr("append")(x);
 }
 
-void setXlim(handle self, handle tt1, handle tt2) {
+template <Chart K>
+void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) {
     if (vx::eq(tt1, tt2)) return;
+    checkLim<K, true>(c, self, tt1, tt2);
     py::int_ zero(0);
     py::object a =
         vx::le(tt1, zero) ? py::object(py::float_(vx::plotargs::kLogMarkLo)) : py::reinterpret_borrow<py::object>(tt1);
@@ -104,13 +111,34 @@ void setXlim(handle self, handle tt1, handle tt2) {
     vx::charts::redraw(self);
 }
 
-void setYlim(handle self, handle xx1, handle xx2) {
+template <Chart K>
+void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) {
     if (vx::eq(xx1, xx2)) return;
+    checkLim<K, false>(c, self, xx1, xx2);
     self.attr("x1") = xx1;
     self.attr("x2") = xx2;
     vx::charts::applyPair(self.attr("ax"), "set_ylim", self.attr("x1"), self.attr("x2"));
     vx::charts::redraw(self);
 }
+
+template <Chart K, bool X>
+py::object checkLim(vx::Call& c, handle self, handle v1, handle v2) {
+    if (!vx::eq(v1, v2))
+        vx::charts::checkLogPair(c.qualname(), self.attr("ax"), X, logScale(K, self, X), X ? "tt1" : "xx1", v1,
+                                 X ? "tt2" : "xx2", v2);
+    return py::bool_(true);
+}
+
+#define VX_LIM(K)                                                             \
+    template void setXlim<K>(vx::Call&, handle, handle, handle);              \
+    template void setYlim<K>(vx::Call&, handle, handle, handle);              \
+    template py::object checkLim<K, true>(vx::Call&, handle, handle, handle); \
+    template py::object checkLim<K, false>(vx::Call&, handle, handle, handle);
+VX_LIM(STEM)
+VX_LIM(SEMILOGX)
+VX_LIM(SEMILOGY)
+VX_LIM(LOGLOG)
+#undef VX_LIM
 
 void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     auto [t, x] = checkCurve(c, k, self, t0, x0);

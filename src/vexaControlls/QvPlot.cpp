@@ -14,6 +14,8 @@ namespace {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle /*title*/, handle cb1,
           handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh, handle ylow, handle yhigh,
           handle xarray, handle yarray, handle xtype, handle ytype, handle rx, handle ry) {
+    py::int_ one(1);
+    vx::charts::checkLogPairs(c.qualname(), vx::eq(xtype, one), vx::eq(ytype, one), xlow, xhigh, ylow, yhigh);
     c.g("mplstyle").attr("use")("fast");
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
@@ -86,7 +88,7 @@ VX_DEFINE(vexaControlls, QvPlot) {
         .def("setInner1", setInner1, {"self", "event"})
         .def("setInner", setInner, {"self", "event"})
         .def("setValue2D_old", setValue2D_old, {"self", t, x}, vx::SHOW)
-        .check("setValue2D_old", checkPair)
+        .check("setValue2D_old", checkOld)
         .def("setValue2D", setValue2D, curve, vx::SHOW)
         .check("setValue2D", checkSet)
         .def("addValue2D", addValue2D, curve, vx::ADD)
@@ -96,7 +98,9 @@ VX_DEFINE(vexaControlls, QvPlot) {
         .def("addValue2DX", addValue2DX, curveX, vx::ADD)
         .check("addValue2DX", checkAddX)
         .def("setXlim", setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
+        .check("setXlim", checkLim<true>)
         .def("setYlim", setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
+        .check("setYlim", checkLim<false>)
         .def("setValue2DFast", vx::charts::setValue2DFast, {"self", t, x}, vx::SHOW)
         .check("setValue2DFast", checkPair)
         .def("setValue2DXFast", setValue2DXFast, {"self", "dx", x}, vx::SHOW)

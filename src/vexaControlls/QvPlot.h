@@ -12,8 +12,11 @@ void setValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handl
 void addValue2D(vx::Call& call, handle self, handle t, handle x, handle c, handle lw);
 void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 void addValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
-void setXlim(handle self, handle tt1, handle tt2);
-void setYlim(handle self, handle xx1, handle xx2);
+void setXlim(vx::Call& call, handle self, handle tt1, handle tt2);
+void setYlim(vx::Call& call, handle self, handle xx1, handle xx2);
+// their checks: a pair a log axis (xscale or yscale 1) cannot label is refused
+template <bool X>
+py::object checkLim(vx::Call& call, handle self, handle v1, handle v2);
 void setValue2DXFast(vx::Call& c, handle self, handle dx, handle x);
 void addValue2D1(vx::Call& call, handle self, handle t, handle x, handle c);
 void addValue2DX1(vx::Call& call, handle self, handle dx, handle x, handle c);
@@ -28,6 +31,7 @@ py::object checkAdd1(vx::Call& call, handle self, handle t, handle x, handle c);
 py::object checkAddX1(vx::Call& call, handle self, handle dx, handle x, handle c);
 py::object checkAddX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw);
 py::object checkPair(vx::Call& call, handle self, handle t, handle x);
+py::object checkOld(vx::Call& call, handle self, handle t, handle x);
 py::object checkSteps(vx::Call& call, handle self, handle dx, handle x);
 
 // crosshair and pop-up window (QvPlotCursor.cpp)

@@ -9,6 +9,8 @@
 #include "../core/convert.h"
 #include "QvPlot.h"
 
+#include <vector>
+
 using namespace pybind11::literals;
 
 namespace vx::plot {
@@ -18,12 +20,14 @@ using vx::plotargs::Draw;
 
 namespace {
 
-// (min, max) of the finite elements of v a chart shows (masked ones left
-// out), or None when it has none.
-py::object finiteRange(handle np, handle v) {
-    py::object arr = vx::plotargs::shown(v);
-    if (py::cast<long>(arr.attr("size")) == 0) return py::none();
-    return py::make_tuple(np.attr("min")(arr), np.attr("max")(arr));
+// Whether the chart's scale code (xscale, yscale) makes that axis log; the
+// siblings without one have none.
+bool logAt(handle self, const char* scale) { return vx::eq(vx::getattr(self, scale, py::int_(0)), py::int_(1)); }
+
+// (min, max) of the values a, or None when it has none.
+py::object rangeOf(handle np, handle a) {
+    if (py::cast<long>(a.attr("size")) == 0) return py::none();
+    return py::make_tuple(np.attr("min")(a), np.attr("max")(a));
 }
 
 py::object colour(handle self, handle c) {
@@ -56,32 +60,70 @@ void drawnAlone(handle self) {
     self.attr("xx") = py::list();
 }
 
-// An added curve redrawn and kept.
-void drawnAdded(handle self, handle t, handle x) {
-    vx::charts::redraw(self);
-    self.attr("tt").attr("append")(t);
-    self.attr("xx").attr("append")(x);
-}
-
-// One limit pair stored, applied to the axes and drawn.
-void setLimits(handle self, const char* lo, const char* hi, const char* setter, handle v1, handle v2) {
+// One limit pair stored, applied to the axes (charts::applyPair) and drawn;
+// a pair its log axis (scale 1) cannot label is refused before.
+void setLimits(const vx::Call& call, handle self, const char* lo, const char* hi, const char* setter, handle v1,
+               handle v2) {
+    bool x = setter[4] == 'x';
+    vx::charts::checkLogPair(call.qualname(), self.attr("ax"), x, logAt(self, x ? "xscale" : "yscale"),
+                             x ? "tt1" : "xx1", v1, x ? "tt2" : "xx2", v2);
     self.attr(lo) = v1;
     self.attr(hi) = v2;
-    self.attr("ax").attr(setter)(py::make_tuple(self.attr(lo), self.attr(hi)));
+    vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
     vx::charts::redraw(self);
 }
 
-// The y limits taken from the data: its finite range, widened by a tenth of
-// the magnitude on each side when flat so it never turns over; None without
-// finite samples.
-py::object yRange(handle np, handle x) {
-    py::object r = finiteRange(np, x);
+// The automatic limits of an axis (t: ofT, else x) over the points plot()
+// draws of the curves (t, x) in ts, xs (both coordinates finite, none
+// masked): their range, widened by a tenth of the magnitude on each side
+// when flat so it never turns over; None without such points.
+py::object autoRangeOf(handle np, const std::vector<py::object>& ts, const std::vector<py::object>& xs, bool ofT) {
+    py::list parts;
+    for (size_t i = 0; i < ts.size(); ++i) parts.append(vx::plotargs::drawn(ts[i], xs[i], ofT));
+    py::object r = rangeOf(np, np.attr("concatenate")(parts));
     if (r.is_none()) return r;
     py::object m = r[py::int_(0)], M = r[py::int_(1)];
     if (ne(m, M)) return r;
     py::object abs = vx::builtin("abs");
     py::float_ k(0.1);
     return py::make_tuple(sub(m, mul(k, abs(m))), add(M, mul(k, abs(M))));
+}
+
+py::object autoRange(handle np, handle t, handle x, bool ofT) {
+    // every point drawn (plain arrays of one shape, all finite): the range of the axis's own values
+    if (!vx::plotargs::masked(t) && !vx::plotargs::masked(x) && vx::hasattr(t, "dtype") && vx::hasattr(x, "dtype") &&
+        eq(t.attr("shape"), x.attr("shape")) && vx::truthy(np.attr("isfinite")(t).attr("all")()) &&
+        vx::truthy(np.attr("isfinite")(x).attr("all")())) {
+        py::object r = rangeOf(np, ofT ? t : x);
+        if (r.is_none() || ne(r[py::int_(0)], r[py::int_(1)])) return r;
+    }
+    return autoRangeOf(np, {py::reinterpret_borrow<py::object>(t)}, {py::reinterpret_borrow<py::object>(x)}, ofT);
+}
+
+// An added curve kept, the automatic ranges setValue2D fixed widened to
+// cover every curve (as its own), the chart redrawn.
+void drawnAdded(handle self, handle t, handle x) {
+    self.attr("tt").attr("append")(t);
+    self.attr("xx").attr("append")(x);
+    py::object ax = self.attr("ax"), np = vx::import("numpy");
+    std::vector<py::object> ts, xs;
+    if (!vx::isInt(self.attr("x"))) {
+        ts.push_back(self.attr("t"));
+        xs.push_back(self.attr("x"));
+    }
+    py::object tt = self.attr("tt"), xx = self.attr("xx");
+    for (size_t i = 0, n = py::len(tt); i < n; ++i) {
+        ts.push_back(tt[py::int_(i)]);
+        xs.push_back(xx[py::int_(i)]);
+    }
+    for (bool X : {true, false}) {
+        if (ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) ||
+            vx::truthy(ax.attr(X ? "get_autoscalex_on" : "get_autoscaley_on")()))
+            continue;  // a fixed pair, or matplotlib scales that axis itself
+        py::object r = autoRangeOf(np, ts, xs, X);
+        if (!r.is_none()) vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", r[py::int_(0)], r[py::int_(1)]);
+    }
+    vx::charts::redraw(self);
 }
 
 long count(handle seq) { return long(py::len(seq)); }
@@ -120,8 +162,8 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     long n = count(x);
     if (n == 0 || count(t) != n) return false;
     py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
-    py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : finiteRange(np, t);
-    py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : yRange(np, x);
+    py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : autoRange(np, t, x, true);
+    py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : autoRange(np, t, x, false);
     if (xl.is_none() || yl.is_none()) return false;  // plot() would autoscale that axis
     if (!vx::own::unchanged(ax, py::make_tuple(ccc))) return false;
 
@@ -143,6 +185,8 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 void setValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.setValue2D", lw);
     auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
+    bool logT = logAt(self, "xscale"), logX = logAt(self, "yscale");
+    vx::plotargs::logAxes(call.qualname(), self, t, x, logT, logX);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
@@ -151,24 +195,23 @@ void setValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, han
     py::object ax = self.attr("ax");
     vx::charts::clearAxes(ax);
     gridOn(self);
-    py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
-    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
+    // a log axis is made log before its pair is applied, after the curve, so
+    // that a limit at or below 0 there is ignored and that end follows the data
+    if (logT) ax.attr("set_xscale")("log");
+    if (logX) ax.attr("set_yscale")("log");
     py::object np = call.g("np");
-    if (ne(t1, t2)) {
-        ax.attr("set_xlim")(py::make_tuple(t1, t2));
-    } else {
-        py::object r = finiteRange(np, t);
-        if (!r.is_none()) ax.attr("set_xlim")(r);
-    }
-    if (!ne(x1, x2)) {
-        py::object r = yRange(np, x);
-        if (!r.is_none()) ax.attr("set_ylim")(r[py::int_(0)], r[py::int_(1)]);
-    }
+    py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
+    py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : autoRange(np, t, x, false);
+    py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : autoRange(np, t, x, true);
+    auto limits = [&] {
+        if (!yl.is_none()) vx::charts::applyPair(ax, "set_ylim", yl[py::int_(0)], yl[py::int_(1)]);
+        if (!xl.is_none()) vx::charts::applyPair(ax, "set_xlim", xl[py::int_(0)], xl[py::int_(1)]);
+    };
+    if (!logT && !logX) limits();
     py::object ccc = plotCurve(self, t, x, c, lw)[py::int_(0)];
+    if (logT || logX) limits();
     ccc.attr("_vexa_style") = styleOf(colour(self, c), lw);
     self.attr("ccc") = ccc;
-    if (vx::eq(self.attr("xscale"), py::int_(1))) ax.attr("set_xscale")("log");
-    if (vx::eq(self.attr("yscale"), py::int_(1))) ax.attr("set_yscale")("log");
     // drawn whole, the background cached for the next in-place update
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
     vx::blit::show(call, self, ax, ccc, look, true);
@@ -232,12 +275,12 @@ void checkLook(const std::string& where, handle c, handle lw) {
 
 py::object checkSet(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines);
+    return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines, logAt(self, "xscale"), logAt(self, "yscale"));
 }
 
 py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines);
+    return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines, logAt(self, "xscale"), logAt(self, "yscale"));
 }
 
 py::object checkAdd(vx::Call& call, handle, handle t, handle x, handle c, handle lw) {
@@ -260,16 +303,33 @@ py::object checkAddX1(vx::Call& call, handle self, handle dx, handle x, handle c
     return checkAddX(call, self, dx, x, c, py::none());
 }
 
-py::object checkPair(vx::Call& call, handle self, handle t, handle x) {
+py::object checkOld(vx::Call& call, handle self, handle t, handle x) {
     return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines);
 }
 
-py::object checkSteps(vx::Call& call, handle self, handle dx, handle x) {
-    return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines);
+py::object checkPair(vx::Call& call, handle self, handle t, handle x) {
+    return vx::plotargs::pair(call.qualname(), self, t, x, Draw::lines, logAt(self, "xscale"), logAt(self, "yscale"));
 }
 
-void setXlim(handle self, handle tt1, handle tt2) { setLimits(self, "t1", "t2", "set_xlim", tt1, tt2); }
+py::object checkSteps(vx::Call& call, handle self, handle dx, handle x) {
+    return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines, logAt(self, "xscale"), logAt(self, "yscale"));
+}
 
-void setYlim(handle self, handle xx1, handle xx2) { setLimits(self, "x1", "x2", "set_ylim", xx1, xx2); }
+void setXlim(vx::Call& call, handle self, handle tt1, handle tt2) {
+    setLimits(call, self, "t1", "t2", "set_xlim", tt1, tt2);
+}
+
+void setYlim(vx::Call& call, handle self, handle xx1, handle xx2) {
+    setLimits(call, self, "x1", "x2", "set_ylim", xx1, xx2);
+}
+
+template <bool X>
+py::object checkLim(vx::Call& call, handle self, handle v1, handle v2) {
+    vx::charts::checkLogPair(call.qualname(), self.attr("ax"), X, logAt(self, X ? "xscale" : "yscale"),
+                             X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+    return py::bool_(true);
+}
+template py::object checkLim<true>(vx::Call&, handle, handle, handle);
+template py::object checkLim<false>(vx::Call&, handle, handle, handle);
 
 }  // namespace vx::plot

@@ -2,6 +2,8 @@
 #include "QvPlotStrip.h"
 #include "chartframe.h"
 
+#include "../charts/logcharts.h"
+
 #include "../core/convert.h"
 
 using namespace pybind11::literals;
@@ -46,8 +48,8 @@ void storePairs(handle self, handle xlow, handle xhigh, handle ylow, handle yhig
 
 void applyFixedPairs(handle self) {
     py::object ax = self.attr("ax");
-    if (ne(self.attr("x1"), self.attr("x2"))) ax.attr("set_ylim")(py::make_tuple(self.attr("x1"), self.attr("x2")));
-    if (ne(self.attr("t1"), self.attr("t2"))) ax.attr("set_xlim")(py::make_tuple(self.attr("t1"), self.attr("t2")));
+    if (ne(self.attr("x1"), self.attr("x2"))) vx::charts::applyPair(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
+    if (ne(self.attr("t1"), self.attr("t2"))) vx::charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"));
 }
 
 py::object figureAxes(vx::Call& c, handle self, handle win, const vx::Geom& g, handle cb1, handle cb2, handle cf1) {
@@ -180,7 +182,7 @@ void stepPair(handle self, bool X, Step S, bool apply) {
             self.attr(lim) = S == SHIFT_PLUS ? add(self.attr(lim), d) : sub(self.attr(lim), d);
     }
     if (apply && ne(self.attr(a.lo), self.attr(a.hi)))
-        self.attr("ax").attr(a.setter)(py::make_tuple(self.attr(a.lo), self.attr(a.hi)));
+        vx::charts::applyPair(self.attr("ax"), a.setter, self.attr(a.lo), self.attr(a.hi));
 }
 
 }  // namespace vx::plot

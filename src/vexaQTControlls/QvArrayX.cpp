@@ -91,8 +91,7 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     Py_ssize_t n = py::len(x);
     vx::F64In tv = vx::readF64(c, t);
     vx::F64In xv = vx::readF64(c, x);
-    if (tv.n == 0)  // an empty curve still ends under t's last time
-        vx::raise(PyExc_IndexError, c.qualname() + ": t must hold at least one value (the time the curve ends at)");
+    bool none = tv.n == 0;  // no curve, as the other fast displays take it: the picture moves on
     py::object W = self.attr("w"), H = self.attr("h"), dx = self.attr("dx"), dy = self.attr("dy");
     // a span xhigh - xlow from the 5-pixel margin to the right edge, none of it cut
     py::object kx = vx::div(vx::sub(W, py::int_(5)), vx::sub(self.attr("xhigh"), self.attr("xlow")));
@@ -116,6 +115,11 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
         pt.pen(QPen(c.g("QBrush")(g), 1));
     }
     if (vx::eq(cst, py::int_(0))) pt.pen(QPen(QColor(self.attr("cf")), 1));
+    if (none) {
+        pt.end();
+        vx::qtcontrols::showPixmap(self.attr("ax"), self.attr("canvas"));
+        return;
+    }
     double tLast = tv.p[n > 0 ? n - 1 : tv.n - 1];
     auto outline = [&](double* out) {
         return vx::kern::curveOutline(tv.p, xv.p, size_t(n), tLast, 5.0, dbase, dkx, dky, out);

@@ -144,6 +144,12 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     self.attr("kkk") = vx::add(kkk, py::int_(1));
 }
 
+// x read as setValue2D reads it, refusals naming this call.
+void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
+    auto [t, xs] = vx::qtcontrols::gapSteps(c, dx, x);
+    self.attr("setValue2D")(t, xs);
+}
+
 void reSet(vx::Call& c, handle self) {
     self.attr("fy") = py::int_(1);
     self.attr("kkk") = py::int_(0);
@@ -231,8 +237,8 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         // t and x as matplotlib's kinds (a mask or None a gap), checked before the hand-over
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
         .check("setValue2D", vx::qtcontrols::checkGapSeries)
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::ADD)
-        .check("setValue2DX", vx::plotfast::checkSetX)
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD)
+        .check("setValue2DX", vx::qtcontrols::checkGapSteps)
         .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
         .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},

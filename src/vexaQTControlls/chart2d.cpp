@@ -140,9 +140,13 @@ py::object madeLook(handle self, handle ax) {
                           ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
 }
 
+bool logT(const Kind& kind);
+bool logX(const Kind& kind);
+
 void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
           handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
           handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry) {
+    vx::charts::checkLogPairs(c.qualname(), logT(kind), logX(kind), xlow, xhigh, ylow, yhigh);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     self.attr("t1") = xlow;
     self.attr("t2") = xhigh;
@@ -346,36 +350,12 @@ struct Limits {
 const Limits kX{"t1", "t2", "fx", "set_xlim", "get_xscale", "xaxis"};
 const Limits kY{"x1", "x2", "fy", "set_ylim", "get_yscale", "yaxis"};
 
-// A pair a log axis can show, checked before it is stored: matplotlib fails
-// to label ticks beyond the largest float.  (A limit not above 0 it ignores:
-// that end stays.)
+// A pair a log axis can show, checked before it is stored (charts::checkLogPair).
 void checkLog(const std::string& where, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
               handle v2) {
     py::object ax = self.attr("ax");
-    if (!vx::eq(ax.attr(l.scale)(), py::str("log"))) return;
-    py::object np = vx::import("numpy"), axis = ax.attr(l.axis);
-    // an end the axis ignores (at or below 0) keeps the end it shows
-    py::object shown = axis.attr("get_view_interval")();
-    py::object lo =
-        vx::plotargs::ignoredOnLog(v1) ? py::object(shown[py::int_(0)]) : py::reinterpret_borrow<py::object>(v1);
-    py::object hi =
-        vx::plotargs::ignoredOnLog(v2) ? py::object(shown[py::int_(1)]) : py::reinterpret_borrow<py::object>(v2);
-    for (const char* loc : {"get_major_locator", "get_minor_locator"}) {
-        // ticks beyond the largest float are what is looked for: numpy's overflow warning off
-        py::dict was = np.attr("seterr")("over"_a = "ignore");
-        py::object ticks;
-        try {
-            ticks = axis.attr(loc)().attr("tick_values")(lo, hi);
-        } catch (py::error_already_set&) {
-            np.attr("seterr")(**was);
-            throw;
-        }
-        np.attr("seterr")(**was);
-        if (!vx::truthy(np.attr("isfinite")(ticks).attr("all")()))
-            vx::raise(PyExc_ValueError, where + ": " + n1 + " and " + n2 +
-                                            " must span a range a log axis can label, not " +
-                                            std::string(py::repr(v1)) + " and " + std::string(py::repr(v2)));
-    }
+    bool x = std::string_view(l.set) == "set_xlim";
+    vx::charts::checkLogPair(where, ax, x, vx::eq(ax.attr(l.scale)(), py::str("log")), n1, v1, n2, v2);
 }
 
 // A limit setter: the pair checked, stored, its factor 1, the pair applied as it is.

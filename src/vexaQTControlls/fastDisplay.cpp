@@ -2,6 +2,7 @@
 #include "fastDisplay.h"
 
 #include "../charts/panels/args.h"
+#include "../charts/plotargs.h"
 #include "../core/convert.h"
 #include "../shared/membudget.h"
 
@@ -32,6 +33,7 @@ std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t0, py
         vx::wrongArgument(PyExc_ValueError, where, "x",
                           "an array of one or two dimensions (of two, its first column is drawn)", x0);
     if (dims == 2) {
+        vx::plotargs::notARow(where, "x", x0, x);  // N samples, not the first of them alone
         if (columns(x, 0))
             vx::wrongArgument(PyExc_IndexError, where, "x",
                               "an array with at least one column (its first column is drawn)", x0);
@@ -50,6 +52,14 @@ std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t0, py
 }
 
 void checkGapSeries(vx::Call& c, py::handle, py::handle t, py::handle x) { gapSeries(c, t, x); }
+
+std::pair<py::object, py::object> gapSteps(const vx::Call& c, py::handle dx, py::handle x) {
+    needSeries(c, py::list(), x);
+    py::object t = vx::plotargs::abscissa(c.qualname(), dx, vx::panels::args::gapsAsNaN(c.qualname(), "x", x));
+    return gapSeries(c, t, x);
+}
+
+void checkGapSteps(vx::Call& c, py::handle, py::handle dx, py::handle x) { gapSteps(c, dx, x); }
 
 vx::Buf<double> newPoints(const vx::Call& c, size_t n) { return ownPoints(c.g("QPolygonF")(n), n); }
 

@@ -19,12 +19,17 @@ void needSeries(const vx::Call& c, py::handle t, py::handle x);
 // masked value or None as NaN (panels::args::gapsAsNaN; complex, text and
 // datetime64 refused with what to pass); x of one dimension or the first
 // column of two (ValueError for more, IndexError for no column), t of one
-// dimension or one column (ValueError) holding at least as many values as x
+// dimension or one column (ValueError; a (1, N) row of N > 1 samples too,
+// plotargs::notARow) holding at least as many values as x
 // has rows (IndexError).  Returned: t and x, each one-dimensional.  A
 // setter's check and its body call it alike.
 std::pair<py::object, py::object> gapSeries(const vx::Call& c, py::handle t, py::handle x);
 // The check of such a setValue2D(t, x), run on the calling thread.
 void checkGapSeries(vx::Call& c, py::handle self, py::handle t, py::handle x);
+// The (t, x) of a setValue2DX(dx, x) read as gapSeries reads setValue2D's,
+// refusals naming the call: t = arange(len(x)) * dx (plotargs::abscissa).
+std::pair<py::object, py::object> gapSteps(const vx::Call& c, py::handle dx, py::handle x);
+void checkGapSteps(vx::Call& c, py::handle self, py::handle dx, py::handle x);
 
 // A new QPolygonF of n points (array()); p points at its 2n doubles while the
 // buffer lives (none for n = 0).

@@ -146,9 +146,11 @@ def test_y_reset_after_setYlim_keeps_axes_until_next_data(chart, tkpump):
 def test_automatic_y_range(chart, samples, ylim):
     p = chart()
     x = np.array(samples)
-    p.setValue2D(np.arange(len(x)) * 0.333, x)
+    t = np.arange(len(x)) * 0.333
+    p.setValue2D(t, x)
     assert p.ax.get_ylim() == pytest.approx(ylim)
-    assert p.ax.get_xlim() == pytest.approx((0, 0.333 * (len(x) - 1)))
+    shown = t[np.isfinite(x)]  # a point not drawn does not count
+    assert p.ax.get_xlim() == pytest.approx((shown.min(), shown.max()))
 
 
 def test_fixed_pairs_are_applied_as_stored(chart):
@@ -172,7 +174,7 @@ def test_data_state_main_curve_and_added_curves(chart):
     p.addValue2D(t, x + 1)
     p.addValue2DX(1.0, x + 2)
     assert len(p.tt) == 2 and len(p.xx) == 2 and p.add == 1 and len(p.ax.lines) == 3
-    assert p.ax.get_ylim() == (0, 16)  # adding does not rescale
+    assert p.ax.get_ylim() == (0, 18)  # the automatic range covers the added curves
     p.addValue2D1(t, x, "#00ff00")
     assert p.add == 1 and len(p.tt) == 3
     # the int guard changes nothing but t and x

@@ -66,7 +66,6 @@ REFUSED = [
     ("QvPlotPie", "setValue2DStringSingle", (None, X - 2), ValueError, "x must be an array of numbers not below 0"),
     ("QvPlotPolar", "setValue2D", ([1, 2], X), ValueError, "t and x must be of equal length"),
     ("QvArrayX", "setValue2D", (T[:8], X[:12]), IndexError, None),
-    ("QvArrayX", "setValue2D", (np.array([]), np.array([])), IndexError, None),
     ("QvWaterFallFast", "setValue2D", (T[:8], X[:12]), IndexError, None),
     # a value beyond a float's range, whatever its kind
     ("QvMeshFast", "setValue2D", (T, [10 ** 400] + [1] * 15), ValueError, "x must be numbers within a float's range"),
@@ -126,6 +125,7 @@ def test_a_log_axis_refuses_what_it_cannot_show(chart, qapp, name, method, befor
     ("QvSemilogY", "setValue2D", [("setYlim", (0.0, 1.0))], (T, X)),
     ("QvSemilogY", "setValue2D", [("setYlim", (0.0, 1.0))], (T, 0)),  # an int: no data
     ("QvArrayX", "setValue2D", [], (np.r_[T, T], X)),  # more positions than values
+    ("QvArrayX", "setValue2D", [], (np.array([]), np.array([]))),  # no curve, as the other fast displays
 ])
 def test_the_calls_matplotlib_takes_are_taken(chart, qapp, name, method, before, args):
     o = chart(name, *before)

@@ -559,3 +559,42 @@ def test_waterfall_setValue2DX_names_itself(qv, qwin):
     assert history_picture(wf) == before
     wf.setValue2DX(0.5, np.array([1.0, 2.0, 3.0]))
     assert pts(wf.arrayLine[0]) == [(0.0, 1.0), (0.5, 2.0), (1.0, 3.0)]
+
+
+# (display, road): each road of a display takes and refuses the same shapes and kinds
+ROADS = [("QvMeshFast", "setValue2D"), ("QvArrayX", "setValue2D"), ("QvWaterFallFast", "setValue2D"),
+         ("QvWaterFallFast", "setValue2DX")]
+DX = 300.0
+
+
+def alike(a, b):
+    """Two history pictures equal, a NaN point equal to a NaN point."""
+    return repr(a) == repr(b) if isinstance(a, tuple) else a == b
+
+
+def fed(d, road, x):
+    if road == "setValue2DX":
+        return d.setValue2DX(DX, x)
+    return d.setValue2D(np.arange(len(x)) * DX, x)
+
+
+@pytest.mark.parametrize("name,road", ROADS)
+def test_history_display_roads_take_and_refuse_alike(qv, qwin, name, road):
+    d, twin = HISTORY[name](qv, qwin), HISTORY[name](qv, qwin)
+    for c in (d, twin):
+        c.setValue2D(np.arange(16) * DX, X16)
+    # a (1, N) row: N samples, never the first of them alone
+    before = history_picture(d)
+    with pytest.raises(ValueError, match=rf"^{name}\.{road}: x must be a vector of samples"):
+        fed(d, road, X16[None, :])
+    assert history_picture(d) == before
+    # None in a list is a gap, as NaN
+    gappy = X16.tolist()
+    gappy[3] = None
+    fed(d, road, gappy)
+    twin.setValue2D(np.arange(16) * DX, np.where(np.arange(16) == 3, np.nan, X16))
+    assert alike(history_picture(d), history_picture(twin))
+    # empty data is taken: no curve
+    fed(d, road, [])
+    twin.setValue2D(np.array([]), np.array([]))
+    assert alike(history_picture(d), history_picture(twin))

@@ -200,12 +200,9 @@ def test_automatic_ranges_are_valid_and_hold_every_finite_value(qv, qwin, t, x):
     pf = qv.QvPlotFast(qwin, 0, 0, 300, 200)
     before = (xr(pf), yr(pf))
     pf.setValue2D(t, x)
-    ends = np.isfinite(t[0]) and np.isfinite(t[-1]) and t[0] < t[-1]  # positions from first to last
-    # y: the values of the points drawn (a point at a time that is no finite number is none)
-    for got, v, was, shown in ((xr(pf), t, before[0], ends), (yr(pf), x[np.isfinite(t)], before[1], False)):
-        if shown:
-            assert got == (v[0], v[-1])
-            continue
+    # x: the finite times, in whatever order they come; y: the values of the
+    # points drawn (a point at a time that is no finite number is none)
+    for got, v, was in ((xr(pf), t, before[0]), (yr(pf), x[np.isfinite(t)], before[1])):
         v = v[np.isfinite(v)]
         if not v.size:
             assert got == was

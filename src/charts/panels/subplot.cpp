@@ -1,5 +1,6 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
+#include "../logcharts.h"
 #include "../plotargs.h"
 #include "../redraw.h"
 #include "../view.h"
@@ -35,10 +36,64 @@ plotargs::Data pair(const Call& c, handle t, handle x, bool stems) {
 // Whether axes k of the grid draws stems.
 bool stemsAt(handle self, handle k) { return eq(self.attr("style")[sub(k, one())], py::int_(1)); }
 
+// Whether the x (X) or y axis of panel i is log: made so by a drawing, or
+// to be by the panel's style.
+bool logPanel(handle self, handle i, bool X) {
+    py::object ax = self.attr("axes")[i];
+    if (eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log"))) return true;
+    py::object style = vx::getattr(self, "style", py::none());  // QvSubPlots has none
+    PyObject* got = style.is_none() ? nullptr : PyObject_GetItem(style.ptr(), i.ptr());
+    if (!got) {  // no style, or a list too short: that panel draws as its calls say
+        if (PyErr_Occurred()) dropException();
+        return false;
+    }
+    py::object s = py::reinterpret_steal<py::object>(got);
+    return X ? eq(s, py::int_(2)) || eq(s, py::int_(4)) : eq(s, py::int_(3)) || eq(s, py::int_(4));
+}
+
+// The drawing call (0 ... 4) of panel i's style, -1 where it draws nothing.
+int styleAt(handle self, handle i) {
+    py::object style = vx::getattr(self, "style", py::none());  // QvSubPlots has none
+    PyObject* got = style.is_none() ? nullptr : PyObject_GetItem(style.ptr(), i.ptr());
+    if (!got) {
+        if (PyErr_Occurred()) dropException();
+        return -1;
+    }
+    py::object s = py::reinterpret_steal<py::object>(got);
+    for (int n = 0; n < 5; ++n)
+        if (eq(s, py::int_(n))) return n;
+    return -1;
+}
+
+// Data panel i could not show on its log axes (those of drawing call S, or
+// made log before) refused as the log charts refuse it (plotargs::logAxes
+// over the panel's pairs), before anything changes.
+void logData(const Call& c, handle self, handle i, handle t, handle x, int S) {
+    bool lx = S == 2 || S == 4 || logPanel(self, i, true), ly = S == 3 || S == 4 || logPanel(self, i, false);
+    if (!lx && !ly) return;
+    py::object pairs =
+        import("types").attr("SimpleNamespace")("t1"_a = self.attr("t1")[i], "t2"_a = self.attr("t2")[i],
+                                                "x1"_a = self.attr("x1")[i], "x2"_a = self.attr("x2")[i]);
+    plotargs::logAxes(c.qualname(), pairs, t, x, lx, ly);
+}
+
+// logData for panel k where it exists (the body reports one that does not).
+void logDataAt(const Call& c, handle self, handle k, handle t, handle x, int S) {
+    py::object i = sub(k, one());
+    PyObject* ax = PyObject_GetItem(self.attr("axes").ptr(), i.ptr());
+    if (!ax) {
+        dropException();
+        return;
+    }
+    Py_DECREF(ax);
+    logData(c, self, i, t, x, S < 0 ? styleAt(self, i) : S);
+}
+
 template <int S>
 void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
     auto [t, x] = pair(c, t0, x0, S == 1);
     py::object i = sub(k, one());
+    logDataAt(c, self, k, t, x, S);
     py::object curve = self.attr("curve");
     py::object old = curve[i];
     py::object ax = self.attr("axes")[i];
@@ -53,22 +108,33 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         curve[i] = ax.attr("stem")(t, x, cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
     else
         curve[i] = ax.attr(kDrawCalls[S])(t, x, cf3);
+    // the panel's pairs again on the axes the drawing made log: a limit at or
+    // below 0 there is ignored and that end follows the data
+    for (bool X : {true, false}) {
+        py::object A = self.attr(X ? "t1" : "x1")[i], B = self.attr(X ? "t2" : "x2")[i];
+        if (ne(A, B) && eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log")))
+            vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", A, B);
+    }
 }
 
 template <bool X>
-void subLimit(handle self, handle k, handle a, handle b) {
+void subLimit(Call& c, handle self, handle k, handle a, handle b) {
     const char* lo = X ? "t1" : "x1";
     const char* hi = X ? "t2" : "x2";
     py::object i = sub(k, one());
+    if (ne(a, b))
+        vx::charts::checkLogPair(c.qualname(), self.attr("axes")[i], X, logPanel(self, i, X), X ? "tt1" : "xx1", a,
+                                 X ? "tt2" : "xx2", b);
     self.attr(lo)[i] = a;
     self.attr(hi)[i] = b;
     py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
-    if (ne(A, B)) self.attr("axes")[i].attr(X ? "set_xlim" : "set_ylim")(py::make_tuple(A, B));
+    if (ne(A, B)) vx::charts::applyPair(self.attr("axes")[i], X ? "set_xlim" : "set_ylim", A, B);
     vx::charts::redraw(self);
 }
 
 void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
     auto [t, x] = pair(c, t0, x0, stemsAt(self, k));
+    logDataAt(c, self, k, t, x, -1);
     py::object s = self.attr("style")[sub(k, one())];
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
@@ -82,13 +148,15 @@ void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
 template <int K>
 void subValue2D(Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = pair(c, t0, x0, stemsAt(self, py::int_(K)));
+    logDataAt(c, self, py::int_(K), t, x, -1);
     self.attr("setValue2DX")(K, t, x);
 }
 
 // The check of setValue2D<K>, run on the calling thread before the hand-over.
 template <int K>
 py::object subCheck(Call& c, handle self, handle t, handle x) {
-    pair(c, t, x, stemsAt(self, py::int_(K)));
+    auto d = pair(c, t, x, stemsAt(self, py::int_(K)));
+    logDataAt(c, self, py::int_(K), d.t, d.x, -1);
     return py::bool_(true);
 }
 
@@ -104,22 +172,28 @@ void panelAt(handle self, handle k) {
 
 template <int S>
 py::object drawingCheck(Call& c, handle self, handle k, handle t, handle x) {
-    pair(c, t, x, S == 1);
+    auto d = pair(c, t, x, S == 1);
     panelAt(self, k);
+    logDataAt(c, self, k, d.t, d.x, S);
     return py::bool_(true);
 }
 
 py::object subValue2DXCheck(Call& c, handle self, handle k, handle t, handle x) {
-    pair(c, t, x, stemsAt(self, k));
+    auto d = pair(c, t, x, stemsAt(self, k));
     panelAt(self, k);
+    logDataAt(c, self, k, d.t, d.x, -1);
     return py::bool_(true);
 }
 
 template <bool X>
-py::object subLimitCheck(handle self, handle k, handle a, handle b) {
+py::object subLimitCheck(Call& c, handle self, handle k, handle a, handle b) {
     py::object i = sub(k, one());
     readAt(self, X ? "t1" : "x1", i);
-    if (ne(a, b)) readAt(self, "axes", i);
+    if (ne(a, b)) {
+        readAt(self, "axes", i);
+        vx::charts::checkLogPair(c.qualname(), self.attr("axes")[i], X, logPanel(self, i, X), X ? "tt1" : "xx1", a,
+                                 X ? "tt2" : "xx2", b);
+    }
     return py::bool_(true);
 }
 
