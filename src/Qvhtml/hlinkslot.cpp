@@ -2,7 +2,8 @@
 //
 // A click opens only http, https and mailto addresses, and a relative or file:
 // link to an existing .htm/.html page inside the document's folder; anything
-// else, and any link holding a control character, is ignored.
+// else, and any link holding a control character, is ignored.  Once the
+// widget is gone (its window closed) the handlers change nothing.
 #include "qvhtml.h"
 
 using namespace pybind11::literals;
@@ -70,6 +71,15 @@ py::object linkTarget(const vx::Call& c, py::handle rawUrl, py::handle folder) {
     }
 }
 
+// The widget's cursor; nothing once the widget is gone.
+py::object cursor(const vx::Call& c, py::handle self, const char* shape) {
+    py::object w = self.attr("_w");
+    return vx::html::whileShown(c, w, [&] {
+        w.attr("config")("cursor"_a = shape);
+        return vx::none();
+    });
+}
+
 }  // namespace
 
 VX_DEFINE(Qvhtml, HLinkSlot) {
@@ -88,21 +98,16 @@ VX_DEFINE(Qvhtml, HLinkSlot) {
                  py::object target = linkTarget(c, self.attr("URL"), self.attr("folder"));
                  if (target.is_none()) return vx::none();
                  c.g("webbrowser").attr("open")(target);
-                 self.attr("_w").attr("tag_config")(self.attr("tag_name"), "foreground"_a = "purple");
-                 return vx::none();
+                 py::object w = self.attr("_w");
+                 return vx::html::whileShown(c, w, [&] {
+                     w.attr("tag_config")(self.attr("tag_name"), "foreground"_a = "purple");
+                     return vx::none();
+                 });
              },
              {"self", "event"})
-        .def("enter",
-             [](py::handle self, py::handle /*event*/) {
-                 self.attr("_w").attr("config")("cursor"_a = "hand2");
-                 return vx::none();
-             },
+        .def("enter", [](vx::Call& c, py::handle self, py::handle /*event*/) { return cursor(c, self, "hand2"); },
              {"self", "event"})
-        .def("leave",
-             [](py::handle self, py::handle /*event*/) {
-                 self.attr("_w").attr("config")("cursor"_a = "");
-                 return vx::none();
-             },
+        .def("leave", [](vx::Call& c, py::handle self, py::handle /*event*/) { return cursor(c, self, ""); },
              {"self", "event"})
         .make();
 }

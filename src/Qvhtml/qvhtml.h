@@ -44,6 +44,20 @@ void put(py::handle w, py::handle s);
 bool atLineStart(py::handle w);
 bool isEmpty(py::handle w);
 
+// True when the widget w is gone: destroyed, or its application with it.
+bool gone(const vx::Call& c, py::handle w);
+// Runs f(); a TclError raised once w is gone (its window closed while it
+// ran) ends it quietly, with None.
+template <typename F>
+py::object whileShown(const vx::Call& c, py::handle w, F f) {
+    try {
+        return f();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(c.g("tk").attr("TclError")) || !gone(c, w)) throw;
+        return vx::none();
+    }
+}
+
 // What one document may cost; beyond these limits it renders flattened or
 // scaled down.  A parser attribute of the same name overrides a value.
 struct Limit {

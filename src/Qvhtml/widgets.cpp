@@ -52,46 +52,67 @@ py::object scrolledHtmlWInit(vx::Call& c, py::handle self, py::handle kwargs) {
     return vx::none();
 }
 
-py::object fitHeight(py::handle self) {
-    for (int h = 1; h <= 3; ++h) {
-        self.attr("config")("height"_a = h);
-        self.attr("master").attr("update")();
-        if (py::cast<double>(self.attr("yview")()[py::int_(1)]) >= 1.0) return vx::none();
-    }
-    py::object f = self.attr("yview")()[py::int_(1)];
-    self.attr("config")("height"_a = vx::pyInt(vx::add(py::float_(0.5), vx::div(py::int_(3), f))));
-    return vx::none();
+// The update lets the user close the window: then it ends quietly.
+py::object fitHeight(vx::Call& c, py::handle self) {
+    return vx::html::whileShown(c, self, [&] {
+        for (int h = 1; h <= 3; ++h) {
+            self.attr("config")("height"_a = h);
+            self.attr("master").attr("update")();
+            if (py::cast<double>(self.attr("yview")()[py::int_(1)]) >= 1.0) return vx::none();
+        }
+        py::object f = self.attr("yview")()[py::int_(1)];
+        self.attr("config")("height"_a = vx::pyInt(vx::add(py::float_(0.5), vx::div(py::int_(3), f))));
+        return vx::none();
+    });
 }
 
+// A rendering whose widget is gone (its window closed) stops quietly.
 py::object setHtml(vx::Call& c, py::handle self, py::handle html, py::handle strip) {
-    py::object tk = c.g("tk");
-    py::object state = self.attr("cget")("state");
-    self.attr("config")("state"_a = tk.attr("NORMAL"));
-    self.attr("delete")("1.0", tk.attr("END"));
-    // Newest first: Tk then never renumbers the priorities of the remaining tags.
-    py::list tags = vx::builtin("list")(vx::builtin("reversed")(self.attr("tag_names")()));
-    if (py::len(tags)) self.attr("tag_delete")(*tags);
-    self.attr("html_parser").attr("w_set_html")(self, html, "strip"_a = strip);
-    self.attr("config")("state"_a = state);
-    return vx::none();
+    return vx::html::whileShown(c, self, [&] {
+        py::object tk = c.g("tk");
+        py::object state = self.attr("cget")("state");
+        self.attr("config")("state"_a = tk.attr("NORMAL"));
+        self.attr("delete")("1.0", tk.attr("END"));
+        // Newest first: Tk then never renumbers the priorities of the remaining tags.
+        py::list tags = vx::builtin("list")(vx::builtin("reversed")(self.attr("tag_names")()));
+        if (py::len(tags)) self.attr("tag_delete")(*tags);
+        self.attr("html_parser").attr("w_set_html")(self, html, "strip"_a = strip);
+        self.attr("config")("state"_a = state);
+        return vx::none();
+    });
 }
 
 // The label is read-only after every rendering, also one that failed.
 py::object labelSetHtml(vx::Call& c, py::handle self, py::handle args, py::handle kwargs) {
-    py::object disabled = c.g("tk").attr("DISABLED");
-    try {
-        c.g("HTMLText")
-            .attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(args),
-                              **py::reinterpret_borrow<py::dict>(kwargs));
-    } catch (py::error_already_set& e) {
+    return vx::html::whileShown(c, self, [&] {
+        py::object disabled = c.g("tk").attr("DISABLED");
+        try {
+            c.g("HTMLText")
+                .attr("set_html")(self, *py::reinterpret_borrow<py::tuple>(args),
+                                  **py::reinterpret_borrow<py::dict>(kwargs));
+        } catch (py::error_already_set&) {
+            if (!vx::html::gone(c, self)) self.attr("config")("state"_a = disabled);
+            throw;
+        }
         self.attr("config")("state"_a = disabled);
-        throw;
-    }
-    self.attr("config")("state"_a = disabled);
-    return vx::none();
+        return vx::none();
+    });
 }
 
 }  // namespace
+
+namespace vx::html {
+
+bool gone(const vx::Call& c, py::handle w) {
+    try {
+        return !vx::truthy(w.attr("winfo_exists")());
+    } catch (py::error_already_set& e) {
+        if (!e.matches(c.g("tk").attr("TclError"))) throw;
+        return true;  // the application is destroyed
+    }
+}
+
+}  // namespace vx::html
 
 VX_DEFINE(Qvhtml, _ScrolledText) {
     m.cls("_ScrolledText", py::make_tuple(m.dict["tk"].attr("Text")))

@@ -1,5 +1,6 @@
 // htmlTopWindow, htmlFrame and htmlBrowser: HTML in a window of its own, in a
-// container, or a local HTML file in a top-most browser window.
+// container, or a local HTML file in a top-most browser window.  A window
+// the user closed while its page rendered runs no loop: the call returns 1.
 #include "qvhtml.h"
 
 using namespace pybind11::literals;
@@ -42,7 +43,7 @@ py::object htmlTopWindow(vx::Call& c, py::handle title, py::handle w, py::handle
     top.attr("geometry")(geometryText(w, h));
     py::object label = packedLabel(c, top);
     label.attr("set_html")(txt);
-    runLoop(c, top);
+    if (!vx::html::gone(c, top)) runLoop(c, top);
     return py::int_(1);
 }
 
@@ -77,7 +78,8 @@ py::object htmlBrowser(vx::Call& c, py::handle w, py::handle h, py::handle path,
     py::object label = packedLabel(c, top);
     label.attr("html_parser").attr("doc_folder") = path;
     label.attr("set_html")(txt);
-    label.attr("fit_height")();
+    label.attr("fit_height")();  // lets the user close the window
+    if (vx::html::gone(c, label)) return py::int_(1);
     bar.attr("config")("command"_a = label.attr("yview"));
     label.attr("config")("yscrollcommand"_a = bar.attr("set"));
     runLoop(c, top);
