@@ -102,7 +102,8 @@ VX_DEFINE(vexaControlls, QvMonitor) {
            {"ry", 1}});
     vx::panels::monitor(k, {"setInner"});
     k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
-    k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
+    k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).whole().orNone()},
+          vx::ADD | vx::REDEFINES);
     k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
           {"self",

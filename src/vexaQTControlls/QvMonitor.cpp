@@ -113,7 +113,7 @@ VX_DEFINE(vexaQTControlls, QvMonitor) {
            vx::P("xlable", "Time").text(), vx::P("ylable", "Amplitude").text(), vx::P("T", 0).number(),
            vx::P("wn", 4).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
     k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
-    k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD);
+    k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD | vx::REDEFINES);
     k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
           {"self", vx::P("M").any(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),

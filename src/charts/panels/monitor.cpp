@@ -73,20 +73,31 @@ void traceIndex(handle self, handle M) {
                                     std::to_string(py::len(ccc) - 1));
 }
 
-// The checks run on the calling thread: the trace's number, samples and colour.
+// The band of trace M on the calling thread: against the bands the screen
+// has, unless a clearFig that may change them is still to run before the
+// call (its body checks the band then).
+void bandCheck(const std::string& where, handle self, handle M) {
+    if (redefining(self) == 0) needBand(where, self, M);
+}
+
+// The checks run on the calling thread: the trace's number and band, samples
+// and colour.
 template <int M>
-void trace2DCheck(Call& call, handle, handle t, handle y, handle c, handle, handle, handle) {
+void trace2DCheck(Call& call, handle self, handle t, handle y, handle c, handle, handle, handle) {
     traceData(call.qualname(), t, y);
+    bandCheck(call.qualname(), self, py::int_(M));
     args::colour(call.qualname(), "c", c);
 }
 template <int M>
-void trace2DXCheck(Call& call, handle, handle, handle y, handle c, handle, handle, handle) {
+void trace2DXCheck(Call& call, handle self, handle, handle y, handle c, handle, handle, handle) {
+    bandCheck(call.qualname(), self, py::int_(M));
     traceSamples(call.qualname(), "y", y);
     args::colour(call.qualname(), "c", c);
 }
 void value2DXMCheck(Call& call, handle self, handle M, handle, handle y, handle c, handle, handle, handle, handle) {
     traceIndex(self, M);
     traceSamples(call.qualname(), "y", y);
+    bandCheck(call.qualname(), self, M);
     args::colour(call.qualname(), "c", c);
 }
 
@@ -199,6 +210,7 @@ void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, ha
                        handle) {
     traceIndex(self, M);
     traceData(call.qualname(), t, y);
+    bandCheck(call.qualname(), self, M);
     args::colour(call.qualname(), "c", c);
 }
 

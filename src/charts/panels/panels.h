@@ -68,6 +68,8 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth);
 // The check of the host's setValue2DM (M, t, y, c, x0, ylow, yhigh, cl),
 // run on the calling thread: M, t and y as monitorTrace takes them, c a colour.
+// The trace setters' checks take the band count from wn unless a clearFig
+// is still to run (the host declares clearFig REDEFINES).
 void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                        handle yhigh, handle cl);
 // clearFig's common part: the band count (unless None), the cleared screen
