@@ -15,7 +15,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if ROOT not in sys.path:
     sys.path.insert(0, ROOT)
 
-from tests.helpers import FAKE, Fake, pump, run_snippet, wait_until  # noqa: E402
+from tests.helpers import FAKE, HANG, IN_CI, NOT_HERE, Fake, lacks, pump, run_snippet, wait_until  # noqa: E402
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
@@ -76,6 +76,20 @@ def pytest_collection_modifyitems(config, items):
             item.add_marker(pytest.mark.xdist_group(item.nodeid.split("::")[0]))
 
 
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """Under CI a skip fails the test, unless the case does not apply here
+    (helpers.not_here): CI provides what the suite needs."""
+    report = (yield).get_result()
+    if not IN_CI or not report.skipped or hasattr(report, "wasxfail"):
+        return
+    reason = report.longrepr[2] if isinstance(report.longrepr, tuple) else str(report.longrepr)
+    reason = reason[len("Skipped: "):] if reason.startswith("Skipped: ") else reason
+    if not reason.startswith(NOT_HERE):
+        report.outcome = "failed"
+        report.longrepr = "skipped under CI, which must provide what it needs: " + reason
+
+
 @pytest.fixture(scope="session")
 def tk_root():
     """The application's default root window, created once per session."""
@@ -126,7 +140,7 @@ def snippet():
 def null_sink(tmp_path_factory):
     """A private PulseAudio server whose only sink is a null sink."""
     if not shutil.which("pulseaudio") or not shutil.which("pactl"):
-        pytest.skip("pulseaudio is not installed")
+        lacks("pulseaudio is not installed")
     rt = tmp_path_factory.mktemp("pulse")
     sock = rt / "native"
     env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
@@ -139,11 +153,12 @@ def null_sink(tmp_path_factory):
     def settled():  # the server answers, or it has ended
         return proc.poll() is not None or subprocess.run(["pactl", "info"], env=plain, capture_output=True).returncode == 0
 
-    ok = wait_until(settled, lambda: time.sleep(0.1)) and proc.poll() is None
+    # however long a loaded machine takes to start it: only a hang ends the wait
+    ok = wait_until(settled, lambda: time.sleep(0.1), timeout=HANG) and proc.poll() is None
     if not ok:
         proc.kill()
         proc.wait()
-        pytest.skip("no sound server could be started")
+        lacks("no sound server could be started")
     yield env
     proc.terminate()
     proc.wait(10)

@@ -45,6 +45,32 @@ SIGINT_AT_DEFAULT = ("import os, signal, sys; signal.signal(signal.SIGINT, signa
                      "os.execv(sys.argv[1], sys.argv[1:])")
 
 
+# A test never passes by skipping under CI (.ci/run sets VEXA_CI): what the
+# test needs (a sound server, a C compiler, useradd, root, ACLs, inotify) is
+# there, so lacking it is a failure.  On a developer's machine it is a skip.
+# A case that does not apply (a setter one toolkit lacks, a machine with a
+# sound card where the test wants none) skips everywhere through not_here.
+IN_CI = bool(os.environ.get("VEXA_CI"))
+NOT_HERE = "not here: "
+
+
+def lacks(reason):
+    """Ends a test that needs what this machine lacks: a skip, or under CI a
+    failure."""
+    import pytest
+
+    if IN_CI:
+        pytest.fail("CI lacks what the test needs: " + reason, pytrace=False)
+    pytest.skip(reason)
+
+
+def not_here(reason):
+    """Skips a case that does not apply here, under CI too."""
+    import pytest
+
+    pytest.skip(NOT_HERE + reason)
+
+
 def wait_until(cond, step=None, timeout=DEADLINE):
     """Runs step() (by default a 10 ms sleep) until cond() holds or timeout
     seconds have passed; returns cond()."""
@@ -292,28 +318,27 @@ _users = []  # one entry per user made by this process, for unique names
 @contextlib.contextmanager
 def second_user():
     """Makes a user with useradd (its own group, no home of its own, no login)
-    and a home folder for it under /tmp; removes both afterwards.  Skips the
-    test where users cannot be made (not root, no useradd or setpriv, or the
-    worktree is not readable by others)."""
+    and a home folder for it under /tmp; removes both afterwards.  Ends the
+    test (lacks) where users cannot be made (not root, no useradd or setpriv,
+    or the worktree is not readable by others)."""
     import pwd
     import shutil
     import tempfile
 
-    import pytest
-
     if os.getuid() != 0:
-        pytest.skip("making a second user needs root")
+        lacks("making a second user needs root")
     if not (shutil.which("useradd") and shutil.which("userdel") and shutil.which("setpriv")):
-        pytest.skip("useradd, userdel or setpriv missing")
+        lacks("useradd, userdel or setpriv missing")
     _users.append(None)
     name = "vxt%d-%d" % (os.getpid(), len(_users))
-    for _ in range(50):  # another test run may hold the lock of /etc/passwd for a moment
+    end = time.monotonic() + DEADLINE
+    while True:  # another test run may hold the lock of /etc/passwd for a while
         r = subprocess.run(["useradd", "-M", "-U", "-s", "/usr/sbin/nologin", name], capture_output=True, text=True)
-        if r.returncode not in (1, 10):
+        if r.returncode not in (1, 10) or time.monotonic() > end:
             break
         time.sleep(0.2)
     if r.returncode != 0:
-        pytest.skip("useradd failed: " + r.stderr.strip())
+        lacks("useradd failed: " + r.stderr.strip())
     home = None
     try:
         pw = pwd.getpwnam(name)
@@ -322,7 +347,7 @@ def second_user():
         user = User(name, pw.pw_uid, pw.pw_gid, home)
         rc, out, err = user.run("import vexa")
         if rc != 0:
-            pytest.skip("the package cannot be imported by a second user: " + err.strip()[-300:])
+            lacks("the package cannot be imported by a second user: " + err.strip()[-300:])
         yield user
     finally:
         if home:
@@ -467,6 +492,14 @@ class Fake:
         self.root = root
         self.folder = root / "ffmpeg511"
         self.log = root / "calls.jsonl"
+        self.threads = set(threading.enumerate())
+
+    def settled(self):
+        """The recorded calls once every thread started since the fake was
+        made has ended: a command's thread ends when its program has, so what
+        a call that returned started is in the log (none: nothing started)."""
+        wait_until(lambda: all(t in self.threads or not t.is_alive() for t in threading.enumerate()))
+        return self.calls()
 
     def calls(self, n=None, timeout=DEADLINE):
         """The recorded calls; with n, waits until n have come."""

@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 from matplotlib.figure import Figure
 
+from tests.helpers import not_here
 from tests.test_chart_data_kinds import kit, picture, same  # noqa: F401 - kit is a fixture
 
 F = np.linspace(0, 5000, 683)  # a spectrum's frequencies from 0 Hz
@@ -83,7 +84,7 @@ LOG_LIMITS = [
 def test_a_limit_at_or_below_0_on_a_log_axis_is_ignored_and_that_end_follows_the_data(kit, case):
     kits, name, kw, calls, (draw, t, x, lims), axis = case
     if toolkit(kit) not in kits.split():
-        pytest.skip("no such log axis on this toolkit")
+        not_here("no such log axis on this toolkit")
     chart = build(kit, name, **kw)
     with warnings.catch_warnings():
         warnings.simplefilter("error")  # matplotlib's "non-positive limit" warning is a fault here
@@ -111,7 +112,7 @@ UNLABELLED = [
 def test_a_pair_a_log_axis_cannot_label_is_refused_before_it_is_stored(kit, case):
     kits, name, kw, setter, pair = case
     if toolkit(kit) not in kits.split():
-        pytest.skip("no such log axis on this toolkit")
+        not_here("no such log axis on this toolkit")
     chart = build(kit, name, **kw)
     chart.setValue2D(F[1:], M[1:])
     before = state(chart)
@@ -134,7 +135,7 @@ CTOR_UNLABELLED = [
 def test_a_constructor_pair_a_log_axis_cannot_label_is_refused_before_anything_is_made(kit, case):
     kits, name, kw = case
     if toolkit(kit) not in kits.split():
-        pytest.skip("no such log axis on this toolkit")
+        not_here("no such log axis on this toolkit")
     parent = kit[1]
     children = (lambda: parent.winfo_children()) if toolkit(kit) == "tk" else (lambda: parent.children())
     before = len(children())
@@ -160,7 +161,7 @@ def test_data_with_no_value_above_0_on_a_log_axis(kit):
     """Drawn empty, as plain matplotlib draws it, where the axis scales to the
     data; refused, naming the call, where its pair has a limit at or below 0."""
     if toolkit(kit) != "tk":
-        pytest.skip("the Qt QvPlot has no log axis")
+        not_here("the Qt QvPlot has no log axis")
     t, neg = np.arange(7.0), -np.arange(1.0, 8.0)
     chart = build(kit, "QvPlot", ytype=1)
     with warnings.catch_warnings():
@@ -228,7 +229,7 @@ def test_added_curves_widen_the_automatic_range(kit):
 
 def test_a_point_not_drawn_does_not_count_and_a_flat_axis_widens_by_a_tenth(kit):
     if toolkit(kit) != "tk":
-        pytest.skip("the Qt QvPlot leaves its range to matplotlib")
+        not_here("the Qt QvPlot leaves its range to matplotlib")
     chart = build(kit, "QvPlot")
     chart.setValue2D([1.0, 2.0, 10.0], [1.0, 2.0, np.nan])
     assert list(chart.ax.get_xlim()) == plain("plot", [1.0, 2.0, 10.0], [1.0, 2.0, np.nan]).dataLim.intervalx.tolist()
@@ -240,7 +241,7 @@ def test_a_point_not_drawn_does_not_count_and_a_flat_axis_widens_by_a_tenth(kit)
 
 def test_times_that_do_not_ascend_span_their_minimum_to_maximum(kit):
     if toolkit(kit) != "qt":
-        pytest.skip("the Tk QvPlotFast scales its canvas itself")
+        not_here("the Tk QvPlotFast scales its canvas itself")
     chart = build(kit, "QvPlotFast")
     t = np.array([4.0, 1.0, 7.0, 2.0, 5.0, 3.0, 6.0])
     chart.setValue2D(t, np.arange(7.0))

@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 from matplotlib.figure import Figure
 
-from tests.helpers import drained, pump, qpump, wait_until
+from tests.helpers import drained, not_here, pump, qpump, wait_until
 from tests.value_sweep import ctor_args
 
 T = np.arange(5.0)
@@ -203,7 +203,7 @@ def test_a_refused_or_no_data_call_from_a_worker_never_costs_the_good_one(kit, n
     _, args, error = bad
     good = (1.0, Y) if method == "setValue2DX" else GOOD
     if method == "setValue2DX" and bad[0] != "complex":
-        pytest.skip("the step form draws any length and has no no-data guard")
+        not_here("the step form draws any length and has no no-data guard")
     if method == "setValue2DX":
         args = (1.0, args[1])
     raised = []

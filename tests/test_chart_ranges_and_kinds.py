@@ -10,6 +10,7 @@ import numpy as np
 import pytest
 from matplotlib.figure import Figure
 
+from tests.helpers import not_here
 from tests.test_chart_data_kinds import kit, make, picture, plain, same  # noqa: F401 - kit is a fixture
 from tests.value_sweep import ctor_args
 
@@ -51,7 +52,7 @@ def toolkit(kit):
 def test_a_replaced_curve_no_longer_counts_in_the_range(kit, case):
     name, setter, draw, projection, kits = case
     if toolkit(kit) not in kits.split():
-        pytest.skip("no such setter on this toolkit")
+        not_here("no such setter on this toolkit")
     chart, fresh = make(kit, name), make(kit, name)
     getattr(chart, setter)(T, 100 * X)
     getattr(chart, setter)(T, X)
@@ -188,7 +189,7 @@ def test_the_range_after_data_with_no_finite_value_is_plain_matplotlibs(kit, cas
 
     name, setter, draw, projection, kits = case
     if toolkit(kit) not in kits.split():
-        pytest.skip("no such setter on this toolkit")
+        not_here("no such setter on this toolkit")
     for kind, t, x in NO_FINITE:
         if draw == "stem" and kind == "empty":
             continue  # stem refuses no values (as matplotlib's stem)
@@ -385,7 +386,7 @@ def same_state(a, b):
 def test_a_refused_call_names_itself_and_changes_nothing(kit, case):
     name, method, bad, error, text = case
     if not hasattr(getattr(kit[0], name), method):
-        pytest.skip("no such setter on this toolkit")
+        not_here("no such setter on this toolkit")
     good = (["a", "b"], [1.0, 2.0]) if name == "QvPlotPie" else (T, X)
     prime = {"QvSubPlot": "setValue2D1", "QvPlotPie": "setValue2DStringSingle"}.get(name, "setValue2D")
     chart, twin = make(kit, name), make(kit, name)

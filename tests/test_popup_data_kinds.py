@@ -11,7 +11,7 @@ import pytest
 from matplotlib.backend_bases import MouseEvent
 
 from tests import data_kinds_3d as dk
-from tests.helpers import pump, qpump, wait_until
+from tests.helpers import not_here, pump, qpump, wait_until
 from tests.value_sweep import ctor_args
 
 G = np.arange(1.0, 6.0)
@@ -131,7 +131,7 @@ def test_pop_up_draws_each_data_kind_as_the_chart_drew_it(kit, chart):
     name, _, dims, call, refused = chart
     cls = getattr(mod, name)
     if not hasattr(cls, "setInner"):
-        pytest.skip("no pop-up in this toolkit")
+        not_here("no pop-up in this toolkit")
     for kind, made in KINDS.items():
         if made[dims - 1] is None or kind in refused:
             continue

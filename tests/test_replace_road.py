@@ -21,7 +21,7 @@ import pytest
 import vexa.qvffmpeg as qf
 import vexa.vexaCodeGenerator as gen
 
-from tests.helpers import DEADLINE, HANG, ROOT, lavfi, wait_until
+from tests.helpers import DEADLINE, HANG, ROOT, lacks, lavfi, wait_until
 
 NOBODY = 65534
 MAIN = os.path.join(os.path.dirname(gen.__file__), "main")
@@ -319,9 +319,9 @@ def test_replacing_road(inputs, place, monkeypatch, writer, case):
         try:
             pwd.getpwuid(NOBODY)
         except KeyError:
-            pytest.skip("no unprivileged user to run as")
+            lacks("no unprivileged user to run as")
         if os.getuid() != 0:
-            pytest.skip("running as another user needs root")
+            lacks("running as another user needs root")
         before = set(nobody_leftovers())
         rc, out, err = child(writer, folder, uid=NOBODY)
         assert rc == 0, err

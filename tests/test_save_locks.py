@@ -13,7 +13,7 @@ import time
 
 import pytest
 
-from tests.helpers import DEADLINE, HANG, ROOT, SIGINT_AT_DEFAULT, wait_until
+from tests.helpers import DEADLINE, HANG, NOT_HERE, ROOT, SIGINT_AT_DEFAULT, wait_until
 
 # A stand-in for ffmpeg: writes "new" to its output (the last argument).
 FAKE = """#!%s
@@ -90,7 +90,7 @@ def waits_for_lock(pid):
     return any(call in SLEEPING for call in syscalls(pid).values())
 
 
-@pytest.mark.skipif(os.uname().machine != "x86_64", reason="reads x86_64 system call numbers")
+@pytest.mark.skipif(os.uname().machine != "x86_64", reason=NOT_HERE + "reads x86_64 system call numbers")
 @pytest.mark.parametrize("road", list(ROADS))
 def test_ctrl_c_ends_the_wait_for_a_lock(tmp_path, road):
     (tmp_path / "ffmpeg511").mkdir()
@@ -229,7 +229,7 @@ while len(waited) < n:
 @pytest.mark.parametrize("script, saves", [
     (DIES, 1),
     pytest.param(MANY, 300, marks=pytest.mark.skipif(os.uname().machine != "x86_64",
-                                                     reason="reads x86_64 system call numbers")),
+                                                     reason=NOT_HERE + "reads x86_64 system call numbers")),
 ])
 def test_a_forked_child_keeps_no_private_folder_of_a_dead_save(tmp_path, script, saves):
     out = tmp_path / "design.xml"
@@ -300,7 +300,7 @@ def end_while_a_save_waits(tmp_path, how, ctrl_c):
     return p.returncode, err, out.read_text(), [n for n in os.listdir(tmp_path) if n.startswith(".vexa-")]
 
 
-@pytest.mark.skipif(os.uname().machine != "x86_64", reason="reads x86_64 system call numbers")
+@pytest.mark.skipif(os.uname().machine != "x86_64", reason=NOT_HERE + "reads x86_64 system call numbers")
 @pytest.mark.parametrize("how, ctrl_c", [("daemon", False), ("worker", True)])
 def test_a_script_ends_as_plain_python_while_a_save_waits_for_a_lock(tmp_path, how, ctrl_c):
     plain = end_while_a_save_waits(tmp_path, how + " plain", ctrl_c)

@@ -14,6 +14,7 @@ import sysconfig
 import pytest
 
 from tests.core.test_interrupt_loops import ended_by_ctrl_c, interrupted
+from tests.helpers import lacks
 
 HEAD = """
 import queue, sys, threading, time
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
 
 def test_ctrl_c_in_a_host_that_entered_through_pygilstate_ensure(tmp_path):
     if not shutil.which("gcc"):
-        pytest.skip("no C compiler")
+        lacks("no C compiler")
     src = tmp_path / "host.c"
     src.write_text(HOST)
     host = tmp_path / "host"
@@ -172,7 +173,7 @@ def test_ctrl_c_in_a_host_that_entered_through_pygilstate_ensure(tmp_path):
     build = subprocess.run(["gcc", str(src), "-o", str(host), "-I" + inc, "-L" + libdir, "-l" + lib],
                            capture_output=True, text=True)
     if build.returncode:
-        pytest.skip("cannot build an embedding host: " + build.stderr[-300:])
+        lacks("cannot build an embedding host: " + build.stderr[-300:])
     script = tmp_path / "script.py"
     rc, out, err = interrupted(tmp_path, """
 import sys, time

@@ -63,9 +63,7 @@ def test_command_table(fake, call, expected):
     cwd = os.getcwd()
     assert call() is None
     assert os.getcwd() == cwd
-    calls = fake.calls(len(expected))
-    if not expected:
-        fake.calls(1, timeout=0.3)
+    calls = fake.calls(len(expected)) if expected else fake.settled()
     where = {"": str(fake.root), BATCH: str(fake.folder)}
     want = [[prog, text.split(), where[w]] for prog, text, w in expected]
     assert sorted([prog, [named(a) for a in args], cwd] for prog, args, cwd in calls) == sorted(want)
@@ -105,7 +103,7 @@ def test_option_texts_split_at_blanks_and_double_quotes_keep_a_part_whole(fake):
 def test_unbalanced_double_quote_in_an_option_text_names_the_text(fake, call):
     with pytest.raises(ValueError, match="my clip"):
         call('-vf "my clip')
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
 
 
 @pytest.mark.parametrize("call", [
@@ -115,7 +113,7 @@ def test_unbalanced_double_quote_in_an_option_text_names_the_text(fake, call):
 def test_nul_in_a_name_raises_in_the_caller(fake, call):
     with pytest.raises(ValueError):
         call("a\0b.mp4")
-    assert fake.calls(1, timeout=0.3) == []  # no program started
+    assert fake.settled() == []  # no program started
 
 
 @pytest.fixture
@@ -177,7 +175,7 @@ def test_an_output_an_input_names_behind_a_protocol_is_kept(fake, mfile):
         with pytest.raises(ValueError, match="in.wav"):
             convert(mfile, "", "in.wav")
     assert (fake.root / "in.wav").read_text() == "keep" and (fake.folder / "in.wav").read_text() == "keep"
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
 
 
 def planted_programs(tmp_path, monkeypatch):
@@ -214,7 +212,7 @@ def test_filter_settings_take_numbers_only(fake, setting):
                  lambda: F.unShake("m", "o", setting, 1), lambda: F.Sharpen("m", "o", setting, 0)):
         with pytest.raises(ValueError, match="must be a number"):
             call()
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
 
 
 def test_filter_settings_as_numbers_and_number_lists(fake):
@@ -235,7 +233,7 @@ def test_bad_arguments_start_nothing(fake):
         Q.playVideoX("m", None, 320, 1)
     with pytest.raises(TypeError):
         F.doFfmpeg("m", "")
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
 
 
 @pytest.fixture(scope="module")

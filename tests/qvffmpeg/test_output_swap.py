@@ -112,11 +112,11 @@ def test_outputs_that_are_no_plain_files(fake):
     (fake.root / "d.mp4").mkdir()
     with pytest.raises(IsADirectoryError):
         F.doFfmpeg("m", "", "d.mp4")
-    assert (fake.root / "d.mp4").is_dir() and len(fake.calls(2, timeout=0.3)) == 1
+    assert (fake.root / "d.mp4").is_dir() and len(fake.settled()) == 1
     # An output in a missing folder: refused before ffmpeg runs.
     with pytest.raises(FileNotFoundError):
         F.doFfmpeg("m", "", "no such folder/o.mp4")
-    assert len(fake.calls(2, timeout=0.3)) == 1
+    assert len(fake.settled()) == 1
     # A protocol URL is no file: passed as it stands ("file:" names a file).
     F.doFfmpeg("m", "", "pipe:1")
     assert fake.calls(2)[1][1][-1] == "pipe:1"

@@ -46,7 +46,7 @@ def test_an_output_that_is_the_input_is_refused(fake, out, batch):
             call()
     assert (where / "in.wav").read_text() == "keep" and (where / "link.wav").is_symlink()
     assert (where / "hard.wav").exists()
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
 
 
 @pytest.mark.parametrize("order", ["-y -vn -sn -nostdin -hide_banner -c:a pcm_s16le file:in.wav",
@@ -56,7 +56,7 @@ def test_outputs_in_the_option_text_are_seen(fake, order):
     for call in writer_calls("in.wav", order, "o.wav")[:2]:
         with pytest.raises(ValueError, match="in.wav"):
             call()
-    assert (fake.root / "in.wav").read_text() == "keep" and fake.calls(1, timeout=0.3) == []
+    assert (fake.root / "in.wav").read_text() == "keep" and fake.settled() == []
 
 
 def test_image_sequences_stand_for_their_files(fake):
@@ -68,7 +68,7 @@ def test_image_sequences_stand_for_their_files(fake):
         for call in writer_calls(mfile, order, out)[:2]:
             with pytest.raises(ValueError):
                 call()
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
     F.doFfmpegImage("x.png", "-y", "img%03d.jpg")  # no file of that sequence is read
     F.doFfmpegImage("img%03d.png", "-y", "img%1.png")  # "%1." is no number: a name as it stands
     assert len(fake.calls(2)) == 2
@@ -99,7 +99,7 @@ def test_an_existing_output_that_an_input_names_stays(fake, batch):
         with pytest.raises(ValueError, match="b.wav"):
             convert(mfile, order, "b.wav")
         assert (where / "b.wav").read_text() == "keep", (mfile, order)
-    assert fake.calls(1, timeout=0.3) == []
+    assert fake.settled() == []
 
 
 def test_outputs_that_are_other_files_are_replaced(fake):
@@ -142,7 +142,7 @@ def test_a_list_too_long_to_check_is_refused(fake):
     (fake.root / "o.wav").write_text("keep")
     with pytest.raises(ValueError, match="big.txt"):
         F.doFfmpeg("big.txt", "", "o.wav")
-    assert (fake.root / "o.wav").read_text() == "keep" and fake.calls(1, timeout=0.3) == []
+    assert (fake.root / "o.wav").read_text() == "keep" and fake.settled() == []
 
 
 HOSTILE_LIST = """
@@ -280,4 +280,4 @@ def test_a_name_in_a_filter_text_is_still_seen(fake):
         F.doFfmpeg("m.wav", "-filter_complex amovie=plain.wav[a]", "plain.wav")
     with pytest.raises(ValueError, match="plain.wav"):
         F.doFfmpeg("m.wav", "-f lavfi -i amovie=plain.wav", "plain.wav")
-    assert (fake.root / "plain.wav").read_text() == "keep" and fake.calls(1, timeout=0.3) == []
+    assert (fake.root / "plain.wav").read_text() == "keep" and fake.settled() == []

@@ -75,9 +75,9 @@ def test_without_an_input_device_one_clear_error_on_the_caller(snippet):
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"}, timeout=180)
     assert rc == 0, err
     if "state 1" in out:
-        import pytest
+        from tests.helpers import not_here
 
-        pytest.skip("this machine has an input device")
+        not_here("this machine has an input device")
     assert "raised True" in out and "state 0 None 1 False Rec: 0" in out
     # the sound system's probing stays off the console, and no thread fails
     assert err == ""

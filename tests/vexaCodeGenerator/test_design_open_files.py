@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from tests.helpers import ROOT
+from tests.helpers import ROOT, lacks
 from tests.vexaCodeGenerator.test_design_writes import SAVED, design
 
 
@@ -102,7 +102,7 @@ def test_in_place_where_no_room_can_be_reserved_is_never_half_written(tmp_path):
 
     cc = shutil.which("cc") or shutil.which("gcc")
     if not cc:
-        pytest.skip("no C compiler to build the stand-in that reserves no room")
+        lacks("no C compiler to build the stand-in that reserves no room")
     (tmp_path / "shim.c").write_text(NO_RESERVE)
     subprocess.run([cc, "-shared", "-fPIC", "-o", str(tmp_path / "shim.so"), str(tmp_path / "shim.c")], check=True)
     work = tmp_path / "w"

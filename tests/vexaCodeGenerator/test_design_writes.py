@@ -11,7 +11,7 @@ import time
 import pytest
 
 import vexa.vexaCodeGenerator as gen
-from tests.helpers import run_snippet
+from tests.helpers import lacks, run_snippet
 
 SAVED = b'<?xml version="1.0" encoding="utf-8"?>\n<vexa4.1>\n\t<A>\n\t\t<p1 v="1"/>\n\t</A>\n</vexa4.1>\n'
 OLD = b"<old design, longer than the new one ....................................................../>\n"
@@ -52,7 +52,7 @@ def test_device_node_is_written_not_replaced(tmp_path):
     try:
         open(dev, "w").close()
     except PermissionError:
-        pytest.skip("device nodes cannot be opened on this file system")
+        lacks("device nodes cannot be opened on this file system")
     design().saveXML(str(dev))
     assert stat.S_ISCHR(os.lstat(dev).st_mode) and os.listdir(tmp_path) == ["null"]
 
@@ -69,7 +69,7 @@ def test_second_name_and_acl_kept_and_text_replaced(tmp_path):
     try:
         acl_other_user_read(acl, 65534)
     except OSError as e:
-        pytest.skip("the file system takes no ACL: %s" % e)
+        lacks("the file system takes no ACL: %s" % e)
     before = {f: os.stat(f) for f in (linked, acl)}
     for f in (linked, acl):
         design().saveXML(str(f))
@@ -141,7 +141,7 @@ def test_new_file_in_a_folder_with_a_default_acl_gets_what_open_gives(tmp_path):
         os.setxattr(folder, "system.posix_acl_default",
                     struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
     except OSError as e:
-        pytest.skip("the file system takes no ACL: %s" % e)
+        lacks("the file system takes no ACL: %s" % e)
     open(folder / "by-open.xml", "w").close()
     design().saveXML(str(folder / "d.xml"))
     ref, got = folder / "by-open.xml", folder / "d.xml"
@@ -160,7 +160,7 @@ def created_modes(folder, save, rounds):
     libc = ctypes.CDLL(None, use_errno=True)
     fd = libc.inotify_init1(os.O_NONBLOCK)
     if fd < 0 or libc.inotify_add_watch(fd, os.fsencode(folder), IN_CREATE) < 0:
-        pytest.skip("inotify is not available")
+        lacks("inotify is not available")
     modes, done = [], threading.Event()
 
     def watch():

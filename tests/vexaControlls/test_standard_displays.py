@@ -132,16 +132,18 @@ def pending_afters(tk_root):
     return len(tk_root.tk.splitlist(tk_root.tk.call("after", "info")))
 
 
-def test_timer_one_tick_then_stopped_by_a_callback(win, tkpump):
+def test_timer_one_tick_then_stopped_by_a_callback(win, tkpump, tk_root):
     t = qv.QvTimer(win, 10, 10, 100, 30)
     assert t.ax.cget("text") == "0" and t.st == 0
     got = []
     t.addCallBackSingle(got.append)
     t.addCallBackSingle(lambda s: t.setValueSingle(-1))
     t.addCallBackSingle(got.append)  # the stop cleared sum before this entry
+    base = pending_afters(tk_root)
     t.setValueSingle(0)
+    assert pending_afters(tk_root) == base + 1
     assert wait_for(tkpump, lambda: got)
-    tkpump(400)
+    assert pending_afters(tk_root) == base  # no tick to come: the chain is gone
     assert got == [125, 0]
     assert t.ax.cget("text") == "0.125" and t.st == 0 and t.getValueSingle() == 0
 

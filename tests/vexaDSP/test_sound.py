@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaDSP as dsp
-from tests.helpers import RecordingSd
+from tests.helpers import RecordingSd, not_here
 
 
 @pytest.fixture
@@ -60,9 +60,9 @@ def test_no_output_device_raises_in_plain_words_and_prints_nothing(snippet):
     """, env={"PULSE_SERVER": "unix:/nonexistent/native", "PULSE_RUNTIME_PATH": "/nonexistent"})
     assert rc == 0, err
     if "played" in out:
-        pytest.skip("this machine has a sound card")
+        not_here("this machine has a sound card")
     if "real sounddevice" in out:
-        pytest.skip("sounddevice is installed")
+        not_here("sounddevice is installed")
     assert out.splitlines() == ["raised: no sound output device found"]
     before, after = err.split("probed\n")
     assert before == ""

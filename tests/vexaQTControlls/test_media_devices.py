@@ -9,10 +9,7 @@ import time
 
 import pytest
 
-from tests.helpers import HANG
-
-pytestmark = pytest.mark.skipif(not shutil.which("pulseaudio") or not shutil.which("pactl"),
-                                reason="PulseAudio is not installed")
+from tests.helpers import HANG, lacks, wait_until
 
 SINE_HZ = 1000
 
@@ -20,6 +17,8 @@ SINE_HZ = 1000
 @pytest.fixture(scope="module")
 def pulse(tmp_path_factory):
     """The environment of a running daemon; the daemon is ended afterwards."""
+    if not shutil.which("pulseaudio") or not shutil.which("pactl"):
+        lacks("PulseAudio is not installed")
     d = tmp_path_factory.mktemp("pulse")
     os.chmod(d, 0o700)
     sock = str(d / "native")
@@ -31,17 +30,14 @@ def pulse(tmp_path_factory):
          "-L", "module-null-sink sink_name=nullsink",
          "-L", "module-sine-source source_name=sine frequency=%d rate=44100" % SINE_HZ],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    up = False
-    for _ in range(50):
-        if daemon.poll() is not None:
-            break
-        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
-            up = True
-            break
-        time.sleep(0.1)
-    if not up:
+    def settled():  # the daemon answers, or it has ended
+        return daemon.poll() is not None or subprocess.run(["pactl", "info"], env=env,
+                                                            capture_output=True).returncode == 0
+
+    # however long a loaded machine takes to start it: only a hang ends the wait
+    if not (wait_until(settled, lambda: time.sleep(0.1), timeout=HANG) and daemon.poll() is None):
         daemon.kill()
-        pytest.skip("the PulseAudio daemon did not start: " + daemon.stderr.read().decode()[-500:])
+        lacks("the PulseAudio daemon did not start: " + daemon.stderr.read().decode()[-500:])
     for cmd in (["set-default-source", "sine"], ["set-default-sink", "nullsink"]):
         subprocess.run(["pactl"] + cmd, env=env, check=True)
     yield {k: env[k] for k in ("XDG_RUNTIME_DIR", "HOME", "PULSE_SERVER")}
@@ -129,7 +125,7 @@ def media(tmp_path_factory):
     """A 1 s and a 20 s int16 mono 44.1 kHz 440 Hz WAV, a 6 s 160x120 MP4 with a stereo
     440 Hz AAC track, a red-over-blue clip and a file that is no media."""
     if not shutil.which("ffmpeg"):
-        pytest.skip("ffmpeg is not installed")
+        lacks("ffmpeg is not installed")
     d = tmp_path_factory.mktemp("media")
     jobs = {
         "sine.wav": ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "1",

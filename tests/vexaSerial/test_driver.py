@@ -49,8 +49,13 @@ def test_not_connected_sends_nothing(ser, board, open_driver):
     assert (d.ADCMD("adc,3,1000\n"), d.ADStop("stop\n"), d.writeRead("h\n")) == (-1, -1, None)
     assert d.openCOM("/dev/nonexistent-tty", 9600) == "Error"
     assert d.mST == 0 and d.mDevice == 0 and d.mOrder == 0 and d.k0 == 0
-    time.sleep(0.05)
-    assert board.received == b""
+    # a line of the test's own once connected: when the board has it, anything
+    # the calls above had sent would be there before it
+    assert d.openCOM(board.path, 9600) == "Conn..."
+    d.mDevice.write(b"mark\n")
+    assert wait_for(lambda: "mark" in board.commands)
+    assert board.received == b"mark\n"
+    assert d.closeCOM() == "Colsed"
 
 
 def test_a_port_name_that_is_no_text_is_refused_before_anything_changes(ser, board, open_driver):

@@ -1,8 +1,6 @@
 """What a student's sketch or a slip of the keyboard brings, against the
 board on a pseudo-terminal: short lines, sizes of 0, malformed commands, a
 port another driver holds, a buffer emptied before the port is open."""
-import time
-
 import numpy as np
 import pytest
 
@@ -78,8 +76,11 @@ def test_a_malformed_command_changes_nothing(ser, board, open_driver, call, arg,
     with pytest.raises(exc, match=r"^QvArduino\.%s: .*%s" % (call, says)):
         getattr(d, call)(arg)
     assert snapshot(d) == before
-    time.sleep(0.05)
-    assert board.received == b""
+    # a line of the test's own through the driver's port, after the call:
+    # once the board has it, whatever the call had sent would be there before it
+    d.mDevice.write(b"mark\n")
+    assert wait_for(lambda: "mark" in board.commands)
+    assert board.received == b"mark\n"
     # the stream goes on, read as before
     last = d.mCH1[-1]
     assert wait_for(lambda: d.mCH1[-1] > last + 20)

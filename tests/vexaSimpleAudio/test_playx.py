@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import vexa.vexaSimpleAudio as ply
-from tests.helpers import FAKE, Fake
+from tests.helpers import FAKE, Fake, lacks
 from tests.vexaSimpleAudio.conftest import halt, tick
 
 
@@ -93,7 +93,7 @@ def test_no_file_no_window(win, fake_sd, media, launcher):
     p.setWork(0)
     halt(p)
     assert p.st == 1 and fake_sd.names() == ["play"]
-    assert launcher.calls(1, timeout=0.5) == []
+    assert launcher.settled() == []
 
 
 def test_file_dialog_keeps_the_chosen_name(playerx, dialog, media):
@@ -122,7 +122,7 @@ def test_a_file_ffmpeg_cannot_decode_raises_and_keeps_the_sound(playerx, launche
 
 def test_the_real_ffplay_shows_the_picture(tmp_path, media, snippet):
     if not shutil.which("ffplay"):
-        pytest.skip("ffplay is not installed")
+        lacks("ffplay is not installed")
     clip = tmp_path / "a clip; x.mp4"
     shutil.copy(media["mp4"], clip)
     rc, out, err = snippet("""
