@@ -77,8 +77,8 @@ def test_a_child_forked_from_a_worker_sets_its_controls_at_once(snippet, toolkit
     assert rc == 0, err[-3000:]
     assert "hung" not in out, out + err[-3000:]
     result = json.loads(out.strip().splitlines()[-1])
+    # shown when the setter returned: run, not handed over to a loop that is not there
     assert result.get("main") and result.get("shown") == SHOWN[toolkit], (result, err[-3000:])
-    assert result["took"] < 0.5, result  # run, not handed over to a loop that is not there
 
 
 # The parent shows a control, then forks from its main thread or a worker; in

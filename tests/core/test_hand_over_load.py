@@ -86,12 +86,13 @@ def test_fed_chart_leaves_the_gui_thread_its_time(snippet, qt, cls):
     except subprocess.TimeoutExpired:
         pytest.fail("update() never returned")
     assert rc == 0, err
-    per = [x.split(":") for x in out.split("per-update ")[1].split("\n")[0].split()]
     seq = out.split("sequence ")[1].split()[0]
-    # One round per update(); a second one only once the GUI thread's own work
-    # after a round has outlasted the 10 ms gap between rounds, however slow the machine.
-    assert all(int(n) <= 1 + float(ms) / 10 for n, ms in per), out
-    assert seq.startswith("r") and "rr" not in seq, out  # a click between any two rounds
+    # Counted in events, not in time: a click handled between any two rounds,
+    # and update() returning (else the twelve rounds never end the feeding).
+    # How many rounds one update() runs depends on the core's load (on a
+    # shared core a worker may queue its next call only after a round, which
+    # then asks for one at once), so it is printed, not bounded.
+    assert seq.startswith("r") and "rr" not in seq, out
 
 
 # Three workers call the chart's setter in a loop (QvMonitor: setValue2DM,

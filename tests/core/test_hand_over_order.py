@@ -7,7 +7,7 @@ import time
 import numpy as np
 
 from tests.core import _vxcoretest as core
-from tests.helpers import DEADLINE, drained, qpump
+from tests.helpers import DEADLINE, drained, qpump, wait_until
 
 
 def test_tk_gui_call_runs_after_the_calls_workers_made_before_it(tk_root, tkpump):
@@ -15,11 +15,12 @@ def test_tk_gui_call_runs_after_the_calls_workers_made_before_it(tk_root, tkpump
 
     lab = tk.Label(tk_root)
     s = core.TkSink(lab)
+    base = core.tally("tk")[0]
     threading.Thread(target=lambda: s.add("w1")).start()
-    time.sleep(0.2)
+    assert wait_until(lambda: core.pending(s) == 1)
     waiting = threading.Thread(target=lambda: s.add("w2"))  # waits: w1 is pending
     waiting.start()
-    time.sleep(0.3)
+    assert wait_until(lambda: core.tally("tk")[0] == base + 2)  # w2 made, its worker waiting before it
     assert waiting.is_alive() and core.pending(s) == 1
     s.show("gui")  # no loop ran in between
     assert [v for v, _ in s.got] == ["w1", "w2", "gui"]
