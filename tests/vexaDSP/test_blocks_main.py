@@ -140,8 +140,9 @@ def test_exit_is_not_held_up_by_a_sleeping_worker(snippet):
         print(time.monotonic(), flush=True)
     """, timeout=30)
     assert rc == 0, err
-    # the 20 s sleep is not waited for (the bound leaves room for a loaded machine), and no last tick
-    assert time.monotonic() - float(out) < 10
+    # the 20 s sleep is not waited for (less than the interval it would take, however loaded the
+    # machine), and no last tick
+    assert time.monotonic() - float(out) < 20
 
 
 # ---------------------------------------------------------------- QvGenerator
