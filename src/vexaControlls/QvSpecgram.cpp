@@ -2,6 +2,7 @@
 // strip in the right margin and a position marker on a track in the top margin.
 #include <limits>
 
+#include "../charts/mapdraw.h"
 #include "../charts/redraw.h"
 #include "panel.h"
 
@@ -228,8 +229,14 @@ void draw(vx::Call& c, handle self) {
     axes.attr("clear")();
     py::object top = c.g("np").attr("max")(self.attr("Z"));
     py::object floor = sub(top, self.attr("mdb"));
-    axes.attr("pcolormesh")(self.attr("mT"), self.attr("mFr"), self.attr("Z"), "vmax"_a = top, "vmin"_a = floor,
-                            "cmap"_a = self.attr("color"));
+    py::object T = self.attr("mT"), F = self.attr("mFr");
+    size_t cols = py::len(T), rows = py::len(F);
+    if (cols == 1 || rows == 1) {  // one segment: its cells across its span
+        py::object np = c.g("np"), te = vx::charts::edgeArray(np, T, cols), fe = vx::charts::edgeArray(np, F, rows);
+        if (!te.is_none() && !fe.is_none()) T = te, F = fe;
+    }
+    vx::charts::peakMesh(
+        axes.attr("pcolormesh")(T, F, self.attr("Z"), "vmax"_a = top, "vmin"_a = floor, "cmap"_a = self.attr("color")));
     vx::charts::redraw(self);
 }
 
