@@ -161,7 +161,22 @@ py::object peakDraw(handle mesh, handle renderer) {
 
 // LabelsInside.execute: at each draw, before anything is drawn, the margins
 // grow by what the axes' labels reach beyond the figure (a pixel spare).
-py::object labelsExecute(handle, handle fig) {
+// The labels of fig's axes follow from its size, their places, limits and
+// scales: a check of the same is not made again.
+py::object labelsKey(handle fig) {
+    py::list key;
+    key.append(py::make_tuple(fig.attr("bbox").attr("bounds"), fig.attr("dpi")));
+    for (handle ax : fig.attr("axes"))
+        key.append(py::make_tuple(ax.attr("get_position")().attr("bounds"), ax.attr("get_xlim")(),
+                                  ax.attr("get_ylim")(), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                                  ax.attr("get_visible")()));
+    return py::tuple(key);
+}
+
+py::object labelsExecute(handle self, handle fig) {
+    py::object key = labelsKey(fig);
+    if (vx::hasattr(self, "checked") && eq(self.attr("checked"), key)) return none();
+    self.attr("checked") = none();
     py::object r = fig.attr("_get_renderer")();
     py::tuple size = fig.attr("bbox").attr("size");
     const double W = num(size[0]), H = num(size[1]);
@@ -176,7 +191,10 @@ py::object labelsExecute(handle, handle fig) {
             x1 = std::max(x1, num(e[2]));
             y1 = std::max(y1, num(e[3]));
         }
-        if (x0 >= 0 && y0 >= 0 && x1 <= W && y1 <= H) return none();
+        if (x0 >= 0 && y0 >= 0 && x1 <= W && y1 <= H) {
+            self.attr("checked") = labelsKey(fig);
+            return none();
+        }
         py::object sp = fig.attr("subplotpars");
         double left = num(sp.attr("left")) + (x0 < 0 ? 1 - x0 : 0) / W;
         double right = num(sp.attr("right")) - (x1 > W ? x1 - W + 1 : 0) / W;
@@ -210,6 +228,47 @@ void peakMesh(handle mesh) {
         cls = madeClass("matplotlib.collections", "QuadMesh", "PeakMesh", ns);
     }
     mesh.attr("__class__") = *cls;
+}
+
+py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, handle clim) {
+    py::object cs = ax.attr("collections");
+    if (py::len(cs) != 1) return none();
+    py::object mesh = cs[py::int_(0)];
+    if (!vx::hasattr(mesh, "_vxState") || !eq(mesh.attr("_vxState"), state)) return none();
+    for (const char* kind : {"lines", "patches", "texts", "images", "artists", "tables"})
+        if (py::len(ax.attr(kind)) != 0) return none();
+    if (!ax.attr("get_legend")().is_none()) return none();
+    // the grid and the values as pcolormesh makes them
+    py::tuple made = ax.attr("_pcolorargs")("pcolormesh", T, F, Z, "shading"_a = "auto", "kwargs"_a = py::dict());
+    py::object np = import("numpy");
+    py::object coords = np.attr("stack")(py::make_tuple(made[0], made[1]), "axis"_a = -1);
+    if (!eq(coords.attr("shape"), mesh.attr("_coordinates").attr("shape")) || !eq(made[3], mesh.attr("_shading")))
+        return none();
+    py::object C = made[2].attr("ravel")();
+    mesh.attr("_coordinates") = coords;
+    mesh.attr("_paths") = none();
+    py::object Bbox = import("matplotlib.transforms").attr("Bbox");
+    py::object flat = coords.attr("reshape")(-1, 2);
+    py::object box = Bbox.attr("unit")();
+    box.attr("update_from_data_xy")(flat);
+    mesh.attr("_bbox") = box;
+    mesh.attr("set_array")(C);
+    if (clim.is_none())
+        mesh.attr("norm").attr("autoscale")(C);
+    else
+        mesh.attr("set_clim")(clim[py::int_(0)], clim[py::int_(1)]);
+    py::object lo = np.attr("min")(flat, "axis"_a = 0), hi = np.attr("max")(flat, "axis"_a = 0);
+    py::slice all(none(), none(), none());
+    py::object edges = mesh.attr("sticky_edges");
+    edges.attr("x").attr("__setitem__")(all, py::make_tuple(lo[py::int_(0)], hi[py::int_(0)]));
+    edges.attr("y").attr("__setitem__")(all, py::make_tuple(lo[py::int_(1)], hi[py::int_(1)]));
+    // the data limits of an axes that holds this mesh alone
+    ax.attr("dataLim").attr("set_points")(Bbox.attr("null")().attr("get_points")());
+    ax.attr("ignore_existing_data_limits") = true;
+    ax.attr("update_datalim")(py::make_tuple(py::make_tuple(lo[py::int_(0)], lo[py::int_(1)]),
+                                             py::make_tuple(hi[py::int_(0)], hi[py::int_(1)])));
+    ax.attr("_request_autoscale_view")();
+    return mesh;
 }
 
 void labelsInside(handle fig) {

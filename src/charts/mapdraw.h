@@ -29,6 +29,15 @@ py::object edgeArray(py::handle np, py::handle line, std::size_t n);
 // projection, colours given per cell) draws as plain matplotlib.
 void peakMesh(py::handle mesh);
 
+// A drawing's fast path: the mesh ax holds alone, drawn last with this state
+// (its attribute _vxState, which the drawing sets) and of the same grid, takes
+// the map T, F, Z as a new pcolormesh of it would hold it: corners, values,
+// colour limits (clim: None, fitted to the values; else (vmin, vmax)),
+// sticky edges and the axes' data limits, so the picture is that of the plain
+// redraw.  Returns the mesh, or None (nothing changed) where the plain
+// redraw must run: another artist on ax, another state or grid.
+py::object renewMesh(py::handle ax, py::handle T, py::handle F, py::handle Z, py::handle state, py::handle clim);
+
 // Keeps the tick labels of fig's axes inside the figure: from now on each
 // draw first widens a margin that a label would cross (a layout engine of
 // the figure), so a 5-digit frequency never loses its first digit.

@@ -145,3 +145,52 @@ def test_log_mesh_ignores_a_limit_at_or_below_0(win):
     with pytest.raises(ValueError, match="QvColormesh.setYlim"):
         p.setYlim(1, 1e308)
     assert (p.x1, p.x2) == (0, 4000)
+
+
+@pytest.mark.parametrize("ylog", [0, 1])
+def test_a_reused_mesh_draws_the_plain_picture(win, ylog):
+    """Maps of one shape one after another reuse the drawn mesh; the picture,
+    the limits and the colour scale are those of the same map drawn anew."""
+    maps = [mp.block_map(2048, 2, mp.four_tones(RATE, seed=s)) for s in (1, 2, 3)]
+    live = qv.QvColormesh(win, 0, 0, 400, 300, ylog=ylog)
+    live.setValue3D(*maps[0])
+    (first,) = live.ax.collections
+    for k, (tt, ff, S) in enumerate(maps[1:], 1):
+        live.setValue3D(tt + k, ff, S * (k + 1))
+    (mesh,) = live.ax.collections
+    assert mesh is first  # reused
+    tt, ff, S = maps[2]
+    fresh = qv.QvColormesh(win, 0, 0, 400, 300, ylog=ylog)
+    fresh.setValue3D(tt + 2, ff, S * 3)
+
+    def same():
+        a, b = fresh.ax, live.ax
+        assert (a.get_xlim(), a.get_ylim()) == (b.get_xlim(), b.get_ylim())
+        assert a.collections[0].get_clim() == b.collections[0].get_clim()
+        assert np.array_equal(a.dataLim.get_points(), b.dataLim.get_points())
+        fresh.chart.draw()
+        live.chart.draw()
+        assert np.array_equal(mp.picture(fresh.fig), mp.picture(live.fig))
+
+    same()
+    for p in (live, fresh):  # a limit of the script's own: drawn anew once, then reused
+        p.setYlim(100, 9000)
+        p.setValue3D(tt + 2, ff, S * 3)
+    live.setValue3D(tt + 2, ff, S * 3)
+    same()
+
+
+def test_a_reused_specgram_mesh_draws_the_plain_picture(win):
+    signals = [mp.four_tones(RATE, seed=s) * (s + 1) for s in (1, 2, 3)]
+    live = specgram(win, signals[0], 2048, 400, 300)
+    (first,) = live.axes.collections
+    live.setPosition(0.5, 0.3)  # a window of its own until the next signal
+    for x in signals[1:]:
+        live.setValue2DX(1 / RATE, x)
+    assert live.axes.collections[0] is first
+    fresh = specgram(win, signals[2], 2048, 400, 300)
+    assert (fresh.axes.get_xlim(), fresh.axes.get_ylim()) == (live.axes.get_xlim(), live.axes.get_ylim())
+    assert fresh.axes.collections[0].get_clim() == live.axes.collections[0].get_clim()
+    fresh.chart.draw()
+    live.chart.draw()
+    assert np.array_equal(mp.picture(fresh.fig), mp.picture(live.fig))

@@ -99,17 +99,28 @@ MapGrid mapGrid(const py::object& T, const py::object& F, const py::object& Z, b
     return r;
 }
 
+// What a drawing of self depends on beyond its map, with the axes' limits
+// after it: a later drawing may reuse its mesh while all of it is the same.
+py::object drawnState(handle self, handle ax) {
+    return py::make_tuple(self.attr("t1"), self.attr("t2"), self.attr("x1"), self.attr("x2"), self.attr("ylog"),
+                          self.attr("cmap"), ax.attr("get_xlim")(), ax.attr("get_ylim")());
+}
+
 void meshReDraw(handle self) {
     if (!hasMap(self)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
     const std::string where = "QvColormesh.reDraw";
     py::object T = meshData(where, "tt", self.attr("tt")), F = meshData(where, "ff", self.attr("ff"));
     py::object Z = meshData(where, "Z", self.attr("Z"));
     bool log = eq(self.attr("ylog"), one());
     MapGrid grid = mapGrid(T, F, Z, log);
-    charts::peakMesh(ax.attr("pcolormesh")(grid.tt, grid.ff, grid.Z, "cmap"_a = self.attr("cmap")));
-    if (log) ax.attr("set_yscale")("log");
+    py::object mesh = charts::renewMesh(ax, grid.tt, grid.ff, grid.Z, drawnState(self, ax), none());
+    if (mesh.is_none()) {  // the plain way: a new axes content
+        ax.attr("clear")();
+        mesh = ax.attr("pcolormesh")(grid.tt, grid.ff, grid.Z, "cmap"_a = self.attr("cmap"));
+        charts::peakMesh(mesh);
+        if (log) ax.attr("set_yscale")("log");
+    }
     // the pairs after the mesh and the scale: a limit a log axis ignores follows the data
     if (ne(self.attr("t1"), self.attr("t2"))) charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"));
     if (ne(self.attr("x1"), self.attr("x2")))
@@ -117,6 +128,7 @@ void meshReDraw(handle self) {
     else if (grid.trimmed)
         ax.attr("set_ylim")(grid.lo, grid.hi);
     charts::labelsInside(ax.attr("figure"));
+    mesh.attr("_vxState") = drawnState(self, ax);
     vx::charts::redraw(self);
 }
 
