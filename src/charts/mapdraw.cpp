@@ -262,7 +262,9 @@ py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, hand
     py::object edges = mesh.attr("sticky_edges");
     edges.attr("x").attr("__setitem__")(all, py::make_tuple(lo[py::int_(0)], hi[py::int_(0)]));
     edges.attr("y").attr("__setitem__")(all, py::make_tuple(lo[py::int_(1)], hi[py::int_(1)]));
-    // the data limits of an axes that holds this mesh alone
+    // the data limits of an axes that holds this mesh alone (where they stay, so does the range)
+    py::object now = ax.attr("dataLim").attr("get_points")();
+    if (eq(np.attr("array_equal")(now, np.attr("stack")(py::make_tuple(lo, hi))), py::bool_(true))) return mesh;
     ax.attr("dataLim").attr("set_points")(Bbox.attr("null")().attr("get_points")());
     ax.attr("ignore_existing_data_limits") = true;
     ax.attr("update_datalim")(py::make_tuple(py::make_tuple(lo[py::int_(0)], lo[py::int_(1)]),

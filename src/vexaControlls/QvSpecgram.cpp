@@ -244,6 +244,7 @@ void draw(vx::Call& c, handle self) {
         vx::charts::peakMesh(mesh);
     } else {
         axes.attr("set_autoscale_on")(true);
+        axes.attr("_request_autoscale_view")();
     }
     mesh.attr("_vxState") = state;
     vx::charts::redraw(self);
