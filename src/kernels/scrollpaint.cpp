@@ -1,6 +1,8 @@
 // Colour-map columns and curves of the fast Qt displays (scrollpaint.h).
 #include "scrollpaint.h"
 
+#include "mappeak.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +73,7 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
         if (lo <= hi) runs.push_back({lo, hi, i});
         if (ra >= rows) continue;
         double& pk = peak[std::size_t(ra)];
-        if (!(x[i] <= pk)) pk = std::isnan(x[i]) ? pk : x[i];  // the largest value; NaN only if all are
+        takePeak(pk, x[i]);  // the largest value; NaN only if all are
         hit[std::size_t(ra)] = 1;
     }
     if (last == n) return col;

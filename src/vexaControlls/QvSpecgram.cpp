@@ -2,6 +2,7 @@
 // strip in the right margin and a position marker on a track in the top margin.
 #include <limits>
 
+#include "../charts/mapdraw.h"
 #include "../charts/redraw.h"
 #include "panel.h"
 
@@ -225,11 +226,27 @@ void setValue2DX(vx::Call& c, handle self, handle dt0, handle xData) {
 void draw(vx::Call& c, handle self) {
     if (vx::isInt(self.attr("xData"))) return;
     py::object axes = self.attr("axes");
-    axes.attr("clear")();
     py::object top = c.g("np").attr("max")(self.attr("Z"));
     py::object floor = sub(top, self.attr("mdb"));
-    axes.attr("pcolormesh")(self.attr("mT"), self.attr("mFr"), self.attr("Z"), "vmax"_a = top, "vmin"_a = floor,
-                            "cmap"_a = self.attr("color"));
+    py::object T = self.attr("mT"), F = self.attr("mFr");
+    size_t cols = py::len(T), rows = py::len(F);
+    if (cols == 1 || rows == 1) {  // one segment: its cells across its span
+        py::object np = c.g("np"), te = vx::charts::edgeArray(np, T, cols), fe = vx::charts::edgeArray(np, F, rows);
+        if (!te.is_none() && !fe.is_none()) T = te, F = fe;
+    }
+    // a map of the last one's shape reuses its mesh, its axes back to the automatic range a cleared one takes
+    py::object state = py::make_tuple(self.attr("color"));
+    py::object mesh = vx::charts::renewMesh(axes, T, F, self.attr("Z"), state, py::make_tuple(floor, top));
+    if (mesh.is_none()) {
+        axes.attr("clear")();
+        mesh = axes.attr("pcolormesh")(T, F, self.attr("Z"), "vmax"_a = top, "vmin"_a = floor,
+                                       "cmap"_a = self.attr("color"));
+        vx::charts::peakMesh(mesh);
+    } else {
+        axes.attr("set_autoscale_on")(true);
+        axes.attr("_request_autoscale_view")();
+    }
+    mesh.attr("_vxState") = state;
     vx::charts::redraw(self);
 }
 

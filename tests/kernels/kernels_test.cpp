@@ -17,6 +17,7 @@
 #include "../../src/kernels/decimate.h"
 #include "../../src/kernels/fourier.h"
 #include "../../src/kernels/lifting.h"
+#include "../../src/kernels/mappeak.h"
 #include "../../src/kernels/scrollpaint.h"
 #include "../../src/kernels/simd.h"
 #include "../../src/kernels/stop.h"
@@ -254,6 +255,53 @@ void outlineReduction() {
     check(wrong == 0, "a reduced outline fills the same pixels");
 }
 
+// Cells finer than the pixels: each pixel holds every cell that overlaps it,
+// wide cells stay one segment, either order of edges, and the peak of a
+// block leaves gaps and NaN out.
+void mapPeaks() {
+    k::PixelBins b;
+    std::vector<double> e;
+    for (int i = 0; i <= 10; ++i) e.push_back(0.25 * i);  // 10 cells over 2.5 px
+    check(k::pixelBins(e.data(), 10, 0, 100, b), "fine cells binned");
+    check(b.from == std::vector<std::size_t>{0, 4, 8} && b.to == std::vector<std::size_t>{4, 8, 10} &&
+              b.edges == std::vector<double>{0, 1, 2, 3},
+          "four cells a pixel, the last two on the half pixel that rounds up");
+    std::vector<double> d(e.rbegin(), e.rend());
+    check(k::pixelBins(d.data(), 10, 0, 100, b), "descending edges binned");
+    check(b.from == std::vector<std::size_t>{6, 2, 0} && b.to == std::vector<std::size_t>{10, 6, 2},
+          "descending edges: the same cells from the other end");
+    std::vector<double> wide{0.5, 10.5, 11.0, 20.5};  // a wide cell, a thin one, a wide one
+    check(k::pixelBins(wide.data(), 3, 0, 100, b), "wide cells binned");
+    check(b.from == std::vector<std::size_t>{0, 0, 2} && b.to == std::vector<std::size_t>{1, 2, 3} &&
+              b.edges == std::vector<double>{1, 10, 11, 21},
+          "a wide cell one segment, the thin one shares its pixel with the first");
+    check(k::pixelBins(e.data(), 10, 1, 2, b) && b.from == std::vector<std::size_t>{4} && b.edges.size() == 2,
+          "clipped to the visible pixels");
+    std::vector<double> thin{3.2, 3.3};
+    check(k::pixelBins(thin.data(), 1, 0, 100, b) && b.edges == std::vector<double>{3, 4},
+          "a map thinner than a pixel shows");
+    std::vector<double> bad{0, 2, 1};
+    check(!k::pixelBins(bad.data(), 2, 0, 100, b), "edges out of order refused");
+    // 2 x 4 map, cols in two segments, rows in one
+    double z[8] = {1, 7, kUnset, 2, 5, 3, 9, kUnset};
+    unsigned char gap[8] = {0, 0, 0, 0, 0, 0, 1, 0};
+    k::PixelBins rows, cols;
+    rows.from = {0};
+    rows.to = {2};
+    cols.from = {0, 2};
+    cols.to = {2, 4};
+    double out[2];
+    k::peakMap(z, gap, 4, rows, cols, out);
+    check(out[0] == 7 && out[1] == 2, "peaks of the blocks, a gap and NaN left out");
+    double none[2] = {kUnset, kUnset};
+    unsigned char all[2] = {1, 0};
+    cols.from = {0};
+    cols.to = {2};
+    rows.to = {1};
+    k::peakMap(none, all, 2, rows, cols, out);
+    check(std::isnan(out[0]), "NaN where every cell is a gap or NaN");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +320,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "columns") == 0) {
         columnReduction();
         outlineReduction();
+        mapPeaks();
         if (failures == 0) std::printf("ok\n");
         return failures == 0 ? 0 : 1;
     }

@@ -1,4 +1,6 @@
 // Colour mesh: a pcolormesh of the last map, with its limits and colour map.
+#include "../logcharts.h"
+#include "../mapdraw.h"
 #include "../redraw.h"
 #include "args.h"
 #include "ops.h"
@@ -44,82 +46,89 @@ py::object gridLine(const py::object& np, const py::object& a, bool row) {
     return truthy(np.attr("all")(np.attr("equal")(a, first))) ? np.attr("ravel")(first) : none();
 }
 
-// The n + 1 edges of n cells from a line of n centres (half-way between
-// them, the ends as far out as the next half-step: matplotlib's automatic
-// shading) or of n + 1 edges; empty when neither.
-std::vector<double> cellEdges(const py::object& np, const py::object& line, size_t n) {
-    F64In v = readF64(line, np);
-    std::vector<double> e;
-    if (v.n == n + 1) return std::vector<double>(v.p, v.p + v.n);
-    if (v.n != n || n < 2) return e;
-    e.push_back(v.p[0] - (v.p[1] - v.p[0]) / 2);
-    for (size_t k = 1; k < n; ++k) e.push_back((v.p[k - 1] + v.p[k]) / 2);
-    e.push_back(v.p[n - 1] + (v.p[n - 1] - v.p[n - 2]) / 2);
-    return e;
-}
-
 py::object toArray(const py::object& np, const std::vector<double>& v, size_t from, size_t to) {
     py::list l;
     for (size_t k = from; k < to; ++k) l.append(v[k]);
     return np.attr("array")(l, "dtype"_a = "float64");
 }
 
-// On a log frequency axis the rows of cells wholly above 0 Hz: a spectrogram's
+// The grid a map is drawn on.  A map of one column (or one row), a single
+// segment, is drawn on the edges of its span (charts::cellEdges).  On a log
+// frequency axis only the rows of cells wholly above 0 Hz: a spectrogram's
 // 0 Hz row cannot stand on it and would stretch the axis far below and above
 // the band.  When some row reaches 0 or below and the rest is one run, that
 // run is drawn, on its edges, and the automatic y range spans it: from the
-// first positive row's lower edge to the top row's upper edge.
-struct PositiveRows {
+// first positive row's lower edge to the top row's upper edge.  Otherwise
+// (and for a grid that varies both ways) the map as it was given.
+struct MapGrid {
     py::object tt, ff, Z;
     double lo = 0, hi = 0;
-    bool ok = false;
+    bool trimmed = false;  // rows left out: lo .. hi is the y range
 };
 
-PositiveRows positiveRows(const py::object& T, const py::object& F, const py::object& Z) {
-    PositiveRows r;
+MapGrid mapGrid(const py::object& T, const py::object& F, const py::object& Z, bool log) {
+    MapGrid r{T, F, Z};
     py::object np = import("numpy");
     args::Dims zs = args::shape(Z);
     if (zs.size() != 2) return r;
     const size_t rows = size_t(zs[0]), cols = size_t(zs[1]);
     py::object f = gridLine(np, F, false), t = gridLine(np, T, true);
     if (f.is_none() || t.is_none()) return r;
-    std::vector<double> ey = cellEdges(np, f, rows), ex = cellEdges(np, t, cols);
+    F64In fv = readF64(f, np), tv = readF64(t, np);
+    std::vector<double> ey = charts::cellEdges(fv.p, fv.n, rows), ex = charts::cellEdges(tv.p, tv.n, cols);
     if (ey.empty() || ex.empty()) return r;
-    size_t first = rows, last = 0, kept = 0;
-    for (size_t k = 0; k < rows; ++k)
-        if (std::min(ey[k], ey[k + 1]) > 0) {
-            first = std::min(first, k);
-            last = k;
-            ++kept;
-        }
-    if (kept == 0 || kept == rows || last - first + 1 != kept) return r;
+    size_t first = 0, last = rows - 1;
+    if (log) {
+        size_t kept = 0;
+        first = rows;
+        for (size_t k = 0; k < rows; ++k)
+            if (std::min(ey[k], ey[k + 1]) > 0) {
+                first = std::min(first, k);
+                last = k;
+                ++kept;
+            }
+        if (kept == 0 || last - first + 1 != kept) first = 0, last = rows - 1;
+    }
+    r.trimmed = last - first + 1 != rows;
+    if (!r.trimmed && rows != 1 && cols != 1) return r;
     r.tt = toArray(np, ex, 0, ex.size());
     r.ff = toArray(np, ey, first, last + 2);
-    r.Z = Z[py::slice(py::int_(first), py::int_(last + 1), none())];
+    if (r.trimmed) r.Z = Z[py::slice(py::int_(first), py::int_(last + 1), none())];
     r.lo = std::min(ey[first], ey[last + 1]);
     r.hi = std::max(ey[first], ey[last + 1]);
-    r.ok = true;
     return r;
+}
+
+// What a drawing of self depends on beyond its map, with the axes' limits
+// after it: a later drawing may reuse its mesh while all of it is the same.
+py::object drawnState(handle self, handle ax) {
+    return py::make_tuple(self.attr("t1"), self.attr("t2"), self.attr("x1"), self.attr("x2"), self.attr("ylog"),
+                          self.attr("cmap"), ax.attr("get_xlim")(), ax.attr("get_ylim")());
 }
 
 void meshReDraw(handle self) {
     if (!hasMap(self)) return;
     py::object ax = self.attr("ax");
-    ax.attr("clear")();
-    if (ne(self.attr("t1"), self.attr("t2"))) ax.attr("set_xlim")(self.attr("t1"), self.attr("t2"));
-    bool ownY = ne(self.attr("x1"), self.attr("x2"));
-    if (ownY) ax.attr("set_ylim")(self.attr("x1"), self.attr("x2"));
     const std::string where = "QvColormesh.reDraw";
     py::object T = meshData(where, "tt", self.attr("tt")), F = meshData(where, "ff", self.attr("ff"));
     py::object Z = meshData(where, "Z", self.attr("Z"));
     bool log = eq(self.attr("ylog"), one());
-    PositiveRows pos = log ? positiveRows(T, F, Z) : PositiveRows();
-    if (pos.ok)
-        ax.attr("pcolormesh")(pos.tt, pos.ff, pos.Z, "cmap"_a = self.attr("cmap"));
-    else
-        ax.attr("pcolormesh")(T, F, Z, "cmap"_a = self.attr("cmap"));
-    if (log) ax.attr("set_yscale")("log");
-    if (pos.ok && !ownY) ax.attr("set_ylim")(pos.lo, pos.hi);
+    MapGrid grid = mapGrid(T, F, Z, log);
+    py::object mesh = charts::renewMesh(ax, grid.tt, grid.ff, grid.Z, drawnState(self, ax), none());
+    if (mesh.is_none()) {  // the plain way: a new axes content
+        ax.attr("clear")();
+        mesh = ax.attr("pcolormesh")(grid.tt, grid.ff, grid.Z, "cmap"_a = self.attr("cmap"));
+        charts::peakMesh(mesh);
+        if (log) ax.attr("set_yscale")("log");
+    }
+    // the pairs after the mesh and the scale: a limit a log axis ignores follows the data
+    if (ne(self.attr("t1"), self.attr("t2"))) charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"));
+    if (ne(self.attr("x1"), self.attr("x2")))
+        charts::applyPair(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
+    else if (grid.trimmed)
+        ax.attr("set_ylim")(grid.lo, grid.hi);
+    charts::labelsInside(ax.attr("figure"));
+    mesh.attr("_vxState") = drawnState(self, ax);
     vx::charts::redraw(self);
 }
 
@@ -133,8 +142,13 @@ template <bool X>
 void meshLimit(handle self, handle a, handle b) {
     self.attr(X ? "t1" : "x1") = a;
     self.attr(X ? "t2" : "x2") = b;
-    self.attr("ax").attr(X ? "set_xlim" : "set_ylim")(a, b);
+    charts::applyPair(self.attr("ax"), X ? "set_xlim" : "set_ylim", a, b);
     vx::charts::redraw(self);
+}
+
+// A pair the frequency axis cannot label, when it is log, is refused before it is stored.
+void yLimitCheck(Call& c, handle self, handle a, handle b) {
+    charts::checkLogPair(c.qualname(), self.attr("ax"), false, eq(self.attr("ylog"), one()), "xx1", a, "xx2", b);
 }
 
 py::object meshInner(Call& c, handle self, handle event) {
@@ -198,29 +212,30 @@ void meshValue3D(handle self, handle tt, handle ff, handle Z) {
 }
 
 ClassDef& colormesh(ClassDef& k, Names names) {
-    return defineAll(k, names, "colour-mesh",
-                     {{"setXlim",
-                       [](ClassDef& c) {
-                           c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW);
-                       }},
-                      {"setYlim",
-                       [](ClassDef& c) {
-                           c.def("setYlim", meshLimit<false>, {"self", "xx1", "xx2"}, SHOW);
-                       }},
-                      {"setCmap",
-                       [](ClassDef& c) {
-                           c.def("setCmap", setCmap, {"self", vx::P("ss").any()}, SHOW).check("setCmap", cmapCheck);
-                       }},
-                      {"setInner",
-                       [](ClassDef& c) {
-                           c.def("setInner", meshInner, {"self", "event"}, inner(c));
-                       }},
-                      {"setValue3D",
-                       [](ClassDef& c) {
-                           c.def("setValue3D", meshSet, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, SHOW)
-                               .check("setValue3D", meshCheck);
-                       }},
-                      {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
+    return defineAll(
+        k, names, "colour-mesh",
+        {{"setXlim",
+          [](ClassDef& c) {
+              c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW);
+          }},
+         {"setYlim",
+          [](ClassDef& c) {
+              c.def("setYlim", meshLimit<false>, {"self", "xx1", "xx2"}, SHOW).check("setYlim", yLimitCheck);
+          }},
+         {"setCmap",
+          [](ClassDef& c) {
+              c.def("setCmap", setCmap, {"self", vx::P("ss").any()}, SHOW).check("setCmap", cmapCheck);
+          }},
+         {"setInner",
+          [](ClassDef& c) {
+              c.def("setInner", meshInner, {"self", "event"}, inner(c));
+          }},
+         {"setValue3D",
+          [](ClassDef& c) {
+              c.def("setValue3D", meshSet, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, SHOW)
+                  .check("setValue3D", meshCheck);
+          }},
+         {"reDraw", [](ClassDef& c) { c.def("reDraw", meshReDraw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels

@@ -1,0 +1,288 @@
+// Map drawing: cell edges and the peak rule on screen (mapdraw.h).
+#include "mapdraw.h"
+
+#include "../core/convert.h"
+#include "../core/ndbuf.h"
+#include "../kernels/mappeak.h"
+
+#include <cmath>
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace vx::charts {
+
+namespace {
+
+F64Out newF64(handle np, py::handle shape) { return F64Out(np.attr("empty")(shape), PyBUF_C_CONTIGUOUS); }
+
+}  // namespace
+
+std::vector<double> cellEdges(const double* v, std::size_t nv, std::size_t n) {
+    std::vector<double> e;
+    if (nv == n + 1) return std::vector<double>(v, v + nv);
+    if (nv != n || n == 0) return e;
+    if (n == 1) {
+        double c = v[0];
+        if (c == 0) return {-0.5, 0.5};
+        return c > 0 ? std::vector<double>{0.0, 2 * c} : std::vector<double>{2 * c, 0.0};
+    }
+    e.push_back(v[0] - (v[1] - v[0]) / 2);
+    for (std::size_t k = 1; k < n; ++k) e.push_back((v[k - 1] + v[k]) / 2);
+    e.push_back(v[n - 1] + (v[n - 1] - v[n - 2]) / 2);
+    return e;
+}
+
+py::object edgeArray(handle np, handle line, std::size_t n) {
+    py::object a = np.attr("asarray")(line);
+    if (!truthy(py::str("biuf").attr("__contains__")(a.attr("dtype").attr("kind"))) || a.attr("ndim").cast<int>() != 1)
+        return none();
+    F64In v = readF64(a, np);
+    std::vector<double> e = cellEdges(v.p, v.n, n);
+    if (e.empty()) return none();
+    F64Out out = newF64(np, py::int_(e.size()));
+    std::copy(e.begin(), e.end(), out.p);
+    return out.array();
+}
+
+namespace {
+
+double num(handle o) { return toDouble(o); }
+
+// The display pixels of one axis's edges e (x: along x), through ax's data
+// transform.
+std::vector<double> toPixels(handle ax, const std::vector<double>& e, double other, bool x) {
+    F64Out pts = newF64(import("numpy"), py::make_tuple(e.size(), 2));
+    for (std::size_t k = 0; k < e.size(); ++k) {
+        pts.p[2 * k + (x ? 0 : 1)] = e[k];
+        pts.p[2 * k + (x ? 1 : 0)] = other;
+    }
+    py::object d = ax.attr("transData").attr("transform")(pts.array());
+    F64In dv = readF64(d);
+    std::vector<double> out(e.size());
+    for (std::size_t k = 0; k < e.size(); ++k) out[k] = dv.p[2 * k + (x ? 0 : 1)];
+    return out;
+}
+
+// The edges of a rectilinear grid of (rows + 1) x (cols + 1) corners: false
+// when the corners do not lie on one.
+bool gridEdges(const double* c, std::size_t rows, std::size_t cols, std::vector<double>& xe, std::vector<double>& ye) {
+    const std::size_t w = cols + 1;
+    xe.assign(w, 0);
+    ye.assign(rows + 1, 0);
+    for (std::size_t j = 0; j < w; ++j) xe[j] = c[2 * j];
+    for (std::size_t i = 0; i <= rows; ++i) ye[i] = c[2 * i * w + 1];
+    for (std::size_t i = 0; i <= rows; ++i)
+        for (std::size_t j = 0; j < w; ++j) {
+            const double* p = c + 2 * (i * w + j);
+            if (!(p[0] == xe[j]) || !(p[1] == ye[i])) return false;
+        }
+    return true;
+}
+
+// Whether the mesh is one the peak rule draws (else matplotlib's own draw).
+bool peakReadable(handle mesh, handle ax) {
+    if (ax.is_none() || !eq(ax.attr("name"), py::str("rectilinear"))) return false;
+    if (!mesh.attr("get_transform")().is(ax.attr("transData"))) return false;
+    if (!eq(mesh.attr("_shading"), py::str("flat")) && !eq(mesh.attr("_shading"), py::str("auto")) &&
+        !eq(mesh.attr("_shading"), py::str("nearest")))
+        return false;
+    if (truthy(mesh.attr("get_rasterized")()) || !mesh.attr("get_agg_filter")().is_none()) return false;
+    if (!mesh.attr("get_hatch")().is_none() || !truthy(mesh.attr("get_clip_on")())) return false;
+    if (truthy(mesh.attr("have_units")())) return false;
+    py::object alpha = mesh.attr("get_alpha")();
+    if (!alpha.is_none() && !isScalarNumber(alpha)) return false;
+    mesh.attr("_set_mappable_flags")();
+    if (!truthy(mesh.attr("_face_is_mapped")) || truthy(mesh.attr("_edge_is_mapped"))) return false;
+    if (py::len(mesh.attr("get_edgecolor")()) != 0) return false;
+    return !mesh.attr("get_array")().is_none();
+}
+
+py::object plainDraw(handle mesh, handle renderer) {
+    return import("matplotlib.collections").attr("QuadMesh").attr("draw")(mesh, renderer);
+}
+
+py::object peakDraw(handle mesh, handle renderer) {
+    if (!truthy(mesh.attr("get_visible")())) return none();
+    py::object ax = mesh.attr("axes");
+    if (!peakReadable(mesh, ax)) return plainDraw(mesh, renderer);
+    py::object np = import("numpy");
+    py::object coords = mesh.attr("_coordinates");
+    py::tuple shape = coords.attr("shape");
+    if (py::len(shape) != 3) return plainDraw(mesh, renderer);
+    const std::size_t rows = shape[0].cast<std::size_t>() - 1, cols = shape[1].cast<std::size_t>() - 1;
+    py::object A = mesh.attr("get_array")();
+    // a value per cell, in the rows of the grid (2-D rows x cols, or flat)
+    int nd = A.attr("ndim").cast<int>();
+    if (!truthy(py::str("biuf").attr("__contains__")(A.attr("dtype").attr("kind"))) ||
+        A.attr("size").cast<std::size_t>() != rows * cols || nd > 2 ||
+        (nd == 2 && A.attr("shape")[py::int_(0)].cast<std::size_t>() != rows))
+        return plainDraw(mesh, renderer);
+    F64In cv = readF64(coords, np);
+    std::vector<double> xe, ye;
+    if (rows == 0 || cols == 0 || !gridEdges(cv.p, rows, cols, xe, ye)) return plainDraw(mesh, renderer);
+    py::tuple box = ax.attr("bbox").attr("extents");
+    kern::PixelBins bx, by;
+    if (!kern::pixelBins(toPixels(ax, xe, ye[0], true).data(), cols, long(std::floor(num(box[0]))),
+                         long(std::ceil(num(box[2]))), bx) ||
+        !kern::pixelBins(toPixels(ax, ye, xe[0], false).data(), rows, long(std::floor(num(box[1]))),
+                         long(std::ceil(num(box[3]))), by))
+        return plainDraw(mesh, renderer);
+    renderer.attr("open_group")("QuadMesh", mesh.attr("get_gid")());
+    const std::size_t R = by.from.size(), C = bx.from.size();
+    if (R > 0 && C > 0) {
+        F64In z = readF64(np.attr("ma").attr("getdata")(A), np);
+        Buf<const uint8_t> gap(np.attr("ascontiguousarray")(np.attr("ma").attr("getmaskarray")(A), "dtype"_a = "uint8"),
+                               PyBUF_C_CONTIGUOUS);
+        F64Out peak = newF64(np, py::make_tuple(R, C));
+        kern::peakMap(z.p, gap.p, cols, by, bx, peak.p);
+        py::object shown = np.attr("ma").attr("array")(peak.array(), "mask"_a = np.attr("isnan")(peak.array()));
+        py::object fc = mesh.attr("to_rgba")(shown, mesh.attr("get_alpha")()).attr("reshape")(py::make_tuple(-1, 4));
+        F64Out xy = newF64(np, py::make_tuple(R + 1, C + 1, 2));
+        for (std::size_t i = 0; i <= R; ++i)
+            for (std::size_t j = 0; j <= C; ++j) {
+                xy.p[2 * (i * (C + 1) + j)] = bx.edges[j];
+                xy.p[2 * (i * (C + 1) + j) + 1] = by.edges[i];
+            }
+        py::object gc = renderer.attr("new_gc")();
+        gc.attr("set_snap")(mesh.attr("get_snap")());
+        mesh.attr("_set_gc_clip")(gc);
+        gc.attr("set_linewidth")(mesh.attr("get_linewidth")()[py::int_(0)]);
+        py::object Identity = import("matplotlib.transforms").attr("IdentityTransform");
+        renderer.attr("draw_quad_mesh")(gc, Identity(), C, R, xy.array(), mesh.attr("get_offsets")(),
+                                        mesh.attr("get_offset_transform")(), fc, mesh.attr("_antialiased"),
+                                        np.attr("zeros")(py::make_tuple(0, 4)));
+        gc.attr("restore")();
+    }
+    renderer.attr("close_group")("QuadMesh");
+    mesh.attr("stale") = false;
+    return none();
+}
+
+// LabelsInside.execute: at each draw, before anything is drawn, the margins
+// grow by what the axes' labels reach beyond the figure (a pixel spare).
+// The labels of fig's axes follow from its size, their places, limits and
+// scales: a check of the same is not made again.
+py::object labelsKey(handle fig) {
+    py::list key;
+    key.append(py::make_tuple(fig.attr("bbox").attr("bounds"), fig.attr("dpi")));
+    for (handle ax : fig.attr("axes"))
+        key.append(py::make_tuple(ax.attr("get_position")().attr("bounds"), ax.attr("get_xlim")(),
+                                  ax.attr("get_ylim")(), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                                  ax.attr("get_visible")()));
+    return py::tuple(key);
+}
+
+py::object labelsExecute(handle self, handle fig) {
+    py::object key = labelsKey(fig);
+    if (vx::hasattr(self, "checked") && eq(self.attr("checked"), key)) return none();
+    self.attr("checked") = none();
+    py::object r = fig.attr("_get_renderer")();
+    py::tuple size = fig.attr("bbox").attr("size");
+    const double W = num(size[0]), H = num(size[1]);
+    if (!(W > 0 && H > 0)) return none();
+    for (int pass = 0; pass < 2; ++pass) {  // new margins may bring new ticks
+        double x0 = 0, y0 = 0, x1 = W, y1 = H;
+        for (handle ax : fig.attr("axes")) {
+            if (!truthy(ax.attr("get_visible")())) continue;
+            py::tuple e = ax.attr("get_tightbbox")(r, "for_layout_only"_a = true).attr("extents");
+            x0 = std::min(x0, num(e[0]));
+            y0 = std::min(y0, num(e[1]));
+            x1 = std::max(x1, num(e[2]));
+            y1 = std::max(y1, num(e[3]));
+        }
+        if (x0 >= 0 && y0 >= 0 && x1 <= W && y1 <= H) {
+            self.attr("checked") = labelsKey(fig);
+            return none();
+        }
+        py::object sp = fig.attr("subplotpars");
+        double left = num(sp.attr("left")) + (x0 < 0 ? 1 - x0 : 0) / W;
+        double right = num(sp.attr("right")) - (x1 > W ? x1 - W + 1 : 0) / W;
+        double bottom = num(sp.attr("bottom")) + (y0 < 0 ? 1 - y0 : 0) / H;
+        double top = num(sp.attr("top")) - (y1 > H ? y1 - H + 1 : 0) / H;
+        if (!(right - left > 0.05 && top - bottom > 0.05)) return none();  // too small for labels: as it is
+        fig.attr("subplots_adjust")("left"_a = left, "right"_a = right, "bottom"_a = bottom, "top"_a = top);
+    }
+    return none();
+}
+
+// A class made once of base (module, name) with these methods, in vexa.
+py::object* madeClass(const char* module, const char* base, const char* name, py::dict ns) {
+    py::object b = import(module).attr(base);
+    ns["__module__"] = py::str("vexa");
+    py::object meta = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(b.ptr())));
+    return new py::object(meta(py::str(name), py::make_tuple(b), ns));
+}
+
+py::object method(const char* name, const char* qualname, Body b, Params params) {
+    return makeFunction(name, qualname, b, params, Policy(), PyEval_GetBuiltins(), py::str("vexa"));
+}
+
+}  // namespace
+
+void peakMesh(handle mesh) {
+    static py::object* cls = nullptr;
+    if (!cls) {
+        py::dict ns;
+        ns["draw"] = method("draw", "PeakMesh.draw", body(peakDraw), {"self", "renderer"});
+        cls = madeClass("matplotlib.collections", "QuadMesh", "PeakMesh", ns);
+    }
+    mesh.attr("__class__") = *cls;
+}
+
+py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, handle clim) {
+    py::object cs = ax.attr("collections");
+    if (py::len(cs) != 1) return none();
+    py::object mesh = cs[py::int_(0)];
+    if (!vx::hasattr(mesh, "_vxState") || !eq(mesh.attr("_vxState"), state)) return none();
+    for (const char* kind : {"lines", "patches", "texts", "images", "artists", "tables"})
+        if (py::len(ax.attr(kind)) != 0) return none();
+    if (!ax.attr("get_legend")().is_none()) return none();
+    // the grid and the values as pcolormesh makes them
+    py::tuple made = ax.attr("_pcolorargs")("pcolormesh", T, F, Z, "shading"_a = "auto", "kwargs"_a = py::dict());
+    py::object np = import("numpy");
+    py::object coords = np.attr("stack")(py::make_tuple(made[0], made[1]), "axis"_a = -1);
+    if (!eq(coords.attr("shape"), mesh.attr("_coordinates").attr("shape")) || !eq(made[3], mesh.attr("_shading")))
+        return none();
+    py::object C = made[2].attr("ravel")();
+    mesh.attr("_coordinates") = coords;
+    mesh.attr("_paths") = none();
+    py::object Bbox = import("matplotlib.transforms").attr("Bbox");
+    py::object flat = coords.attr("reshape")(-1, 2);
+    py::object box = Bbox.attr("unit")();
+    box.attr("update_from_data_xy")(flat);
+    mesh.attr("_bbox") = box;
+    mesh.attr("set_array")(C);
+    if (clim.is_none())
+        mesh.attr("norm").attr("autoscale")(C);
+    else
+        mesh.attr("set_clim")(clim[py::int_(0)], clim[py::int_(1)]);
+    py::object lo = np.attr("min")(flat, "axis"_a = 0), hi = np.attr("max")(flat, "axis"_a = 0);
+    py::slice all(none(), none(), none());
+    py::object edges = mesh.attr("sticky_edges");
+    edges.attr("x").attr("__setitem__")(all, py::make_tuple(lo[py::int_(0)], hi[py::int_(0)]));
+    edges.attr("y").attr("__setitem__")(all, py::make_tuple(lo[py::int_(1)], hi[py::int_(1)]));
+    // the data limits of an axes that holds this mesh alone (where they stay, so does the range)
+    py::object now = ax.attr("dataLim").attr("get_points")();
+    if (eq(np.attr("array_equal")(now, np.attr("stack")(py::make_tuple(lo, hi))), py::bool_(true))) return mesh;
+    ax.attr("dataLim").attr("set_points")(Bbox.attr("null")().attr("get_points")());
+    ax.attr("ignore_existing_data_limits") = true;
+    ax.attr("update_datalim")(py::make_tuple(py::make_tuple(lo[py::int_(0)], lo[py::int_(1)]),
+                                             py::make_tuple(hi[py::int_(0)], hi[py::int_(1)])));
+    ax.attr("_request_autoscale_view")();
+    return mesh;
+}
+
+void labelsInside(handle fig) {
+    static py::object* cls = nullptr;
+    if (!cls) {
+        py::dict ns;
+        ns["_adjust_compatible"] = true;
+        ns["_colorbar_gridspec"] = true;
+        ns["execute"] = method("execute", "LabelsInside.execute", body(labelsExecute), {"self", "fig"});
+        cls = madeClass("matplotlib.layout_engine", "LayoutEngine", "LabelsInside", ns);
+    }
+    if (!py::isinstance(fig.attr("get_layout_engine")(), *cls)) fig.attr("set_layout_engine")((*cls)());
+}
+
+}  // namespace vx::charts
