@@ -691,6 +691,25 @@ def test_waterfall_flat_silent_and_single_frame(qv, qwin):
     assert one.cccM == 1 and np.all(np.isfinite(one.ccc[0].get_paths()[0].vertices))
 
 
+def test_waterfall_before_any_map_and_frames_updated_in_place(qv, qwin):
+    p = qv.QvwaterFall(qwin, 0, 0, 400, 300)
+    with pytest.raises(AttributeError, match=r"^QvwaterFall\.reDraw: no map"):
+        p.reDraw()
+    assert p.cccM == 0 and len(p.ax.collections) == 0
+    rng = np.random.default_rng(94)
+    ff = np.linspace(0, 20000, 129)
+    for _ in range(5):
+        p.addFrame(4, ff, rng.random(129), 0)
+    kept = list(p.ccc[:4])
+    p.addFrame(4, ff, rng.random(129), 1)
+    assert list(p.ccc[:4]) == kept  # updated in place
+    q = qv.QvwaterFall(qwin, 0, 0, 400, 300)
+    q.setValue3D(p.tt, p.ff, p.Sxx.copy())
+    for w in (p, q):
+        w.chart.draw()
+    assert np.array_equal(np.asarray(p.chart.buffer_rgba()), np.asarray(q.chart.buffer_rgba()))
+
+
 def test_waterfall_grows_past_8192_spectra(qv, qwin):
     p = qv.QvwaterFall(qwin, 0, 0, 400, 300)
     p.setValue3D(np.arange(9000.0), np.array([0.0, 1.0]), np.ones((2, 9000)))
