@@ -868,7 +868,7 @@ def test_worker_setters_are_handed_over(snippet):
     for line in ("main True", "monitor 9.75", "subplot 99.0 1", "mesh 99.0 1", "waterfall [1.0, 2.0, 3.0, 4.0, 5.0] 5",
                  "scatter 5 5", "figure 1 1 True", "alive 10.0"):
         assert line in out, out + err
-    assert "refused addFrame: a spectrum of shape (3,) for a map of 4 frequencies" in out, out + err
+    assert "refused QvwaterFall.addFrame: a spectrum Amp of shape (3,) for a map of 4 frequencies" in out, out + err
     assert "IndexError" in err and "ValueError" not in err, err
     assert "QObject" not in err and "QWidget" not in err, err
 
