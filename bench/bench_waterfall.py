@@ -2,6 +2,15 @@
 PolyCollection per frame) against the stackplot loop of the same redraw, on
 one real chart and the same 200-frame x 513-bin map, in one run.
 
+Then the live update: QvwaterFall.addFrame on a map of 30 frames of 1025
+points (a spectrum in, the whole waterfall drawn again) beside matplotlib's
+best paths for the same update on charts of the same size in the same run:
+the frames' outlines computed with numpy and set into existing collections
+(set_verts), one collection per frame (the same picture) and one collection
+for all frames (a picture drawn half a pixel apart: matplotlib draws a
+collection of one outline that fits the figure as a marker).  Target: at most
+1.2x the one-collection path.
+
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_waterfall.py).
 Rows: the redraw without its final canvas draw (the chart's draw call skipped
 on both sides, the figure asked for), the whole redraw with the real render,
@@ -53,6 +62,97 @@ def same_picture(p):
     return all(len(a) == len(b) and all(np.array_equal(u, v) for u, v in zip(a, b)) for a, b in zip(native, ref))
 
 
+LIVE_FRAMES, LIVE_BINS = 30, 1025
+LIVE_TARGET = 1.2
+
+
+def outlines(ff, tt, Z, p):
+    """Every frame's filled outline, in drawing order (last frame first), as
+    the redraw makes them: numpy on the whole map at once."""
+    N = len(tt)
+    fmax, tmax, zmin, zmax = np.max(ff), np.max(tt), np.min(Z), np.max(Z)
+    k = np.arange(N - 1, -1, -1)
+    x = ff[None, :] + (k * (p.fscale * p.xDist * fmax / N))[:, None]
+    y = p.zDist * tmax / (zmax - zmin) * (Z[:, k].T - zmin) + (k * (tmax * (1 - p.yDist) / N))[:, None]
+    v = np.empty((N, 2 * len(ff) + 2, 2))
+    F = len(ff)
+    v[:, 0, 0], v[:, 0, 1] = x[:, 0], y[:, 0]
+    v[:, 1:F + 1, 0], v[:, 1:F + 1, 1] = x, 0.0
+    v[:, F + 1, 0], v[:, F + 1, 1] = x[:, -1], y[:, -1]
+    v[:, F + 2:, 0], v[:, F + 2:, 1] = x[:, ::-1], y[:, ::-1]
+    return v
+
+
+def live_update(root):
+    """addFrame of a 30-frame map beside set_verts on existing collections."""
+    rng = np.random.default_rng(5)
+    ff = np.linspace(0, 24000, LIVE_BINS)
+    spectra = [np.abs(rng.standard_normal(LIVE_BINS)) + np.linspace(1, 0, LIVE_BINS) for _ in range(8)]
+    p = qv.QvwaterFall(root, 10, 10, 600, 400)
+    many = qv.QvwaterFall(root, 10, 10, 600, 400)  # hosts of the references: same figure, same styling
+    one = qv.QvwaterFall(root, 10, 10, 600, 400)
+    root.update()
+    for i in range(LIVE_FRAMES):
+        p.addFrame(LIVE_FRAMES, ff, spectra[i % 8], 0)
+    tt = p.tt
+    S = p.Sxx.copy()
+    many.setValue3D(tt, ff, S.copy())
+    one.setValue3D(tt, ff, S.copy())
+    for c in one.ccc[:one.cccM]:
+        c.remove()
+    single = PolyCollection(list(outlines(ff, tt, S, one)), facecolor=one.cb2, edgecolor=one.cf2)
+    one.ax.add_collection(single, autolim=False)
+    one.cccM = 0
+    state = {"i": 0, "S": S}
+
+    def native():
+        state["i"] += 1
+        p.addFrame(LIVE_FRAMES, ff, spectra[state["i"] % 8], 0)
+
+    def next_map():
+        state["i"] += 1
+        S = np.roll(state["S"], -1, axis=1)
+        S[:, -1] = spectra[state["i"] % 8]
+        state["S"] = S
+        return S
+
+    def ref_many():
+        v = outlines(ff, tt, next_map(), many)
+        for c, o in zip(many.ccc[:many.cccM], v):
+            c.set_verts([o])
+        many.chart.draw()
+
+    def ref_one():
+        single.set_verts(list(outlines(ff, tt, next_map(), one)))
+        one.chart.draw()
+
+    for _ in range(3):
+        native(), ref_many(), ref_one()
+    # the pictures: the update against a plain redraw of the same map on a fresh chart
+    p.addFrame(LIVE_FRAMES, ff, spectra[0], 0)
+    plain = qv.QvwaterFall(root, 10, 10, 600, 400)
+    plain.setValue3D(p.tt, p.ff, p.Sxx.copy())
+    same = np.array_equal(np.asarray(p.chart.buffer_rgba()), np.asarray(plain.chart.buffer_rgba()))
+    plain.chart.get_tk_widget().destroy()
+
+    print("QvwaterFall.addFrame, %d frames x %d points, 600 x 400 chart, render included" % (LIVE_FRAMES, LIVE_BINS))
+    n = best(native, repeat=15)
+    m = best(ref_many, repeat=15)
+    o = best(ref_one, repeat=15)
+    row("update vs set_verts per frame", n, m, ref_name="matplotlib", width=30)
+    ratio = row("update vs set_verts, one coll.", n, o, ref_name="matplotlib", width=30)
+    ref_many()  # both reference hosts show one map
+    single.set_verts(list(outlines(ff, tt, state["S"], one)))
+    one.chart.draw()
+    differ = np.any(np.asarray(one.chart.buffer_rgba()) != np.asarray(many.chart.buffer_rgba()), axis=2).sum()
+    print("picture: the update %s the plain redraw; one collection differs from one per frame in %d pixels"
+          % ("equals" if same else "DIFFERS FROM", differ))
+    print("target (at most %gx the one-collection path): %s (%.2fx)"
+          % (LIVE_TARGET, "met" if n <= LIVE_TARGET * o else "NOT met", n / o))
+    for w in (p, many, one):
+        w.chart.get_tk_widget().destroy()
+
+
 def main():
     root = tk.Tk()
     root.geometry("820x620+0+0")
@@ -87,6 +187,8 @@ def main():
 
     print("%-30s %9.3f ms   (what no outline pass can save)" % ("floor: 200 PolyCollections", best(floor) * 1e3))
     print("target (>= 5x the stackplot loop without the render): %s" % ("met" if ratio >= 5 else "NOT met"))
+    p.chart.get_tk_widget().destroy()
+    live_update(root)
     root.destroy()
 
 

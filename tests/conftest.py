@@ -123,6 +123,16 @@ def tkpump(tk_root):
     return lambda ms=50: pump(tk_root, ms)
 
 
+@pytest.fixture
+def tk_errors(tk_root):
+    """Exceptions raised inside Tk event handlers."""
+    seen = []
+    old = tk_root.report_callback_exception
+    tk_root.report_callback_exception = lambda typ, val, tb: seen.append(val)
+    yield seen
+    tk_root.report_callback_exception = old
+
+
 @pytest.fixture(scope="session")
 def qapp():
     from PyQt5.QtWidgets import QApplication

@@ -170,7 +170,7 @@ enum Flags : unsigned {
     // A worker thread's loop (a `run`) whose frame holds no Python object
     // across its calls into Python: the exit hook does not wait for it.
     LOOP = 8,
-    // With SHOW: the setter replaces what the checks of the control's other
+    // With SHOW or ADD: the setter replaces what the checks of the control's other
     // setters read (a choice control's items).  From its call until it ran
     // or was dropped, the hand-over counts it for its control (redefining).
     REDEFINES = 32,

@@ -77,7 +77,7 @@ void factor(handle self, handle) {
         double k = (F == UP_Z || F == DOWN_F) ? 1.25 : 0.8;
         self.attr(n) = vx::mul(self.attr(n), py::float_(k));
     }
-    self.attr("reDraw")();
+    if (vx::panels::hasMap(self)) self.attr("reDraw")();  // before any map the first one shows the change
 }
 
 // The frame number typed in, when it is an integer -N <= k < N.
@@ -94,6 +94,7 @@ py::object frameNumber(handle answer, handle N) {
 }
 
 void showOne(vx::Call& c, handle self, handle) {
+    if (!vx::panels::hasMap(self)) return;  // no frame to show yet
     py::object tt = self.attr("tt");
     py::object N = vx::builtin("len")(tt);
     py::object prompt = vx::add(py::str("\u663e\u793a\u7684\u9891\u8c31\u5e8f\u5217\u53f7\uff1a<"), vx::pyStr(N));
@@ -114,6 +115,7 @@ void showOne(vx::Call& c, handle self, handle) {
 // The 3-D view: every column of |Z| as an upright polygon at its frame time.
 py::object setInner(vx::Call& c, handle self, handle event) {
     if (!vx::panels::doubleClick(event)) return py::int_(0);
+    if (!vx::panels::hasMap(self)) return vx::none();  // nothing to show yet
     py::object plt = c.g("plt");
     plt.attr("close")("all");
     py::object np = c.g("np");

@@ -139,7 +139,9 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     c.kernel(size_t(n), [&] { vx::kern::shiftedCurve(tv.p, xv.p, size_t(n), sx, fy, sy, pts.p); });
 
     self.attr("N") = py::int_(n);
-    vx::qtcontrols::replacePoints(self.attr("arrayLine")[kkk], pts.array());
+    py::object line = self.attr("arrayLine")[kkk];
+    vx::qtcontrols::replacePoints(line, pts.array());
+    if (!vx::truthy(line.attr("isVisible")())) line.attr("setVisible")(true);  // the slot holds a curve now
     lineChanged(self, kkk);
     self.attr("kkk") = vx::add(kkk, py::int_(1));
 }
@@ -163,6 +165,7 @@ void reSet(vx::Call& c, handle self) {
         vx::Buf<double> pts = vx::qtcontrols::newPoints(c, size_t(std::max(N, 0L)));
         vx::kern::repeatPoint(px, py_, size_t(std::max(N, 0L)), pts.p);
         vx::qtcontrols::replacePoints(lines[kk], pts.array());
+        lines[kk].attr("setVisible")(false);  // a collapsed slot holds no curve: nothing drawn
         lineChanged(self, kk);
     }
 }

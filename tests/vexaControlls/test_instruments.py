@@ -25,16 +25,6 @@ def items(ax):
     return out
 
 
-@pytest.fixture
-def tk_errors(tk_root):
-    """Exceptions raised inside Tk event handlers."""
-    seen = []
-    old = tk_root.report_callback_exception
-    tk_root.report_callback_exception = lambda typ, val, tb: seen.append(val)
-    yield seen
-    tk_root.report_callback_exception = old
-
-
 def press(ax, x, y):
     ax.event_generate("<ButtonPress-1>", x=x, y=y)
 

@@ -554,9 +554,10 @@ def test_waterfall_degenerate_maps(waterfall):
     bad.cb2 = "#000000"
     bad.setValue3D(np.arange(2.0), np.arange(3.0), np.ones((3, 2)))
     bad.cb2 = "no colour"
+    kept = list(bad.ccc[:2])
     with pytest.raises(ValueError):
         bad.reDraw()
-    assert bad.cccM == 0 and len(bad.ax.collections) == 0
+    assert bad.cccM == 2 and list(bad.ax.collections) == kept  # a refused colour changes nothing
     bad.cb2 = "#000000"
     bad.reDraw()
     assert bad.cccM == 2 and len(bad.ax.collections) == 2

@@ -101,6 +101,39 @@ def test_waterfall_limits_and_bad_input(qv, qwin):
         qv.QvWaterFallFast(qwin, 0, 0, 300, 200, M=80.0)
 
 
+def line_pixels(wf):
+    """Pixels of the chart in the lines' colours (cyan, yellow, green and
+    their blends), not the grey of labels."""
+    px = pixels(wf.cv.grab().toImage())
+    r, g, b = px[..., 2], px[..., 1], px[..., 0]
+    return (g > 150) & (np.minimum(r, b) < 120)
+
+
+def test_waterfall_slots_without_a_curve_draw_nothing(qv, qwin, qapp):
+    wf = qv.QvWaterFallFast(qwin, 0, 0, 400, 250, M=20, yhigh=0.05)
+    ref = qv.QvWaterFallFast(qwin, 0, 260, 400, 250, M=20, yhigh=0.05)
+    for s in ref.arrayLine:
+        s.clear()  # no points: a series that draws nothing
+    qapp.processEvents()
+    assert not line_pixels(wf).any()
+    t = np.linspace(0, 10000, 200)
+    x = 0.05 + 0.03 * np.sin(t / 700)
+    for w in (wf, ref):
+        w.setValue2D(t, x)
+    qapp.processEvents()
+    mine = line_pixels(wf)
+    assert mine.any() and np.array_equal(mine, line_pixels(ref))
+    assert wf.arrayLine[5].count() == 512  # the collapsed slots keep their points
+    for _ in range(21):
+        wf.setValue2D(t, x)
+    qapp.processEvents()
+    rows = np.nonzero(line_pixels(wf).any(axis=1))[0]
+    assert rows.max() - rows.min() > 100  # all slots hold a curve: the ring rises
+    wf.reSet()
+    qapp.processEvents()
+    assert not line_pixels(wf).any()
+
+
 def pixels(img):
     img = img.convertToFormat(QImage.Format_ARGB32)
     b = img.bits()

@@ -691,6 +691,25 @@ def test_waterfall_flat_silent_and_single_frame(qv, qwin):
     assert one.cccM == 1 and np.all(np.isfinite(one.ccc[0].get_paths()[0].vertices))
 
 
+def test_waterfall_before_any_map_and_frames_updated_in_place(qv, qwin):
+    p = qv.QvwaterFall(qwin, 0, 0, 400, 300)
+    with pytest.raises(AttributeError, match=r"^QvwaterFall\.reDraw: no map"):
+        p.reDraw()
+    assert p.cccM == 0 and len(p.ax.collections) == 0
+    rng = np.random.default_rng(94)
+    ff = np.linspace(0, 20000, 129)
+    for _ in range(5):
+        p.addFrame(4, ff, rng.random(129), 0)
+    kept = list(p.ccc[:4])
+    p.addFrame(4, ff, rng.random(129), 1)
+    assert list(p.ccc[:4]) == kept  # updated in place
+    q = qv.QvwaterFall(qwin, 0, 0, 400, 300)
+    q.setValue3D(p.tt, p.ff, p.Sxx.copy())
+    for w in (p, q):
+        w.chart.draw()
+    assert np.array_equal(np.asarray(p.chart.buffer_rgba()), np.asarray(q.chart.buffer_rgba()))
+
+
 def test_waterfall_grows_past_8192_spectra(qv, qwin):
     p = qv.QvwaterFall(qwin, 0, 0, 400, 300)
     p.setValue3D(np.arange(9000.0), np.array([0.0, 1.0]), np.ones((2, 9000)))
@@ -849,7 +868,7 @@ def test_worker_setters_are_handed_over(snippet):
     for line in ("main True", "monitor 9.75", "subplot 99.0 1", "mesh 99.0 1", "waterfall [1.0, 2.0, 3.0, 4.0, 5.0] 5",
                  "scatter 5 5", "figure 1 1 True", "alive 10.0"):
         assert line in out, out + err
-    assert "refused addFrame: a spectrum of shape (3,) for a map of 4 frequencies" in out, out + err
+    assert "refused QvwaterFall.addFrame: a spectrum Amp of shape (3,) for a map of 4 frequencies" in out, out + err
     assert "IndexError" in err and "ValueError" not in err, err
     assert "QObject" not in err and "QWidget" not in err, err
 

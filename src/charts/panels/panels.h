@@ -101,10 +101,15 @@ bool hasMap(py::handle self);
 //   faces cb2, edges cf2, slot i of ccc the i-th frame painted; it reads ax,
 //   chart, ccc, cccM, fscale, flow, fhigh, xDist, yDist, zDist.  A zero
 //   amplitude span counts as 1, a largest time of 0 gives the y range 0..1,
-//   ccc grows past its slots.
-// addFrame rejects a spectrum of another length than the map's rows
-// (ValueError) and a column outside the map (IndexError) before anything
-// changes.
+//   ccc grows past its slots.  The collections of the last redraw take the
+//   new outlines in place while they are what a plain redraw makes (as many
+//   frames, untouched, last on the axes); otherwise they are made anew.
+//   Before any map (none stored or on its way) reDraw refuses (AttributeError).
+// addFrame rejects an M that is no whole number (TypeError), a spectrum of
+// another length than the map's rows (ValueError) and an M below 1 or a
+// column outside the map (IndexError) before anything changes, on the
+// calling thread, also behind a first frame not yet run (its map is kept as
+// promised in _pendingMap until it ran).
 ClassDef& waterfall(ClassDef& k, Names names);
 // A map (tt, ff, Z) as the waterfall draws it, for the chart and its
 // pop-ups alike: each through args::gapsAsNaN (a masked value or None a gap,

@@ -50,43 +50,80 @@ double lengthOf(handle x) {
 // A spectrum as the map keeps it: a masked value or None a gap (NaN).
 py::object spectrum(Call& c, handle Amp) { return args::gapsAsNaN(c.qualname(), "Amp", Amp); }
 
+// The map a first frame whose call is not yet run makes (rows, columns),
+// kept on the control by that call's check, so that the frames queued
+// behind it are checked against it on their own thread.
+constexpr const char* kPromised = "_pendingMap";
+
+// What an addFrame call does, read and checked before anything changes: the
+// first frame makes the map from its M and ff; a later one writes into the
+// map there is, or, on the calling thread (promised), the one a pending
+// first frame makes.  M is a whole number: at least 1 on the first frame,
+// and the column d = 0 writes (M - 1) lies in the map.
+struct Frame {
+    bool first;
+    py::object M, rows, cols, Amp;
+};
+Frame readFrame(Call& c, handle self, handle M_, handle ff, handle Amp0, handle d, bool promised) {
+    const std::string& where = c.qualname();
+    Frame f;
+    f.Amp = spectrum(c, Amp0);
+    f.M = toSize(M_, where + ": M");
+    // the promise is read before MM: a first frame that runs meanwhile
+    // leaves a map as large as it promised
+    py::object kept = promised && redefining(self) > 0 ? vx::getattr(self, kPromised, none()) : py::object(none());
+    f.first = eq(self.attr("MM"), py::int_(0)) && kept.is_none();
+    if (f.first) {
+        if (lt(f.M, one()))
+            raise(PyExc_IndexError,
+                  where + ": M must be at least 1 (the frames the map keeps), not " + std::string(pyStr(f.M)));
+        checkFrames(where, sizeValue(f.M), lengthOf(ff));
+        f.rows = builtin("len")(ff);
+        f.cols = f.M;
+    } else {
+        py::tuple shape = kept.is_none() ? py::tuple(c.g("np").attr("shape")(self.attr("Sxx"))) : py::tuple(kept);
+        f.rows = shape[0];
+        f.cols = shape[1];
+    }
+    py::object shape = c.g("np").attr("shape")(f.Amp);
+    if (!eq(shape, py::make_tuple(f.rows)))
+        raise(PyExc_ValueError, where + ": a spectrum Amp of shape " + std::string(pyStr(shape)) + " for a map of " +
+                                    std::string(pyStr(f.rows)) + " frequencies");
+    if (eq(d, py::int_(0)) && (lt(f.M, one()) || gt(f.M, f.cols)))
+        raise(PyExc_IndexError, where + ": M must be 1 to " + std::string(pyStr(f.cols)) + " (the map keeps " +
+                                    std::string(pyStr(f.cols)) + " frames), not " + std::string(pyStr(f.M)));
+    return f;
+}
+
 void addFrame(Call& c, handle self, handle M_, handle ff, handle Amp0, handle d) {
     py::object np = c.g("np");
-    py::object Amp = spectrum(c, Amp0);
-    bool first = eq(self.attr("MM"), py::int_(0));
-    py::object tt, f, S, M = py::reinterpret_borrow<py::object>(M_);
-    if (first) {
-        M = toSize(M_, c.qualname() + ": M");
-        checkFrames(c.qualname(), sizeValue(M), lengthOf(ff));
-        tt = np.attr("arange")(M);
-        f = py::reinterpret_borrow<py::object>(ff);
-        S = np.attr("zeros")(py::make_tuple(builtin("len")(ff), M));
+    Frame f = readFrame(c, self, M_, ff, Amp0, d, false);
+    py::object tt, ffs, S;
+    if (f.first) {
+        tt = np.attr("arange")(f.M);
+        ffs = py::reinterpret_borrow<py::object>(ff);
+        S = np.attr("zeros")(py::make_tuple(f.rows, f.M));
     } else {
         tt = self.attr("tt");
-        f = self.attr("ff");
+        ffs = self.attr("ff");
         S = self.attr("Sxx");
-    }
-    py::object rows = np.attr("shape")(S)[py::int_(0)];
-    py::object shape = np.attr("shape")(Amp);
-    if (!eq(shape, py::make_tuple(rows))) {
-        raise(PyExc_ValueError, std::string("addFrame: a spectrum of shape ") + std::string(pyStr(shape)) +
-                                    " for a map of " + std::string(pyStr(rows)) + " frequencies");
     }
     bool newest = eq(d, py::int_(0));
     if (newest || eq(d, py::int_(1))) {
         py::object rolled = np.attr("roll")(S, newest ? -1 : 1, "axis"_a = 1);
-        py::object col = newest ? sub(M, one()) : py::object(py::int_(0));
+        py::object col = newest ? sub(f.M, one()) : py::object(py::int_(0));
         py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
-        rolled[py::make_tuple(all, col)] = Amp;  // numpy's IndexError before anything is kept
+        rolled[py::make_tuple(all, col)] = f.Amp;
         S = rolled;
     }
-    if (first) {
-        self.attr("MM") = M;
+    if (f.first) {
+        self.attr("MM") = f.M;
         self.attr("tt") = tt;
-        self.attr("ff") = f;
+        self.attr("ff") = ffs;
+        if (vx::hasattr(self, kPromised)) py::delattr(self, kPromised);
     }
     self.attr("Sxx") = S;
-    self.attr("setValue3D")(tt, f, S);
+    self.attr("setValue3D")(tt, ffs, S);
 }
 
 // The shape of a map: F rows and `cols` columns, at least n of them, F the
@@ -152,42 +189,73 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
 void waterfallCheck(Call& c, handle self, handle tt, handle ff, handle Z) { readMap(c, self, tt, ff, Z); }
 
 // The check of addFrame on the calling thread: what its body refuses, read
-// from the map as it stands (the first frame's M and ff make the map): the
-// size, the spectrum's length, the column M names and, for the first frame,
-// the frequencies as setValue3D reads them.  Nothing the size of the map is
-// made.
+// from the map as it stands or as a pending first frame makes it; for a
+// first frame also the frequencies as setValue3D reads them, and then the
+// map it makes is kept as promised until it ran.  Nothing the size of the
+// map is made.
 void addFrameCheck(Call& c, handle self, handle M_, handle ff, handle Amp0, handle d) {
-    py::object np = c.g("np");
-    py::object Amp = spectrum(c, Amp0);
-    bool first = eq(self.attr("MM"), py::int_(0));
-    py::object M = py::reinterpret_borrow<py::object>(M_), rows, cols;
-    if (first) {
-        M = toSize(M_, c.qualname() + ": M");
-        checkFrames(c.qualname(), sizeValue(M), lengthOf(ff));
-        rows = builtin("len")(ff);
-        cols = M;
-    } else {
-        py::object shape = np.attr("shape")(self.attr("Sxx"));
-        rows = shape[py::int_(0)];
-        cols = shape[py::int_(1)];
-    }
-    py::object shape = np.attr("shape")(Amp);
-    if (!eq(shape, py::make_tuple(rows)))
-        raise(PyExc_ValueError, std::string("addFrame: a spectrum of shape ") + std::string(pyStr(shape)) +
-                                    " for a map of " + std::string(pyStr(rows)) + " frequencies");
-    bool newest = eq(d, py::int_(0));
-    if (newest || eq(d, py::int_(1))) {  // the column, on an empty map of as many columns
-        py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
-        py::object col = newest ? sub(M, one()) : py::object(py::int_(0));
-        py::object empty = np.attr("empty")(py::make_tuple(0, cols));
-        check(PyObject_GetItem(empty.ptr(), py::make_tuple(all, col).ptr()));
-    }
-    if (first) readMap(c, self, np.attr("arange")(1), ff, Amp.attr("reshape")(-1, 1));
+    Frame f = readFrame(c, self, M_, ff, Amp0, d, true);
+    if (!f.first) return;
+    readMap(c, self, c.g("np").attr("arange")(1), ff, f.Amp.attr("reshape")(-1, 1));
+    self.attr(kPromised) = py::make_tuple(f.rows, f.cols);
 }
 
 void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
     readMap(c, self, tt, ff, Z);
     meshValue3D(self, tt, ff, Z);
+}
+
+// The look of a frame's collection besides its outlines, transform and
+// clipping: arrays as their bytes, so that one comparison tells two apart.
+py::tuple looks(handle coll, handle ndarray) {
+    static const char* const kGetters[] = {
+        "get_facecolor", "get_edgecolor",  "get_linewidth",  "get_linestyle",  "get_alpha",        "get_visible",
+        "get_zorder",    "get_hatch",      "get_offsets",    "get_transforms", "get_path_effects", "get_sketch_params",
+        "get_snap",      "get_rasterized", "get_agg_filter", "get_clip_on",    "get_animated"};
+    constexpr size_t n = sizeof(kGetters) / sizeof(kGetters[0]);
+    py::tuple t(n);
+    for (size_t i = 0; i < n; ++i) {
+        py::object v = coll.attr(kGetters[i])();
+        if (py::isinstance(v, ndarray))
+            v = py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
+        t[i] = v;
+    }
+    return t;
+}
+
+// The collections of the last redraw take the new outlines in place
+// (set_verts) while they are what a plain redraw would make: as many frames,
+// the last artists added to the axes in slot order (the drawing order), each
+// a PolyCollection on the data coordinates that looks as a new one of the
+// current colours does.
+bool reusable(Call& c, handle self, handle ax, handle ccc, size_t N, handle Poly, handle face, handle edge) {
+    if (N == 0 || !eq(self.attr("cccM"), py::int_(N)) || py::len(ccc) < N) return false;
+    py::object kids = vx::getattr(ax, "_children", none());
+    if (!PyList_Check(kids.ptr())) return false;
+    size_t L = size_t(PyList_GET_SIZE(kids.ptr()));
+    if (L < N) return false;
+    py::list tail = kids[check(PySlice_New(py::int_(L - N).ptr(), nullptr, nullptr))];
+    py::object ndarray = c.g("np").attr("ndarray"), trans = ax.attr("transData");
+    py::tuple want = looks(Poly(py::list(), "facecolor"_a = face, "edgecolor"_a = edge), ndarray);
+    for (size_t i = 0; i < N; ++i) {
+        py::object coll = ccc[py::int_(i)];
+        if (!coll.is(tail[i]) || Py_TYPE(coll.ptr()) != reinterpret_cast<PyTypeObject*>(Poly.ptr())) return false;
+        if (!coll.attr("get_transform")().is(trans) || !eq(looks(coll, ndarray), want)) return false;
+    }
+    return true;
+}
+
+// The data limits take the outlines' bounds; the chart is drawn.
+void finishDraw(handle self, handle ax, const kern::WaterfallPolygons& out) {
+    if (out.xlo <= out.xhi)
+        ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
+    vx::charts::redraw(self);
+}
+
+// Before any map (none stored, none on its way) reDraw has nothing to draw.
+void reDrawCheck(Call& c, handle self) {
+    if (!hasMap(self) && redefining(self) == 0)
+        raise(PyExc_AttributeError, c.qualname() + ": no map to draw yet; give one with setValue3D or addFrame");
 }
 
 void waterfallReDraw(Call& c, handle self) {
@@ -222,7 +290,23 @@ void waterfallReDraw(Call& c, handle self) {
     c.kernel(s.F * N, [&] { kern::waterfallPolygons(m, buf.p, out); });
     py::object verts = buf.array();
 
+    py::object Poly = import("matplotlib.collections").attr("PolyCollection");
+    py::object face = self.attr("cb2"), edge = self.attr("cf2");
+    size_t frames = out.frame.size() - 1;
+    // frame i's outlines, views of verts (set_verts copies them)
+    auto outlinesOf = [&](size_t i) {
+        py::list polys;
+        for (size_t p = out.frame[i]; p < out.frame[i + 1]; ++p)
+            polys.append(
+                verts[check(PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr))]);
+        return polys;
+    };
     py::object ccc = self.attr("ccc");
+    if (frames == N && reusable(c, self, ax, ccc, N, Poly, face, edge)) {
+        for (size_t i = 0; i < N; ++i) ccc[py::int_(i)].attr("set_verts")(outlinesOf(i));
+        finishDraw(self, ax, out);
+        return;
+    }
     if (N > py::len(ccc)) {
         ccc = np.attr("concatenate")(py::make_tuple(ccc, np.attr("empty")(N - py::len(ccc), "dtype"_a = "object")));
         self.attr("ccc") = ccc;
@@ -230,8 +314,6 @@ void waterfallReDraw(Call& c, handle self) {
     for (handle i : builtin("range")(self.attr("cccM"))) ccc[i].attr("remove")();
     self.attr("cccM") = 0;
 
-    py::object Poly = import("matplotlib.collections").attr("PolyCollection");
-    py::object face = self.attr("cb2"), edge = self.attr("cf2");
     py::list zero;
     zero.append(0);
     py::object all = check(PySlice_New(nullptr, nullptr, nullptr));
@@ -239,14 +321,8 @@ void waterfallReDraw(Call& c, handle self) {
     // stop request cut the pass short.
     size_t made = 0;
     try {
-        for (; made + 1 < out.frame.size(); ++made) {
-            py::list polys;
-            for (size_t p = out.frame[made]; p < out.frame[made + 1]; ++p) {
-                py::object part =
-                    check(PySlice_New(py::int_(out.poly[p]).ptr(), py::int_(out.poly[p + 1]).ptr(), nullptr));
-                polys.append(verts[part]);
-            }
-            py::object coll = Poly(polys, "facecolor"_a = face, "edgecolor"_a = edge);
+        for (; made < frames; ++made) {
+            py::object coll = Poly(outlinesOf(made), "facecolor"_a = face, "edgecolor"_a = edge);
             coll.attr("sticky_edges").attr("y")[all] = zero;
             ax.attr("add_collection")(coll, "autolim"_a = false);
             ccc[py::int_(made)] = coll;
@@ -256,9 +332,7 @@ void waterfallReDraw(Call& c, handle self) {
         throw;
     }
     self.attr("cccM") = made;
-    if (out.xlo <= out.xhi)
-        ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
-    vx::charts::redraw(self);
+    finishDraw(self, ax, out);
 }
 
 }  // namespace
@@ -276,15 +350,19 @@ ClassDef& waterfall(ClassDef& k, Names names) {
         k, names, "waterfall",
         {{"addFrame",
           [](ClassDef& c) {
-              c.def("addFrame", addFrame, {"self", vx::P("M").any(), "ff", vx::P("Amp").any(), vx::P("d").any()}, ADD)
+              c.def("addFrame", addFrame, {"self", vx::P("M").any(), "ff", vx::P("Amp").any(), vx::P("d").any()},
+                    ADD | REDEFINES)
                   .check("addFrame", addFrameCheck);
           }},
          {"setValue3D",
           [](ClassDef& c) {
-              c.def("setValue3D", waterfallValue3D, {"self", P("tt").any(), P("ff").any(), P("Z").any()}, SHOW)
+              c.def("setValue3D", waterfallValue3D, {"self", P("tt").any(), P("ff").any(), P("Z").any()},
+                    SHOW | REDEFINES)
                   .check("setValue3D", waterfallCheck);
           }},
-         {"reDraw", [](ClassDef& c) { c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)); }}});
+         {"reDraw", [](ClassDef& c) {
+              c.def("reDraw", waterfallReDraw, {"self"}, nogil(kNoGilSize, SHOW)).check("reDraw", reDrawCheck);
+          }}});
 }
 
 }  // namespace vx::panels
