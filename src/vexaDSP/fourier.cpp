@@ -121,7 +121,7 @@ py::object DFT(Call& c, handle N, handle x) {
 
 VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", AmplitudeSpetrum, {"N", vx::P("Fs").rate(), "data"}); }
 VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
-    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", vx::P("Fs").rate(), "data"});
+    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", "Fs", "data"});  // Fs not used
 }
 VX_DEFINE(vexaDSP, CFTPoint) {
     m.def("CFTPoint", CFTPoint, {vx::P("Fs").rate(), "N", "x", "f"}, vx::nogil(vx::kNoGilSize));

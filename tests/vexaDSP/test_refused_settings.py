@@ -90,7 +90,7 @@ RATED = [
     ("playSound", lambda fs: (1, fs, X, 0)), ("iirBandFilter", lambda fs: (fs, 100, 1000, X)),
     ("firBandFilter", lambda fs: (fs, 100, 1000, X)), ("rfftBandFilter", lambda fs: (fs, 100, 1000, X)),
     ("fftBandFilter", lambda fs: (fs, 100, 1000, X)), ("AmplitudeSpetrum", lambda fs: (256, fs, X)),
-    ("AmplitudePhaseSpetrum", lambda fs: (256, fs, X)), ("CFTPoint", lambda fs: (fs, 256, X, 100)),
+("CFTPoint", lambda fs: (fs, 256, X, 100)),
     ("CFT", lambda fs: (fs, 8, 0, 1000, 256, X)), ("doCorr", lambda fs: (fs, 256, X, X)),
     ("tfEstimate", lambda fs: (fs, X, X, 64)), ("spectgram", lambda fs: (X, fs, 64, 0)),
 ]
