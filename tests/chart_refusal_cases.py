@@ -1,4 +1,5 @@
 """Data the 3-D, surface, contour, scatter, colour-mesh and waterfall charts
+refuse, and the sample steps and counts in place of samples the line charts
 refuse, for both toolkits: each refused call names the call and the argument,
 and leaves the chart as a twin that saw only the good calls (state and
 picture, compared as the refusal sweep compares them)."""
@@ -65,12 +66,38 @@ CASES = [
     ("QvwaterFall", "setValue3D", (T, T, Z2), (T, T, Z2[:, :8]), IndexError,
      "Z must have at least 16 columns (one per frame), not 8"),
 ]
+# A step of 0 makes no time axis (ZeroDivisionError), nor does one below 0 or
+# beyond the floats (ValueError): every chart that takes a sample step.
+STEP = "dx must be the sample step, a number above 0 (the seconds from one sample to the next), not "
+X16 = np.sin(np.arange(16.0))
+for _cls in ("QvPlot", "QvStem", "QvPlotFast", "QvWaterFallFast"):
+    for _dx, _exc in ((0, ZeroDivisionError), (-0.0, ZeroDivisionError), (-0.01, ValueError),
+                      (float("nan"), ValueError), (float("inf"), ValueError)):
+        CASES.append((_cls, "setValue2DX", (0.01, X16), (_dx, X16), _exc, STEP + "%s (%r)" % (type(_dx).__name__, _dx)))
+CASES += [
+    ("QvPlot", "addValue2DX", (0.01, X16), (-0.01, X16), ValueError, STEP + "float (-0.01)"),
+    ("QvPlot", "setValue2DXFast", (0.01, X16), (0, X16), ZeroDivisionError, STEP + "int (0)"),
+    # a count or a flag passed where the samples go: only the integer 0 is no data
+    ("QvPlotFast", "setValue2DX", (0.01, X16), (0.01, 5), TypeError, "x must be an array of"),
+    ("QvPlotFast", "setValue2DX", (0.01, X16), (0.01, True), TypeError, "x must be an array of"),
+    ("QvPlotFast", "setValue2DX", (0.01, X16), (0.01, -1), TypeError, "x must be an array of"),
+    ("QvPlotFast", "setValue2D", (T, X16), (T, 16), TypeError, "x must be an array of"),
+]
+# Classes of one toolkit only.
+ONLY = {"QvWaterFallFast": "qt"}
+
+
+def cases_for(toolkit):
+    return [c for c in CASES if ONLY.get(c[0], toolkit) == toolkit]
+
+
 # Calls that give a chart its first picture before the case's own calls.
 PRIME = {("QvColormesh", "setCmap"): ("setValue3D", (T, T, Z2))}
 
 
 def case_id(case):
-    return "%s.%s-%s" % (case[0], case[1], re.sub(r"\W+", "_", case[5])[:40])
+    words = re.sub(r"\W+", "_", case[5])
+    return "%s.%s-%s" % (case[0], case[1], words[:40] if len(words) <= 64 else words[:24] + "_" + words[-24:])
 
 
 def check_case(mod, parent, picture, settle, case):
@@ -88,3 +115,39 @@ def check_case(mod, parent, picture, settle, case):
     for obj in (refused, twin):
         getattr(obj, setter)(*good)
     assert compare(refused, twin, picture, settle) is None
+
+
+# (toolkit, class, keyword arguments, exception, message after "Class: "):
+# constructors that refuse what no display can be made of, before anything is
+# placed on the parent.
+CTOR_CASES = [
+    ("qt", "QvWaterFallFast", {"M": 0}, ZeroDivisionError, "M must be the last slot index, a whole number from 1"),
+    ("qt", "QvWaterFallFast", {"M": -3}, ValueError, "M must be the last slot index, a whole number from 1"),
+    ("qt", "QvMeshFast", {"xlow": 5, "xhigh": 5}, ZeroDivisionError, "xhigh must be a limit other than xlow"),
+    ("qt", "QvMeshFast", {"ylow": 1, "yhigh": 1.0}, ZeroDivisionError, "yhigh must be a limit other than ylow"),
+    ("qt", "QvArrayX", {"xlow": 0, "xhigh": 0}, ZeroDivisionError, "xhigh must be a limit other than xlow"),
+    ("qt", "QvArrayX", {"yhigh": 0}, ZeroDivisionError, "yhigh must be a limit other than ylow"),
+    ("tk", "QvPlotFast", {"dx": 0, "yarray": X16}, ZeroDivisionError, STEP + "int (0)"),
+    ("tk", "QvPlotFast", {"dx": -0.01, "yarray": X16}, ValueError, STEP + "float (-0.01)"),
+    ("tk", "QvPlotFast", {"dx": 0.01, "yarray": 5}, TypeError, "yarray must be an array of"),
+]
+
+
+def ctor_cases_for(toolkit):
+    return [c[1:] for c in CTOR_CASES if c[0] == toolkit]
+
+
+def ctor_id(case):
+    return "%s-%s" % (case[0], "-".join("%s=%s" % kv for kv in case[1].items()))
+
+
+def check_ctor_case(mod, parent, children, case):
+    """The refused constructor leaves nothing on the parent; a good one then works."""
+    name, kwargs, error, message = case
+    cls = getattr(mod, name)
+    before = children()
+    with pytest.raises(error, match="^" + re.escape("%s: %s" % (name, message))):
+        cls(*ctor_args(cls, parent), **kwargs)
+    assert children() == before
+    cls(*ctor_args(cls, parent))
+    assert len(children()) > len(before)

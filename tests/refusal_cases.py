@@ -22,6 +22,11 @@ BAD_TRACES = [
     ("setValue2DX1", (0.01, 5), TypeError, ["setValue2DX1", "y must be an array"]),
     ("setValue2DM", (0, T, X[:10]), ValueError, ["setValue2DM", "t and y", "200 and 10"]),
     ("setValue2DM", (0, T, None), TypeError, ["setValue2DM", "y must be"]),
+    # a sample step makes the time axis: 0, below 0 or beyond the floats makes none
+    ("setValue2DX1", (0, X), ZeroDivisionError, ["setValue2DX1", "dt must be the sample step", "int (0)"]),
+    ("setValue2DX2", (-0.01, X), ValueError, ["setValue2DX2", "dt must be the sample step", "float (-0.01)"]),
+    ("setValue2DX4", (float("inf"), X), ValueError, ["setValue2DX4", "dt must be the sample step"]),
+    ("setValue2DXM", (1, 0.0, X), ZeroDivisionError, ["setValue2DXM", "dt must be the sample step"]),
 ]
 
 

@@ -246,8 +246,9 @@ def test_times_that_do_not_ascend_span_their_minimum_to_maximum(kit):
     t = np.array([4.0, 1.0, 7.0, 2.0, 5.0, 3.0, 6.0])
     chart.setValue2D(t, np.arange(7.0))
     assert chart.X.min() <= 1 and chart.X.max() >= 7
-    chart.setValue2DX(-1.0, np.arange(5.0))  # a falling step too
-    assert chart.X.min() <= -4 and chart.X.max() >= 0
+    with pytest.raises(ValueError, match="dx must be the sample step, a number above 0"):
+        chart.setValue2DX(-1.0, np.arange(5.0))  # a falling step makes no time axis
+    assert chart.X.min() <= 1 and chart.X.max() >= 7
 
 
 @pytest.mark.parametrize("empty,s", [("none", 0), ("nan", 2), ("masked", 2)])

@@ -23,11 +23,14 @@ WRONG = {
     "text": [42, None, 1.5, ["a"]],
     "array": ["12", "abc", None, ["a", "b"], [[1, 2], [3]], {"a": 1}],
     "callback": [1, "abc"],
+    # a step or a rate of 0 (ZeroDivisionError), below 0 or beyond the floats makes no signal
+    "step": ["0.01", None, float("nan"), [1.0], 0, -0.0, -0.01, float("inf"), np.float32(-1)],
+    "rate": ["8000", None, float("nan"), [8000], 0, -8000, float("-inf"), np.int64(-1)],
 }
 # A value of each kind that passes its check (the body never runs: the
 # refused argument stops the call first).
 GOOD = {"number": 1, "real": 1.0, "whole": 1, "text": "a", "array": np.ones(4), "callback": print, "any": None,
-        "undeclared": None}
+        "undeclared": None, "step": 0.01, "rate": 100}
 
 
 def public_callables(cls):
@@ -80,7 +83,7 @@ def calls(fn, where):
 def check_refused(call, where, name, bad):
     try:
         call()
-    except (TypeError, ValueError) as e:
+    except (TypeError, ValueError, ZeroDivisionError) as e:
         text = str(e)
         assert text.startswith("%s: %s must be " % (where, name)), "%s(%s=%r): %s" % (where, name, bad, text)
         return
@@ -175,6 +178,8 @@ BIG = [2 ** 31, -2 ** 31 - 1, 2 ** 63, 10 ** 400, np.int64(2 ** 40), np.uint64(2
 EDGE = {
     "number": [1e308, -1e308, 0, -1, 1e-308, np.float32(2.5), np.int64(3), np.bool_(True), 2 ** 62],
     "real": [float("nan"), float("inf"), float("-inf"), 1e308, np.float64("nan"), 0],
+    "step": [1e-308, 1e300, np.float32(2.5), np.int64(3), np.bool_(True)],
+    "rate": [1e-300, 1e308, np.float32(2.5), np.int64(3), np.bool_(True)],
     "whole": [10 ** 30, -10 ** 30, -1, 0, np.int64(7), 2 ** 63, np.int64(-2 ** 40)],
     "text": ["", "\x00", "é€", "a" * 3000, "{}%s#"],
     "array": [np.array([]), np.zeros((0, 3)), np.zeros((3, 4)), np.full(16, np.nan), np.r_[np.inf, np.ones(15)],
@@ -198,7 +203,7 @@ GOOD_BY_NAME = {
     "ss": "jet", "cc": "jet", "w": 300, "h": 200, "fun": print,
 }
 GOOD_BY_KIND = {"number": 1.0, "real": 1.0, "whole": 1, "text": "a", "array": np.linspace(1.0, 2.0, N_GOOD),
-                "callback": print, "any": None}
+                "callback": print, "any": None, "step": 0.01, "rate": 100}
 
 
 class Seeded:
@@ -242,7 +247,7 @@ def bad_calls(where, params, good, k=3):
         base = kind.replace(" or None", "")
         pool = [v for v in WRONG.get(base, []) + EDGE.get(base if base != "undeclared" else "any", [])
                 if not (v is None and (kind.endswith(" or None") or p.default is None))]
-        big = BIG if base in ("number", "real", "whole", "any") else []
+        big = BIG if base in ("number", "real", "whole", "any", "step", "rate") else []
         for bad in rnd.sample(pool, k) + big:
             args = list(good) + [good_value(q, kk) for q, kk in params[len(good):i + 1]]
             args[i] = bad

@@ -13,16 +13,11 @@ using namespace pybind11::literals;
 
 namespace vx::plotargs {
 
-namespace {
-
-std::string typeName(py::handle o) { return Py_TYPE(o.ptr())->tp_name; }
-
-}  // namespace
-
-void step(const char* op, py::handle dx) {
-    if (dx.is_none() || PyUnicode_Check(dx.ptr()) || PyBytes_Check(dx.ptr()))
-        raise(PyExc_TypeError,
-              std::string("QvPlotFast.") + op + ": dx (the sample step) must be a number, not " + typeName(dx));
+bool noData(const std::string& where, const char* arg, py::handle x) {
+    if (!PyLong_Check(x.ptr())) return false;
+    if (!PyBool_Check(x.ptr()) && eq(x, py::int_(0))) return true;
+    wrongArgument(PyExc_TypeError, where, arg,
+                  "an array of samples (one sample is [v]; only the integer 0 stands for no data)", x);
 }
 
 void notARow(const std::string& where, const char* arg, py::handle given, py::handle a) {
@@ -364,9 +359,7 @@ py::object pair(const std::string& where, py::handle self, py::handle t, py::han
 }
 
 py::object abscissa(const std::string& where, py::handle dx, py::handle x) {
-    PyObject* d = dx.ptr();
-    if (d == Py_None || PyUnicode_Check(d) || PyBytes_Check(d))
-        wrongArgument(PyExc_TypeError, where, "dx", "a number (the step between samples)", dx);
+    checkStep(where, "dx", dx);
     if (isInt(x))  // the no-data form is setValue2D's only: here x has no length
         wrongArgument(PyExc_TypeError, where, "x", "an array of samples (a list, a tuple or a numpy array)", x);
     notARow(where, "x", x, x);

@@ -9,8 +9,10 @@
 namespace vx::plotargs {
 
 // QvPlotFast (Tk and Qt), one rule for both toolkits:
-// dx a text or None: TypeError.
-void step(const char* op, py::handle dx);
+// True for the integer 0 in place of the samples x, which stands for no
+// data; any other int (a bool too) is a count or a flag passed by mistake:
+// TypeError naming where and arg, as for any single number.
+bool noData(const std::string& where, const char* arg, py::handle x);
 // The samples x and, where t is given (not null), their abscissas t, as both
 // charts draw them.  x: an array of numbers (TypeError otherwise, a single
 // value too: one sample is [v]; a masked value is a gap, NaN) of one or two

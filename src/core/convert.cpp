@@ -204,7 +204,9 @@ namespace {
 const char* expectedOf(Kind kind) {
     switch (kind) {
         case Kind::number:
-        case Kind::real: return "a number";
+        case Kind::real:
+        case Kind::step:
+        case Kind::rate: return "a number";
         case Kind::whole: return "a whole number";
         case Kind::text: return "text (a str)";
         case Kind::array: return "an array of numbers (a list, a tuple or a numpy array)";
@@ -217,6 +219,10 @@ const char* expectedOf(Kind kind) {
                          py::handle x) {
     std::string expected = expectedOf(kind);
     if (kind == Kind::number && type == PyExc_ValueError) expected = "a finite number";
+    if (kind == Kind::step && type != PyExc_TypeError)
+        expected = "the sample step, a number above 0 (the seconds from one sample to the next)";
+    if (kind == Kind::rate && type != PyExc_TypeError)
+        expected = "the sampling rate, a number above 0 (the samples in a second)";
     if (none) expected += " or None";
     wrongArgument(type, where, arg, expected.c_str(), x);
 }
@@ -251,9 +257,12 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
     PyObject* o = x.ptr();
     switch (kind) {
         case Kind::number:
-        case Kind::real: {
+        case Kind::real:
+        case Kind::step:
+        case Kind::rate: {
+            bool signed_ = kind == Kind::step || kind == Kind::rate;
             if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) {
-                if (PyFloat_CheckExact(o) ? kind == Kind::real : PyBool_Check(o)) return py::object();
+                if (!signed_ && (PyFloat_CheckExact(o) ? kind == Kind::real : PyBool_Check(o))) return py::object();
             } else if (!isRealNumber(x)) {
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
             }
@@ -267,7 +276,9 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
                 PyErr_Clear();
                 refuse(type, where, arg, kind, none, x);
             }
-            if (kind == Kind::number && !std::isfinite(d)) refuse(PyExc_ValueError, where, arg, kind, none, x);
+            if (kind != Kind::real && !std::isfinite(d)) refuse(PyExc_ValueError, where, arg, kind, none, x);
+            if (signed_ && d <= 0)
+                refuse(d == 0 ? PyExc_ZeroDivisionError : PyExc_ValueError, where, arg, kind, none, x);
             return py::object();
         }
         case Kind::whole: {
@@ -325,7 +336,8 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
     PyObject* o = x.ptr();
     if (kind == Kind::undeclared || kind == Kind::any || (none && o == Py_None)) return py::object();
     py::object v = checkOne(where, arg, kind, none, x);
-    bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole;
+    bool numeric =
+        kind == Kind::number || kind == Kind::real || kind == Kind::whole || kind == Kind::step || kind == Kind::rate;
     // float and int subclasses (numpy.float64) Tcl takes as the numbers they are
     if (!plain || !numeric || PyFloat_Check(o) || PyLong_Check(o)) return v;
     return plainNumber(x);
@@ -354,8 +366,13 @@ void needSameLength(const std::string& where, const char* argA, py::handle a, co
                                     std::to_string(na) + " and " + std::to_string(nb));
 }
 
+void checkStep(const std::string& where, const char* arg, py::handle x) { checkKind(where, arg, Kind::step, false, x); }
+
+void checkRate(const std::string& where, const char* arg, py::handle x) { checkKind(where, arg, Kind::rate, false, x); }
+
 std::string kindName(Kind kind, bool none) {
-    static const char* names[] = {"undeclared", "any", "number", "real", "whole", "text", "array", "callback"};
+    static const char* names[] = {"undeclared", "any",   "number",   "real", "whole",
+                                  "text",       "array", "callback", "step", "rate"};
     std::string n = names[static_cast<int>(kind)];
     return none ? n + " or None" : n;
 }

@@ -79,6 +79,11 @@ py::object needArray(const std::string& where, const char* arg, py::handle x);
 // ValueError when two arrays differ in length (their first dimension):
 // "QvMonitor.setValue2D1: t and y must be of equal length, not 50 and 200".
 void needSameLength(const std::string& where, const char* argA, py::handle a, const char* argB, py::handle b);
+// A sample step (Kind::step) or a sampling rate (Kind::rate) checked where
+// no declared argument carries it (a step given to a constructor, a rate read
+// from a file): the declared kinds' refusals, named by where and arg.
+void checkStep(const std::string& where, const char* arg, py::handle x);
+void checkRate(const std::string& where, const char* arg, py::handle x);
 // The name of a kind as __vexa_kinds__ lists it ("number", "text or None").
 std::string kindName(Kind kind, bool none);
 

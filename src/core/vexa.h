@@ -52,6 +52,9 @@ namespace vx {
 //   number    a finite real number: int, float, bool, numpy scalars, anything
 //             with __float__ or __index__; no text, None, sequence, NaN or inf
 //   real      the same, NaN and infinities taken
+//   step      a sample step: a number above 0 (0 ZeroDivisionError, below 0
+//             ValueError: no step makes a signal of it)
+//   rate      a sampling rate, above 0 as a step is
 //   whole     an integer: anything with __index__ (no float)
 //   text      a str
 //   array     an array of numbers, taken as numpy.asarray takes it (lists,
@@ -65,7 +68,7 @@ namespace vx {
 //   "QvGauge.setValueSingle: v must be a number, not str ('50')"
 // The declared kinds are listed by the function's __vexa_kinds__ (a dict of
 // parameter name to kind, "... or None" where None is taken too).
-enum class Kind : unsigned char { undeclared, any, number, real, whole, text, array, callback };
+enum class Kind : unsigned char { undeclared, any, number, real, whole, text, array, callback, step, rate };
 
 // One declared parameter: a name and, optionally, a constant default made once.
 // "*args" and "**kw" declare the variadic forms (a tuple and a dict).
@@ -78,6 +81,8 @@ struct P {
     bool none = false;  // None taken besides the kind
     P number() const { return as(Kind::number); }
     P real() const { return as(Kind::real); }
+    P step() const { return as(Kind::step); }
+    P rate() const { return as(Kind::rate); }
     P whole() const { return as(Kind::whole); }
     P text() const { return as(Kind::text); }
     P array() const { return as(Kind::array); }

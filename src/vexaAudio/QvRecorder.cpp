@@ -138,7 +138,7 @@ VX_DEFINE(vexaAudio, QvRecorder) {
               "h",
               {"cb", "#00aacc"},
               {"cf", "#eeee00"},
-              {"Fs", 44100},
+              vx::P("Fs", 44100).rate(),
               {"N", 8192},
               {"T", 200},
               {"fsize", 11},

@@ -161,7 +161,7 @@ void start(vx::Call& c, handle self) {
 
 VX_DEFINE(vexaAudio, recordThread) {
     m.cls("recordThread", py::make_tuple(m.dict["threading"].attr("Thread")))
-        .def("__init__", init, {"self", "Fs", "N", "Sec", "fun"})
+        .def("__init__", init, {"self", vx::P("Fs").rate(), "N", "Sec", "fun"})
         .def("start", start, {"self"})
         .def("run", run, {"self"})
         .make();

@@ -20,6 +20,7 @@ const char* const kBack[] = {"R0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "T1
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
           handle cf1, handle cf2, handle cf3, handle fsize, handle xlow, handle xhigh, handle ylow, handle yhigh,
           handle dx, handle yarray, handle rx, handle ry) {
+    checkFirst("QvPlotFast", "dx", dx, "yarray", yarray);
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     self.attr("size") = fsize;
     self.attr("LineWidth") = 2;
@@ -226,7 +227,7 @@ VX_DEFINE(vexaControlls, QvPlotFast) {
               {"xhigh", 0.05},
               {"ylow", -1},
               {"yhigh", 1},
-              {"dx", 0},
+              vx::P("dx", 0).number(),  // the first call's step: 0 with no data
               {"yarray", 0},
               {"rx", 1},
               {"ry", 1}})
@@ -242,7 +243,8 @@ VX_DEFINE(vexaControlls, QvPlotFast) {
         .def("leftDown2", edge<false, 5>, ev)
         .def("rightDown2", edge<false, -5>, ev)
         // x as given, a mask kept: the setters check it themselves (plotargs::samples)
-        .def("setValue2DX", setValue2DX, {"self", "dx", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
+        // dx a step above 0 unless x is the integer 0 (checkSetX)
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").real(), "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2DX", checkSetX)
         .def("setValue2D", setValue2D, {"self", "t", "x"}, vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2D", checkSet)

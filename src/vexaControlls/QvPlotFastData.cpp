@@ -142,35 +142,29 @@ bool sameAbscissas(py::handle self, Py_ssize_t n, long long start, double step, 
     return p[0] == double(start) * step && p[n - 1] == double(start + n - 1) * step;
 }
 
-// The window is cut at xmin / dx and xmax / dx: dx a number other than 0,
-// finite.
-void windowStep(py::handle dx) {
-    vx::plotargs::step("setValue2DX", dx);
-    double v = vx::needNumber("QvPlotFast.setValue2DX", "dx", dx, [&] { return vx::toDouble(dx, vx::Text::refuse); });
-    if (v == 0 || !std::isfinite(v))
-        vx::wrongArgument(v == 0 ? PyExc_ZeroDivisionError : PyExc_ValueError, "QvPlotFast.setValue2DX", "dx",
-                          "the sample step, a finite number other than 0 (sample j lies at j * dx)", dx);
-}
-
 }  // namespace
 
+bool checkFirst(const std::string& where, const char* dxArg, py::handle dx, const char* xArg, py::handle x) {
+    if (vx::plotargs::noData(where, xArg, x)) return false;  // no data: nothing stored nor drawn
+    vx::plotargs::fast(where, py::handle(), x, "t", xArg);
+    vx::checkStep(where, dxArg, dx);  // the window is cut at xmin / dx and xmax / dx
+    return true;
+}
+
 py::object checkSetX(py::handle, py::handle dx, py::handle x) {
-    if (vx::isInt(x)) return py::bool_(false);  // no data: nothing stored nor drawn
-    vx::plotargs::fast("QvPlotFast.setValue2DX", py::handle(), x);
-    windowStep(dx);
-    return py::bool_(true);
+    return py::bool_(checkFirst("QvPlotFast.setValue2DX", "dx", dx, "x", x));
 }
 
 py::object checkSet(py::handle, py::handle t, py::handle x) {
-    if (vx::isInt(x)) return py::bool_(false);
+    if (vx::plotargs::noData("QvPlotFast.setValue2D", "x", x)) return py::bool_(false);
     vx::plotargs::fast("QvPlotFast.setValue2D", t, x);
     return py::bool_(true);
 }
 
 void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
-    if (vx::isInt(x)) return;
+    if (vx::plotargs::noData("QvPlotFast.setValue2DX", "x", x)) return;
     py::object col = vx::plotargs::fast("QvPlotFast.setValue2DX", py::handle(), x).x;
-    windowStep(dx);
+    vx::checkStep("QvPlotFast.setValue2DX", "dx", dx);
     py::object np = c.g("np");
     py::int_ n(py::len(col));
     py::object start = vx::pyInt(vx::div(self.attr("xmin"), dx));
@@ -223,7 +217,7 @@ void setValue2DX(vx::Call& c, py::handle self, py::handle dx, py::handle x) {
 }
 
 void setValue2D(vx::Call& c, py::handle self, py::handle t, py::handle x) {
-    if (vx::isInt(x)) return;
+    if (vx::plotargs::noData("QvPlotFast.setValue2D", "x", x)) return;
     vx::plotargs::Samples d = vx::plotargs::fast("QvPlotFast.setValue2D", t, x);
     py::object col = d.x;
     py::object np = c.g("np");

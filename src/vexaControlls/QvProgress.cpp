@@ -72,7 +72,7 @@ VX_DEFINE(vexaControlls, QvProgress) {
               {"cb", "#00dd00"},
               {"cf", "#003355"},
               vx::P("d", 0).number(),
-              {"dt", 50},
+              vx::P("dt", 50).number(),
               vx::P("val", 0).number(),
               {"rx", 1},
               {"ry", 1}})

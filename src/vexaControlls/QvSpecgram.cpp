@@ -60,9 +60,12 @@ void setBorder(handle self, handle w, handle h) {
                                              "top"_a = sub(I(1), div(I(22), h)), "bottom"_a = div(I(28), h));
 }
 
+bool signalGiven(const char* where, handle dt, handle xData);
+
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle c1, handle c2,
           handle c3, handle dt, handle xData, handle nfft, handle over, handle mdb, handle mcolor, handle rx,
           handle ry) {
+    signalGiven("QvSpecgram", dt, xData);  // checked before anything is made
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
     placedAt(self, g);
@@ -191,10 +194,20 @@ py::object signalStep(const std::string& where, handle dt) {
     return vx::needNumber(where, "dt", dt, [&] { return vx::plainNumber(dt); });
 }
 
-// A new signal: the map is computed before anything is kept; an int signal,
-// a zero step or an empty signal change nothing.
+// An int signal or a zero step is no signal at all; any other step is above 0.
+bool signalGiven(const char* where, handle dt, handle xData) {
+    if (vx::isInt(xData) || vx::eq(dt, py::int_(0))) return false;
+    vx::checkStep(where, "dt", dt);
+    return true;
+}
+
+py::object checkSignal(handle, handle dt, handle xData) {
+    return py::bool_(signalGiven("QvSpecgram.setValue2DX", dt, xData));
+}
+
+// A new signal: the map is computed before anything is kept; an empty signal
+// changes nothing.
 void setValue2DX(vx::Call& c, handle self, handle dt0, handle xData) {
-    if (vx::isInt(xData) || vx::eq(dt0, py::int_(0))) return;
     py::object dt = signalStep(c.qualname(), dt0);
     signalSamples(c.qualname(), xData);
     py::object N = vx::builtin("len")(xData);
@@ -282,7 +295,7 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
               vx::P("c1").text(),
               vx::P("c2").text(),
               vx::P("c3").text(),
-              "dt",
+              vx::P("dt").number(),
               vx::P("xData").array(),
               vx::P("nfft").number(),
               vx::P("over").number(),
@@ -304,7 +317,8 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
         .def("downDown12", strip<SHIFT_UP>, ev)
         .def("upDown12", strip<SHIFT_DOWN>, ev)
         .def("setInner", setInner, ev)
-        .def("setValue2DX", setValue2DX, {"self", "dt", vx::P("xData").array()}, vx::SHOW)
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("xData").array()}, vx::SHOW)
+        .check("setValue2DX", checkSignal)
         .def("draw", draw, {"self"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();

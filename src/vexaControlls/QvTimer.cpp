@@ -60,7 +60,7 @@ VX_DEFINE(vexaControlls, QvTimer) {
               "h",
               {"cb", "#00aacc"},
               {"cf", "#eeee00"},
-              {"dt", 125},
+              vx::P("dt", 125).number(),
               {"fsize", 11},
               {"rx", 1},
               {"ry", 1}})

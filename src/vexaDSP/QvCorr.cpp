@@ -97,6 +97,9 @@ void oneChannel(Call& c, handle self, handle dx, handle x) {
 }
 
 void init(handle self, handle N) {
+    if (lt(N, py::int_(0)))  // a negative count correlates nothing: refused before the first input
+        wrongArgument(PyExc_ValueError, "QvCorr", "N", "the samples correlated, 0 or more (0: the whole first channel)",
+                      N);
     boundSamples(N, "QvCorr: N", 48);
     self.attr("callBack") = py::list();
     self.attr("callBack1") = py::list();
@@ -119,10 +122,10 @@ void setValue3D_XY(Call& c, handle self, handle dx, handle x, handle y) {
 VX_DEFINE(vexaDSP, QvCorr) {
     m.cls("QvCorr")
         .def("__init__", init, {"self", vx::P("N", 0).number()})
-        .def("setValue2DX_XX", setValue2DX_XX, {"self", vx::P("dx").number(), vx::P("x").array()})
-        .def("setValue3D_XY", setValue3D_XY, {"self", vx::P("dx").number(), vx::P("x").array(), vx::P("y").array()})
-        .def("setValue2DX_X", oneChannel<true>, {"self", vx::P("dx").number(), vx::P("x").array()})
-        .def("setValue2DX_Y", oneChannel<false>, {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2DX_XX", setValue2DX_XX, {"self", vx::P("dx").step(), vx::P("x").array()})
+        .def("setValue3D_XY", setValue3D_XY, {"self", vx::P("dx").step(), vx::P("x").array(), vx::P("y").array()})
+        .def("setValue2DX_X", oneChannel<true>, {"self", vx::P("dx").step(), vx::P("x").array()})
+        .def("setValue2DX_Y", oneChannel<false>, {"self", vx::P("dx").step(), vx::P("x").array()})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DCorrect", addTo<kCallBack1>, {"self", "fun"})
         .def("getArrayTwo", [](handle self) -> py::object { return py::make_tuple(self.attr("t"), self.attr("y")); },

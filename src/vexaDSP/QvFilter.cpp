@@ -36,6 +36,9 @@ void keepAndPush(handle self, handle Fs, handle x, py::object x1) {
 
 void working(Call& c, handle self) {
     py::object Fs = self.attr("Fs"), x = self.attr("x");
+    if (isInt(x))  // the constructor's 0: no input yet
+        raise(PyExc_TypeError, c.qualname() + ": no samples yet (x is the integer " + std::string(pyStr(x)) +
+                                   "): give the block samples with setValue2DX first");
     keepAndPush(self, Fs, x, filtered(c, self, Fs, x));
 }
 
@@ -66,7 +69,7 @@ void setValue2DX(Call& c, handle self, handle dt, handle x) {
 VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__", init,
-             {"self", vx::P("mt", 0).number(), vx::P("Fs", 44100).number(), vx::P("f1", 0).number(),
+             {"self", vx::P("mt", 0).number(), vx::P("Fs", 44100).rate(), vx::P("f1", 0).number(),
               vx::P("f2", 8000).number(), vx::P("firM", 201).number(), vx::P("firWin", "hamming").any(),
               vx::P("iirMT", 0).number(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
               vx::P("iirrs", 40).number()})
@@ -76,7 +79,7 @@ VX_DEFINE(vexaDSP, QvFilter) {
                  store(self, {{"f1", v1}, {"f2", v2}});
              },
              {"self", vx::P("v1").number(), vx::P("v2").number()})
-        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("x").array()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").step(), vx::P("x").array()})
         .def("setFIR", setFIR, {"self", vx::P("firM").number(), vx::P("firWin").any()})
         .def(
             "setIIR", setIIR,

@@ -90,23 +90,17 @@ void genData(Call& c, handle self) {
     pushWhole(self, [&](Pushes& out) { makeData(c, self, {}, false, out); });
 }
 
-// A block length N above 0 within the bound, and a rate Fs above 0, checked
-// before they are stored (arg names them).
+// A block length N above 0 within the bound, checked before it is stored
+// (arg names it).
 void checkLength(const Call& c, const char* arg, handle N) {
     if (!gt(N, py::int_(0)))
         raise(PyExc_ValueError,
               c.where() + ": " + arg + " (the block length) must be above 0, not " + std::string(pyStr(N)));
     boundSamples(N, "QvGenerator: N", 32);
 }
-void checkRate(const Call& c, const char* arg, handle Fs) {
-    std::string where = c.where() + ": " + arg + " (the sampling rate) must ";
-    if (eq(Fs, py::int_(0))) raise(PyExc_ZeroDivisionError, where + "not be 0");
-    if (!gt(Fs, py::int_(0))) raise(PyExc_ValueError, where + "be above 0, not " + std::string(pyStr(Fs)));
-}
 
 void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, handle F, handle P, handle T) {
     checkLength(c, "N", N);
-    checkRate(c, "Fs", Fs);
     store(self, {{"mtype", stype}, {"Fs", Fs}, {"N", N}, {"A", A}, {"F", F}, {"P", P}});
     self.attr("dP") = 0;
     self.attr("data") = 0;
@@ -126,7 +120,6 @@ void init(Call& c, handle self, handle stype, handle Fs, handle N, handle A, han
 template <const char* attr, bool retime>
 void blockSetter(Call& c, handle self, handle v) {
     if (std::strcmp(attr, "N") == 0) checkLength(c, "v", v);
-    if (std::strcmp(attr, "Fs") == 0) checkRate(c, "v", v);
     pushWhole(self, [&](Pushes& out) {
         makeData(c, self, {attr, py::reinterpret_borrow<py::object>(v)}, retime, out);
     });
@@ -166,14 +159,14 @@ py::object inTurnPair(handle self, const char* axis) {
 VX_DEFINE(vexaDSP, QvGenerator) {
     m.cls("QvGenerator")
         .def("__init__", init,
-             {"self", P("stype", 0).number(), P("Fs", 44100).number(), P("N", 4096).number(), P("A", 0.6).number(),
+             {"self", P("stype", 0).number(), P("Fs", 44100).rate(), P("N", 4096).number(), P("A", 0.6).number(),
               P("F", 100).number(), P("P", 0).number(), P("T", 250).number()})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DX", addTo<kCallBack1>, {"self", "fun"})
         .def("getValue2D", [](handle self) { return inTurnPair(self, "t"); }, {"self"})
         .def("genData", genData, {"self"})
         .def("setVSType", blockSetter<kType, false>, {"self", P("v").number()})
-        .def("setVSFs", blockSetter<kFs, true>, {"self", P("v").number()})
+        .def("setVSFs", blockSetter<kFs, true>, {"self", P("v").rate()})
         .def("setVSLen", blockSetter<kLen, true>, {"self", P("v").number()})
         .def("setVSAmp", blockSetter<kAmp, false>, {"self", P("v").number()})
         .def("setVSFre", blockSetter<kFre, false>, {"self", P("v").number()})

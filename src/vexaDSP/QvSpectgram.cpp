@@ -57,14 +57,6 @@ void checkSegments(const Call& c, handle nfft, handle overlap) {
                                     "), not " + std::string(pyStr(overlap)));
 }
 
-// The rate 1 / dx of a sample step above 0.
-py::object rateOf(const Call& c, handle dx) {
-    std::string where = c.where() + ": dx (the sample step) must ";
-    if (eq(dx, py::int_(0))) raise(PyExc_ZeroDivisionError, where + "not be 0");
-    if (!gt(dx, py::int_(0))) raise(PyExc_ValueError, where + "be above 0, not " + std::string(pyStr(dx)));
-    return div(py::int_(1), dx);
-}
-
 void storeAndPush(handle self, const Result& r) {
     store(self, {{"ff", r.ff}, {"tt", r.tt}, {"Sxx", r.Sxx}});
     fireArgs(self, "callBack", py::make_tuple(r.tt, r.ff, r.Sxx));
@@ -74,10 +66,10 @@ void working(Call& c, handle self) {
     storeAndPush(self, spectrogram(c, self, self.attr("data"), self.attr("Fs"), "data"));
 }
 
-// The input: x read along time at the rate 1 / dx, its map made first, then
-// stored.
+// The input: x read along time at the rate 1 / dx (a step above 0, the
+// declared kind), its map made first, then stored.
 void setValue2DX(Call& c, handle self, handle dx, handle x) {
-    py::object Fs = rateOf(c, dx);
+    py::object Fs = div(py::int_(1), dx);
     py::object data = sampleColumn(c, "x", x);
     Result r = spectrogram(c, self, data, Fs, "x");
     store(self, {{"N", py::int_(py::len(data))}, {"Fs", Fs}, {"data", data}});
@@ -115,7 +107,7 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
                  runWorking(self);
              },
              {"self", vx::P("v").number()})
-        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").step(), vx::P("x").array()})
         .def("addCallBack3D", addTo<kCallBack>, {"self", "fun"})
         .def("getArray3D",
              [](handle self) -> py::object {

@@ -62,7 +62,7 @@ VX_DEFINE(vexaDSP, QvSpectrum) {
     m.cls("QvSpectrum")
         .def("__init__", init, {"self", vx::P("N", 0).number()})
         .def("setValue2D", input<true>, {"self", vx::P("t").array(), vx::P("x").array()})
-        .def("setValue2DX", input<false>, {"self", vx::P("dx").number(), vx::P("x").array()})
+        .def("setValue2DX", input<false>, {"self", vx::P("dx").step(), vx::P("x").array()})
         .def("addCallBack2DAmpA", addTo<kAmpA>, {"self", "fun"})
         .def("addCallBack2DAmp", addTo<kAmp>, {"self", "fun"})
         .def("addCallBack2DPower", addTo<kPower>, {"self", "fun"})

@@ -356,9 +356,6 @@ void setValue2D(Call& c, handle self, handle t, handle F, handle P) {
 
 void setValue2DX(Call& c, handle self, handle dt, handle given, handle P) {
     py::object F = vx::dsp::sampleArray(c, given, "F");
-    if (!vx::gt(dt, py::int_(0)))
-        vx::raise(PyExc_ValueError,
-                  c.qualname() + ": dt (the sample step) must be above 0, not " + std::string(vx::pyStr(dt)));
     twoSamples(c.qualname(), "F", F);
     checkWork(c, self.attr("deg"), self.attr("sys"), lengthOf(F));
     checkForce(c.qualname(), self.attr("deg"), P);
@@ -428,7 +425,7 @@ VX_DEFINE(vexaDSP, QvTester) {
         .def("setVSType", setVSType, {"self", vx::P("v").number()})
         .def("defaultData", defaultData, {"self"})
         .def("setValue2D", setValue2D, {"self", vx::P("t").array(), vx::P("F").array(), vx::P("P", 0).any()})
-        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").number(), vx::P("F").array(), vx::P("P", 0).any()})
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dt").step(), vx::P("F").array(), vx::P("P", 0).any()})
         .def("getValue2DXF", getValue2DXF, {"self"})
         .def("getValue2DF", getValue2DF, {"self"})
         .def("getValue2DXR", getValue2DXR, {"self", vx::P("ch", 1).number()})

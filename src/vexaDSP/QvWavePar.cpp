@@ -50,7 +50,7 @@ VX_DEFINE(vexaDSP, QvWavePar) {
     m.cls("QvWavePar")
         .def("__init__", init, {"self", vx::P("N", 0).number()})
         .def("setValue2D", input<true>, {"self", vx::P("t").array(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
-        .def("setValue2DX", input<false>, {"self", vx::P("dx").number(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
+        .def("setValue2DX", input<false>, {"self", vx::P("dx").step(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
         .def("working", working, {"self"}, vx::nogil(vx::kNoGilSize))
         .def("getArrayWavePar", [](handle self) -> py::object { return self.attr("wavepar"); }, {"self"})
         .def("addCallBackVSFre", addTo<kFre>, {"self", "fun"})

@@ -22,7 +22,9 @@ inline void analysisInput(const Call& c, py::handle self, py::handle rate, py::h
                           const Analysis& analysis) {
     py::object data = sampleColumn(c, "x", x);
     py::object N = py::int_(py::len(data));
-    py::object Fs = fromTime ? div(py::int_(1), sub(rate[py::int_(2)], rate[py::int_(1)])) : div(py::int_(1), rate);
+    py::object step = fromTime ? sub(rate[py::int_(2)], rate[py::int_(1)]) : py::reinterpret_borrow<py::object>(rate);
+    if (fromTime) checkStep(c.qualname(), "t[2] - t[1]", step);  // a time array that rises
+    py::object Fs = div(py::int_(1), step);
     py::object cap = self.attr("len");
     if (gt(cap, py::int_(0)) && lt(cap, N)) N = cap;
     if (cut) data = data[py::slice(py::int_(0), N, py::none())];

@@ -96,7 +96,7 @@ py::object winFunction(Call& c, handle winT, handle N) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, doCorr) { m.def("doCorr", doCorr, {"Fs", "N", "x1", "y1", {"st", 1}}); }
-VX_DEFINE(vexaDSP, tfEstimate) { m.def("tfEstimate", tfEstimate, {"Fs", "x", "y", "nfft"}); }
+VX_DEFINE(vexaDSP, doCorr) { m.def("doCorr", doCorr, {vx::P("Fs").rate(), "N", "x1", "y1", {"st", 1}}); }
+VX_DEFINE(vexaDSP, tfEstimate) { m.def("tfEstimate", tfEstimate, {vx::P("Fs").rate(), "x", "y", "nfft"}); }
 VX_DEFINE(vexaDSP, ceps) { m.def("ceps", ceps, {"N", "y"}); }
 VX_DEFINE(vexaDSP, winFunction) { m.def("winFunction", winFunction, {"winT", "N"}); }

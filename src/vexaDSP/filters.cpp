@@ -287,14 +287,15 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given)
 }  // namespace
 
 VX_DEFINE(vexaDSP, iirBandFilter) {
-    m.def("iirBandFilter", iirBandFilter, {"Fs", "f1", "f2", "x", {"mt", 0}, {"P", 8}, {"rp", 1}, {"rs", 40}});
+    m.def("iirBandFilter", iirBandFilter,
+          {vx::P("Fs").rate(), "f1", "f2", "x", {"mt", 0}, {"P", 8}, {"rp", 1}, {"rs", 40}});
 }
 VX_DEFINE(vexaDSP, firBandFilter) {
-    m.def("firBandFilter", firBandFilter, {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}});
+    m.def("firBandFilter", firBandFilter, {vx::P("Fs").rate(), "f1", "f2", "x", {"M", 101}, {"win", "hamming"}});
 }
 VX_DEFINE(vexaDSP, rfftBandFilter) {
-    m.def("rfftBandFilter", rfftBandFilter, {"Fs", "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("rfftBandFilter", rfftBandFilter, {vx::P("Fs").rate(), "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, fftBandFilter) {
-    m.def("fftBandFilter", fftBandFilter, {"Fs", "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("fftBandFilter", fftBandFilter, {vx::P("Fs").rate(), "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
 }

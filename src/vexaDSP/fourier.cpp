@@ -119,13 +119,15 @@ py::object DFT(Call& c, handle N, handle x) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", AmplitudeSpetrum, {"N", "Fs", "data"}); }
+VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", AmplitudeSpetrum, {"N", vx::P("Fs").rate(), "data"}); }
 VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
-    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", "Fs", "data"});
+    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", "Fs", "data"});  // Fs not used
 }
-VX_DEFINE(vexaDSP, CFTPoint) { m.def("CFTPoint", CFTPoint, {"Fs", "N", "x", "f"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, CFTPoint) {
+    m.def("CFTPoint", CFTPoint, {vx::P("Fs").rate(), "N", "x", "f"}, vx::nogil(vx::kNoGilSize));
+}
 VX_DEFINE(vexaDSP, CFT) {
-    m.def("CFT", CFT, {P("Fs").number(), P("M").number(), P("F1").number(), P("F2").number(), "N", P("data").array()},
+    m.def("CFT", CFT, {P("Fs").rate(), P("M").number(), P("F1").number(), P("F2").number(), "N", P("data").array()},
           vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {"N", "x"}, vx::nogil(vx::kNoGilSize)); }

@@ -153,15 +153,19 @@ py::object lorenzAttractor(Call& c) {
 }  // namespace
 
 VX_DEFINE(vexaDSP, ADSREnvelop) { m.def("ADSREnvelop", ADSREnvelop, {"N", {"A", 20}, {"D", 5}, {"S", 40}, {"R", 35}}); }
-VX_DEFINE(vexaDSP, chirpGenerator) { m.def("chirpGenerator", chirpGenerator, {"Fs", "N", "A", "f1", "f2", "k"}); }
-VX_DEFINE(vexaDSP, noiseGenerator) { m.def("noiseGenerator", noiseGenerator, {"Fs", "N", "A"}); }
-VX_DEFINE(vexaDSP, sawtoothGenerator) {
-    m.def("sawtoothGenerator", sawtoothGenerator, {"Fs", "N", "A", "F", "P", "d"});
+VX_DEFINE(vexaDSP, chirpGenerator) {
+    m.def("chirpGenerator", chirpGenerator, {vx::P("Fs").rate(), "N", "A", "f1", "f2", "k"});
 }
-VX_DEFINE(vexaDSP, squareGenerator) { m.def("squareGenerator", squareGenerator, {"Fs", "N", "A", "F", "P", "duty"}); }
-VX_DEFINE(vexaDSP, sinGenerator) { m.def("sinGenerator", sinGenerator, {"Fs", "N", "A", "F", "P"}); }
+VX_DEFINE(vexaDSP, noiseGenerator) { m.def("noiseGenerator", noiseGenerator, {vx::P("Fs").rate(), "N", "A"}); }
+VX_DEFINE(vexaDSP, sawtoothGenerator) {
+    m.def("sawtoothGenerator", sawtoothGenerator, {vx::P("Fs").rate(), "N", "A", "F", "P", "d"});
+}
+VX_DEFINE(vexaDSP, squareGenerator) {
+    m.def("squareGenerator", squareGenerator, {vx::P("Fs").rate(), "N", "A", "F", "P", "duty"});
+}
+VX_DEFINE(vexaDSP, sinGenerator) { m.def("sinGenerator", sinGenerator, {vx::P("Fs").rate(), "N", "A", "F", "P"}); }
 VX_DEFINE(vexaDSP, lorenzAttractor) { m.def("lorenzAttractor", lorenzAttractor, {}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, sinWave) { m.def("sinWave", sinWave, {"N", "Fs", "F", "A", "P"}); }
+VX_DEFINE(vexaDSP, sinWave) { m.def("sinWave", sinWave, {"N", vx::P("Fs").rate(), "F", "A", "P"}); }
 VX_DEFINE(vexaDSP, signalGenerator) {
-    m.def("signalGenerator", signalGenerator, {"mtype", "Fs", "N", "mAmp", "mFre", "mPha"});
+    m.def("signalGenerator", signalGenerator, {"mtype", vx::P("Fs").rate(), "N", "mAmp", "mFre", "mPha"});
 }

@@ -25,4 +25,4 @@ py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs,
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, playSound) { m.def("playSound", playSound, {"ch", "fs", "x", "v"}); }
+VX_DEFINE(vexaDSP, playSound) { m.def("playSound", playSound, {"ch", vx::P("fs").rate(), "x", "v"}); }

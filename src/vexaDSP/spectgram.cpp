@@ -53,7 +53,9 @@ py::object plotWaterfall(Call& c, handle f, handle t, handle Amp, handle ax, han
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, spectgram) { m.def("spectgram", spectgram, {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}}); }
+VX_DEFINE(vexaDSP, spectgram) {
+    m.def("spectgram", spectgram, {"y", vx::P("Fs").rate(), {"nft", 1024}, {"ovl", 128}, {"m", 0}});
+}
 VX_DEFINE(vexaDSP, plotWaterfall) {
     // The default drawing target is the pyplot module bound at this point.
     m.def("plotWaterfall", plotWaterfall,

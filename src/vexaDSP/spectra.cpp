@@ -98,6 +98,12 @@ py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, AmpSpetrum) { m.def("AmpSpetrum", AmpSpetrum, {"N", "Fs", "x"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, AmpSpetrumX) { m.def("AmpSpetrumX", AmpSpetrumX, {"N", "Fs", "x"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, findPeriod) { m.def("findPeriod", findPeriod, {"Fs", "N", "x"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, AmpSpetrum) {
+    m.def("AmpSpetrum", AmpSpetrum, {"N", vx::P("Fs").rate(), "x"}, vx::nogil(vx::kNoGilSize));
+}
+VX_DEFINE(vexaDSP, AmpSpetrumX) {
+    m.def("AmpSpetrumX", AmpSpetrumX, {"N", vx::P("Fs").rate(), "x"}, vx::nogil(vx::kNoGilSize));
+}
+VX_DEFINE(vexaDSP, findPeriod) {
+    m.def("findPeriod", findPeriod, {vx::P("Fs").rate(), "N", "x"}, vx::nogil(vx::kNoGilSize));
+}

@@ -88,7 +88,9 @@ py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(dsp::sampleArray
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, integral) { m.def("integral", integral, {"st", "Fs", "x"}); }
-VX_DEFINE(vexaDSP, differential) { m.def("differential", differential, {"Fs", "x"}); }
-VX_DEFINE(vexaDSP, getWavPar) { m.def("getWavPar", getWavPar, {"Fs", "N", "data"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, integral) { m.def("integral", integral, {"st", vx::P("Fs").rate(), "x"}); }
+VX_DEFINE(vexaDSP, differential) { m.def("differential", differential, {vx::P("Fs").rate(), "x"}); }
+VX_DEFINE(vexaDSP, getWavPar) {
+    m.def("getWavPar", getWavPar, {vx::P("Fs").rate(), "N", "data"}, vx::nogil(vx::kNoGilSize));
+}
 VX_DEFINE(vexaDSP, Kurtosis) { m.def("Kurtosis", Kurtosis, {"x"}); }

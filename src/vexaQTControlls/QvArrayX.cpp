@@ -203,6 +203,7 @@ void resize(handle self, handle rx, handle ry) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle cst, handle dx, handle dy, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx,
           handle ry) {
+    vx::qtcontrols::checkSpans("QvArrayX", xlow, xhigh, ylow, yhigh);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     baselines(k.g.h, dy);
     vx::qtcontrols::checkCanvas("QvArrayX", k.g.w, k.g.h);

@@ -132,6 +132,7 @@ void resize(handle self, handle rx, handle ry) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle M, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx, handle ry) {
     (void)M;  // accepted; nothing shown depends on it
+    vx::qtcontrols::checkSpans("QvMeshFast", xlow, xhigh, ylow, yhigh);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     vx::qtcontrols::canvasLabel(k, cb, cf, xlow, xhigh, ylow, yhigh);
     py::object rgb1 = py::make_tuple(0, 255, 255), rgb2 = py::make_tuple(255, 0, 0);

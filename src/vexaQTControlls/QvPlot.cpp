@@ -29,9 +29,8 @@ VX_DEFINE(vexaQTControlls, QvPlot) {
         .def("setValue2D", vx::chart2d::setValue2DAs<kPlot>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .def("addValue2D", addValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
         .check("addValue2D", vx::chart2d::checkAddedAs<kPlot>)
-        .def("setValue2DX", vx::chart2d::setValue2DXAs<kPlot>, {"self", vx::P("dx").number(), vx::P("x").any()},
-             vx::SHOW)
-        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD)
+        .def("setValue2DX", vx::chart2d::setValue2DXAs<kPlot>, {"self", vx::P("dx").step(), vx::P("x").any()}, vx::SHOW)
+        .def("addValue2DX", addValue2DX, {"self", vx::P("dx").step(), vx::P("x").any()}, vx::ADD)
         .check("addValue2DX", vx::chart2d::checkAddedXAs<kPlot>);
     vx::chart2d::finish<kPlot>(cls, true, vx::body(vx::chart2d::setValue2DFastAs<kPlot>),
                                vx::body(vx::chart2d::setValue2DXFastAs<kPlot>));

@@ -236,7 +236,7 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
         .def("setValue2D", vx::plotfast::setValue2D, {"self", P("t").array(), P("x").array()},
              vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2D", vx::plotfast::checkSet)
-        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", P("dx").real(), P("x").array()},
+        .def("setValue2DX", vx::plotfast::setValue2DX, {"self", P("dx").step(), P("x").array()},
              vx::nogil(vx::kNoGilSize, vx::SHOW))
         .check("setValue2DX", vx::plotfast::checkSetX)
         .def("autoLimCheck", vx::plotfast::autoLimCheck, {"self", P("t").array(), P("x").array()}, vx::SHOW)

@@ -17,7 +17,7 @@ void define(vx::Module& m, const char* name) {
     vx::ClassDef cls = vx::chart2d::classWith<K>(m, name);
     cls.def("setInner", vx::chart2d::setInnerAs<K>, {"self", "event"}, vx::GUARD)
         .def("setValue2D", vx::chart2d::setValue2DAs<K>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
-        .def("setValue2DX", vx::chart2d::setValue2DXAs<K>, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::SHOW);
+        .def("setValue2DX", vx::chart2d::setValue2DXAs<K>, {"self", vx::P("dx").step(), vx::P("x").any()}, vx::SHOW);
     vx::chart2d::finish<K>(cls, true, vx::body(vx::chart2d::setValue2DFastAs<K>),
                            vx::body(vx::chart2d::setValue2DXFastAs<K>));
 }

@@ -181,6 +181,11 @@ void resize(handle self, handle rx, handle ry) {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
           handle cf, handle M, handle dx, handle xlow, handle xhigh, handle ylow, handle yhigh, handle rx, handle ry) {
+    // the slot steps divide by M: a ring of at least two slots, checked before
+    // anything is placed
+    if (!vx::gt(M, py::int_(0)))
+        vx::wrongArgument(vx::eq(M, py::int_(0)) ? PyExc_ZeroDivisionError : PyExc_ValueError, "QvWaterFallFast", "M",
+                          "the last slot index, a whole number from 1 (the ring holds the slots 0 to M)", M);
     py::object m = py::reinterpret_borrow<py::object>(M);
     if (vx::gt(m, py::int_(99))) m = py::int_(98);
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
@@ -240,7 +245,7 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         // t and x as matplotlib's kinds (a mask or None a gap), checked before the hand-over
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::ADD)
         .check("setValue2D", vx::qtcontrols::checkGapSeries)
-        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::ADD)
+        .def("setValue2DX", setValue2DX, {"self", vx::P("dx").step(), vx::P("x").any()}, vx::ADD)
         .check("setValue2DX", vx::qtcontrols::checkGapSteps)
         .def("setXlim", setXlim, {"self", vx::P("t1").number(), vx::P("t2").number()}, vx::SHOW)
         .def("setYlim", setYlim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)

@@ -2,6 +2,7 @@
 // QvRecorder: the same microphone with a counter label, and every nFrame-th
 // frame of the first camera.  A stop closes exactly what the start opened and
 // drops the partial wave.
+#include "../core/convert.h"
 #include "counter.h"
 #include "frames.h"
 #include "microphone.h"
@@ -15,6 +16,7 @@ namespace {
 const long kOne = 1;
 
 void initAudioIn(vx::Call& c, handle self, handle Fs, handle nChunk) {
+    vx::checkRate("QvAudioIn", "Fs", Fs);  // a whole number (declared) above 0
     vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
     vx::qtcontrols::boundReads(nChunk);
     self.attr("Fs") = Fs;
@@ -70,6 +72,7 @@ void addCallBackImage(handle self, handle fun) { vx::appendTo(self, "callBack4",
 
 void initRecorder(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
                   handle fsize, handle Fs, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
+    vx::checkRate("QvRecorder", "Fs", Fs);  // a whole number (declared) above 0
     vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
     vx::qtcontrols::boundReads(nChunk);
     vx::qtcontrols::wholeNumber(nFrame, "nFrame");

@@ -393,7 +393,7 @@ void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, 
         cls.checkBody("setValue2DFast", pair);
     }
     if (fastX.fn) {
-        cls.defBody("setValue2DXFast", fastX, {"self", vx::P("dx").number(), vx::P("x").any()}, vx::SHOW);
+        cls.defBody("setValue2DXFast", fastX, {"self", vx::P("dx").step(), vx::P("x").any()}, vx::SHOW);
         cls.checkBody("setValue2DXFast", step);
     }
     cls.def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();

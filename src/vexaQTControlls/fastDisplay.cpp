@@ -153,6 +153,15 @@ void checkCanvas(const char* control, py::handle w, py::handle h) {
                    pixels, kMaxCanvasPixels, pixels * 4);
 }
 
+void checkSpans(const std::string& where, py::handle xlow, py::handle xhigh, py::handle ylow, py::handle yhigh) {
+    if (vx::eq(xhigh, xlow))
+        vx::wrongArgument(PyExc_ZeroDivisionError, where, "xhigh",
+                          "a limit other than xlow (the display divides by xhigh - xlow)", xhigh);
+    if (vx::eq(yhigh, ylow))
+        vx::wrongArgument(PyExc_ZeroDivisionError, where, "yhigh",
+                          "a limit other than ylow (the display divides by yhigh - ylow)", yhigh);
+}
+
 void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
                  py::handle yhigh) {
     py::handle self = k.self;

@@ -80,6 +80,10 @@ class Painting {
 // takes more than about a second to make or to paint once, or more memory
 // than the process may take (control: "QvArrayX").
 void checkCanvas(const char* control, py::handle w, py::handle h);
+// The limit pairs a fast display divides by: xhigh other than xlow, yhigh
+// other than ylow (ZeroDivisionError naming where and the upper limit),
+// checked before anything is made.
+void checkSpans(const std::string& where, py::handle xlow, py::handle xhigh, py::handle ylow, py::handle yhigh);
 void canvasLabel(vx::qt::Control& k, py::handle cb, py::handle cf, py::handle xlow, py::handle xhigh, py::handle ylow,
                  py::handle yhigh);
 

@@ -34,4 +34,6 @@ py::object play(vx::Call& c, handle, handle fs, handle x, handle v) {
 }  // namespace
 
 VX_DEFINE(vexaSimpleAudio, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
-VX_DEFINE(vexaSimpleAudio, play) { m.def("play", play, {"ch", "fs", "x", "v"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaSimpleAudio, play) {
+    m.def("play", play, {"ch", vx::P("fs").rate(), "x", "v"}, vx::nogil(vx::kNoGilSize));
+}

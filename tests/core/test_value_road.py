@@ -33,12 +33,16 @@ TAKEN = [
     ("f", v) for v in (print, Floaty, lambda: 0)
 ] + [
     ("g", v) for v in (None, 1.5)
+] + [
+    ("h", v) for v in (1e-3, 5e-324, True, np.float32(1e-4), Decimal("0.001"))
+] + [
+    ("i", v) for v in (44100, 0.5, np.int16(8000), 1e308)
 ]
 
 
 @pytest.mark.parametrize("name, value", TAKEN, ids=lambda v: repr(v)[:20])
 def test_values_of_the_declared_kind_reach_the_body_as_given(name, value):
-    got = call(name, value)["abcdefg".index(name)]
+    got = call(name, value)["abcdefghi".index(name)]
     assert got is value
 
 
@@ -79,6 +83,19 @@ REFUSED = [
     ("e", [None, 1], TypeError, "an array of numbers"),
     ("f", 3, TypeError, "callable"),
     ("g", "1", TypeError, "a number or None"),
+    ("h", "0.01", TypeError, "a number"),
+    ("h", 0, ZeroDivisionError, "the sample step, a number above 0"),
+    ("h", -0.0, ZeroDivisionError, "the sample step, a number above 0"),
+    ("h", False, ZeroDivisionError, "the sample step, a number above 0"),
+    ("h", np.float32(-1e-3), ValueError, "the sample step, a number above 0"),
+    ("h", float("nan"), ValueError, "the sample step, a number above 0"),
+    ("h", float("inf"), ValueError, "the sample step, a number above 0"),
+    ("h", 10**400, ValueError, "a number within a float's range"),
+    ("i", 0, ZeroDivisionError, "the sampling rate, a number above 0"),
+    ("i", -8000, ValueError, "the sampling rate, a number above 0"),
+    ("i", np.int16(-1), ValueError, "the sampling rate, a number above 0"),
+    ("i", float("-inf"), ValueError, "the sampling rate, a number above 0"),
+    ("i", None, TypeError, "a number"),
 ]
 
 
@@ -104,10 +121,10 @@ def test_arrays_arrive_as_numpy_asarray_gives_them():
 
 
 def test_defaults_are_not_checked_and_the_kinds_are_listed():
-    assert core.kinds() == (1, 1, 1, "", 0, 0, None)  # 0 is no array nor callable, but it is the default
+    assert core.kinds() == (1, 1, 1, "", 0, 0, None, 1, 1)  # 0 is no array nor callable, but it is the default
     assert core.kinds.__vexa_kinds__ == {
         "a": "number", "b": "real", "c": "whole", "d": "text", "e": "array", "f": "callback",
-        "g": "number or None"}
+        "g": "number or None", "h": "step", "i": "rate"}
     assert core.sig.__vexa_kinds__ == {}
 
 

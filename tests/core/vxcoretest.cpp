@@ -240,11 +240,11 @@ void defConvert(vx::Module& m) {
     m.def("npText", npText, {"which"});
     // Every kind of argument, returned as the body got them.
     m.def("kinds",
-          [](handle a, handle b, handle c, handle d, handle e, handle f, handle g) -> py::object {
-              return py::make_tuple(a, b, c, d, e, f, g);
+          [](handle a, handle b, handle c, handle d, handle e, handle f, handle g, handle h, handle i) -> py::object {
+              return py::make_tuple(a, b, c, d, e, f, g, h, i);
           },
           {P("a", 1).number(), P("b", 1).real(), P("c", 1).whole(), P("d", "").text(), P("e", 0).array(),
-           P("f", 0).callback(), P("g", nullptr).number().orNone()});
+           P("f", 0).callback(), P("g", nullptr).number().orNone(), P("h", 1).step(), P("i", 1).rate()});
 }
 
 void body(vx::Module& m) {

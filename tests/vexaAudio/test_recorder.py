@@ -39,9 +39,10 @@ def test_construction(win, fake_audio):
     assert not hasattr(r, "Rec") and fake_audio.instances == []  # no device, no thread
     assert r.getArrayTwoX() == (1.0 / 44100, 0)
     placed = len(win.place_slaves())
-    with pytest.raises(ZeroDivisionError):
-        qa.QvRecorder(win, 10, 20, 100, 30, Fs=0)
-    assert len(win.place_slaves()) == placed  # the label made before the failure is gone
+    for Fs, error in ((0, ZeroDivisionError), (-44100, ValueError)):
+        with pytest.raises(error, match="^QvRecorder: Fs must be the sampling rate"):
+            qa.QvRecorder(win, 10, 20, 100, 30, Fs=Fs)
+    assert len(win.place_slaves()) == placed  # refused before anything is placed
 
 
 def test_block_frames_take_every_integer_type_and_one_bound(win, fake_audio, tkpump):

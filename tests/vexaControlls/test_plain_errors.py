@@ -25,9 +25,9 @@ FAST_MISTAKES = [m for m in plotfast_mistakes() if m[0] == "t shorter than x"] +
     ("numpy number samples", lambda p: p.setValue2DX(0.01, np.float64(2.5)), TypeError,
      r"^QvPlotFast\.setValue2DX: x must be an array of numbers .*, not float64 \(2\.5\)$"),
     ("zero step", lambda p: p.setValue2DX(0, X), ZeroDivisionError,
-     r"^QvPlotFast\.setValue2DX: dx must be the sample step, a finite number other than 0 .*, not int \(0\)$"),
+     r"^QvPlotFast\.setValue2DX: dx must be the sample step, a number above 0 .*, not int \(0\)$"),
     ("NaN step", lambda p: p.setValue2DX(math.nan, X), ValueError,
-     r"^QvPlotFast\.setValue2DX: dx must be .*finite number"),
+     r"^QvPlotFast\.setValue2DX: dx must be the sample step, a number above 0 .*, not float \(nan\)$"),
 ]
 
 

@@ -78,6 +78,24 @@ def test_spectrogram_refuses_a_step_that_is_no_rate(dx, exc):
     assert b.Fs == 8000 and b.data is x and b.ff[-1] == 4000
 
 
+X = np.sin(np.arange(256) / 3)
+# Every function that takes a sampling rate, with good arguments around it.
+RATED = [
+    ("AmpSpetrum", lambda fs: (256, fs, X)), ("AmpSpetrumX", lambda fs: (256, fs, X)),
+    ("findPeriod", lambda fs: (fs, 256, X)), ("integral", lambda fs: (1, fs, X)), ("differential", lambda fs: (fs, X)),
+    ("getWavPar", lambda fs: (fs, 256, X)), ("sinWave", lambda fs: (256, fs, 100, 1, 0)),
+    ("sinGenerator", lambda fs: (fs, 256, 1, 100, 0)), ("squareGenerator", lambda fs: (fs, 256, 1, 100, 0, 0.5)),
+    ("sawtoothGenerator", lambda fs: (fs, 256, 1, 100, 0, 0.5)), ("noiseGenerator", lambda fs: (fs, 256, 1)),
+    ("chirpGenerator", lambda fs: (fs, 256, 1, 10, 100, 0)), ("signalGenerator", lambda fs: (0, fs, 256, 1, 100, 0)),
+    ("playSound", lambda fs: (1, fs, X, 0)), ("iirBandFilter", lambda fs: (fs, 100, 1000, X)),
+    ("firBandFilter", lambda fs: (fs, 100, 1000, X)), ("rfftBandFilter", lambda fs: (fs, 100, 1000, X)),
+    ("fftBandFilter", lambda fs: (fs, 100, 1000, X)), ("AmplitudeSpetrum", lambda fs: (256, fs, X)),
+("CFTPoint", lambda fs: (fs, 256, X, 100)),
+    ("CFT", lambda fs: (fs, 8, 0, 1000, 256, X)), ("doCorr", lambda fs: (fs, 256, X, X)),
+    ("tfEstimate", lambda fs: (fs, X, X, 64)), ("spectgram", lambda fs: (X, fs, 64, 0)),
+]
+
+
 @pytest.mark.parametrize("call, exc, where", [
     (lambda: dsp.CFT(8, 4, 0, 4, 0, np.ones(8)), ZeroDivisionError, "CFT: N"),
     (lambda: dsp.CFT(8, 4.0, 0, 4, 8, np.ones(8)), TypeError, "CFT: M"),
@@ -86,6 +104,14 @@ def test_spectrogram_refuses_a_step_that_is_no_rate(dx, exc):
     (lambda: dsp.QvWavePar().setValue2DX(0.001, np.zeros(0)), ValueError, "QvWavePar.setValue2DX: x"),
     (lambda: dsp.QvWavePar().setValue2D(np.arange(3), np.zeros((0, 2))), ValueError, "QvWavePar.setValue2D: x"),
     (lambda: dsp.getWavPar(1000, 0, np.zeros(0)), ValueError, "getWavPar: data"),
+    # constructors refuse what no block can be made of
+    (lambda: dsp.QvCorr(-3), ValueError, "QvCorr: N must be the samples correlated, 0 or more"),
+    (lambda: dsp.QvFilter(0, -44100), ValueError, "QvFilter: Fs must be the sampling"),
+    (lambda: dsp.QvGenerator(0, 0), ZeroDivisionError, "QvGenerator: Fs must be the sampling"),
+    # a sampling rate of 0 (ZeroDivisionError) or below makes no signal: every function that takes one
+] + [(lambda name=name, args=args, fs=fs: getattr(dsp, name)(*args(fs)), ZeroDivisionError if fs == 0 else ValueError,
+      "%s: %s must be the sampling rate, a number above 0" % (name, "fs" if name == "playSound" else "Fs"))
+     for name, args in RATED for fs in (0, -8000, float("nan"))
 ])
 def test_refusals_name_the_call_and_the_argument(call, exc, where):
     with pytest.raises(exc, match="^" + re.escape(where) + " "):

@@ -396,8 +396,9 @@ def state(q):
     (lambda q: q.setVSType("2"), TypeError, "QvTester.setVSType: v must be a number"),
     (lambda q: q.setValue2DX(0.1, np.array([])), IndexError, "QvTester.setValue2DX: F must hold at least two"),
     (lambda q: q.setValue2DX(0.1, np.ones(1)), IndexError, "F must hold at least two samples"),
-    (lambda q: q.setValue2DX(0, np.ones(10)), ValueError, "QvTester.setValue2DX: dt (the sample step) must be above 0"),
-    (lambda q: q.setValue2DX(-0.1, np.ones(10)), ValueError, "must be above 0, not -0.1"),
+    (lambda q: q.setValue2DX(0, np.ones(10)), ZeroDivisionError,
+     "QvTester.setValue2DX: dt must be the sample step, a number above 0"),
+    (lambda q: q.setValue2DX(-0.1, np.ones(10)), ValueError, "a number above 0 (the seconds from one sample to the next), not float (-0.1)"),
     (lambda q: q.setValue2D([0.0], [1.0]), IndexError, "QvTester.setValue2D: t must hold at least two"),
 ], ids=["type 4", "type -1", "type 1.5", "type text", "no samples", "one sample", "step 0", "negative step",
         "one time value"])

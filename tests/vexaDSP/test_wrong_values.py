@@ -70,7 +70,15 @@ def primed(make, call):
     return b
 
 
+def filtered():
+    b = dsp.QvFilter(2, 8000, 100, 1000)
+    b.setValue2DX(1 / 8000, S)
+    return b
+
+
 S = np.sin(np.arange(1024.0))
+STEP = r"must be the sample step, a number above 0 \(the seconds from one sample to the next\), not "
+RATE = r"must be the sampling rate, a number above 0 \(the samples in a second\), not "
 T = np.arange(16) * 0.01
 # (block with a first good input, the refused call, its error, the message's start)
 REFUSED = [
@@ -96,11 +104,38 @@ REFUSED = [
     (dsp.QvGenerator, lambda b: b.setVSLen(-1e308), ValueError, None),
     (dsp.QvGenerator, lambda b: b.setVSFs(0), ZeroDivisionError, None),
     (dsp.QvTester, lambda b: b.setVIB3(m0=0), np.linalg.LinAlgError, None),  # a singular mass matrix
+    # a sample step or a rate that makes no signal: 0 (ZeroDivisionError), below 0, beyond the floats
+    (filtered, lambda b: b.setValue2DX(-1 / 8000, S), ValueError, r"QvFilter\.setValue2DX: dt " + STEP),
+    (filtered, lambda b: b.setValue2DX(0, S), ZeroDivisionError, r"QvFilter\.setValue2DX: dt " + STEP),
+    (dsp.QvFilter, lambda b: b.working(), TypeError,
+     r"QvFilter\.working: no samples yet \(x is the integer 0\): give the block samples with setValue2DX first"),
+    (lambda: primed(dsp.QvSpectrum, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2DX(-0.01, S), ValueError,
+     r"QvSpectrum\.setValue2DX: dx " + STEP),
+    (lambda: primed(dsp.QvSpectrum, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2D(np.zeros(16), S[:16]),
+     ZeroDivisionError, r"QvSpectrum\.setValue2D: t\[2\] - t\[1\] " + STEP),
+    (lambda: primed(dsp.QvWavePar, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2D(-T, S[:16]),
+     ValueError, r"QvWavePar\.setValue2D: t\[2\] - t\[1\] " + STEP),
+    (lambda: primed(dsp.QvWavePar, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2DX(0, S),
+     ZeroDivisionError, r"QvWavePar\.setValue2DX: dx " + STEP),
+    (lambda: primed(dsp.QvSpectgram, lambda b: b.setValue2DX(0.01, S)), lambda b: b.setValue2DX(np.nan, S),
+     ValueError, r"QvSpectgram\.setValue2DX: dx " + STEP),
+    (corr, lambda b: b.setValue3D_XY(-0.1, np.ones(32), np.ones(32)), ValueError, r"QvCorr\.setValue3D_XY: dx " + STEP),
+    (corr, lambda b: b.setValue2DX_X(0, np.ones(32)), ZeroDivisionError, r"QvCorr\.setValue2DX_X: dx " + STEP),
+    (corr, lambda b: b.setValue2DX_XX(-1, np.ones(32)), ValueError, r"QvCorr\.setValue2DX_XX: dx " + STEP),
+    (dsp.QvTester, lambda b: b.setValue2DX(-0.01, np.ones(64)), ValueError, r"QvTester\.setValue2DX: dt " + STEP),
+    (dsp.QvGenerator, lambda b: b.setVSFs(-8000), ValueError, r"QvGenerator\.setVSFs: v " + RATE),
 ]
 PUSHES = {"QvCorr": ("addCallBack2D", "addCallBack2DCorrect"), "QvWavePar": ("addCallBackVSFre",),
           "QvSpectrum": ("addCallBack2DAmp", "addCallBack2DAmpA", "addCallBack2DPower"),
           "QvSpectgram": ("addCallBack3D",), "QvGenerator": ("addCallBack2D", "addCallBack2DX"),
-          "QvTester": ("addCallBack2DXF", "addCallBack2DXR")}
+          "QvTester": ("addCallBack2DXF", "addCallBack2DXR"), "QvFilter": ("addCallBack2DX",)}
+# A good input after the refusal, which must push what it pushes to a block
+# that saw no refusal.
+NEXT = {"QvFilter": lambda b: b.setValue2DX(1 / 4000, S), "QvSpectrum": lambda b: b.setValue2DX(0.02, S),
+        "QvWavePar": lambda b: b.setValue2DX(0.02, S), "QvSpectgram": lambda b: b.setValue2DX(0.02, S),
+        "QvCorr": lambda b: b.setValue3D_XY(0.2, np.arange(32.0), np.ones(32)),
+        "QvGenerator": lambda b: b.setVSFs(8000),
+        "QvTester": lambda b: b.setValue2DX(0.02, np.ones(64))}
 
 
 @pytest.mark.parametrize("make, call, exc, message", REFUSED)
@@ -116,3 +151,12 @@ def test_a_refused_input_stores_nothing_and_pushes_nothing(make, call, exc, mess
     now = vars(b)
     assert now.keys() == before.keys() and [k for k in now if now[k] is not before[k]] == []
     assert {k: list(now[k]) for k in lists} == lists and pushed == []
+    name = type(b).__name__
+    if name in NEXT:  # the next good input works as on a block that saw no refusal
+        twin, twin_pushed = make(), []
+        for add in PUSHES[name]:
+            getattr(twin, add)(lambda *a: twin_pushed.append(a))
+        NEXT[name](b)
+        NEXT[name](twin)
+        assert pushed and len(pushed) == len(twin_pushed)
+        np.testing.assert_equal(pushed, twin_pushed)

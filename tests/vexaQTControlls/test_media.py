@@ -299,6 +299,16 @@ def test_n_chunk_must_be_a_whole_number_from_one(qv, qwin, mic, value, ok):
                 make()
 
 
+@pytest.mark.parametrize("Fs, error", [(0, ZeroDivisionError), (-8000, ValueError)])
+def test_a_rate_that_makes_no_sound_is_refused_before_anything_is_made(qv, qwin, mic, Fs, error):
+    before = qwin.children()
+    for name, make in (("QvAudioIn", lambda: qv.QvAudioIn(Fs=Fs)),
+                       ("QvRecorder", lambda: qv.QvRecorder(qwin, 0, 0, 50, 20, Fs=Fs))):
+        with pytest.raises(error, match="^%s: Fs must be the sampling rate, a number above 0" % name):
+            make()
+    assert qwin.children() == before and mic == []
+
+
 def test_a_refused_format_opens_nothing(qv, mic, monkeypatch):
     monkeypatch.setattr(FakeDevice, "supported", False)
     a = qv.QvAudioIn()

@@ -167,10 +167,11 @@ def test_play_conversion_on_awkward_data(fake_sd, dtype):
     assert np.array_equal(fake_sd.calls[-1][1], pcm_rule(x[::3]))
 
 
-@pytest.mark.parametrize("x, error", [(np.zeros(0), ValueError), ([0.1, 0.2], TypeError)])
-def test_play_refuses_empty_arrays_and_lists(fake_sd, x, error):
+@pytest.mark.parametrize("fs, x, error", [(8000, np.zeros(0), ValueError), (8000, [0.1, 0.2], TypeError),
+                                          (0, np.ones(8), ZeroDivisionError), (-8000, np.ones(8), ValueError)])
+def test_play_refuses_empty_arrays_lists_and_rates_that_make_no_sound(fake_sd, fs, x, error):
     with pytest.raises(error):
-        ply.play(1, 8000, x, 0)
+        ply.play(1, fs, x, 0)
     assert fake_sd.calls == []
 
 

@@ -131,7 +131,7 @@ void install(Module& m) {
                 P("h").number(),   P("rx").number(),   P("ry").number(),    P("event").any(),   P("ax").any(),
                 P("title").text(), P("xlow").number(), P("xhigh").number(), P("ylow").number(), P("yhigh").number(),
                 P("tt1").number(), P("tt2").number(),  P("xx1").number(),   P("xx2").number(),  P("dh").number(),
-                P("dw").number(),  P("dt").number(),   P("d").number(),     P("cl").number(),   P("k").whole(),
+                P("dw").number(),  P("dt").step(),     P("d").number(),     P("cl").number(),   P("k").whole(),
                 P("y").array(),    P("tt").array(),    P("ff").array(),     P("Z").array(),     P("xarray").any(),
                 P("yarray").any(), P("c").any(),       P("cb1").any(),      P("cb2").any(),     P("cf1").any(),
                 P("cf2").any(),    P("cf3").any(),     P("ss").any(),       P("style").any()};

@@ -269,12 +269,12 @@ void install(Module& m) {
     m.common = {P("win").any(), P("x0").number(), P("y0").number(), P("w").number(), P("h").number(), P("rx").number(),
                 P("ry").number(), P("fsize").whole(), P("cb").text(), P("cf").text(), P("cb1").text(), P("cf1").text(),
                 P("cb2").text(), P("cf2").text(), P("cf3").text(), P("fun").any(), P("event").any(), P("event1").any(),
-                // ranges, axis limits, data arrays and line widths of the charts and meters
+                // ranges, axis limits, data arrays, sample steps and line widths of the charts and meters
                 P("mlow").number(), P("mhigh").number(), P("xlow").number(), P("xhigh").number(), P("ylow").number(),
                 P("yhigh").number(), P("zlow").number(), P("zhigh").number(), P("tt1").number(), P("tt2").number(),
                 P("xx1").number(), P("xx2").number(), P("xarray").array(), P("yarray").array(), P("zarray").array(),
                 P("lw").number(), P("c").any(), P("title").any(), P("t").array(), P("x").array(), P("y").array(),
-                P("z").array(), P("tt").array(), P("ff").array(), P("Z").array(), P("dx").number(), P("dt").number(),
+                P("z").array(), P("tt").array(), P("ff").array(), P("Z").array(), P("dx").step(), P("dt").step(),
                 P("k").whole()};
     registerHandOver();
     interrupt::installHandler();
