@@ -207,10 +207,19 @@ bool pythonRuns() {
     return f != nullptr;
 }
 
-// The script has ended with one held: it is printed as an uncaught one is.
+// The script has ended with one held, or one waiting for a drawing to
+// return: it is printed once, as an uncaught one is.
 int heldAtEnd() {
     State& s = state();
     endFlight();
+    if (s.pending) {
+        s.pending = false;
+        unwatch();
+        if (!s.type) {
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+            PyErr_Fetch(&s.type, &s.value, &s.tb);
+        }
+    }
     if (s.type) {
         PyErr_Restore(s.type, s.value, s.tb);
         s.type = s.value = s.tb = nullptr;
@@ -322,6 +331,12 @@ py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
 }
 
 }  // namespace
+
+void showHeldAtExit() {
+    if (!onMainThread()) return;
+    if (PyErr_CheckSignals() != 0) PyErr_Print();  // sent again, its handler not run yet
+    heldAtEnd();
+}
 
 void setLoops(const Loops& loops) {
     state().loops = loops;

@@ -47,6 +47,9 @@ int loopEntered();
 int loopLeft();
 // Sets vexa's SIGINT handler in place of Python's default one (once).
 void installHandler();
+// At exit (the exit hook): a Ctrl-C still held, or waiting to be sent again,
+// is printed once; the pending calls the interpreter ran last may have missed it.
+void showHeldAtExit();
 
 // The package's own code runs, called by a toolkit (a guarded slot, the Tk
 // hand-over's poll): a Ctrl-C is held.  ScriptCode: the script's code runs

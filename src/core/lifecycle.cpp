@@ -12,6 +12,8 @@
 // sees the other's).
 #include "record.h"
 
+#include "interrupt.h"
+
 #include "../kernels/stop.h"
 #include "process.h"
 
@@ -49,6 +51,7 @@ bool finalizing() {
 }
 
 py::object exitHook() {
+    interrupt::showHeldAtExit();
     exitingFlag = true;
     kern::requestStop();  // long kernels leave at their next chunk
     wakeHandOverWaiters();

@@ -81,3 +81,25 @@ def test_a_ctrl_c_held_near_the_end_never_turns_into_a_system_error(tmp_path, ca
             if CASES[case][1]:  # struck in the script's computing, as plain Python's would
                 assert p.returncode in (130, -2) and "ran on" not in p.stdout, err
                 assert err.count("Traceback") == 1 and 'script.py", line' in err, err
+
+
+# The script's last line draws: the Ctrl-C held in that paint waits for the
+# drawing to return, and nothing of the script is left to raise it in.
+LAST_LINE_DRAWS = SCRIPT.split('print("painted"')[0].replace("Held.armed = True\nw.repaint()\n", """\
+sys.modules.pop('threading')
+print("painted", flush=True)
+Held.armed = True
+w.repaint()
+""")
+
+
+def test_a_ctrl_c_held_in_the_last_lines_drawing_is_shown_once(tmp_path):
+    script = tmp_path / "script.py"
+    script.write_text(LAST_LINE_DRAWS)
+    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
+    for _ in range(RUNS):
+        p = subprocess.run(["/usr/bin/python3", str(script)], cwd=ROOT, env=env, capture_output=True, text=True,
+                           timeout=120)
+        assert "painted" in p.stdout, p.stderr
+        assert "SystemError" not in p.stderr and "Fatal" not in p.stderr, p.stderr
+        assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
