@@ -173,7 +173,7 @@ timer = QTimer(); timer.timeout.connect(mark.update); timer.start(0)
 }
 
 
-LOOP = ("chart.setValue2D(t, np.sin(2*np.pi*3*t + 0.1*k))", "app.processEvents()", "time.sleep(0.01)")
+LOOP = ("while True:", "chart.setValue2D(t, np.sin(2*np.pi*3*t + 0.1*k))", "app.processEvents()", "time.sleep(0.01)")
 
 
 @pytest.mark.parametrize("case", list(SELF))
