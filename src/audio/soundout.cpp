@@ -72,8 +72,9 @@ py::object feed(Call& c, py::handle, py::handle frame_count, py::handle time_inf
         double rate = py::cast<double>(g["_rate"]);
         double dac = py::cast<double>(time_info["output_buffer_dac_time"]);
         if (!(dac >= now)) dac = now + py::cast<double>(g["_latency"]);
-        double last = dac + static_cast<double>((end - pos) / frame) / rate;
-        double bound = now + static_cast<double>(want / frame) / rate + kMaxDrain;
+        Py_ssize_t frames = (end - pos) / frame, asked = want / frame;  // whole frames
+        double last = dac + static_cast<double>(frames) / rate;
+        double bound = now + static_cast<double>(asked) / rate + kMaxDrain;
         g["_end"] = py::float_(last < bound ? last : bound);
         chunk.append(static_cast<size_t>(want - (end - pos)), silence);
     }
