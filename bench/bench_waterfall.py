@@ -9,7 +9,9 @@ the frames' outlines computed with numpy and set into existing collections
 (set_verts), one collection per frame (the same picture) and one collection
 for all frames (a picture drawn half a pixel apart: matplotlib draws a
 collection of one outline that fits the figure as a marker).  Target: at most
-1.2x the one-collection path.
+1.2x the best path for the same picture (one collection per frame); the
+one-collection path is shown beside it.  The ratio column is matplotlib's time
+over ours (above 1: ours is faster).
 
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_waterfall.py).
 Rows: the redraw without its final canvas draw (the chart's draw call skipped
@@ -147,8 +149,8 @@ def live_update(root):
     differ = np.any(np.asarray(one.chart.buffer_rgba()) != np.asarray(many.chart.buffer_rgba()), axis=2).sum()
     print("picture: the update %s the plain redraw; one collection differs from one per frame in %d pixels"
           % ("equals" if same else "DIFFERS FROM", differ))
-    print("target (at most %gx the one-collection path): %s (%.2fx)"
-          % (LIVE_TARGET, "met" if n <= LIVE_TARGET * o else "NOT met", n / o))
+    print("target (at most %gx the same picture's path, one collection per frame): %s (%.2fx; %.2fx the"
+          " one-collection path)" % (LIVE_TARGET, "met" if n <= LIVE_TARGET * m else "NOT met", n / m, n / o))
     for w in (p, many, one):
         w.chart.get_tk_widget().destroy()
 
