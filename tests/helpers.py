@@ -71,6 +71,13 @@ def not_here(reason):
     pytest.skip(NOT_HERE + reason)
 
 
+def runs(n):
+    """The runs of a test that repeats one road n times to make a race likely:
+    n, or fewer where VEXA_TEST_RUNS says so (the sanitizer lane, which looks
+    at each native road once and leaves the race hunt to the suite)."""
+    return max(1, min(n, int(os.environ.get("VEXA_TEST_RUNS", n))))
+
+
 def wait_until(cond, step=None, timeout=DEADLINE):
     """Runs step() (by default a 10 ms sleep) until cond() holds or timeout
     seconds have passed; returns cond()."""

@@ -1,14 +1,15 @@
 """Interpreter exit while workers are busy in native code: no crash, ever.
 
-Each case runs 20 times in fresh interpreters (several at once)."""
+Each case runs 20 times in fresh interpreters (several at once; fewer in the
+sanitizer lane)."""
 import os
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-from tests.helpers import run_snippet
+from tests.helpers import run_snippet, runs
 
-RUNS = 20
+RUNS = runs(20)
 
 CASES = {
     # a worker hands chart updates to the Tk thread; the script ends without a main loop

@@ -2,7 +2,7 @@
 thread queues again while the main thread computes in C holding the GIL:
 it strikes in the script's code that follows, or, with none left, is shown
 once as the interpreter ends; never a SystemError.  Each case runs many
-times on one core shared with a busy process."""
+times (fewer in the sanitizer lane) on one core shared with a busy process."""
 import contextlib
 import os
 import subprocess
@@ -10,9 +10,9 @@ import sys
 
 import pytest
 
-from tests.helpers import ROOT
+from tests.helpers import ROOT, runs
 
-RUNS = 8
+RUNS = runs(8)
 
 SCRIPT = """
 import signal, sys, time
