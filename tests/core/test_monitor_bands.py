@@ -1,8 +1,8 @@
 """A monitor's trace setters check the trace's band on the calling thread: a
 worker calling for a trace the screen has no band for (M >= wn) gets the
 ValueError itself, and nothing is printed later from the GUI thread.  A
-clearFig that changes the bands, still pending, is waited for: a trace of
-its new bands is taken.  Each case runs in a child process, Tk and Qt; the
+clearFig still pending decides: a call behind it is checked against the
+bands it leaves.  Each case runs in a child process, Tk and Qt; the
 worker's `st` is set, so its calls queue without waiting while no loop runs,
 and the GUI thread's loop runs until none of them is left."""
 import textwrap
@@ -63,3 +63,13 @@ def test_a_trace_of_the_bands_a_pending_clear_makes_is_taken(snippet, toolkit):
     out = run(snippet, toolkit, 4, ["c.clearFig(8)", "c.setValue2DM(5, t, y)", "c.setValue2D4(t, y)"])
     assert "got ['None', 'None', 'None'] shown (8, [3, 5]) left 0\n" in out, out
     assert "Traceback" not in out, out
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_trace_without_a_band_behind_a_pending_clear_is_refused_on_the_worker(snippet, toolkit):
+    # clearFig(4) still to run: trace 5 has no band then, trace 3 has; a clearFig()
+    # keeps the four bands for the calls behind it
+    out = run(snippet, toolkit, 8, ["c.clearFig(4)", "c.setValue2DM(5, t, y)", "c.setValue2DM(3, t, y)",
+                                    "c.clearFig()", "c.setValue2DXM(4, 0.01, y)", "c.setValue2D4(t, y)"])
+    assert "got ['None', 'ValueError', 'None', 'None', 'ValueError', 'None'] shown (4, [3]) left 0\n" in out, out
+    assert "Traceback" not in out and "Exception" not in out, out

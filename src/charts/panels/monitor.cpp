@@ -55,10 +55,23 @@ std::pair<py::object, py::object> traceData(const std::string& where, handle t, 
     return {ta, ya};
 }
 
+// The bands the last clearFig checked leaves, kept while such a call is
+// still to run.
+constexpr const char* kPendingBands = "_pendingBands";
+
+// The bands a call made now finds: those of the last clearFig still to run
+// before it, or else the screen's.
+py::object bandsFound(handle self) {
+    if (redefining(self) > 0) {
+        py::object wn = vx::getattr(self, kPendingBands, none());
+        if (!wn.is_none()) return wn;
+    }
+    return self.attr("wn");
+}
+
 // Trace M is drawn in band M: a trace number the screen has no band for is
 // refused, naming the call.
-void needBand(const std::string& where, handle self, handle M) {
-    py::object wn = self.attr("wn");
+void needBand(const std::string& where, handle wn, handle M) {
     if (lt(M, wn)) return;
     raise(PyExc_ValueError, where + ": trace " + std::string(pyStr(M)) +
                                 " has no band on a screen of wn = " + std::string(pyStr(wn)) + " bands (traces 0 .. " +
@@ -74,11 +87,8 @@ void traceIndex(handle self, handle M) {
 }
 
 // The band of trace M on the calling thread: against the bands the screen
-// has, unless a clearFig that may change them is still to run before the
-// call (its body checks the band then).
-void bandCheck(const std::string& where, handle self, handle M) {
-    if (redefining(self) == 0) needBand(where, self, M);
-}
+// has when the call runs.
+void bandCheck(const std::string& where, handle self, handle M) { needBand(where, bandsFound(self), M); }
 
 // The checks run on the calling thread: the trace's number and band, samples
 // and colour.
@@ -104,7 +114,7 @@ void value2DXMCheck(Call& call, handle self, handle M, handle, handle y, handle 
 void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh,
                handle cl) {
     py::object ya = traceSamples(call.qualname(), "y", y);
-    needBand(call.qualname(), self, M);
+    needBand(call.qualname(), self.attr("wn"), M);
     py::object t = mul(call.g("np").attr("arange")(builtin("len")(ya)), dt);
     self.attr("setValue2DM")(M, t, ya, c, x0, ylow, yhigh, cl);
 }
@@ -112,13 +122,13 @@ void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c,
 template <int M>
 void trace2D(Call& call, handle self, handle t, handle y, handle c, handle x0, handle ylow, handle yhigh) {
     auto [ta, ya] = traceData(call.qualname(), t, y);
-    needBand(call.qualname(), self, py::int_(M));
+    needBand(call.qualname(), self.attr("wn"), py::int_(M));
     self.attr("setValue2DM")(M, ta, ya, c, x0, ylow, yhigh);
 }
 
 template <int M>
 void trace2DX(Call& call, handle self, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh) {
-    needBand(call.qualname(), self, py::int_(M));
+    needBand(call.qualname(), self.attr("wn"), py::int_(M));
     self.attr("setValue2DXM")(M, dt, traceSamples(call.qualname(), "y", y), c, x0, ylow, yhigh);
 }
 
@@ -166,7 +176,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object ccc = self.attr("ccc");
     traceIndex(self, M);
     auto [ta, ya] = traceData(call.qualname(), t, y);
-    needBand(call.qualname(), self, M);
+    needBand(call.qualname(), self.attr("wn"), M);
     py::object T = self.attr("T");
     bool automatic = eq(T, py::int_(0));
     // An empty trace, or one of gaps only, draws an empty line (as plot does)
@@ -219,11 +229,17 @@ void monitorBands(handle wn) {
         raise(PyExc_ValueError, "wn " + std::string(pyStr(wn)) + ": at most 256 bands, one per trace");
 }
 
-void monitorClearCheck(handle, handle wn) { monitorBands(wn); }
+// A clearFig checked now runs after the calls checked before it: the calls
+// checked after it find its bands.
+void monitorClearCheck(handle self, handle wn) {
+    monitorBands(wn);
+    self.attr(kPendingBands) = wn.is_none() ? bandsFound(self) : py::reinterpret_borrow<py::object>(wn);
+}
 
 void monitorClear(handle self, handle wn) {
     monitorBands(wn);
     if (ne(wn, py::none())) self.attr("wn") = wn;
+    if (redefining(self) == 0 && vx::hasattr(self, kPendingBands)) py::delattr(self, kPendingBands);
     py::object ax = self.attr("ax");
     ax.attr("clear")();
     monitorScreen(self.attr("fig"), ax);
