@@ -18,6 +18,7 @@ import pytest
 import vexa.qvffmpeg as qf
 
 from tests.helpers import DEADLINE, HANG, ROOT, wait_until
+from tests.test_save_locks import SLEEPING, syscalls
 
 OUT = "out put.wav"
 
@@ -291,6 +292,17 @@ def staged_whole(folder, total):
     return False
 
 
+def between_tries(b):
+    """B sleeps between tries of the lock: the only sleep of its road after its
+    staged file is whole.  (Elsewhere than on x86_64, whose system call numbers
+    this reads: B still runs after a second.)"""
+    if os.uname().machine != "x86_64":
+        return not wait_until(b.done, timeout=1)
+    if isinstance(b.p, subprocess.Popen):
+        return any(call in SLEEPING for call in syscalls(b.p.pid).values())
+    return syscalls(os.getpid()).get(b.p.native_id) in SLEEPING
+
+
 @pytest.mark.parametrize("mode", ["thread", "process"])
 @pytest.mark.parametrize("kind,other", LOCKED, ids=["%s-%s" % (k, o.__name__) for k, o in LOCKED])
 def test_a_save_waiting_for_the_lock_wins(tmp_path, monkeypatch, kind, other, mode):
@@ -311,7 +323,8 @@ def test_a_save_waiting_for_the_lock_wins(tmp_path, monkeypatch, kind, other, mo
         b = Writer(mode, "save", "saveXML", str(folder), "second", 10)
         assert wait_until(lambda: staged_whole(folder, total) or b.done())
         # ending now, B would be lost to the other writer
-        assert not wait_until(b.done, timeout=1), "the save did not wait for the lock"
+        assert wait_until(lambda: between_tries(b) or b.done())
+        assert not b.done(), "the save did not wait for the lock"
         other(path, fd)
     finally:
         os.close(fd)

@@ -42,8 +42,9 @@ CASES = {  # (before the computing in C, after it)
     "script ends": ("", ""),
     # no Python runs as the interpreter ends: the call is left for its last pending calls
     "script ends, no threading": ("sys.modules.pop('threading')", ""),
+    # computing until it strikes (its helper thread may wait for a busy core); "ran on" if it never does
     "script computes on": ("", """
-end = time.perf_counter() + 0.04
+end = time.perf_counter() + 30
 while time.perf_counter() < end:
     pass
 print("ran on", flush=True)
