@@ -260,7 +260,6 @@ void makeCurve(const vx::Call& c, handle self) {
     item.attr("area") = vx::import("PyQt5.QtCore").attr("QRectF")();
     setHeld(item, nullptr);
     item.attr("stale") = false;
-    item.attr("line") = py::none();
     item.attr("guard") = py::none();
     item.attr("updating") = false;
     item.attr("syncing") = false;

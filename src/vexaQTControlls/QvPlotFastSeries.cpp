@@ -88,19 +88,22 @@ bool ours(handle o) { return vx::truthy(o.attr("property")(kOurs)); }
 // dataLine's chart item: the chart's one line item (Qt Charts' own class),
 // marked as ours when first found; None while it cannot be told apart.  A
 // line item hidden while dataLine is shown has left with a removed series.
-// drawLine.line keeps the item found, while drawLine.guard, a child object
-// of it, lives.
+// drawLine.guard, a child object of the item found, keeps it while it lives:
+// the item, made by Qt Charts, is reached through the guard and no wrapper of
+// it is kept, since one kept past the item's end would be taken by sip for
+// an object made later at its address.
 py::object lineItem(handle self) {
     py::object ct = self.attr("ct"), dl = self.attr("dataLine"), mine = self.attr("drawLine");
     bool shown = vx::truthy(dl.attr("isVisible")());
-    py::object line = mine.attr("line");
-    if (!line.is_none()) {
-        if (!vx::truthy(vx::import("PyQt5.sip").attr("isdeleted")(mine.attr("guard"))) &&
-            vx::truthy(line.attr("isVisible")()) == shown && py::object(dl.attr("chart")()).is(ct))
-            return line;
-        mine.attr("line") = py::none();
+    py::object guard = mine.attr("guard");
+    if (!guard.is_none()) {
+        if (!vx::truthy(vx::import("PyQt5.sip").attr("isdeleted")(guard))) {
+            py::object line = guard.attr("parent")();
+            if (vx::truthy(line.attr("isVisible")()) == shown && py::object(dl.attr("chart")()).is(ct)) return line;
+        }
         mine.attr("guard") = py::none();
     }
+    py::object line;
     py::list found, marked;
     for (handle child : py::list(ct.attr("childItems")())) {
         if (child.is(mine) || num(child.attr("zValue")()) != kSeriesZ) continue;
@@ -120,7 +123,6 @@ py::object lineItem(handle self) {
         line.attr("setProperty")(kOurs, true);
     }
     mine.attr("guard") = vx::import("PyQt5.QtCore").attr("QObject")(line);
-    mine.attr("line") = line;
     return line;
 }
 

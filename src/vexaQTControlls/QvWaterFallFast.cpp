@@ -101,18 +101,34 @@ PyObject* refreshLines(PyObject* ref, PyObject*) {
 }
 PyMethodDef kRefresh = {"refreshLines", refreshLines, METH_VARARGS, nullptr};
 
+// An item's end (heard through a child object of it made here) drops them
+// all: a wrapper kept past its item's end would be taken by sip for an object
+// made later at its address.
+PyObject* forgetLines(PyObject* ref, PyObject*) {
+    PyObject* ctl = PyWeakref_GetObject(ref);
+    if (ctl && ctl != Py_None && PyObject_SetAttrString(ctl, "lineItems", Py_None) < 0)
+        vx::reportUnraisable(ref);  // never into Qt
+    Py_RETURN_NONE;
+}
+PyMethodDef kForget = {"forgetLines", forgetLines, METH_VARARGS, nullptr};
+
 void cacheLines(const vx::Call& c, handle self) {
-    py::list items;
+    py::list items;  // as QGraphicsObjects, which have child objects
     for (py::handle it : self.attr("ct").attr("childItems")())
-        if (vx::eq(it.attr("zValue")(), py::float_(kSeriesZ))) items.append(it);
-    if (py::len(items) != kSeries) {
+        if (vx::eq(it.attr("zValue")(), py::float_(kSeriesZ))) items.append(it.attr("toGraphicsObject")());
+    if (py::len(items) != kSeries || items.contains(py::none())) {
         self.attr("lineItems") = py::none();
         return;
     }
     py::object cache = c.g("QGraphicsItem").attr("DeviceCoordinateCache");
-    for (py::handle it : items) it.attr("setCacheMode")(cache);
-    self.attr("lineItems") = items;
     py::object ref = vx::check(PyWeakref_NewRef(self.ptr(), nullptr));
+    py::object forget = vx::check(PyCFunction_New(&kForget, ref.ptr()));
+    py::object QObject = vx::import("PyQt5.QtCore").attr("QObject");
+    for (py::handle it : items) {
+        it.attr("setCacheMode")(cache);
+        QObject(it).attr("destroyed").attr("connect")(forget);
+    }
+    self.attr("lineItems") = items;
     py::object slot = vx::check(PyCFunction_New(&kRefresh, ref.ptr()));
     self.attr("ct").attr("plotAreaChanged").attr("connect")(slot);
     for (const char* axis : {"X", "Y"}) self.attr(axis).attr("rangeChanged").attr("connect")(slot);

@@ -81,9 +81,11 @@ vx::Buf<double> ownPoints(py::handle poly, size_t n) {
 
 void chartWithAxes(const vx::Call& c, py::handle self, py::handle xlow, py::handle xhigh, py::handle ylow,
                    py::handle yhigh, py::handle ytop) {
-    py::object cv = c.g("QChartView")();
+    // the chart made here, not the view's own: sip hears of the end of an
+    // object Python made, and keeps no wrapper of it past that
+    py::object ct = c.g("QChart")();
+    py::object cv = c.g("QChartView")(ct);
     self.attr("cv") = cv;
-    py::object ct = cv.attr("chart")();
     self.attr("ct") = ct;
     ct.attr("legend")().attr("hide")();
     py::object X = c.g("QValueAxis")(), Y = c.g("QValueAxis")();
