@@ -199,12 +199,17 @@ def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     adder, shower = core.TkSink(lab), core.TkSink(lab)
     t1 = _feed(adder.add, 300)
     t2 = _feed(shower.show, 300)
-    peak, stall, before = 0, 0.0, time.monotonic()
+    # stall: the longest time seen with no call run, give or take one pump (pump: the longest)
+    peak, stall, pump, ran, last = 0, 0.0, 0.0, 0, time.monotonic()
     while t1.is_alive() or t2.is_alive():
         peak = max(peak, core.pending(adder), core.pending(shower))
         start = time.monotonic()
         tkpump(5)
-        stall, before = max(stall, time.monotonic() - before), start  # the longest time between takings
+        now = time.monotonic()
+        pump = max(pump, now - start)
+        if len(adder.got) + len(shower.got) != ran:
+            ran, last = len(adder.got) + len(shower.got), now
+        stall = max(stall, now - last)
     assert drained(tkpump, adder, shower)
     # While the GUI thread runs its loop, a worker waits for its control's
     # pending call to be taken: every call runs, in order.
@@ -215,7 +220,7 @@ def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     # a replacing call take the place of its pending one, only behind a GUI
     # thread that stalled that long (a loaded machine).
     lost = sorted(set(range(300)) - set(shown))
-    assert (peak <= 1 and not lost) or stall >= 1.0, (peak, lost, stall)
+    assert (peak <= 1 and not lost) or stall + pump >= 1.0, (peak, lost, stall, pump)
     lab.destroy()
 
 
