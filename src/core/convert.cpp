@@ -260,9 +260,9 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
         case Kind::real:
         case Kind::step:
         case Kind::rate: {
-            bool signed_ = kind == Kind::step || kind == Kind::rate;
+            bool above0 = kind == Kind::step || kind == Kind::rate;
             if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyBool_Check(o)) {
-                if (!signed_ && (PyFloat_CheckExact(o) ? kind == Kind::real : PyBool_Check(o))) return py::object();
+                if (!above0 && (PyFloat_CheckExact(o) ? kind == Kind::real : PyBool_Check(o))) return py::object();
             } else if (!isRealNumber(x)) {
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
             }
@@ -277,7 +277,7 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
                 refuse(type, where, arg, kind, none, x);
             }
             if (kind != Kind::real && !std::isfinite(d)) refuse(PyExc_ValueError, where, arg, kind, none, x);
-            if (signed_ && d <= 0)
+            if (above0 && d <= 0)
                 refuse(d == 0 ? PyExc_ZeroDivisionError : PyExc_ValueError, where, arg, kind, none, x);
             return py::object();
         }
