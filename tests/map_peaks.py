@@ -46,10 +46,11 @@ def levels(img, cmap):
     return d.argmin(-1) / 255
 
 
-def missing_tones(fig, ax, cmap, tones=TONES, tol=2, top=0.9):
+def missing_tones(fig, ax, cmap, tones=TONES, tol=2, top=0.9, skip=()):
     """The tones (with the first plot column where each fails) that do not
     show within tol pixel rows of their frequency at the top tenth of the
-    colour scale in every column of the plot, as drawn."""
+    colour scale in every column of the plot, as drawn; the columns of the
+    time spans in skip ((t0, t1) pairs) are not judged."""
     img = picture(fig)
     h = img.shape[0]
     x0, y0, x1, y1 = ax.bbox.extents
@@ -64,7 +65,11 @@ def missing_tones(fig, ax, cmap, tones=TONES, tol=2, top=0.9):
             continue
         r = int(h - ax.transData.transform((ax.get_xlim()[0], f))[1])
         lv = levels(img[r - tol:r + tol + 1, c0:c1], cmap).max(axis=0)
-        bad = np.flatnonzero(lv < top)
+        judged = np.ones(len(lv), bool)
+        for t0, t1 in skip:
+            p0, p1 = (ax.transData.transform((t, f))[0] for t in (t0, t1))
+            judged[max(0, int(p0) - 1 - c0):max(0, int(np.ceil(p1)) + 1 - c0)] = False
+        bad = np.flatnonzero((lv < top) & judged)
         if len(bad):
             out.append((f, c0 + int(bad[0]), round(float(lv[bad[0]]), 2)))
     return out
@@ -93,3 +98,26 @@ def blank(fig, ax):
     x0, y0, x1, y1 = (int(v) for v in ax.bbox.extents)
     area = img[h - y1 + 2:h - y0 - 2, x0 + 2:x1 - 2].reshape(-1, 3)
     return len(np.unique(area, axis=0)) == 1
+
+
+def edge_map(nfft=4096):
+    """A map of nfft // 2 + 1 rows whose first (0 Hz) and last (Nyquist)
+    rows hold its largest values over faint noise: a DC offset and a tone
+    at Nyquist."""
+    rows = nfft // 2 + 1
+    ff = np.arange(rows) * RATE / nfft
+    tt = (np.arange(12) + 0.5) * nfft / RATE
+    Z = 0.3 * np.random.default_rng(7).random((rows, 12))
+    Z[0] = Z[-1] = 1.0
+    return tt, ff, Z
+
+
+def waterfall_map(bad=None):
+    """(tt, ff, Z) of 5 dB frames over 64 frequencies, a tone at row 10 and
+    at row 3 of frame 2 the value bad (None: the faint level)."""
+    ff = np.arange(64) * 100.0
+    Z = np.full((64, 5), -60.0) + np.random.default_rng(5).random((64, 5))
+    Z[10] = 0.0
+    if bad is not None:
+        Z[3, 2] = bad
+    return np.arange(5.0), ff, Z

@@ -6,6 +6,8 @@
 #include "../kernels/mappeak.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -173,10 +175,24 @@ py::object labelsKey(handle fig) {
     return py::tuple(key);
 }
 
+py::tuple margins(handle fig) {
+    py::object sp = fig.attr("subplotpars");
+    return py::make_tuple(sp.attr("left"), sp.attr("right"), sp.attr("bottom"), sp.attr("top"));
+}
+
+// The margins start each time from those the chart set (its own base: what
+// the figure had before this engine widened it), so they narrow again when
+// the labels do.
 py::object labelsExecute(handle self, handle fig) {
     py::object key = labelsKey(fig);
     if (vx::hasattr(self, "checked") && eq(self.attr("checked"), key)) return none();
     self.attr("checked") = none();
+    py::tuple now = margins(fig);
+    if (!vx::hasattr(self, "made") || !eq(self.attr("made"), now)) self.attr("base") = now;
+    py::tuple base = self.attr("base");
+    if (!eq(base, now))
+        fig.attr("subplots_adjust")("left"_a = base[0], "right"_a = base[1], "bottom"_a = base[2], "top"_a = base[3]);
+    self.attr("made") = base;
     py::object r = fig.attr("_get_renderer")();
     py::tuple size = fig.attr("bbox").attr("size");
     const double W = num(size[0]), H = num(size[1]);
@@ -202,6 +218,7 @@ py::object labelsExecute(handle self, handle fig) {
         double top = num(sp.attr("top")) - (y1 > H ? y1 - H + 1 : 0) / H;
         if (!(right - left > 0.05 && top - bottom > 0.05)) return none();  // too small for labels: as it is
         fig.attr("subplots_adjust")("left"_a = left, "right"_a = right, "bottom"_a = bottom, "top"_a = top);
+        self.attr("made") = margins(fig);
     }
     return none();
 }
@@ -235,6 +252,10 @@ py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, hand
     if (py::len(cs) != 1) return none();
     py::object mesh = cs[py::int_(0)];
     if (!vx::hasattr(mesh, "_vxState") || !eq(mesh.attr("_vxState"), state)) return none();
+    // a colour bar or a listener of the script's follows a new mesh of the plain way
+    if (!vx::getattr(mesh, "colorbar", none()).is_none()) return none();
+    py::object heard = mesh.attr("callbacks").attr("callbacks").attr("get")("changed");
+    if (!heard.is_none() && py::len(heard) != 0) return none();
     for (const char* kind : {"lines", "patches", "texts", "images", "artists", "tables"})
         if (py::len(ax.attr(kind)) != 0) return none();
     if (!ax.attr("get_legend")().is_none()) return none();
@@ -282,7 +303,43 @@ void labelsInside(handle fig) {
         ns["execute"] = method("execute", "LabelsInside.execute", body(labelsExecute), {"self", "fig"});
         cls = madeClass("matplotlib.layout_engine", "LayoutEngine", "LabelsInside", ns);
     }
-    if (!py::isinstance(fig.attr("get_layout_engine")(), *cls)) fig.attr("set_layout_engine")((*cls)());
+    // a layout engine the script set stays (its colour bars and axes with it)
+    if (fig.attr("get_layout_engine")().is_none()) fig.attr("set_layout_engine")((*cls)());
+}
+
+void checkShownPair(const std::string& where, const char* n1, handle v1, const char* n2, handle v2) {
+    // numbers only (what else a setter takes is matplotlib's to judge); an
+    // integer beyond the floats is infinite
+    bool other = false;
+    auto value = [&](handle v) {
+        double d = PyFloat_AsDouble(v.ptr());
+        if (d == -1.0 && PyErr_Occurred()) {
+            other = other || !PyErr_ExceptionMatches(PyExc_OverflowError);
+            dropException();
+            return std::numeric_limits<double>::infinity();
+        }
+        return d;
+    };
+    double lo = value(v1), hi = value(v2);
+    if (other) return;
+    bool ok = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo);
+    if (ok && lo != hi) {
+        py::object np = import("numpy");
+        py::object quiet = np.attr("errstate")("all"_a = "ignore");
+        quiet.attr("__enter__")();
+        try {
+            py::object ticks = import("matplotlib.ticker").attr("AutoLocator")().attr("tick_values")(
+                std::min(lo, hi), std::max(lo, hi));
+            ok = truthy(np.attr("isfinite")(ticks).attr("all")());
+        } catch (py::error_already_set&) {
+            quiet.attr("__exit__")(none(), none(), none());
+            throw;
+        }
+        quiet.attr("__exit__")(none(), none(), none());
+    }
+    if (!ok)
+        raise(PyExc_ValueError, where + ": " + n1 + " and " + n2 + " must span a range the axis can show, not " +
+                                    std::string(py::repr(v1)) + " and " + std::string(py::repr(v2)));
 }
 
 }  // namespace vx::charts

@@ -4,6 +4,7 @@
 #include "../core/vexa.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace vx::charts {
@@ -35,12 +36,21 @@ void peakMesh(py::handle mesh);
 // colour limits (clim: None, fitted to the values; else (vmin, vmax)),
 // sticky edges and the axes' data limits, so the picture is that of the plain
 // redraw.  Returns the mesh, or None (nothing changed) where the plain
-// redraw must run: another artist on ax, another state or grid.
+// redraw must run: another artist on ax, another state or grid, a colour
+// bar or another listener of the mesh.
 py::object renewMesh(py::handle ax, py::handle T, py::handle F, py::handle Z, py::handle state, py::handle clim);
 
 // Keeps the tick labels of fig's axes inside the figure: from now on each
 // draw first widens a margin that a label would cross (a layout engine of
-// the figure), so a 5-digit frequency never loses its first digit.
+// the figure), so a 5-digit frequency never loses its first digit; margins
+// follow the labels both ways, from those the chart set.  A figure with a
+// layout engine of the script's own keeps it.
 void labelsInside(py::handle fig);
+
+// The check of a limit pair (n1 = v1, n2 = v2) for a linear axis before it
+// is stored: ValueError naming where when the axis cannot show it (an end or
+// the span beyond the floats, ticks beyond them, as for 1e308 and -1e308).
+// Equal ends pass.
+void checkShownPair(const std::string& where, const char* n1, py::handle v1, const char* n2, py::handle v2);
 
 }  // namespace vx::charts

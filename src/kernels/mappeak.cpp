@@ -22,12 +22,16 @@ bool pixelBins(const double* e, std::size_t n, long lo, long hi, PixelBins& out)
         p0 = long(std::floor((a[0] + a[n]) / 2));
         p1 = p0 + 1;
     }
+    const long first = p0, last = p1 - 1;  // the map's own end pixels
     p0 = std::max(p0, lo);
     p1 = std::min(p1, hi);
     for (long p = p0; p < p1; ++p) {
-        // cells j (ascending) with a[j + 1] > p and a[j] < p + 1
+        // cells j (ascending) with a[j + 1] > p and a[j] < p + 1; the end
+        // pixels also hold the cells in the part of a pixel beyond them
         long j0 = long(std::upper_bound(a.begin(), a.end(), double(p)) - a.begin()) - 1;
         long j1 = long(std::lower_bound(a.begin(), a.end(), double(p + 1)) - a.begin()) - 1;
+        if (p == first) j0 = 0;
+        if (p == last) j1 = long(n) - 1;
         j0 = std::clamp(j0, 0L, long(n) - 1);
         j1 = std::clamp(j1, j0, long(n) - 1);
         std::size_t f = asc ? std::size_t(j0) : n - 1 - std::size_t(j1);

@@ -26,8 +26,10 @@ struct PixelBins {
 // covers the pixels from round(lowest edge) to round(highest edge), which are
 // those whose middle lies on it (at least the pixel of its middle, so a map
 // thinner than a pixel shows), clipped to the pixels [lo, hi).  Each pixel
-// holds every cell that overlaps it; neighbouring pixels holding the same
-// cells make one segment, so a cell wider than a pixel is one segment.
+// holds every cell that overlaps it, and the map's first and last pixel also
+// the cells between them and the map's ends (a row at an edge thinner than
+// half a pixel still shows); neighbouring pixels holding the same cells make
+// one segment, so a cell wider than a pixel is one segment.
 // False, and no segments, for an edge that is no finite number or edges that
 // are not in order; true and no segments for a map outside [lo, hi).
 // O(visible pixels x log n).

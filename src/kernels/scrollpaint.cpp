@@ -46,6 +46,9 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
     std::vector<double> peak(std::size_t(rows), std::nan(""));
     std::vector<char> hit(std::size_t(rows), 0);
     std::size_t last = n;  // the last sample drawn
+    const double from = std::min(xlow, xhigh), to = std::max(xlow, xhigh);  // reversed limits: mirrored
+    // a value that is no finite number is a gap, as a masked one
+    auto value = [&](std::size_t i) { return std::isfinite(x[i]) ? x[i] : std::nan(""); };
     // band row (0 = top) of an offset a = (p-xlow)*dy, clamped to the band
     auto bandRow = [&](double a) {
         return static_cast<long>(
@@ -58,7 +61,7 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
             break;
         }
         double p = t[i];
-        if (!(xlow <= p && p <= xhigh)) continue;
+        if (!(from <= p && p <= to)) continue;
         if (i + 1 >= nt) {
             col.fault = MeshFault::Index;
             col.at = i + 1;
@@ -73,13 +76,13 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
         if (lo <= hi) runs.push_back({lo, hi, i});
         if (ra >= rows) continue;
         double& pk = peak[std::size_t(ra)];
-        takePeak(pk, x[i]);  // the largest value; NaN only if all are
+        takePeak(pk, value(i));  // the largest value; NaN only if all are
         hit[std::size_t(ra)] = 1;
     }
     if (last == n) return col;
     FreeRows free(rows);
     for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-        int k = colourIndex((x[r->i] - ylow) * ky);
+        int k = colourIndex((value(r->i) - ylow) * ky);
         for (long y = free.find(r->lo); y <= r->hi; y = free.find(y + 1)) {
             col.rows[std::size_t(y)] = k;
             free.take(y);
@@ -87,7 +90,7 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
     }
     for (long y = 0; y < rows; ++y)
         if (hit[std::size_t(y)]) col.rows[std::size_t(y)] = colourIndex((peak[std::size_t(y)] - ylow) * ky);
-    col.last = colourIndex((x[last] - ylow) * ky);
+    col.last = colourIndex((value(last) - ylow) * ky);
     return col;
 }
 

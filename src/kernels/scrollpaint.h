@@ -31,10 +31,11 @@ struct MeshColumn {
     std::size_t at = 0;  // index of the sample or position at fault
 };
 
-// Samples i = 0 .. n-2 with xlow <= t[i] <= xhigh are drawn.  Position p lies
-// on row base - trunc((p-xlow)*dy), so xlow lies on the base row.  A value's
-// colour index is trunc((v-ylow)*ky) clamped to 0..255 (an infinity to its
-// end, NaN kMeshGap).  A row on which positions lie takes the largest of
+// Samples i = 0 .. n-2 with t[i] between xlow and xhigh (both included, in
+// either order: reversed limits draw the band mirrored) are drawn.  Position
+// p lies on row base - trunc((p-xlow)*dy), so xlow lies on the base row.  A
+// value's colour index is trunc((v-ylow)*ky) clamped to 0..255; a value that
+// is no finite number (NaN, an infinity) is kMeshGap.  A row on which positions lie takes the largest of
 // their values (NaN only where all are NaN); any other row takes the sample
 // drawn last whose run covers it: the rows from its own row to that of
 // t[i+1], and one row above (the reach of a pen 2 wide), all clipped to

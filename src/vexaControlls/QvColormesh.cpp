@@ -53,15 +53,22 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     for (const char* n : {"t1", "t2", "x1", "x2"}) self.attr(n) = 0;
 }
 
-// The range dialog of one axis, offering the data's range to two digits.
-// Before any data it opens nothing; an answer that is not two numbers
-// separated by a comma is ignored.
+// The range dialog of one axis, offering the data's range to two digits
+// (before any data the stored pair, which the answer replaces as setXlim or
+// setYlim does); an answer that is not two numbers separated by a comma is
+// ignored.
 template <bool X>
 void dialog(vx::Call& c, handle self, handle) {
-    if (!vx::panels::hasMap(self)) return;
     py::object np = c.g("np"), cut = c.g("floatCut");
-    py::object data = self.attr(X ? "tt" : "ff");
-    py::object lo = cut(np.attr("min")(data), 2), hi = cut(np.attr("max")(data), 2);
+    py::object lo, hi;
+    if (vx::panels::hasMap(self)) {
+        py::object data = self.attr(X ? "tt" : "ff");
+        lo = cut(np.attr("min")(data), 2);
+        hi = cut(np.attr("max")(data), 2);
+    } else {
+        lo = self.attr(X ? "t1" : "x1");
+        hi = self.attr(X ? "t2" : "x2");
+    }
     py::object offer = vx::add(vx::add(vx::pyStr(lo), py::str(",  ")), vx::pyStr(hi));
     const char* prompt = X ? "\u8bbe\u5b9aX\u8f74\u663e\u793a\u8303\u56f4\uff1a   "
                            : "\u8bbe\u5b9aY\u8f74\u663e\u793a\u8303\u56f4\uff1a   ";

@@ -143,6 +143,12 @@ void choose(handle self, handle) {
     self.attr("st") = ST;
 }
 
+// A pair the axis cannot show (beyond the floats) is refused before anything changes.
+template <bool X>
+void checkLim(vx::Call& c, handle, handle a, handle b) {
+    vx::charts::checkShownPair(c.qualname(), X ? "x1" : "y1", a, X ? "x2" : "y2", b);
+}
+
 void setXLim(handle self, handle x1, handle x2) {
     if (ne(self.attr("x1"), self.attr("x2"))) self.attr("axes").attr("set_xlim")(x1, x2);
     vx::charts::redraw(self);
@@ -222,9 +228,15 @@ void setValue2DX(vx::Call& c, handle self, handle dt0, handle xData) {
     py::object mag = np.attr("abs")(r[2]);
     py::object level = np.attr("full_like")(mag, -std::numeric_limits<double>::infinity());
     py::object Z = mul(py::int_(20), np.attr("log10")(mag, "out"_a = level, "where"_a = np.attr("not_equal")(mag, 0)));
-    py::object edge = mul(py::int_(512), dt);
-    py::object x2 = sub(T, edge), y2 = div(rate, py::int_(2));
-    for (const char* n : {"x1", "x10"}) self.attr(n) = edge;
+    // the time pair as the map spans it, its first cell's start to its last
+    // one's end, whatever nfft is
+    py::object x1 = mul(py::int_(512), dt), x2 = sub(T, x1), y2 = div(rate, py::int_(2));
+    py::object te = vx::charts::edgeArray(np, r[1], py::len(r[1]));
+    if (!te.is_none() && py::len(te) > 0) {
+        x1 = np.attr("min")(te).attr("item")();
+        x2 = np.attr("max")(te).attr("item")();
+    }
+    for (const char* n : {"x1", "x10"}) self.attr(n) = x1;
     for (const char* n : {"x2", "x20"}) self.attr(n) = x2;
     for (const char* n : {"y1", "y10"}) self.attr(n) = 0;
     for (const char* n : {"y2", "y20"}) self.attr(n) = y2;
@@ -239,7 +251,13 @@ void setValue2DX(vx::Call& c, handle self, handle dt0, handle xData) {
 void draw(vx::Call& c, handle self) {
     if (vx::isInt(self.attr("xData"))) return;
     py::object axes = self.attr("axes");
-    py::object top = c.g("np").attr("max")(self.attr("Z"));
+    // the colour scale from the finite cells (a NaN or an infinite sample
+    // leaves its segments without a value: they are not drawn, as masked)
+    py::object np0 = c.g("np"), Zs = self.attr("Z");
+    py::object finite = np0.attr("isfinite")(Zs);
+    py::object top = vx::truthy(finite.attr("any")())
+                         ? np0.attr("max")(Zs, "where"_a = finite, "initial"_a = -std::numeric_limits<double>::infinity())
+                         : py::object(py::float_(0.0));
     py::object floor = sub(top, self.attr("mdb"));
     py::object T = self.attr("mT"), F = self.attr("mFr");
     size_t cols = py::len(T), rows = py::len(F);
@@ -305,7 +323,9 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
               {"ry", 1}})
         .def("setBorder", setBorder, {"self", "w", "h"}, vx::SHOW)
         .def("setXLim", setXLim, {"self", vx::P("x1").number(), vx::P("x2").number()}, vx::SHOW)
+        .check("setXLim", checkLim<true>)
         .def("setYLim", setYLim, {"self", vx::P("y1").number(), vx::P("y2").number()}, vx::SHOW)
+        .check("setYLim", checkLim<false>)
         .def("setPosition", setPosition, {"self", vx::P("v").number(), vx::P("t").number()}, vx::SHOW)
         .def("setMode", setMode, {"self", "event1"})
         .def("setMap", setMap, {"self", "event1"})

@@ -280,6 +280,11 @@ void mapPeaks() {
     std::vector<double> thin{3.2, 3.3};
     check(k::pixelBins(thin.data(), 1, 0, 100, b) && b.edges == std::vector<double>{3, 4},
           "a map thinner than a pixel shows");
+    std::vector<double> ends;
+    for (int i = 0; i <= 18; ++i) ends.push_back(0.6 + 0.1 * i);  // 0.6 .. 2.4: one pixel's middle on it
+    check(k::pixelBins(ends.data(), 18, 0, 100, b) && b.from == std::vector<std::size_t>{0} &&
+              b.to == std::vector<std::size_t>{18} && b.edges == std::vector<double>{1, 2},
+          "the end pixels hold the cells beyond their edges");
     std::vector<double> bad{0, 2, 1};
     check(!k::pixelBins(bad.data(), 2, 0, 100, b), "edges out of order refused");
     // 2 x 4 map, cols in two segments, rows in one

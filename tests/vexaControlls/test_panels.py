@@ -248,13 +248,13 @@ def test_specgram_without_signal(specgram):
 def test_specgram_signal_pairs_and_colour_scale(specgram):
     x = np.sin(2 * np.pi * 50 * np.arange(4096) * 0.001)
     p = specgram(x)
-    assert (p.x1, p.x10) == (0.512, 0.512) and p.x2 == pytest.approx(3.584) and p.x20 == p.x2
+    assert (p.x1, p.x10) == (0, 0) and p.x2 == pytest.approx(4.096) and p.x20 == p.x2  # the map's span
     assert (p.y1, p.y2, p.Fs, p.dt, p.over) == (0, 500.0, 1000.0, 0.001, 64)
     assert p.Z.shape == (129, 16)  # segments of 256 samples, no overlap
     mesh = p.axes.collections[0]
     assert mesh.norm.vmax == pytest.approx(np.max(p.Z)) and mesh.norm.vmin == pytest.approx(np.max(p.Z) - 60)
-    p.setValue2DX(0.002, np.ones(600) + np.arange(600))
-    assert p.x2 < p.x1 and p.dt == 0.001 and p.Fs == 500.0
+    p.setValue2DX(0.002, np.ones(600) + np.arange(600))  # two segments of 256 samples
+    assert (p.x1, p.x2) == (0, pytest.approx(1.024)) and p.dt == 0.001 and p.Fs == 500.0
 
 
 def test_specgram_strip_with_real_presses(specgram, tkpump):
@@ -267,9 +267,9 @@ def test_specgram_strip_with_real_presses(specgram, tkpump):
     assert (p.y1, p.y2) == (12.5, 512.5) and p.axes.get_ylim() == (12.5, 512.5)
     press(p.ax3, tkpump)
     press(p.ax5, tkpump)
-    assert p.st == 2 and (p.x1, p.x2) == pytest.approx((0.64, 4.48)) and p.axes.get_xlim() == pytest.approx((0.64, 4.48))
+    assert p.st == 2 and (p.x1, p.x2) == pytest.approx((0, 5.12)) and p.axes.get_xlim() == pytest.approx((0, 5.12))
     press(p.ax7, tkpump)
-    assert (p.x1, p.x2) == pytest.approx((0.64 - 0.096, 4.48 - 0.096))
+    assert (p.x1, p.x2) == pytest.approx((-0.128, 5.12 - 0.128))
     press(p.ax8, tkpump)
     assert (p.x1, p.x2, p.y1, p.y2) == (p.x10, p.x20, 0, 500.0)
     p.st = 3
@@ -675,10 +675,10 @@ def test_colormesh_data_limits_and_scale(mesh):
     p.setXlim(2, 5)
     p.setValue3D(tt, ff, np.ones((3, 3)))
     assert p.ax.get_xlim() == (2, 5)
-    with pytest.warns(UserWarning):
-        p.setXlim(3, 3)
+    p.setXlim(3, 3)  # an equal pair: the map's own range at once, and for later maps
+    assert p.ax.get_xlim() == (0.5, 3.5) and (p.t1, p.t2) == (3, 3)
     p.setValue3D(tt, ff, np.ones((3, 3)))
-    assert p.ax.get_xlim() != (3, 3)
+    assert p.ax.get_xlim() == (0.5, 3.5)
     q = mesh(ylog=2)
     q.setValue3D(tt, ff, np.ones((3, 3)))
     assert q.ax.get_yscale() == "linear"

@@ -296,13 +296,13 @@ MESH_T = np.array([500.0, 1000, 1500, 2000, 2500, 3000])
     np.ma.masked_array([9.0, np.inf, -np.inf, 0.5, 0.0, 0.0], mask=[1, 0, 0, 0, 0, 0]),
     [None, float("inf"), float("-inf"), 0.5, 0.0, 0.0],
 ], ids=["NaN", "masked", "None"])
-def test_mesh_gap_shows_the_background_and_infinities_the_map_ends(qv, qwin, x):
+def test_mesh_gaps_and_infinities_show_the_background(qv, qwin, x):
     m = qv.QvMeshFast(qwin, 10, 20, 300, 200)
     m.setValue2D(np.linspace(0, 5000, 64), np.linspace(0, 1, 64))  # a column to paint over
     m.setValue2D(MESH_T, x)
     img, xc = image(m.ax.pixmap()), m.ww + 24
     at = [rgb(img, xc, 20 + 160 - int(t * 160 / 5000) - 8) for t in MESH_T[:4]]
-    assert at == [(0, 0x33, 0x55), (255, 0, 0), (0, 255, 255), (127, 128, 128)]
+    assert at == [(0, 0x33, 0x55)] * 3 + [(127, 128, 128)]  # a non-finite value is a gap, as a masked one
 
 
 def test_mesh_bad_values_paint_nothing(qv, qwin):

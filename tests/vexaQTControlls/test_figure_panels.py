@@ -579,8 +579,10 @@ def test_colormesh_limits(qv, qwin):
     assert p.ax.get_xlim() == (2, 3) and p.ax.get_ylim() == (5, 50) and len(draws) == 2
     p.setValue3D(tt, ff, np.zeros((3, 4)))
     assert p.ax.get_xlim() == (2, 3) and p.ax.get_ylim() == (5, 50)
-    with pytest.warns(UserWarning):
-        p.setXlim(3, 3)  # equal pairs applied at once, left to the data at the next drawing
+    p.setXlim(3, 3)  # an equal pair: the map's own range at once
+    assert p.ax.get_xlim() == (0.5, 4.5)
+    p.setYlim(3, 3)
+    assert p.ax.get_ylim() == (-3.5, 145.0) and (p.x1, p.x2) == (3, 3)
     p.reDraw()
     assert p.ax.get_xlim() == (0.5, 4.5)
 

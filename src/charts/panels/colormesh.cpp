@@ -138,17 +138,31 @@ void setCmap(Call& c, handle self, handle ss) {
     self.attr("reDraw")();
 }
 
+// A pair with equal ends makes the axis automatic at once: the map is
+// drawn again on its own range (before any map the axes stay as they are).
 template <bool X>
 void meshLimit(handle self, handle a, handle b) {
     self.attr(X ? "t1" : "x1") = a;
     self.attr(X ? "t2" : "x2") = b;
+    if (eq(a, b)) {
+        self.attr("reDraw")();
+        return;
+    }
     charts::applyPair(self.attr("ax"), X ? "set_xlim" : "set_ylim", a, b);
     vx::charts::redraw(self);
 }
 
-// A pair the frequency axis cannot label, when it is log, is refused before it is stored.
+// A pair the axis cannot show (a log one: label) is refused before it is stored.
+void xLimitCheck(Call& c, handle, handle a, handle b) {
+    if (!eq(a, b)) charts::checkShownPair(c.qualname(), "tt1", a, "tt2", b);
+}
+
 void yLimitCheck(Call& c, handle self, handle a, handle b) {
-    charts::checkLogPair(c.qualname(), self.attr("ax"), false, eq(self.attr("ylog"), one()), "xx1", a, "xx2", b);
+    if (eq(a, b)) return;
+    if (eq(self.attr("ylog"), one()))
+        charts::checkLogPair(c.qualname(), self.attr("ax"), false, true, "xx1", a, "xx2", b);
+    else
+        charts::checkShownPair(c.qualname(), "xx1", a, "xx2", b);
 }
 
 py::object meshInner(Call& c, handle self, handle event) {
@@ -216,7 +230,7 @@ ClassDef& colormesh(ClassDef& k, Names names) {
         k, names, "colour-mesh",
         {{"setXlim",
           [](ClassDef& c) {
-              c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW);
+              c.def("setXlim", meshLimit<true>, {"self", "tt1", "tt2"}, SHOW).check("setXlim", xLimitCheck);
           }},
          {"setYlim",
           [](ClassDef& c) {

@@ -152,10 +152,11 @@ struct Map {
     F64In fv, zv;
     double fmax, tmax, zmin, zmax;
 };
-// The largest (or smallest) value of a that is no NaN (a gap), or fallback
-// for none.
-double filledEnd(handle np, handle a, bool largest, double fallback) {
-    py::object f = np.attr("ma").attr("masked_where")(np.attr("isnan")(a), a);
+// The largest (or smallest) value of a that is no NaN (a gap; finite: no
+// infinity either), or fallback for none.
+double filledEnd(handle np, handle a, bool largest, double fallback, bool finite = false) {
+    py::object f = np.attr("ma").attr("masked_where")(
+        finite ? np.attr("logical_not")(np.attr("isfinite")(a)) : np.attr("isnan")(a), a);
     if (eq(f.attr("count")(), py::int_(0))) return fallback;
     return toDouble(f.attr(largest ? "max" : "min")());
 }
@@ -175,8 +176,10 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     m.fmax = filledEnd(np, F, true, nan);
     m.tmax = filledEnd(np, T, true, nan);
-    m.zmin = filledEnd(np, Zv, false, 0);
-    m.zmax = filledEnd(np, Zv, true, 0);
+    // the heights from the finite values: an infinity (a silent bin's -inf
+    // in dB) is a gap, as a masked value, and the kernel leaves it out
+    m.zmin = filledEnd(np, Zv, false, 0, true);
+    m.zmax = filledEnd(np, Zv, true, 0, true);
     // The axes' limits: the largest time always, the largest frequency unless flow, fhigh set them.
     if (!std::isfinite(m.tmax)) wrongArgument(PyExc_ValueError, where, "tt", "an array of finite times", tt);
     if (!ne(self.attr("flow"), self.attr("fhigh")) && !std::isfinite(m.fmax * toDouble(self.attr("fscale"))))
