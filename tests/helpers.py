@@ -439,7 +439,8 @@ def stackplot_outlines(tt, ff, Z, xDist=0.1, yDist=0.1, zDist=0.1, fscale=1):
     from matplotlib.figure import Figure
 
     ax = Figure().add_subplot(111)
-    N, fmax, tmax, zmin, zmax = len(tt), np.max(ff), np.max(tt), np.min(Z), np.max(Z)
+    finite = np.asarray(Z)[np.isfinite(Z)]  # the heights from the finite values: an infinity is a gap
+    N, fmax, tmax, zmin, zmax = len(tt), np.max(ff), np.max(tt), np.min(finite), np.max(finite)
     dx, dy, sc = fscale * xDist * fmax / N, tmax * (1 - yDist) / N, zDist * tmax / (zmax - zmin)
     out = []
     for i in range(N):

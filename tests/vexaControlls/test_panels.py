@@ -708,17 +708,19 @@ def test_colormesh_range_dialog(mesh, tkpump, monkeypatch, answer, pair):
     p = mesh()
     d = Dialog(answer)
     monkeypatch.setattr(qv, "simpledialog", d)
-    press(p.ax1, tkpump)
-    assert d.asked == []  # no data: no dialog
+    press(p.ax1, tkpump)  # no data: the stored pair offered, the answer kept as setXlim keeps it
+    assert d.asked == [("", "设定X轴显示范围：   ", {"initialvalue": "0,  0"})]
+    expected = pair or (0, 0)
+    assert (p.t1, p.t2) == expected
+    p.setXlim(0, 0)
     p.setValue3D(np.linspace(0, 12.34, 5), np.array([0.0, 22050.0]), np.ones((2, 5)))
     press(p.ax1, tkpump)
-    assert d.asked == [("", "设定X轴显示范围：   ", {"initialvalue": "0.0,  12.0"})]
-    expected = pair or (0, 0)
+    assert d.asked[1] == ("", "设定X轴显示范围：   ", {"initialvalue": "0.0,  12.0"})
     assert (p.t1, p.t2) == expected
     if pair:
         assert p.ax.get_xlim() == pair
     press(p.ax2, tkpump)
-    assert d.asked[1][1:] == ("设定Y轴显示范围：   ", {"initialvalue": "0.0,  22000.0"})
+    assert d.asked[2][1:] == ("设定Y轴显示范围：   ", {"initialvalue": "0.0,  22000.0"})
 
 
 def test_colormesh_popup(mesh, tkpump):
