@@ -121,3 +121,30 @@ def waterfall_map(bad=None):
     if bad is not None:
         Z[3, 2] = bad
     return np.arange(5.0), ff, Z
+
+
+def fed_waterfall(p, road, bad):
+    """The waterfall p given waterfall_map(bad) by setValue3D or frame by
+    frame through addFrame."""
+    tt, ff, Z = waterfall_map(bad)
+    if road == "setValue3D":
+        p.setValue3D(tt, ff, Z)
+    else:
+        for k in range(Z.shape[1]):
+            p.addFrame(Z.shape[1], ff, Z[:, k], 0)
+    return p
+
+
+def check_script_layout(m, redraw):
+    """A colour mesh m whose script set constrained layout and added a colour
+    bar after the first map keeps both through the next map (redraw draws
+    the figure), with the map's tones."""
+    tt, ff, S = block_map(2048, 2)
+    m.setValue3D(tt, ff, S)
+    m.fig.set_layout_engine("constrained")
+    bar = m.fig.colorbar(m.ax.collections[0], ax=m.ax)
+    m.setValue3D(tt, ff, S)
+    redraw()
+    assert type(m.fig.get_layout_engine()).__name__ == "ConstrainedLayoutEngine"
+    assert bar.ax in m.fig.axes and not blank(m.fig, bar.ax)
+    assert missing_tones(m.fig, m.ax, "bwr") == []

@@ -328,8 +328,9 @@ void checkShownPair(const std::string& where, const char* n1, handle v1, const c
         py::object quiet = np.attr("errstate")("all"_a = "ignore");
         quiet.attr("__enter__")();
         try {
-            py::object ticks = import("matplotlib.ticker").attr("AutoLocator")().attr("tick_values")(
-                std::min(lo, hi), std::max(lo, hi));
+            py::object ticks = import("matplotlib.ticker")
+                                   .attr("AutoLocator")()
+                                   .attr("tick_values")(std::min(lo, hi), std::max(lo, hi));
             ok = truthy(np.attr("isfinite")(ticks).attr("all")());
         } catch (py::error_already_set&) {
             quiet.attr("__exit__")(none(), none(), none());

@@ -45,7 +45,7 @@ MeshColumn meshColumn(const double* t, std::size_t nt, const double* x, std::siz
     std::vector<Run> runs;
     std::vector<double> peak(std::size_t(rows), std::nan(""));
     std::vector<char> hit(std::size_t(rows), 0);
-    std::size_t last = n;  // the last sample drawn
+    std::size_t last = n;                                                   // the last sample drawn
     const double from = std::min(xlow, xhigh), to = std::max(xlow, xhigh);  // reversed limits: mirrored
     // a value that is no finite number is a gap, as a masked one
     auto value = [&](std::size_t i) { return std::isfinite(x[i]) ? x[i] : std::nan(""); };

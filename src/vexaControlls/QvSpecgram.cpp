@@ -255,9 +255,10 @@ void draw(vx::Call& c, handle self) {
     // leaves its segments without a value: they are not drawn, as masked)
     py::object np0 = c.g("np"), Zs = self.attr("Z");
     py::object finite = np0.attr("isfinite")(Zs);
-    py::object top = vx::truthy(finite.attr("any")())
-                         ? np0.attr("max")(Zs, "where"_a = finite, "initial"_a = -std::numeric_limits<double>::infinity())
-                         : py::object(py::float_(0.0));
+    py::object top =
+        vx::truthy(finite.attr("any")())
+            ? np0.attr("max")(Zs, "where"_a = finite, "initial"_a = -std::numeric_limits<double>::infinity())
+            : py::object(py::float_(0.0));
     py::object floor = sub(top, self.attr("mdb"));
     py::object T = self.attr("mT"), F = self.attr("mFr");
     size_t cols = py::len(T), rows = py::len(F);

@@ -25,16 +25,7 @@ def drawn(p, fig):
 
 
 def fed(win, road, bad):
-    """A waterfall given the map with bad at row 3 of frame 2, by setValue3D
-    or frame by frame through addFrame."""
-    p = waterfall(win)
-    tt, ff, Z = mp.waterfall_map(bad)
-    if road == "setValue3D":
-        p.setValue3D(tt, ff, Z)
-    else:
-        for k in range(Z.shape[1]):
-            p.addFrame(Z.shape[1], ff, Z[:, k], 0)
-    return p
+    return mp.fed_waterfall(waterfall(win), road, bad)
 
 
 @pytest.mark.parametrize("road", ["setValue3D", "addFrame"])
@@ -128,17 +119,8 @@ def test_a_range_beyond_the_floats_is_refused_and_the_next_map_drawn(win):
 
 
 def test_a_scripts_layout_and_colour_bar_survive_later_maps(win):
-    tt, ff, S = mp.block_map(2048, 2)
     m = qv.QvColormesh(win, 0, 0, 500, 300)
-    m.setValue3D(tt, ff, S)
-    m.fig.set_layout_engine("constrained")
-    bar = m.fig.colorbar(m.ax.collections[0], ax=m.ax)
-    m.setValue3D(tt, ff, S)
-    m.setYlim(100, 20000)
-    m.chart.draw()
-    assert type(m.fig.get_layout_engine()).__name__ == "ConstrainedLayoutEngine"
-    assert bar.ax in m.fig.axes and not mp.blank(m.fig, bar.ax)
-    assert mp.missing_tones(m.fig, m.ax, "bwr") == []
+    mp.check_script_layout(m, m.chart.draw)
 
 
 def test_the_frequency_zoom_leaves_the_time_axis_as_the_map_spans_it(win):

@@ -18,14 +18,7 @@ def drawn(p, qapp):
 
 
 def fed(qv, qwin, road, bad):
-    p = qv.QvwaterFall(qwin, 0, 0, 400, 300)
-    tt, ff, Z = mp.waterfall_map(bad)
-    if road == "setValue3D":
-        p.setValue3D(tt, ff, Z)
-    else:
-        for k in range(Z.shape[1]):
-            p.addFrame(Z.shape[1], ff, Z[:, k], 0)
-    return p
+    return mp.fed_waterfall(qv.QvwaterFall(qwin, 0, 0, 400, 300), road, bad)
 
 
 @pytest.mark.parametrize("road", ["setValue3D", "addFrame"])
@@ -67,16 +60,8 @@ def test_ranges_beyond_the_floats_and_equal_ends(qv, qwin, qapp):
 
 
 def test_a_scripts_layout_and_colour_bar_survive_later_maps(qv, qwin, qapp):
-    tt, ff, S = mp.block_map(2048, 2)
     m = qv.QvColormesh(qwin, 0, 0, 500, 300)
-    m.setValue3D(tt, ff, S)
-    m.fig.set_layout_engine("constrained")
-    bar = m.fig.colorbar(m.ax.collections[0], ax=m.ax)
-    m.setValue3D(tt, ff, S)
-    drawn(m, qapp)
-    assert type(m.fig.get_layout_engine()).__name__ == "ConstrainedLayoutEngine"
-    assert bar.ax in m.fig.axes and not mp.blank(m.fig, bar.ax)
-    assert mp.missing_tones(m.fig, m.ax, "bwr") == []
+    mp.check_script_layout(m, lambda: drawn(m, qapp))
 
 
 def pixels(label):
