@@ -180,9 +180,21 @@ py::tuple margins(handle fig) {
     return py::make_tuple(sp.attr("left"), sp.attr("right"), sp.attr("bottom"), sp.attr("top"));
 }
 
-// The margins start each time from those the chart set (its own base: what
-// the figure had before this engine widened it), so they narrow again when
-// the labels do.
+// One margin m (a fraction of size) with s pixels between the labels and
+// the figure's edge: widened so that they end a pixel inside, or narrowed
+// towards base (the margin the chart set) where they lie further in.
+double margin(double m, double s, double base, double size, bool low) {
+    double grow = low ? 1 : -1;  // left, bottom: a wider margin is larger
+    if (s < 0) return m + grow * (1 - s) / size;
+    if (s > 1 && grow * (m - base) > 0) {
+        double narrowed = m - grow * (s - 1) / size;
+        return low ? std::max(base, narrowed) : std::min(base, narrowed);
+    }
+    return m;
+}
+
+// The margins follow the labels both ways from those the chart set (base:
+// what the figure had when someone else last set them).
 py::object labelsExecute(handle self, handle fig) {
     py::object key = labelsKey(fig);
     if (vx::hasattr(self, "checked") && eq(self.attr("checked"), key)) return none();
@@ -190,15 +202,12 @@ py::object labelsExecute(handle self, handle fig) {
     py::tuple now = margins(fig);
     if (!vx::hasattr(self, "made") || !eq(self.attr("made"), now)) self.attr("base") = now;
     py::tuple base = self.attr("base");
-    if (!eq(base, now))
-        fig.attr("subplots_adjust")("left"_a = base[0], "right"_a = base[1], "bottom"_a = base[2], "top"_a = base[3]);
-    self.attr("made") = base;
     py::object r = fig.attr("_get_renderer")();
     py::tuple size = fig.attr("bbox").attr("size");
     const double W = num(size[0]), H = num(size[1]);
     if (!(W > 0 && H > 0)) return none();
     for (int pass = 0; pass < 2; ++pass) {  // new margins may bring new ticks
-        double x0 = 0, y0 = 0, x1 = W, y1 = H;
+        double x0 = W, y0 = H, x1 = 0, y1 = 0;
         for (handle ax : fig.attr("axes")) {
             if (!truthy(ax.attr("get_visible")())) continue;
             py::tuple e = ax.attr("get_tightbbox")(r, "for_layout_only"_a = true).attr("extents");
@@ -207,15 +216,16 @@ py::object labelsExecute(handle self, handle fig) {
             x1 = std::max(x1, num(e[2]));
             y1 = std::max(y1, num(e[3]));
         }
-        if (x0 >= 0 && y0 >= 0 && x1 <= W && y1 <= H) {
+        py::tuple m = margins(fig);
+        double left = margin(num(m[0]), x0, num(base[0]), W, true);
+        double right = margin(num(m[1]), W - x1, num(base[1]), W, false);
+        double bottom = margin(num(m[2]), y0, num(base[2]), H, true);
+        double top = margin(num(m[3]), H - y1, num(base[3]), H, false);
+        if (left == num(m[0]) && right == num(m[1]) && bottom == num(m[2]) && top == num(m[3])) {
+            self.attr("made") = m;
             self.attr("checked") = labelsKey(fig);
             return none();
         }
-        py::object sp = fig.attr("subplotpars");
-        double left = num(sp.attr("left")) + (x0 < 0 ? 1 - x0 : 0) / W;
-        double right = num(sp.attr("right")) - (x1 > W ? x1 - W + 1 : 0) / W;
-        double bottom = num(sp.attr("bottom")) + (y0 < 0 ? 1 - y0 : 0) / H;
-        double top = num(sp.attr("top")) - (y1 > H ? y1 - H + 1 : 0) / H;
         if (!(right - left > 0.05 && top - bottom > 0.05)) return none();  // too small for labels: as it is
         fig.attr("subplots_adjust")("left"_a = left, "right"_a = right, "bottom"_a = bottom, "top"_a = top);
         self.attr("made") = margins(fig);

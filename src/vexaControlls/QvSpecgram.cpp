@@ -255,11 +255,12 @@ void draw(vx::Call& c, handle self) {
     // leaves its segments without a value: they are not drawn, as masked)
     py::object np0 = c.g("np"), Zs = self.attr("Z");
     py::object finite = np0.attr("isfinite")(Zs);
+    const bool any = vx::truthy(finite.attr("any")());
     py::object top =
-        vx::truthy(finite.attr("any")())
-            ? np0.attr("max")(Zs, "where"_a = finite, "initial"_a = -std::numeric_limits<double>::infinity())
+        any ? np0.attr("max")(Zs, "where"_a = finite, "initial"_a = -std::numeric_limits<double>::infinity())
             : py::object(py::float_(0.0));
     py::object floor = sub(top, self.attr("mdb"));
+    if (!any && vx::gt(floor, top)) floor = top;  // no cell to colour: any scale draws nothing
     py::object T = self.attr("mT"), F = self.attr("mFr");
     size_t cols = py::len(T), rows = py::len(F);
     if (cols == 1 || rows == 1) {  // one segment: its cells across its span
