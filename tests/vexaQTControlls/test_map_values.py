@@ -95,3 +95,23 @@ def test_mesh_infinities_are_gaps_beside_numbers(qv, qwin):
     a.setValue2D(t, bad)
     b.setValue2D(t, gap)
     assert pixels(a.ax) == pixels(b.ax)
+
+
+def grab(widget):
+    img = widget.grab().toImage()
+    return [[img.pixel(x, y) for x in range(img.width())] for y in range(img.height())]
+
+
+@pytest.mark.parametrize("name, shown", [("QvWaterFallFast", "wdi"), ("QvArrayX", "ax")])
+def test_curve_displays_draw_an_infinity_as_a_nan(qv, qwin, qapp, name, shown):
+    f = np.arange(512.0) * 10
+    x = 0.2 + 0.1 * np.sin(np.arange(512) / 20)
+    pictures = []
+    for v in (np.nan, -np.inf, np.inf):
+        p = getattr(qv, name)(qwin, 0, 0, 400, 300)
+        y = x.copy()
+        y[100:110] = v
+        p.setValue2D(f, y)
+        qapp.processEvents()
+        pictures.append(grab(getattr(p, shown)))
+    assert pictures[1] == pictures[0] and pictures[2] == pictures[0]
