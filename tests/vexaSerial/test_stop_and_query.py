@@ -1,0 +1,109 @@
+"""ADStop in mid-stream and writeRead against a board that takes its time,
+on the board emulator: every sample the board sent is stored, none is made
+up of two lines or half frames, and each query gets its own reply (what
+pyserial reading the same board gets)."""
+import struct
+import time
+
+import pytest
+import serial
+
+from .board import HELP, Board, frame, pattern
+from .conftest import wait_for
+
+
+@pytest.fixture
+def make_board():
+    """Boards of the test's own pace, closed after its drivers."""
+    made = []
+
+    def make(**kw):
+        made.append(Board(**kw))
+        return made[-1]
+
+    yield make
+    for b in made:
+        b.close()
+
+
+def samples(produced, binary, ch=2):
+    """The channels of every line or frame in what the board made, in order."""
+    if binary:
+        rows = struct.iter_unpack("<" + "H" * ch, bytes(produced))
+    else:
+        rows = (map(int, line.split(b" ")) for line in bytes(produced).splitlines())
+    return [list(c) for c in zip(*rows)]
+
+
+@pytest.mark.parametrize("binary", [False, True])
+def test_twenty_stops_in_a_stream_lose_and_invent_nothing(ser, make_board, open_driver, binary):
+    # 7 bytes a tick: every stop reaches the board with a line or frame on its way
+    board = make_board(per_tick=1, pace=7)
+    d = open_driver(msec=10, mLen=4096)
+    assert d.openCOM(board.path, 115200) == "Conn..."
+    for k in range(20):
+        d.ADCMD("%s,2,1000\n" % ("adcb" if binary else "adc"))
+        start = len(board.produced)
+        assert wait_for(lambda: len(board.produced) >= start + 70)  # 50 ms of stream
+        d.ADStop("stop\n")
+        # once ADStop returned, all the board sent is stored, nothing waits
+        ch1, ch2 = samples(board.produced, binary)
+        n = len(ch1)
+        assert (d.mCH1[-n:].tolist(), d.mCH2[-n:].tolist()) == (ch1, ch2), k
+        assert not d.mCH1[:-n].any() and d.mDropped == 0 and d.mDevice.in_waiting == 0
+    assert board.idle() and n >= 100
+
+
+def test_a_line_the_board_cut_is_dropped_whole(ser, board, open_driver):
+    d = open_driver(msec=10, mLen=8)
+    d.openCOM(board.path, 115200)
+    d.CH = 2  # a text stream of two channels, the board sending nothing of its own
+    board.send_raw(b"5 6\r\n3")  # the board stops inside "31 32"
+    assert wait_for(lambda: d.mCH1[-1] == 5)
+    d.ADStop("stop\n")
+    assert d.mDropped == 1 and (d.mCH1[-2:].tolist(), d.mCH2[-2:].tolist()) == ([0, 5], [0, 6])
+    board.send_raw(b"1 32\r\n9 10\r\n")  # its rest comes after all: never a line of its own
+    assert wait_for(lambda: d.mCH1[-1] == 9)
+    assert (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist(), d.mDropped) == ([0, 5, 9], [0, 6, 10], 1)
+
+
+def test_a_frame_the_board_cut_is_dropped_and_the_next_stream_aligned(ser, board, open_driver):
+    d = open_driver(msec=10, mLen=4096)
+    d.openCOM(board.path, 115200)
+    d.mOrder, d.CH = 2, 2
+    board.send_raw(frame(1, 2) + frame(2, 2) + frame(3, 2)[:2])  # two and a half frames
+    assert wait_for(lambda: d.mCH1[-1] == 2)
+    d.ADStop("stop\n")
+    assert d.mDropped == 1 and (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist()) == ([0, 1, 2], [0, 5001, 5002])
+    board.send_raw(frame(3, 2)[2:] + frame(4, 2))  # late bytes of a stopped stream: no frame to put them in
+    assert wait_for(lambda: d.mDropped > 1)
+    d.ADCMD("adcb,2,1000,500\n")
+    assert wait_for(lambda: d.mCH1[-1] == 499)
+    d.ADStop("stop\n")
+    assert d.mCH1[-500:].tolist() == list(range(500)) and d.mCH2[-500:].tolist() == [5000 + i for i in range(500)]
+    assert d.mCH1[-501] == 2
+
+
+QUERIES = ["ver?\n", "id?\n", "x1\n", "x2\n"]
+
+
+def test_each_query_gets_its_own_reply_from_a_slow_board(ser, make_board, open_driver):
+    board = make_board(reply_delay=0.01)  # answers in 10 ms, longer than a poll
+    with serial.Serial(board.path, 115200, timeout=1) as port:  # the reference: pyserial's readline
+        want = []
+        for q in QUERIES:
+            port.write(q.encode())
+            want.append(port.readline().decode())
+    assert want == ["OK " + q.strip() + "\r\n" for q in QUERIES]
+    d = open_driver(msec=5)
+    d.openCOM(board.path, 115200)
+    assert [d.writeRead(q) for q in QUERIES] == want
+    assert d.writeRead("help\n") == HELP.decode() and d.BackStr == HELP.decode()
+    # a reply later than the bound (msec + 1000 ms) is none, and never the next query's
+    board.reply_delay = 1.3
+    t = time.monotonic()
+    assert d.writeRead("late?\n") == "" and time.monotonic() - t >= 1.005
+    assert wait_for(lambda: board.idle() and d.BackStr == "OK late?\r\n")  # the poll read it after all
+    board.reply_delay = 0.01
+    assert d.writeRead("x3\n") == "OK x3\r\n"
+    assert d.BackStr == "OK x3\r\n" and d.mOrder == 1
