@@ -77,7 +77,7 @@ def test_a_frame_the_board_cut_is_dropped_and_the_next_stream_aligned(ser, board
     assert d.mDropped == 1 and (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist()) == ([0, 1, 2], [0, 5001, 5002])
     board.send_raw(frame(3, 2)[2:] + frame(4, 2))  # late bytes of a stopped stream: no frame to put them in
     assert wait_for(lambda: d.mDropped > 1)
-    d.ADCMD("adcb,2,1000,500\n")
+    d.ADCMD("adcab,2,1000,500\n")
     assert wait_for(lambda: d.mCH1[-1] == 499)
     d.ADStop("stop\n")
     assert d.mCH1[-500:].tolist() == list(range(500)) and d.mCH2[-500:].tolist() == [5000 + i for i in range(500)]
