@@ -61,10 +61,11 @@ def test_a_line_the_board_cut_is_dropped_whole(ser, board, open_driver):
     board.send_raw(b"5 6\r\n3")  # the board stops inside "31 32"
     assert wait_for(lambda: d.mCH1[-1] == 5)
     d.ADStop("stop\n")
-    assert d.mDropped == 1 and (d.mCH1[-2:].tolist(), d.mCH2[-2:].tolist()) == ([0, 5], [0, 6])
+    assert (d.mCH1[-2:].tolist(), d.mCH2[-2:].tolist()) == ([0, 5], [0, 6])
     board.send_raw(b"1 32\r\n9 10\r\n")  # its rest comes after all: never a line of its own
     assert wait_for(lambda: d.mCH1[-1] == 9)
-    assert (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist(), d.mDropped) == ([0, 5, 9], [0, 6, 10], 1)
+    assert (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist()) == ([0, 5, 9], [0, 6, 10])
+    assert d.mDropped == 1  # the cut line, once
 
 
 def test_a_frame_the_board_cut_is_dropped_and_the_next_stream_aligned(ser, board, open_driver):
@@ -74,14 +75,16 @@ def test_a_frame_the_board_cut_is_dropped_and_the_next_stream_aligned(ser, board
     board.send_raw(frame(1, 2) + frame(2, 2) + frame(3, 2)[:2])  # two and a half frames
     assert wait_for(lambda: d.mCH1[-1] == 2)
     d.ADStop("stop\n")
-    assert d.mDropped == 1 and (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist()) == ([0, 1, 2], [0, 5001, 5002])
+    assert (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist()) == ([0, 1, 2], [0, 5001, 5002])
+    dropped = d.mDropped
     board.send_raw(frame(3, 2)[2:] + frame(4, 2))  # late bytes of a stopped stream: no frame to put them in
-    assert wait_for(lambda: d.mDropped > 1)
+    assert wait_for(lambda: d.mDropped > dropped or d.mDevice.in_waiting == 0 and d.mCH1[-1] != 2)
     d.ADCMD("adcab,2,1000,500\n")
-    assert wait_for(lambda: d.mCH1[-1] == 499)
-    d.ADStop("stop\n")
+    assert wait_for(lambda: board.sent == 500 and board.idle())
+    d.ADStop("stop\n")  # all the board sent is stored once it returns
     assert d.mCH1[-500:].tolist() == list(range(500)) and d.mCH2[-500:].tolist() == [5000 + i for i in range(500)]
     assert d.mCH1[-501] == 2
+    assert d.mDropped == 3  # the cut frame, and the 6 late bytes as the 2 frames they touch
 
 
 QUERIES = ["ver?\n", "id?\n", "x1\n", "x2\n"]
