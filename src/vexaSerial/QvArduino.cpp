@@ -109,7 +109,6 @@ py::object openCOM(vx::Call& c, handle self, handle mCOM, handle mBaud) {
     try {
         dev.attr("flushInput")();
         vx::serial::dropPartialLine(self);
-        self.attr(vx::serial::kStopped) = 0;
         dev.attr("flushOutput")();
         py::object rec = c.g("timeIntervalThread")(self.attr("msec"), self.attr("timeIntervalEvent"));
         self.attr("Rec") = rec;

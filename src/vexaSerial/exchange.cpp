@@ -6,11 +6,11 @@
 // after the last read, so every sample the board sent is stored (and handed
 // over) by the poll thread, as a plain reader would read it.  Then, in the
 // driver's turn with nothing waiting, the kept start of a line or frame is
-// dropped and counted in mDropped: the rest of a cut line, should it come,
-// is dropped up to its end (never read as a line of its own), and binary
-// bytes that come before the next ADCMD are dropped (no frame to align them
-// to).  A board still sending after the bound is left to the poll: nothing
-// is emptied, so nothing is cut.
+// dropped and counted in mDropped: the rest of a cut line or frame, should
+// it come, is dropped too (never read as a line or frame of its own), and
+// what follows it is read as usual.  Nothing is emptied while the poll
+// runs, so nothing is cut: a board still sending after the bound is left to
+// the poll.
 //
 // writeRead: the query goes out in the driver's turn, after the input was
 // emptied, with a new number; the poll marks each reply with the number of
@@ -69,16 +69,22 @@ double quietTime(handle self) {
     return b > 0 ? std::clamp(640 / b, kQuiet, 1.0) : kQuiet;
 }
 
-// What the stop drops of the input: a kept line or frame start, counted.
+Py_ssize_t heldBytes(handle self, const char* name) {
+    py::object v = vx::getattr(self, name, py::bytes(""));
+    return PyBytes_Check(v.ptr()) ? PyBytes_GET_SIZE(v.ptr()) : 0;
+}
+
+// What the stop drops of the input: a kept line or frame start, counted;
+// the rest of it is dropped when it comes.
 void dropKept(handle self) {
-    py::object line = vx::getattr(self, kPartialLine, py::bytes(""));
-    py::object frame = vx::getattr(self, kPartialFrame, py::bytes(""));
-    bool cutLine = PyBytes_Check(line.ptr()) && PyBytes_GET_SIZE(line.ptr()) > 0;
-    bool cutFrame = PyBytes_Check(frame.ptr()) && PyBytes_GET_SIZE(frame.ptr()) > 0;
+    Py_ssize_t line = heldBytes(self, kPartialLine), frame = heldBytes(self, kPartialFrame);
     dropPartialLine(self);
-    if (cutLine) self.attr(kLineState) = py::int_(kDropping);  // its rest, if it comes, with it
-    if (cutLine || cutFrame) bump(self, "mDropped", 1);
-    self.attr(kStopped) = 1;
+    if (line > 0) self.attr(kLineState) = py::int_(kDropping);
+    if (frame > 0) {
+        py::object ch = vx::check(PyNumber_Index(self.attr("CH").ptr()));
+        self.attr(kFrameRest) = vx::sub(vx::mul(ch, py::int_(2)), py::int_(frame));
+    }
+    if (line > 0 || frame > 0) bump(self, "mDropped", 1);
 }
 
 }  // namespace
@@ -190,10 +196,7 @@ py::object askBoard(vx::Call& c, handle self, handle v, handle out) {
 }
 
 void startAfterStop(handle self) {
-    if (!vx::truthy(vx::getattr(self, kStopped, py::int_(0)))) return;
-    self.attr("mDevice").attr("flushInput")();
-    dropPartialLine(self);
-    self.attr(kStopped) = 0;
+    if (counter(self, kFrameRest) > 0 && waiting(self) == 0) self.attr(kFrameRest) = 0;
 }
 
 }  // namespace vx::serial

@@ -19,9 +19,6 @@ inline constexpr const char* kAnswered = "_vexa_answered";
 inline constexpr const char* kWaiting = "_vexa_waiting";
 inline constexpr const char* kAnsweredAt = "_vexa_answeredAt";
 inline constexpr const char* kReply = "_vexa_reply";
-// Set by a stop that ended with the board quiet, until the next ADCMD or
-// openCOM: the binary stream has no frame to align later bytes to.
-inline constexpr const char* kStopped = "_vexa_stopped";
 
 // An int attribute (0 when absent or no int), and one made n larger.
 long long counter(py::handle self, const char* name);
@@ -38,8 +35,9 @@ void drainAfterStop(vx::Call& c, py::handle self);
 // writeRead after its checks: sends out and waits for the reply to it.
 py::object askBoard(vx::Call& c, py::handle self, py::handle v, py::handle out);
 
-// Forgets what the input held before a new acquisition after a stop: the
-// input emptied, the kept starts and the stop's mark dropped; in the caller's turn.
+// Before a new acquisition, in the caller's turn: the rest of a frame cut by
+// a stop is no longer awaited when nothing waits in the input (the board
+// left that frame unfinished): the new stream starts aligned.
 void startAfterStop(py::handle self);
 
 }  // namespace vx::serial

@@ -292,10 +292,12 @@ class Poll {
             py::object got = readAll();
             auto n = static_cast<size_t>(PyBytes_GET_SIZE(got.ptr()));
             if (n == 0) return;
-            if (vx::truthy(vx::getattr(self_, vx::serial::kStopped, py::int_(0)))) {
-                // Stopped with the board quiet: no frame to align these to.
-                vx::serial::bump(self_, "mDropped", static_cast<long long>((n + 2 * ch - 1) / (2 * ch)));
-                return;
+            long long rest = vx::serial::counter(self_, vx::serial::kFrameRest);
+            if (rest > 0) {  // the rest of a frame a stop cut, dropped with it
+                auto skip = static_cast<size_t>(std::min<long long>(rest, static_cast<long long>(n)));
+                self_.attr(vx::serial::kFrameRest) = py::int_(rest - static_cast<long long>(skip));
+                got = py::bytes(PyBytes_AS_STRING(got.ptr()) + skip, static_cast<Py_ssize_t>(n - skip));
+                if (skip == n) return;
             }
             py::object held = takeHeld(self_, vx::serial::kPartialFrame);
             data = PyBytes_GET_SIZE(held.ptr()) > 0 ? vx::add(held, got) : got;

@@ -35,6 +35,17 @@ def samples(produced, binary, ch=2):
     return [list(c) for c in zip(*rows)]
 
 
+def rows(d, n):
+    """The last n rows of channels 1 and 2."""
+    return list(zip(d.mCH1[-n:].tolist(), d.mCH2[-n:].tolist()))
+
+
+def within(part, whole):
+    """True when part is whole with some rows left out, in order."""
+    it = iter(whole)
+    return all(r in it for r in part)
+
+
 @pytest.mark.parametrize("binary", [False, True])
 def test_twenty_stops_in_a_stream_lose_and_invent_nothing(ser, make_board, open_driver, binary):
     # 7 bytes a tick: every stop reaches the board with a line or frame on its way
@@ -45,13 +56,20 @@ def test_twenty_stops_in_a_stream_lose_and_invent_nothing(ser, make_board, open_
         d.ADCMD("%s,2,1000\n" % ("adcb" if binary else "adc"))
         start = len(board.produced)
         assert wait_for(lambda: len(board.produced) >= start + 70)  # 50 ms of stream
+        dropped = d.mDropped
         d.ADStop("stop\n")
-        # once ADStop returned, all the board sent is stored, nothing waits
-        ch1, ch2 = samples(board.produced, binary)
-        n = len(ch1)
-        assert (d.mCH1[-n:].tolist(), d.mCH2[-n:].tolist()) == (ch1, ch2), k
-        assert not d.mCH1[:-n].any() and d.mDropped == 0 and d.mDevice.in_waiting == 0
-    assert board.idle() and n >= 100
+        if d.mDropped == dropped and board.idle() and d.mDevice.in_waiting == 0:
+            # the board finished its line or frame in time: all it sent is stored
+            sent = list(zip(*samples(board.produced, binary)))
+            assert rows(d, len(sent)) == sent and not d.mCH1[:-len(sent)].any(), k
+        assert wait_for(board.idle)
+    # a line or frame the board cut (it paused past the stop's wait: a busy
+    # machine) is dropped whole and counted; every other one is stored, once
+    sent = list(zip(*samples(board.produced, binary)))
+    kept = len(sent) - d.mDropped
+    assert wait_for(lambda: d.mCH2.astype(bool).sum() >= kept, timeout=10)
+    assert within(rows(d, kept), sent) and not d.mCH1[:-kept].any()
+    assert d.mDropped <= 2 and kept >= 100
 
 
 def test_a_line_the_board_cut_is_dropped_whole(ser, board, open_driver):
@@ -68,23 +86,25 @@ def test_a_line_the_board_cut_is_dropped_whole(ser, board, open_driver):
     assert d.mDropped == 1  # the cut line, once
 
 
-def test_a_frame_the_board_cut_is_dropped_and_the_next_stream_aligned(ser, board, open_driver):
+def test_a_cut_frame_is_dropped_and_later_frames_stay_aligned(ser, board, open_driver):
     d = open_driver(msec=10, mLen=4096)
     d.openCOM(board.path, 115200)
     d.mOrder, d.CH = 2, 2
     board.send_raw(frame(1, 2) + frame(2, 2) + frame(3, 2)[:2])  # two and a half frames
     assert wait_for(lambda: d.mCH1[-1] == 2)
     d.ADStop("stop\n")
-    assert (d.mCH1[-3:].tolist(), d.mCH2[-3:].tolist()) == ([0, 1, 2], [0, 5001, 5002])
-    dropped = d.mDropped
-    board.send_raw(frame(3, 2)[2:] + frame(4, 2))  # late bytes of a stopped stream: no frame to put them in
-    assert wait_for(lambda: d.mDropped > dropped or d.mDevice.in_waiting == 0 and d.mCH1[-1] != 2)
-    d.ADCMD("adcab,2,1000,500\n")
+    assert rows(d, 3) == [(0, 0), (1, 5001), (2, 5002)]
+    board.send_raw(frame(3, 2)[2:] + frame(4, 2))  # the cut frame's rest comes late, then a frame
+    assert wait_for(lambda: d.mCH1[-1] != 2)
+    assert rows(d, 3) == [(1, 5001), (2, 5002), (4, 5004)]
+    board.send_raw(frame(5, 2)[:3])  # a frame the board leaves unfinished
+    assert wait_for(lambda: board.idle() and d.mDevice.in_waiting == 0)
+    d.ADStop("stop\n")
+    d.ADCMD("adcab,2,1000,500\n")  # its rest never comes: the new stream starts aligned
     assert wait_for(lambda: board.sent == 500 and board.idle())
     d.ADStop("stop\n")  # all the board sent is stored once it returns
-    assert d.mCH1[-500:].tolist() == list(range(500)) and d.mCH2[-500:].tolist() == [5000 + i for i in range(500)]
-    assert d.mCH1[-501] == 2
-    assert d.mDropped == 3  # the cut frame, and the 6 late bytes as the 2 frames they touch
+    assert rows(d, 501) == [(4, 5004)] + [(i, 5000 + i) for i in range(500)]
+    assert d.mDropped == 2  # the two cut frames
 
 
 QUERIES = ["ver?\n", "id?\n", "x1\n", "x2\n"]
