@@ -201,7 +201,7 @@ class Poll {
     void textPass(bool block) {
         py::object data;
         Py_ssize_t n = 0;
-        vx::inTurn(self_, [&] {  // read and kept whole: a stop or a flush comes before or after
+        vx::inTurn(self_, [&] {                   // read and kept whole: a stop or a flush comes before or after
             vx::serial::dropPartialFrame(self_);  // frame bytes left by an earlier mode
             data = afterPartialLine(self_, readAll());
             n = PyBytes_GET_SIZE(data.ptr());
@@ -287,7 +287,7 @@ class Poll {
     void binaryPass(size_t ch) {
         py::object data;
         size_t used = 0;
-        vx::inTurn(self_, [&] {  // read and kept whole, as a text pass
+        vx::inTurn(self_, [&] {               // read and kept whole, as a text pass
             vx::serial::dropTextLine(self_);  // text left by an earlier mode
             py::object got = readAll();
             auto n = static_cast<size_t>(PyBytes_GET_SIZE(got.ptr()));
