@@ -3,8 +3,8 @@
 // ADStop: the board may still be sending when the stop goes out (lines in
 // its buffers and on the wire).  The stop waits until nothing has arrived for
 // kQuiet (or the time of 64 bytes at a slow baud rate) and a poll has ended
-// after the last read, so every sample the board sent is stored (and handed
-// over) by the poll thread, as a plain reader would read it.  Then, in the
+// its reading after the last read, so every sample the board sent is stored
+// by the poll thread, as a plain reader would read it.  Then, in the
 // driver's turn with nothing waiting, the kept start of a line or frame is
 // dropped and counted in mDropped: the rest of a cut line or frame, should
 // it come, is dropped too (never read as a line or frame of its own), and
@@ -17,6 +17,9 @@
 // the latest query.  writeRead returns the first reply marked with its own
 // number (a full reply: all that came until a poll found nothing more),
 // waiting at most msec + kReplyWait ms, else "" (no reply).
+//
+// Both wait on the poll thread; on the GUI thread they run what the poll's
+// callbacks hand to it meanwhile (pause).
 #include "exchange.h"
 
 #include <algorithm>
@@ -38,11 +41,14 @@ constexpr double kStopWait = 1.0;    // s a stop may take, beside two polls
 
 double seconds(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// msec as a number of seconds (the constructor took it as a number of at least 1).
+// msec in seconds, from 1 ms to a minute (100 ms for no number: a script may
+// have set the attribute to anything).
 double period(handle self) {
-    double ms = PyFloat_AsDouble(self.attr("msec").ptr());
-    if (ms == -1 && PyErr_Occurred()) throw py::error_already_set();
-    return std::clamp(ms, 1.0, 60000.0) / 1000;
+    py::object msec = self.attr("msec");
+    double ms = PyNumber_Check(msec.ptr()) ? PyFloat_AsDouble(msec.ptr()) : 100;
+    if (ms == -1 && PyErr_Occurred()) vx::dropException();
+    if (!(ms >= 1)) ms = 1;  // NaN too
+    return std::min(ms, 60000.0) / 1000;
 }
 
 // True while the poll thread runs and can read for the caller (not itself).
@@ -58,7 +64,17 @@ long long waiting(handle self) {
     return static_cast<long long>(py::int_(n));
 }
 
-void pause(vx::Call& c, double s) { c.g("time").attr("sleep")(s); }
+// A step of a wait.  On the main thread (the GUI thread) the calls that the
+// poll's callbacks handed to it run first, as a round of the loop would run
+// them: a callback waiting for the GUI thread never holds the poll back
+// while the GUI thread waits for the poll.
+void pause(vx::Call& c, double s) {
+    if (vx::onMainThread()) {
+        vx::drainHandedOver(vx::TK);
+        vx::drainHandedOver(vx::QT);
+    }
+    c.g("time").attr("sleep")(s);
+}
 
 // Seconds of silence after which the board counts as stopped: kQuiet, or
 // the time of 64 bytes at a slow baud rate (at most a second).
@@ -157,17 +173,17 @@ void drainAfterStop(vx::Call& c, handle self) {
 
 py::object askBoard(vx::Call& c, handle self, handle v, handle out) {
     long long q = 0;
+    bool full = false;
     vx::inTurn(self, [&] {
         self.attr("clearBuffer")();
         self.attr("mOrder") = 1;
-        if (vx::eq(py::reinterpret_steal<py::object>(vx::check(PySequence_GetItem(v.ptr(), 0))), py::str("h")))
-            self.attr("mOrder") = 4;
+        full = vx::eq(vx::check(PySequence_GetItem(v.ptr(), 0)), py::str("h"));
+        if (full) self.attr("mOrder") = 4;
         q = counter(self, kAsked) + 1;
         self.attr(kAsked) = py::int_(q);
         self.attr(kWaiting) = py::int_(q);
         self.attr("mDevice").attr("write")(out);
     });
-    bool full = vx::eq(self.attr("mOrder"), py::int_(4));
     Clock::time_point start = Clock::now();
     double bound = period(self) + kReplyWait / 1000;
     bool answered = false;

@@ -67,10 +67,12 @@ class Poll {
   public:
     Poll(vx::Call& c, handle self) : c_(c), self_(self) {}
 
-    // The poll, counted once it ended (see exchange.h).
+    // The poll, counted once its reading ended, before the end-of-poll
+    // hand-over (a callback waiting for the GUI thread never holds back a
+    // command waiting for the poll; see exchange.h).
     py::object run() {
         py::object r = pass();
-        vx::serial::bump(self_, vx::serial::kPolls, 1);
+        readingDone();
         return r;
     }
 
@@ -104,6 +106,7 @@ class Poll {
                 return discard();  // no mode reads this
             }
         }
+        readingDone();
         // End-of-poll block hand-over: kk at or past CHLen with no block completed
         // line by line (CHLen below 1, kk set between polls).
         vx::pushWhole(self_, [&](vx::Pushes& out) {
@@ -112,6 +115,11 @@ class Poll {
         });
         self_.attr("k0") = vx::add(attr("k0"), attr("msec"));
         return vx::none();
+    }
+
+    void readingDone() {
+        if (!counted_) vx::serial::bump(self_, vx::serial::kPolls, 1);
+        counted_ = true;
     }
 
     py::object attr(const char* name) { return self_.attr(name); }
@@ -455,6 +463,7 @@ class Poll {
     vx::Call& c_;
     handle self_;
     SampleRows rows_;
+    bool counted_ = false;
 };
 
 }  // namespace

@@ -8,7 +8,9 @@ import time
 import pytest
 import serial
 
-from .board import HELP, Board, frame, pattern
+from tests.helpers import pump
+
+from .board import HELP, Board, frame
 from .conftest import wait_for
 
 
@@ -105,6 +107,22 @@ def test_a_cut_frame_is_dropped_and_later_frames_stay_aligned(ser, board, open_d
     d.ADStop("stop\n")  # all the board sent is stored once it returns
     assert rows(d, 501) == [(4, 5004)] + [(i, 5000 + i) for i in range(500)]
     assert d.mDropped == 2  # the two cut frames
+
+
+def test_a_stop_on_the_gui_thread_while_the_poll_feeds_a_chart(ser, make_board, open_driver, win, tk_root):
+    import vexa.vexaControlls as qv
+
+    chart = qv.QvPlotFast(win, 10, 10, 600, 400)
+    board = make_board(pace=7)  # 300 bytes over some 40 ticks, read by many polls
+    d = open_driver(msec=10, mLen=64)
+    d.addCallBack(lambda *ch: chart.setValue2DX(0.001, ch[0]))  # handed to the GUI thread
+    d.openCOM(board.path, 115200)
+    d.CH = 2
+    lines = b"".join(b"%d %d\r\n" % (i, 5000 + i) for i in range(1, 31))
+    board.send_raw(lines + b"3")  # ends inside a line
+    d.ADStop("stop\n")  # the GUI thread runs no loop meanwhile: the stop runs what the poll hands to it
+    assert d.mCH1[-30:].tolist() == list(range(1, 31)) and d.mDropped == 1  # all read, the cut line dropped
+    pump(tk_root, 50)
 
 
 QUERIES = ["ver?\n", "id?\n", "x1\n", "x2\n"]
