@@ -81,7 +81,7 @@ void pause(vx::Call& c, double s) {
 double quietTime(handle self) {
     py::object baud = vx::getattr(self.attr("mDevice"), "baudrate", py::none());
     double b = PyNumber_Check(baud.ptr()) ? PyFloat_AsDouble(baud.ptr()) : 0;
-    if (b == -1 && PyErr_Occurred()) PyErr_Clear();
+    if (b == -1 && PyErr_Occurred()) vx::dropException();
     return b > 0 ? std::clamp(640 / b, kQuiet, 1.0) : kQuiet;
 }
 
