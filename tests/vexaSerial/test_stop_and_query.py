@@ -8,7 +8,7 @@ import time
 import pytest
 import serial
 
-from tests.helpers import pump
+from tests.helpers import pump, qpump
 
 from .board import HELP, Board, frame
 from .conftest import wait_for
@@ -109,10 +109,30 @@ def test_a_cut_frame_is_dropped_and_later_frames_stay_aligned(ser, board, open_d
     assert d.mDropped == 2  # the two cut frames
 
 
-def test_a_stop_on_the_gui_thread_while_the_poll_feeds_a_chart(ser, make_board, open_driver, win, tk_root):
-    import vexa.vexaControlls as qv
+@pytest.fixture(params=["tk", "qt"])
+def fed_chart(request):
+    """A chart whose setter a worker's call hands to the GUI thread, and a pump of its loop."""
+    if request.param == "tk":
+        import vexa.vexaControlls as qv
 
-    chart = qv.QvPlotFast(win, 10, 10, 600, 400)
+        root = request.getfixturevalue("tk_root")
+        yield qv.QvPlotFast(request.getfixturevalue("win"), 10, 10, 600, 400), lambda: pump(root, 50)
+        return
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    app = request.getfixturevalue("qapp")
+    w = QWidget()
+    w.resize(800, 600)
+    w.show()
+    yield qv.QvPlotFast(w, 10, 10, 600, 400), lambda: qpump(app, 50)
+    w.deleteLater()
+    app.processEvents()
+
+
+def test_a_stop_on_the_gui_thread_while_the_poll_feeds_a_chart(ser, make_board, open_driver, fed_chart):
+    chart, pump_loop = fed_chart
     board = make_board(pace=7)  # 300 bytes over some 40 ticks, read by many polls
     d = open_driver(msec=10, mLen=64)
     d.addCallBack(lambda *ch: chart.setValue2DX(0.001, ch[0]))  # handed to the GUI thread
@@ -122,7 +142,7 @@ def test_a_stop_on_the_gui_thread_while_the_poll_feeds_a_chart(ser, make_board, 
     board.send_raw(lines + b"3")  # ends inside a line
     d.ADStop("stop\n")  # the GUI thread runs no loop meanwhile: the stop runs what the poll hands to it
     assert d.mCH1[-30:].tolist() == list(range(1, 31)) and d.mDropped == 1  # all read, the cut line dropped
-    pump(tk_root, 50)
+    pump_loop()
 
 
 QUERIES = ["ver?\n", "id?\n", "x1\n", "x2\n"]
