@@ -1,6 +1,7 @@
 // QvArduino: the acquisition driver.  Opens a port, sends the board its text
 // commands and runs the poll on a timeIntervalThread.
 #include "arduino.h"
+#include "exchange.h"
 
 #include "../core/convert.h"
 #include "../core/push.h"
@@ -138,17 +139,12 @@ py::object commandBytes(vx::Call& c, handle v) {
     return v.attr("encode")();
 }
 
+// The reply that came after this query (exchange.cpp), "" when none came in time.
 py::object writeRead(vx::Call& c, handle self, handle v) {
     if (!connected(self)) return vx::none();
     py::object out = commandBytes(c, v);
     if (py::len(v) == 0) vx::raise(PyExc_IndexError, c.qualname() + ": v is empty; a query is at least one character");
-    self.attr("clearBuffer")();
-    self.attr("mOrder") = 1;
-    if (vx::eq(item(v, 0), py::str("h"))) self.attr("mOrder") = 4;
-    self.attr("mDevice").attr("write")(out);
-    c.g("time").attr("sleep")(vx::div(vx::add(self.attr("msec"), py::int_(5)), py::int_(1000)));
-    self.attr("clearBuffer")();
-    return self.attr("BackStr");
+    return vx::serial::askBoard(c, self, v, out);
 }
 
 // The acquisition keywords: receive mode, and whether a block length follows.
@@ -223,7 +219,10 @@ py::object ADCMD(vx::Call& c, handle self, handle v) {
     if (!connected(self)) return py::int_(-1);
     py::object out = commandBytes(c, v);
     Command cmd = readCommand(c.qualname(), v);
-    vx::inTurn(self, [&] { apply(self, cmd); });
+    vx::inTurn(self, [&] {
+        vx::serial::startAfterStop(self);
+        apply(self, cmd);
+    });
     send(self, out);
     return vx::none();
 }
@@ -233,7 +232,7 @@ py::object ADStop(vx::Call& c, handle self, handle v) {
     py::object out = commandBytes(c, v);
     send(self, py::bytes("  \n"));
     send(self, out);
-    self.attr("clearBuffer")();
+    vx::serial::drainAfterStop(c, self);
     return vx::none();
 }
 

@@ -28,10 +28,15 @@ inline constexpr long kAfterCR = 1, kDropping = 2;
 // (bytes, less than one frame).  Emptying the port's input drops it.
 inline constexpr const char* kPartialFrame = "_vexa_frame";
 
+// The bytes of a frame cut by a stop still to come (int, absent for 0): the
+// poll drops them when they come, so later frames stay aligned.  Emptying
+// the port's input forgets them.
+inline constexpr const char* kFrameRest = "_vexa_frameRest";
+
 // Drops a kept line start and the line end state, if any.
 void dropTextLine(py::handle self);
 
-// Drops a kept frame start, if any.
+// Drops a kept frame start and a cut frame's rest, if any.
 void dropPartialFrame(py::handle self);
 
 // Drops what dropTextLine and dropPartialFrame drop: all a poll keeps of the input.

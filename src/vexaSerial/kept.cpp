@@ -96,6 +96,7 @@ void dropTextLine(handle self) {
 
 void dropPartialFrame(handle self) {
     if (vx::hasattr(self, kPartialFrame)) self.attr(kPartialFrame) = py::bytes("");
+    if (vx::hasattr(self, kFrameRest)) self.attr(kFrameRest) = py::int_(0);
 }
 
 void dropPartialLine(handle self) {

@@ -24,6 +24,7 @@
 #include "../core/ndbuf.h"
 #include "../core/push.h"
 #include "arduino.h"
+#include "exchange.h"
 #include "kept.h"
 
 using namespace pybind11::literals;
@@ -66,19 +67,31 @@ class Poll {
   public:
     Poll(vx::Call& c, handle self) : c_(c), self_(self) {}
 
+    // The poll, counted once its reading ended, before the end-of-poll
+    // hand-over (a callback waiting for the GUI thread never holds back a
+    // command waiting for the poll; see exchange.h).
     py::object run() {
+        py::object r = pass();
+        readingDone();
+        return r;
+    }
+
+  private:
+    py::object pass() {
         if (vx::eq(attr("mST"), py::int_(0))) return vx::none();
         if (vx::lt(port("inWaiting"), py::int_(1))) return vx::none();
         while (vx::gt(port("inWaiting"), py::int_(0))) {
             py::object mode = attr("mOrder");
             if (isMode(mode, 1)) {
-                lineReply();
+                vx::inTurn(self_, [&] { lineReply(); });
                 return vx::none();
             }
             if (isMode(mode, 4)) {
-                py::object all = afterPartialLine(self_, port("read_all"));
-                noteEnd(self_, PyBytes_AS_STRING(all.ptr()), PyBytes_GET_SIZE(all.ptr()));
-                self_.attr("BackStr") = all.attr("decode")();
+                vx::inTurn(self_, [&] {
+                    py::object all = afterPartialLine(self_, readAll());
+                    noteEnd(self_, PyBytes_AS_STRING(all.ptr()), PyBytes_GET_SIZE(all.ptr()));
+                    vx::serial::storeReply(self_, all.attr("decode")(), true);
+                });
                 return vx::none();
             }
             if (isMode(mode, 0) || isMode(mode, 3)) {
@@ -93,6 +106,7 @@ class Poll {
                 return discard();  // no mode reads this
             }
         }
+        readingDone();
         // End-of-poll block hand-over: kk at or past CHLen with no block completed
         // line by line (CHLen below 1, kk set between polls).
         vx::pushWhole(self_, [&](vx::Pushes& out) {
@@ -103,9 +117,20 @@ class Poll {
         return vx::none();
     }
 
-  private:
+    void readingDone() {
+        if (!counted_) vx::serial::bump(self_, vx::serial::kPolls, 1);
+        counted_ = true;
+    }
+
     py::object attr(const char* name) { return self_.attr(name); }
     py::object port(const char* op) { return self_.attr("mDevice").attr(op)(); }
+
+    // All that waits, as bytes, counted as read.
+    py::object readAll() {
+        py::object data = asBytes(port("read_all"));
+        vx::serial::bump(self_, vx::serial::kRead, PyBytes_GET_SIZE(data.ptr()));
+        return data;
+    }
     static bool isMode(handle mode, long v) { return vx::eq(mode, py::int_(v)); }
 
     // CH as operator.index reads it, clipped to [0, PY_SSIZE_T_MAX].
@@ -119,8 +144,10 @@ class Poll {
     int fieldsNeeded() { return static_cast<int>(std::min<Py_ssize_t>(channelCount(), vx::kern::kChannels)); }
 
     py::object discard() {
-        port("read_all");
-        vx::serial::dropPartialLine(self_);
+        vx::inTurn(self_, [&] {
+            readAll();
+            vx::serial::dropPartialLine(self_);
+        });
         return vx::none();
     }
 
@@ -149,7 +176,7 @@ class Poll {
             keepTail(self_, p, e, n);
         else
             noteEnd(self_, p, n);
-        self_.attr("BackStr") = reply;
+        vx::serial::storeReply(self_, reply, false);
     }
 
     // The bytes waiting up to the first line end, "\r\n" whole when its "\n"
@@ -163,6 +190,7 @@ class Poll {
             if (!vx::gt(dev.attr("inWaiting")(), py::int_(0))) return false;
             py::object b = asBytes(dev.attr("read")(1));
             if (PyBytes_GET_SIZE(b.ptr()) == 0) return false;
+            vx::serial::bump(self_, vx::serial::kRead, 1);
             got += PyBytes_AS_STRING(b.ptr())[0];
             return true;
         };
@@ -179,17 +207,21 @@ class Poll {
     // Mode 0 or 3: the lines waiting; a start of a line still without its end
     // is kept for a later pass, one longer than kMaxPartialLine dropped now.
     void textPass(bool block) {
-        vx::serial::dropPartialFrame(self_);  // frame bytes left by an earlier mode
-        py::object data = afterPartialLine(self_, port("read_all"));
-        Py_ssize_t n = PyBytes_GET_SIZE(data.ptr());
-        if (n == 0) return;  // emptied by the other thread (or a dropped line): this pass ends
+        py::object data;
+        Py_ssize_t n = 0;
+        vx::inTurn(self_, [&] {                   // read and kept whole: a stop or a flush comes before or after
+            vx::serial::dropPartialFrame(self_);  // frame bytes left by an earlier mode
+            data = afterPartialLine(self_, readAll());
+            n = PyBytes_GET_SIZE(data.ptr());
+            if (n == 0) return;  // emptied by the other thread (or a dropped line): this pass ends
+            const char* p = PyBytes_AS_STRING(data.ptr());
+            if (!endsLine(data))
+                n = keepTail(self_, p, static_cast<Py_ssize_t>(vx::kern::wholeLines(p, static_cast<size_t>(n))), n);
+            else
+                noteEnd(self_, p, n);
+        });
+        if (n == 0) return;
         const char* p = PyBytes_AS_STRING(data.ptr());
-        if (!endsLine(data)) {
-            n = keepTail(self_, p, static_cast<Py_ssize_t>(vx::kern::wholeLines(p, static_cast<size_t>(n))), n);
-            if (n == 0) return;
-        } else {
-            noteEnd(self_, p, n);
-        }
         rows_.clear();
         int fields = fieldsNeeded();
         py::object back;
@@ -261,19 +293,32 @@ class Poll {
     // Mode 2: whole frames of CH values; the start of a frame whose rest has
     // not come is kept (less than one frame) and completed by a later poll.
     void binaryPass(size_t ch) {
-        vx::serial::dropTextLine(self_);  // text left by an earlier mode
-        py::object data = asBytes(port("read_all"));
-        if (py::len(data) == 0) return;
-        py::object held = takeHeld(self_, vx::serial::kPartialFrame);
-        if (PyBytes_GET_SIZE(held.ptr()) > 0) data = vx::add(held, data);
-        size_t n = py::len(data);
+        py::object data;
+        size_t used = 0;
+        vx::inTurn(self_, [&] {               // read and kept whole, as a text pass
+            vx::serial::dropTextLine(self_);  // text left by an earlier mode
+            py::object got = readAll();
+            auto n = static_cast<size_t>(PyBytes_GET_SIZE(got.ptr()));
+            if (n == 0) return;
+            long long rest = vx::serial::counter(self_, vx::serial::kFrameRest);
+            if (rest > 0) {  // the rest of a frame a stop cut, dropped with it
+                auto skip = static_cast<size_t>(std::min<long long>(rest, static_cast<long long>(n)));
+                self_.attr(vx::serial::kFrameRest) = py::int_(rest - static_cast<long long>(skip));
+                got = py::bytes(PyBytes_AS_STRING(got.ptr()) + skip, static_cast<Py_ssize_t>(n - skip));
+                if (skip == n) return;
+            }
+            py::object held = takeHeld(self_, vx::serial::kPartialFrame);
+            data = PyBytes_GET_SIZE(held.ptr()) > 0 ? vx::add(held, got) : got;
+            n = static_cast<size_t>(PyBytes_GET_SIZE(data.ptr()));
+            used = n - n % (2 * ch);
+            if (used < n)
+                self_.attr(vx::serial::kPartialFrame) =
+                    py::bytes(PyBytes_AS_STRING(data.ptr()) + used, static_cast<Py_ssize_t>(n - used));
+        });
+        if (used == 0) return;
         rows_.clear();
         auto p = reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(data.ptr()));
-        size_t used = 0;
-        c_.kernel(n, [&] { used = vx::kern::parseFrames(p, n, ch, rows_); });
-        if (used < n)
-            self_.attr(vx::serial::kPartialFrame) =
-                py::bytes(reinterpret_cast<const char*>(p) + used, static_cast<Py_ssize_t>(n - used));
+        c_.kernel(used, [&] { vx::kern::parseFrames(p, used, ch, rows_); });
         commit(false, py::object());
     }
 
@@ -418,6 +463,7 @@ class Poll {
     vx::Call& c_;
     handle self_;
     SampleRows rows_;
+    bool counted_ = false;
 };
 
 }  // namespace

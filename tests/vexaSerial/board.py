@@ -9,7 +9,13 @@
   "  " or the stop text         stops sending
 
 Sample i of channel n (1-based) is pattern(i, n).  Tests can also send raw
-bytes and close the master end (a lost port)."""
+bytes and close the master end (a lost port).
+
+`pace` (bytes a tick) slows the line down: what the board made waits in its
+own buffer and is sent `pace` bytes a tick, so a stop reaches it while a
+line or frame is on its way (and what it made is still sent).  `produced`
+holds every byte of the streams it made.  `reply_delay` (s) is how long the
+board takes to answer a query."""
 import errno
 import os
 import select
@@ -34,12 +40,15 @@ def frame(i, ch):
 
 
 class Board:
-    def __init__(self, per_tick=20, tick=0.005, stop_text="stop"):
+    def __init__(self, per_tick=20, tick=0.005, stop_text="stop", pace=None, reply_delay=0.0):
         self.master, self.slave = os.openpty()
         tty.setraw(self.slave)
         self.path = os.ttyname(self.slave)
         os.set_blocking(self.master, False)
         self.per_tick, self.tick, self.stop_text = per_tick, tick, stop_text
+        self.pace, self.reply_delay = pace, reply_delay
+        self.produced = bytearray()
+        self.replies = []  # (due time, reply)
         self.received = bytearray()
         self.commands = []
         self.lock = threading.Lock()
@@ -59,7 +68,13 @@ class Board:
     def idle(self):
         """True when nothing is being sent."""
         with self.lock:
-            return self.stream is None and not self.out
+            return self.stream is None and not self.out and not self.replies
+
+    def _reply(self, data):
+        if self.reply_delay:
+            self.replies.append((time.monotonic() + self.reply_delay, data))
+        else:
+            self.out += data
 
     def lose(self):
         """Closes the board's end: the port is gone."""
@@ -88,23 +103,25 @@ class Board:
             self.stream = (f[0] in ("adcb", "adcab"), int(f[1]), left)
             self.sent = 0
         elif text.startswith("h"):
-            self.out += HELP
+            self._reply(HELP)
         else:
-            self.out += b"OK " + text.encode() + b"\r\n"
+            self._reply(b"OK " + text.encode() + b"\r\n")
 
     def _produce(self):
         binary, ch, left = self.stream
         n = self.per_tick if left is None else min(self.per_tick, left)
         make = frame if binary else text_line
         for _ in range(n):
-            self.out += make(self.sent, ch)
+            data = make(self.sent, ch)
+            self.out += data
+            self.produced += data
             self.sent += 1
         if left is not None:
             self.stream = (binary, ch, left - n) if left > n else None
 
     def _run(self):
         pending = bytearray()
-        due = time.monotonic()
+        due = next_write = time.monotonic()
         while not self.done:
             with self.lock:
                 if self.lost:
@@ -112,9 +129,15 @@ class Board:
                 now = time.monotonic()
                 if self.stream is None or now >= due:
                     due = now + self.tick
-                    if self.stream is not None and len(self.out) < 65536:
+                    if self.stream is not None and len(self.out) < (self.pace or 65536):
                         self._produce()
-                want = bool(self.out)
+                    while self.replies and self.replies[0][0] <= now:
+                        self.out += self.replies.pop(0)[1]
+                    if self.replies:
+                        due = min(due, self.replies[0][0])
+                want = bool(self.out) and now >= next_write
+                if self.out and not want:
+                    due = min(due, next_write)
             wait = max(0.0, due - time.monotonic())
             r, w, _ = select.select([self.master], [self.master] if want else [], [], wait)
             if r:
@@ -134,7 +157,9 @@ class Board:
             if w:
                 with self.lock:
                     try:
-                        k = os.write(self.master, self.out)
+                        k = os.write(self.master, self.out[:self.pace] if self.pace else self.out)
                         del self.out[:k]
+                        if self.pace:
+                            next_write = time.monotonic() + self.tick
                     except BlockingIOError:
                         pass

@@ -126,24 +126,17 @@ def test_acquisition_commands(ser, board, open_driver, cmd, mode, chlen, zeroed)
     assert d.mOrder == mode  # stopping, closing and opening keep the receive mode
 
 
-def ask(d, q, want):
-    """writeRead until the wanted reply (the reply reaches the driver by timing alone)."""
-    r = []
-    wait_for(lambda: r.append(d.writeRead(q)) or r[-1] == want)
-    return r[-1]
-
-
 def test_queries(ser, board, open_driver):
     d = open_driver(msec=10)
     d.openCOM(board.path, 9600)
-    assert ask(d, "h\n", HELP.decode()) == HELP.decode() and d.mOrder == 4
-    assert ask(d, "ver?\n", "OK ver?\r\n") == "OK ver?\r\n" and d.mOrder == 1
+    assert d.writeRead("h\n") == HELP.decode() and d.mOrder == 4
+    assert d.writeRead("ver?\n") == "OK ver?\r\n" and d.mOrder == 1
     with pytest.raises(IndexError):
         d.writeRead("")
     assert d.mOrder == 1
     board.commands.clear()
-    assert d.writeRead("stop\n") == "OK ver?\r\n"  # no answer: the last reply again
-    assert board.commands == ["stop"]
+    assert d.writeRead("stop\n") == ""  # no answer within the wait: none, never the last reply again
+    assert board.commands == ["stop"] and d.BackStr == "OK ver?\r\n"
 
 
 @pytest.mark.parametrize("binary", [False, True])
