@@ -484,6 +484,29 @@ def lavfi(path, source, *opts):
     return path
 
 
+# Code for a child script that records the PulseAudio null sink's monitor:
+# mono 16-bit samples at R Hz (the script sets R first) gather in `got`;
+# recorded(n) waits until `got` holds n bytes (the monitor gives samples all
+# the time, silence too); `rec` is the recorder's process.
+MONITOR = """
+import subprocess as _sp, threading as _th, time as _time
+rec = _sp.Popen(["parec", "-d", "vexanull.monitor", "--raw", "--format=s16le", "--rate=" + str(R),
+                 "--channels=1", "--latency-msec=20"], stdout=_sp.PIPE)
+got = bytearray()
+def _read():
+    while True:
+        b = rec.stdout.read1(4096)
+        if not b:
+            return
+        got.extend(b)
+_th.Thread(target=_read, daemon=True).start()
+def recorded(n):
+    end = _time.monotonic() + 60
+    while len(got) < n and _time.monotonic() < end:
+        _time.sleep(0.01)
+"""
+
+
 # A fake ffmpeg or ffplay: appends [program, arguments, working folder] to log.
 FAKE = """#!/usr/bin/python3
 import json, os, sys
