@@ -73,6 +73,7 @@ py::object feed(Call& c, py::handle, py::handle frame_count, py::handle time_inf
     Py_ssize_t want = py::cast<Py_ssize_t>(frame_count) * frame;
     char silence = static_cast<char>(py::cast<int>(g["_silence"]));
     double now = clockNow();
+    g["_fed"] = py::float_(now);
     if (!g["_end"].is_none()) {
         bool played = now >= py::cast<double>(g["_end"]);
         return py::make_tuple(py::bytes(std::string(static_cast<size_t>(want), silence)),
@@ -136,7 +137,6 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
     g["_rate"] = pyInt(samplerate);
     g["_latency"] = py::float_(0.5);  // until the stream tells its own
     g["_end"] = py::none();
-    Py_ssize_t frames = PyBytes_GET_SIZE(g["_buf"].ptr()) / py::cast<Py_ssize_t>(g["_frame"]);
     double rate = py::cast<double>(g["_rate"]);
     long period = std::max(256L, std::lround(rate * kPeriod));
     py::object stream;
@@ -164,17 +164,15 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
             throw py::error_already_set();
         }
     }
-    double latency = py::cast<double>(stream.attr("get_output_latency")());
-    g["_latency"] = py::float_(latency);
-    // wait() gives up on a stream whose callbacks stall: kMaxDrain after its
-    // last frame was due at the output, played or not
-    g["_due"] = py::float_(clockNow() + static_cast<double>(frames) / rate + latency + kMaxDrain);
+    g["_latency"] = stream.attr("get_output_latency")();
+    g["_fed"] = py::float_(clockNow());  // the stream's last sign of life (feed renews it)
     g["_stream"] = stream;
     return none();
 }
 
-// Until the stream has completed, or has stalled past its due time; the
-// stream is closed under the same hold of the lock as its last look, so a
+// Until the stream has completed, or its callbacks have stopped coming for
+// kMaxDrain (a back end gone quiet: what it holds is dropped); the stream is
+// closed under the same hold of the lock as its last look, so a
 // play on another thread meanwhile is never the one closed.
 py::object wait(Call& c) {
     py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
@@ -186,8 +184,8 @@ py::object wait(Call& c) {
             py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
             if (stream.is_none()) return none();
             bool active = truthy(stream.attr("is_active")());
-            py::object due = g.contains("_due") ? py::object(g["_due"]) : py::object(py::none());
-            bool stalled = active && PyFloat_Check(due.ptr()) && clockNow() > PyFloat_AS_DOUBLE(due.ptr());
+            py::object fed = g.contains("_fed") ? py::object(g["_fed"]) : py::object(py::none());
+            bool stalled = active && PyFloat_Check(fed.ptr()) && clockNow() > PyFloat_AS_DOUBLE(fed.ptr()) + kMaxDrain;
             if (!active || stalled) {
                 closeStream(g, false);  // a stalled one too: closing drops what it holds, never waits
                 return none();

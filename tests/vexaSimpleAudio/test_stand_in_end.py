@@ -1,7 +1,8 @@
 """The end of play(v = 1) in the sounddevice stand-in over a fake PyAudio
 whose back end gives no stream time (PortAudio's 0 where a host API has
-none), or whose callbacks stop coming: it returns within the page's bound,
-3 s after the last sample was due, with the whole sound handed out."""
+none), or whose callbacks stop coming: it returns within the page's bounds (3 s
+after the last sample was handed out, or after the last callback), with the
+whole sound handed out."""
 import threading
 import time
 
@@ -86,7 +87,7 @@ def test_play_and_wait_ends_within_the_bound(monkeypatch, stall_after):
     assert done == [sd], "play(v=1) did not return"
     s = fake.streams[0]
     assert s.closed and sd._stream is None
-    assert took <= 0.1 + LATENCY + 3.0 + 1.0  # the bound, and a second for a busy machine
+    assert took <= 0.1 + LATENCY + 3.0 + 1.0  # the bounds, and a second for a busy machine
     if stall_after is None:
         # the whole sound went out, then silence until it had played; it ends
         # once the stream's latency has passed, not at once
