@@ -20,32 +20,21 @@ sys.path.insert(0, ROOT)
 sys.path.insert(0, os.path.join(ROOT, "bench"))
 
 from bench_play_memory import start_sink  # noqa: E402
-from tests.helpers import MONITOR, run_snippet  # noqa: E402
+from tests.helpers import MONITOR, TWIN, run_snippet  # noqa: E402
 
 RATES = [8000, 11025, 22050, 44100, 48000, 88200, 96000]
 
 CHILD = """
 import time
 import numpy as np
-import pyaudio
 import vexa.vexaSimpleAudio as ply
 
 R = 16000
 %(monitor)s
-def recorded_for(seconds):
-    recorded(len(got) + int(seconds * R) * 2)
+%(twin)s
 
 def tone(fs, f):
     return np.sin(2 * np.pi * f * np.arange(fs // 10) / fs)
-
-def twin(fs, x):
-    pcm = (x * 32767 / np.abs(x).max()).astype(np.int16)
-    pa = pyaudio.PyAudio()
-    s = pa.open(format=pyaudio.paInt16, channels=1, rate=fs, output=True)
-    s.write(pcm.tobytes())
-    s.stop_stream()
-    s.close()
-    pa.terminate()
 
 recorded_for(0.05)
 ply.play(1, 8000, np.zeros(80) + 1, 1)  # the first play probes the devices: not timed
@@ -80,7 +69,7 @@ def main():
     table = {fs: [] for fs in RATES}
     try:
         for _ in range(runs):
-            rc, out, err = run_snippet(CHILD % {"monitor": MONITOR, "rates": RATES}, timeout=600)
+            rc, out, err = run_snippet(CHILD % {"monitor": MONITOR, "twin": TWIN, "rates": RATES}, timeout=600)
             if rc:
                 raise SystemExit(err[-2000:])
             for line in out.splitlines():

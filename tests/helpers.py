@@ -507,6 +507,25 @@ def recorded(n):
 """
 
 
+# Code for a child script: twin(fs, x) plays x as PortAudio's own user would,
+# the loudest sample at full scale: a blocking PyAudio write of 16-bit
+# samples, then the stream's drain.  recorded_for(seconds) waits for that
+# much more of MONITOR's recording.
+TWIN = """
+import numpy as _np, pyaudio as _pyaudio
+def twin(fs, x):
+    pcm = (x * 32767 / _np.abs(x).max()).astype(_np.int16)
+    pa = _pyaudio.PyAudio()
+    s = pa.open(format=_pyaudio.paInt16, channels=1, rate=fs, output=True)
+    s.write(pcm.tobytes())
+    s.stop_stream()
+    s.close()
+    pa.terminate()
+def recorded_for(seconds):
+    recorded(len(got) + int(seconds * R) * 2)
+"""
+
+
 # A fake ffmpeg or ffplay: appends [program, arguments, working folder] to log.
 FAKE = """#!/usr/bin/python3
 import json, os, sys

@@ -8,30 +8,19 @@ import sys
 
 import pytest
 
-from tests.helpers import MONITOR, lavfi
+from tests.helpers import MONITOR, TWIN, lavfi
 
 CHILD = """
 import time, tkinter as tk
 import numpy as np
-import pyaudio
 import vexa.vexaSimpleAudio as ply
 
 R = 16000  # the monitor's recording rate
 %(monitor)s
-def recorded_for(seconds):
-    recorded(len(got) + int(seconds * R) * 2)
+%(twin)s
 
 def tone(fs, f, seconds=0.1):
     return np.sin(2 * np.pi * f * np.arange(int(fs * seconds)) / fs)
-
-def twin(fs, x):
-    pcm = (x * 32767 / np.abs(x).max()).astype(np.int16)
-    pa = pyaudio.PyAudio()
-    s = pa.open(format=pyaudio.paInt16, channels=1, rate=fs, output=True)
-    s.write(pcm.tobytes())
-    s.stop_stream()
-    s.close()
-    pa.terminate()
 
 def player(name):  # the Tk player, from a start to the end of its file
     root = tk.Tk()
@@ -93,7 +82,7 @@ def busy():
 def test_short_sounds_reach_the_sink_under_load_as_whole_as_a_blocking_write(null_sink, snippet, tmp_path, busy):
     name = lavfi(tmp_path / "start.wav", "aevalsrc=if(lt(t\\,0.1)\\,sin(2*PI*5300*t)\\,0):s=96000:d=0.5")
     rates = [8000, 22050, 48000, 96000, 96000]
-    code = CHILD % {"rates": rates, "file": str(name), "monitor": MONITOR}
+    code = CHILD % {"rates": rates, "file": str(name), "monitor": MONITOR, "twin": TWIN}
     rc, out, err = snippet(code, env=null_sink, timeout=180)
     assert rc == 0, err[-2000:]
     rows = [line.split()[1:] for line in out.splitlines() if line.startswith("band ")]
