@@ -252,7 +252,7 @@ def test_blocks_stored_while_a_tick_delivers_come_whole(rec):
 
 
 @pytest.mark.parametrize("how", ["window", "label"])
-def test_a_recording_ends_with_its_window(tk_root, fake_audio, tkpump, how):
+def test_a_recording_ends_with_its_window(tk_root, fake_audio, tkpump, tk_errors, how):
     """Closing the window (Tk's close destroys it) or destroying the label
     stops the recording, and the thread closes the microphone."""
     import tkinter as tk
@@ -266,7 +266,7 @@ def test_a_recording_ends_with_its_window(tk_root, fake_audio, tkpump, how):
     assert wait_for(lambda: isinstance(rec.samples_in, np.ndarray), tkpump)
     (top if how == "window" else r.ax).destroy()
     tkpump(50)
-    assert (r.st, r.tid) == (0, None) and rec.st == 1  # stopped at once
+    assert (r.st, r.tid) == (0, None) and rec.st == 1 and tk_errors == []  # stopped at once, quietly
     pa.feed(1)  # the block being read when the window went is the last
     rec.join(DEADLINE)
     assert not rec.is_alive() and pa.log[-3:] == ["stop_stream", "close", "terminate"]
