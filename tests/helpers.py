@@ -485,6 +485,48 @@ def lavfi(path, source, *opts):
     return path
 
 
+# Code for a child script that records the PulseAudio null sink's monitor:
+# mono 16-bit samples at R Hz (the script sets R first) gather in `got`;
+# recorded(n) waits until `got` holds n bytes (the monitor gives samples all
+# the time, silence too); `rec` is the recorder's process.
+MONITOR = """
+import subprocess as _sp, threading as _th, time as _time
+rec = _sp.Popen(["parec", "-d", "vexanull.monitor", "--raw", "--format=s16le", "--rate=" + str(R),
+                 "--channels=1", "--latency-msec=20"], stdout=_sp.PIPE)
+got = bytearray()
+def _read():
+    while True:
+        b = rec.stdout.read1(4096)
+        if not b:
+            return
+        got.extend(b)
+_th.Thread(target=_read, daemon=True).start()
+def recorded(n):
+    end = _time.monotonic() + 60
+    while len(got) < n and _time.monotonic() < end:
+        _time.sleep(0.01)
+"""
+
+
+# Code for a child script: twin(fs, x) plays x as PortAudio's own user would,
+# the loudest sample at full scale: a blocking PyAudio write of 16-bit
+# samples, then the stream's drain.  recorded_for(seconds) waits for that
+# much more of MONITOR's recording.
+TWIN = """
+import numpy as _np, pyaudio as _pyaudio
+def twin(fs, x):
+    pcm = (x * 32767 / _np.abs(x).max()).astype(_np.int16)
+    pa = _pyaudio.PyAudio()
+    s = pa.open(format=_pyaudio.paInt16, channels=1, rate=fs, output=True)
+    s.write(pcm.tobytes())
+    s.stop_stream()
+    s.close()
+    pa.terminate()
+def recorded_for(seconds):
+    recorded(len(got) + int(seconds * R) * 2)
+"""
+
+
 # A fake ffmpeg or ffplay: appends [program, arguments, working folder] to log.
 FAKE = """#!/usr/bin/python3
 import json, os, sys

@@ -10,6 +10,9 @@
 // Also here: pcm16, the normalisation to 16 bits that a player sends to sd.
 #include "soundout.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "../core/ndbuf.h"
@@ -44,19 +47,33 @@ void closePlayback(const Call& c, bool abort) {
 // out, waiting for the device to play it (a wrong time report costs no more).
 constexpr double kMaxDrain = 3.0;
 
+// The length of one buffer the callback fills: PortAudio keeps two of them
+// ahead of the output, so 0.1 s of sound is buffered at every rate.  On a
+// shared machine the callback (which needs the GIL) and the sound server may
+// be late by tens of milliseconds; a buffer of 1024 frames (11 ms at 96 kHz)
+// then runs dry and what was handed out is dropped.
+constexpr double kPeriod = 0.05;
+
+double clockNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 // PyAudio's stream callback: hands out the next frames of the buffer, then
 // silence until the last frame has been played, and only then completes: a
 // stream that completes at once loses what the device and a sound server
-// still hold (up to half a second), since stopping it drops that.  When the
-// sound ends is PortAudio's time of the buffer at the output; a back end
-// that gives none is given the stream's output latency.
+// still hold, since stopping it drops that.  Times are the process's steady
+// clock; how long the output still holds the buffer just handed out is
+// PortAudio's difference of its output and current times, or the stream's
+// output latency where the back end reports none (0).
 py::object feed(Call& c, py::handle, py::handle frame_count, py::handle time_info, py::handle) {
     py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
     py::object pyaudio = c.g("pyaudio");
     Py_ssize_t frame = py::cast<Py_ssize_t>(g["_frame"]);
     Py_ssize_t want = py::cast<Py_ssize_t>(frame_count) * frame;
     char silence = static_cast<char>(py::cast<int>(g["_silence"]));
-    double now = py::cast<double>(time_info["current_time"]);
+    double now = clockNow();
+    g["_fed"] = py::float_(now);
     if (!g["_end"].is_none()) {
         bool played = now >= py::cast<double>(g["_end"]);
         return py::make_tuple(py::bytes(std::string(static_cast<size_t>(want), silence)),
@@ -70,12 +87,11 @@ py::object feed(Call& c, py::handle, py::handle frame_count, py::handle time_inf
     g["_pos"] = py::int_(end);
     if (end >= total) {
         double rate = py::cast<double>(g["_rate"]);
+        double current = py::cast<double>(time_info["current_time"]);
         double dac = py::cast<double>(time_info["output_buffer_dac_time"]);
-        if (!(dac >= now)) dac = now + py::cast<double>(g["_latency"]);
-        Py_ssize_t frames = (end - pos) / frame, asked = want / frame;  // whole frames
-        double last = dac + static_cast<double>(frames) / rate;
-        double bound = now + static_cast<double>(asked) / rate + kMaxDrain;
-        g["_end"] = py::float_(last < bound ? last : bound);
+        double ahead = current > 0 && dac >= current ? dac - current : py::cast<double>(g["_latency"]);
+        Py_ssize_t frames = (end - pos) / frame;  // whole frames
+        g["_end"] = py::float_(now + std::min(ahead + static_cast<double>(frames) / rate, kMaxDrain));
         chunk.append(static_cast<size_t>(want - (end - pos)), silence);
     }
     return py::make_tuple(py::bytes(chunk), pyaudio.attr("paContinue"));
@@ -121,6 +137,8 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
     g["_rate"] = pyInt(samplerate);
     g["_latency"] = py::float_(0.5);  // until the stream tells its own
     g["_end"] = py::none();
+    double rate = py::cast<double>(g["_rate"]);
+    long period = std::max(256L, std::lround(rate * kPeriod));
     py::object stream;
     {
         // Finding and opening the device: what ALSA and JACK print on the way
@@ -138,7 +156,7 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
         try {
             stream =
                 pa.attr("open")("format"_a = fmt, "channels"_a = channels, "rate"_a = pyInt(samplerate),
-                                "output"_a = true, "frames_per_buffer"_a = 1024, "stream_callback"_a = c.g("_feed"));
+                                "output"_a = true, "frames_per_buffer"_a = period, "stream_callback"_a = c.g("_feed"));
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_OSError)) throw;
             std::string msg = "the sound output device could not be opened: " + std::string(py::str(e.value()));
@@ -147,33 +165,34 @@ py::object play(Call& c, py::handle samples, py::handle samplerate) {
         }
     }
     g["_latency"] = stream.attr("get_output_latency")();
+    g["_fed"] = py::float_(clockNow());  // the stream's last sign of life (feed renews it)
     g["_stream"] = stream;
     return none();
 }
 
+// Until the stream has completed, or its callbacks have stopped coming for
+// kMaxDrain (a back end gone quiet: what it holds is dropped); the stream is
+// closed under the same hold of the lock as its last look, so a
+// play on another thread meanwhile is never the one closed.
 py::object wait(Call& c) {
-    PyObject* g = c.globals().ptr();
+    py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
     for (;;) {
-        int active;
         {
             // Under the lock: another thread's play or stop closes the stream
             // only while holding it, never between the look-up and is_active.
             AudioLock lock;
-            PyObject* stream = PyDict_GetItemString(g, "_stream");
-            if (!stream || stream == Py_None) return none();
-            Py_INCREF(stream);
-            PyObject* r = PyObject_CallMethod(stream, "is_active", nullptr);
-            Py_DECREF(stream);
-            if (!r) throw py::error_already_set();
-            active = PyObject_IsTrue(r);
-            Py_DECREF(r);
+            py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
+            if (stream.is_none()) return none();
+            bool active = truthy(stream.attr("is_active")());
+            py::object fed = g.contains("_fed") ? py::object(g["_fed"]) : py::object(py::none());
+            bool stalled = active && PyFloat_Check(fed.ptr()) && clockNow() > PyFloat_AS_DOUBLE(fed.ptr()) + kMaxDrain;
+            if (!active || stalled) {
+                closeStream(g, false);  // a stalled one too: closing drops what it holds, never waits
+                return none();
+            }
         }
-        if (active < 0) throw py::error_already_set();
-        if (!active) break;
         waitWithoutGIL(5);
     }
-    closePlayback(c, false);
-    return none();
 }
 
 py::object stop(Call& c) {

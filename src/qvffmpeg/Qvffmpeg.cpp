@@ -11,12 +11,15 @@ void init(handle self, handle fpath) { self.attr("fpath") = fpath; }
 py::object ffplay(vx::Call& c, handle self) { return vx::media::program(c, self.attr("fpath"), "ffplay"); }
 py::object ffmpeg(vx::Call& c, handle self) { return vx::media::program(c, self.attr("fpath"), "ffmpeg"); }
 
-void playVideo(vx::Call& c, handle self, handle mfile) { vx::media::Cmd(c, ffplay(c, self)).name(mfile).start(); }
+void playVideo(vx::Call& c, handle self, handle mfile) {
+    vx::media::Cmd(c, ffplay(c, self)).window().name(mfile).start();
+}
 
 // st 1: a silent window (the caller plays the sound itself).
 void playVideoX(vx::Call& c, handle self, handle mfile, handle w, handle h, handle st) {
     py::str W = vx::pyStr(vx::pyInt(w)), H = vx::pyStr(vx::pyInt(h));
     vx::media::Cmd cmd(c, ffplay(c, self));
+    cmd.window();
     if (vx::eq(st, py::int_(1))) cmd.fixed("-an");
     cmd.fixed("-x").arg(W).fixed("-y").arg(H).name(mfile).start();
 }

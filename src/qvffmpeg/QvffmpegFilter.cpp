@@ -19,14 +19,14 @@ void doFfplay(vx::Call& c, handle self, handle mfile, handle order) {
 }
 
 void doFfplayX(vx::Call& c, handle self, handle mfile, handle order) {
-    vx::media::Cmd(c, ffplay(c, self)).name(mfile).opts(order).start();
+    vx::media::Cmd(c, ffplay(c, self)).window().name(mfile).opts(order).start();
 }
 
 void doFfplayTwo(vx::Call& c, handle self, handle mfile, handle mfile1) {
     vx::media::Cmd first(c, ffplay(c, self)), second(c, ffplay(c, self));
     first.name(mfile);
     second.name(mfile1);  // both names checked before a player starts
-    first.start();
+    first.window().start();
     second.run();
 }
 

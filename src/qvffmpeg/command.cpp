@@ -139,6 +139,11 @@ Cmd& Cmd::console() {
     return *this;
 }
 
+Cmd& Cmd::window() {
+    window_ = true;
+    return *this;
+}
+
 py::object Cmd::input() const {
     if (console_) return py::none();
     return c_.g("subprocess").attr("DEVNULL");
@@ -193,7 +198,10 @@ void Cmd::start() {
     py::object target = vx::makeFunction("execute", "execute", vx::body(execute), {"argv", "cwd", "swaps", "stdin"},
                                          vx::Policy(), c_.globals(), c_.g("__name__"));
     py::tuple args = py::make_tuple(argv, where_, std::exchange(swaps_, py::list()), input());
-    c_.g("threading").attr("Thread")("target"_a = target, "args"_a = args).attr("start")();
+    // Any other command's thread is the caller's kind: the script's end waits
+    // for its conversion, whose output is put in place on that thread.
+    py::object daemon = window_ ? py::object(py::bool_(true)) : py::object(py::none());
+    c_.g("threading").attr("Thread")("target"_a = target, "args"_a = args, "daemon"_a = daemon).attr("start")();
 }
 
 py::object batchFolder(vx::Call& c) {

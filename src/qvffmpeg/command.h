@@ -59,6 +59,10 @@ class Cmd {
     // Runs the program on a new thread and returns at once; it runs in the
     // folder its names were checked in (checkFiles, replaceOutput).
     void start();
+    // A player window: start() waits for it on a daemon thread, so a script
+    // whose last line opened it ends, and the window stays open on its own
+    // (as with a plain Popen) until its user closes it.
+    Cmd& window();
     py::list argv;
 
   private:
@@ -66,6 +70,7 @@ class Cmd {
     vx::Call& c_;
     Py_ssize_t output_ = -1;  // where output()'s parts begin in argv
     bool console_ = false;
+    bool window_ = false;
     py::object where_ = py::none();  // the folder of the checked names
     py::list swaps_;                 // (road capsule, output path, removed if unwritten)
 };

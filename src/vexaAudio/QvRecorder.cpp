@@ -7,7 +7,10 @@
 // pending tick's id is kept in tid: a stop cancels it, so no tick runs after a
 // stop and a quick restart never runs two chains.  A start while recording is
 // ignored.  The tick stops the recorder at the time limit and as soon as the
-// recording thread has ended (block count reached, or an error).  The block
+// recording thread has ended (block count reached, or an error).  A
+// recording lasts as long as its label: the label destroyed (its window
+// closed or destroyed) stops it, and the recording thread closes the
+// microphone after the block it is reading.  The block
 // is stored and taken in the control's turn: each delivery hands every entry
 // the one block it took, with a time axis of that block's length.
 #include "../core/push.h"
@@ -20,6 +23,8 @@ using py::handle;
 namespace {
 
 bool is(handle a, long v) { return vx::eq(a, py::int_(v)); }
+
+void stopOnDestroy(vx::Call& c, handle self);
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle Fs, handle N, handle T, handle fsize, handle rx, handle ry) {
@@ -39,6 +44,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("Ready") = 0;
     self.attr("TT") = vx::mul(T, py::int_(1000));
     self.attr("tid") = py::none();
+    stopOnDestroy(c, self);
 }
 
 void arm(handle self) { vx::tk::armTick(self, py::int_(100)); }
@@ -49,6 +55,23 @@ void stop(handle self) {
     self.attr("sum") = 0;
     vx::tk::cancelTick(self);
     if (vx::hasattr(self, "Rec")) self.attr("Rec").attr("st") = 1;
+}
+
+// <Destroy> of the label (also sent for it when its window goes): the
+// recording stops.  The toplevel's own event and its other children's are
+// not the label's.
+py::object stopWithLabel(handle event, handle control) {
+    py::object ax = control.attr("ax");
+    if (!vx::eq(vx::pyStr(vx::getattr(event, "widget", py::none())), vx::pyStr(ax))) return vx::none();
+    if (is(control.attr("st"), 1) || vx::hasattr(control, "Rec")) stop(control);
+    return vx::none();
+}
+
+void stopOnDestroy(vx::Call& c, handle self) {
+    py::object fn = vx::makeFunction("stopWithLabel", "QvRecorder.stopWithLabel", vx::body(stopWithLabel),
+                                     {"event", vx::P("control", py::reinterpret_borrow<py::object>(self))},
+                                     vx::Policy(), c.globals(), c.g("__name__"));
+    self.attr("ax").attr("bind")("<Destroy>", fn, "+");
 }
 
 void start(vx::Call& c, handle self) {

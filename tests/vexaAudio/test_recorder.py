@@ -249,3 +249,26 @@ def test_blocks_stored_while_a_tick_delivers_come_whole(rec):
     assert len(got) >= 20000
     assert [g for g in got if g[0] != g[1]] == []
     assert all(a[2] == b[2] for a, b in zip(got[::2], got[1::2]))
+
+
+@pytest.mark.parametrize("how", ["window", "label"])
+def test_a_recording_ends_with_its_window(tk_root, fake_audio, tkpump, tk_errors, how):
+    """Closing the window (Tk's close destroys it) or destroying the label
+    stops the recording, and the thread closes the microphone."""
+    import tkinter as tk
+
+    top = tk.Toplevel(tk_root)
+    r = qa.QvRecorder(top, 10, 20, 100, 30, Fs=8000, N=800, T=200)
+    fake_audio.credit = 0
+    r.setValueSingle(0)
+    rec, pa = r.Rec, fake_audio.instances[0]
+    pa.feed(1)
+    assert wait_for(lambda: isinstance(rec.samples_in, np.ndarray), tkpump)
+    (top if how == "window" else r.ax).destroy()
+    tkpump(50)
+    assert (r.st, r.tid) == (0, None) and rec.st == 1 and tk_errors == []  # stopped at once, quietly
+    pa.feed(1)  # the block being read when the window went is the last
+    rec.join(DEADLINE)
+    assert not rec.is_alive() and pa.log[-3:] == ["stop_stream", "close", "terminate"]
+    if how == "label":
+        top.destroy()

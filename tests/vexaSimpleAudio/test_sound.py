@@ -2,6 +2,8 @@
 sounddevice plays through PyAudio and ALSA's pulse device)."""
 import pytest
 
+from tests.helpers import MONITOR
+
 PLAY = """
 import subprocess, time, tkinter as tk
 import numpy as np
@@ -55,7 +57,7 @@ def test_play_and_the_player_reach_the_sink(null_sink, snippet, media):
 
 
 TONES = """
-import subprocess, threading, time
+import subprocess
 import numpy as np
 import vexa.vexaSimpleAudio as ply
 
@@ -63,20 +65,8 @@ fs = %d
 freqs = [300, 400, 500, 600, 700, 800, 900, 1000]  # eight tones of 125 ms: one second
 t = np.arange(fs // 8) / fs
 x = np.concatenate([0.5 * np.sin(2 * np.pi * f * t) for f in freqs])
-rec = subprocess.Popen(["parec", "-d", "vexanull.monitor", "--raw", "--format=s16le", "--rate=8000",
-                        "--channels=1", "--latency-msec=20"], stdout=subprocess.PIPE)
-got = bytearray()
-def read():
-    while True:
-        b = rec.stdout.read1(4096)
-        if not b:
-            return
-        got.extend(b)
-threading.Thread(target=read, daemon=True).start()
-def recorded(n):  # the null sink's monitor gives samples all the time, silence too
-    end = time.monotonic() + 30
-    while len(got) < n and time.monotonic() < end:
-        time.sleep(0.01)
+R = 8000
+%s
 recorded(1)
 ply.play(1, fs, x, 1)
 recorded(len(got) + 2 * 8000 // 2)  # half a second more: what the monitor still held
@@ -96,7 +86,7 @@ print("heard", " ".join("%%d:%%d" %% kv for kv in heard.items()))
 
 @pytest.mark.parametrize("fs", [8000, 22050])
 def test_play_and_wait_returns_after_the_last_tone_was_heard(null_sink, snippet, fs):
-    rc, out, err = snippet(TONES % fs, env=null_sink, timeout=120)
+    rc, out, err = snippet(TONES % (fs, MONITOR), env=null_sink, timeout=120)
     assert rc == 0, err
     heard = dict(map(int, kv.split(":")) for kv in out.split("heard ")[1].split())
     # every tone, the last one too, for most of its 125 ms (a window across two tones aside)
