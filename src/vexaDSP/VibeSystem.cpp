@@ -267,6 +267,7 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
     const long twoN = 2 * py::cast<long>(self.attr("n"));
     bool modal = false;
     py::list idx;
+    py::object vectors = self.attr("evectors");
     if (!modes.is_none()) {
         std::vector<long> chosen = modeIndex(c, modes, twoN);
         vx::dsp::Modes md = vx::dsp::physicalModes(np, self, evals, self.attr("evectors"));
@@ -274,6 +275,12 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         modal = long(all.size()) < twoN;
         if (modal) vx::dsp::refuseSharedRoots(np, c.where(), md, chosen);
         for (long k : all) idx.append(py::int_(k));
+        if (md.aligned) {  // twin real roots parted by their modes' shapes
+            py::list roots;
+            for (const vx::dsp::cplx& z : md.lam) roots.append(vx::builtin("complex")(z.real(), z.imag()));
+            evals = np.attr("array")(roots);
+            vectors = md.vectors;
+        }
     }
     if (pick) no = ni = 1;
     const size_t nw = py::len(omega);
@@ -302,8 +309,8 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         }
         return weighted(np, np.attr("moveaxis")(T.block(w), 0, -1), F, omega, shape);
     }
-    py::object psi = vx::dsp::column(self.attr("evectors"), idx);
-    py::object psiInv = c.g("la").attr("inv")(self.attr("evectors"))[idx];
+    py::object psi = vx::dsp::column(vectors, idx);
+    py::object psiInv = c.g("la").attr("inv")(vectors)[idx];
     evals = evals[idx];
     py::object B = sys.attr("B"), C = sys.attr("C"), D = sys.attr("D");
     py::object cdt = np.attr("complex128");

@@ -103,6 +103,18 @@ std::vector<char> rigidShapes(const py::object& np, py::handle K, const std::vec
 
 }  // namespace
 
+double Modes::cosine(size_t i, size_t j) const {
+    const size_t m = lam.size();
+    cplx d = 0;
+    double ni = 0, nj = 0;
+    for (size_t r = 0; r < m; ++r) {
+        d += std::conj(V[r * m + i]) * V[r * m + j];
+        ni += std::norm(V[r * m + i]);
+        nj += std::norm(V[r * m + j]);
+    }
+    return std::abs(d) / std::sqrt(ni * nj);
+}
+
 Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py::handle evectors) {
     Modes md;
     const size_t n = py::cast<size_t>(self.attr("n"));
@@ -113,9 +125,7 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
     md.vectors = py::reinterpret_borrow<py::object>(evectors);
     const std::vector<cplx>& V = md.V;
     const std::vector<cplx>& lam = md.lam;
-    Forms M = forms(complexValues(np, self.attr("_M"), n * n), V, n, m);
-    Forms C = forms(complexValues(np, self.attr("_C"), n * n), V, n, m);
-    std::vector<char> shape = rigidShapes(np, self.attr("_K"), V, n, m);
+    const std::vector<cplx> Mx = complexValues(np, self.attr("_M"), n * n);
     const double normA = py::cast<double>(np.attr("linalg").attr("norm")(self.attr("A")(), 1));
     md.normA = normA;
 
@@ -127,12 +137,11 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
     for (size_t j = 0; j < m; ++j)
         for (size_t r = 0; r < m; ++r) norm2[j] += std::norm(V[r * m + j]);
     for (size_t i = 0; i < m; ++i) {
-        if (lam[i].imag() == 0 || md.partner[i] >= 0) continue;
+        if (md.real(i) || md.partner[i] >= 0) continue;
         long best = -1;
         double bestScore = -1, bestDist = 0;
         for (size_t j = 0; j < m; ++j) {
-            if (j == i || md.partner[j] >= 0 || lam[j].imag() == 0 || (lam[j].imag() > 0) == (lam[i].imag() > 0))
-                continue;
+            if (j == i || md.partner[j] >= 0 || md.real(j) || (lam[j].imag() > 0) == (lam[i].imag() > 0)) continue;
             double dist = std::abs(lam[j] - std::conj(lam[i])), score = 0;
             if (dist <= kConjugate * std::abs(lam[i])) {
                 cplx d = 0;
@@ -150,6 +159,20 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
             md.partner[size_t(best)] = long(i);
         }
     }
+    const std::vector<cplx> Cx = complexValues(np, self.attr("_C"), n * n);
+    alignRepeatedRoots(md, Mx, Cx, complexValues(np, self.attr("_K"), n * n), n);
+    if (md.aligned) {
+        py::object z = np.attr("empty")(2 * m * m);
+        F64Out w = writeF64(z);
+        for (size_t k = 0; k < m * m; ++k) {
+            w.p[2 * k] = V[k].real();
+            w.p[2 * k + 1] = V[k].imag();
+        }
+        md.vectors = z.attr("view")(np.attr("complex128")).attr("reshape")(m, m);
+    }
+    Forms M = forms(Mx, V, n, m);
+    Forms C = forms(Cx, V, n, m);
+    std::vector<char> shape = rigidShapes(np, self.attr("_K"), V, n, m);
     // Real roots two by two, the most alike shapes first (the cosine in the
     // mass's inner product, 1 for the two roots of one mode of a
     // proportionally damped model, 0 between its modes): rigid shapes among
@@ -178,7 +201,7 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
     auto open = [&](int kind) {
         std::vector<size_t> set;
         for (size_t j = 0; j < m; ++j)
-            if (md.partner[j] < 0 && lam[j].imag() == 0 && (kind < 0 || shape[j] == kind)) set.push_back(j);
+            if (md.partner[j] < 0 && md.real(j) && (kind < 0 || shape[j] == kind)) set.push_back(j);
         return set;
     };
     pairReal(open(1));
@@ -191,7 +214,7 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
         // A rigid shape's roots are zero but for a damper's -c/m.
         double c = std::abs(C.value[j]), mass = std::abs(M.value[j]);
         bool damped = c > kUndamped * C.size[j];
-        bool damperRoot = damped && mass > 0 && lam[j].imag() == 0 &&
+        bool damperRoot = damped && mass > 0 && md.real(j) &&
                           std::abs(lam[j] + C.value[j] / M.value[j]) <= kDamperRoot * std::abs(lam[j]);
         md.rigid[j] = shape[j] && !damperRoot;
         md.undamped[j] = !damped && std::abs(lam[j].real()) <= kUndamped * normA;
@@ -209,17 +232,7 @@ void refuseSharedRoots(const py::object& np, const std::string& where, const Mod
                        const std::vector<long>& chosen) {
     const size_t m = md.lam.size();
     const std::vector<cplx>& V = md.V;
-    // |cos| of the angle between eigenvectors i and j.
-    auto cosine = [&](size_t i, size_t j) {
-        cplx d = 0;
-        double ni = 0, nj = 0;
-        for (size_t r = 0; r < m; ++r) {
-            d += std::conj(V[r * m + i]) * V[r * m + j];
-            ni += std::norm(V[r * m + i]);
-            nj += std::norm(V[r * m + j]);
-        }
-        return std::abs(d) / std::sqrt(ni * nj);
-    };
+    auto cosine = [&](size_t i, size_t j) { return md.cosine(i, j); };
     // |P_J|_F of the spectral projector V_J W_J of each mode J (a root with
     // its partner): moderate for a critically damped pair whose single
     // roots are ill-conditioned.
@@ -268,11 +281,12 @@ void refuseSharedRoots(const py::object& np, const std::string& where, const Mod
                                                 std::to_string(j) + ", " + rootText(lj) + ": critical damping)" +
                                                 whole);
                 if (long(j) == k || long(j) == p) continue;
+                if (md.cluster[size_t(i)] >= 0 && md.cluster[size_t(i)] == md.cluster[j]) continue;  // turned twins
                 // Modes the eigen-solver cannot part: its rounding moves one's
                 // share by about eps |A| |P_I| |P_J| / gap.  Twin complex
                 // roots are split by conjugate pairs, each share a real
                 // system's response.
-                bool twins = li.imag() != 0 && lj.imag() != 0;
+                bool twins = !md.real(size_t(i)) && !md.real(j);
                 if (!twins && !(gap > 0 && kEps * md.normA * size[size_t(i)] * size[j] / gap <= kParted))
                     raise(PyExc_ValueError, head +
                                                 ", which the model has more than once within the eigen-solver's "

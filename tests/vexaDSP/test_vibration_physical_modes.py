@@ -69,20 +69,34 @@ def test_two_modes_with_one_damped_frequency_keep_their_own_conjugates():
     assert np.allclose(v.damping_ratio, [0.0, 1 / np.sqrt(101)]) and not np.signbit(v.damping_ratio).any()
 
 
-@pytest.mark.parametrize("M, C, K", [
-    (np.eye(2), 0.2 * np.eye(2), 100 * np.eye(2)),  # two equal parallel oscillators
-    (np.eye(3), 0.1 * (np.full((3, 3), -1.0) + 4 * np.eye(3)), np.full((3, 3), -1.0) + 4 * np.eye(3)),  # a triangle
+TRIANGLE = np.full((3, 3), -1.0) + 4 * np.eye(3)  # eigenvalues 2, 5, 5
+
+
+@pytest.mark.parametrize("M, C, K, real_shapes", [
+    (np.eye(2), 0.2 * np.eye(2), 100 * np.eye(2), False),  # two equal parallel oscillators
+    (np.eye(3), 0.1 * TRIANGLE, TRIANGLE, False),  # a symmetric triangle of springs
+    (np.eye(2), 5 * np.eye(2), 4 * np.eye(2), True),  # two equal overdamped oscillators
+    (np.eye(3), 3 * TRIANGLE, TRIANGLE, True),  # the triangle overdamped
 ])
-def test_each_share_of_repeated_roots_is_a_real_systems_response(M, C, K):
+def test_each_share_of_repeated_roots_is_a_real_systems_response(M, C, K, real_shapes):
+    """Twin complex roots are split by conjugate pairs: each share is a real
+    system's response.  Twin real roots are turned to the shapes of their
+    modes' other roots: each share is one mode's, phi phi^T g(w)."""
     v = dsp.VibeSystem(M, C, K)
     omega = np.linspace(0.5, 15, 40)
     whole = response(v, omega, None)
-    total = 0
-    for k in range(v.n):
+    atol = 1e-12 * abs(whole).max()
+    seen = []
+    for k in range(2 * v.n):
         H = response(v, np.r_[omega, -omega], [k])
-        assert np.allclose(H[:, :, 40:], np.conj(H[:, :, :40]), rtol=1e-9, atol=1e-12 * abs(whole).max())
-        total = total + H[:, :, :40]
-    assert np.allclose(total, whole, rtol=1e-9)
+        assert np.allclose(H[:, :, 40:], np.conj(H[:, :, :40]), rtol=1e-9, atol=atol), k
+        G = H[:, :, :40]
+        if real_shapes:
+            assert np.allclose(G, np.swapaxes(G, 0, 1), rtol=1e-9, atol=atol)
+            assert all(np.linalg.matrix_rank(G[:, :, i], tol=1e-9 * abs(G[:, :, i]).max()) == 1 for i in range(40))
+        if not any(np.allclose(G, s, rtol=1e-9, atol=atol) for s in seen):
+            seen.append(G)
+    assert len(seen) == v.n and np.allclose(sum(seen), whole, rtol=1e-9, atol=atol)
 
 
 def test_an_overdamped_modes_two_roots_make_its_share():

@@ -43,10 +43,8 @@ def test_a_mode_named_twice_or_with_its_partner_counts_once(modes):
 
 # ------------------------------------------------------------ repeated means repeated
 
-@pytest.mark.parametrize("alpha, rtol", [(30.0, 1e-6), (100.0, 1e-6), (1000.0, 1e-3)])
+@pytest.mark.parametrize("alpha, rtol", [(30.0, 1e-6), (100.0, 1e-6), (1000.0, 1e-6)])
 def test_heavily_damped_distinct_modes_are_taken(alpha, rtol):
-    """At C = 1000 K the two slow roots are 3.5e-7 apart: the eigen-solver
-    gives their shapes to about 1e-4."""
     M, K = np.diag([1.0, 2.0]), np.array([[5.0, -3], [-3, 7]])
     v = dsp.VibeSystem(M, alpha * K, K)
     omega = np.linspace(0.01, 5, 50)
@@ -61,17 +59,21 @@ def test_heavily_damped_distinct_modes_are_taken(alpha, rtol):
     assert np.allclose(H0, shares[r], **tol) and np.allclose(H1, shares[1 - r], **tol)
 
 
-def test_slow_roots_the_eigen_solver_cannot_part_are_refused():
-    """At C = 3000 K the slow roots lie within the eigen-solver's rounding of
-    each other and it cannot tell their shapes apart (its shares would be off
-    by several per cent): no share of their own; the whole response stays."""
+@pytest.mark.parametrize("alpha", [300.0, 3000.0, 1e5])
+def test_slow_roots_the_eigen_solver_gives_as_one_are_parted_by_their_modes(alpha):
+    """From C = 300 K on the slow roots lie within 1e-6 of each other, from
+    3000 K within the eigen-solver's rounding, and its shapes for them are any
+    basis of their common space: they are turned to the shapes of the fast
+    roots of their modes, and each share is exact again."""
     M, K = np.diag([1.0, 2.0]), np.array([[5.0, -3], [-3, 7]])
-    v = dsp.VibeSystem(M, 3000 * K, K)
-    with pytest.raises(ValueError, match=r"VibeSystem\.freq_response: modes: mode \d has the eigenvalue .* more than "
-                                         "once within the eigen-solver's accuracy"):
-        v.freq_response(omega=[1.0], modes=[0])
-    Z = K - M + 3000j * K
-    assert np.allclose(complex_response(v, [1.0], [0, 1])[:, :, 0], np.linalg.inv(Z))
+    v = dsp.VibeSystem(M, alpha * K, K)
+    omega = np.linspace(1e-5, 5, 50)
+    w2, shares = modal_shares(M, K, alpha, omega)
+    for k in range(4):
+        H = complex_response(v, omega, [k])
+        r = int(np.argmin([abs(H - s).max() for s in shares]))
+        assert np.allclose(H, shares[r], rtol=1e-9, atol=1e-9 * abs(shares[r]).max()), k
+    assert {int(np.argmin([abs(complex_response(v, omega, [k]) - s).max() for s in shares])) for k in (0, 1)} == {0, 1}
 
 
 def test_modes_far_apart_in_size_are_told_apart():
