@@ -96,7 +96,7 @@ std::vector<char> rigidShapes(const py::object& np, py::handle K, const std::vec
             for (size_t r = 0; r < n; ++r) a += Vh[k * n + r] * V[r * m + j];
             inside += std::norm(a);
         }
-        out[j] = whole - inside <= kRigidShape * kRigidShape * whole;
+        out[j] = whole - inside <= kRigidShape * kRigidShape * whole ? 1 : 0;
     }
     return out;
 }
@@ -216,8 +216,8 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
         bool damped = c > kUndamped * C.size[j];
         bool damperRoot = damped && mass > 0 && md.real(j) &&
                           std::abs(lam[j] + C.value[j] / M.value[j]) <= kDamperRoot * std::abs(lam[j]);
-        md.rigid[j] = shape[j] && !damperRoot;
-        md.undamped[j] = !damped && std::abs(lam[j].real()) <= kUndamped * normA;
+        md.rigid[j] = shape[j] && !damperRoot ? 1 : 0;
+        md.undamped[j] = !damped && std::abs(lam[j].real()) <= kUndamped * normA ? 1 : 0;
     }
     return md;
 }
@@ -264,22 +264,38 @@ void refuseSharedRoots(const py::object& np, const std::string& where, const Mod
         for (long i : {k, p}) {
             if (i < 0) continue;
             const cplx li = md.lam[size_t(i)];
-            std::string head = where + ": modes: mode " + std::to_string(k) + " has the eigenvalue " + rootText(li);
-            if (md.rigid[size_t(i)] && p >= 0 && md.rigid[size_t(i == k ? p : k)])
-                raise(PyExc_ValueError, head +
-                                            ", a root of a rigid-body mode: its shape moves no spring and no damper, "
-                                            "so its roots " +
-                                            rootText(md.lam[size_t(k)]) + " and " + rootText(md.lam[size_t(p)]) +
-                                            " are one double zero (split by rounding) with one eigenvector" + whole);
+            // "<where>: modes: mode k has the eigenvalue li<found>, so it has ..."
+            auto refuse = [&](const std::string& found) {
+                std::string msg = where;
+                msg += ": modes: mode ";
+                msg += std::to_string(k);
+                msg += " has the eigenvalue ";
+                msg += rootText(li);
+                msg += found;
+                msg += whole;
+                raise(PyExc_ValueError, msg);
+            };
+            if (md.rigid[size_t(i)] && p >= 0 && md.rigid[size_t(i == k ? p : k)]) {
+                std::string found =
+                    ", a root of a rigid-body mode: its shape moves no spring and no damper, so its "
+                    "roots ";
+                found += rootText(md.lam[size_t(k)]);
+                found += " and ";
+                found += rootText(md.lam[size_t(p)]);
+                found += " are one double zero (split by rounding) with one eigenvector";
+                refuse(found);
+            }
             for (size_t j = 0; j < m; ++j) {
                 if (long(j) == i) continue;
                 const cplx lj = md.lam[j];
                 double gap = std::abs(li - lj);
                 bool close = gap <= 1e-5 * std::max(std::abs(li), std::abs(lj));
+                std::string other = std::to_string(j);
+                other += ", ";
+                other += rootText(lj);
                 if (close && cosine(size_t(i), j) >= 1 - 1e-6)
-                    raise(PyExc_ValueError, head + ", which the model has more than once with one eigenvector (root " +
-                                                std::to_string(j) + ", " + rootText(lj) + ": critical damping)" +
-                                                whole);
+                    refuse(", which the model has more than once with one eigenvector (root " + other +
+                           ": critical damping)");
                 if (long(j) == k || long(j) == p) continue;
                 if (md.cluster[size_t(i)] >= 0 && md.cluster[size_t(i)] == md.cluster[j]) continue;  // turned twins
                 // Modes the eigen-solver cannot part: its rounding moves one's
@@ -288,11 +304,8 @@ void refuseSharedRoots(const py::object& np, const std::string& where, const Mod
                 // system's response.
                 bool twins = !md.real(size_t(i)) && !md.real(j);
                 if (!twins && !(gap > 0 && kEps * md.normA * size[size_t(i)] * size[j] / gap <= kParted))
-                    raise(PyExc_ValueError, head +
-                                                ", which the model has more than once within the eigen-solver's "
-                                                "accuracy (root " +
-                                                std::to_string(j) + ", " + rootText(lj) +
-                                                "), with shapes it cannot tell apart" + whole);
+                    refuse(", which the model has more than once within the eigen-solver's accuracy (root " + other +
+                           "), with shapes it cannot tell apart");
             }
         }
     }
