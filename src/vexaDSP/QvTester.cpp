@@ -360,6 +360,7 @@ void setVSType(Call& c, handle self, handle v) {
     if (!type)
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": v must be an excitation type 0, 1, 2 or 3, not " + std::string(vx::pyStr(v)));
+    samplesN(c, self.attr("N"));  // an N assigned that no excitation has: refused before the type changes
     self.attr("mt") = v;
     self.attr("defaultData")();
 }

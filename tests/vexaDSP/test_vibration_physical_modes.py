@@ -223,9 +223,9 @@ def test_the_bench_refuses_what_no_excitation_or_system_is():
     pushed = []
     q.addCallBack2DXF(lambda dt, F: pushed.append(F))
     q.N = 64.0
-    with pytest.raises(TypeError, match=r"^QvTester\.(setVSType|defaultData): N must be a whole number"):
+    with pytest.raises(TypeError, match=r"^QvTester\.setVSType: N must be a whole number"):
         q.setVSType(1)
-    assert pushed == []
+    assert pushed == [] and q.mt == 2
     with pytest.raises(ValueError, match=r"^QvTester: msys must be 0 .*, not 3"):
         dsp.QvTester(msys=3)
 

@@ -305,5 +305,5 @@ def test_a_negative_force_index_changes_nothing():
             call()
     assert all(a is b for a, b in zip(before, (q.F, q.yout, q.Fs, q.N))) and got == []
     q.N = 0
-    with pytest.raises(ValueError, match=r"QvTester\.defaultData: N .* at least 2, not 0"):
+    with pytest.raises(ValueError, match=r"QvTester\.setVSType: N .* at least 2, not 0"):
         q.setVSType(1)
