@@ -27,26 +27,36 @@ constexpr double kParallel = 1 - 1e-6;
 // lies in that space.
 constexpr double kInside = 1e-6;
 
-// x of G x = b (p x p, row-major) by elimination with partial pivoting;
-// false when G is singular.
-bool solve(std::vector<cplx> G, std::vector<cplx>& b, size_t p) {
+// G^-1 in place of G (p x p, row-major) by Gauss-Jordan elimination with
+// partial pivoting; false when G is singular.
+bool invert(std::vector<cplx>& G, size_t p) {
+    std::vector<cplx> X(p * p, 0);
+    for (size_t k = 0; k < p; ++k) X[k * p + k] = 1;
     for (size_t c = 0; c < p; ++c) {
         size_t piv = c;
         for (size_t r = c + 1; r < p; ++r)
             if (std::abs(G[r * p + c]) > std::abs(G[piv * p + c])) piv = r;
         if (!(std::abs(G[piv * p + c]) > 0)) return false;
-        for (size_t k = 0; k < p; ++k) std::swap(G[c * p + k], G[piv * p + k]);
-        std::swap(b[c], b[piv]);
-        for (size_t r = c + 1; r < p; ++r) {
-            cplx f = G[r * p + c] / G[c * p + c];
-            for (size_t k = c; k < p; ++k) G[r * p + k] -= f * G[c * p + k];
-            b[r] -= f * b[c];
+        for (size_t k = 0; k < p; ++k) {
+            std::swap(G[c * p + k], G[piv * p + k]);
+            std::swap(X[c * p + k], X[piv * p + k]);
+        }
+        cplx d = G[c * p + c];
+        for (size_t k = 0; k < p; ++k) {
+            G[c * p + k] /= d;
+            X[c * p + k] /= d;
+        }
+        for (size_t r = 0; r < p; ++r) {
+            if (r == c) continue;
+            cplx f = G[r * p + c];
+            if (f == cplx(0)) continue;
+            for (size_t k = 0; k < p; ++k) {
+                G[r * p + k] -= f * G[c * p + k];
+                X[r * p + k] -= f * X[c * p + k];
+            }
         }
     }
-    for (size_t c = p; c-- > 0;) {
-        for (size_t k = c + 1; k < p; ++k) b[c] -= G[c * p + k] * b[k];
-        b[c] /= G[c * p + c];
-    }
+    G.swap(X);
     return true;
 }
 
@@ -58,11 +68,18 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
     std::vector<cplx>& V = md.V;
     md.cluster.assign(m, -1);
     auto cosine = [&](size_t i, size_t j) { return md.cosine(i, j); };
-    // phi_a^H M phi_b
+    // M phi_j for every column, renewed where a column changes; phi_a^H M phi_b.
+    std::vector<cplx> MV(n * m, 0);
+    auto renew = [&](size_t j) {
+        for (size_t r = 0; r < n; ++r) {
+            cplx s = 0;
+            for (size_t k = 0; k < n; ++k) s += M[r * n + k] * V[k * m + j];
+            MV[r * m + j] = s;
+        }
+    };
     auto mass = [&](size_t a, size_t b) {
         cplx s = 0;
-        for (size_t r = 0; r < n; ++r)
-            for (size_t k = 0; k < n; ++k) s += std::conj(V[r * m + a]) * M[r * n + k] * V[k * m + b];
+        for (size_t r = 0; r < n; ++r) s += std::conj(V[r * m + a]) * MV[r * m + b];
         return s;
     };
     // The root of m lam^2 + c lam + k = 0 (the turned shape's own mass,
@@ -115,6 +132,7 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
         md.lam[i] = md.lam[size_t(best)] = md.lam[i].real();
         md.aligned = true;
     }
+    for (size_t j = 0; j < m; ++j) renew(j);
     std::vector<std::vector<size_t>> clusters;
     for (size_t i = 0; i < m; ++i) {
         if (!md.real(i) || md.cluster[i] >= 0 || md.partner[i] >= 0) continue;
@@ -145,6 +163,7 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
         std::vector<cplx> G(p * p);
         for (size_t a = 0; a < p; ++a)
             for (size_t b = 0; b < p; ++b) G[a * p + b] = mass(S[a], S[b]);
+        if (!invert(G, p)) continue;
         // The real roots outside S whose shapes lie in the span of S's: the
         // other roots of S's modes, p of them, each with its coefficients.
         std::vector<size_t> with;
@@ -152,10 +171,11 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
         // c with phi_S c the M-projection of phi_f onto S's shapes; false
         // when phi_f does not lie in their span.
         auto project = [&](size_t f, std::vector<cplx>& c) {
+            std::vector<cplx> b(p);
+            for (size_t a = 0; a < p; ++a) b[a] = mass(S[a], f);
             c.assign(p, 0);
-            for (size_t a = 0; a < p; ++a) c[a] = mass(S[a], f);
-            std::vector<cplx> b = c;
-            if (!solve(G, c, p)) return false;
+            for (size_t a = 0; a < p; ++a)
+                for (size_t k = 0; k < p; ++k) c[a] += G[a * p + k] * b[k];
             cplx inside = 0;
             for (size_t a = 0; a < p; ++a) inside += std::conj(b[a]) * c[a];
             double whole = std::abs(mass(f, f));
@@ -181,18 +201,21 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
                     cplx d = mass(with[b], with[a]);
                     for (size_t r = 0; r < m; ++r) V[r * m + with[a]] -= d * V[r * m + with[b]];
                 }
+                renew(with[a]);
                 double len = std::sqrt(std::abs(mass(with[a], with[a])));
                 for (size_t r = 0; r < m && len > 0; ++r) V[r * m + with[a]] /= len;
+                renew(with[a]);
             }
-            bool inside = true;
-            for (size_t k = 0; k < p && inside; ++k) inside = project(with[k], coef[k]);
-            if (!inside) continue;
             for (size_t f : with) {  // unit length, as the eigen-solver gives them
                 double len = 0;
                 for (size_t r = 0; r < m; ++r) len += std::norm(V[r * m + f]);
                 for (size_t r = 0; r < m && len > 0; ++r) V[r * m + f] /= std::sqrt(len);
+                renew(f);
             }
             md.aligned = true;
+            bool inside = true;
+            for (size_t k = 0; k < p && inside; ++k) inside = project(with[k], coef[k]);
+            if (!inside) continue;
         }
         // S's eigenvectors turned: column k = V_S coef[k], of unit length.
         std::vector<cplx> turned(m * p, 0);
@@ -219,6 +242,7 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
                 for (size_t k = 0; k < p; ++k) V[r * m + S[k]] = keep[r * p + k];
             continue;
         }
+        for (size_t j : S) renew(j);
         double mean = 0;
         for (size_t j : S) mean += md.lam[j].real() / double(p);
         for (size_t k = 0; k < p; ++k) {
