@@ -91,6 +91,9 @@ py::object lengthOf(handle t) {
     return py::int_(n);
 }
 
+// The system a constructor with msys 0, and setHS without a text, build.
+constexpr const char* kDefaultText = "1/(20*s+1)";
+
 struct Resonances {
     py::object maxF, minF, Fs;
 };
@@ -212,8 +215,10 @@ void storeRun(handle self, const Simulation& s) {
     self.attr("sendData")();
 }
 
-// The own excitation's length: at least two samples (its rate is 1/t[1]).
+// The own excitation's length: a whole number (any integer kind, as every
+// excitation type makes N samples), at least two (its rate is 1/t[1]).
 void samplesN(Call& c, handle N) {
+    vx::toSize(N, c.where() + ": N");
     if (vx::lt(N, py::int_(2)))
         vx::raise(PyExc_ValueError, c.where() + ": N (the samples of the own excitation) must be at least 2, not " +
                                         std::string(vx::pyStr(N)));
@@ -242,7 +247,19 @@ void install(Call& c, handle self, py::object deg, py::object sys) {
     storeRun(self, s);
 }
 
+// The systems msys chooses at construction: 0, 1 or 2 (any number kind that
+// equals one); anything else is refused before anything is stored.
+void systemChoice(Call& c, handle msys) {
+    for (long k = 0; k <= 2; ++k)
+        if (vx::eq(msys, py::int_(k))) return;
+    vx::raise(PyExc_ValueError, c.where() +
+                                    ": msys must be 0 (the transfer function 1/(20s+1)), 1 (a two-mass chain) "
+                                    "or 2 (a three-mass chain), not " +
+                                    std::string(vx::pyStr(msys)));
+}
+
 void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
+    systemChoice(c, msys);
     samplesN(c, N);
     self.attr("s") = c.g("ct").attr("tf")("s");
     self.attr("msys") = msys;
@@ -257,10 +274,10 @@ void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
     self.attr("callBack") = py::list();
     self.attr("callBack1") = py::list();
     if (vx::eq(msys, py::int_(0)))
-        self.attr("setHS")("1/(20*s+1)");
+        self.attr("setHS")(kDefaultText);
     else if (vx::eq(msys, py::int_(1)))
         self.attr("setVIB2")();
-    else if (vx::eq(msys, py::int_(2)))
+    else
         self.attr("setVIB3")();
 }
 
@@ -304,9 +321,11 @@ void setMCK(Call& c, handle self, handle deg_, handle M, handle C, handle K) {
     install(c, self, deg, sys);
 }
 
+// None (the default) is the default system, the constructor's for msys 0.
 void setHS(Call& c, handle self, handle txt) {
     py::object ct = c.g("ct");
-    py::object sys = vx::dsp::evalSystemText(txt, self.attr("s"));
+    py::object text = txt.is_none() ? py::str(kDefaultText) : py::reinterpret_borrow<py::object>(txt);
+    py::object sys = vx::dsp::evalSystemText(text, self.attr("s"));
     if (PyLong_Check(sys.ptr()) || PyFloat_Check(sys.ptr())) {
         py::list n, d;
         n.append(sys);
@@ -341,6 +360,7 @@ void setVSType(Call& c, handle self, handle v) {
     if (!type)
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": v must be an excitation type 0, 1, 2 or 3, not " + std::string(vx::pyStr(v)));
+    samplesN(c, self.attr("N"));  // an N assigned that no excitation has: refused before the type changes
     self.attr("mt") = v;
     self.attr("defaultData")();
 }
@@ -371,17 +391,26 @@ void setValue2DX(Call& c, handle self, handle dt, handle given, handle P) {
 py::object response(Call& c, handle self, handle col) {
     py::object yout = self.attr("yout");
     if (!vx::gt(self.attr("deg"), py::int_(0))) return yout;
-    if (vx::eq(c.g("np").attr("ndim")(yout), py::int_(1))) {
-        py::object k = vx::check(PyNumber_Index(col.ptr()));
-        if (!vx::eq(k, py::int_(0)) && !vx::eq(k, py::int_(-1)))
-            vx::raise(PyExc_IndexError, vx::nptext::outOfBounds(py::str(k), 1, "1"));
-        return yout;
-    }
+    if (vx::eq(c.g("np").attr("ndim")(yout), py::int_(1))) return yout;
     return vx::dsp::column(yout, col);
 }
 
-// Channels count from 1; 0 and below are used as the index itself.
+// Channels count from 1; 0 and below are used as the index itself (0 the
+// first column, -1 the last).  A chain's channel outside its columns is
+// refused naming the call; a transfer function has one response, whatever ch.
 py::object channel(Call& c, handle self, handle ch) {
+    py::object yout = self.attr("yout");
+    if (vx::gt(self.attr("deg"), py::int_(0))) {
+        py::object np = c.g("np");
+        long cols =
+            vx::eq(np.attr("ndim")(yout), py::int_(1)) ? 1 : py::cast<long>(np.attr("shape")(yout)[py::int_(1)]);
+        if (vx::gt(ch, py::int_(cols)) || vx::lt(ch, py::int_(-cols)))
+            vx::raise(PyExc_IndexError, c.where() + ": ch must be a channel of the response from 1 to " +
+                                            std::to_string(cols) +
+                                            " (0 and below count as indices: 0 the first, -1 "
+                                            "the last, down to " +
+                                            std::to_string(-cols) + "), not " + std::string(vx::pyStr(ch)));
+    }
     return response(c, self,
                     vx::gt(ch, py::int_(0)) ? vx::sub(ch, py::int_(1)) : py::reinterpret_borrow<py::object>(ch));
 }
@@ -404,9 +433,9 @@ void sendData(Call& c, handle self) {
 
 VX_DEFINE(vexaDSP, QvTester) {
     m.cls("QvTester")
-        .def("__init__", init,
-             {"self", vx::P("msys", 2).number(), vx::P("N", 4096).number(), vx::P("mt", 2).number(),
-              vx::P("P", 0).any()})
+        .def(
+            "__init__", init,
+            {"self", vx::P("msys", 2).number(), vx::P("N", 4096).whole(), vx::P("mt", 2).number(), vx::P("P", 0).any()})
         .def("setVIB3", setVIB3,
              {"self", vx::P("m0", 1).number(), vx::P("m1", 1).number(), vx::P("m2", 1).number(),
               vx::P("c0", 15).number(), vx::P("c1", 15).number(), vx::P("c2", 15).number(), vx::P("k0", 1600).number(),
@@ -428,8 +457,8 @@ VX_DEFINE(vexaDSP, QvTester) {
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").step(), vx::P("F").array(), vx::P("P", 0).any()})
         .def("getValue2DXF", getValue2DXF, {"self"})
         .def("getValue2DF", getValue2DF, {"self"})
-        .def("getValue2DXR", getValue2DXR, {"self", vx::P("ch", 1).number()})
-        .def("getValue2DR", getValue2DR, {"self", vx::P("ch", 1).number()})
+        .def("getValue2DXR", getValue2DXR, {"self", vx::P("ch", 1).whole()})
+        .def("getValue2DR", getValue2DR, {"self", vx::P("ch", 1).whole()})
         .def("addCallBack2DXR", [](handle self, handle fun) { vx::appendTo(self, "callBack1", fun); }, {"self", "fun"})
         .def("addCallBack2DXF", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
         .def("sendData", sendData, {"self"})

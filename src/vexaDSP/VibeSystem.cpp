@@ -6,6 +6,7 @@
 #include <complex>
 #include <vector>
 
+#include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/modalsum.h"
 #include "vibration.h"
@@ -52,41 +53,16 @@ void init(handle self, handle M, handle C, handle K, handle /*name*/) {
     self.attr("_calc_system")();
 }
 
-// Eigenvalues within kRigid of the largest modulus are a rigid-body mode's:
-// the eigen-solver splits the double zero of a free chain by up to about 1e-8
-// of the largest modulus.
-constexpr double kRigid = 1e-7;
-// A real part within kUndamped x eps x |A|_1 (the eigen-solver's rounding) is
-// an undamped mode's.
-constexpr double kUndamped = 64 * 2.220446049250313e-16;
-
-// |lam| of every eigenvalue and the largest of them.
-std::vector<std::complex<double>> complexValues(const py::object& np, handle evals) {
-    py::object z = np.attr("ascontiguousarray")(evals, "dtype"_a = np.attr("complex128"));
-    vx::F64In v = vx::readF64(np.attr("ravel")(z).attr("view")("float64"), np);
-    std::vector<std::complex<double>> out(v.n / 2);
-    for (size_t k = 0; k < out.size(); ++k) out[k] = {v.p[2 * k], v.p[2 * k + 1]};
-    return out;
-}
-
-double largestModulus(const std::vector<std::complex<double>>& lam) {
-    double top = 0;
-    for (const auto& l : lam) top = std::max(top, std::abs(l));
-    return top;
-}
-
-// -Re lam / |lam| of the first n eigenvalues: +0.0 for a rigid-body mode
-// (no stiffness: its ratio is undefined, -1, NaN or +1 by rounding) and for an
-// undamped one (-0.0 or a rounding error's sign otherwise).
-py::object dampingRatios(Call& c, const py::object& np, handle self, handle evals, size_t n) {
-    std::vector<std::complex<double>> lam = complexValues(np, evals);
-    double top = largestModulus(lam);
-    double normA = py::cast<double>(np.attr("linalg").attr("norm")(self.attr("A")(), 1));
-    vx::F64Out r = vx::newF64(c, std::min(n, lam.size()), "empty");
+// -Re lam / |lam| of the first n roots, +0.0 for a rigid body's zero root
+// (no stiffness: its ratio is undefined, -1, NaN or +1 by rounding) and for a
+// mode without damping (-0.0 or a rounding error's sign otherwise), each
+// judged on its own mode's mass, damping and stiffness.
+py::object dampingRatios(Call& c, const py::object& np, handle self, handle evals, handle evectors, size_t n) {
+    vx::dsp::Modes md = vx::dsp::physicalModes(np, self, evals, evectors);
+    vx::F64Out r = vx::newF64(c, std::min(n, md.lam.size()), "empty");
     for (size_t k = 0; k < r.n; ++k) {
-        double size = std::abs(lam[k]), re = lam[k].real();
-        bool still = !(size > kRigid * top) || !(std::abs(re) > kUndamped * normA);
-        r.p[k] = still ? 0.0 : -re / size;
+        double size = std::abs(md.lam[k]);
+        r.p[k] = md.rigid[k] || md.undamped[k] || !(size > 0) ? 0.0 : -md.lam[k].real() / size;
     }
     return r.array();
 }
@@ -97,7 +73,7 @@ void calcSystem(Call& c, handle self) {
     py::object ev = e[0];
     py::object wn = np.attr("absolute")(head(ev, n));
     py::object wd = np.attr("imag")(head(ev, n));
-    py::object ratio = dampingRatios(c, np, self, ev, py::cast<size_t>(n));
+    py::object ratio = dampingRatios(c, np, self, ev, e[1], py::cast<size_t>(n));
     py::object lti = self.attr("_lti")();
     self.attr("evalues") = ev;
     self.attr("evectors") = e[1];
@@ -151,72 +127,46 @@ py::object timeResponse(Call& c, handle self, handle F, handle t, handle ic) {
     return c.g("signal").attr("lsim")(self.attr("lti"), F, t, "X0"_a = ic);
 }
 
-// The chosen modes with their partners (index 2n-1-i, the conjugate of an
-// underdamped mode), each index once: a mode named twice or with its partner
-// is one mode.  Negative indices are refused.
+// The chosen roots, each a whole number from 0 to twoN-1; modes must be a
+// list (any iterable but text) that names at least one.
 std::vector<long> modeIndex(Call& c, handle modes, long twoN) {
-    std::vector<long> chosen, idx;
-    std::vector<char> seen(size_t(twoN), 0);
-    for (handle m : modes) {
-        long i = PyLong_AsLong(vx::check(PyNumber_Index(m.ptr())).ptr());
-        if (i == -1 && PyErr_Occurred()) throw py::error_already_set();
-        if (i < 0 || i >= twoN)
-            vx::raise(PyExc_IndexError, c.where() + ": modes: " + std::to_string(i) +
+    const char* what = "a list of mode indices (whole numbers into evalues) or None";
+    if (PyUnicode_Check(modes.ptr()) || PyBytes_Check(modes.ptr()))
+        vx::wrongArgument(PyExc_TypeError, c.where(), "modes", what, modes);
+    PyObject* it = PyObject_GetIter(modes.ptr());
+    if (!it) {
+        vx::dropException();
+        vx::wrongArgument(PyExc_TypeError, c.where(), "modes", what, modes);
+    }
+    std::vector<long> chosen;
+    for (handle m : py::reinterpret_steal<py::iterable>(it)) {
+        PyObject* k = PyNumber_Index(m.ptr());
+        if (!k) {
+            vx::dropException();
+            vx::wrongArgument(PyExc_TypeError, c.where(), "modes", what, m);
+        }
+        py::int_ i = py::reinterpret_steal<py::int_>(k);
+        if (vx::lt(i, py::int_(0)) || vx::ge(i, py::int_(twoN)))
+            vx::raise(PyExc_IndexError, c.where() + ": modes: " + std::string(py::str(i)) +
                                             " is no index into evalues (0 to " + std::to_string(twoN - 1) + ")");
-        chosen.push_back(i);
+        chosen.push_back(py::cast<long>(i));
     }
     if (chosen.empty()) vx::raise(PyExc_ValueError, c.where() + ": modes must name at least one mode");
-    auto add = [&](long k) {
-        if (!seen[size_t(k)]) idx.push_back(k);
-        seen[size_t(k)] = 1;
-    };
-    for (long i : chosen) add(i);
-    for (long i : chosen) add(twoN - 1 - i);
-    return idx;
+    return chosen;
 }
 
-// A chosen mode has a share of its own unless its eigenvalue is repeated:
-// another eigenvalue within 1e-5 of their size whose eigenvector is the same
-// (parallel within rounding: a defective eigenvalue, as at critical damping),
-// or a rigid-body pair (both within kRigid of the largest modulus).  Distinct
-// eigenvalues, however close or heavily damped, and equal ones with
-// eigenvectors of their own are taken.
-void distinctModes(Call& c, const py::object& np, handle evals, handle evectors, const std::vector<long>& chosen) {
-    std::vector<std::complex<double>> lam = complexValues(np, evals);
-    const size_t m = lam.size();
-    py::object V = np.attr("ascontiguousarray")(evectors, "dtype"_a = np.attr("complex128"));
-    vx::F64In vv = vx::readF64(np.attr("ravel")(V).attr("view")("float64"), np);
-    if (vv.n != 2 * m * m) vx::raise(PyExc_ValueError, c.where() + ": evectors do not fit evalues");
-    auto at = [&](size_t row, size_t col) {
-        return std::complex<double>(vv.p[2 * (row * m + col)], vv.p[2 * (row * m + col) + 1]);
+// The chosen roots with the other root of each one's physical mode, each
+// index once: a mode named twice or by both its roots is one mode.
+std::vector<long> withPartners(const std::vector<long>& chosen, const vx::dsp::Modes& md) {
+    std::vector<long> idx;
+    std::vector<char> seen(md.lam.size(), 0);
+    auto add = [&](long k) {
+        if (k >= 0 && !seen[size_t(k)]) idx.push_back(k);
+        if (k >= 0) seen[size_t(k)] = 1;
     };
-    // |cos| of the angle between columns i and j.
-    auto cosine = [&](size_t i, size_t j) {
-        std::complex<double> d = 0;
-        double ni = 0, nj = 0;
-        for (size_t r = 0; r < m; ++r) {
-            d += std::conj(at(r, i)) * at(r, j);
-            ni += std::norm(at(r, i));
-            nj += std::norm(at(r, j));
-        }
-        return std::abs(d) / std::sqrt(ni * nj);
-    };
-    const double rigid = kRigid * largestModulus(lam);
-    for (long h : chosen) {
-        size_t i = size_t(h);
-        for (size_t j = 0; j < m; ++j) {
-            if (j == i) continue;
-            bool bothRigid = std::abs(lam[i]) <= rigid && std::abs(lam[j]) <= rigid;
-            bool close = std::abs(lam[i] - lam[j]) <= 1e-5 * std::max(std::abs(lam[i]), std::abs(lam[j]));
-            if (!bothRigid && !(close && cosine(i, j) >= 1 - 1e-6)) continue;
-            vx::raise(PyExc_ValueError,
-                      c.where() + ": modes: mode " + std::to_string(i) + " has the eigenvalue " +
-                          std::string(py::repr(vx::builtin("complex")(lam[i].real(), lam[i].imag()))) +
-                          ", which the model has more than once with one eigenvector (critical damping or a "
-                          "rigid-body mode), so it has no response of its own; modes=None (or every mode) gives the "
-                          "whole response");
-        }
-    }
+    for (long i : chosen) add(i);
+    for (long i : chosen) add(md.partner[size_t(i)]);
+    return idx;
 }
 
 // H[o0:o1] (outputs o0..o1-1 x inputs x frequencies, complex) = D + the modal
@@ -317,11 +267,20 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
     const long twoN = 2 * py::cast<long>(self.attr("n"));
     bool modal = false;
     py::list idx;
+    py::object vectors = self.attr("evectors");
     if (!modes.is_none()) {
         std::vector<long> chosen = modeIndex(c, modes, twoN);
-        modal = long(chosen.size()) < twoN;
-        if (modal) distinctModes(c, np, evals, self.attr("evectors"), chosen);
-        for (long k : chosen) idx.append(py::int_(k));
+        vx::dsp::Modes md = vx::dsp::physicalModes(np, self, evals, self.attr("evectors"));
+        std::vector<long> all = withPartners(chosen, md);
+        modal = long(all.size()) < twoN;
+        if (modal) vx::dsp::refuseSharedRoots(np, c.where(), md, chosen);
+        for (long k : all) idx.append(py::int_(k));
+        if (md.aligned) {  // twin real roots parted by their modes' shapes
+            py::list roots;
+            for (const vx::dsp::cplx& z : md.lam) roots.append(vx::builtin("complex")(z.real(), z.imag()));
+            evals = np.attr("array")(roots);
+            vectors = md.vectors;
+        }
     }
     if (pick) no = ni = 1;
     const size_t nw = py::len(omega);
@@ -350,8 +309,8 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         }
         return weighted(np, np.attr("moveaxis")(T.block(w), 0, -1), F, omega, shape);
     }
-    py::object psi = vx::dsp::column(self.attr("evectors"), idx);
-    py::object psiInv = c.g("la").attr("inv")(self.attr("evectors"))[idx];
+    py::object psi = vx::dsp::column(vectors, idx);
+    py::object psiInv = c.g("la").attr("inv")(vectors)[idx];
     evals = evals[idx];
     py::object B = sys.attr("B"), C = sys.attr("C"), D = sys.attr("D");
     py::object cdt = np.attr("complex128");

@@ -58,14 +58,35 @@ class Parser {
         raise(PyExc_ValueError, msg);
     }
 
-    // The result of the division or power at position at; a division by zero
-    // there (1/0, 0**-1, s/0: a number's ZeroDivisionError, a transfer
-    // function's ValueError) is refused as a bad text.
-    py::object op(PyObject* r, size_t at) {
-        if (!r && (PyErr_ExceptionMatches(PyExc_ZeroDivisionError) || PyErr_ExceptionMatches(PyExc_ValueError))) {
+    // The result of the operator at position at, refused as a bad text where
+    // it divides (divides: / and **) by zero (1/0, 0**-1, s/0: a number's ZeroDivisionError, a
+    // transfer function's ValueError) or gives a value beyond a float
+    // (1e300**2, (10**100)**4: OverflowError, an infinite float or an int
+    // beyond a float's range).
+    py::object op(PyObject* r, size_t at, bool divides = false) {
+        if (!r && divides &&
+            (PyErr_ExceptionMatches(PyExc_ZeroDivisionError) || PyErr_ExceptionMatches(PyExc_ValueError))) {
             PyErr_Clear();
             i_ = at;
             fail("division by zero in");
+        }
+        bool beyond = !r && PyErr_ExceptionMatches(PyExc_OverflowError);
+        if (r && PyFloat_Check(r)) beyond = std::isinf(PyFloat_AS_DOUBLE(r));
+        if (r && PyLong_Check(r)) {
+            double d = PyLong_AsDouble(r);
+            if (d == -1.0 && PyErr_Occurred()) {
+                if (!PyErr_ExceptionMatches(PyExc_OverflowError)) {
+                    Py_DECREF(r);
+                    throw py::error_already_set();
+                }
+                beyond = true;
+            }
+        }
+        if (beyond) {
+            PyErr_Clear();
+            Py_XDECREF(r);
+            i_ = at;
+            fail("a value beyond a float from");
         }
         return check(r);
     }
@@ -98,11 +119,11 @@ class Parser {
         enter();
         Val a = term();
         for (char32_t c = peek(); c == '+' || c == '-'; c = peek()) {
-            ++i_;
+            size_t at = i_++;
             Val b = term();
             long num = std::max(a.num + b.den, b.num + a.den), den = a.den + b.den;
             bound(num, den);
-            a = {check(c == '+' ? PyNumber_Add(a.v.ptr(), b.v.ptr()) : PyNumber_Subtract(a.v.ptr(), b.v.ptr())), num,
+            a = {op(c == '+' ? PyNumber_Add(a.v.ptr(), b.v.ptr()) : PyNumber_Subtract(a.v.ptr(), b.v.ptr()), at), num,
                  den};
         }
         --depth_;
@@ -116,8 +137,8 @@ class Parser {
             Val b = factor();
             long num = c == '*' ? a.num + b.num : a.num + b.den, den = c == '*' ? a.den + b.den : a.den + b.num;
             bound(num, den);
-            a = {c == '*' ? check(PyNumber_Multiply(a.v.ptr(), b.v.ptr()))
-                          : op(PyNumber_TrueDivide(a.v.ptr(), b.v.ptr()), at),
+            a = {op(c == '*' ? PyNumber_Multiply(a.v.ptr(), b.v.ptr()) : PyNumber_TrueDivide(a.v.ptr(), b.v.ptr()), at,
+                    c == '/'),
                  num, den};
         }
         return a;
@@ -140,7 +161,7 @@ class Parser {
             long e = exponent();
             long m = e < 0 ? -e : e, num = (e < 0 ? a.den : a.num) * m, den = (e < 0 ? a.num : a.den) * m;
             bound(num, den);
-            a = {op(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None), at), num, den};
+            a = {op(PyNumber_Power(a.v.ptr(), py::int_(e).ptr(), Py_None), at, true), num, den};
         }
         return a;
     }

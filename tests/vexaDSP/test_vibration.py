@@ -484,13 +484,11 @@ def test_bad_chain_keeps_previous_system(bench):
     assert len(q.resp.got) == 1
 
 
-def test_no_system_until_one_is_set():
-    q = dsp.QvTester(msys=7)
-    assert q.sys == 0 and q.deg == 0 and q.F == 0
-    with pytest.raises(AttributeError):
-        q.getMaxF()
-    q.setVIB3()
-    assert q.deg == 3 and q.getMaxF() > 0
+def test_an_unknown_system_or_type_is_refused_at_construction():
+    for msys in (7, -1, 2.5):
+        with pytest.raises(ValueError, match="QvTester: msys must be 0"):
+            dsp.QvTester(msys=msys)
+    assert dsp.QvTester(msys=1.0).deg == 2  # a number equal to 1
     with pytest.raises(ValueError):
         dsp.QvTester(mt=7)
 
@@ -518,7 +516,7 @@ BAD_TEXTS = [
     ("1/(s+1)**100/(s+1)**100/(s+1)", ValueError), ("(s+1)**100*(s+1)**100*(s+1)/(s+1)**100", ValueError),
     ("1/(s+1)**100+1/(s+2)**100+1/(s+3)", ValueError),  # the denominators multiply: degree 201
     ("s", ValueError),  # more zeros than poles: cannot be simulated
-    ("1/(s-s)", ValueError), ("1/0", ValueError), ("0**-1", ValueError), (None, TypeError), (b"1/s", TypeError),
+    ("1/(s-s)", ValueError), ("1/0", ValueError), ("0**-1", ValueError), (b"1/s", TypeError),
 ]
 
 

@@ -43,10 +43,8 @@ def test_a_mode_named_twice_or_with_its_partner_counts_once(modes):
 
 # ------------------------------------------------------------ repeated means repeated
 
-@pytest.mark.parametrize("alpha, rtol", [(30.0, 1e-6), (100.0, 1e-6), (1000.0, 1e-3)])
+@pytest.mark.parametrize("alpha, rtol", [(30.0, 1e-6), (100.0, 1e-6), (1000.0, 1e-6)])
 def test_heavily_damped_distinct_modes_are_taken(alpha, rtol):
-    """At C = 1000 K the two slow roots are 3.5e-7 apart: the eigen-solver
-    gives their shapes to about 1e-4."""
     M, K = np.diag([1.0, 2.0]), np.array([[5.0, -3], [-3, 7]])
     v = dsp.VibeSystem(M, alpha * K, K)
     omega = np.linspace(0.01, 5, 50)
@@ -61,16 +59,21 @@ def test_heavily_damped_distinct_modes_are_taken(alpha, rtol):
     assert np.allclose(H0, shares[r], **tol) and np.allclose(H1, shares[1 - r], **tol)
 
 
-def test_slow_roots_the_eigen_solver_cannot_part_are_refused():
-    """At C = 3000 K the slow roots are 4e-8 apart and the eigen-solver gives
-    both one eigenvector: no share of their own; the whole response stays."""
+@pytest.mark.parametrize("alpha", [300.0, 3000.0, 1e5])
+def test_slow_roots_the_eigen_solver_gives_as_one_are_parted_by_their_modes(alpha):
+    """From C = 300 K on the slow roots lie within 1e-6 of each other, from
+    3000 K within the eigen-solver's rounding, and its shapes for them are any
+    basis of their common space: they are turned to the shapes of the fast
+    roots of their modes, and each share is exact again."""
     M, K = np.diag([1.0, 2.0]), np.array([[5.0, -3], [-3, 7]])
-    v = dsp.VibeSystem(M, 3000 * K, K)
-    with pytest.raises(ValueError, match=r"VibeSystem\.freq_response: modes: mode \d has the eigenvalue .* more than "
-                                         "once with one eigenvector"):
-        v.freq_response(omega=[1.0], modes=[0])
-    Z = K - M + 3000j * K
-    assert np.allclose(complex_response(v, [1.0], [0, 1])[:, :, 0], np.linalg.inv(Z))
+    v = dsp.VibeSystem(M, alpha * K, K)
+    omega = np.linspace(1e-5, 5, 50)
+    w2, shares = modal_shares(M, K, alpha, omega)
+    for k in range(4):
+        H = complex_response(v, omega, [k])
+        r = int(np.argmin([abs(H - s).max() for s in shares]))
+        assert np.allclose(H, shares[r], rtol=1e-9, atol=1e-9 * abs(shares[r]).max()), k
+    assert {int(np.argmin([abs(complex_response(v, omega, [k]) - s).max() for s in shares])) for k in (0, 1)} == {0, 1}
 
 
 def test_modes_far_apart_in_size_are_told_apart():
@@ -130,7 +133,9 @@ def test_damping_ratios_of_free_and_undamped_chains():
         r = v.damping_ratio
         assert not np.signbit(r).any() and np.isfinite(r).all(), (trial, r)
         lam = v.evalues[:n]
-        rigid = abs(lam) <= 1e-7 * abs(v.evalues).max()
+        # the rigid body's double zero: the two smallest roots (a root near 0
+        # of a light mass on a strong damper is an overdamped mode's, ratio 1)
+        rigid = np.isin(np.arange(n), np.argsort(abs(v.evalues))[:2])
         assert (r[rigid] == 0).all()
         rigid_seen += rigid.sum()
         if damped:
@@ -206,7 +211,10 @@ def test_a_chains_resonances_are_those_of_its_response():
 @pytest.mark.parametrize("text, words", [
     ("1/(s+1e400)", "the number '1e400' at position 5 is too large for a float"),
     ("1/(s+" + "9" * 400 + ")", "at position 5 is too large for a float"),
-    ("1e300*1e300/(s+1)", "a coefficient of the system is beyond a float"),
+    ("1e300*1e300/(s+1)", "a value beyond a float from '*' at position 5"),
+    ("1e300**2/(s+1)", "a value beyond a float from '*' at position 5"),
+    ("(10**100)**4/(s+1)", "a value beyond a float from '*' at position 9"),
+    ("1/(s+1)*1e300**2", "a value beyond a float from '*' at position 13"),
     ("s\u00b2+1", "'\u00b2' (U+00B2) at position 1"),
     ("1/(s\u20131)", "'\u2013' (U+2013) at position 4"),
     ("1\u00a0/(s+1)", "'\\xa0' (U+00A0) at position 1"),
@@ -227,13 +235,14 @@ def test_a_typed_system_is_refused_by_position(text, words):
 def test_every_character_outside_the_text_is_named_where_it_stands():
     rng = np.random.default_rng(4)
     good = "1/(20*s+1)"
+    q = dsp.QvTester(msys=0, N=64)
     for _ in range(60):
         ch = chr(int(rng.choice([rng.integers(0x80, 0x3000), rng.integers(1, 0x20)])))
         if ch in " \t\n\r\f\u2212":
             continue
         at = int(rng.integers(0, len(good) + 1))
         with pytest.raises(ValueError, match=re.escape("%s (U+%04X) at position %d" % (repr(ch), ord(ch), at))):
-            dsp.QvTester(msys=3).setHS(good[:at] + ch + good[at:])
+            q.setHS(good[:at] + ch + good[at:])
 
 
 def test_the_unicode_minus_reads_as_minus():
@@ -296,5 +305,5 @@ def test_a_negative_force_index_changes_nothing():
             call()
     assert all(a is b for a, b in zip(before, (q.F, q.yout, q.Fs, q.N))) and got == []
     q.N = 0
-    with pytest.raises(ValueError, match=r"QvTester\.defaultData: N .* at least 2, not 0"):
+    with pytest.raises(ValueError, match=r"QvTester\.setVSType: N .* at least 2, not 0"):
         q.setVSType(1)

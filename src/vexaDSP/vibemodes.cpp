@@ -1,0 +1,314 @@
+// The physical modes behind a vibration model's state-space roots (see
+// vibration.h): which two roots make one mode, which roots are a rigid body's
+// and which modes carry no damping, read from the displacement parts phi of
+// the eigenvectors (a state eigenvector is [phi; lam phi]) and the model's own
+// M, C and K, never from a scale of the whole model.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../core/ndbuf.h"
+#include "vibration.h"
+
+using namespace pybind11::literals;
+
+namespace vx::dsp {
+
+namespace {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+// Rounding of a mode's damping (|phi^H C phi| against |phi|^T |C| |phi|) and
+// of a root's real part (against |A|_1).
+constexpr double kUndamped = 64 * kEps;
+// A displacement shape whose part outside the null space of K is at most this
+// share of it moves no spring: a rigid body's (the eigen-solver gives the
+// shapes of a rigid body's split double zero to about 1e-7).
+constexpr double kRigidShape = 1e-3;
+// A rigid body's damper root -c/m, as the mode's own c and m give it.
+constexpr double kDamperRoot = 1e-3;
+// Roots whose shares the eigen-solver's rounding moves by more than this
+// (its estimate, about 20 times the error seen) are one repeated root to it.
+constexpr double kParted = 1e-2;
+// Two roots in conjugate places: within this share of their size.
+constexpr double kConjugate = 1e-6;
+
+// x as a row-major complex matrix of count values; ValueError for another size.
+std::vector<cplx> complexValues(const py::object& np, py::handle x, size_t count) {
+    py::object z = np.attr("ascontiguousarray")(x, "dtype"_a = np.attr("complex128"));
+    if (count != size_t(-1) && py::cast<size_t>(z.attr("size")) != count)
+        raise(PyExc_ValueError, "the model's matrices do not fit its modes");
+    F64In v = readF64(np.attr("ravel")(z).attr("view")("float64"), np);
+    std::vector<cplx> out(v.n / 2);
+    for (size_t k = 0; k < out.size(); ++k) out[k] = {v.p[2 * k], v.p[2 * k + 1]};
+    return out;
+}
+
+// For every column j of the n x m shapes phi: phi_j^H X phi_j and
+// |phi_j|^T |X| |phi_j|; with XP, X phi as a row-major n x m matrix.
+struct Forms {
+    std::vector<cplx> XP, value;
+    std::vector<double> size;
+};
+
+Forms forms(const std::vector<cplx>& X, const std::vector<cplx>& V, size_t n, size_t m) {
+    Forms f{std::vector<cplx>(n * m), std::vector<cplx>(m), std::vector<double>(m)};
+    for (size_t j = 0; j < m; ++j) {
+        cplx v = 0;
+        double s = 0;
+        for (size_t r = 0; r < n; ++r) {
+            cplx a = 0;
+            double b = 0;
+            for (size_t k = 0; k < n; ++k) {
+                a += X[r * n + k] * V[k * m + j];
+                b += std::abs(X[r * n + k]) * std::abs(V[k * m + j]);
+            }
+            f.XP[r * m + j] = a;
+            v += std::conj(V[r * m + j]) * a;
+            s += std::abs(V[r * m + j]) * b;
+        }
+        f.value[j] = v;
+        f.size[j] = s;
+    }
+    return f;
+}
+
+// True for the columns whose shape lies in the null space of K (singular
+// values within n eps of the largest, as numpy's matrix_rank counts them).
+std::vector<char> rigidShapes(const py::object& np, py::handle K, const std::vector<cplx>& V, size_t n, size_t m) {
+    std::vector<char> out(m, 0);
+    py::object Kc = np.attr("asarray")(K, "dtype"_a = np.attr("complex128"));
+    std::vector<py::object> usv = unpack(np.attr("linalg").attr("svd")(Kc), 3);
+    F64In s = readF64(usv[1], np);
+    std::vector<cplx> Vh = complexValues(np, usv[2], n * n);
+    double top = s.n ? s.p[0] : 0;
+    std::vector<size_t> null;
+    for (size_t k = 0; k < s.n; ++k)
+        if (s.p[k] <= double(n) * kEps * top) null.push_back(k);
+    if (null.empty()) return out;
+    for (size_t j = 0; j < m; ++j) {
+        double whole = 0, inside = 0;
+        for (size_t r = 0; r < n; ++r) whole += std::norm(V[r * m + j]);
+        for (size_t k : null) {
+            cplx a = 0;
+            for (size_t r = 0; r < n; ++r) a += Vh[k * n + r] * V[r * m + j];
+            inside += std::norm(a);
+        }
+        out[j] = whole - inside <= kRigidShape * kRigidShape * whole ? 1 : 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+double Modes::cosine(size_t i, size_t j) const {
+    const size_t m = lam.size();
+    cplx d = 0;
+    double ni = 0, nj = 0;
+    for (size_t r = 0; r < m; ++r) {
+        d += std::conj(V[r * m + i]) * V[r * m + j];
+        ni += std::norm(V[r * m + i]);
+        nj += std::norm(V[r * m + j]);
+    }
+    return std::abs(d) / std::sqrt(ni * nj);
+}
+
+Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py::handle evectors) {
+    Modes md;
+    const size_t n = py::cast<size_t>(self.attr("n"));
+    md.lam = complexValues(np, evals, size_t(-1));
+    const size_t m = md.lam.size();
+    if (m != 2 * n) raise(PyExc_ValueError, "the model's matrices do not fit its modes");
+    md.V = complexValues(np, evectors, m * m);
+    md.vectors = py::reinterpret_borrow<py::object>(evectors);
+    const std::vector<cplx>& V = md.V;
+    const std::vector<cplx>& lam = md.lam;
+    const std::vector<cplx> Mx = complexValues(np, self.attr("_M"), n * n);
+    const double normA = py::cast<double>(np.attr("linalg").attr("norm")(self.attr("A")(), 1));
+    md.normA = normA;
+
+    md.partner.assign(m, -1);
+    // Each complex root with its own conjugate: the root in the conjugate
+    // place whose eigenvector is the conjugate of its own (the eigen-solver
+    // gives a real matrix's pairs so), the nearest when none is.
+    std::vector<double> norm2(m, 0);
+    for (size_t j = 0; j < m; ++j)
+        for (size_t r = 0; r < m; ++r) norm2[j] += std::norm(V[r * m + j]);
+    for (size_t i = 0; i < m; ++i) {
+        if (md.real(i) || md.partner[i] >= 0) continue;
+        long best = -1;
+        double bestScore = -1, bestDist = 0;
+        for (size_t j = 0; j < m; ++j) {
+            if (j == i || md.partner[j] >= 0 || md.real(j) || (lam[j].imag() > 0) == (lam[i].imag() > 0)) continue;
+            double dist = std::abs(lam[j] - std::conj(lam[i])), score = 0;
+            if (dist <= kConjugate * std::abs(lam[i])) {
+                cplx d = 0;
+                for (size_t r = 0; r < m; ++r) d += V[r * m + i] * V[r * m + j];
+                score = std::abs(d) / std::sqrt(norm2[i] * norm2[j]);
+            }
+            if (best < 0 || score > bestScore || (score == bestScore && dist < bestDist)) {
+                best = long(j);
+                bestScore = score;
+                bestDist = dist;
+            }
+        }
+        if (best >= 0) {
+            md.partner[i] = best;
+            md.partner[size_t(best)] = long(i);
+        }
+    }
+    const std::vector<cplx> Cx = complexValues(np, self.attr("_C"), n * n);
+    alignRepeatedRoots(md, Mx, Cx, complexValues(np, self.attr("_K"), n * n), n);
+    if (md.aligned) {
+        py::object z = np.attr("empty")(2 * m * m);
+        F64Out w = writeF64(z);
+        for (size_t k = 0; k < m * m; ++k) {
+            w.p[2 * k] = V[k].real();
+            w.p[2 * k + 1] = V[k].imag();
+        }
+        md.vectors = z.attr("view")(np.attr("complex128")).attr("reshape")(m, m);
+    }
+    Forms M = forms(Mx, V, n, m);
+    Forms C = forms(Cx, V, n, m);
+    std::vector<char> shape = rigidShapes(np, self.attr("_K"), V, n, m);
+    // Real roots two by two, the most alike shapes first (the cosine in the
+    // mass's inner product, 1 for the two roots of one mode of a
+    // proportionally damped model, 0 between its modes): rigid shapes among
+    // themselves, then the others, then what is left.
+    auto pairReal = [&](const std::vector<size_t>& set) {
+        struct Cand {
+            double cos;
+            size_t a, b;
+        };
+        std::vector<Cand> cand;
+        for (size_t x = 0; x < set.size(); ++x)
+            for (size_t y = x + 1; y < set.size(); ++y) {
+                size_t a = set[x], b = set[y];
+                cplx d = 0;
+                for (size_t r = 0; r < n; ++r) d += std::conj(V[r * m + a]) * M.XP[r * m + b];
+                double den = std::sqrt(std::abs(M.value[a]) * std::abs(M.value[b]));
+                cand.push_back({den > 0 ? std::abs(d) / den : 0, a, b});
+            }
+        std::stable_sort(cand.begin(), cand.end(), [](const Cand& p, const Cand& q) { return p.cos > q.cos; });
+        for (const Cand& p : cand)
+            if (md.partner[p.a] < 0 && md.partner[p.b] < 0) {
+                md.partner[p.a] = long(p.b);
+                md.partner[p.b] = long(p.a);
+            }
+    };
+    auto open = [&](int kind) {
+        std::vector<size_t> set;
+        for (size_t j = 0; j < m; ++j)
+            if (md.partner[j] < 0 && md.real(j) && (kind < 0 || shape[j] == kind)) set.push_back(j);
+        return set;
+    };
+    pairReal(open(1));
+    pairReal(open(0));
+    pairReal(open(-1));
+
+    md.rigid.assign(m, 0);
+    md.undamped.assign(m, 0);
+    for (size_t j = 0; j < m; ++j) {
+        // A rigid shape's roots are zero but for a damper's -c/m.
+        double c = std::abs(C.value[j]), mass = std::abs(M.value[j]);
+        bool damped = c > kUndamped * C.size[j];
+        bool damperRoot = damped && mass > 0 && md.real(j) &&
+                          std::abs(lam[j] + C.value[j] / M.value[j]) <= kDamperRoot * std::abs(lam[j]);
+        md.rigid[j] = shape[j] && !damperRoot ? 1 : 0;
+        md.undamped[j] = !damped && std::abs(lam[j].real()) <= kUndamped * normA ? 1 : 0;
+    }
+    return md;
+}
+
+namespace {
+
+std::string rootText(cplx z) { return std::string(py::repr(builtin("complex")(z.real(), z.imag()))); }
+
+}  // namespace
+
+void refuseSharedRoots(const py::object& np, const std::string& where, const Modes& md,
+                       const std::vector<long>& chosen) {
+    const size_t m = md.lam.size();
+    const std::vector<cplx>& V = md.V;
+    auto cosine = [&](size_t i, size_t j) { return md.cosine(i, j); };
+    // |P_J|_F of the spectral projector V_J W_J of each mode J (a root with
+    // its partner): moderate for a critically damped pair whose single
+    // roots are ill-conditioned.
+    py::object Vc = np.attr("asarray")(md.vectors, "dtype"_a = np.attr("complex128"));
+    std::vector<cplx> W = complexValues(np, np.attr("linalg").attr("inv")(Vc), m * m);
+    auto group = [&](size_t j) {
+        std::vector<size_t> g{j};
+        if (md.partner[j] >= 0) g.push_back(size_t(md.partner[j]));
+        return g;
+    };
+    std::vector<double> size(m, 0);
+    for (size_t j = 0; j < m; ++j) {
+        std::vector<size_t> g = group(j);
+        double f = 0;  // trace((V_g^H V_g)(W_g W_g^H))
+        for (size_t a : g)
+            for (size_t b : g) {
+                cplx vv = 0, ww = 0;
+                for (size_t r = 0; r < m; ++r) {
+                    vv += std::conj(V[r * m + a]) * V[r * m + b];
+                    ww += W[b * m + r] * std::conj(W[a * m + r]);
+                }
+                f += (vv * ww).real();
+            }
+        size[j] = std::sqrt(std::max(f, 0.0));
+    }
+    const std::string whole = ", so it has no response of its own; modes=None (or every mode) gives the whole response";
+    for (long k : chosen) {
+        long p = md.partner[size_t(k)];
+        for (long i : {k, p}) {
+            if (i < 0) continue;
+            const cplx li = md.lam[size_t(i)];
+            // "<where>: modes: mode k has the eigenvalue li<found>, so it has ..."
+            auto refuse = [&](const std::string& found) {
+                std::string msg = where;
+                msg += ": modes: mode ";
+                msg += std::to_string(k);
+                msg += " has the eigenvalue ";
+                msg += rootText(li);
+                msg += found;
+                msg += whole;
+                raise(PyExc_ValueError, msg);
+            };
+            if (md.rigid[size_t(i)] && p >= 0 && md.rigid[size_t(i == k ? p : k)]) {
+                std::string found =
+                    ", a root of a rigid-body mode: its shape moves no spring and no damper, so its "
+                    "roots ";
+                found += rootText(md.lam[size_t(k)]);
+                found += " and ";
+                found += rootText(md.lam[size_t(p)]);
+                found += " are one double zero (split by rounding) with one eigenvector";
+                refuse(found);
+            }
+            for (size_t j = 0; j < m; ++j) {
+                if (long(j) == i) continue;
+                const cplx lj = md.lam[j];
+                double gap = std::abs(li - lj);
+                bool close = gap <= 1e-5 * std::max(std::abs(li), std::abs(lj));
+                std::string other = std::to_string(j);
+                other += ", ";
+                other += rootText(lj);
+                if (close && cosine(size_t(i), j) >= 1 - 1e-6)
+                    refuse(", which the model has more than once with one eigenvector (root " + other +
+                           ": critical damping)");
+                if (long(j) == k || long(j) == p) continue;
+                if (md.cluster[size_t(i)] >= 0 && md.cluster[size_t(i)] == md.cluster[j]) continue;  // turned twins
+                // Modes the eigen-solver cannot part: its rounding moves one's
+                // share by about eps |A| |P_I| |P_J| / gap.  Twin complex
+                // roots are split by conjugate pairs, each share a real
+                // system's response.
+                bool twins = !md.real(size_t(i)) && !md.real(j);
+                if (!twins && !(gap > 0 && kEps * md.normA * size[size_t(i)] * size[j] / gap <= kParted))
+                    refuse(", which the model has more than once within the eigen-solver's accuracy (root " + other +
+                           "), with shapes it cannot tell apart");
+            }
+        }
+    }
+}
+
+}  // namespace vx::dsp
