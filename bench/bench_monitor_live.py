@@ -1,0 +1,266 @@
+"""QvMonitor fed from a worker, beside plain matplotlib drawing the same
+screen, Tk and Qt.
+
+A worker thread makes a block of TRACES traces of POINTS samples RATE times
+a second (on a fixed schedule; a late block is made at once) and hands it
+to the screen: QvMonitor gets one setValue2DX<k> call per trace; the plain
+twin (a figure of the same screen: the monitor's grid, limits and colours,
+on FigureCanvasTkAgg or FigureCanvasQTAgg) keeps the newest block, which
+its GUI thread puts into the drawn lines with set_data and draws
+(canvas.draw) as soon as it is free: a Tk after(1) poll or a queued Qt
+signal.  Each side runs SECONDS in a process of its own; the sides take
+turns REPS times (the machine may be shared).
+
+Printed per side: whole blocks shown a second (frames whose traces all
+show one block not shown before; the figure judged), frames drawn a second
+(the figure's draw_event), blocks the worker made a second (below RATE:
+the screen held it back), and the share of frames that show the newest
+block made (every trace of it).
+
+Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_monitor_live.py
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+import numpy as np
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+W, H = 600, 400
+RATE = 20.0
+TRACES = 2
+POINTS = 1024
+DT = 1 / 20480
+SECONDS = 6.0
+REPS = 3
+LOW, HIGH = -2.0, 2.0  # each trace's fixed value range
+
+
+def block(k):
+    """Block k: trace j is a sine whose first sample tells k."""
+    t = np.arange(POINTS) * DT
+    out = []
+    for j in range(TRACES):
+        y = np.sin(2 * np.pi * (200 * (j + 1)) * t + 0.3 * k)
+        y[0] = k * 1e-6
+        out.append(y)
+    return out
+
+
+def shown_block(ydata, j, wn=4):
+    """The block a drawn trace j holds (its first sample, mapped back)."""
+    ky = 10 / (HIGH - LOW) / wn
+    yb = 10 - (j + 1) * 10 / wn
+    return int(round(((ydata[0] - yb) / ky + LOW) * 1e6))
+
+
+class Feed:
+    """The worker: blocks on a fixed schedule, each handed over by give(k, ys)."""
+
+    def __init__(self, give):
+        self.give = give
+        self.made = -1
+        self.st = 0
+        self.thread = threading.Thread(target=self.run, daemon=True)
+
+    def run(self):
+        nxt = time.monotonic()
+        k = 0
+        while not self.st:
+            ys = block(k)
+            self.give(k, ys)
+            self.made = k
+            k += 1
+            nxt += 1 / RATE
+            pause = nxt - time.monotonic()
+            if pause > 0:
+                time.sleep(pause)
+            else:
+                nxt = time.monotonic()
+
+
+def plain_figure(Figure):
+    """The monitor's screen, drawn by hand: limits, grid, spines, no ticks."""
+    fig = Figure(figsize=(W / 100, H / 100), dpi=100, facecolor="#113344")
+    ax = fig.add_subplot(111, facecolor="#113344")
+    for s in ("bottom", "top", "left", "right"):
+        ax.spines[s].set_color("#00eeff")
+    ax.set_ylim((0, 10))
+    ax.set_xlim((0, 10))
+    fig.tight_layout(pad=0)
+    ax.set(yticks=[], xticks=[])
+    wn = 4
+    for i in range(wn):
+        for y, style in ((i * 10 / wn, "-"), ((i + 0.5) * 10 / wn, "-.")):
+            ax.plot([0, 10], [y, y], linestyle=style, color="#00eeff", linewidth=0.5)
+    for i in range(10):
+        ax.plot([i, i], [0, 10], linestyle="-.", color="#00eeff", linewidth=0.5)
+    lines = [ax.plot([], [], color="#ffff00")[0] for _ in range(TRACES)]
+    return fig, ax, lines
+
+
+def plain_update(lines, ys):
+    ky = 10 / (HIGH - LOW) / 4
+    xs = 10 / (POINTS * DT) * (np.arange(POINTS) * DT)
+    for j, (line, y) in enumerate(zip(lines, ys)):
+        line.set_data(xs, ky * (y - LOW) + (10 - (j + 1) * 10 / 4))
+
+
+class Tally:
+    def __init__(self, lines, feed):
+        self.lines, self.feed = lines, feed
+        self.frames = 0
+        self.newest = 0
+        self.shown = 0  # frames showing a whole block not shown before
+        self.last = None
+
+    def drawn(self, _event=None):
+        lines = self.lines()
+        if any(line is None or len(line.get_ydata()) == 0 for line in lines):
+            return
+        self.frames += 1
+        shown = {shown_block(line.get_ydata(), j) for j, line in enumerate(lines)}
+        if shown == {self.feed.made}:
+            self.newest += 1
+        if len(shown) == 1 and shown != {self.last}:
+            self.shown += 1
+            self.last = shown.pop()
+
+
+def child(toolkit, side):
+    sys.path.insert(0, ROOT)
+    if toolkit == "qt":
+        os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+        from PyQt5.QtCore import QObject, QTimer, pyqtSignal
+        from PyQt5.QtWidgets import QApplication, QWidget
+
+        import vexa.vexaQTControlls as qv
+        app = QApplication.instance() or QApplication([sys.argv[0]])
+        win = QWidget()
+        win.resize(W + 20, H + 20)
+        run_for = lambda s: (QTimer.singleShot(int(s * 1000), app.quit), app.exec_())  # noqa: E731
+    else:
+        import tkinter as tk
+
+        import vexa.vexaControlls as qv
+        win = tk.Tk()
+        win.geometry("%dx%d+0+0" % (W + 20, H + 20))
+
+        def run_for(s):
+            win.after(int(s * 1000), win.quit)
+            win.mainloop()
+
+    if side == "vexa":
+        m = qv.QvMonitor(win, 0, 0, W, H)
+        setters = [getattr(m, "setValue2DX%d" % (j + 1)) for j in range(TRACES)]
+
+        def give(k, ys):
+            for j, y in enumerate(ys):
+                setters[j](DT, y, "#ffff00", 0, LOW, HIGH)
+
+        feed = Feed(give)
+        tally = Tally(lambda: [m.ccc[j] for j in range(TRACES)], feed)
+        canvas = m.chart
+    else:
+        latest = {"k": -1, "ys": None, "done": -1}
+        if toolkit == "qt":
+            from matplotlib.backends.backend_qt5agg import FigureCanvasQTAgg
+            from matplotlib.figure import Figure
+            fig, ax, lines = plain_figure(Figure)
+            canvas = FigureCanvasQTAgg(fig)
+            canvas.setParent(win)
+            canvas.setGeometry(0, 0, W, H)
+
+            class Bridge(QObject):
+                ready = pyqtSignal()
+
+            bridge = Bridge()
+
+            def take():
+                if latest["k"] == latest["done"]:
+                    return
+                latest["done"] = latest["k"]
+                plain_update(lines, latest["ys"])
+                canvas.draw()
+
+            bridge.ready.connect(take)
+
+            def give(k, ys):
+                latest["ys"], latest["k"] = ys, k
+                bridge.ready.emit()
+        else:
+            from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
+            from matplotlib.figure import Figure
+            fig, ax, lines = plain_figure(Figure)
+            canvas = FigureCanvasTkAgg(fig, master=win)
+            canvas.get_tk_widget().place(x=0, y=0, width=W, height=H)
+
+            def poll():
+                if latest["k"] != latest["done"]:
+                    latest["done"] = latest["k"]
+                    plain_update(lines, latest["ys"])
+                    canvas.draw()
+                win.after(1, poll)
+
+            win.after(1, poll)
+
+            def give(k, ys):
+                latest["ys"], latest["k"] = ys, k
+
+        feed = Feed(give)
+        tally = Tally(lambda: lines, feed)
+    if toolkit == "qt":
+        win.show()
+        app.processEvents()
+    else:
+        win.update()
+    canvas.mpl_connect("draw_event", tally.drawn)
+    run_for(0.5)  # shown and settled
+    t0 = time.monotonic()
+    feed.thread.start()
+    run_for(SECONDS)
+    feed.st = 1
+    span = time.monotonic() - t0
+    print(json.dumps({"frames": tally.frames / span, "shown": tally.shown / span, "blocks": (feed.made + 1) / span,
+                      "newest": tally.newest / max(1, tally.frames)}))
+
+
+def run(toolkit, side):
+    p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, side], capture_output=True, text=True,
+                       timeout=120)
+    if p.returncode:
+        raise SystemExit("%s %s failed:\n%s" % (toolkit, side, p.stderr[-1500:]))
+    return json.loads(p.stdout.strip().splitlines()[-1])
+
+
+def main():
+    if len(sys.argv) == 3:
+        return child(sys.argv[1], sys.argv[2])
+    print("QvMonitor fed by a worker at %g Hz, %d traces of %d points, %d x %d; plain matplotlib set_data + draw "
+          "of the same screen beside it; %d runs of %g s a side" % (RATE, TRACES, POINTS, W, H, REPS, SECONDS))
+    print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
+    for toolkit in ("tk", "qt"):
+        got = {"vexa": [], "plain": []}
+        for _ in range(REPS):
+            for side in got:
+                got[side].append(run(toolkit, side))
+        med = {s: {k: statistics.median(r[k] for r in v) for k in ("frames", "shown", "blocks", "newest")}
+               for s, v in got.items()}
+        for side in ("vexa", "plain"):
+            f = med[side]
+            print("%-3s %-6s blocks shown %5.1f/s  frames %5.1f/s  blocks made %5.1f/s  newest in %3.0f %% of frames"
+                  "  (shown/s by run: %s)"
+                  % (toolkit, side, f["shown"], f["frames"], f["blocks"], 100 * f["newest"],
+                     " ".join("%.1f" % r["shown"] for r in got[side])))
+        ratio = med["vexa"]["shown"] / med["plain"]["shown"]
+        print("%-3s QvMonitor blocks shown / plain's: %.2f  target >= 1: %s"
+              % (toolkit, ratio, "met" if ratio >= 1 else "NOT met"))
+    print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
+
+
+if __name__ == "__main__":
+    main()
