@@ -11,13 +11,19 @@ its GUI thread puts into the drawn lines with set_data and draws
 signal.  Each side runs SECONDS in a process of its own; the sides take
 turns REPS times (the machine may be shared).
 
+With --busy, three busy loops (processes of their own) run beside each
+side, as a lab's other programs would; a checker thread reads back, every
+0.1 s, the block the screen last showed whole and counts the checks where it
+is the block that was newest 0.5 s before, or a later one ("current").
+
 Printed per side: whole blocks shown a second (frames whose traces all
 show one block not shown before; the figure judged), frames drawn a second
 (the figure's draw_event), blocks the worker made a second (below RATE:
 the screen held it back), and the share of frames that show the newest
-block made (every trace of it).
+block made (every trace of it).  VEXA_BENCH_ROOT=DIR times the QvMonitor
+of another checkout, built there (an earlier version, for a before figure).
 
-Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_monitor_live.py
+Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_monitor_live.py [--busy]
 """
 import json
 import os
@@ -132,7 +138,7 @@ class Tally:
 
 
 def child(toolkit, side):
-    sys.path.insert(0, ROOT)
+    sys.path.insert(0, os.environ.get("VEXA_BENCH_ROOT", ROOT))
     if toolkit == "qt":
         os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
         from PyQt5.QtCore import QObject, QTimer, pyqtSignal
@@ -221,17 +227,45 @@ def child(toolkit, side):
     canvas.mpl_connect("draw_event", tally.drawn)
     run_for(0.5)  # shown and settled
     t0 = time.monotonic()
+    checks = [0, 0]
+    checker = threading.Thread(target=check_current, args=(feed, tally, checks), daemon=True)
     feed.thread.start()
+    checker.start()
     run_for(SECONDS)
     feed.st = 1
     span = time.monotonic() - t0
+    checker.join(5)
     print(json.dumps({"frames": tally.frames / span, "shown": tally.shown / span, "blocks": (feed.made + 1) / span,
-                      "newest": tally.newest / max(1, tally.frames)}))
+                      "newest": tally.newest / max(1, tally.frames), "current": checks[1] / max(1, checks[0])}))
 
 
-def run(toolkit, side):
-    p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, side], capture_output=True, text=True,
-                       timeout=120)
+def check_current(feed, tally, checks, every=0.1, within=0.5):
+    """checks = [checks, current]: every `every` s, is the block shown whole
+    the one that was newest `within` s before, or a later one?"""
+    made = []  # (time, newest block made then)
+    while not feed.st:
+        time.sleep(every)
+        now = time.monotonic()
+        made.append((now, feed.made))
+        due = [k for t, k in made if t <= now - within]
+        if not due or due[-1] < 0:
+            continue
+        checks[0] += 1
+        checks[1] += tally.last is not None and tally.last >= due[-1]
+
+
+BUSY = "while True: pass"
+
+
+def run(toolkit, side, busy):
+    loops = [subprocess.Popen([sys.executable, "-c", BUSY]) for _ in range(3 if busy else 0)]
+    try:
+        p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, side], capture_output=True,
+                           text=True, timeout=120)
+    finally:
+        for b in loops:
+            b.kill()
+            b.wait()
     if p.returncode:
         raise SystemExit("%s %s failed:\n%s" % (toolkit, side, p.stderr[-1500:]))
     return json.loads(p.stdout.strip().splitlines()[-1])
@@ -240,25 +274,32 @@ def run(toolkit, side):
 def main():
     if len(sys.argv) == 3:
         return child(sys.argv[1], sys.argv[2])
+    busy = "--busy" in sys.argv
     print("QvMonitor fed by a worker at %g Hz, %d traces of %d points, %d x %d; plain matplotlib set_data + draw "
-          "of the same screen beside it; %d runs of %g s a side" % (RATE, TRACES, POINTS, W, H, REPS, SECONDS))
+          "of the same screen beside it; %d runs of %g s a side%s"
+          % (RATE, TRACES, POINTS, W, H, REPS, SECONDS, "; three busy loops beside each" if busy else ""))
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
     for toolkit in ("tk", "qt"):
         got = {"vexa": [], "plain": []}
         for _ in range(REPS):
             for side in got:
-                got[side].append(run(toolkit, side))
-        med = {s: {k: statistics.median(r[k] for r in v) for k in ("frames", "shown", "blocks", "newest")}
-               for s, v in got.items()}
+                got[side].append(run(toolkit, side, busy))
+        keys = ("frames", "shown", "blocks", "newest", "current")
+        med = {s: {k: statistics.median(r[k] for r in v) for k in keys} for s, v in got.items()}
         for side in ("vexa", "plain"):
             f = med[side]
             print("%-3s %-6s blocks shown %5.1f/s  frames %5.1f/s  blocks made %5.1f/s  newest in %3.0f %% of frames"
-                  "  (shown/s by run: %s)"
-                  % (toolkit, side, f["shown"], f["frames"], f["blocks"], 100 * f["newest"],
-                     " ".join("%.1f" % r["shown"] for r in got[side])))
+                  "  current within 0.5 s in %3.0f %% of checks  (shown/s by run: %s; current %%: %s)"
+                  % (toolkit, side, f["shown"], f["frames"], f["blocks"], 100 * f["newest"], 100 * f["current"],
+                     " ".join("%.1f" % r["shown"] for r in got[side]),
+                     " ".join("%.0f" % (100 * r["current"]) for r in got[side])))
         ratio = med["vexa"]["shown"] / med["plain"]["shown"]
         print("%-3s QvMonitor blocks shown / plain's: %.2f  target >= 1: %s"
               % (toolkit, ratio, "met" if ratio >= 1 else "NOT met"))
+        if busy:
+            cur = med["vexa"]["current"]
+            print("%-3s QvMonitor current within 0.5 s: %.0f %% of checks  target >= 98 %%: %s"
+                  % (toolkit, 100 * cur, "met" if cur >= 0.98 else "NOT met"))
     print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
 
 
