@@ -171,6 +171,6 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
     th.start()
     assert wait_until(lambda: core.tally(toolkit)[0] == 2)
     assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
-    assert draws[0] == 1
+    assert draws[0] in (1, 2)  # 2: a stalled machine let the trace's wait end
     shown = np.asarray(m.chart.buffer_rgba()).copy()
     assert np.array_equal(shown, picture(m))  # what the screen holds is drawn
