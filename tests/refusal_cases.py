@@ -102,18 +102,22 @@ def check_interrupts(make):
     fresh = make()
     fresh.setValue2D1(T, X)
     want = picture(fresh)
-    cuts = [lambda mo: interrupt(mo.ax, "plot"),  # before the new line
-            lambda mo: interrupt(mo.ax, "plot", after=True),  # a line made, not kept
-            lambda mo: interrupt(mo.ccc[0], "remove", after=True),  # old line taken, call cut
-            lambda mo: interrupt(mo.ccc[0], "remove"),
-            lambda mo: interrupt(mo.chart, "draw")]
-    for k, cut in enumerate(cuts):
+    new = "#ff0000"  # another colour: a new line; the same one: the line drawn takes the points
+    cuts = [(lambda mo: interrupt(mo.ax, "plot"), new),  # before the new line
+            (lambda mo: interrupt(mo.ax, "plot", after=True), new),  # a line made, not kept
+            (lambda mo: interrupt(mo.ccc[0], "remove", after=True), new),  # old line taken, call cut
+            (lambda mo: interrupt(mo.ccc[0], "remove"), new),
+            (lambda mo: interrupt(mo.ccc[0], "set_data"), "#ffff00"),  # before the new points
+            (lambda mo: interrupt(mo.ccc[0], "remove", after=True), "#ffff00"),  # taken off to go on top ...
+            (lambda mo: interrupt(mo.ax, "add_line"), "#ffff00"),  # ... and not put back yet
+            (lambda mo: interrupt(mo.chart, "draw"), "#ffff00")]
+    for k, (cut, colour) in enumerate(cuts):
         mo = make()
         mo.setValue2D1(T, 3 * X)
         cut(mo)
         with pytest.raises(KeyboardInterrupt):
-            mo.setValue2D1(T, 2 * X)
-        assert isinstance(mo.ccc[0], Line2D)
+            mo.setValue2D1(T, 2 * X, colour)
+        assert isinstance(mo.ccc[0], Line2D) and mo.ccc[0] in mo.ax.lines, k  # never a removed line
         mo.setValue2D1(T, X)
         mo.setValue2D1(T, X)
         if k in (1, 3):  # a line the cut call made, or one it could not take, stays until a clear

@@ -51,8 +51,8 @@ bool allFinite(const double* v, std::size_t n) {
     return all;
 }
 
-bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi) {
-    return finiteRange(t, n, stride, lo, hi);
+bool positionRange(const double* t, const double* v, std::size_t n, std::size_t stride, double& lo, double& hi) {
+    return rangeWhere(v, t, n, stride, lo, hi);
 }
 
 }  // namespace vx::kern

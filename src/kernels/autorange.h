@@ -20,8 +20,9 @@ bool drawnRange(const double* t, const double* v, std::size_t n, std::size_t str
 // Every one of the n values is finite.
 bool allFinite(const double* v, std::size_t n);
 
-// Positions: finiteRange, in whatever order they come (times that do not
-// ascend span their minimum to maximum).
-bool positionRange(const double* t, std::size_t n, std::size_t stride, double& lo, double& hi);
+// The positions of the points a chart draws: finiteRange of the t[i * stride]
+// whose value v[i * stride] is finite too, in whatever order they come
+// (times that do not ascend span their minimum to maximum).
+bool positionRange(const double* t, const double* v, std::size_t n, std::size_t stride, double& lo, double& hi);
 
 }  // namespace vx::kern

@@ -228,46 +228,71 @@ namespace {
 
 // Four running minima and maxima in place of one chain.  Values compare equal
 // only when identical or zeros of either sign: a zero lo or hi is found again
-// in one pass, so the first of them is kept.
-template <class T>
-void polyFill(T t, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
-    double l0 = x[0], l1 = l0, l2 = l0, l3 = l0, h0 = l0, h1 = l0, h2 = l0, h3 = l0;
-    auto put = [&](std::size_t i, double& l, double& h) {
-        double v = x[i];
-        xy[2 * i] = t(i);
+// in one pass, so the first of them is kept.  z sums v * 0 (and t * 0 where
+// the positions are tracked): 0 while every value is finite, NaN after any
+// other.  Untracked positions are monotonic: their ends bound them.
+template <bool Track, class T>
+bool polyFill(T t, const double* x, std::size_t n, double* xy, PolyRanges& r) {
+    struct Lane {
+        double l, h, tl, th, z;
+    } a[4];
+    for (Lane& q : a) q = {x[0], x[0], t(0), t(0), 0.0};
+    auto put = [&](std::size_t i, Lane& q) {
+        double v = x[i], u = t(i);
+        xy[2 * i] = u;
         xy[2 * i + 1] = v;
-        l = v < l ? v : l;
-        h = v > h ? v : h;
+        q.l = v < q.l ? v : q.l;
+        q.h = v > q.h ? v : q.h;
+        if (Track) {
+            q.tl = u < q.tl ? u : q.tl;
+            q.th = u > q.th ? u : q.th;
+            q.z += u * 0.0;
+        }
+        q.z += v * 0.0;
     };
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        put(i, l0, h0);
-        put(i + 1, l1, h1);
-        put(i + 2, l2, h2);
-        put(i + 3, l3, h3);
+        put(i, a[0]);
+        put(i + 1, a[1]);
+        put(i + 2, a[2]);
+        put(i + 3, a[3]);
     }
-    for (; i < n; ++i) put(i, l0, h0);
-    lo = l0, hi = h0;
-    for (double l : {l1, l2, l3}) lo = l < lo ? l : lo;
-    for (double h : {h1, h2, h3}) hi = h > hi ? h : hi;
-    if (lo == 0 || hi == 0) {
+    for (; i < n; ++i) put(i, a[0]);
+    r.lo = a[0].l, r.hi = a[0].h, r.t0 = a[0].tl, r.tn = a[0].th;
+    double z = a[0].z;
+    for (int k = 1; k < 4; ++k) {
+        r.lo = a[k].l < r.lo ? a[k].l : r.lo;
+        r.hi = a[k].h > r.hi ? a[k].h : r.hi;
+        r.t0 = a[k].tl < r.t0 ? a[k].tl : r.t0;
+        r.tn = a[k].th > r.tn ? a[k].th : r.tn;
+        z += a[k].z;
+    }
+    if (!Track) {
+        double first = t(0), last = t(n - 1);
+        r.t0 = first < last ? first : last;
+        r.tn = first < last ? last : first;
+        z += first * 0.0 + last * 0.0;
+    }
+    if (r.lo == 0 || r.hi == 0) {
         double l = x[0], h = x[0];
         for (std::size_t j = 1; j < n; ++j) {
             if (x[j] < l) l = x[j];
             if (x[j] > h) h = x[j];
         }
-        lo = l, hi = h;
+        r.lo = l, r.hi = h;
     }
+    r.finite = z == 0;
+    return r.finite;
 }
 
 }  // namespace
 
-void polyPoints(const double* t, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
-    polyFill([t](std::size_t i) { return t[i]; }, x, n, xy, lo, hi);
+bool polyPoints(const double* t, const double* x, std::size_t n, double* xy, PolyRanges& r) {
+    return polyFill<true>([t](std::size_t i) { return t[i]; }, x, n, xy, r);
 }
 
-void polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, double& lo, double& hi) {
-    polyFill([dx](std::size_t i) { return double(i) * dx; }, x, n, xy, lo, hi);
+bool polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, PolyRanges& r) {
+    return polyFill<false>([dx](std::size_t i) { return double(i) * dx; }, x, n, xy, r);
 }
 
 // A run of 8 points that stays in the current column, ascends and is finite

@@ -57,8 +57,14 @@ void abscissaStrokes(const double* in, const double* t, std::size_t n, double* o
 // Polyline points xy[2i] = t(i), xy[2i + 1] = x[i] for i < n > 0, with t(i)
 // = t[i] or = i * dx; lo and hi become min(x) and max(x) as the built-ins
 // give them: the first of equal values, never a NaN after the first item.
-void polyPoints(const double* t, const double* x, std::size_t n, double* xy, double& lo, double& hi);
-void polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, double& lo, double& hi);
+// Returned (and kept as finite): every t(i) and x[i] is finite; only then
+// are t0 and tn the least and the greatest t(i).
+struct PolyRanges {
+    double lo = 0, hi = 0, t0 = 0, tn = 0;
+    bool finite = false;
+};
+bool polyPoints(const double* t, const double* x, std::size_t n, double* xy, PolyRanges& r);
+bool polyPointsStepped(double dx, const double* x, std::size_t n, double* xy, PolyRanges& r);
 
 // Reduction of a polyline to what its pixel columns can show.  xy holds n
 // (t, v) pairs; point i lies in column floor(a + k * t), taken within

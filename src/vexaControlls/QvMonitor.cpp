@@ -67,11 +67,13 @@ void setValue2DM(vx::Call& call, handle self, handle M, handle t, handle y, hand
 }
 
 void setXWidth(handle self, handle v) {
+    vx::panels::monitorShowChanges(self);
     self.attr("T") = v;
     self.attr("ax2")[py::str("text")] = vx::panels::monitorWidth(v);
 }
 
 void resize(handle self, handle rx, handle ry) {
+    vx::panels::monitorShowChanges(self);
     vx::Geom g = vx::tkpanel::placeChart(self, rx, ry, true);
     placeStrip(self, g.x0, g.y0, g.w, g.h, add(g.x0, mul(py::int_(20), rx)));
     py::object canvas = self.attr("canvas");

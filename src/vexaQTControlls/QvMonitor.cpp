@@ -88,6 +88,7 @@ void setValue2DM(vx::Call& call, handle self, handle M, handle t, handle y, hand
 }
 
 void setXWidth(handle self, handle v) {
+    vx::panels::monitorShowChanges(self);
     self.attr("T") = v;
     self.attr("txt2").attr("setText")(vx::panels::monitorWidth(v));
 }
@@ -98,6 +99,7 @@ void clearFig(handle self, handle wn) {
 }
 
 void resize(handle self, handle rx, handle ry) {
+    vx::panels::monitorShowChanges(self);
     vx::Geom g = vx::scaledGeometry(self, rx, ry);
     vx::qt::setGeometry(self.attr("wdi"), g);
     placeLabels(self, g);

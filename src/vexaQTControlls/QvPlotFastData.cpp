@@ -1,10 +1,10 @@
 // QvPlotFast: the data setters, point fill and automatic limits.  Every
 // input is read as float64 first (QvPlotFastArgs.cpp); one pass writes the
 // points straight into a QPolygonF (through its data() buffer) and finds
-// min and max; the polygon then replaces the series' points in one call.  A
-// large update fills the last update's buffer again when nothing else holds
-// it.  An automatic axis shows the finite values, a flat range widened, and
-// keeps its range where there is none (../kernels/autorange.h): a range Qt
+// both axes' ranges; the polygon then replaces the series' points in one
+// call.  A large update fills the last update's buffer again when nothing
+// else holds it.  An automatic axis shows the points drawn (time and value
+// finite), a flat range widened, and keeps its range where there is none (../kernels/autorange.h): a range Qt
 // Charts takes, so the axis and its labels always follow the data.
 #include "../core/ndbuf.h"
 #include "../kernels/autorange.h"
@@ -70,27 +70,26 @@ void fillCurve(vx::Call& c, handle self, const double* tp, double step, const do
     }
     out.poly = buf.array();
     double* p = buf.p;
-    double lo = 0, hi = 0;
+    vx::kern::PolyRanges r;
     c.kernel(n, [&] {
         if (tp)
-            vx::kern::polyPoints(tp, xp, n, p, lo, hi);
+            vx::kern::polyPoints(tp, xp, n, p, r);
         else
-            vx::kern::polyPointsStepped(step, xp, n, p, lo, hi);
-        out.xFound = vx::kern::positionRange(p, n, 2, out.t0, out.tn);
-        // min and max as the built-ins give them: finite unless a NaN comes first or an inf is there;
-        // a point at a time that is no finite number is not drawn and not counted
-        if (tp && !vx::kern::allFinite(tp, n)) {
-            out.yFound = vx::kern::drawnRange(p, p + 1, n, 2, lo, hi);
-        } else if (std::isfinite(lo) && std::isfinite(hi)) {
-            vx::kern::widenFlat(lo, hi);
-            out.yFound = true;
+            vx::kern::polyPointsStepped(step, xp, n, p, r);
+        if (r.finite) {
+            // every point is drawn: the fill's own ranges
+            vx::kern::widenFlat(r.t0, r.tn);
+            vx::kern::widenFlat(r.lo, r.hi);
+            out.xFound = out.yFound = true;
         } else {
-            out.yFound = vx::kern::finiteRange(p + 1, n, 2, lo, hi);
+            // only the points whose time and value are both finite are drawn and counted
+            out.xFound = vx::kern::positionRange(p, p + 1, n, 2, r.t0, r.tn);
+            out.yFound = vx::kern::drawnRange(p, p + 1, n, 2, r.lo, r.hi);
         }
     });
     out.p = p;
-    out.lo = lo;
-    out.hi = hi;
+    out.t0 = r.t0, out.tn = r.tn;
+    out.lo = r.lo, out.hi = r.hi;
 }
 
 // A limit pair compares equal: the axis is automatic.
@@ -196,7 +195,7 @@ void setValue2DX(vx::Call& c, handle self, handle dx, handle x) {
 void autoLimCheck(vx::Call& c, handle self, handle t, handle x) {
     Data d = readData(c, "QvPlotFast.autoLimCheck", t, x);
     double t0 = 0, tn = 0, lo = 0, hi = 0;
-    bool xFound = vx::kern::positionRange(d.t.p, d.n, 1, t0, tn);
+    bool xFound = vx::kern::positionRange(d.t.p, d.x.p, d.n, 1, t0, tn);
     bool yFound = vx::kern::drawnRange(d.t.p, d.x.p, d.n, 1, lo, hi);
     if (xFound && automatic(self, "t1", "t2")) self.attr("X").attr("setRange")(t0, tn);
     if (yFound && automatic(self, "x1", "x2")) self.attr("Y").attr("setRange")(lo, hi);
@@ -230,7 +229,7 @@ void autoRanges(const vx::Call& c, handle self, bool x, bool y) {
     ptr.attr("setsize")(2 * sizeof(double) * n);
     vx::Buf<const double> p(ptr, PyBUF_SIMPLE);
     double t0 = 0, tn = 0, lo = 0, hi = 0;
-    bool xFound = x && vx::kern::positionRange(p.p, n, 2, t0, tn);
+    bool xFound = x && vx::kern::positionRange(p.p, p.p + 1, n, 2, t0, tn);
     bool yFound = y && vx::kern::drawnRange(p.p, p.p + 1, n, 2, lo, hi);
     if (xFound) self.attr("X").attr("setRange")(t0, tn);
     if (yFound) self.attr("Y").attr("setRange")(lo, hi);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../src/kernels/autorange.h"
 #include "../../src/kernels/decimate.h"
 #include "../../src/kernels/fourier.h"
 #include "../../src/kernels/lifting.h"
@@ -194,28 +195,52 @@ void columnReduction() {
     }
     check(wrong == 0, "columnPoints equals its definition");
 
-    // min and max as the built-ins give them
-    const double nan = kUnset;
+    // min and max as the built-ins give them; the times' range where all is finite
+    const double nan = kUnset, inf = HUGE_VAL;
     const struct {
         std::vector<double> x;
         double lo, hi;  // signs of zeros included
-    } cases[] = {{{3, 1, 2, 1}, 1, 3},
-                 {{nan, 1, 5}, nan, nan},
-                 {{2, nan, -1, 4}, -1, 4},
-                 {{0.0, -0.0, 1}, 0.0, 1},
-                 {{-0.0, 0.0, -0.0}, -0.0, -0.0}};
+        bool finite;
+    } cases[] = {{{3, 1, 2, 1}, 1, 3, true},
+                 {{nan, 1, 5}, nan, nan, false},
+                 {{2, nan, -1, 4}, -1, 4, false},
+                 {{0.0, -0.0, 1}, 0.0, 1, true},
+                 {{-0.0, 0.0, -0.0}, -0.0, -0.0, true},
+                 {{1, 2, 3, 4, 5, -inf}, -inf, 5, false},
+                 {{1, 2, 3, 4, 5, 6, 7}, 1, 7, true}};
     for (const auto& c : cases) {
         const std::size_t n = c.x.size();
         std::vector<double> t(n), xy(2 * n), xs(2 * n);
-        for (std::size_t i = 0; i < n; ++i) t[i] = double(i) * 0.25;
-        double lo, hi, lo2, hi2;
-        k::polyPoints(t.data(), c.x.data(), n, xy.data(), lo, hi);
-        k::polyPointsStepped(0.25, c.x.data(), n, xs.data(), lo2, hi2);
+        for (std::size_t i = 0; i < n; ++i) t[i] = double(n - 1 - i) * 0.25;  // descending times
+        k::PolyRanges r, r2;
+        bool f = k::polyPoints(t.data(), c.x.data(), n, xy.data(), r);
+        bool f2 = k::polyPointsStepped(0.25, c.x.data(), n, xs.data(), r2);
         auto same = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0 || (p != p && q != q); };
-        bool ok = same(lo, c.lo) && same(hi, c.hi) && same(lo2, lo) && same(hi2, hi) &&
-                  std::memcmp(xy.data(), xs.data(), 16 * n) == 0;
-        for (std::size_t i = 0; i < n; ++i) ok = ok && xy[2 * i] == t[i] && same(xy[2 * i + 1], c.x[i]);
-        check(ok, "polyPoints: points, min and max");
+        bool ok = same(r.lo, c.lo) && same(r.hi, c.hi) && same(r2.lo, r.lo) && same(r2.hi, r.hi) && f == c.finite &&
+                  f2 == c.finite && r.finite == f && r2.finite == f2;
+        if (c.finite) ok = ok && r.t0 == 0 && r.tn == 0.25 * double(n - 1) && r2.t0 == r.t0 && r2.tn == r.tn;
+        for (std::size_t i = 0; i < n; ++i)
+            ok = ok && xy[2 * i] == t[i] && same(xy[2 * i + 1], c.x[i]) && xs[2 * i] == 0.25 * double(i) &&
+                 same(xs[2 * i + 1], c.x[i]);
+        check(ok, "polyPoints: points, min and max, the times' range");
+    }
+    {
+        // a time that is no finite number, or a step that overflows, is no finite point
+        std::vector<double> t = {0, 1, inf, 3, 4}, x = {1, 2, 3, 4, 5}, xy(10);
+        k::PolyRanges r;
+        bool ok = !k::polyPoints(t.data(), x.data(), 5, xy.data(), r);
+        ok = ok && !k::polyPointsStepped(1e308, x.data(), 5, xy.data(), r) &&
+             k::polyPointsStepped(1e300, x.data(), 5, xy.data(), r);
+        check(ok, "polyPoints: a time that is no finite number");
+    }
+    {
+        // positions of drawn points only: a point whose value is not finite is not counted
+        const double xy[] = {5, nan, 1, 2, 3, inf, 2, 7, nan, 1};
+        double lo = -1, hi = -1;
+        bool ok = k::positionRange(xy, xy + 1, 5, 2, lo, hi) && lo == 1 && hi == 2;
+        const double none[] = {1, nan, 2, inf};
+        ok = ok && !k::positionRange(none, none + 1, 2, 2, lo, hi) && lo == 1 && hi == 2;
+        check(ok, "positionRange counts the drawn points only");
     }
 }
 

@@ -419,8 +419,10 @@ def test_monitor_keep_and_clear(win):
     first = p.ccc[0]
     p.setValue2DM(0, t, y + 1, cl=1)
     second = p.ccc[0]
-    p.setValue2DM(0, t, y + 2, cl=0)
-    assert first in p.ax.lines and second not in p.ax.lines and len(p.ax.lines) == grid + 2
+    assert first in p.ax.lines and second in p.ax.lines
+    p.setValue2DM(0, t, y + 2, cl=0)  # replaces the trace's last line (second), keeps first
+    assert first in p.ax.lines and len(p.ax.lines) == grid + 2
+    assert p.ccc[0] in p.ax.lines and p.ccc[0] is not first
     p.clearFig(2)
     assert p.wn == 2 and hlines(p.ax, "-") == [0, 5] and hlines(p.ax, "-.") == [2.5, 7.5]
     assert p.ccc[0] is not None

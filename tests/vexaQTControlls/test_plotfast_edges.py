@@ -141,6 +141,21 @@ def t_nan_first():
     return t, x
 
 
+def gaps_at_the_ends():
+    """Values not drawn at both ends: NaN, +-inf and masked."""
+    t, x = np.linspace(0, 1, 300), np.sin(np.linspace(0, 6, 300))
+    x[:5], x[5], x[-3:] = np.nan, -np.inf, np.inf
+    mask = np.zeros(300, bool)
+    mask[6:9] = mask[-6:-3] = True
+    return t, np.ma.masked_array(x, mask)
+
+
+def drawn_times(t, x):
+    """The times of the points drawn: time and value finite, value not masked."""
+    x = np.ma.filled(np.ma.masked_array(x, dtype=float), np.nan)
+    return finite(np.asarray(t, float)[np.isfinite(x)])
+
+
 CASES = {
     # data, expected x range, expected y range (None: as computed from the finite values)
     "nan first": (nan_first(), None, None),
@@ -153,6 +168,7 @@ CASES = {
     "x all one value": ((np.full(3, 2.0), np.array([1.0, 2.0, 3.0])), (1.8, 2.2), None),
     "t nan first": (t_nan_first(), None, None),
     "t descending": ((np.linspace(5, 1, 40), np.linspace(0, 1, 40) ** 2), (1, 5), None),
+    "gaps at the ends": (gaps_at_the_ends(), (9 / 299, 293 / 299), None),
 }
 
 
@@ -163,8 +179,9 @@ def test_automatic_limits_over_non_finite_and_flat_data(qv, qwin, name):
     pf.setValue2D(*PREVIOUS)
     pf.setValue2D(t, x)
     QApplication.processEvents()
-    assert xr(pf) == pytest.approx(want_x or finite(t))
-    assert yr(pf) == pytest.approx(want_y or finite(x[np.isfinite(t)]))  # a point at a NaN time is not drawn
+    # only the points drawn count: a point whose time or value is no finite number is none
+    assert xr(pf) == pytest.approx(want_x or drawn_times(t, x))
+    assert yr(pf) == pytest.approx(want_y or finite(np.ma.filled(x, np.nan)[np.isfinite(t)]))
     assert pf.X.min() < pf.X.max() and pf.Y.min() < pf.Y.max()
     assert (curve_pixels(pf.cv) > 0) == (len(x) > 1)  # a line through one point draws nothing, as in Qt Charts
     assert_same_picture(pf)
@@ -176,14 +193,30 @@ def test_automatic_limits_over_non_finite_and_flat_data(qv, qwin, name):
     assert (xr(other), yr(other)) == (xr(pf), yr(pf))
 
 
+@pytest.mark.parametrize("dx", [0.5, np.float32(0.5)], ids=["float step", "numpy step"])
+def test_automatic_x_range_counts_the_points_drawn_on_every_road(qv, qwin, dx):
+    _, x = gaps_at_the_ends()
+    want = (9 * 0.5, 293 * 0.5)
+    pf = chart(qv, qwin, 400)
+    pf.setValue2D(*PREVIOUS)
+    pf.setValue2DX(dx, x)  # a float step builds no times; a numpy one goes through setValue2D
+    assert xr(pf) == pytest.approx(want)
+    assert_same_picture(pf)
+    click(pf.but3)
+    click(pf.but5)  # Reset: the automatic axes from the points dataLine holds
+    assert xr(pf) == pytest.approx(want)
+    assert_same_picture(pf)
+
+
 def test_no_finite_sample_keeps_a_valid_range(qv, qwin):
     pf = chart(qv, qwin, 400)
     pf.setValue2D(*PREVIOUS)
     before = yr(pf)
+    was = xr(pf)
     pf.setValue2DX(0.5, np.full(10, np.nan))
-    assert yr(pf) == before and xr(pf) == (0, 4.5) and pf.dataLine.count() == 10
+    assert yr(pf) == before and xr(pf) == was and pf.dataLine.count() == 10
     pf.setValue2D(np.full(3, np.inf), np.array([1.0, 2.0, 3.0]))  # no point drawn
-    assert xr(pf) == (0, 4.5) and yr(pf) == before
+    assert xr(pf) == was and yr(pf) == before
     assert_same_picture(pf)
 
 
@@ -200,9 +233,10 @@ def test_automatic_ranges_are_valid_and_hold_every_finite_value(qv, qwin, t, x):
     pf = qv.QvPlotFast(qwin, 0, 0, 300, 200)
     before = (xr(pf), yr(pf))
     pf.setValue2D(t, x)
-    # x: the finite times, in whatever order they come; y: the values of the
-    # points drawn (a point at a time that is no finite number is none)
-    for got, v, was in ((xr(pf), t, before[0]), (yr(pf), x[np.isfinite(t)], before[1])):
+    # the times and the values of the points drawn (time and value finite),
+    # the times in whatever order they come
+    drawn = np.isfinite(t) & np.isfinite(x)
+    for got, v, was in ((xr(pf), t[drawn], before[0]), (yr(pf), x[drawn], before[1])):
         v = v[np.isfinite(v)]
         if not v.size:
             assert got == was

@@ -1,10 +1,11 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
-#include "../redraw.h"
+#include "../QvPlotBlit.h"
 #include "args.h"
 #include "ops.h"
 
 #include "../../core/convert.h"
 
+#include <chrono>
 #include <utility>
 
 using namespace pybind11::literals;
@@ -140,6 +141,130 @@ bool drawn(handle ax, handle line) {
     return in == 1;
 }
 
+// ---------------------------------------------------------------- drawing
+
+// When the oldest change of the screen not drawn yet was made (seconds on
+// the monotonic clock), None when the screen shows every change.
+constexpr const char* kUnshown = "_unshownSince";
+// A change waits at most this long for the monitor's next calls to join it.
+constexpr double kMaxUnshown = 0.1;
+
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The screen drawn, once its changes are all made: while more calls of the
+// monitor wait to run (a worker's next traces, released as the round took
+// this one) and its oldest change waited less than kMaxUnshown, the batch of
+// those calls draws it.
+void drawScreen(handle self) {
+    py::object since = vx::getattr(self, kUnshown, none());
+    if (since.is_none()) return;
+    if (pendingCalls(self) > 0 && seconds() - since.cast<double>() < kMaxUnshown) return;
+    self.attr(kUnshown) = none();
+    vx::blit::drawWhole(self.attr("chart"));
+}
+
+// The screen changed: drawn once the call (or its batch) ends.
+void changed(handle self) {
+    if (vx::getattr(self, kUnshown, none()).is_none()) self.attr(kUnshown) = seconds();
+    drawOnce(self, drawScreen);
+}
+
+// ---------------------------------------------------------------- traces in place
+
+// The look of a line that a new line of the same colour would share, arrays
+// as their bytes, so that one comparison tells two apart.
+py::tuple lineLook(handle line, handle ndarray) {
+    static const char* const kGetters[] = {"get_color",
+                                           "get_linewidth",
+                                           "get_linestyle",
+                                           "get_drawstyle",
+                                           "get_marker",
+                                           "get_markersize",
+                                           "get_markeredgewidth",
+                                           "get_markeredgecolor",
+                                           "get_markerfacecolor",
+                                           "get_markerfacecoloralt",
+                                           "get_fillstyle",
+                                           "get_markevery",
+                                           "get_alpha",
+                                           "get_visible",
+                                           "get_zorder",
+                                           "get_antialiased",
+                                           "get_dash_capstyle",
+                                           "get_dash_joinstyle",
+                                           "get_solid_capstyle",
+                                           "get_solid_joinstyle",
+                                           "get_gapcolor",
+                                           "get_path_effects",
+                                           "get_sketch_params",
+                                           "get_snap",
+                                           "get_rasterized",
+                                           "get_agg_filter",
+                                           "get_clip_on",
+                                           "get_animated",
+                                           "get_url",
+                                           "get_gid",
+                                           "get_in_layout",
+                                           "get_mouseover",
+                                           "get_picker",
+                                           "get_pickradius"};
+    constexpr size_t n = sizeof(kGetters) / sizeof(kGetters[0]);
+    py::tuple t(n);
+    for (size_t i = 0; i < n; ++i) {
+        py::object v = vx::getattr(line, kGetters[i], none());
+        if (!v.is_none()) v = v();
+        if (py::isinstance(v, ndarray))
+            v = py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
+        t[i] = v;
+    }
+    return t;
+}
+
+// The line last drawn for a trace takes its new points in place (set_data)
+// where the new line of the plain road would look and lie as it will: the
+// slot holds a Line2D the monitor drew, still on the axes, on the data
+// coordinates and clipped to the axes box as a new line is, looking as a new
+// line of colour c looks (a line a script restyled, or another colour, gets a
+// new line), on axes that scale no view and cycle no property but colour.
+bool reusable(const Call& call, handle ax, handle old, handle c) {
+    py::object Line2D = import("matplotlib.lines").attr("Line2D");
+    if (Py_TYPE(old.ptr()) != reinterpret_cast<PyTypeObject*>(Line2D.ptr())) return false;
+    if (!PyList_Check(vx::getattr(ax, "_children", none()).ptr()) || !drawn(ax, old)) return false;
+    if (truthy(ax.attr("get_autoscalex_on")()) || truthy(ax.attr("get_autoscaley_on")())) return false;
+    py::object keys = vx::getattr(vx::getattr(ax, "_get_lines", none()), "_prop_keys", none());
+    py::set colourOnly;
+    colourOnly.add(py::str("color"));
+    if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
+    if (!old.attr("get_transform")().is(ax.attr("transData")) || !old.attr("get_clip_path")().is_none()) return false;
+    py::object box = old.attr("get_clip_box")();
+    if (box.is_none() || !eq(box.attr("bounds"), ax.attr("bbox").attr("bounds"))) return false;
+    py::object ndarray = call.g("np").attr("ndarray");
+    py::object fresh = Line2D(py::list(), py::list(), "color"_a = c);  // a colour matplotlib refuses raises here
+    return eq(lineLook(old, ndarray), lineLook(fresh, ndarray));
+}
+
+// The line with its new points moved to the end of the axes' artists, as
+// the plain road's new line is added there (its label, the data limits and
+// the view's request as plot gives them).  Whatever stops the move, the line
+// stays on the axes.
+void redrawLine(handle ax, handle line, handle xs, handle ys) {
+    py::object label = py::str("_child{}").attr("format")(builtin("len")(ax.attr("_children")));
+    line.attr("set_data")(xs, ys);
+    line.attr("set_label")(label);
+    try {
+        line.attr("remove")();
+        ax.attr("add_line")(line);
+    } catch (py::error_already_set&) {
+        if (!drawn(ax, line)) ax.attr("add_line")(line);
+        throw;
+    }
+    py::object request = vx::getattr(ax, "_request_autoscale_view", none());
+    if (!request.is_none()) {
+        request("x");
+        request("y");
+    }
+}
+
 }  // namespace
 
 void monitorScreen(handle fig, handle ax) {
@@ -172,6 +297,7 @@ py::object monitorWidth(handle v) { return pyFormat("{:.3g}", v); }
 
 void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth) {
+    monitorShowChanges(self);  // a change left to this call is drawn, whatever stops it
     py::object np = call.g("np");
     py::object ccc = self.attr("ccc");
     traceIndex(self, M);
@@ -204,16 +330,21 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object yb = sub(ten, mul(add(M, one()), div(ten, wn)));
     py::object xs = mul(kx, add(ta, x0));
     py::object ys = add(mul(ky, sub(ya, lo)), yb);
-    // The new line first: a plot that fails (a colour matplotlib refuses)
-    // leaves the old one drawn and in its slot.  The slot never refers to a
-    // removed line, whatever stops the call.
+    // The line drawn last for the trace takes the new points where it can;
+    // otherwise the new line first: a plot that fails (a colour matplotlib
+    // refuses) leaves the old one drawn and in its slot.  The slot never
+    // refers to a removed line, whatever stops the call.
     py::object ax = self.attr("ax");
-    py::object line = ax.attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
     py::object old = ccc[M];
-    ccc[M] = line;
-    if (eq(cl, py::int_(0)) && ne(old, py::none()) && drawn(ax, old)) old.attr("remove")();
+    if (eq(cl, py::int_(0)) && !old.is_none() && reusable(call, ax, old, c)) {
+        redrawLine(ax, old, xs, ys);
+    } else {
+        py::object line = ax.attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
+        ccc[M] = line;
+        if (eq(cl, py::int_(0)) && ne(old, py::none()) && drawn(ax, old)) old.attr("remove")();
+    }
     if (automatic) showWidth(monitorWidth(Tw));
-    vx::charts::redraw(self);
+    changed(self);
 }
 
 void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle, handle, handle,
@@ -236,7 +367,12 @@ void monitorClearCheck(handle self, handle wn) {
     self.attr(kPendingBands) = wn.is_none() ? bandsFound(self) : py::reinterpret_borrow<py::object>(wn);
 }
 
+void monitorShowChanges(handle self) {
+    if (!vx::getattr(self, kUnshown, none()).is_none()) drawOnce(self, drawScreen);
+}
+
 void monitorClear(handle self, handle wn) {
+    monitorShowChanges(self);
     monitorBands(wn);
     if (ne(wn, py::none())) self.attr("wn") = wn;
     if (redefining(self) == 0 && vx::hasattr(self, kPendingBands)) py::delattr(self, kPendingBands);

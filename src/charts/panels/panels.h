@@ -72,8 +72,13 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
 // is still to run (the host declares clearFig REDEFINES).
 void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                        handle yhigh, handle cl);
+// The screen is drawn once its changes are all made: a trace's draw waits
+// (at most 0.1 s) while more calls of the monitor wait to run, and one of
+// them draws it.  The host's setters that draw nothing themselves call this
+// first: changes not drawn yet are drawn once the call (or its batch) ends.
+void monitorShowChanges(handle self);
 // clearFig's common part: the band count (unless None), the cleared screen
-// and its grid.
+// and its grid (changes not drawn yet drawn first, monitorShowChanges).
 void monitorClear(handle self, handle wn);
 // The check of clearFig on the calling thread: the band count.
 void monitorClearCheck(handle self, handle wn);

@@ -1,0 +1,176 @@
+"""QvMonitor updates a trace's drawn line in place and draws a worker's block
+of traces once: a reused monitor shows, pixel for pixel, what a fresh one
+given the last calls shows (traces overlapping other bands, so the drawing
+order shows; a kept line, a colour change, a line a script restyled), and a
+worker's two traces of a block cost one draw.  Tk and Qt."""
+import threading
+
+import numpy as np
+import pytest
+
+from tests.core import _vxcoretest as core
+from tests.helpers import qpump, wait_until
+
+T = np.linspace(0, 0.02, 400)
+COLOURS = ["#ffff00", "#ff00ff", "#00ff00", "#ff8000"]
+
+
+def wave(r, M):
+    """Trace M of round r: swings over about three bands (ylow, yhigh = -2, 2)."""
+    return 5 * np.sin(2 * np.pi * (50 + 30 * M + 7 * r) * T + r)
+
+
+def trace(p, r, M, colour=None, **kw):
+    p.setValue2DM(M, T, wave(r, M), colour or COLOURS[M], ylow=-2, yhigh=2, **kw)
+
+
+def picture(p):
+    p.chart.draw()
+    return np.asarray(p.chart.buffer_rgba()).copy()
+
+
+def spy_draws(p):
+    n = [0]
+    plain = p.chart.draw
+
+    def draw(*a, **k):
+        n[0] += 1
+        return plain(*a, **k)
+
+    p.chart.draw = draw
+    return n
+
+
+def check_reuse(make):
+    a, b = make(), make()
+    for p in (a, b):
+        p.clearFig(4)
+    trace(a, 0, 0)
+    trace(a, 1, 0, cl=1)  # the first line of trace 0 stays
+    for r in range(2, 6):
+        for M in range(4):
+            trace(a, r, M, colour="#ffffff" if (r, M) == (4, 2) else None)
+    kept = a.ccc[3]
+    for M in (3, 0, 2):  # a new order: 1 is drawn under the others now
+        trace(a, 6, M)
+    assert a.ccc[3] is kept  # the drawn line took the new points
+    a.ccc[1].set_linewidth(4)  # a script restyles a trace's line
+    trace(a, 7, 1)  # the next update draws it as a new line is drawn
+    # the fresh monitor gets the call of each line shown, in the order the
+    # lines were last drawn: the kept line, then 3, 0 (beside the kept one), 2, 1
+    trace(b, 0, 0)
+    trace(b, 6, 3)
+    trace(b, 6, 0, cl=1)
+    trace(b, 6, 2)
+    trace(b, 7, 1)
+    assert len(a.ax.lines) == len(b.ax.lines)
+    got, want = picture(a), picture(b)
+    assert got.shape == want.shape and np.array_equal(got, want)
+    assert a.ccc[1].get_linewidth() == b.ccc[1].get_linewidth()
+
+
+def feed_blocks(make, pump, tk):
+    """A worker's block: setValue2DX1 and setValue2DX2 made back to back (the
+    second waits, held, until the GUI thread takes the first)."""
+    m, fresh = make(), make()
+    pump(50)
+    draws = spy_draws(m)
+    go, made = threading.Event(), threading.Event()
+    blocks = 4
+
+    def worker():
+        for k in range(blocks):
+            go.wait(60)
+            go.clear()
+            m.setValue2DX1(T[1], wave(k, 0), "#ffff00", 0, -2, 2)
+            m.setValue2DX2(T[1], wave(k, 1), "#ff00ff", 0, -2, 2)
+            made.set()
+
+    th = threading.Thread(target=worker, daemon=True)
+    th.start()
+    for _ in range(blocks):
+        made.clear()
+        go.set()
+        # both calls queued before any round runs: the first pending, the second held
+        assert wait_until(lambda: core.tally(tk)[0] == 2)
+        assert wait_until(lambda: made.is_set() and core.tally(tk)[0] == 0, lambda: pump(10))
+    th.join(60)
+    pump(50)
+    # one draw a block (a stalled machine may let the first trace's wait end: one more)
+    assert blocks <= draws[0] <= blocks + 1, draws[0]
+    fresh.setValue2DX1(T[1], wave(blocks - 1, 0), "#ffff00", 0, -2, 2)
+    fresh.setValue2DX2(T[1], wave(blocks - 1, 1), "#ff00ff", 0, -2, 2)
+    assert np.array_equal(picture(m), picture(fresh))
+
+
+def test_tk_reused_monitor_shows_what_a_fresh_one_shows(win):
+    import vexa.vexaControlls as qv
+
+    check_reuse(lambda: qv.QvMonitor(win, 0, 0, 500, 350))
+
+
+def test_qt_reused_monitor_shows_what_a_fresh_one_shows(qapp):
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    w.resize(600, 400)
+    w.show()
+    check_reuse(lambda: qv.QvMonitor(w, 0, 0, 500, 350))
+    w.close()
+    w.deleteLater()
+
+
+def test_tk_worker_block_of_traces_draws_once(win, tkpump):
+    import vexa.vexaControlls as qv
+
+    feed_blocks(lambda: qv.QvMonitor(win, 0, 0, 500, 350), tkpump, "tk")
+
+
+def test_qt_worker_block_of_traces_draws_once(qapp):
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+
+    w = QWidget()
+    w.resize(600, 400)
+    w.show()
+    feed_blocks(lambda: qv.QvMonitor(w, 0, 0, 500, 350), lambda ms: qpump(qapp, ms), "qt")
+    w.close()
+    w.deleteLater()
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(toolkit, win, qapp):
+    """A trace's draw left to the monitor's pending call: that call (here
+    setXWidth, which draws nothing itself) draws the screen as its batch ends."""
+    if toolkit == "tk":
+        import vexa.vexaControlls as qv
+        from tests.helpers import pump
+        parent, run = win, lambda ms: pump(win.winfo_toplevel(), ms)
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        import vexa.vexaQTControlls as qv
+        parent = QWidget()
+        parent.resize(600, 400)
+        parent.show()
+        run = lambda ms: qpump(qapp, ms)  # noqa: E731
+    m = qv.QvMonitor(parent, 0, 0, 500, 350, T=0.02)
+    run(50)
+    draws = spy_draws(m)
+    done = threading.Event()
+
+    def worker():
+        m.setValue2D1(T, wave(0, 0))
+        m.setXWidth(0.02)
+        done.set()
+
+    th = threading.Thread(target=worker, daemon=True)
+    th.start()
+    assert wait_until(lambda: core.tally(toolkit)[0] == 2)
+    assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
+    assert draws[0] in (1, 2)  # 2: a stalled machine let the trace's wait end
+    shown = np.asarray(m.chart.buffer_rgba()).copy()
+    assert np.array_equal(shown, picture(m))  # what the screen holds is drawn
