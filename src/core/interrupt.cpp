@@ -3,16 +3,55 @@
 #include "interrupt.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include "frames.h"
+#include "handover.h"
 #include "process.h"
 #include "record.h"
+
+#if PY_VERSION_HEX < 0x030C0000
+// Set where the interpreter's main sees a KeyboardInterrupt leave the script;
+// after its normal exit it then ends the process by SIGINT (status 130).
+extern "C" {
+PyAPI_DATA(int) _Py_UnhandledKeyboardInterrupt;
+}
+#endif
 
 namespace vx {
 
 namespace interrupt {
 
 namespace {
+
+#if PY_VERSION_HEX >= 0x030C0000
+// After everything the interpreter's exit runs: the end by SIGINT its main
+// would choose for a KeyboardInterrupt the script let out.
+void endBySigint() {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+}
+#endif
+
+// A KeyboardInterrupt ends the script, shown after its last line ran (the
+// exit hook, the interpreter's last pending calls, threading's shutdown):
+// the process ends as one uncaught in the script ends it, by SIGINT after the
+// normal exit, not with status 0.
+void endsScript() {
+#if PY_VERSION_HEX < 0x030C0000
+    _Py_UnhandledKeyboardInterrupt = 1;
+#else
+    static bool registered = false;
+    if (!registered) registered = Py_AtExit(endBySigint) == 0;
+#endif
+}
+
+// A KeyboardInterrupt is raised here: once the main thread's code has
+// ended (threading's shutdown, a later exit hook) it is only reported, and
+// still ends the script.
+void raising() {
+    if (handover::mainEnded()) endsScript();
+}
 
 using Clock = std::chrono::steady_clock;
 constexpr auto GRACE = std::chrono::milliseconds(300);
@@ -224,6 +263,7 @@ int heldAtEnd() {
         PyErr_Restore(s.type, s.value, s.tb);
         s.type = s.value = s.tb = nullptr;
         PyErr_Print();
+        endsScript();
     }
     return 0;
 }
@@ -277,6 +317,7 @@ int raiseHeld(void*) {
         arm();
         return -1;
     }
+    raising();
     PyErr_Restore(s.type, s.value, s.tb);
     s.type = s.value = s.tb = nullptr;
     return -1;
@@ -297,6 +338,7 @@ py::object onInterrupt(py::handle, py::handle) {
     }
     if (s.type && !reentered() && !loopRuns()) {  // in the script's own code: the held one is this one
         endFlight();
+        raising();
         PyErr_Restore(s.type, s.value, s.tb);
         s.type = s.value = s.tb = nullptr;
         throw py::error_already_set();
@@ -304,6 +346,7 @@ py::object onInterrupt(py::handle, py::handle) {
     py::object ki = py::reinterpret_steal<py::object>(PyObject_CallNoArgs(PyExc_KeyboardInterrupt));
     if (!ki) throw py::error_already_set();
     if (reentered()) startFlight(ki.ptr());
+    raising();
     PyErr_SetObject(PyExc_KeyboardInterrupt, ki.ptr());
     throw py::error_already_set();
 }
@@ -334,7 +377,10 @@ py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
 
 void showHeldAtExit() {
     if (!onMainThread()) return;
-    if (PyErr_CheckSignals() != 0) PyErr_Print();  // sent again, its handler not run yet
+    if (PyErr_CheckSignals() != 0) {  // sent again, its handler not run yet
+        if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) endsScript();
+        PyErr_Print();
+    }
     heldAtEnd();
 }
 
