@@ -2,6 +2,8 @@
 // layer shares, vexa's SIGINT handler, the hold and the raise.
 #include "interrupt.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,40 +12,32 @@
 #include "process.h"
 #include "record.h"
 
-#if PY_VERSION_HEX < 0x030C0000
-// Set where the interpreter's main sees a KeyboardInterrupt leave the script;
-// after its normal exit it then ends the process by SIGINT (status 130).
-extern "C" {
-PyAPI_DATA(int) _Py_UnhandledKeyboardInterrupt;
-}
-#endif
-
 namespace vx {
 
 namespace interrupt {
 
 namespace {
 
-#if PY_VERSION_HEX >= 0x030C0000
 // After everything the interpreter's exit runs: the end by SIGINT its main
-// would choose for a KeyboardInterrupt the script let out.
+// chooses for a KeyboardInterrupt the script let out.
 void endBySigint() {
     std::signal(SIGINT, SIG_DFL);
     std::raise(SIGINT);
 }
-#endif
 
 // A KeyboardInterrupt ends the script, shown after its last line ran (the
 // exit hook, the interpreter's last pending calls, threading's shutdown):
 // the process ends as one uncaught in the script ends it, by SIGINT after the
-// normal exit, not with status 0.
+// normal exit (status 130), not with status 0.  The interpreter's main does
+// so when its flag is set (3.11 exports it); otherwise the same end runs
+// last among the exit functions.
 void endsScript() {
-#if PY_VERSION_HEX < 0x030C0000
-    _Py_UnhandledKeyboardInterrupt = 1;
-#else
+    static int* flag = static_cast<int*>(dlsym(RTLD_DEFAULT, "_Py_UnhandledKeyboardInterrupt"));
     static bool registered = false;
-    if (!registered) registered = Py_AtExit(endBySigint) == 0;
-#endif
+    if (flag)
+        *flag = 1;
+    else if (!registered)
+        registered = Py_AtExit(endBySigint) == 0;
 }
 
 // A KeyboardInterrupt is raised here: once the main thread's code has
