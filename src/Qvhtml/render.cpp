@@ -43,7 +43,12 @@ bool giveTurn(const vx::Call& c, py::handle self, py::handle w, py::handle token
     py::object flags = vx::builtin("int").attr("__or__")(tkinter.attr("ALL_EVENTS"), tkinter.attr("DONT_WAIT"));
     py::object oneEvent = w.attr("tk").attr("dooneevent");
     auto end = Clock::now() + TURN;
-    while (vx::truthy(oneEvent(flags)) && Clock::now() < end) {
+    try {
+        while (vx::truthy(oneEvent(flags)) && Clock::now() < end) {
+        }
+    } catch (py::error_already_set&) {  // a Ctrl-C: the widget takes typing again
+        if (!vx::html::gone(c, w)) bindtags(tags);
+        throw;
     }
     turnDue = Clock::now() + SLICE;
     if (vx::html::gone(c, w)) return false;
