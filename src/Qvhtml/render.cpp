@@ -14,7 +14,7 @@ namespace {
 // handed-over call), as a plain Text filled in steps would give it.
 using Clock = std::chrono::steady_clock;
 constexpr auto SLICE = std::chrono::milliseconds(40);
-constexpr auto TURN = std::chrono::milliseconds(25);
+constexpr auto TURN = std::chrono::milliseconds(10);
 constexpr Py_ssize_t CHUNK = 2048;  // characters fed at once, cut before a '<'
 Clock::time_point turnDue;          // Tk's thread only
 
