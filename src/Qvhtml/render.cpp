@@ -11,7 +11,9 @@ namespace {
 
 // A long page renders in slices: after about SLICE of work the event loop
 // gets a turn of at most TURN (a close, a click elsewhere, a worker's
-// handed-over call), as a plain Text filled in steps would give it.
+// handed-over call), as a plain Text filled in steps would give it.  Idle
+// work (redrawing) waits for the end: a Text shown while it grows costs
+// every later insertion more, so the page would render slower.
 using Clock = std::chrono::steady_clock;
 constexpr auto SLICE = std::chrono::milliseconds(40);
 constexpr auto TURN = std::chrono::milliseconds(10);
@@ -40,7 +42,10 @@ bool giveTurn(const vx::Call& c, py::handle self, py::handle w, py::handle token
         if (!vx::eq(t, cls)) without.append(t);
     bindtags(without);
     py::object tkinter = c.g("tk").attr("_tkinter");
-    py::object flags = vx::builtin("int").attr("__or__")(tkinter.attr("ALL_EVENTS"), tkinter.attr("DONT_WAIT"));
+    int kinds = 0;
+    for (const char* kind : {"WINDOW_EVENTS", "FILE_EVENTS", "TIMER_EVENTS", "DONT_WAIT"})
+        kinds |= py::cast<int>(tkinter.attr(kind));
+    py::int_ flags(kinds);
     py::object oneEvent = w.attr("tk").attr("dooneevent");
     auto end = Clock::now() + TURN;
     try {
