@@ -16,7 +16,7 @@ namespace {
 // every later insertion more, so the page would render slower.
 using Clock = std::chrono::steady_clock;
 constexpr auto SLICE = std::chrono::milliseconds(40);
-constexpr auto TURN = std::chrono::milliseconds(10);
+constexpr auto TURN = std::chrono::milliseconds(3);
 constexpr Py_ssize_t CHUNK = 2048;  // characters fed at once, cut before a '<'
 Clock::time_point turnDue;          // Tk's thread only
 
