@@ -4,8 +4,12 @@ A trivial module function and a trivial method, called positionally and by
 keyword, against Python functions doing the same.  Run:
     /usr/bin/python3 bench/bench_binding.py
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 import timeit
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))

@@ -6,9 +6,13 @@ largest case takes about a second.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_bounds.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import subprocess
-import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

@@ -3,8 +3,12 @@ on the same data, in one run.  Prints times and ratios.
 
     /usr/bin/python3 bench/bench_dsp_kernels.py
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 
 import numpy as np
 

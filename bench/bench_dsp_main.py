@@ -3,8 +3,12 @@ numpy implementations of the same algorithms on the same blocks.
 
 Run: /usr/bin/python3 bench/bench_dsp_main.py   (prints times per call and ratios)
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 
 import numpy as np
 

@@ -7,8 +7,12 @@ Lists: one existing file named on every line; every line a different name
 (none exists); every line a different existing file (1,000 files named
 1,000 times each).
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 import tempfile
 import time
 

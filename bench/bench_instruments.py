@@ -4,8 +4,12 @@ before the new ones are drawn, and the cost of one knob or slider drag event.
 
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_instruments.py).
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 import time
 import tkinter as tk
 

@@ -6,9 +6,13 @@ Run: /usr/bin/python3 bench/bench_load_audio.py
 A fake ffmpeg prints the raw PCM of a 5-minute stereo file (made once with
 the real ffmpeg), so both sides read the same bytes from a real pipe.
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import subprocess
-import sys
 import tempfile
 import time
 

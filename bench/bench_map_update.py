@@ -9,8 +9,12 @@ of a block, against SciPy's spectrogram of it, the same dB map, set_array and
 the colour limits on one existing mesh and a draw.  Each update brings a new
 map (two alternate).  Cost ratio: native / matplotlib (target at most 1.2).
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 import tkinter as tk
 import warnings
 

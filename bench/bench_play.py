@@ -7,8 +7,12 @@ sd is a null stand-in, so only the conversion is timed.
 
     /usr/bin/python3 bench/bench_play.py
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 
 import numpy as np
 

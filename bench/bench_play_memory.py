@@ -7,9 +7,13 @@ closed, the PyAudio terminated, per call).
 
     /usr/bin/python3 bench/bench_play_memory.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import subprocess
-import sys
 import tempfile
 import time
 

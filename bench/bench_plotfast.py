@@ -7,8 +7,12 @@ the canvas out (a stub records the list), the second includes the real Tk
 canvas call for both (the reference moves its own line with coords, as the
 chart does) and is the one the target judges.
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 import tkinter as tk
 
 import numpy as np

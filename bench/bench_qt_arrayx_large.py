@@ -9,9 +9,13 @@ data, in one run; ratio printed.  Target: 10^6 points within 100 ms a frame.
 
 Run: QT_QPA_PLATFORM=offscreen xvfb-run -a /usr/bin/python3 bench/bench_qt_arrayx_large.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
-import sys
 import time
 
 import numpy as np

@@ -12,9 +12,13 @@ same job, in one offscreen process.  pyqtgraph is a reference only here.
 
 Run: QT_QPA_PLATFORM=offscreen xvfb-run -a /usr/bin/python3 bench/bench_qt_fast.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
-import sys
 import time
 
 import numpy as np

@@ -9,11 +9,15 @@ The machine may be shared: the figures are noisy, hence rounds and medians.
 
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_qt_plotfast.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import ctypes
 import os
 import statistics
 import subprocess
-import sys
 import time
 
 import numpy as np

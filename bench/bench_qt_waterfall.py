@@ -7,8 +7,12 @@ target is judged on that.  Two more rows show where the time goes.
 Run: QT_QPA_PLATFORM=offscreen xvfb-run -a /usr/bin/python3 bench/bench_qt_waterfall.py
 (QT_QPA_PLATFORM=xcb paints into the Xvfb screen instead.)
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 
 import numpy as np
 

@@ -8,10 +8,14 @@ Then the seconds of hostile documents (no reference: they only show that the
 renderer's limits keep them bounded; target < 3 s each but the 20,000 links) and the Tcl commands and memory before
 and after 1,000 re-renders of a page of links (target: flat).
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import copy
 import os
 import random
-import sys
 import time
 import tkinter as tk
 import tkinter.font as tkfont

@@ -10,9 +10,13 @@ the most bytes kept of the unfinished line (target: flat, ratio about 1).
 
     /usr/bin/python3 bench/bench_serial_poll.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import struct
-import sys
 import time
 
 import numpy as np

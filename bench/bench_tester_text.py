@@ -7,8 +7,12 @@ the degree: the response is simulated through a matrix exponential).
 
     /usr/bin/python3 bench/bench_tester_text.py
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaDSP as dsp  # noqa: E402

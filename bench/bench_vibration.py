@@ -10,9 +10,13 @@ frequencies (stacks of 50); 3 interleaved rounds, medians; target within 2x.
 
     /usr/bin/python3 bench/bench_vibration.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
-import sys
 import time
 
 import numpy as np

@@ -19,8 +19,12 @@ on both sides, the figure asked for), the whole redraw with the real render,
 and the floor both sides share: making and adding 200 PolyCollections from
 ready outlines.
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
+import os
 import tkinter as tk
 
 import numpy as np

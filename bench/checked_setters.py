@@ -9,10 +9,14 @@ check's share of the whole call.  The check is cheap when that share is small
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/checked_setters.py [tk] [qt]
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import json
 import os
 import subprocess
-import sys
 
 from toolkit_window import WINDOW
 

@@ -9,10 +9,14 @@ time ratio vexa/peer (below 1 = vexa faster).
 
 Run: /usr/bin/python3 bench/dsp_vs_scipy.py [--live]   (--live: that part only)
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import contextlib
 import io
 import os
-import sys
 
 import numpy as np
 from scipy import fft as sfft

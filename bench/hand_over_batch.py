@@ -8,10 +8,14 @@ Each toolkit runs in a script of its own.
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/hand_over_batch.py [tk] [qt]
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import json
 import os
 import subprocess
-import sys
 
 from toolkit_window import WINDOW
 

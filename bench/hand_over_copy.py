@@ -9,9 +9,13 @@ script) is printed beside the GUI thread's own.
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/hand_over_copy.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import subprocess
-import sys
 import threading
 import time
 

@@ -16,10 +16,14 @@ package is absent.
 
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/live_chain.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
 import subprocess
-import sys
 import time
 
 import numpy as np

@@ -11,10 +11,14 @@ automatic y limits move (matplotlib: set_data + relim + autoscale_view + draw).
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/live_chart.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
 import subprocess
-import sys
 import time
 import tkinter as tk
 

@@ -8,9 +8,13 @@ of each round's best.
 
 Run: QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/qt_bar.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
-import sys
 
 import numpy as np
 

@@ -17,10 +17,14 @@ One process per platform (offscreen, and on X when DISPLAY is set), 3
 interleaved rounds, medians.
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/qt_chart_paint.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import os
 import statistics
 import subprocess
-import sys
 import time
 
 import numpy as np

@@ -1,6 +1,11 @@
 """Timing shared by the benchmarks: a best-of-N timer, a paired-difference
 timer for one stage of a call, the row that prints two times and their
 ratio, and the live charts' test signal."""
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import statistics
 import time
 

@@ -2,6 +2,11 @@
 a 900x400 window of the toolkit named by argv[1] ("tk" or "qt") as `win`,
 its controls module as `qv` (and `app` on Qt), and run(ms), which runs the
 toolkit's events for ms milliseconds."""
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 
 WINDOW = r"""
 import json, statistics, sys, threading, time

@@ -3,10 +3,96 @@
 #include "qvhtml.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace pybind11::literals;
 
 namespace {
+
+// A long page renders in slices: after about SLICE of work the event loop
+// gets a turn of at most TURN (a close, a click elsewhere, a worker's
+// handed-over call), as a plain Text filled in steps would give it.  Idle
+// work (redrawing) waits for the end: a Text shown while it grows costs
+// every later insertion more, so the page would render slower.
+using Clock = std::chrono::steady_clock;
+constexpr auto SLICE = std::chrono::milliseconds(40);
+constexpr auto TURN = std::chrono::milliseconds(3);
+constexpr Py_ssize_t CHUNK = 2048;  // characters fed at once, cut before a '<'
+Clock::time_point turnDue;          // Tk's thread only
+
+// The rendering that token began is still the parser's own: no later
+// set_html took the parser over during a turn.
+bool current(py::handle self, py::handle token) {
+    return !token.is_none() && vx::getattr(self, "_rendering", py::none()).is(token);
+}
+
+// Gives the event loop its turn once the slice is used up.  False when the
+// rendering must end: its window closed, or another document took the
+// parser over meanwhile (that one owns the widget then).  During the turn
+// the widget's class bindings are off (no typing, no click moving the point
+// where the text goes); its options stay as they are, since configuring a
+// Text lays all its lines out anew.
+bool giveTurn(const vx::Call& c, py::handle self, py::handle w, py::handle token) {
+    if (Clock::now() < turnDue) return true;
+    py::object bindtags = w.attr("bindtags");
+    py::object tags = bindtags();
+    py::object cls = w.attr("winfo_class")();
+    py::list without;
+    for (auto t : tags)
+        if (!vx::eq(t, cls)) without.append(t);
+    bindtags(without);
+    py::object tkinter = c.g("tk").attr("_tkinter");
+    int kinds = 0;
+    for (const char* kind : {"WINDOW_EVENTS", "FILE_EVENTS", "TIMER_EVENTS", "DONT_WAIT"})
+        kinds |= py::cast<int>(tkinter.attr(kind));
+    py::int_ flags(kinds);
+    py::object oneEvent = w.attr("tk").attr("dooneevent");
+    auto end = Clock::now() + TURN;
+    try {
+        while (vx::truthy(oneEvent(flags)) && Clock::now() < end) {
+        }
+    } catch (py::error_already_set&) {  // a Ctrl-C: the widget takes typing again
+        if (!vx::html::gone(c, w)) bindtags(tags);
+        throw;
+    }
+    turnDue = Clock::now() + SLICE;
+    if (vx::html::gone(c, w)) return false;
+    bindtags(tags);
+    if (!current(self, token)) return false;
+    w.attr("tk").attr("call")(w.attr("_w"), "mark", "set", "insert", "end");
+    return true;
+}
+
+// feed in pieces cut before a '<' (so no text run is split: the parser
+// makes the calls one feed would), with a turn between them.  False when
+// the rendering must end.
+bool feedInSlices(const vx::Call& c, py::handle self, py::handle w, py::handle html, py::handle token) {
+    py::object feed = self.attr("feed");
+    if (!PyUnicode_Check(html.ptr())) {
+        feed(html);  // the base parser's own refusal
+        return true;
+    }
+    Py_ssize_t n = PyUnicode_GET_LENGTH(html.ptr());
+    Py_ssize_t at = 0;
+    do {
+        Py_ssize_t end = n;
+        if (n - at > CHUNK) {
+            end = PyUnicode_FindChar(html.ptr(), '<', at + CHUNK, n, 1);
+            if (end == -2) throw py::error_already_set();
+            if (end < 0) end = n;
+        }
+        if (at == 0 && end == n) {
+            feed(html);
+        } else {
+            py::object piece = py::reinterpret_steal<py::object>(PyUnicode_Substring(html.ptr(), at, end));
+            if (!piece) throw py::error_already_set();
+            feed(piece);
+        }
+        at = end;
+        if (at < n && !giveTurn(c, self, w, token)) return false;
+    } while (at < n);
+    return true;
+}
 
 // The innermost open element, or "".
 std::string innermost(py::handle self) {
@@ -160,9 +246,12 @@ py::object wTagsApplyAll(vx::Call& c, py::handle self) {
     py::object HLinkSlot = c.g("HLinkSlot");
     py::object folder = self.attr("doc_folder");
     if (folder.is_none()) folder = c.g("os").attr("getcwd")();
+    py::object token = vx::getattr(self, "_rendering", py::none());  // None outside a rendering
+    size_t applied = 0;
     // Runs with equal font fields share one font: Tk loads each new font anew.
     py::dict fonts;
     for (auto item : tags.attr("items")()) {
+        if (++applied % 32 == 0 && !token.is_none() && !giveTurn(c, self, w, token)) return vx::none();
         py::object name = item[py::int_(0)], rec = item[py::int_(1)];
         py::object fields = rec["font"];
         py::object key = py::tuple(fields.attr("values")());
@@ -190,6 +279,8 @@ py::object wTagsApplyAll(vx::Call& c, py::handle self) {
 
 // Each document starts from a reset parser and closes it at the end, so an
 // unfinished tag never leaks into the next document and trailing text renders.
+// A long one renders in slices with turns of the event loop between them; it
+// ends quietly where its window closed or another document took its place.
 py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html, py::handle strip) {
     releaseLinks(c, self);
     self.attr("_w") = w;
@@ -212,9 +303,22 @@ py::object wSetHtml(vx::Call& c, py::handle self, py::handle w, py::handle html,
     self.attr("_capped_line") = py::none();
     call(self, "_w_tags_add");
     call(self, "reset");
-    call(self, "feed", html);
-    call(self, "close");
-    call(self, "_w_tags_apply_all");
+    py::object token = vx::builtin("object")();
+    self.attr("_rendering") = token;
+    turnDue = Clock::now() + SLICE;
+    try {
+        if (!feedInSlices(c, self, w, html, token)) {
+            if (current(self, token)) self.attr("_rendering") = py::none();  // its window closed
+            return vx::none();
+        }
+        call(self, "close");
+        call(self, "_w_tags_apply_all");
+    } catch (py::error_already_set&) {
+        if (current(self, token)) self.attr("_rendering") = py::none();
+        throw;
+    }
+    if (!current(self, token)) return vx::none();  // another document took the parser over
+    self.attr("_rendering") = py::none();
     py::delattr(self, "_w");
     return vx::none();
 }

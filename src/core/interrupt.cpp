@@ -2,9 +2,13 @@
 // layer shares, vexa's SIGINT handler, the hold and the raise.
 #include "interrupt.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include "frames.h"
+#include "handover.h"
 #include "process.h"
 #include "record.h"
 
@@ -13,6 +17,35 @@ namespace vx {
 namespace interrupt {
 
 namespace {
+
+// After everything the interpreter's exit runs: the end by SIGINT its main
+// chooses for a KeyboardInterrupt the script let out.
+void endBySigint() {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+}
+
+// A KeyboardInterrupt ends the script, shown after its last line ran (the
+// exit hook, the interpreter's last pending calls, threading's shutdown):
+// the process ends as one uncaught in the script ends it, by SIGINT after the
+// normal exit (status 130), not with status 0.  The interpreter's main does
+// so when its flag is set (3.11 exports it); otherwise the same end runs
+// last among the exit functions.
+void endsScript() {
+    static int* flag = static_cast<int*>(dlsym(RTLD_DEFAULT, "_Py_UnhandledKeyboardInterrupt"));
+    static bool registered = false;
+    if (flag)
+        *flag = 1;
+    else if (!registered)
+        registered = Py_AtExit(endBySigint) == 0;
+}
+
+// A KeyboardInterrupt is raised here: once the main thread's code has
+// ended (threading's shutdown, a later exit hook) it is only reported, and
+// still ends the script.
+void raising() {
+    if (handover::mainEnded()) endsScript();
+}
 
 using Clock = std::chrono::steady_clock;
 constexpr auto GRACE = std::chrono::milliseconds(300);
@@ -224,6 +257,7 @@ int heldAtEnd() {
         PyErr_Restore(s.type, s.value, s.tb);
         s.type = s.value = s.tb = nullptr;
         PyErr_Print();
+        endsScript();
     }
     return 0;
 }
@@ -277,6 +311,7 @@ int raiseHeld(void*) {
         arm();
         return -1;
     }
+    raising();
     PyErr_Restore(s.type, s.value, s.tb);
     s.type = s.value = s.tb = nullptr;
     return -1;
@@ -297,6 +332,7 @@ py::object onInterrupt(py::handle, py::handle) {
     }
     if (s.type && !reentered() && !loopRuns()) {  // in the script's own code: the held one is this one
         endFlight();
+        raising();
         PyErr_Restore(s.type, s.value, s.tb);
         s.type = s.value = s.tb = nullptr;
         throw py::error_already_set();
@@ -304,6 +340,7 @@ py::object onInterrupt(py::handle, py::handle) {
     py::object ki = py::reinterpret_steal<py::object>(PyObject_CallNoArgs(PyExc_KeyboardInterrupt));
     if (!ki) throw py::error_already_set();
     if (reentered()) startFlight(ki.ptr());
+    raising();
     PyErr_SetObject(PyExc_KeyboardInterrupt, ki.ptr());
     throw py::error_already_set();
 }
@@ -334,7 +371,10 @@ py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
 
 void showHeldAtExit() {
     if (!onMainThread()) return;
-    if (PyErr_CheckSignals() != 0) PyErr_Print();  // sent again, its handler not run yet
+    if (PyErr_CheckSignals() != 0) {  // sent again, its handler not run yet
+        if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) endsScript();
+        PyErr_Print();
+    }
     heldAtEnd();
 }
 

@@ -101,10 +101,12 @@ py::object alongTime(const Call& c, const char* arg, Channels how, const py::obj
         if (!eq(a.attr("ndim"), py::int_(1))) a = c.g("np").attr("ravel")(a);
         return a;
     };
-    if (longer <= 1 || empty) return flat(arr);
+    // one frame of several channels (a 1-frame WAV file's (1, C)) is frames x channels
+    const bool oneFrame = nd == 2 && longer == 1 && py::cast<Py_ssize_t>(shape[0]) == 1;
+    if ((longer <= 1 && !oneFrame) || empty) return flat(arr);
     // fewer rows than columns: channels x frames (a loader's (C, N)) cannot be told
     // from a file shorter than its channel count, so it is refused, never read across
-    if (nd == 2 && py::cast<Py_ssize_t>(shape[0]) < py::cast<Py_ssize_t>(shape[1])) {
+    if (nd == 2 && !oneFrame && py::cast<Py_ssize_t>(shape[0]) < py::cast<Py_ssize_t>(shape[1])) {
         std::string a = arg;
         raise(PyExc_ValueError,
               c.qualname() + ": " + a +

@@ -53,10 +53,11 @@ enum class Channels { first, each };
 
 // The one reading of a sample argument of every function and block of the
 // module: x as numpy.asarray takes it (lists, tuples, buffers), read along
-// time.  A 1-D array comes back as it is; any shape with at most one axis
-// longer than 1 (a column (N, 1), a row (1, N), (N, 1, 1)) as its samples,
-// 1-D; frames x channels (N, C), as readWavFile gives them, as their first
-// column (or kept, with Channels::each); two axes longer than 1 with fewer
+// time.  A 1-D array comes back as it is; any other shape with at most one
+// axis longer than 1 (a column (N, 1), (N, 1, 1), (1, 1, N)) as its samples,
+// 1-D; frames x channels (N, C), as readWavFile gives them, a single frame
+// (1, C) of a multi-channel file too, as their first column (or kept, with
+// Channels::each); two axes longer than 1 with fewer
 // rows than columns (channels x frames) and any other shape are refused with
 // ValueError naming the call and arg, never read across channels.  Integer
 // and bool samples become float64, so products and sums never wrap around in

@@ -115,6 +115,9 @@ def closing_parser(Q, moment):
             self._w.winfo_toplevel().destroy()
 
         def handle_starttag(self, tag, attrs):
+            if tag == "h1" and moment == ("mapped",):  # mapped in a turn of the rendering, or after it
+                top = self._w.winfo_toplevel()
+                top.bind("<Map>", lambda e: e.widget is top and top.destroy(), "+")
             if tag == "p":
                 self.paragraphs += 1
             if moment == ("p", self.paragraphs) and tag == "p" or moment == ("img",) and tag == "img":
@@ -128,8 +131,6 @@ def closing_parser(Q, moment):
                 self.close_window()
             elif moment == ("idle",):  # in fit_height's update
                 top.after_idle(top.destroy)
-            elif moment == ("mapped",):
-                top.bind("<Map>", lambda e: e.widget is top and top.destroy(), "+")
 
     return Closing
 

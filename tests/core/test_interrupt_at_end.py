@@ -79,6 +79,8 @@ def test_a_ctrl_c_held_near_the_end_never_turns_into_a_system_error(tmp_path, ca
             assert "SystemError" not in err and "bad argument" not in err, err
             assert "Fatal" not in err and "Aborted" not in err, err
             assert err.count("KeyboardInterrupt") == 1, err  # shown once
+            # it ends the script: by SIGINT as plain Python's uncaught one (130 in a shell)
+            assert p.returncode in (130, -2), err
             if CASES[case][1]:  # struck in the script's computing, as plain Python's would
                 assert p.returncode in (130, -2) and "ran on" not in p.stdout, err
                 assert err.count("Traceback") == 1 and 'script.py", line' in err, err
@@ -104,3 +106,41 @@ def test_a_ctrl_c_held_in_the_last_lines_drawing_is_shown_once(tmp_path):
         assert "painted" in p.stdout, p.stderr
         assert "SystemError" not in p.stderr and "Fatal" not in p.stderr, p.stderr
         assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
+        assert p.returncode in (130, -2), p.stderr  # not a success
+
+
+# A Ctrl-C once the script's code has ended, while the interpreter joins a
+# thread that is no daemon: it lands in threading's shutdown, which only
+# reports it ("Exception ignored in"), and still ends the script.
+JOINED = """
+import signal, threading, time
+%s
+def ctrl_c_at_the_join():
+    while threading.main_thread().is_alive():
+        time.sleep(0.01)
+    signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)  # as a Ctrl-C reaches it
+    time.sleep(30)
+    print("joined", flush=True)
+threading.Thread(target=ctrl_c_at_the_join).start()
+print("ended", flush=True)
+"""
+
+SCRIPTS = {
+    "tk": "import tkinter as tk\nimport vexa.vexaControlls as qv\nroot = tk.Tk()\n"
+          "qv.QvLabel(root, 10, 10, 200, 30)\nroot.update()",
+    "qt": "import sys\nfrom PyQt5.QtWidgets import QApplication, QWidget\nimport vexa.vexaQTControlls as qv\n"
+          "app = QApplication(sys.argv)\nwin = QWidget()\nqv.QvLCDNumber(win, 10, 10, 200, 40)\nwin.show()\n"
+          "app.processEvents()",
+}
+
+
+@pytest.mark.parametrize("toolkit", list(SCRIPTS))
+def test_a_ctrl_c_in_threadings_shutdown_ends_the_script_with_130(tmp_path, toolkit):
+    script = tmp_path / "script.py"
+    script.write_text(JOINED % SCRIPTS[toolkit])
+    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
+    p = subprocess.run(["/usr/bin/python3", str(script)], cwd=ROOT, env=env, capture_output=True, text=True,
+                       timeout=120)
+    assert "ended" in p.stdout and "joined" not in p.stdout, p.stderr
+    assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
+    assert p.returncode in (130, -2), p.stderr

@@ -1,8 +1,8 @@
-"""Samples as a lab has them (a WAV file's frames x channels, a column, a
-row) are read along time by every function and block of the module: each
-result equals the same call on the samples of the first column (a row: on
-its samples); a shape nothing can read along time is refused naming the
-call."""
+"""Samples as a lab has them (a WAV file's frames x channels, a single frame
+of them, a column) are read along time by every function and block of the
+module: each result equals the same call on the samples of the first column
+(of a vector shape: on its samples); a shape nothing can read along time is
+refused naming the call."""
 import re
 
 import numpy as np
@@ -20,7 +20,6 @@ SHAPES = [
     ("(N,)", lambda v, w: v),
     ("(N, 1)", lambda v, w: v[:, None]),
     ("(N, 2)", lambda v, w: np.column_stack([v, w])),
-    ("(1, N)", lambda v, w: v[None, :]),
     ("(N, 1, 1)", lambda v, w: v[:, None, None]),
     ("(1, 1, N)", lambda v, w: v[None, None, :]),
 ]
@@ -60,6 +59,62 @@ def test_every_shape_is_read_along_time(name, call, shape, make):
             want = call(first(x), first(y))
     assert_same(got, want)
     assert np.array_equal(x, kept)  # the caller's samples are left as they were
+
+
+def write_wav(name, frames, rate=8000):
+    """A 16-bit WAV file of frames x channels."""
+    import wave
+
+    with wave.open(str(name), "wb") as w:
+        w.setnchannels(frames.shape[1])
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(frames.astype("<i2").tobytes())
+
+
+def read_dsp(name):
+    return dsp.readWavFile(name)[3]
+
+
+def read_simple_audio(name):
+    import vexa.vexaSimpleAudio as sa
+
+    return sa.readWavFile(name)[3]
+
+
+def read_loader(name):
+    from vexa import _librosa
+
+    y, _ = _librosa.load(name, mono=False)
+    assert y.shape[0] == 2  # channels x frames: its first channel is y[0]
+    return y[0]
+
+
+def read_ffmpeg(name):
+    import vexa.qvffmpeg as qvff
+
+    return qvff.load_audio("ffmpeg", name, sr=8000, mono=False)[3]
+
+
+READERS = [read_dsp, read_simple_audio, read_loader, read_ffmpeg]
+
+
+@pytest.mark.parametrize("frames", [1, 3])
+@pytest.mark.parametrize("reader", READERS, ids=lambda r: r.__name__)
+def test_a_multi_channel_file_is_read_by_its_first_channel_one_frame_too(tmp_path, capfd, reader, frames):
+    name = str(tmp_path / "lab.wav")
+    pcm = np.array([[1000, -3000], [2000, 5000], [-4000, 6000]])[:frames]
+    write_wav(name, pcm)
+    data = reader(name)
+    left = data[:, 0] if data.ndim == 2 else data
+    scale = 1 if left.dtype.kind == "i" else 32768  # the samples as stored, or scaled into -1 ... 1
+    assert np.allclose(left * scale, pcm[:, 0], atol=0.5)  # the first channel
+    assert np.array_equal(dsp.DFT(frames, data)[0], dsp.DFT(frames, left)[0])
+    assert dsp.getWavPar(8000, frames, data) == dsp.getWavPar(8000, frames, left)
+    sp = dsp.QvSpectrum(N=frames)
+    sp.setValue2DX(1 / 8000, data)
+    assert np.array_equal(sp.data, left)
+    capfd.readouterr()  # ffmpeg's report
 
 
 def test_the_first_column_is_the_wav_files_first_channel(tmp_path):
@@ -161,7 +216,7 @@ def test_get_wav_par_names_a_block_longer_than_its_samples(n, N):
     assert R == pytest.approx(np.sqrt(11 / 12))
 
 
-@pytest.mark.parametrize("shape", [(1, 500), (1, 1, 500), (500, 1)])
+@pytest.mark.parametrize("shape", [(1, 1, 500), (500, 1)])
 def test_a_histogram_counts_all_its_samples(shape):
     x = np.random.default_rng(3).standard_normal(500)
     b = dsp.QvPdfCdf(21)
