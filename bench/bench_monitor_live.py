@@ -26,6 +26,10 @@ of another checkout, built there (an earlier version, for a before figure).
 
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_monitor_live.py [--busy]
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
 import json
 import os
 import statistics

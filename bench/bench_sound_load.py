@@ -11,6 +11,10 @@ play's energy at least 0.8 of the twin's at every rate, and a return within
 
     /usr/bin/python3 bench/bench_sound_load.py [runs] [busy loops]
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
 import os
 import subprocess
 import sys
