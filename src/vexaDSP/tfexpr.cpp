@@ -83,7 +83,9 @@ class Parser {
             }
         }
         if (beyond) {
-            PyErr_Clear();
+            if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
+                PyErr_Clear();
+            }
             Py_XDECREF(r);
             i_ = at;
             fail("a value beyond a float from");

@@ -31,7 +31,6 @@ DICT_LOOKUPS = {
     "core/threads.cpp": (2, "the module's globals and the builtins: str keys only"),
     "charts/figure.cpp": (1, "the module's globals: str keys only"),
     "vexaQTControlls/qtSymbols.cpp": (1, "the module's globals: str keys only"),
-    "audio/soundout.cpp": (1, "the module's globals: str keys only"),
     "core/fork.cpp": (1, "the interpreter's own dict: str keys only"),
     "core/frames.cpp": (1, "a frame's module globals: str keys only"),
 }
