@@ -96,7 +96,7 @@ def test_tk_monitor_width_and_trace_index(win):
             m.setXWidth(v)
     assert m.T == 0
     t, y = np.arange(50) / 50.0, np.sin(np.arange(50))
-    for M, exc in ((1.0, TypeError), (True, TypeError), ("1", TypeError), (-1, ValueError)):
+    for M, exc in ((1.0, TypeError), (True, TypeError), ("1", TypeError), (-1, IndexError)):
         with pytest.raises(exc, match="^QvMonitor.setValue2DM: M must "):
             m.setValue2DM(M, t, y)
         with pytest.raises(exc, match="^QvMonitor.setValue2DXM: M must "):
@@ -130,7 +130,7 @@ def test_tk_maps_levels_and_frames(win):
         with pytest.raises(ValueError, match="^QvSpecgram: mdb must "):
             qv.QvSpecgram(win, 0, 0, 200, 150, "#001122", "#000000", "#ffffff", 1e-3, x, 256, 0, mdb, "jet")
     w = qv.QvwaterFall(win, 0, 0, 200, 150)
-    for M, exc in ((10 ** 19, ValueError), (0, ValueError), (2.0, TypeError)):
+    for M, exc in ((10 ** 19, IndexError), (0, IndexError), (2.0, TypeError), (True, TypeError)):
         with pytest.raises(exc, match="^QvwaterFall.addFrame: M must "):
             w.addFrame(M, np.arange(8.0), np.ones(8), 0)
     assert w.MM == 0

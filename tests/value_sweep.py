@@ -33,9 +33,10 @@ GOOD = {"number": 1, "real": 1.0, "whole": 1, "text": "a", "array": np.ones(4), 
         "undeclared": None, "step": 0.01, "rate": 100}
 
 # Kinds with a domain, as __vexa_kinds__ names them: "count 1..16777216"
-# (an integer from 1 to 2**24; "count 0.." has no top), "integer 0..",
+# (an integer from 1 to 2**24; "count 0.." has no top), "integer 1..768000",
+# "index 0.." (out of range: IndexError),
 # "number above 0", "number from 1 up", "one of 0, 1, 2".
-_COUNT = re.compile(r"(count|integer) (-?\d+)\.\.(\d*)")
+_COUNT = re.compile(r"(count|integer|index) (-?\d+)\.\.(\d*)")
 _LEVEL = re.compile(r"number (above|from) (\S+?)( up)?")
 
 
@@ -51,7 +52,7 @@ def domain(kind):
                10 ** 400]
         if hi is not None:
             out += [hi + 1, np.int64(hi) + 1]
-        if m[1] == "integer":
+        if m[1] != "count":
             out += [True, np.bool_(False)] if lo <= 0 else [True, np.bool_(True)]
         return max(lo, 1) if hi is None or hi >= 1 else lo, out
     m = _LEVEL.fullmatch(kind)
@@ -134,7 +135,7 @@ def calls(fn, where):
 def check_refused(call, where, name, bad):
     try:
         call()
-    except (TypeError, ValueError, ZeroDivisionError) as e:
+    except (TypeError, ValueError, ZeroDivisionError, IndexError) as e:
         text = str(e)
         assert text.startswith("%s: %s must be " % (where, name)), "%s(%s=%r): %s" % (where, name, bad, text)
         return

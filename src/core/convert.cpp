@@ -378,7 +378,7 @@ void checkRate(const std::string& where, const char* arg, py::handle x) { checkK
 std::string kindName(Kind kind, bool none, const Domain* dom) {
     static const char* names[] = {"undeclared", "any",  "number", "real",    "whole",  "text",   "array", "callback",
                                   "step",       "rate", "count",  "integer", "number", "number", "one of"};
-    std::string n = names[static_cast<int>(kind)];
+    std::string n = dom && dom->index ? "index" : names[static_cast<int>(kind)];
     if (dom && (kind == Kind::count || kind == Kind::integer))
         n += " " + std::to_string(static_cast<long long>(dom->lo)) + ".." +
              (dom->hi >= double(kMaxCount) ? std::string() : std::to_string(static_cast<long long>(dom->hi)));

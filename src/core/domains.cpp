@@ -72,7 +72,8 @@ void checkDomain(const std::string& where, const char* arg, Kind kind, bool none
             Py_DECREF(i);
         }
         if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
-        if (overflow || double(n) < d.lo || double(n) > d.hi) refuse(PyExc_ValueError, where, arg, kind, none, x, d);
+        if (overflow || double(n) < d.lo || double(n) > d.hi)
+            refuse(d.index ? PyExc_IndexError : PyExc_ValueError, where, arg, kind, none, x, d);
         return;
     }
     if (kind == Kind::mode) {

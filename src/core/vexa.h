@@ -58,8 +58,9 @@ namespace vx {
 //   whole     an integer: anything with __index__ (no float)
 //   count     a count, a length or an order: an integer (__index__, bools
 //             too; no float) from lo to hi (count(lo, hi))
-//   integer   a channel, a trace, a rate in Hz: an integer as count is, no
-//             bool (integer(lo, hi))
+//   integer   a channel, a rate in Hz: an integer as count is, no bool
+//             (integer(lo, hi)); index(lo, hi) the same for an index, one
+//             out of range IndexError
 //   above     a finite number above lo (a clip or range level, a width)
 //   atLeast   a finite number from lo on (a period in ms: atLeast(1))
 //   mode      one of the listed values (oneOf): a number equal to one of
@@ -100,6 +101,7 @@ enum class Kind : unsigned char {
 struct Domain {
     double lo = 0, hi = 0;
     py::object values;
+    bool index = false;  // outside lo to hi: IndexError, as an index out of range
 };
 
 // The largest count a count() without a bound of its own takes.
@@ -127,6 +129,11 @@ struct P {
     P count(long long lo = 1, long long hi = kMaxCount) const { return within(Kind::count, double(lo), double(hi)); }
     P integer(long long lo = 0, long long hi = kMaxCount) const {
         return within(Kind::integer, double(lo), double(hi));
+    }
+    P index(long long lo = 0, long long hi = kMaxCount) const {
+        P p = integer(lo, hi);
+        p.dom.index = true;
+        return p;
     }
     P above(double lo = 0) const { return within(Kind::above, lo, 0); }
     P atLeast(double lo) const { return within(Kind::atLeast, lo, 0); }

@@ -107,7 +107,7 @@ VX_DEFINE(vexaControlls, QvMonitor) {
     k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
           {"self",
-           vx::P("M").integer(),
+           vx::P("M").index(),
            vx::P("t").any(),
            vx::P("y").any(),
            {"c", "#ffff00"},

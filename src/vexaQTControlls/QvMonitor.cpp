@@ -116,7 +116,7 @@ VX_DEFINE(vexaQTControlls, QvMonitor) {
     k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD | vx::REDEFINES);
     k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
-          {"self", vx::P("M").integer(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),
+          {"self", vx::P("M").index(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),
            vx::P("x0", 0).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number(), vx::P("cl", 0).number()},
           vx::ADD);
     k.check("setValue2DM", vx::panels::monitorTraceCheck);
