@@ -71,6 +71,7 @@ def test_refused_numbers_start_no_worker_and_the_next_good_call_works():
     assert threading.active_count() == before
     assert len(g.data) == 256
     assert len(dsp.ADSREnvelop(1000, 50, 25, 25)) == 1000  # the shares fit exactly
+    assert len(dsp.ADSREnvelop(1000.0)) == 1000  # a float length as numpy reads it
     f = dsp.QvFilter()
     with pytest.raises(ValueError):
         f.setFIR(0, "hamming")

@@ -158,7 +158,7 @@ py::object lorenzAttractor(Call& c) {
 
 VX_DEFINE(vexaDSP, ADSREnvelop) {
     m.def("ADSREnvelop", ADSREnvelop,
-          {vx::P("N").count(1, 1 << 24), vx::P("A", 20).atLeast(0), vx::P("D", 5).atLeast(0), vx::P("S", 40).atLeast(0),
+          {vx::P("N").atLeast(1), vx::P("A", 20).atLeast(0), vx::P("D", 5).atLeast(0), vx::P("S", 40).atLeast(0),
            vx::P("R", 35).atLeast(0)});
 }
 VX_DEFINE(vexaDSP, chirpGenerator) {
