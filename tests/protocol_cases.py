@@ -8,7 +8,7 @@ import numpy as np
 
 # Values for the parameters without a default, by name.
 VALUES = {"x0": 10, "y0": 10, "w": 300, "h": 200, "cc": "jet", "txt": "a", "data": "a", "items": "a,b", "v": 0,
-          "ID": 1, "dt": 0.01, "xData": np.zeros(64), "nfft": 16, "over": 0, "mdb": -60, "mcolor": "jet",
+          "ID": 1, "dt": 0.01, "xData": np.zeros(64), "nfft": 16, "over": 0, "mdb": 60, "mcolor": "jet",
           "N": 2, "M": 2}
 
 

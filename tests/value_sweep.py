@@ -32,6 +32,59 @@ WRONG = {
 GOOD = {"number": 1, "real": 1.0, "whole": 1, "text": "a", "array": np.ones(4), "callback": print, "any": None,
         "undeclared": None, "step": 0.01, "rate": 100}
 
+# Kinds with a domain, as __vexa_kinds__ names them: "count 1..16777216"
+# (an integer from 1 to 2**24; "count 0.." has no top), "integer 1..768000",
+# "index 0.." (out of range: IndexError),
+# "number above 0", "number from 1 up", "one of 0, 1, 2".
+_COUNT = re.compile(r"(count|integer|index) (-?\d+)\.\.(\d*)")
+_LEVEL = re.compile(r"number (above|from) (\S+?)( up)?")
+
+
+def domain(kind):
+    """(a value inside, values outside) of a kind with a domain, or None."""
+    import ast
+
+    nan, inf = float("nan"), float("inf")
+    m = _COUNT.fullmatch(kind)
+    if m:
+        lo, hi = int(m[2]), int(m[3]) if m[3] else None
+        out = ["1", None, 2.5, float(lo), nan, [lo], np.float64(lo), lo - 1, np.int64(lo - 1), -2 ** 63, 10 ** 19,
+               10 ** 400]
+        if hi is not None:
+            out += [hi + 1, np.int64(hi) + 1]
+        if m[1] != "count":
+            out += [True, np.bool_(False)] if lo <= 0 else [True, np.bool_(True)]
+        return max(lo, 1) if hi is None or hi >= 1 else lo, out
+    m = _LEVEL.fullmatch(kind)
+    if m:
+        lo = float(m[2])
+        out = [str(lo + 1), None, nan, inf, -inf, [lo + 1], lo - 1, np.float32(lo - 1), -1e308, 10 ** 400]
+        if m[1] == "above":
+            out += [lo, np.float64(lo), int(lo)]
+        return lo + 1, out
+    if kind.startswith("one of "):
+        values = ast.literal_eval("(" + kind[len("one of "):] + ",)")
+        out = [None, [values[0]], (values[0],)]
+        if isinstance(values[0], str):
+            out += [0, values[0].upper() + "?", b"" + values[0].encode()]
+        else:
+            out += [str(values[0]), nan, inf, max(values) + 1, min(values) - 1, max(values) + 0.5, True]
+        return values[0], out
+    return None
+
+
+def wrong_values(kind):
+    """The values of the wrong kind or outside the domain of a declared kind."""
+    base = kind.replace(" or None", "")
+    d = domain(base)
+    return d[1] if d else WRONG.get(base, [])
+
+
+def good_of(kind):
+    base = kind.replace(" or None", "")
+    d = domain(base)
+    return d[0] if d else GOOD[base]
+
 
 def public_callables(cls):
     """(name, function) of cls's own public methods and its constructor."""
@@ -70,20 +123,19 @@ def calls(fn, where):
     params = parameters(fn)
     required = max([j + 1 for j, (q, _) in enumerate(params) if q.default is q.empty], default=0)
     for i, (p, kind) in enumerate(params):
-        base = kind.replace(" or None", "")
-        for bad in WRONG.get(base, []):
+        for bad in wrong_values(kind):
             if bad is None and kind.endswith(" or None"):
                 continue
             args = []
             for j, (q, k) in enumerate(params[:max(i + 1, required)]):
-                args.append(bad if j == i else GOOD[k.replace(" or None", "")])
+                args.append(bad if j == i else good_of(k))
             yield p.name, bad, args
 
 
 def check_refused(call, where, name, bad):
     try:
         call()
-    except (TypeError, ValueError, ZeroDivisionError) as e:
+    except (TypeError, ValueError, ZeroDivisionError, IndexError) as e:
         text = str(e)
         assert text.startswith("%s: %s must be " % (where, name)), "%s(%s=%r): %s" % (where, name, bad, text)
         return
@@ -225,7 +277,8 @@ def good_value(p, kind):
         return GOOD_BY_NAME[p.name]
     if p.default is not p.empty:
         return p.default
-    return GOOD_BY_KIND.get(kind.replace(" or None", ""), None)
+    d = domain(kind.replace(" or None", ""))
+    return d[0] if d else GOOD_BY_KIND.get(kind.replace(" or None", ""), None)
 
 
 def good_args(params, fixed=None):
@@ -245,9 +298,9 @@ def bad_calls(where, params, good, k=3):
         if p.name in KEEP or p.name in HANDLER:
             continue
         base = kind.replace(" or None", "")
-        pool = [v for v in WRONG.get(base, []) + EDGE.get(base if base != "undeclared" else "any", [])
+        pool = [v for v in wrong_values(kind) + EDGE.get(base if base != "undeclared" else "any", [])
                 if not (v is None and (kind.endswith(" or None") or p.default is None))]
-        big = BIG if base in ("number", "real", "whole", "any", "step", "rate") else []
+        big = BIG if base in ("number", "real", "whole", "any", "step", "rate") or domain(base) else []
         for bad in rnd.sample(pool, k) + big:
             args = list(good) + [good_value(q, kk) for q, kk in params[len(good):i + 1]]
             args[i] = bad

@@ -171,7 +171,7 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "_librosa", nullptr, -1, nullptr, null
 
 }  // namespace
 
-VX_DEFINE(_librosa, load) { m.def("load", load, {"path", {"sr", nullptr}, {"mono", true}}); }
+VX_DEFINE(_librosa, load) { m.def("load", load, {"path", vx::P("sr", nullptr).integer(1, 768000), {"mono", true}}); }
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit__librosa() {
     return vx::initModule(&def, "Stand-in for librosa: load(path, sr=None, mono=True) decodes a sound file.", body);

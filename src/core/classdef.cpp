@@ -14,6 +14,7 @@ void applyCommon(py::handle fn, const std::vector<P>& common) {
         for (const P& p : common) {
             if (p.name != r->names[i]) continue;
             r->kinds[i] = p.kind;
+            r->doms[i] = p.dom;
             r->orNone[i] = r->orNone[i] || p.none;
             if (p.kind != Kind::any) r->checks = true;
         }
@@ -60,6 +61,7 @@ ClassDef& ClassDef::kinds(const char* method, Params params) {
         if (at == r->names.end()) raise(PyExc_ImportError, r->qualname + " has no parameter " + p.name);
         auto i = static_cast<size_t>(at - r->names.begin());
         r->kinds[i] = p.kind;
+        r->doms[i] = p.dom;
         r->orNone[i] = r->orNone[i] || p.none;
         if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
     }

@@ -22,9 +22,6 @@ double toDouble(py::handle x, Text text) {
     return d;
 }
 
-namespace {
-// numpy's bool scalar type (numpy.bool_, named numpy.bool from NumPy 2 on),
-// matched as the type itself; nothing is one while numpy is not imported.
 bool isNumpyBool(PyObject* o) {
     static PyObject* type = nullptr;  // a type of an extension module: lives as long as the process
     if (!type) {
@@ -43,7 +40,6 @@ bool isNumpyBool(PyObject* o) {
     }
     return Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(type);
 }
-}  // namespace
 
 py::object plainNumber(py::handle x) {
     PyObject* o = x.ptr();
@@ -332,12 +328,21 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
 
 }  // namespace
 
-py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain) {
+py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain,
+                     const Domain* dom) {
     PyObject* o = x.ptr();
     if (kind == Kind::undeclared || kind == Kind::any || (none && o == Py_None)) return py::object();
-    py::object v = checkOne(where, arg, kind, none, x);
-    bool numeric =
-        kind == Kind::number || kind == Kind::real || kind == Kind::whole || kind == Kind::step || kind == Kind::rate;
+    bool domain = kind == Kind::count || kind == Kind::integer || kind == Kind::above || kind == Kind::atLeast ||
+                  kind == Kind::mode;
+    if (domain && !dom) raise(PyExc_SystemError, where + ": " + arg + " is declared with no domain");
+    py::object v;
+    if (domain)
+        checkDomain(where, arg, kind, none, x, *dom);
+    else
+        v = checkOne(where, arg, kind, none, x);
+    bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole || kind == Kind::step ||
+                   kind == Kind::rate || kind == Kind::count || kind == Kind::integer || kind == Kind::above ||
+                   kind == Kind::atLeast;
     // float and int subclasses (numpy.float64) Tcl takes as the numbers they are
     if (!plain || !numeric || PyFloat_Check(o) || PyLong_Check(o)) return v;
     return plainNumber(x);
@@ -370,10 +375,15 @@ void checkStep(const std::string& where, const char* arg, py::handle x) { checkK
 
 void checkRate(const std::string& where, const char* arg, py::handle x) { checkKind(where, arg, Kind::rate, false, x); }
 
-std::string kindName(Kind kind, bool none) {
-    static const char* names[] = {"undeclared", "any",   "number",   "real", "whole",
-                                  "text",       "array", "callback", "step", "rate"};
-    std::string n = names[static_cast<int>(kind)];
+std::string kindName(Kind kind, bool none, const Domain* dom) {
+    static const char* names[] = {"undeclared", "any",  "number", "real",    "whole",  "text",   "array", "callback",
+                                  "step",       "rate", "count",  "integer", "number", "number", "one of"};
+    std::string n = dom && dom->index ? "index" : names[static_cast<int>(kind)];
+    if (dom && (kind == Kind::count || kind == Kind::integer))
+        n += " " + std::to_string(static_cast<long long>(dom->lo)) + ".." +
+             (dom->hi >= double(kMaxCount) ? std::string() : std::to_string(static_cast<long long>(dom->hi)));
+    else if (dom && (kind == Kind::above || kind == Kind::atLeast || kind == Kind::mode))
+        n = domainText(kind, *dom).substr(kind == Kind::mode ? 0 : 2);
     return none ? n + " or None" : n;
 }
 

@@ -11,6 +11,9 @@ bool isRealNumber(py::handle x);
 // The same, and no array of one dimension or more (numpy gives those
 // __float__ too).
 bool isScalarNumber(py::handle x);
+// x is numpy's bool scalar (numpy.bool_); nothing is one while numpy is not
+// imported.
+bool isNumpyBool(PyObject* x);
 
 // float(x) as Python does it (an int too large for a double raises
 // OverflowError, text that is no number ValueError, None TypeError).
@@ -57,7 +60,13 @@ std::string sizeText(double size);
 // number it is (plainNumber; a numpy bool as a bool; float and int subclasses
 // kept): the Tk controls, since Tcl reads any other object as its text
 // ("True").
-py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain = false);
+// dom: the domain of a count, a level or a mode (see Domain in vexa.h).
+py::object checkKind(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool plain = false,
+                     const Domain* dom = nullptr);
+// A declared parameter's kind and domain checked where a body reads the
+// value itself (an argument passed on, a value read from a file):
+// checkAs(where, P("N").count(1, 1 << 24), x).
+py::object checkAs(const std::string& where, const P& p, py::handle x);
 // A finite value beyond float64's range (an int above 1.8e308,
 // Decimal('1e400'), Fraction(10**400), a long double) is one answer for
 // every kind and every road of values: refused with ValueError naming where
@@ -85,7 +94,15 @@ void needSameLength(const std::string& where, const char* argA, py::handle a, co
 void checkStep(const std::string& where, const char* arg, py::handle x);
 void checkRate(const std::string& where, const char* arg, py::handle x);
 // The name of a kind as __vexa_kinds__ lists it ("number", "text or None").
-std::string kindName(Kind kind, bool none);
+// x checked against a count's, an integer's, a level's or a mode's kind and
+// domain (domains.cpp; checkKind runs it for these kinds).
+void checkDomain(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, const Domain& d);
+// What a domain takes: "a whole number from 1 to 16777216", "a number above
+// 0", "one of 0, 1, 2".
+std::string domainText(Kind kind, const Domain& d);
+// A count, a level or a mode with its domain: "count 1..16777216",
+// "number above 0", "number from 1", "one of 0, 1, 2".
+std::string kindName(Kind kind, bool none, const Domain* dom = nullptr);
 
 // Runs f; a TypeError or ValueError it raises while got is no real number
 // (no __float__ nor __index__: text, None, a list; an array) is raised again

@@ -31,7 +31,8 @@ void checkArguments(const Record& r, PyObject** slots, std::vector<py::object>& 
     for (size_t i = 0; i < r.names.size(); ++i) {
         if (r.kinds[i] == Kind::undeclared || r.kinds[i] == Kind::any) continue;
         if (r.hasDef[i] && slots[i] == r.defaults[i].ptr()) continue;
-        py::object v = checkKind(r.where, r.names[i].c_str(), r.kinds[i], r.orNone[i], slots[i], r.tk == TK);
+        py::object v =
+            checkKind(r.where, r.names[i].c_str(), r.kinds[i], r.orNone[i], slots[i], r.tk == TK, &r.doms[i]);
         if (v) {
             slots[i] = v.ptr();
             converted.push_back(std::move(v));
@@ -235,7 +236,8 @@ PyObject* get_kinds(PyObject* self, void*) {
     try {
         py::dict d;
         for (size_t i = 0; i < r->names.size(); ++i)
-            if (r->kinds[i] != Kind::undeclared) d[r->keys[i]] = py::str(kindName(r->kinds[i], r->orNone[i]));
+            if (r->kinds[i] != Kind::undeclared)
+                d[r->keys[i]] = py::str(kindName(r->kinds[i], r->orNone[i], &r->doms[i]));
         return d.release().ptr();
     } catch (...) {
         translateException();
@@ -342,6 +344,7 @@ py::object makeFunction(const char* name, const char* qualname, Body b, Params p
         r->defaults.push_back(p.def);
         r->hasDef.push_back(p.hasDef);
         r->kinds.push_back(p.kind);
+        r->doms.push_back(p.dom);
         r->orNone.push_back(p.none || (p.hasDef && p.def.is_none()));  // a default of None is taken
         if (p.kind != Kind::undeclared && p.kind != Kind::any) r->checks = true;
         if (p.hasDef) {

@@ -14,6 +14,7 @@ struct Record {
     std::vector<bool> hasDef;
     std::vector<Kind> kinds;   // the declared kind of each regular parameter
     std::vector<bool> orNone;  // None taken besides it
+    std::vector<Domain> doms;  // the domain of a count, a level or a mode
     bool checks = false;       // some parameter has a kind to check
     std::string where;         // the call as refusals name it ("QvKnob", "QvKnob.setValueSingle")
     bool varPos = false, varKw = false;

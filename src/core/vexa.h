@@ -56,6 +56,15 @@ namespace vx {
 //             ValueError: no step makes a signal of it)
 //   rate      a sampling rate, above 0 as a step is
 //   whole     an integer: anything with __index__ (no float)
+//   count     a count, a length or an order: an integer (__index__, bools
+//             too; no float) from lo to hi (count(lo, hi))
+//   integer   a channel, a rate in Hz: an integer as count is, no bool
+//             (integer(lo, hi)); index(lo, hi) the same for an index, one
+//             out of range IndexError
+//   above     a finite number above lo (a clip or range level, a width)
+//   atLeast   a finite number from lo on (a period in ms: atLeast(1))
+//   mode      one of the listed values (oneOf): a number equal to one of
+//             them (no bool), or one of the listed texts
 //   text      a str
 //   array     an array of numbers, taken as numpy.asarray takes it (lists,
 //             tuples, buffers, a number); the body gets the array
@@ -63,12 +72,40 @@ namespace vx {
 //   callback  anything callable
 //   any       the Part reads every value (a label's text, an "any other state")
 // None is taken besides the kind with orNone() or a default of None.
-// A wrong kind raises TypeError (NaN, infinity and an int beyond a double:
-// ValueError) naming the call and the argument:
+// A wrong kind raises TypeError (NaN, infinity, an int beyond a double and
+// a value outside a count's, a level's or a mode's domain: ValueError)
+// naming the call and the argument:
 //   "QvGauge.setValueSingle: v must be a number, not str ('50')"
 // The declared kinds are listed by the function's __vexa_kinds__ (a dict of
 // parameter name to kind, "... or None" where None is taken too).
-enum class Kind : unsigned char { undeclared, any, number, real, whole, text, array, callback, step, rate };
+enum class Kind : unsigned char {
+    undeclared,
+    any,
+    number,
+    real,
+    whole,
+    text,
+    array,
+    callback,
+    step,
+    rate,
+    count,
+    integer,
+    above,
+    atLeast,
+    mode
+};
+
+// The domain of a count (lo to hi), of a number above or from lo, and the
+// values of a mode (a tuple).
+struct Domain {
+    double lo = 0, hi = 0;
+    py::object values;
+    bool index = false;  // outside lo to hi: IndexError, as an index out of range
+};
+
+// The largest count a count() without a bound of its own takes.
+constexpr long long kMaxCount = 1LL << 53;
 
 // One declared parameter: a name and, optionally, a constant default made once.
 // "*args" and "**kw" declare the variadic forms (a tuple and a dict).
@@ -79,6 +116,7 @@ struct P {
     bool hasDef = false;
     Kind kind = Kind::undeclared;
     bool none = false;  // None taken besides the kind
+    Domain dom;         // count, above, atLeast, mode
     P number() const { return as(Kind::number); }
     P real() const { return as(Kind::real); }
     P step() const { return as(Kind::step); }
@@ -88,6 +126,19 @@ struct P {
     P array() const { return as(Kind::array); }
     P callback() const { return as(Kind::callback); }
     P any() const { return as(Kind::any); }
+    P count(long long lo = 1, long long hi = kMaxCount) const { return within(Kind::count, double(lo), double(hi)); }
+    P integer(long long lo = 0, long long hi = kMaxCount) const {
+        return within(Kind::integer, double(lo), double(hi));
+    }
+    P index(long long lo = 0, long long hi = kMaxCount) const {
+        P p = integer(lo, hi);
+        p.dom.index = true;
+        return p;
+    }
+    P above(double lo = 0) const { return within(Kind::above, lo, 0); }
+    P atLeast(double lo) const { return within(Kind::atLeast, lo, 0); }
+    P oneOf(std::initializer_list<int> values) const;
+    P oneOf(std::initializer_list<const char*> values) const;
     P orNone() const {
         P p(*this);
         p.none = true;
@@ -96,6 +147,12 @@ struct P {
     P as(Kind k) const {
         P p(*this);
         p.kind = k;
+        return p;
+    }
+    P within(Kind k, double lo, double hi) const {
+        P p = as(k);
+        p.dom.lo = lo;
+        p.dom.hi = hi;
         return p;
     }
     P(const char* n) : name(n) {}

@@ -264,7 +264,7 @@ VX_DEFINE(qvffmpeg, load_audio) {
     m.def("load_audio", loadAudio,
           {"fpath",
            "filename",
-           {"sr", 44100},
+           vx::P("sr", 44100).integer(1, 768000),
            {"mono", false},
            {"normalize", true},
            {"in_type", np.attr("int16")},

@@ -98,18 +98,18 @@ VX_DEFINE(vexaControlls, QvMonitor) {
            {"cf2", "#00eeff"},
            vx::P("xlable", "Time").any(),
            vx::P("ylable", "Amplitude").any(),
-           vx::P("T", 0).number(),
+           vx::P("T", 0).atLeast(0),
            vx::P("wn", 4).whole(),
            {"rx", 1},
            {"ry", 1}});
     vx::panels::monitor(k, {"setInner"});
-    k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
+    k.def("setXWidth", setXWidth, {"self", vx::P("v").atLeast(0)}, vx::SHOW);
     k.def("clearFig", vx::panels::monitorClear, {"self", vx::P("wn", nullptr).whole().orNone()},
           vx::ADD | vx::REDEFINES);
     k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
           {"self",
-           vx::P("M").any(),
+           vx::P("M").index(),
            vx::P("t").any(),
            vx::P("y").any(),
            {"c", "#ffff00"},

@@ -319,7 +319,7 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
               vx::P("xData").array(),
               vx::P("nfft").number(),
               vx::P("over").number(),
-              vx::P("mdb").number(),
+              vx::P("mdb").above(0),
               vx::P("mcolor").any(),
               {"rx", 1},
               {"ry", 1}})

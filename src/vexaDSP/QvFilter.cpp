@@ -9,6 +9,9 @@ using namespace vx;
 using namespace vx::dsp;
 using py::handle;
 
+constexpr long long kMostFIRTaps = static_cast<long long>(kMostTaps);
+constexpr long long kMostIIROrder = static_cast<long long>(kMostOrder);
+
 // The samples x filtered at Fs by the block's kind and band; null for an
 // unknown kind (it filters nothing).
 py::object filtered(Call& c, handle self, handle Fs, handle x) {
@@ -70,8 +73,8 @@ VX_DEFINE(vexaDSP, QvFilter) {
     m.cls("QvFilter")
         .def("__init__", init,
              {"self", vx::P("mt", 0).number(), vx::P("Fs", 44100).rate(), vx::P("f1", 0).number(),
-              vx::P("f2", 8000).number(), vx::P("firM", 201).number(), vx::P("firWin", "hamming").any(),
-              vx::P("iirMT", 0).number(), vx::P("iirP", 8).number(), vx::P("iirrp", 1).number(),
+              vx::P("f2", 8000).number(), vx::P("firM", 201).count(1, kMostFIRTaps), vx::P("firWin", "hamming").any(),
+              vx::P("iirMT", 0).number(), vx::P("iirP", 8).count(1, kMostIIROrder), vx::P("iirrp", 1).number(),
               vx::P("iirrs", 40).number()})
         .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").number()})
         .def("setBand",
@@ -80,10 +83,10 @@ VX_DEFINE(vexaDSP, QvFilter) {
              },
              {"self", vx::P("v1").number(), vx::P("v2").number()})
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").step(), vx::P("x").array()})
-        .def("setFIR", setFIR, {"self", vx::P("firM").number(), vx::P("firWin").any()})
-        .def(
-            "setIIR", setIIR,
-            {"self", vx::P("iirMT").number(), vx::P("iirP").number(), vx::P("iirrp").number(), vx::P("iirrs").number()})
+        .def("setFIR", setFIR, {"self", vx::P("firM").count(1, kMostFIRTaps), vx::P("firWin").any()})
+        .def("setIIR", setIIR,
+             {"self", vx::P("iirMT").number(), vx::P("iirP").count(1, kMostIIROrder), vx::P("iirrp").number(),
+              vx::P("iirrs").number()})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
              [](handle self) -> py::object {

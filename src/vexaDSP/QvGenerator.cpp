@@ -160,7 +160,7 @@ VX_DEFINE(vexaDSP, QvGenerator) {
     m.cls("QvGenerator")
         .def("__init__", init,
              {"self", P("stype", 0).number(), P("Fs", 44100).rate(), P("N", 4096).number(), P("A", 0.6).number(),
-              P("F", 100).number(), P("P", 0).number(), P("T", 250).number()})
+              P("F", 100).number(), P("P", 0).number(), P("T", 250).atLeast(1)})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DX", addTo<kCallBack1>, {"self", "fun"})
         .def("getValue2D", [](handle self) { return inTurnPair(self, "t"); }, {"self"})

@@ -100,8 +100,9 @@ constexpr char kPdf[] = "callBackpdf", kCdf[] = "callBackcdf";
 
 VX_DEFINE(vexaDSP, QvPdfCdf) {
     m.cls("QvPdfCdf")
-        .def("__init__", init, {"self", vx::P("M", 100).whole(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number()})
-        .def("setPar", setPar, {"self", vx::P("M").whole(), vx::P("ylow").number(), vx::P("yhigh").number()})
+        .def("__init__", init,
+             {"self", vx::P("M", 100).count(1, 1 << 24), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number()})
+        .def("setPar", setPar, {"self", vx::P("M").count(1, 1 << 24), vx::P("ylow").number(), vx::P("yhigh").number()})
         .def("setValue2DX", setValue2DX, {"self", vx::P("dx").number(), vx::P("x").array()})
         .def("addCallBack2Dpdf", addTo<kPdf>, {"self", "fun"})
         .def("addCallBack2Dcdf", addTo<kCdf>, {"self", "fun"})

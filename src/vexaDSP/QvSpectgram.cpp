@@ -93,7 +93,7 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
     m.cls("QvSpectgram")
         .def("__init__", init,
              {"self", vx::P("nfft", 1024).whole(), vx::P("overlap", 128).whole(), vx::P("mt", 0).number(),
-              vx::P("mclip", 140).number(), vx::P("pre", 0).number()})
+              vx::P("mclip", 140).above(0), vx::P("pre", 0).number()})
         .def("setPar", setPar, {"self", vx::P("nfft").whole(), vx::P("overlap").whole()})
         .def("setVSType",
              [](handle self, handle mt) {

@@ -60,7 +60,7 @@ void input(Call& c, handle self, handle rate, handle x) {
 
 VX_DEFINE(vexaDSP, QvSpectrum) {
     m.cls("QvSpectrum")
-        .def("__init__", init, {"self", vx::P("N", 0).number()})
+        .def("__init__", init, {"self", vx::P("N", 0).count(0, 1 << 24)})
         .def("setValue2D", input<true>, {"self", vx::P("t").array(), vx::P("x").array()})
         .def("setValue2DX", input<false>, {"self", vx::P("dx").step(), vx::P("x").array()})
         .def("addCallBack2DAmpA", addTo<kAmpA>, {"self", "fun"})

@@ -48,7 +48,7 @@ void input(Call& c, handle self, handle rate, handle x) {
 
 VX_DEFINE(vexaDSP, QvWavePar) {
     m.cls("QvWavePar")
-        .def("__init__", init, {"self", vx::P("N", 0).number()})
+        .def("__init__", init, {"self", vx::P("N", 0).count(0, 1 << 24)})
         .def("setValue2D", input<true>, {"self", vx::P("t").array(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
         .def("setValue2DX", input<false>, {"self", vx::P("dx").step(), vx::P("x").array()}, vx::nogil(vx::kNoGilSize))
         .def("working", working, {"self"}, vx::nogil(vx::kNoGilSize))

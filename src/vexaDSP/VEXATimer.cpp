@@ -47,7 +47,7 @@ void timeIntervalEvent(handle self) {
 
 VX_DEFINE(vexaDSP, VEXATimer) {
     m.cls("VEXATimer")
-        .def("__init__", init, {"self", vx::P("msec").number()})
+        .def("__init__", init, {"self", vx::P("msec").atLeast(0)})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()})
         .def("timeIntervalEvent", timeIntervalEvent, {"self"})
         .def("addCallBackSingle", addTo<kCallBack>, {"self", "fun"})

@@ -119,9 +119,11 @@ py::object DFT(Call& c, handle N, handle x) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, AmplitudeSpetrum) { m.def("AmplitudeSpetrum", AmplitudeSpetrum, {"N", vx::P("Fs").rate(), "data"}); }
+VX_DEFINE(vexaDSP, AmplitudeSpetrum) {
+    m.def("AmplitudeSpetrum", AmplitudeSpetrum, {vx::P("N").count(1, 1 << 24), vx::P("Fs").rate(), "data"});
+}
 VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
-    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {"N", "Fs", "data"});  // Fs not used
+    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {vx::P("N").count(1, 1 << 24), "Fs", "data"});  // Fs not used
 }
 VX_DEFINE(vexaDSP, CFTPoint) {
     m.def("CFTPoint", CFTPoint, {vx::P("Fs").rate(), "N", "x", "f"}, vx::nogil(vx::kNoGilSize));

@@ -127,6 +127,10 @@ py::object ADSREnvelop(Call& c, handle N, handle A, handle D, handle S, [[maybe_
     py::object N1 = pyInt(mul(N, sA)), N2 = pyInt(mul(N, sD)), N3 = pyInt(mul(N, sS));
     py::object N4 = sub(sub(sub(N, N1), N2), N3);
     boundSignal(N, "ADSREnvelop");
+    if (lt(N4, py::int_(0)))  // the release takes what is left: the others must fit into N
+        raise(PyExc_ValueError, "ADSREnvelop: A, D and S must share at most N (" + std::string(pyStr(N)) +
+                                    ") samples, not " + std::string(pyStr(N1)) + " + " + std::string(pyStr(N2)) +
+                                    " + " + std::string(pyStr(N3)));
     py::object arange = np.attr("arange");
     py::object A1 = div(mul(py::float_(0.9), arange(N1)), N1);
     py::object A2 = sub(py::float_(0.9), div(mul(py::float_(0.1), arange(N2)), N2));
@@ -152,7 +156,11 @@ py::object lorenzAttractor(Call& c) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, ADSREnvelop) { m.def("ADSREnvelop", ADSREnvelop, {"N", {"A", 20}, {"D", 5}, {"S", 40}, {"R", 35}}); }
+VX_DEFINE(vexaDSP, ADSREnvelop) {
+    m.def("ADSREnvelop", ADSREnvelop,
+          {vx::P("N").atLeast(1), vx::P("A", 20).atLeast(0), vx::P("D", 5).atLeast(0), vx::P("S", 40).atLeast(0),
+           vx::P("R", 35).atLeast(0)});
+}
 VX_DEFINE(vexaDSP, chirpGenerator) {
     m.def("chirpGenerator", chirpGenerator, {vx::P("Fs").rate(), "N", "A", "f1", "f2", "k"});
 }

@@ -54,7 +54,9 @@ py::object plotWaterfall(Call& c, handle f, handle t, handle Amp, handle ax, han
 }  // namespace
 
 VX_DEFINE(vexaDSP, spectgram) {
-    m.def("spectgram", spectgram, {"y", vx::P("Fs").rate(), {"nft", 1024}, {"ovl", 128}, {"m", 0}});
+    m.def("spectgram", spectgram,
+          {"y", vx::P("Fs").rate(), vx::P("nft", 1024).count(1, 1 << 24), vx::P("ovl", 128).count(0, 1 << 24),
+           vx::P("m", 0).oneOf({0, 1, 2})});
 }
 VX_DEFINE(vexaDSP, plotWaterfall) {
     // The default drawing target is the pyplot module bound at this point.

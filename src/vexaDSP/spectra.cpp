@@ -105,5 +105,5 @@ VX_DEFINE(vexaDSP, AmpSpetrumX) {
     m.def("AmpSpetrumX", AmpSpetrumX, {"N", vx::P("Fs").rate(), "x"}, vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, findPeriod) {
-    m.def("findPeriod", findPeriod, {vx::P("Fs").rate(), "N", "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("findPeriod", findPeriod, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), "x"}, vx::nogil(vx::kNoGilSize));
 }

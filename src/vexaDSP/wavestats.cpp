@@ -91,6 +91,7 @@ py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(dsp::sampleArray
 VX_DEFINE(vexaDSP, integral) { m.def("integral", integral, {"st", vx::P("Fs").rate(), "x"}); }
 VX_DEFINE(vexaDSP, differential) { m.def("differential", differential, {vx::P("Fs").rate(), "x"}); }
 VX_DEFINE(vexaDSP, getWavPar) {
-    m.def("getWavPar", getWavPar, {vx::P("Fs").rate(), "N", "data"}, vx::nogil(vx::kNoGilSize));
+    m.def("getWavPar", getWavPar, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), "data"},
+          vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, Kurtosis) { m.def("Kurtosis", Kurtosis, {"x"}); }

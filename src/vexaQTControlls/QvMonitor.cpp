@@ -112,13 +112,13 @@ VX_DEFINE(vexaQTControlls, QvMonitor) {
     k.def("__init__", init,
           {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
            vx::P("cb1", "#113344").text(), vx::P("cf1", "#ffffff").text(), vx::P("cf2", "#00eeff").any(),
-           vx::P("xlable", "Time").text(), vx::P("ylable", "Amplitude").text(), vx::P("T", 0).number(),
+           vx::P("xlable", "Time").text(), vx::P("ylable", "Amplitude").text(), vx::P("T", 0).atLeast(0),
            vx::P("wn", 4).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
-    k.def("setXWidth", setXWidth, {"self", vx::P("v").number()}, vx::SHOW);
+    k.def("setXWidth", setXWidth, {"self", vx::P("v").atLeast(0)}, vx::SHOW);
     k.def("clearFig", clearFig, {"self", vx::P("wn", nullptr).whole().orNone()}, vx::ADD | vx::REDEFINES);
     k.check("clearFig", vx::panels::monitorClearCheck);
     k.def("setValue2DM", setValue2DM,
-          {"self", vx::P("M").any(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),
+          {"self", vx::P("M").index(), vx::P("t").any(), vx::P("y").any(), vx::P("c", "#ffff00").any(),
            vx::P("x0", 0).number(), vx::P("ylow", 0).number(), vx::P("yhigh", 0).number(), vx::P("cl", 0).number()},
           vx::ADD);
     k.check("setValue2DM", vx::panels::monitorTraceCheck);

@@ -44,8 +44,8 @@ void mediaStatus(vx::Call& c, handle ref, handle status) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
           handle fsize, handle mfile, handle mShow, handle nChunk, handle nFrame, handle sVideo, handle rx, handle ry) {
     vx::qtcontrols::wholeNumber(nChunk, "nChunk", &kOne);
-    vx::qtcontrols::boundReads(nChunk);  // a wave joins its buffers as the microphone's does
-    vx::qtcontrols::wholeNumber(nFrame, "nFrame");
+    vx::qtcontrols::boundReads(nChunk);                            // a wave joins its buffers as the microphone's does
+    vx::qtcontrols::wholeNumber(nFrame, "QvPlay: nFrame", &kOne);  // every nFrame-th frame shows
     vx::qt::Control k(c, self, win, x0, y0, w, h, rx, ry);
     k.colours(cb, cf);
     vx::qtcontrols::counterLabel(k, cb, cf, fsize);

@@ -21,16 +21,16 @@ def files(tmp_path_factory):
     }
 
 
-@pytest.mark.parametrize("sr", [10**9, 768001, 0, -44100, float("nan"), "1e9"])
-def test_rates_out_of_bounds_are_refused_before_ffmpeg_starts(files, sr, monkeypatch):
+@pytest.mark.parametrize("sr, exc", [(10**9, ValueError), (768001, ValueError), (0, ValueError),
+                                     (-44100, ValueError), (float("nan"), TypeError), ("1e9", TypeError)])
+def test_rates_out_of_bounds_are_refused_before_ffmpeg_starts(files, sr, exc, monkeypatch):
     started = []
     monkeypatch.setattr(qf.subprocess, "Popen", lambda *a, **k: started.append(a))
-    with pytest.raises(ValueError, match="sr"):
+    with pytest.raises(exc, match="sr"):
         qf.load_audio("ffmpeg", str(files["wav"]), sr=sr)
     assert not started
-    if not isinstance(sr, str) and sr == sr:
-        with pytest.raises(ValueError, match="sr"):
-            lr.load(str(files["wav"]), sr=sr)
+    with pytest.raises(exc, match="sr"):
+        lr.load(str(files["wav"]), sr=sr)
 
 
 def test_the_top_rate_still_decodes(files):

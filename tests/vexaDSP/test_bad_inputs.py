@@ -38,9 +38,11 @@ CASES = [
     ("DFT N 2**70", lambda: dsp.DFT(2**70, X), OverflowError),
     ("CFT M 2**70", lambda: dsp.CFT(8, 2**70, 0, 4, 8, np.ones(8)), OverflowError),
     ("DFT N negative", lambda: dsp.DFT(-1, X), ValueError),
-    # a block length beyond the samples fails on the samples, however large
-    ("findPeriod N 2**70", lambda: dsp.findPeriod(1000, 2**70, X), IndexError),
-    ("getWavPar N 2**70", lambda: dsp.getWavPar(1000, 2**70, X), IndexError),
+    # a block length beyond the samples fails on the samples; beyond 2**24 on its domain
+    ("findPeriod N 2**70", lambda: dsp.findPeriod(1000, 2**70, X), ValueError),
+    ("getWavPar N 2**70", lambda: dsp.getWavPar(1000, 2**70, X), ValueError),
+    ("findPeriod N 2**24 + 1", lambda: dsp.findPeriod(1000, 2**24 + 1, X), ValueError),
+    ("findPeriod N beyond the samples", lambda: dsp.findPeriod(1000, 2**24, X), IndexError),
     ("rfftBandFilter f1 text", lambda: dsp.rfftBandFilter(1000, "10", 200, X), TypeError),
 ]
 
@@ -64,7 +66,8 @@ def test_shapes_the_arithmetic_takes():
     assert (am, bm) == pytest.approx((np.sum(2.5 * np.cos(ff)), np.sum(2.5 * np.sin(ff))), abs=1e-9)
     # only the samples a step reads are taken: the odd last one is not
     np.testing.assert_array_equal(np.concatenate(dsp.LTHaar([1, 2, None])), [-1, 1.5])
-    assert dsp.findPeriod(1000, -2**70, X) == 0
+    with pytest.raises(ValueError, match="^findPeriod: N must "):
+        dsp.findPeriod(1000, -2**70, X)  # no period of no samples
     assert dsp.LTHaar(np.array([4, 2], dtype=object))[0].tolist() == [2.0]
     # numpy complex samples are cast as numpy stores them: real part, with its warning
     with pytest.warns(np.ComplexWarning):

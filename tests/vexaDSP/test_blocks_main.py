@@ -118,7 +118,7 @@ def test_interpreter_exits_while_timers_run(snippet, run):
             tm.setValueSingle(0)
         slow = dsp.VEXATimer(10000)
         slow.setValueSingle(0)
-        g = dsp.QvGenerator(0, 8000, 512, 1, 10, 0, 0)
+        g = dsp.QvGenerator(0, 8000, 512, 1, 10, 0, 1)
         sp = dsp.QvSpectrum()
         g.addCallBack2D(sp.setValue2D)
         sp.addCallBack2DAmpA(lambda f, a: a.max())
@@ -314,10 +314,12 @@ def test_spectrum_input_rules():
     assert np.shares_memory(sp.data, x) and np.array_equal(sp.data, x[:, 0])
     f, a = sp.getArrayTwoAmpA()
     assert len(f) == 512 and f[1] == pytest.approx(1000 / 1024)
-    for cap in (8192, 0, -5):
+    for cap in (8192, 0):
         s = dsp.QvSpectrum(cap)
         s.setValue2DX(0.5, x[:, 1])
         assert s.N == 4096
+    with pytest.raises(ValueError, match="^QvSpectrum: N must "):
+        dsp.QvSpectrum(-5)  # no cap is 0
     with pytest.raises(AttributeError):
         dsp.QvSpectrum().getArrayTwoAmp()
 

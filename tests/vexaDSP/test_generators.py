@@ -78,7 +78,9 @@ def test_adsr_segments():
     # 100 * 0.29 truncates to 28 attack samples.
     e = dsp.ADSREnvelop(100, 29)
     assert e[27] == pytest.approx(0.9 * 27 / 28) and e[28] == 0.9
-    assert len(dsp.ADSREnvelop(100, 50, 30, 40)) == 120  # shares above 100 leave the release empty
+    with pytest.raises(ValueError, match=r"^ADSREnvelop: A, D and S must share at most N \(100\) samples, not 50 \+ 30 \+ 40$"):
+        dsp.ADSREnvelop(100, 50, 30, 40)  # shares above 100 would make 120 samples
+    assert len(dsp.ADSREnvelop(100, 50, 30, 20)) == 100  # the release empty
     assert np.array_equal(dsp.ADSREnvelop(100, R=1), dsp.ADSREnvelop(100, R=90))
 
 

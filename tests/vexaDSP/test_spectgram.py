@@ -16,8 +16,9 @@ def test_spectgram_scales():
     np.testing.assert_allclose(S0, ref * 1.2061)
     np.testing.assert_allclose(dsp.spectgram(y, 44100, m=1)[2], np.sqrt(S0))
     np.testing.assert_allclose(dsp.spectgram(y, 44100, 1024, 128, 2.0)[2], 2 * np.log10(S0))
-    for m in (3, -1):
-        np.testing.assert_array_equal(dsp.spectgram(y, 44100, m=m)[2], S0)
+    for m in (3, -1, 0.5):  # no scale of its own: refused, not shown as power
+        with pytest.raises(ValueError, match="^spectgram: m must be one of 0, 1, 2, not "):
+            dsp.spectgram(y, 44100, m=m)
     f, t, S = dsp.spectgram(y, 1000, nft=256, ovl=0)
     assert S.shape == (129, 16)
 

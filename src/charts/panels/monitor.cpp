@@ -401,7 +401,7 @@ ClassDef& monitor(ClassDef& k, Names names) {
                    "setValue2DXM", value2DXM,
                    {"self", "M", "dt", P("y").any(), {"c", "#ffff00"}, {"x0", 0}, {"ylow", 0}, {"yhigh", 0}, {"cl", 0}},
                    ADD)
-                  .kinds("setValue2DXM", {P("M").any(), P("cl").any()})
+                  .kinds("setValue2DXM", {P("M").index(), P("cl").any()})
                   .check("setValue2DXM", value2DXMCheck);
           }},
          {"setValue2D1",

@@ -353,7 +353,7 @@ ClassDef& waterfall(ClassDef& k, Names names) {
         k, names, "waterfall",
         {{"addFrame",
           [](ClassDef& c) {
-              c.def("addFrame", addFrame, {"self", vx::P("M").any(), "ff", vx::P("Amp").any(), vx::P("d").any()},
+              c.def("addFrame", addFrame, {"self", vx::P("M").index(1), "ff", vx::P("Amp").any(), vx::P("d").any()},
                     ADD | REDEFINES)
                   .check("addFrame", addFrameCheck);
           }},
