@@ -1,5 +1,7 @@
 // The stem and log charts: data operations and limits.
+#include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
+#include "../charts/ownlook.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "../charts/view.h"
@@ -37,6 +39,106 @@ void fixed(handle self, const char* lo, const char* hi, const char* setter) {
         vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
 }
 
+// What a curve was drawn with; the update in place needs it unchanged.
+py::object styleOf(Chart k, handle self) { return py::make_tuple(py::str(drawCall(k)), self.attr("cf3")); }
+
+long count(handle seq) { return long(py::len(seq)); }
+
+// The artists of the chart's own curve on ax: its line, or the stem chart's
+// markers, stems and base line; None when ax holds anything else (another
+// curve, a crosshair, a text, a legend, a title or label) or the curve was
+// drawn in another style.
+py::object ownCurve(Chart k, handle self, handle ax) {
+    py::list lines = ax.attr("lines");
+    long nLines = k == STEM ? 2 : 1, nColl = k == STEM ? 1 : 0, nCont = k == STEM ? 1 : 0;
+    if (count(lines) != nLines || count(ax.attr("collections")) != nColl || count(ax.attr("containers")) != nCont)
+        return py::none();
+    for (const char* kind : {"texts", "patches", "images", "tables", "artists", "child_axes"})
+        if (count(ax.attr(kind)) != 0) return py::none();
+    if (!ax.attr("get_legend")().is_none()) return py::none();
+    py::str empty("");
+    for (const char* loc : {"left", "center", "right"})
+        if (vx::plot::ne(ax.attr("get_title")(loc), empty)) return py::none();
+    if (vx::plot::ne(ax.attr("get_xlabel")(), empty) || vx::plot::ne(ax.attr("get_ylabel")(), empty)) return py::none();
+    py::object artists;
+    if (k == STEM) {
+        py::object c = ax.attr("containers")[py::int_(0)];
+        artists = py::make_tuple(c.attr("markerline"), c.attr("stemlines"), c.attr("baseline"));
+        if (!py::object(lines[py::int_(0)]).is(artists[py::int_(0)]) ||
+            !py::object(lines[py::int_(1)]).is(artists[py::int_(2)]) ||
+            !py::object(ax.attr("collections")[py::int_(0)]).is(artists[py::int_(1)]))
+            return py::none();
+    } else {
+        artists = py::make_tuple(lines[py::int_(0)]);
+    }
+    if (vx::plot::ne(styleOf(k, self), vx::getattr(artists[py::int_(0)], "_vexa_style", py::none()))) return py::none();
+    for (bool x : {true, false})
+        if (vx::plot::ne(ax.attr(x ? "get_xscale" : "get_yscale")(), py::str(logScale(k, self, x) ? "log" : "linear")))
+            return py::none();
+    return artists;
+}
+
+// Plain 1-d arrays of one length >= 1, every value finite: the data the
+// update in place takes (anything else is drawn the plain way).
+bool plainData(handle t, handle x) {
+    if (vx::plotargs::masked(t) || vx::plotargs::masked(x)) return false;
+    if (!vx::hasattr(t, "dtype") || !vx::hasattr(x, "dtype")) return false;
+    py::object np = vx::import("numpy");
+    if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
+    long n = count(x);
+    if (n == 0 || count(t) != n) return false;
+    return vx::truthy(np.attr("isfinite")(t).attr("all")()) && vx::truthy(np.attr("isfinite")(x).attr("all")());
+}
+
+// The stored pairs on ax as the plain redraw applies them after its curve.
+void applyPairs(Chart k, handle self, handle ax) {
+    if (k == STEM) {
+        fixed(self, "t1", "t2", "set_xlim");
+        fixed(self, "x1", "x2", "set_ylim");
+        return;
+    }
+    if (vx::plot::ne(self.attr("t1"), self.attr("t2")))
+        vx::charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
+                              vx::plotargs::kLogMarkHi);
+    if (vx::plot::ne(self.attr("x1"), self.attr("x2")))
+        vx::charts::applyPair(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
+}
+
+// setValue2D on axes that hold only the chart's own curve, as the plain
+// redraw left it: the new data go into the drawn artists, the limits are
+// worked out as the redraw's new axes work them out (every axis scaled to the
+// data, then the stored pairs), and the figure is shown once, only the curve
+// drawn again where nothing else changed (vx::blit).  False (nothing
+// touched) where the plain redraw would give anything else.
+bool movedInPlace(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    py::object ax = self.attr("ax");
+    py::object artists = ownCurve(k, self, ax);
+    if (artists.is_none() || !plainData(t, x) || !vx::own::unchanged(ax, artists)) return false;
+    bool dirty = vx::blit::changed(self.attr("fig"));
+    py::object line = artists[py::int_(0)];
+    line.attr("set_data")(t, x);
+    if (k == STEM) {
+        py::object np = c.g("np");
+        py::object zero = np.attr("zeros_like")(x);
+        py::object lo = np.attr("column_stack")(py::make_tuple(t, zero)),
+                   hi = np.attr("column_stack")(py::make_tuple(t, x));
+        artists[py::int_(1)].attr("set_segments")(np.attr("stack")(py::make_tuple(lo, hi), 1));
+        artists[py::int_(2)].attr("set_data")(py::make_tuple(np.attr("min")(t), np.attr("max")(t)),
+                                              py::make_tuple(0, 0));
+    }
+    ax.attr("set_autoscalex_on")(true);
+    ax.attr("set_autoscaley_on")(true);
+    ax.attr("relim")();  // the markers and the base line hold every end of the stems
+    ax.attr("autoscale_view")();
+    applyPairs(k, self, ax);
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
+    vx::own::freshTicks(ax);
+    vx::blit::show(c, self, ax, line, py::make_tuple(styleOf(k, self), self.attr("cf2")), dirty);
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+    return true;
+}
+
 }  // namespace
 
 bool logScale(Chart k, handle self, bool x) {
@@ -64,6 +166,7 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
+    if (movedInPlace(c, k, self, t, x)) return;
     py::object ax = self.attr("ax");
     vx::charts::clearAxes(ax);
     // the log axes first, then the curve, then the pairs, so that a limit at
@@ -73,7 +176,9 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
         if (logScale(k, self, true)) ax.attr("set_xscale")("log");
         if (logScale(k, self, false)) ax.attr("set_yscale")("log");
     }
-    drawCurve(k, self, t, x);
+    py::object drawn = drawCurve(k, self, t, x);
+    py::object first = k == STEM ? py::object(drawn.attr("markerline")) : py::object(drawn[py::int_(0)]);
+    first.attr("_vexa_style") = styleOf(k, self);
     if (k == STEM) {
         fixed(self, "t1", "t2", "set_xlim");
         fixed(self, "x1", "x2", "set_ylim");
@@ -82,7 +187,14 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
         self.attr("setYlim")(self.attr("x1"), self.attr("x2"));
     }
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    vx::charts::redraw(self);
+    // drawn whole, the background cached for the next update in place
+    py::object own = ownCurve(k, self, ax);
+    if (own.is_none()) {
+        vx::charts::redraw(self);
+    } else {
+        vx::blit::show(c, self, ax, first, py::make_tuple(styleOf(k, self), self.attr("cf2")), true);
+        vx::own::keep(ax, own);
+    }
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
 }
