@@ -300,8 +300,12 @@ bool logLabelled(double lo, double hi) { return labelled(import("numpy"), lo, hi
 
 py::object drawn(py::handle t, py::handle x, bool ofT) { return drawnValues(import("numpy"), t, x, ofT); }
 
-void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
-    if (isInt(x) || (!logT && !logX)) return;
+namespace {
+
+// logAxes() of the points (t, x); a refusal names the argument by its value
+// in (argT, argX).
+void checkLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, py::handle argT,
+                  py::handle argX, bool logT, bool logX) {
     py::object np = import("numpy");
     struct Axis {
         bool log;
@@ -310,7 +314,7 @@ void logAxes(const std::string& where, py::handle self, py::handle t, py::handle
         double markLo, markHi;
     };
     for (const Axis& a :
-         {Axis{logT, "t1", "t2", "t", t, kLogMarkLo, kLogMarkHi}, Axis{logX, "x1", "x2", "x", x, 0, 0}}) {
+         {Axis{logT, "t1", "t2", "t", argT, kLogMarkLo, kLogMarkHi}, Axis{logX, "x1", "x2", "x", argX, 0, 0}}) {
         if (!a.log) continue;
         py::object lo = self.attr(a.lo), hi = self.attr(a.hi);
         bool fixed = cmp(lo, hi, Py_NE);
@@ -347,6 +351,35 @@ void logAxes(const std::string& where, py::handle self, py::handle t, py::handle
                           "(its ticks within 1.8e308)",
                           a.v);
     }
+}
+
+}  // namespace
+
+void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
+    if (isInt(x) || (!logT && !logX)) return;
+    checkLogAxes(where, self, t, x, t, x, logT, logX);
+}
+
+void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
+    if (!logT && !logX) return;
+    py::object np = import("numpy");
+    py::list ts, xs;
+    auto add = [&](py::handle ti, py::handle xi) {
+        ts.append(drawnValues(np, ti, xi, true));
+        xs.append(drawnValues(np, ti, xi, false));
+    };
+    add(t, x);
+    if (!isInt(self.attr("x"))) add(self.attr("t"), self.attr("x"));
+    py::object tt = self.attr("tt"), xx = self.attr("xx");
+    for (size_t i = 0, n = std::min(py::len(tt), py::len(xx)); i < n; ++i) add(tt[py::int_(i)], xx[py::int_(i)]);
+    // t and x alone where they pair up no more: each axis judged on its own values
+    py::object jt = np.attr("concatenate")(ts), jx = np.attr("concatenate")(xs);
+    if (py::len(jt) != py::len(jx)) {
+        if (logT) checkLogAxes(where, self, jt, jt, t, x, true, false);
+        if (logX) checkLogAxes(where, self, jx, jx, t, x, false, true);
+        return;
+    }
+    checkLogAxes(where, self, jt, jx, t, x, logT, logX);
 }
 
 py::object noData() { return py::bool_(onMainThread()); }

@@ -96,6 +96,10 @@ py::object drawn(py::handle t, py::handle x, bool ofT);
 // the floats or its ticks cannot be labelled (1e307 beside 1: matplotlib
 // draws a false range or fails with OverflowError).
 void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX);
+// logAxes() of a curve (t, x) added to those self shows (its t, x unless x
+// is an int, and each of tt, xx): the range the axes scale to holds them
+// all.  A refusal names the added curve's argument.
+void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX);
 // The no-data form (an int x) stores its arguments and draws nothing: on the
 // GUI thread it runs so; a worker's is a no-op (False) that neither queues
 // nor takes the place of a pending call, so the picture stays the one the

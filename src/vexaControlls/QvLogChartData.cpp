@@ -32,6 +32,16 @@ vx::plotargs::Data checkCurve(const vx::Call& c, Chart k, handle self, handle t,
     return d;
 }
 
+// An added curve (t, x) as the chart's draw call takes it (an int x is one
+// value), its log axes able to show it with every curve shown.
+vx::plotargs::Data addedCurve(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    using vx::plotargs::Draw;
+    vx::plotargs::Data d =
+        vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines, vx::plotargs::IntX::value);
+    vx::plotargs::addedLogAxes(c.qualname(), self, d.t, d.x, logScale(k, self, true), logScale(k, self, false));
+    return d;
+}
+
 // A fixed pair applied (charts::applyPair: on a log axis a limit at or below
 // 0 is ignored and that end follows the data).
 void fixed(handle self, const char* lo, const char* hi, const char* setter) {
@@ -200,8 +210,25 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
 }
 
 void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
-    auto [t, x] = checkCurve(c, k, self, t0, x0, vx::plotargs::IntX::value);  // an int x is one value
+    using vx::plotargs::kLogMarkHi, vx::plotargs::kLogMarkLo;
+    auto [t, x] = addedCurve(c, k, self, t0, x0);
+    py::object ax = self.attr("ax");
+    // on axes with no data yet the first curve makes them as setValue2D would
+    bool first = vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
+    if (first) {
+        vx::charts::clearAxes(ax);
+        if (k == STEM && logScale(k, self, true)) ax.attr("set_xscale")("log");
+        if (k == STEM && logScale(k, self, false)) ax.attr("set_yscale")("log");
+    }
     drawCurve(k, self, t, x);
+    if (first) {
+        applyPairs(k, self, ax);
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    } else {  // an end a log axis ignores follows every curve
+        vx::charts::followData(ax, "set_xlim", self.attr("t1"), self.attr("t2"), k == STEM ? 0 : kLogMarkLo,
+                               k == STEM ? 0 : kLogMarkHi);
+        vx::charts::followData(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
+    }
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);

@@ -100,9 +100,29 @@ py::object autoRange(handle np, handle t, handle x, bool ofT) {
     return autoRangeOf(np, {py::reinterpret_borrow<py::object>(t)}, {py::reinterpret_borrow<py::object>(x)}, ofT);
 }
 
-// An added curve kept, the automatic ranges setValue2D fixed widened to
-// cover every curve (as its own), the chart redrawn.
-void drawnAdded(handle self, handle t, handle x) {
+long count(handle seq) { return long(py::len(seq)); }
+
+// Whether the axes show no data yet: no curve drawn, none set.  The first
+// curve added then makes the axes as setValue2D would (axesAnew).
+bool noData(handle self) {
+    py::object ax = self.attr("ax");
+    return vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
+}
+
+// The axes as setValue2D makes them before its curve: cleared, the grid,
+// the log axes.
+void axesAnew(handle self, bool logT, bool logX) {
+    py::object ax = self.attr("ax");
+    vx::charts::clearAxes(ax);
+    gridOn(self);
+    if (logT) ax.attr("set_xscale")("log");
+    if (logX) ax.attr("set_yscale")("log");
+}
+
+// An added curve kept, the automatic ranges setValue2D fixed (or the first
+// added curve fixes, as setValue2D would) widened to cover every curve (as
+// its own), an end a log axis ignores following them all, the chart redrawn.
+void drawnAdded(handle self, handle t, handle x, bool first) {
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
     py::object ax = self.attr("ax"), np = vx::import("numpy");
@@ -117,16 +137,22 @@ void drawnAdded(handle self, handle t, handle x) {
         xs.push_back(xx[py::int_(i)]);
     }
     for (bool X : {true, false}) {
-        if (ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) ||
-            vx::truthy(ax.attr(X ? "get_autoscalex_on" : "get_autoscaley_on")()))
-            continue;  // a fixed pair, or matplotlib scales that axis itself
+        py::object lo = self.attr(X ? "t1" : "x1"), hi = self.attr(X ? "t2" : "x2");
+        const char* setter = X ? "set_xlim" : "set_ylim";
+        if (ne(lo, hi)) {
+            if (first)
+                vx::charts::applyPair(ax, setter, lo, hi);
+            else
+                vx::charts::followData(ax, setter, lo, hi);
+            continue;
+        }
+        if (!first && vx::truthy(ax.attr(X ? "get_autoscalex_on" : "get_autoscaley_on")()))
+            continue;  // matplotlib scales that axis itself
         py::object r = autoRangeOf(np, ts, xs, X);
-        if (!r.is_none()) vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", r[py::int_(0)], r[py::int_(1)]);
+        if (!r.is_none()) vx::charts::applyPair(ax, setter, r[py::int_(0)], r[py::int_(1)]);
     }
     vx::charts::redraw(self);
 }
-
-long count(handle seq) { return long(py::len(seq)); }
 
 // What the curve was plotted with; set on the curve by the full redraw, an
 // in-place update needs it unchanged.
@@ -235,18 +261,38 @@ void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
     drawnAlone(self);
 }
 
+namespace {
+
+// (t, x) of an added curve as plot() takes them, its log axes able to show
+// it with every curve shown.
+vx::plotargs::Data addedCurve(const vx::Call& call, handle self, handle t, handle x) {
+    vx::plotargs::Data d = vx::plotargs::curve(call.qualname(), t, x, Draw::lines, vx::plotargs::IntX::value);
+    vx::plotargs::addedLogAxes(call.qualname(), self, d.t, d.x, logAt(self, "xscale"), logAt(self, "yscale"));
+    return d;
+}
+
+// The added curve plotted by plot(t, x); on axes with no data yet, made
+// first as setValue2D makes them.
+template <class Plot>
+void addCurve(handle self, handle t, handle x, Plot plot) {
+    bool first = noData(self);
+    if (first) axesAnew(self, logAt(self, "xscale"), logAt(self, "yscale"));
+    plot();
+    drawnAdded(self, t, x, first);
+}
+
+}  // namespace
+
 void addValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
-    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines, vx::plotargs::IntX::value);
-    plotCurve(self, t, x, c, lw);
-    drawnAdded(self, t, x);
+    auto [t, x] = addedCurve(call, self, t0, x0);
+    addCurve(self, t, x, [&] { plotCurve(self, t, x, c, lw); });
     self.attr("add") = 1;
 }
 
 void addValue2D1(vx::Call& call, handle self, handle t0, handle x0, handle c) {
-    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines, vx::plotargs::IntX::value);
-    self.attr("ax").attr("plot")(t, x, c);
-    drawnAdded(self, t, x);
+    auto [t, x] = addedCurve(call, self, t0, x0);
+    addCurve(self, t, x, [&] { self.attr("ax").attr("plot")(t, x, c); });
 }
 
 void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
@@ -283,15 +329,16 @@ py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c,
     return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines, logAt(self, "xscale"), logAt(self, "yscale"));
 }
 
-py::object checkAdd(vx::Call& call, handle, handle t, handle x, handle c, handle lw) {
+py::object checkAdd(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines, vx::plotargs::IntX::value);
+    addedCurve(call, self, t, x);
     return py::bool_(true);
 }
 
-py::object checkAddX(vx::Call& call, handle, handle dx, handle x, handle c, handle lw) {
+py::object checkAddX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
     vx::plotargs::addedSteps(call.qualname(), dx, x, Draw::lines);
+    addedCurve(call, self, abscissa(call, dx, x), x);
     return py::bool_(true);
 }
 
