@@ -321,6 +321,12 @@ void checkLogAxes(const std::string& where, py::handle self, py::handle t, py::h
         // the ends matplotlib scales to the data: both of an automatic pair,
         // and a limit at or below 0 (or its stand-in), which it ignores
         bool autoLo = !fixed || ignoredOnLog(lo, a.markLo), autoHi = !fixed || ignoredOnLog(hi, a.markHi);
+        // a pair stored while the axis was linear, which it cannot label now
+        if (fixed && !autoLo && !autoHi &&
+            !labelled(np, std::min(lo.cast<double>(), hi.cast<double>()),
+                      std::max(lo.cast<double>(), hi.cast<double>())))
+            raise(PyExc_ValueError, where + ": the limits " + a.lo + " and " + a.hi + " (" + std::string(py::repr(lo)) +
+                                        ", " + std::string(py::repr(hi)) + ") must span a range a log axis can label");
         py::object drawn = drawnValues(np, t, x, a.arg[0] == 't');
         py::object pos = drawn[np.attr("greater")(drawn, 0.0)];
         bool none = py::cast<long>(pos.attr("size")) == 0;

@@ -350,17 +350,20 @@ struct Limits {
 const Limits kX{"t1", "t2", "fx", "set_xlim", "get_xscale", "xaxis"};
 const Limits kY{"x1", "x2", "fy", "set_ylim", "get_yscale", "yaxis"};
 
-// A pair a log axis can show, checked before it is stored (charts::checkLogPair).
-void checkLog(const std::string& where, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
-              handle v2) {
+// A pair a log axis can show, checked before it is stored (charts::checkLogPair):
+// an axis the kind draws log (before any data too) or made log.
+void checkLog(const std::string& where, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1,
+              const char* n2, handle v2) {
     py::object ax = self.attr("ax");
     bool x = std::string_view(l.set) == "set_xlim";
-    vx::charts::checkLogPair(where, ax, x, vx::eq(ax.attr(l.scale)(), py::str("log")), n1, v1, n2, v2);
+    bool log = (x ? logT(kind) : logX(kind)) || vx::eq(ax.attr(l.scale)(), py::str("log"));
+    vx::charts::checkLogPair(where, ax, x, log, n1, v1, n2, v2);
 }
 
 // A limit setter: the pair checked, stored, its factor 1, the pair applied as it is.
-void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, handle v1, const char* n2, handle v2) {
-    checkLog(c.qualname(), self, l, n1, v1, n2, v2);
+void setLim(const vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1,
+            const char* n2, handle v2) {
+    checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;
@@ -370,22 +373,29 @@ void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, han
 
 // The check of setXlim and setYlim on the calling thread: the limits as the
 // body checks them.
-template <bool X>
-void checkLim(vx::Call& c, handle self, handle v1, handle v2) {
-    checkLog(c.qualname(), self, X ? kX : kY, X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+void checkLim(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
+    checkLog(c.qualname(), kind, self, X ? kX : kY, X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
 }
 
 }  // namespace
 
-void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) { setLim(c, self, kX, "tt1", tt1, "tt2", tt2); }
+void setLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
+    if (X)
+        setLim(c, kind, self, kX, "tt1", v1, "tt2", v2);
+    else
+        setLim(c, kind, self, kY, "xx1", v1, "xx2", v2);
+}
 
-void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) { setLim(c, self, kY, "xx1", xx1, "xx2", xx2); }
+void checkLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
+    checkLim(c, kind, self, X, v1, v2);
+}
 
-void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX) {
-    cls.def("setXlim", setXlim, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW)
-        .check("setXlim", checkLim<true>)
-        .def("setYlim", setYlim, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW)
-        .check("setYlim", checkLim<false>);
+void finishBody(vx::ClassDef& cls, const LimitBodies& lim, vx::Body pair, vx::Body step, vx::Body fast,
+                vx::Body fastX) {
+    cls.defBody("setXlim", lim.setX, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW);
+    cls.checkBody("setXlim", lim.checkX);
+    cls.defBody("setYlim", lim.setY, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW);
+    cls.checkBody("setYlim", lim.checkY);
     cls.checkBody("setValue2D", pair);
     if (step.fn) cls.checkBody("setValue2DX", step);
     if (fast.fn) {
