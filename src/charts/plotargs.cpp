@@ -366,7 +366,52 @@ void logAxes(const std::string& where, py::handle self, py::handle t, py::handle
     checkLogAxes(where, self, t, x, t, x, logT, logX);
 }
 
-void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
+namespace {
+
+constexpr const char* kPendingPairs = "_pendingPairs";
+
+}  // namespace
+
+py::object pairsFound(py::handle self) {
+    py::object pending = vx::getattr(self, kPendingPairs, py::none());
+    if (pending.is_none()) return py::reinterpret_borrow<py::object>(self);
+    if (redefining(self) == 0) {  // every limit call ran or was dropped
+        py::delattr(self, kPendingPairs);
+        return py::reinterpret_borrow<py::object>(self);
+    }
+    py::dict d;
+    for (const char* n : {"t1", "t2", "x1", "x2"}) d[n] = self.attr(n);
+    for (auto kv : py::reinterpret_borrow<py::dict>(pending)) {
+        py::tuple pr = py::reinterpret_borrow<py::tuple>(kv.second);
+        bool X = eq(kv.first, py::str("t"));
+        d[X ? "t1" : "x1"] = pr[0];
+        d[X ? "t2" : "x2"] = pr[1];
+    }
+    return import("types").attr("SimpleNamespace")(**d);
+}
+
+void pairChecked(py::handle self, bool X, py::handle lo, py::handle hi) {
+    py::object pending = vx::getattr(self, kPendingPairs, py::none());
+    if (pending.is_none()) {
+        pending = py::dict();
+        py::setattr(self, kPendingPairs, pending);
+    }
+    pending[py::str(X ? "t" : "x")] = py::make_tuple(lo, hi);
+}
+
+void pairStored(py::handle self, bool X, py::handle lo, py::handle hi) {
+    py::object pending = vx::getattr(self, kPendingPairs, py::none());
+    if (pending.is_none()) return;
+    py::dict d = py::reinterpret_borrow<py::dict>(pending);
+    py::str key(X ? "t" : "x");
+    if (!d.contains(key)) return;
+    py::tuple pr = py::reinterpret_borrow<py::tuple>(d[key]);
+    if (eq(pr[0], lo) && eq(pr[1], hi) && PyDict_DelItem(d.ptr(), key.ptr()) != 0) throw py::error_already_set();
+}
+
+void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX,
+                  py::handle pairs) {
+    if (!pairs) pairs = self;
     if (!logT && !logX) return;
     py::object np = import("numpy");
     py::list ts, xs;
@@ -381,11 +426,11 @@ void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::h
     // t and x alone where they pair up no more: each axis judged on its own values
     py::object jt = np.attr("concatenate")(ts), jx = np.attr("concatenate")(xs);
     if (py::len(jt) != py::len(jx)) {
-        if (logT) checkLogAxes(where, self, jt, jt, t, x, true, false);
-        if (logX) checkLogAxes(where, self, jx, jx, t, x, false, true);
+        if (logT) checkLogAxes(where, pairs, jt, jt, t, x, true, false);
+        if (logX) checkLogAxes(where, pairs, jx, jx, t, x, false, true);
         return;
     }
-    checkLogAxes(where, self, jt, jx, t, x, logT, logX);
+    checkLogAxes(where, pairs, jt, jx, t, x, logT, logX);
 }
 
 py::object noData() { return py::bool_(onMainThread()); }
@@ -393,7 +438,7 @@ py::object noData() { return py::bool_(onMainThread()); }
 py::object pair(const std::string& where, py::handle self, py::handle t, py::handle x, Draw d, bool logT, bool logX) {
     Data data = curve(where, t, x, d);
     if (isInt(x)) return noData();
-    logAxes(where, self, data.t, data.x, logT, logX);
+    logAxes(where, pairsFound(self), data.t, data.x, logT, logX);
     return py::bool_(true);
 }
 

@@ -178,7 +178,8 @@ py::object checkAdded(const vx::Call& c, handle self, handle t, handle x) {
     using vx::plotargs::Draw;
     vx::plotargs::Data d =
         vx::plotargs::curve(c.qualname(), t, x, K == STEM ? Draw::stems : Draw::lines, vx::plotargs::IntX::value);
-    vx::plotargs::addedLogAxes(c.qualname(), self, d.t, d.x, logScale(K, self, true), logScale(K, self, false));
+    vx::plotargs::addedLogAxes(c.qualname(), self, d.t, d.x, logScale(K, self, true), logScale(K, self, false),
+                               vx::plotargs::pairsFound(self));
     return py::bool_(true);
 }
 
@@ -236,9 +237,11 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                    vx::plotargs::addedSteps(c.qualname(), dx, x, D);
                    return checkAdded<K>(c, self, vx::charts::abscissa(c, dx, x), x);
                })
-        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim<K>, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim<K>, {"self", "tt1", "tt2"},
+             vx::SHOW | vx::REDEFINES)
         .check("setXlim", K == STEM ? vx::plot::checkLim<true> : vx::logchart::checkLim<K, true>)
-        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim<K>, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim<K>, {"self", "xx1", "xx2"},
+             vx::SHOW | vx::REDEFINES)
         .check("setYlim", K == STEM ? vx::plot::checkLim<false> : vx::logchart::checkLim<K, false>)
         .def(
             "setValue2DFast",

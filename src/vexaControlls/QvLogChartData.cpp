@@ -234,17 +234,23 @@ void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     self.attr("xx").attr("append")(x);
 }
 
+namespace {
+
+// An x limit as setXlim stores it: one at or below 0 as its mark.
+py::object stored(handle v, double mark) {
+    return vx::le(v, py::int_(0)) ? py::object(py::float_(mark)) : py::reinterpret_borrow<py::object>(v);
+}
+
+}  // namespace
+
 template <Chart K>
 void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) {
     if (vx::eq(tt1, tt2)) return;
     checkLim<K, true>(c, self, tt1, tt2);
-    py::int_ zero(0);
-    py::object a =
-        vx::le(tt1, zero) ? py::object(py::float_(vx::plotargs::kLogMarkLo)) : py::reinterpret_borrow<py::object>(tt1);
-    py::object b =
-        vx::le(tt2, zero) ? py::object(py::float_(vx::plotargs::kLogMarkHi)) : py::reinterpret_borrow<py::object>(tt2);
+    py::object a = stored(tt1, vx::plotargs::kLogMarkLo), b = stored(tt2, vx::plotargs::kLogMarkHi);
     self.attr("t1") = a;
     self.attr("t2") = b;
+    vx::plotargs::pairStored(self, true, a, b);
     vx::charts::applyPair(self.attr("ax"), "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
                           vx::plotargs::kLogMarkHi);
     vx::charts::redraw(self);
@@ -256,15 +262,22 @@ void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) {
     checkLim<K, false>(c, self, xx1, xx2);
     self.attr("x1") = xx1;
     self.attr("x2") = xx2;
+    vx::plotargs::pairStored(self, false, xx1, xx2);
     vx::charts::applyPair(self.attr("ax"), "set_ylim", self.attr("x1"), self.attr("x2"));
     vx::charts::redraw(self);
 }
 
 template <Chart K, bool X>
 py::object checkLim(vx::Call& c, handle self, handle v1, handle v2) {
-    if (!vx::eq(v1, v2))
-        vx::charts::checkLogPair(c.qualname(), self.attr("ax"), X, logScale(K, self, X), X ? "tt1" : "xx1", v1,
-                                 X ? "tt2" : "xx2", v2);
+    // an equal pair changes nothing: a worker's neither queues nor takes a pending pair's place
+    if (vx::eq(v1, v2)) return vx::plotargs::noData();
+    vx::charts::checkLogPair(c.qualname(), self.attr("ax"), X, logScale(K, self, X), X ? "tt1" : "xx1", v1,
+                             X ? "tt2" : "xx2", v2);
+    if (X)
+        vx::plotargs::pairChecked(self, true, stored(v1, vx::plotargs::kLogMarkLo),
+                                  stored(v2, vx::plotargs::kLogMarkHi));
+    else
+        vx::plotargs::pairChecked(self, false, v1, v2);
     return py::bool_(true);
 }
 

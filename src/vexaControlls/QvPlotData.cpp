@@ -69,6 +69,7 @@ void setLimits(const vx::Call& call, handle self, const char* lo, const char* hi
                              x ? "tt1" : "xx1", v1, x ? "tt2" : "xx2", v2);
     self.attr(lo) = v1;
     self.attr(hi) = v2;
+    vx::plotargs::pairStored(self, x, v1, v2);
     vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
     vx::charts::redraw(self);
 }
@@ -265,9 +266,9 @@ namespace {
 
 // (t, x) of an added curve as plot() takes them, its log axes able to show
 // it with every curve shown.
-vx::plotargs::Data addedCurve(const vx::Call& call, handle self, handle t, handle x) {
+vx::plotargs::Data addedCurve(const vx::Call& call, handle self, handle t, handle x, handle pairs = handle()) {
     vx::plotargs::Data d = vx::plotargs::curve(call.qualname(), t, x, Draw::lines, vx::plotargs::IntX::value);
-    vx::plotargs::addedLogAxes(call.qualname(), self, d.t, d.x, logAt(self, "xscale"), logAt(self, "yscale"));
+    vx::plotargs::addedLogAxes(call.qualname(), self, d.t, d.x, logAt(self, "xscale"), logAt(self, "yscale"), pairs);
     return d;
 }
 
@@ -331,14 +332,14 @@ py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c,
 
 py::object checkAdd(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    addedCurve(call, self, t, x);
+    addedCurve(call, self, t, x, vx::plotargs::pairsFound(self));
     return py::bool_(true);
 }
 
 py::object checkAddX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
     vx::plotargs::addedSteps(call.qualname(), dx, x, Draw::lines);
-    addedCurve(call, self, abscissa(call, dx, x), x);
+    addedCurve(call, self, abscissa(call, dx, x), x, vx::plotargs::pairsFound(self));
     return py::bool_(true);
 }
 
@@ -374,6 +375,7 @@ template <bool X>
 py::object checkLim(vx::Call& call, handle self, handle v1, handle v2) {
     vx::charts::checkLogPair(call.qualname(), self.attr("ax"), X, logAt(self, X ? "xscale" : "yscale"),
                              X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+    vx::plotargs::pairChecked(self, X, v1, v2);
     return py::bool_(true);
 }
 template py::object checkLim<true>(vx::Call&, handle, handle, handle);

@@ -2,10 +2,13 @@
 data call of any kind, every curve shown, a pair after a turned-over one and
 an added curve a log axis cannot label, each against the same calls on a
 fresh chart with setValue2D first (or plain matplotlib's range)."""
+import threading
+
 import numpy as np
 import pytest
 from matplotlib.figure import Figure
 
+from tests.helpers import drained, pump
 from tests.plotlive import picture
 
 import vexa.vexaControlls as qv
@@ -122,3 +125,52 @@ def test_an_added_curve_a_log_axis_cannot_label_with_the_others_is_refused(make,
     same(shown(p, tk_root), before)
     p.addValue2D(T, 2 * X)  # a good call then works
     assert len(p.tt) == 1
+
+
+def fed(worker, st):
+    """Runs worker on a thread (st: the flag that makes it wait for nothing),
+    to its end; returns what it raised or None."""
+    out = []
+
+    def run():
+        try:
+            worker()
+            out.append(None)
+        except Exception as e:  # noqa: BLE001 - handed back to the test
+            out.append(e)
+    th = threading.Thread(target=run, daemon=True)
+    th.st = st
+    th.start()
+    return th, out
+
+
+@pytest.mark.parametrize("cls", ["QvSemilogX", "QvLoglog"])
+def test_a_workers_equal_pair_leaves_its_pending_pair_in_place(make, tk_root, cls):
+    p = make(cls)
+    p.setValue2D(T, X)
+    th, out = fed(lambda: (p.setXlim(2, 20), p.setXlim(3, 3)), 1)  # the first is still pending at the second
+    th.join(10)
+    assert out == [None]
+    assert drained(lambda ms: pump(tk_root, ms), p)
+    assert (p.t1, p.t2) == (2, 20) and p.ax.get_xlim() == (2, 20)
+
+
+@pytest.mark.parametrize("cls, kw", [("QvSemilogX", {}), ("QvPlot", {"xtype": 1}), ("QvStem", {"xscale": 1})],
+                         ids=["QvSemilogX", "QvPlot", "QvStem"])
+@pytest.mark.parametrize("road", ["setValue2D", "addValue2D"])
+def test_a_workers_data_call_is_judged_against_the_pair_it_set_before(make, tk_root, cls, kw, road):
+    p = make(cls, **kw)
+    if road == "setValue2D":
+        p.setValue2D(T, X)
+    tk_root.update()
+    lines = list(p.ax.lines)
+    th, out = fed(lambda: (p.setXlim(0, 20), getattr(p, road)(-T, X)), 1)  # no point above 0 for a data end
+    th.join(10)
+    assert len(out) == 1 and isinstance(out[0], ValueError) and "%s.%s" % (cls, road) in str(out[0])
+    assert drained(lambda ms: pump(tk_root, ms), p)
+    assert p.t2 == 20 and list(p.ax.lines) == lines and p.tt == []
+    p.setValue2D(T, X)  # then as a fresh chart given the same calls
+    ref = make(cls, **kw)
+    ref.setXlim(0, 20)
+    ref.setValue2D(T, X)
+    same(shown(p, tk_root), shown(ref, tk_root))
