@@ -3,9 +3,10 @@ for the same picture, in one run: a second chart of the same class and size
 driven by hand (set_data / set_segments on its drawn artists and one
 canvas draw), frames alternating between the two so both see the same load.
 
-Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x) setValue2D of a
-spectrum-like curve at 257, 2049 and 16385 points on a 600 x 300 chart with
-fixed limits.  Cost ratio: native / matplotlib (target at most 1.0).
+Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
+setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
+600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
+(automatic radius).  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
 """
@@ -44,6 +45,14 @@ def by_hand(p, cls):
             base.set_xdata([t.min(), t.max()])
             p.chart.draw()
         return frame
+    if cls == "QvPlotBar":
+        bars = list(ax.patches)
+
+        def frame(t, x):
+            for b, h in zip(bars, x):
+                b.set_height(h)
+            p.chart.draw()
+        return frame
     line = ax.lines[0]
 
     def frame(t, x):
@@ -53,18 +62,28 @@ def by_hand(p, cls):
 
 
 def make(root, cls, x0):
+    if cls == "QvPlotPolar":
+        return qv.QvPlotPolar(root, x0, 0, W, H)
     kw = dict(LIMITS, xscale=1) if cls == "QvStem" else dict(LIMITS)
     return getattr(qv, cls)(root, x0, 0, W, H, **kw)
+
+
+def data(cls, n):
+    """The chart's frames: a spectrum, bars of a spectrum, a polar pattern."""
+    if cls == "QvPlotPolar":
+        th = np.linspace(0, 2 * np.pi, n)
+        return th, [1.2 + np.cos(3 * th + k) for k in range(2)]
+    return frames(n)
 
 
 def main():
     root = tk.Tk()
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
-    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem"]
+    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar", "QvPlotBar"]
     for cls in classes:
         for n in SIZES:
-            t, xs = frames(n)
+            t, xs = data(cls, n)
             a, b = make(root, cls, 0), make(root, cls, W + 10)
             a.setValue2D(t, xs[0])
             b.setValue2D(t, xs[0])

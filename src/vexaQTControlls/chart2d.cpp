@@ -1,5 +1,6 @@
 // The common body of the Qt matplotlib 2-D charts (chart2d.h).
 #include "chart2d.h"
+#include "../charts/bars.h"
 #include "../charts/redraw.h"
 #include "../charts/view.h"
 
@@ -114,26 +115,9 @@ void applyLimits(const Kind& kind, handle self, handle ax) {
     }
 }
 
-long numeric(handle np, handle v) {
-    if (vx::plotargs::masked(v)) return -1;  // drawn with its gaps by the full redraw
-    py::object a = np.attr("asarray")(v);
-    if (py::cast<long>(a.attr("ndim")) != 1) return -1;
-    std::string k = py::cast<std::string>(a.attr("dtype").attr("kind"));
-    if (k != "f" && k != "i" && k != "u") return -1;
-    long n = py::cast<long>(a.attr("size"));
-    return n > 0 ? n : -1;
-}
+long numeric(handle np, handle v) { return vx::charts::numericLength(np, v); }
 
-bool bare(handle ax, std::initializer_list<std::string_view> held) {
-    for (std::string_view k : {"lines", "texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
-        if (std::find(held.begin(), held.end(), k) == held.end() && py::len(ax.attr(std::string(k).c_str())) != 0)
-            return false;
-    if (!ax.attr("get_legend")().is_none()) return false;
-    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
-    for (const char* loc : {"left", "right"})
-        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
-    return true;
-}
+bool bare(handle ax, std::initializer_list<std::string_view> held) { return vx::charts::bareAxes(ax, held); }
 
 py::object madeLook(handle self, handle ax) {
     return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
@@ -258,7 +242,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
     py::object ax = self.attr("ax");
     ax.attr("_vexa_stem") = py::none();
-    ax.attr("_vexa_bar") = py::none();
+    vx::charts::bars::forget(ax);
     vx::charts::clearAxes(ax);
     // a log axis takes its pair after the curve has made it log, so that a
     // limit at or below 0 there is ignored as matplotlib ignores it
@@ -274,17 +258,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         own = py::make_tuple(box.attr("markerline"), box.attr("stemlines"), box.attr("baseline"));
     } else if (draw == "bar") {
         py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
-        // With no bar of zero width, what the bars add to the x data limits;
-        // a height that is not finite leaves them partial: no update in place.
-        py::object lim = ax.attr("dataLim"), xs = py::none();
-        py::object np = c.g("np");
-        bool finite = vx::truthy(np.attr("isfinite")(box.attr("datavalues")).attr("all")());
-        if (finite && py::len(box) && vx::truthy(box[py::int_(0)].attr("get_width")())) {
-            py::list ends = lim.attr("intervalx").attr("tolist")();
-            ends.append(lim.attr("minposx"));
-            xs = ends;
-        }
-        ax.attr("_vexa_bar") = py::make_tuple(box, madeLook(self, ax), c.g("np").attr("array")(t), xs);
+        vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
         own = box.attr("patches");
     } else
         made = ax.attr(kind.draw)(t, x, cf3);

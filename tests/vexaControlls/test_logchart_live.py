@@ -128,3 +128,29 @@ def test_rcparams_changed_between_updates_show_as_the_plain_redraw(make, tk_root
         ref = make("QvSemilogX", {})
         ref.setValue2D(*data(1))
         same(p, ref, tk_root)
+
+
+BAR_CALLS = CALLS[:4] + [("y pair", lambda p: p.setYlim(-0.5, 3)), ("back to automatic", lambda p: p.setYlim(0, 0))]
+
+
+@pytest.mark.parametrize("kw", [{}, {"xlow": -2, "xhigh": 40, "ylow": -1, "yhigh": 4}], ids=["automatic", "fixed"])
+@pytest.mark.parametrize("name, call", BAR_CALLS, ids=[c[0] for c in BAR_CALLS])
+def test_reused_bars_show_a_fresh_charts_picture(make, tk_root, kw, name, call):
+    def bars(k):
+        t = np.arange(30.0)
+        return t, np.sin(t / 4 + k) * (1 + k)
+    p = make("QvPlotBar", kw)
+    p.setValue2D(*bars(0))
+    tk_root.update()
+    rects = list(p.ax.patches)
+    call(p)
+    p.setValue2D(*bars(1))
+    if name == "data":  # the drawn rectangles took the new heights
+        assert list(p.ax.patches) == rects
+    ref = make("QvPlotBar", kw)
+    call(ref)
+    ref.setValue2D(*bars(1))
+    tk_root.update()
+    assert [r.get_height() for r in p.ax.patches] == [r.get_height() for r in ref.ax.patches]
+    assert (p.ax.get_xlim(), p.ax.get_ylim()) == (ref.ax.get_xlim(), ref.ax.get_ylim())
+    assert np.array_equal(picture(p), picture(ref))
