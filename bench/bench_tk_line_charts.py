@@ -1,7 +1,8 @@
 """One update of each Tk matplotlib line chart against matplotlib's best path
 for the same picture, in one run: a second chart of the same class and size
-driven by hand (set_data / set_segments on its drawn artists and one
-canvas draw), frames alternating between the two so both see the same load.
+driven by hand (set_data / set_segments / set_height on its drawn artists,
+relim and autoscale_view where the limits follow the data, and one canvas
+draw), frames alternating between the two so both see the same load.
 
 Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
 setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
@@ -54,9 +55,13 @@ def by_hand(p, cls):
             p.chart.draw()
         return frame
     line = ax.lines[0]
+    automatic = cls == "QvPlotPolar"  # its radius follows the data
 
     def frame(t, x):
         line.set_data(t, x)
+        if automatic:
+            ax.relim()
+            ax.autoscale_view()
         p.chart.draw()
     return frame
 

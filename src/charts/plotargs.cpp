@@ -294,6 +294,15 @@ bool labelled(py::handle np, double lo, double hi) {
 
 }  // namespace
 
+bool plainFinite(py::handle t, py::handle x) {
+    if (masked(t) || masked(x) || !vx::hasattr(t, "dtype") || !vx::hasattr(x, "dtype")) return false;
+    py::object np = import("numpy");
+    if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
+    size_t n = py::len(x);
+    if (n == 0 || py::len(t) != n) return false;
+    return truthy(np.attr("isfinite")(t).attr("all")()) && truthy(np.attr("isfinite")(x).attr("all")());
+}
+
 bool ignoredOnLog(py::handle v, double mark) { return le(v, py::int_(0)) || (mark != 0 && eq(v, py::float_(mark))); }
 
 bool logLabelled(double lo, double hi) { return labelled(import("numpy"), lo, hi); }

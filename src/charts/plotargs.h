@@ -73,6 +73,10 @@ struct Data {
 // form an int is one value.
 enum class IntX { noData, value };
 Data curve(const std::string& where, py::handle t, py::handle x, Draw d, IntX ix = IntX::noData);
+// Plain 1-d arrays (not masked) of one length >= 1, every value finite: the
+// data an update in place of a curve takes (anything else is drawn the
+// plain way).
+bool plainFinite(py::handle t, py::handle x);
 // The stand-ins the Tk log charts' setXlim stores for a first and a second
 // limit at or below 0; a log axis ignores them as it ignores such a limit.
 constexpr double kLogMarkLo = 1e-11, kLogMarkHi = 2e-11;

@@ -88,18 +88,6 @@ py::object ownCurve(Chart k, handle self, handle ax) {
     return artists;
 }
 
-// Plain 1-d arrays of one length >= 1, every value finite: the data the
-// update in place takes (anything else is drawn the plain way).
-bool plainData(handle t, handle x) {
-    if (vx::plotargs::masked(t) || vx::plotargs::masked(x)) return false;
-    if (!vx::hasattr(t, "dtype") || !vx::hasattr(x, "dtype")) return false;
-    py::object np = vx::import("numpy");
-    if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
-    long n = count(x);
-    if (n == 0 || count(t) != n) return false;
-    return vx::truthy(np.attr("isfinite")(t).attr("all")()) && vx::truthy(np.attr("isfinite")(x).attr("all")());
-}
-
 // The stored pairs on ax as the plain redraw applies them after its curve.
 void applyPairs(Chart k, handle self, handle ax) {
     if (k == STEM) {
@@ -123,7 +111,7 @@ void applyPairs(Chart k, handle self, handle ax) {
 bool movedInPlace(const vx::Call& c, Chart k, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
     py::object artists = ownCurve(k, self, ax);
-    if (artists.is_none() || !plainData(t, x) || !vx::own::unchanged(ax, artists)) return false;
+    if (artists.is_none() || !vx::plotargs::plainFinite(t, x) || !vx::own::unchanged(ax, artists)) return false;
     bool dirty = vx::blit::changed(self.attr("fig"));
     py::object line = artists[py::int_(0)];
     line.attr("set_data")(t, x);

@@ -154,3 +154,30 @@ def test_reused_bars_show_a_fresh_charts_picture(make, tk_root, kw, name, call):
     assert [r.get_height() for r in p.ax.patches] == [r.get_height() for r in ref.ax.patches]
     assert (p.ax.get_xlim(), p.ax.get_ylim()) == (ref.ax.get_xlim(), ref.ax.get_ylim())
     assert np.array_equal(picture(p), picture(ref))
+
+
+POLAR_CALLS = [("data", lambda p: None), ("colour", lambda p: setattr(p, "cf3", "#ff0000")),
+               ("title", lambda p: setattr(p, "title", "pattern")), ("grid", lambda p: setattr(p, "cf2", "#0000ff")),
+               ("minor ticks", lambda p: p.ax.minorticks_on())]
+
+
+@pytest.mark.parametrize("name, call", POLAR_CALLS, ids=[c[0] for c in POLAR_CALLS])
+def test_a_reused_polar_chart_shows_a_fresh_charts_picture(win, tk_root, name, call):
+    def pattern(k):
+        th = np.linspace(0, 2 * np.pi, 200)
+        return th, (1.2 + np.cos(3 * th + k)) * (1 + k)
+    p, ref = qv.QvPlotPolar(win, 10, 20, 400, 300), qv.QvPlotPolar(win, 10, 20, 400, 300)
+    try:
+        p.setValue2D(*pattern(0))
+        tk_root.update()
+        line = p.ax.lines[0]
+        call(p)
+        p.setValue2D(*pattern(1))
+        assert (p.ax.lines[0] is line) == (name == "data")  # in place only while nothing else changed
+        call(ref)
+        ref.setValue2D(*pattern(1))
+        tk_root.update()
+        assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
+    finally:
+        for c in (p, ref):
+            c.chart.get_tk_widget().destroy()
