@@ -286,14 +286,14 @@ void addCurve(handle self, handle t, handle x, Plot plot) {
 
 void addValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
-    auto [t, x] = addedCurve(call, self, t0, x0);
-    addCurve(self, t, x, [&] { plotCurve(self, t, x, c, lw); });
+    vx::plotargs::Data d = addedCurve(call, self, t0, x0);
+    addCurve(self, d.t, d.x, [&] { plotCurve(self, d.t, d.x, c, lw); });
     self.attr("add") = 1;
 }
 
 void addValue2D1(vx::Call& call, handle self, handle t0, handle x0, handle c) {
-    auto [t, x] = addedCurve(call, self, t0, x0);
-    addCurve(self, t, x, [&] { self.attr("ax").attr("plot")(t, x, c); });
+    vx::plotargs::Data d = addedCurve(call, self, t0, x0);
+    addCurve(self, d.t, d.x, [&] { self.attr("ax").attr("plot")(d.t, d.x, c); });
 }
 
 void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
