@@ -4,7 +4,7 @@ driven by hand (set_data / set_segments / set_height on its drawn artists,
 relim and autoscale_view where the limits follow the data, and one canvas
 draw), frames alternating between the two so both see the same load.
 
-Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
+Rows: QvPlot (linear and log x), QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
 setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
 600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
 (automatic radius).  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
@@ -69,6 +69,8 @@ def by_hand(p, cls):
 def make(root, cls, x0):
     if cls == "QvPlotPolar":
         return qv.QvPlotPolar(root, x0, 0, W, H)
+    if cls == "QvPlot-logx":
+        return qv.QvPlot(root, x0, 0, W, H, xtype=1, **LIMITS)
     kw = dict(LIMITS, xscale=1) if cls == "QvStem" else dict(LIMITS)
     return getattr(qv, cls)(root, x0, 0, W, H, **kw)
 
@@ -85,7 +87,8 @@ def main():
     root = tk.Tk()
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
-    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar", "QvPlotBar"]
+    classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
+                                "QvPlotBar"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)

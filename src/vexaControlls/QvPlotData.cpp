@@ -163,13 +163,13 @@ py::object styleOf(handle c, handle lw) { return py::make_tuple(c, lw); }
 // the limits are set in place of a clear and a new plot; only the curve is
 // drawn when nothing else changed (vx::blit), else the whole figure.  False
 // (nothing touched) when the redraw would build anything else: other artists,
-// titles, labels, log scales, another style, data that plot() would split or
+// titles, labels, other scales, another style, data that plot() would split or
 // autoscale, or anything of the axes and the curve that a script changed and
 // the redraw would set afresh (vx::own).
 bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     py::object ccc = self.attr("ccc");
-    if (ccc.is_none() || vx::eq(self.attr("xscale"), py::int_(1)) || vx::eq(self.attr("yscale"), py::int_(1)))
-        return false;
+    if (ccc.is_none()) return false;
+    bool logT = logAt(self, "xscale"), logX = logAt(self, "yscale");
     if (vx::plotargs::masked(t) || vx::plotargs::masked(x)) return false;
     py::object ax = self.attr("ax");
     py::object lines = ax.attr("lines");
@@ -181,8 +181,9 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     for (const char* loc : {"left", "center", "right"})
         if (ne(ax.attr("get_title")(loc), empty)) return false;
     if (ne(ax.attr("get_xlabel")(), empty) || ne(ax.attr("get_ylabel")(), empty)) return false;
-    py::str linear("linear");
-    if (ne(ax.attr("get_xscale")(), linear) || ne(ax.attr("get_yscale")(), linear)) return false;
+    py::str linear("linear"), log("log");
+    if (ne(ax.attr("get_xscale")(), logT ? log : linear) || ne(ax.attr("get_yscale")(), logX ? log : linear))
+        return false;
     if (ne(styleOf(colour(self, c), lw), vx::getattr(ccc, "_vexa_style", py::none()))) return false;
     py::object np = call.g("np");
     if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
@@ -196,8 +197,9 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 
     bool dirty = vx::blit::changed(self.attr("fig"));
     ccc.attr("set_data")(t, x);
-    ax.attr("set_ylim")(yl[py::int_(0)], yl[py::int_(1)]);
-    ax.attr("set_xlim")(xl[py::int_(0)], xl[py::int_(1)]);
+    if (logT || logX) ax.attr("relim")();  // an end a log axis ignores follows the new data
+    vx::charts::applyPair(ax, "set_ylim", yl[py::int_(0)], yl[py::int_(1)]);
+    vx::charts::applyPair(ax, "set_xlim", xl[py::int_(0)], xl[py::int_(1)]);
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(ccc));
     vx::own::freshTicks(ax);
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));

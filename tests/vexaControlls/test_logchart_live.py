@@ -1,4 +1,4 @@
-"""The stem and log charts on the live path: a new curve goes into the drawn
+"""The stem and log charts (and QvPlot on log axes) on the live path: a new curve goes into the drawn
 artists while the axes hold only the chart's own curve as its last plain
 redraw left it; picture and state always those of a fresh chart given the
 same calls."""
@@ -11,8 +11,9 @@ from tests.plotlive import SCRIPT_CHANGES, Draws, listed, picture, state
 import vexa.vexaControlls as qv
 
 CHARTS = [("QvSemilogX", {}), ("QvSemilogY", {}), ("QvLoglog", {}), ("QvStem", {"xscale": 1}),
-          ("QvStem", {"yscale": 1}), ("QvLoglog", {"xlow": 0, "xhigh": 3e4, "ylow": 1e-3, "yhigh": 3})]
-IDS = ["semilogx", "semilogy", "loglog", "stem-logx", "stem-logy", "loglog-fixed"]
+          ("QvStem", {"yscale": 1}), ("QvLoglog", {"xlow": 0, "xhigh": 3e4, "ylow": 1e-3, "yhigh": 3}),
+          ("QvPlot", {"xtype": 1}), ("QvPlot", {"xtype": 1, "ytype": 1, "xlow": 0, "xhigh": 3e4})]
+IDS = ["semilogx", "semilogy", "loglog", "stem-logx", "stem-logy", "loglog-fixed", "plot-logx", "plot-loglog"]
 
 
 def data(k, n=300):
