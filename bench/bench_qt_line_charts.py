@@ -12,16 +12,14 @@ classes to run.
 Run: QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/bench_qt_line_charts.py
 """
 import os
-import statistics
 import sys
-import time
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
-from bench.bench_tk_line_charts import SIZES, W, H, FRAMES, LIMITS, by_hand, frames  # noqa: E402
+from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, frames  # noqa: E402
 
 
 def main():
@@ -43,20 +41,7 @@ def main():
                 c.wdi.show()
                 c.setValue2D(t, xs[0])
             app.processEvents()
-            hand = by_hand(b, cls)
-            sides = (lambda i: a.setValue2D(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
-            times = ([], [])
-            for i in range(FRAMES):
-                for k, side in enumerate(sides):
-                    t0 = time.perf_counter()
-                    side(i)
-                    app.processEvents()
-                    if i >= 2:
-                        times[k].append(time.perf_counter() - t0)
-            native, ref = statistics.median(times[0]), statistics.median(times[1])
-            ratio = native / ref
-            print("%-11s %6d points  native %8.2f ms   matplotlib %8.2f ms   cost ratio %5.2f (target <= 1.0: %s)"
-                  % (cls, n, native * 1e3, ref * 1e3, ratio, "met" if ratio <= 1.0 else "NOT met"), flush=True)
+            compare(cls, n, a, by_hand(b, cls), t, xs, app.processEvents)
             for c in (a, b):
                 c.wdi.deleteLater()
             app.processEvents()

@@ -83,6 +83,24 @@ def data(cls, n):
     return frames(n)
 
 
+def compare(cls, n, chart, hand, t, xs, shown):
+    """Frames alternating between chart.setValue2D and the hand-driven twin,
+    each shown; prints both medians and their ratio."""
+    sides = (lambda i: chart.setValue2D(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
+    times = ([], [])
+    for i in range(FRAMES):
+        for k, side in enumerate(sides):
+            t0 = time.perf_counter()
+            side(i)
+            shown()
+            if i >= 2:
+                times[k].append(time.perf_counter() - t0)
+    native, ref = statistics.median(times[0]), statistics.median(times[1])
+    ratio = native / ref
+    print("%-11s %6d points  native %8.2f ms   matplotlib %8.2f ms   cost ratio %5.2f (target <= 1.0: %s)"
+          % (cls, n, native * 1e3, ref * 1e3, ratio, "met" if ratio <= 1.0 else "NOT met"), flush=True)
+
+
 def main():
     root = tk.Tk()
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
@@ -96,20 +114,7 @@ def main():
             a.setValue2D(t, xs[0])
             b.setValue2D(t, xs[0])
             root.update()
-            hand = by_hand(b, cls)
-            sides = (lambda i: a.setValue2D(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
-            times = ([], [])
-            for i in range(FRAMES):
-                for k, side in enumerate(sides):
-                    t0 = time.perf_counter()
-                    side(i)
-                    root.update()
-                    if i >= 2:
-                        times[k].append(time.perf_counter() - t0)
-            native, ref = statistics.median(times[0]), statistics.median(times[1])
-            ratio = native / ref
-            print("%-11s %6d points  native %8.2f ms   matplotlib %8.2f ms   cost ratio %5.2f (target <= 1.0: %s)"
-                  % (cls, n, native * 1e3, ref * 1e3, ratio, "met" if ratio <= 1.0 else "NOT met"), flush=True)
+            compare(cls, n, a, by_hand(b, cls), t, xs, root.update)
             for c in (a, b):
                 c.chart.get_tk_widget().destroy()
     root.destroy()
