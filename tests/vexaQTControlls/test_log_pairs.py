@@ -52,3 +52,19 @@ def test_a_drawing_that_turns_a_panel_log_refuses_a_pair_it_cannot_label(qv, qwi
     getattr(s, draw)(1, T, T)
     s.chart.draw()
     assert s.axes[0].get_xscale() == "log" and s.axes[0].get_xlim() == (1, 100)
+
+
+@pytest.mark.parametrize("cls", ["QvSemilogY", "QvLoglog"])
+def test_a_pair_after_a_turned_over_one_shows_as_on_a_fresh_chart(qv, qwin, cls):
+    x = np.linspace(1, 50, 9)
+    a, b = (getattr(qv, cls)(qwin, 0, 0, 400, 300) for _ in range(2))
+    a.setValue2D(T, x)
+    a.setYlim(10, 2)
+    a.setYlim(-1, 8.6)
+    b.setYlim(-1, 8.6)
+    b.setValue2D(T, x)
+    for p in (a, b):
+        p.chart.draw()
+    assert a.ax.get_ylim()[0] < 1 < a.ax.get_ylim()[1] == 8.6
+    assert a.ax.get_ylim() == b.ax.get_ylim()
+    assert np.array_equal(np.asarray(a.chart.buffer_rgba()), np.asarray(b.chart.buffer_rgba()))
