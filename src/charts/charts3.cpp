@@ -2,7 +2,10 @@
 #include "charts3.h"
 #include "view.h"
 
+#include "QvPlotBlit.h"
+#include "bars.h"
 #include "fontfamily.h"
+#include "ownlook.h"
 #include "panels/args.h"
 #include "plotargs.h"
 #include "redraw.h"
@@ -129,16 +132,54 @@ py::object polarSetInner(Call& call, py::handle self, py::handle event) {
     return none();
 }
 
+namespace {
+
+// What the polar chart's full redraw draws with: title, colours.
+py::object polarLook(py::handle self) {
+    return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
+}
+
+// setValue2D on polar axes that hold only the chart's own curve as its last
+// full redraw left it (same title, colours and look): the curve takes the
+// new data, the axes scale to it as the redraw's new axes do, and the
+// figure is drawn whole.  False (nothing touched) where the full redraw
+// would draw anything else.
+bool polarInPlace(py::handle self, py::handle t, py::handle x) {
+    py::object ax = self.attr("ax");
+    py::list lines = ax.attr("lines");
+    if (py::len(lines) != 1 || !bareAxes(ax, {"lines"}) || !plotargs::plainFinite(t, x)) return false;
+    py::object line = lines[0];
+    py::object made = vx::getattr(line, "_vexa_made", py::none());
+    if (made.is_none() || !eq(made, polarLook(self))) return false;
+    py::object title = ax.attr("title");
+    if (!eq(title.attr("get_text")(), made[py::int_(0)]) || !eq(title.attr("get_color")(), made[py::int_(1)]))
+        return false;
+    if (blit::changed(self.attr("fig")) || !own::unchanged(ax, py::make_tuple(line))) return false;
+    line.attr("set_data")(t, x);
+    ax.attr("relim")();  // the axes scale as the redraw left them (the angle fixed)
+    ax.attr("autoscale_view")();
+    if (blit::grid(ax, self.attr("cf2"))) own::keep(ax, py::make_tuple(line));
+    own::freshTicks(ax);
+    redraw(self);
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+    return true;
+}
+
+}  // namespace
+
 void polarSetValue2D(py::handle self, py::handle t, py::handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
-    if (isInt(x)) return;
+    if (isInt(x) || polarInPlace(self, t, x)) return;
     py::object ax = self.attr("ax");
     clearAxes(ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
-    ax.attr("plot")(t, x, self.attr("cf3"));
+    py::list drawn = ax.attr("plot")(t, x, self.attr("cf3"));
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    if (py::len(drawn) == 1) drawn[0].attr("_vexa_made") = polarLook(self);
     redraw(self);
+    own::keep(ax, drawn);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
 }

@@ -35,9 +35,19 @@ void applyPair(py::handle ax, const char* setter, py::handle lo, py::handle hi, 
     py::object L = shown(lo, markLo), H = shown(hi, markHi);
     if (L.is_none() || H.is_none()) {  // that end follows the data, whatever limits the axis had
         ax.attr(x ? "set_autoscalex_on" : "set_autoscaley_on")(true);
+        // scaled from a new axes' view, so that a pair turned over before
+        // leaves no turn (autoscaling keeps the axis's direction)
+        ax.attr("viewLim").attr(x ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);
         ax.attr("autoscale_view")("scalex"_a = x, "scaley"_a = !x);
     }
     ax.attr(setter)(L, H);
+}
+
+void followData(py::handle ax, const char* setter, py::handle lo, py::handle hi, double markLo, double markHi) {
+    bool x = std::string(setter) == "set_xlim";
+    if (cmp(lo, hi, Py_EQ) || !eq(ax.attr(x ? "get_xscale" : "get_yscale")(), py::str("log"))) return;
+    if (plotargs::ignoredOnLog(lo, markLo) || plotargs::ignoredOnLog(hi, markHi))
+        applyPair(ax, setter, lo, hi, markLo, markHi);
 }
 
 void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, const char* n1, py::handle v1,

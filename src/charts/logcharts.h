@@ -26,6 +26,10 @@ void setValue2DFast(Call& c, py::handle self, py::handle t, py::handle x);
 // linear axis the pair as given.  A chart makes its axis log and draws its
 // data before it applies its pairs.
 void applyPair(py::handle ax, const char* setter, py::handle lo, py::handle hi, double markLo = 0, double markHi = 0);
+// After a curve was added: a set pair (lo != hi) with an end the log axis
+// ignores is applied again, so that end follows every curve the axes hold;
+// nothing else (a zoom of the strip stays).
+void followData(py::handle ax, const char* setter, py::handle lo, py::handle hi, double markLo = 0, double markHi = 0);
 // The check of a limit pair (n1 = v1, n2 = v2) for a log axis (log true; the
 // x axis of ax when x), before the pair is stored: ValueError naming where
 // when the axis cannot label it (ticks beyond the largest float, as for 1

@@ -294,14 +294,27 @@ bool labelled(py::handle np, double lo, double hi) {
 
 }  // namespace
 
+bool plainFinite(py::handle t, py::handle x) {
+    if (masked(t) || masked(x) || !vx::hasattr(t, "dtype") || !vx::hasattr(x, "dtype")) return false;
+    py::object np = import("numpy");
+    if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
+    size_t n = py::len(x);
+    if (n == 0 || py::len(t) != n) return false;
+    return truthy(np.attr("isfinite")(t).attr("all")()) && truthy(np.attr("isfinite")(x).attr("all")());
+}
+
 bool ignoredOnLog(py::handle v, double mark) { return le(v, py::int_(0)) || (mark != 0 && eq(v, py::float_(mark))); }
 
 bool logLabelled(double lo, double hi) { return labelled(import("numpy"), lo, hi); }
 
 py::object drawn(py::handle t, py::handle x, bool ofT) { return drawnValues(import("numpy"), t, x, ofT); }
 
-void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
-    if (isInt(x) || (!logT && !logX)) return;
+namespace {
+
+// logAxes() of the points (t, x); a refusal names the argument by its value
+// in (argT, argX).
+void checkLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, py::handle argT,
+                  py::handle argX, bool logT, bool logX) {
     py::object np = import("numpy");
     struct Axis {
         bool log;
@@ -310,13 +323,19 @@ void logAxes(const std::string& where, py::handle self, py::handle t, py::handle
         double markLo, markHi;
     };
     for (const Axis& a :
-         {Axis{logT, "t1", "t2", "t", t, kLogMarkLo, kLogMarkHi}, Axis{logX, "x1", "x2", "x", x, 0, 0}}) {
+         {Axis{logT, "t1", "t2", "t", argT, kLogMarkLo, kLogMarkHi}, Axis{logX, "x1", "x2", "x", argX, 0, 0}}) {
         if (!a.log) continue;
         py::object lo = self.attr(a.lo), hi = self.attr(a.hi);
         bool fixed = cmp(lo, hi, Py_NE);
         // the ends matplotlib scales to the data: both of an automatic pair,
         // and a limit at or below 0 (or its stand-in), which it ignores
         bool autoLo = !fixed || ignoredOnLog(lo, a.markLo), autoHi = !fixed || ignoredOnLog(hi, a.markHi);
+        // a pair stored while the axis was linear, which it cannot label now
+        if (fixed && !autoLo && !autoHi &&
+            !labelled(np, std::min(lo.cast<double>(), hi.cast<double>()),
+                      std::max(lo.cast<double>(), hi.cast<double>())))
+            raise(PyExc_ValueError, where + ": the limits " + a.lo + " and " + a.hi + " (" + std::string(py::repr(lo)) +
+                                        ", " + std::string(py::repr(hi)) + ") must span a range a log axis can label");
         py::object drawn = drawnValues(np, t, x, a.arg[0] == 't');
         py::object pos = drawn[np.attr("greater")(drawn, 0.0)];
         bool none = py::cast<long>(pos.attr("size")) == 0;
@@ -349,12 +368,43 @@ void logAxes(const std::string& where, py::handle self, py::handle t, py::handle
     }
 }
 
+}  // namespace
+
+void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX) {
+    if (isInt(x) || (!logT && !logX)) return;
+    checkLogAxes(where, self, t, x, t, x, logT, logX);
+}
+
+void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX,
+                  py::handle pairs) {
+    if (!pairs) pairs = self;
+    if (!logT && !logX) return;
+    py::object np = import("numpy");
+    py::list ts, xs;
+    auto add = [&](py::handle ti, py::handle xi) {
+        ts.append(drawnValues(np, ti, xi, true));
+        xs.append(drawnValues(np, ti, xi, false));
+    };
+    add(t, x);
+    if (!isInt(self.attr("x"))) add(self.attr("t"), self.attr("x"));
+    py::object tt = self.attr("tt"), xx = self.attr("xx");
+    for (size_t i = 0, n = std::min(py::len(tt), py::len(xx)); i < n; ++i) add(tt[py::int_(i)], xx[py::int_(i)]);
+    // t and x alone where they pair up no more: each axis judged on its own values
+    py::object jt = np.attr("concatenate")(ts), jx = np.attr("concatenate")(xs);
+    if (py::len(jt) != py::len(jx)) {
+        if (logT) checkLogAxes(where, pairs, jt, jt, t, x, true, false);
+        if (logX) checkLogAxes(where, pairs, jx, jx, t, x, false, true);
+        return;
+    }
+    checkLogAxes(where, pairs, jt, jx, t, x, logT, logX);
+}
+
 py::object noData() { return py::bool_(onMainThread()); }
 
 py::object pair(const std::string& where, py::handle self, py::handle t, py::handle x, Draw d, bool logT, bool logX) {
     Data data = curve(where, t, x, d);
     if (isInt(x)) return noData();
-    logAxes(where, self, data.t, data.x, logT, logX);
+    logAxes(where, pairsFound(self), data.t, data.x, logT, logX);
     return py::bool_(true);
 }
 

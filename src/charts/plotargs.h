@@ -73,6 +73,10 @@ struct Data {
 // form an int is one value.
 enum class IntX { noData, value };
 Data curve(const std::string& where, py::handle t, py::handle x, Draw d, IntX ix = IntX::noData);
+// Plain 1-d arrays (not masked) of one length >= 1, every value finite: the
+// data an update in place of a curve takes (anything else is drawn the
+// plain way).
+bool plainFinite(py::handle t, py::handle x);
 // The stand-ins the Tk log charts' setXlim stores for a first and a second
 // limit at or below 0; a log axis ignores them as it ignores such a limit.
 constexpr double kLogMarkLo = 1e-11, kLogMarkHi = 2e-11;
@@ -96,6 +100,23 @@ py::object drawn(py::handle t, py::handle x, bool ofT);
 // the floats or its ticks cannot be labelled (1e307 beside 1: matplotlib
 // draws a false range or fails with OverflowError).
 void logAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX);
+// The limit pairs a check made now judges data against: self's t1, t2, x1,
+// x2, each overlaid by the pair of a limit call of self checked before and
+// still to run (pairChecked), so that a worker's call is judged against the
+// pairs its own earlier calls set.  An object with those four attributes.
+py::object pairsFound(py::handle self);
+// The check of a limit call (a REDEFINES setter): axis X (t1, t2) or not
+// (x1, x2) will hold (lo, hi) once the call ran.
+void pairChecked(py::handle self, bool X, py::handle lo, py::handle hi);
+// The body of that limit call stored (lo, hi): the pair is no more pending
+// (unless a later call checked another one).
+void pairStored(py::handle self, bool X, py::handle lo, py::handle hi);
+// logAxes() of a curve (t, x) added to those self shows (its t, x unless x
+// is an int, and each of tt, xx): the range the axes scale to holds them
+// all.  A refusal names the added curve's argument.
+// pairs: where the pairs are read (self when null).
+void addedLogAxes(const std::string& where, py::handle self, py::handle t, py::handle x, bool logT, bool logX,
+                  py::handle pairs = py::handle());
 // The no-data form (an int x) stores its arguments and draws nothing: on the
 // GUI thread it runs so; a worker's is a no-op (False) that neither queues
 // nor takes the place of a pending call, so the picture stays the one the

@@ -171,6 +171,18 @@ py::object setInner(vx::Call& c, handle self, handle event) {
     return vx::none();
 }
 
+// The check of an added curve: as the draw call takes it (an int x is one
+// value), its log axes able to show it with every curve shown.
+template <Chart K>
+py::object checkAdded(const vx::Call& c, handle self, handle t, handle x) {
+    using vx::plotargs::Draw;
+    vx::plotargs::Data d =
+        vx::plotargs::curve(c.qualname(), t, x, K == STEM ? Draw::stems : Draw::lines, vx::plotargs::IntX::value);
+    vx::plotargs::addedLogAxes(c.qualname(), self, d.t, d.x, logScale(K, self, true), logScale(K, self, false),
+                               vx::plotargs::pairsFound(self));
+    return py::bool_(true);
+}
+
 // The class with the constructor body init; `own` go before rx, ry.
 template <Chart K, class Init, class... Own>
 void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) {
@@ -186,10 +198,7 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
     auto steps = [](vx::Call& c, handle self, handle dx, handle x) {
         return vx::plotargs::steps(c.qualname(), self, dx, x, D, logScale(K, self, true), logScale(K, self, false));
     };
-    auto added = [](vx::Call& c, handle, handle t, handle x) {
-        vx::plotargs::curve(c.qualname(), t, x, D, vx::plotargs::IntX::value);
-        return py::object(py::bool_(true));
-    };
+    auto added = [](vx::Call& c, handle self, handle t, handle x) { return checkAdded<K>(c, self, t, x); };
     vx::chartparams::defInit(m.cls(name).widget({"chart"}), init, own...)
         .def("setBorder", vx::plot::setBorder, {"self", "w", "h"})
         .def("resetDown1", strip<false, RESET, A>, {"self", "event1"})
@@ -224,13 +233,15 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
             },
             curveX, vx::ADD)
         .check("addValue2DX",
-               [](vx::Call& c, handle, handle dx, handle x) {
+               [](vx::Call& c, handle self, handle dx, handle x) {
                    vx::plotargs::addedSteps(c.qualname(), dx, x, D);
-                   return py::object(py::bool_(true));
+                   return checkAdded<K>(c, self, vx::charts::abscissa(c, dx, x), x);
                })
-        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim<K>, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim<K>, {"self", "tt1", "tt2"},
+             vx::SHOW | vx::REDEFINES)
         .check("setXlim", K == STEM ? vx::plot::checkLim<true> : vx::logchart::checkLim<K, true>)
-        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim<K>, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim<K>, {"self", "xx1", "xx2"},
+             vx::SHOW | vx::REDEFINES)
         .check("setYlim", K == STEM ? vx::plot::checkLim<false> : vx::logchart::checkLim<K, false>)
         .def(
             "setValue2DFast",

@@ -1,5 +1,7 @@
 // The stem and log charts: data operations and limits.
+#include "../charts/QvPlotBlit.h"
 #include "../charts/logcharts.h"
+#include "../charts/ownlook.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "../charts/view.h"
@@ -30,11 +32,109 @@ vx::plotargs::Data checkCurve(const vx::Call& c, Chart k, handle self, handle t,
     return d;
 }
 
+// An added curve (t, x) as the chart's draw call takes it (an int x is one
+// value), its log axes able to show it with every curve shown.
+vx::plotargs::Data addedCurve(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    using vx::plotargs::Draw;
+    vx::plotargs::Data d =
+        vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines, vx::plotargs::IntX::value);
+    vx::plotargs::addedLogAxes(c.qualname(), self, d.t, d.x, logScale(k, self, true), logScale(k, self, false));
+    return d;
+}
+
 // A fixed pair applied (charts::applyPair: on a log axis a limit at or below
 // 0 is ignored and that end follows the data).
 void fixed(handle self, const char* lo, const char* hi, const char* setter) {
     if (vx::plot::ne(self.attr(lo), self.attr(hi)))
         vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
+}
+
+// What a curve was drawn with; the update in place needs it unchanged.
+py::object styleOf(Chart k, handle self) { return py::make_tuple(py::str(drawCall(k)), self.attr("cf3")); }
+
+long count(handle seq) { return long(py::len(seq)); }
+
+// The artists of the chart's own curve on ax: its line, or the stem chart's
+// markers, stems and base line; None when ax holds anything else (another
+// curve, a crosshair, a text, a legend, a title or label) or the curve was
+// drawn in another style.
+py::object ownCurve(Chart k, handle self, handle ax) {
+    py::list lines = ax.attr("lines");
+    long nLines = k == STEM ? 2 : 1, nColl = k == STEM ? 1 : 0, nCont = k == STEM ? 1 : 0;
+    if (count(lines) != nLines || count(ax.attr("collections")) != nColl || count(ax.attr("containers")) != nCont)
+        return py::none();
+    for (const char* kind : {"texts", "patches", "images", "tables", "artists", "child_axes"})
+        if (count(ax.attr(kind)) != 0) return py::none();
+    if (!ax.attr("get_legend")().is_none()) return py::none();
+    py::str empty("");
+    for (const char* loc : {"left", "center", "right"})
+        if (vx::plot::ne(ax.attr("get_title")(loc), empty)) return py::none();
+    if (vx::plot::ne(ax.attr("get_xlabel")(), empty) || vx::plot::ne(ax.attr("get_ylabel")(), empty)) return py::none();
+    py::object artists;
+    if (k == STEM) {
+        py::object c = ax.attr("containers")[py::int_(0)];
+        artists = py::make_tuple(c.attr("markerline"), c.attr("stemlines"), c.attr("baseline"));
+        if (!py::object(lines[py::int_(0)]).is(artists[py::int_(0)]) ||
+            !py::object(lines[py::int_(1)]).is(artists[py::int_(2)]) ||
+            !py::object(ax.attr("collections")[py::int_(0)]).is(artists[py::int_(1)]))
+            return py::none();
+    } else {
+        artists = py::make_tuple(lines[py::int_(0)]);
+    }
+    if (vx::plot::ne(styleOf(k, self), vx::getattr(artists[py::int_(0)], "_vexa_style", py::none()))) return py::none();
+    for (bool x : {true, false})
+        if (vx::plot::ne(ax.attr(x ? "get_xscale" : "get_yscale")(), py::str(logScale(k, self, x) ? "log" : "linear")))
+            return py::none();
+    return artists;
+}
+
+// The stored pairs on ax as the plain redraw applies them after its curve.
+void applyPairs(Chart k, handle self, handle ax) {
+    if (k == STEM) {
+        fixed(self, "t1", "t2", "set_xlim");
+        fixed(self, "x1", "x2", "set_ylim");
+        return;
+    }
+    if (vx::plot::ne(self.attr("t1"), self.attr("t2")))
+        vx::charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
+                              vx::plotargs::kLogMarkHi);
+    if (vx::plot::ne(self.attr("x1"), self.attr("x2")))
+        vx::charts::applyPair(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
+}
+
+// setValue2D on axes that hold only the chart's own curve, as the plain
+// redraw left it: the new data go into the drawn artists, the limits are
+// worked out as the redraw's new axes work them out (every axis scaled to the
+// data, then the stored pairs), and the figure is shown once, only the curve
+// drawn again where nothing else changed (vx::blit).  False (nothing
+// touched) where the plain redraw would give anything else.
+bool movedInPlace(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+    py::object ax = self.attr("ax");
+    py::object artists = ownCurve(k, self, ax);
+    if (artists.is_none() || !vx::plotargs::plainFinite(t, x) || !vx::own::unchanged(ax, artists)) return false;
+    bool dirty = vx::blit::changed(self.attr("fig"));
+    py::object line = artists[py::int_(0)];
+    line.attr("set_data")(t, x);
+    if (k == STEM) {
+        py::object np = c.g("np");
+        py::object zero = np.attr("zeros_like")(x);
+        py::object lo = np.attr("column_stack")(py::make_tuple(t, zero)),
+                   hi = np.attr("column_stack")(py::make_tuple(t, x));
+        artists[py::int_(1)].attr("set_segments")(np.attr("stack")(py::make_tuple(lo, hi), 1));
+        artists[py::int_(2)].attr("set_data")(py::make_tuple(np.attr("min")(t), np.attr("max")(t)),
+                                              py::make_tuple(0, 0));
+    }
+    ax.attr("set_autoscalex_on")(true);
+    ax.attr("set_autoscaley_on")(true);
+    ax.attr("relim")();  // the markers and the base line hold every end of the stems
+    ax.attr("autoscale_view")();
+    applyPairs(k, self, ax);
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
+    vx::own::freshTicks(ax);
+    vx::blit::show(c, self, ax, line, py::make_tuple(styleOf(k, self), self.attr("cf2")), dirty);
+    self.attr("tt") = py::list();
+    self.attr("xx") = py::list();
+    return true;
 }
 
 }  // namespace
@@ -64,6 +164,7 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
+    if (movedInPlace(c, k, self, t, x)) return;
     py::object ax = self.attr("ax");
     vx::charts::clearAxes(ax);
     // the log axes first, then the curve, then the pairs, so that a limit at
@@ -73,7 +174,9 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
         if (logScale(k, self, true)) ax.attr("set_xscale")("log");
         if (logScale(k, self, false)) ax.attr("set_yscale")("log");
     }
-    drawCurve(k, self, t, x);
+    py::object drawn = drawCurve(k, self, t, x);
+    py::object first = k == STEM ? py::object(drawn.attr("markerline")) : py::object(drawn[py::int_(0)]);
+    first.attr("_vexa_style") = styleOf(k, self);
     if (k == STEM) {
         fixed(self, "t1", "t2", "set_xlim");
         fixed(self, "x1", "x2", "set_ylim");
@@ -82,30 +185,60 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
         self.attr("setYlim")(self.attr("x1"), self.attr("x2"));
     }
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    vx::charts::redraw(self);
+    // drawn whole, the background cached for the next update in place
+    py::object own = ownCurve(k, self, ax);
+    if (own.is_none()) {
+        vx::charts::redraw(self);
+    } else {
+        vx::blit::show(c, self, ax, first, py::make_tuple(styleOf(k, self), self.attr("cf2")), true);
+        vx::own::keep(ax, own);
+    }
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
 }
 
 void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
-    auto [t, x] = checkCurve(c, k, self, t0, x0, vx::plotargs::IntX::value);  // an int x is one value
+    using vx::plotargs::kLogMarkHi, vx::plotargs::kLogMarkLo;
+    auto [t, x] = addedCurve(c, k, self, t0, x0);
+    py::object ax = self.attr("ax");
+    // on axes with no data yet the first curve makes them as setValue2D would
+    bool first = vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
+    if (first) {
+        vx::charts::clearAxes(ax);
+        if (k == STEM && logScale(k, self, true)) ax.attr("set_xscale")("log");
+        if (k == STEM && logScale(k, self, false)) ax.attr("set_yscale")("log");
+    }
     drawCurve(k, self, t, x);
+    if (first) {
+        applyPairs(k, self, ax);
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    } else {  // an end a log axis ignores follows every curve
+        vx::charts::followData(ax, "set_xlim", self.attr("t1"), self.attr("t2"), k == STEM ? 0 : kLogMarkLo,
+                               k == STEM ? 0 : kLogMarkHi);
+        vx::charts::followData(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
+    }
     vx::charts::redraw(self);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
 }
 
+namespace {
+
+// An x limit as setXlim stores it: one at or below 0 as its mark.
+py::object stored(handle v, double mark) {
+    return vx::le(v, py::int_(0)) ? py::object(py::float_(mark)) : py::reinterpret_borrow<py::object>(v);
+}
+
+}  // namespace
+
 template <Chart K>
 void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) {
     if (vx::eq(tt1, tt2)) return;
     checkLim<K, true>(c, self, tt1, tt2);
-    py::int_ zero(0);
-    py::object a =
-        vx::le(tt1, zero) ? py::object(py::float_(vx::plotargs::kLogMarkLo)) : py::reinterpret_borrow<py::object>(tt1);
-    py::object b =
-        vx::le(tt2, zero) ? py::object(py::float_(vx::plotargs::kLogMarkHi)) : py::reinterpret_borrow<py::object>(tt2);
+    py::object a = stored(tt1, vx::plotargs::kLogMarkLo), b = stored(tt2, vx::plotargs::kLogMarkHi);
     self.attr("t1") = a;
     self.attr("t2") = b;
+    vx::plotargs::pairStored(self, true, a, b);
     vx::charts::applyPair(self.attr("ax"), "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
                           vx::plotargs::kLogMarkHi);
     vx::charts::redraw(self);
@@ -117,15 +250,22 @@ void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) {
     checkLim<K, false>(c, self, xx1, xx2);
     self.attr("x1") = xx1;
     self.attr("x2") = xx2;
+    vx::plotargs::pairStored(self, false, xx1, xx2);
     vx::charts::applyPair(self.attr("ax"), "set_ylim", self.attr("x1"), self.attr("x2"));
     vx::charts::redraw(self);
 }
 
 template <Chart K, bool X>
 py::object checkLim(vx::Call& c, handle self, handle v1, handle v2) {
-    if (!vx::eq(v1, v2))
-        vx::charts::checkLogPair(c.qualname(), self.attr("ax"), X, logScale(K, self, X), X ? "tt1" : "xx1", v1,
-                                 X ? "tt2" : "xx2", v2);
+    // an equal pair changes nothing: a worker's neither queues nor takes a pending pair's place
+    if (vx::eq(v1, v2)) return vx::plotargs::noData();
+    vx::charts::checkLogPair(c.qualname(), self.attr("ax"), X, logScale(K, self, X), X ? "tt1" : "xx1", v1,
+                             X ? "tt2" : "xx2", v2);
+    if (X)
+        vx::plotargs::pairChecked(self, true, stored(v1, vx::plotargs::kLogMarkLo),
+                                  stored(v2, vx::plotargs::kLogMarkHi));
+    else
+        vx::plotargs::pairChecked(self, false, v1, v2);
     return py::bool_(true);
 }
 

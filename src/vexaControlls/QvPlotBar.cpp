@@ -1,7 +1,9 @@
 // QvPlotBar: bars on a matplotlib figure, with QvPlot's y column of the axis
 // strip, its margins and limit setters, and a title label over the x ticks.
+#include "../charts/bars.h"
 #include "../charts/chartparams.h"
 #include "../charts/charts3.h"
+#include "../charts/ownlook.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
 #include "../charts/view.h"
@@ -69,19 +71,35 @@ py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
     return vx::plotargs::pair(c.qualname(), self, t, x, vx::plotargs::Draw::bars);
 }
 
+// The stored pairs that differ, set on ax.
+void fixedPairs(handle self, handle ax) {
+    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
+    if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
+    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
+}
+
+// What the full redraw draws with: the colours, the scales, the axes' title
+// (which it leaves empty).
+py::object madeLook(handle self, handle ax) {
+    return py::make_tuple(self.attr("cf2"), self.attr("cf3"), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
+                          ax.attr("get_title")());
+}
+
 void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::bars);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     py::object ax = self.attr("ax");
+    if (vx::charts::bars::inPlace(c, self, t, x, madeLook(self, ax), fixedPairs)) return;
+    vx::charts::bars::forget(ax);
     vx::charts::clearAxes(ax);
-    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
-    if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
-    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
-    ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
+    fixedPairs(self, ax);
+    py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
     vx::charts::redraw(self);
+    vx::own::keep(ax, box.attr("patches"));
 }
 
 void resize(vx::Call& c, handle self, handle rx, handle ry) {

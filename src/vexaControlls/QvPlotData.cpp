@@ -69,6 +69,7 @@ void setLimits(const vx::Call& call, handle self, const char* lo, const char* hi
                              x ? "tt1" : "xx1", v1, x ? "tt2" : "xx2", v2);
     self.attr(lo) = v1;
     self.attr(hi) = v2;
+    vx::plotargs::pairStored(self, x, v1, v2);
     vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
     vx::charts::redraw(self);
 }
@@ -100,9 +101,29 @@ py::object autoRange(handle np, handle t, handle x, bool ofT) {
     return autoRangeOf(np, {py::reinterpret_borrow<py::object>(t)}, {py::reinterpret_borrow<py::object>(x)}, ofT);
 }
 
-// An added curve kept, the automatic ranges setValue2D fixed widened to
-// cover every curve (as its own), the chart redrawn.
-void drawnAdded(handle self, handle t, handle x) {
+long count(handle seq) { return long(py::len(seq)); }
+
+// Whether the axes show no data yet: no curve drawn, none set.  The first
+// curve added then makes the axes as setValue2D would (axesAnew).
+bool noData(handle self) {
+    py::object ax = self.attr("ax");
+    return vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
+}
+
+// The axes as setValue2D makes them before its curve: cleared, the grid,
+// the log axes.
+void axesAnew(handle self, bool logT, bool logX) {
+    py::object ax = self.attr("ax");
+    vx::charts::clearAxes(ax);
+    gridOn(self);
+    if (logT) ax.attr("set_xscale")("log");
+    if (logX) ax.attr("set_yscale")("log");
+}
+
+// An added curve kept, the automatic ranges setValue2D fixed (or the first
+// added curve fixes, as setValue2D would) widened to cover every curve (as
+// its own), an end a log axis ignores following them all, the chart redrawn.
+void drawnAdded(handle self, handle t, handle x, bool first) {
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
     py::object ax = self.attr("ax"), np = vx::import("numpy");
@@ -117,16 +138,22 @@ void drawnAdded(handle self, handle t, handle x) {
         xs.push_back(xx[py::int_(i)]);
     }
     for (bool X : {true, false}) {
-        if (ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) ||
-            vx::truthy(ax.attr(X ? "get_autoscalex_on" : "get_autoscaley_on")()))
-            continue;  // a fixed pair, or matplotlib scales that axis itself
+        py::object lo = self.attr(X ? "t1" : "x1"), hi = self.attr(X ? "t2" : "x2");
+        const char* setter = X ? "set_xlim" : "set_ylim";
+        if (ne(lo, hi)) {
+            if (first)
+                vx::charts::applyPair(ax, setter, lo, hi);
+            else
+                vx::charts::followData(ax, setter, lo, hi);
+            continue;
+        }
+        if (!first && vx::truthy(ax.attr(X ? "get_autoscalex_on" : "get_autoscaley_on")()))
+            continue;  // matplotlib scales that axis itself
         py::object r = autoRangeOf(np, ts, xs, X);
-        if (!r.is_none()) vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", r[py::int_(0)], r[py::int_(1)]);
+        if (!r.is_none()) vx::charts::applyPair(ax, setter, r[py::int_(0)], r[py::int_(1)]);
     }
     vx::charts::redraw(self);
 }
-
-long count(handle seq) { return long(py::len(seq)); }
 
 // What the curve was plotted with; set on the curve by the full redraw, an
 // in-place update needs it unchanged.
@@ -136,13 +163,13 @@ py::object styleOf(handle c, handle lw) { return py::make_tuple(c, lw); }
 // the limits are set in place of a clear and a new plot; only the curve is
 // drawn when nothing else changed (vx::blit), else the whole figure.  False
 // (nothing touched) when the redraw would build anything else: other artists,
-// titles, labels, log scales, another style, data that plot() would split or
+// titles, labels, other scales, another style, data that plot() would split or
 // autoscale, or anything of the axes and the curve that a script changed and
 // the redraw would set afresh (vx::own).
 bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     py::object ccc = self.attr("ccc");
-    if (ccc.is_none() || vx::eq(self.attr("xscale"), py::int_(1)) || vx::eq(self.attr("yscale"), py::int_(1)))
-        return false;
+    if (ccc.is_none()) return false;
+    bool logT = logAt(self, "xscale"), logX = logAt(self, "yscale");
     if (vx::plotargs::masked(t) || vx::plotargs::masked(x)) return false;
     py::object ax = self.attr("ax");
     py::object lines = ax.attr("lines");
@@ -154,8 +181,9 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
     for (const char* loc : {"left", "center", "right"})
         if (ne(ax.attr("get_title")(loc), empty)) return false;
     if (ne(ax.attr("get_xlabel")(), empty) || ne(ax.attr("get_ylabel")(), empty)) return false;
-    py::str linear("linear");
-    if (ne(ax.attr("get_xscale")(), linear) || ne(ax.attr("get_yscale")(), linear)) return false;
+    py::str linear("linear"), log("log");
+    if (ne(ax.attr("get_xscale")(), logT ? log : linear) || ne(ax.attr("get_yscale")(), logX ? log : linear))
+        return false;
     if (ne(styleOf(colour(self, c), lw), vx::getattr(ccc, "_vexa_style", py::none()))) return false;
     py::object np = call.g("np");
     if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
@@ -169,8 +197,9 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 
     bool dirty = vx::blit::changed(self.attr("fig"));
     ccc.attr("set_data")(t, x);
-    ax.attr("set_ylim")(yl[py::int_(0)], yl[py::int_(1)]);
-    ax.attr("set_xlim")(xl[py::int_(0)], xl[py::int_(1)]);
+    if (logT || logX) ax.attr("relim")();  // an end a log axis ignores follows the new data
+    vx::charts::applyPair(ax, "set_ylim", yl[py::int_(0)], yl[py::int_(1)]);
+    vx::charts::applyPair(ax, "set_xlim", xl[py::int_(0)], xl[py::int_(1)]);
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(ccc));
     vx::own::freshTicks(ax);
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
@@ -235,18 +264,38 @@ void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
     drawnAlone(self);
 }
 
+namespace {
+
+// (t, x) of an added curve as plot() takes them, its log axes able to show
+// it with every curve shown.
+vx::plotargs::Data addedCurve(const vx::Call& call, handle self, handle t, handle x, handle pairs = handle()) {
+    vx::plotargs::Data d = vx::plotargs::curve(call.qualname(), t, x, Draw::lines, vx::plotargs::IntX::value);
+    vx::plotargs::addedLogAxes(call.qualname(), self, d.t, d.x, logAt(self, "xscale"), logAt(self, "yscale"), pairs);
+    return d;
+}
+
+// The added curve plotted by plot(t, x); on axes with no data yet, made
+// first as setValue2D makes them.
+template <class Plot>
+void addCurve(handle self, handle t, handle x, Plot plot) {
+    bool first = noData(self);
+    if (first) axesAnew(self, logAt(self, "xscale"), logAt(self, "yscale"));
+    plot();
+    drawnAdded(self, t, x, first);
+}
+
+}  // namespace
+
 void addValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
-    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines, vx::plotargs::IntX::value);
-    plotCurve(self, t, x, c, lw);
-    drawnAdded(self, t, x);
+    vx::plotargs::Data d = addedCurve(call, self, t0, x0);
+    addCurve(self, d.t, d.x, [&] { plotCurve(self, d.t, d.x, c, lw); });
     self.attr("add") = 1;
 }
 
 void addValue2D1(vx::Call& call, handle self, handle t0, handle x0, handle c) {
-    auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines, vx::plotargs::IntX::value);
-    self.attr("ax").attr("plot")(t, x, c);
-    drawnAdded(self, t, x);
+    vx::plotargs::Data d = addedCurve(call, self, t0, x0);
+    addCurve(self, d.t, d.x, [&] { self.attr("ax").attr("plot")(d.t, d.x, c); });
 }
 
 void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
@@ -283,15 +332,16 @@ py::object checkSetX(vx::Call& call, handle self, handle dx, handle x, handle c,
     return vx::plotargs::steps(call.qualname(), self, dx, x, Draw::lines, logAt(self, "xscale"), logAt(self, "yscale"));
 }
 
-py::object checkAdd(vx::Call& call, handle, handle t, handle x, handle c, handle lw) {
+py::object checkAdd(vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
-    vx::plotargs::curve(call.qualname(), t, x, Draw::lines, vx::plotargs::IntX::value);
+    addedCurve(call, self, t, x, vx::plotargs::pairsFound(self));
     return py::bool_(true);
 }
 
-py::object checkAddX(vx::Call& call, handle, handle dx, handle x, handle c, handle lw) {
+py::object checkAddX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
     checkLook(call.qualname(), c, lw);
     vx::plotargs::addedSteps(call.qualname(), dx, x, Draw::lines);
+    addedCurve(call, self, abscissa(call, dx, x), x, vx::plotargs::pairsFound(self));
     return py::bool_(true);
 }
 
@@ -327,6 +377,7 @@ template <bool X>
 py::object checkLim(vx::Call& call, handle self, handle v1, handle v2) {
     vx::charts::checkLogPair(call.qualname(), self.attr("ax"), X, logAt(self, X ? "xscale" : "yscale"),
                              X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+    vx::plotargs::pairChecked(self, X, v1, v2);
     return py::bool_(true);
 }
 template py::object checkLim<true>(vx::Call&, handle, handle, handle);

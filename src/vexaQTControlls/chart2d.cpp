@@ -1,5 +1,6 @@
 // The common body of the Qt matplotlib 2-D charts (chart2d.h).
 #include "chart2d.h"
+#include "../charts/bars.h"
 #include "../charts/redraw.h"
 #include "../charts/view.h"
 
@@ -114,26 +115,9 @@ void applyLimits(const Kind& kind, handle self, handle ax) {
     }
 }
 
-long numeric(handle np, handle v) {
-    if (vx::plotargs::masked(v)) return -1;  // drawn with its gaps by the full redraw
-    py::object a = np.attr("asarray")(v);
-    if (py::cast<long>(a.attr("ndim")) != 1) return -1;
-    std::string k = py::cast<std::string>(a.attr("dtype").attr("kind"));
-    if (k != "f" && k != "i" && k != "u") return -1;
-    long n = py::cast<long>(a.attr("size"));
-    return n > 0 ? n : -1;
-}
+long numeric(handle np, handle v) { return vx::charts::numericLength(np, v); }
 
-bool bare(handle ax, std::initializer_list<std::string_view> held) {
-    for (std::string_view k : {"lines", "texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
-        if (std::find(held.begin(), held.end(), k) == held.end() && py::len(ax.attr(std::string(k).c_str())) != 0)
-            return false;
-    if (!ax.attr("get_legend")().is_none()) return false;
-    if (ne(ax.attr("get_xlabel")(), py::str("")) || ne(ax.attr("get_ylabel")(), py::str(""))) return false;
-    for (const char* loc : {"left", "right"})
-        if (ne(ax.attr("get_title")("loc"_a = loc), py::str(""))) return false;
-    return true;
-}
+bool bare(handle ax, std::initializer_list<std::string_view> held) { return vx::charts::bareAxes(ax, held); }
 
 py::object madeLook(handle self, handle ax) {
     return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
@@ -258,7 +242,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
     py::object ax = self.attr("ax");
     ax.attr("_vexa_stem") = py::none();
-    ax.attr("_vexa_bar") = py::none();
+    vx::charts::bars::forget(ax);
     vx::charts::clearAxes(ax);
     // a log axis takes its pair after the curve has made it log, so that a
     // limit at or below 0 there is ignored as matplotlib ignores it
@@ -274,17 +258,7 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         own = py::make_tuple(box.attr("markerline"), box.attr("stemlines"), box.attr("baseline"));
     } else if (draw == "bar") {
         py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
-        // With no bar of zero width, what the bars add to the x data limits;
-        // a height that is not finite leaves them partial: no update in place.
-        py::object lim = ax.attr("dataLim"), xs = py::none();
-        py::object np = c.g("np");
-        bool finite = vx::truthy(np.attr("isfinite")(box.attr("datavalues")).attr("all")());
-        if (finite && py::len(box) && vx::truthy(box[py::int_(0)].attr("get_width")())) {
-            py::list ends = lim.attr("intervalx").attr("tolist")();
-            ends.append(lim.attr("minposx"));
-            xs = ends;
-        }
-        ax.attr("_vexa_bar") = py::make_tuple(box, madeLook(self, ax), c.g("np").attr("array")(t), xs);
+        vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
         own = box.attr("patches");
     } else
         made = ax.attr(kind.draw)(t, x, cf3);
@@ -350,17 +324,20 @@ struct Limits {
 const Limits kX{"t1", "t2", "fx", "set_xlim", "get_xscale", "xaxis"};
 const Limits kY{"x1", "x2", "fy", "set_ylim", "get_yscale", "yaxis"};
 
-// A pair a log axis can show, checked before it is stored (charts::checkLogPair).
-void checkLog(const std::string& where, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
-              handle v2) {
+// A pair a log axis can show, checked before it is stored (charts::checkLogPair):
+// an axis the kind draws log (before any data too) or made log.
+void checkLog(const std::string& where, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1,
+              const char* n2, handle v2) {
     py::object ax = self.attr("ax");
     bool x = std::string_view(l.set) == "set_xlim";
-    vx::charts::checkLogPair(where, ax, x, vx::eq(ax.attr(l.scale)(), py::str("log")), n1, v1, n2, v2);
+    bool log = (x ? logT(kind) : logX(kind)) || vx::eq(ax.attr(l.scale)(), py::str("log"));
+    vx::charts::checkLogPair(where, ax, x, log, n1, v1, n2, v2);
 }
 
 // A limit setter: the pair checked, stored, its factor 1, the pair applied as it is.
-void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, handle v1, const char* n2, handle v2) {
-    checkLog(c.qualname(), self, l, n1, v1, n2, v2);
+void setLim(const vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1,
+            const char* n2, handle v2) {
+    checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;
@@ -370,22 +347,29 @@ void setLim(const vx::Call& c, handle self, const Limits& l, const char* n1, han
 
 // The check of setXlim and setYlim on the calling thread: the limits as the
 // body checks them.
-template <bool X>
-void checkLim(vx::Call& c, handle self, handle v1, handle v2) {
-    checkLog(c.qualname(), self, X ? kX : kY, X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+void checkLim(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
+    checkLog(c.qualname(), kind, self, X ? kX : kY, X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
 }
 
 }  // namespace
 
-void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) { setLim(c, self, kX, "tt1", tt1, "tt2", tt2); }
+void setLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
+    if (X)
+        setLim(c, kind, self, kX, "tt1", v1, "tt2", v2);
+    else
+        setLim(c, kind, self, kY, "xx1", v1, "xx2", v2);
+}
 
-void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) { setLim(c, self, kY, "xx1", xx1, "xx2", xx2); }
+void checkLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
+    checkLim(c, kind, self, X, v1, v2);
+}
 
-void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX) {
-    cls.def("setXlim", setXlim, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW)
-        .check("setXlim", checkLim<true>)
-        .def("setYlim", setYlim, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW)
-        .check("setYlim", checkLim<false>);
+void finishBody(vx::ClassDef& cls, const LimitBodies& lim, vx::Body pair, vx::Body step, vx::Body fast,
+                vx::Body fastX) {
+    cls.defBody("setXlim", lim.setX, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW);
+    cls.checkBody("setXlim", lim.checkX);
+    cls.defBody("setYlim", lim.setY, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW);
+    cls.checkBody("setYlim", lim.checkY);
     cls.checkBody("setValue2D", pair);
     if (step.fn) cls.checkBody("setValue2DX", step);
     if (fast.fn) {

@@ -144,22 +144,37 @@ py::object checkAddedXAs(vx::Call& c, handle, handle dx, handle x) {
     return py::bool_(true);
 }
 
+// setXlim, setYlim: the pair stored, its factor 1, the pair applied; on a
+// log axis (one the kind draws log, before any data too) a range too wide to
+// label is refused first, by the check on the calling thread as well.
+void setLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2);
+void checkLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2);
+template <const Kind& K, bool X>
+void setLimAs(vx::Call& c, handle self, handle v1, handle v2) {
+    setLimOf(c, K, self, X, v1, v2);
+}
+template <const Kind& K, bool X>
+void checkLimAs(vx::Call& c, handle self, handle v1, handle v2) {
+    checkLimOf(c, K, self, X, v1, v2);
+}
+
 // setXlim, setYlim; with aliases, setValue2DFast and setValue2DXFast (the
 // given bodies) after them; then resize; then the class is made.  Each data
 // setter defined gets K's check: setValue2D and setValue2DFast of (t, x),
 // setValue2DX and setValue2DXFast of (dx, x).
 template <const Kind& K>
 void finish(vx::ClassDef& cls, bool stepped, vx::Body fast = vx::Body(), vx::Body fastX = vx::Body());
-void finishBody(vx::ClassDef& cls, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX);
+struct LimitBodies {
+    vx::Body setX, checkX, setY, checkY;
+};
+void finishBody(vx::ClassDef& cls, const LimitBodies& lim, vx::Body pair, vx::Body step, vx::Body fast, vx::Body fastX);
 template <const Kind& K>
 void finish(vx::ClassDef& cls, bool stepped, vx::Body fast, vx::Body fastX) {
-    finishBody(cls, vx::body(checkPairAs<K>), stepped ? vx::body(checkSteppedAs<K>) : vx::Body(), fast, fastX);
+    LimitBodies lim{vx::body(setLimAs<K, true>), vx::body(checkLimAs<K, true>), vx::body(setLimAs<K, false>),
+                    vx::body(checkLimAs<K, false>)};
+    finishBody(cls, lim, vx::body(checkPairAs<K>), stepped ? vx::body(checkSteppedAs<K>) : vx::Body(), fast, fastX);
 }
 
-// setXlim, setYlim: the pair stored, its factor 1, the pair applied; on a log
-// axis a range too wide to label is refused first.
-void setXlim(vx::Call& c, handle self, handle tt1, handle tt2);
-void setYlim(vx::Call& c, handle self, handle xx1, handle xx2);
 // resize(rx, ry): the host and the buttons at the stored geometry times the factors.
 void resize(handle self, handle rx, handle ry);
 

@@ -158,8 +158,8 @@ def test_stem_data_and_limits(make):
 def test_stem_log_switches_and_fixed_pairs_at_construction(make):
     p = make("QvStem", xscale=1, xlow=2, xhigh=8, ylow=1, yhigh=2)
     assert p.ax.get_xlim() == (2, 8) and p.ax.get_ylim() == (1, 2)
-    p.addValue2D(np.arange(1.0, 4.0), np.ones(3))
-    assert p.ax.get_xscale() == "linear"
+    p.addValue2D(np.arange(1.0, 4.0), np.ones(3))  # the first data made the axes as setValue2D would
+    assert p.ax.get_xscale() == "log" and p.ax.get_xlim() == (2, 8) and p.ax.get_ylim() == (1, 2)
     p.setValue2D(np.arange(1.0, 10.0), np.arange(1.0, 10.0))
     assert p.ax.get_xscale() == "log" and p.ax.get_yscale() == "linear" and p.ax.get_xlim() == (2, 8)
     q = make("QvStem", yscale=1)

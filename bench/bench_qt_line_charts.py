@@ -1,0 +1,51 @@
+"""One update of each Qt matplotlib chart against matplotlib's best path for
+the same picture, in one run: a second chart of the same class and size
+driven by hand (set_data / set_segments / set_height on its drawn artists
+and one canvas draw), frames alternating between the two so both see the
+same load, each frame painted (offscreen or on X).
+
+Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem, QvPlotBar setValue2D
+at 257, 2049 and 16385 points on a 600 x 300 chart with fixed limits.
+Cost ratio: native / matplotlib (target at most 1.0).  Arguments: the
+classes to run.
+
+Run: QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/bench_qt_line_charts.py
+"""
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
+
+from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, frames  # noqa: E402
+
+
+def main():
+    app = QApplication.instance() or QApplication([sys.argv[0]])
+    import vexa.vexaQTControlls as qq
+
+    win = QWidget()
+    win.resize(2 * W + 20, H + 60)
+    win.show()
+    app.processEvents()
+    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotBar"]
+    for cls in classes:
+        for n in SIZES:
+            t, xs = frames(n)
+            if cls == "QvStem":  # linear axes on Qt
+                t = np.linspace(0, 24000, n)
+            a, b = (getattr(qq, cls)(win, x0, 0, W, H, **LIMITS) for x0 in (0, W + 10))
+            for c in (a, b):
+                c.wdi.show()
+                c.setValue2D(t, xs[0])
+            app.processEvents()
+            compare(cls, n, a, by_hand(b, cls), t, xs, app.processEvents)
+            for c in (a, b):
+                c.wdi.deleteLater()
+            app.processEvents()
+
+
+if __name__ == "__main__":
+    main()

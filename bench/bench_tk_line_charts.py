@@ -1,0 +1,124 @@
+"""One update of each Tk matplotlib line chart against matplotlib's best path
+for the same picture, in one run: a second chart of the same class and size
+driven by hand (set_data / set_segments / set_height on its drawn artists,
+relim and autoscale_view where the limits follow the data, and one canvas
+draw), frames alternating between the two so both see the same load.
+
+Rows: QvPlot (linear and log x), QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
+setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
+600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
+(automatic radius).  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
+
+Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
+"""
+import os
+import statistics
+import sys
+import time
+import tkinter as tk
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import vexa.vexaControlls as qv  # noqa: E402
+
+W, H = 600, 300
+SIZES = (257, 2049, 16385)
+FRAMES = 24
+LIMITS = dict(xlow=1, xhigh=24000, ylow=1e-4, yhigh=10)
+
+
+def frames(n):
+    f = np.linspace(1, 24000, n)
+    rng = np.random.default_rng(n)
+    return f, [1e-3 + np.abs(np.sinc((f - 3000) / 500)) + 1e-3 * rng.random(n) for _ in range(2)]
+
+
+def by_hand(p, cls):
+    """The drawn artists' data set and one draw."""
+    ax = p.ax
+    if cls == "QvStem":
+        markers, stems, base = ax.containers[0]
+
+        def frame(t, x):
+            markers.set_data(t, x)
+            stems.set_segments(np.stack([np.column_stack([t, np.zeros_like(x)]), np.column_stack([t, x])], 1))
+            base.set_xdata([t.min(), t.max()])
+            p.chart.draw()
+        return frame
+    if cls == "QvPlotBar":
+        bars = list(ax.patches)
+
+        def frame(t, x):
+            for b, h in zip(bars, x):
+                b.set_height(h)
+            p.chart.draw()
+        return frame
+    line = ax.lines[0]
+    automatic = cls == "QvPlotPolar"  # its radius follows the data
+
+    def frame(t, x):
+        line.set_data(t, x)
+        if automatic:
+            ax.relim()
+            ax.autoscale_view()
+        p.chart.draw()
+    return frame
+
+
+def make(root, cls, x0):
+    if cls == "QvPlotPolar":
+        return qv.QvPlotPolar(root, x0, 0, W, H)
+    if cls == "QvPlot-logx":
+        return qv.QvPlot(root, x0, 0, W, H, xtype=1, **LIMITS)
+    kw = dict(LIMITS, xscale=1) if cls == "QvStem" else dict(LIMITS)
+    return getattr(qv, cls)(root, x0, 0, W, H, **kw)
+
+
+def data(cls, n):
+    """The chart's frames: a spectrum, bars of a spectrum, a polar pattern."""
+    if cls == "QvPlotPolar":
+        th = np.linspace(0, 2 * np.pi, n)
+        return th, [1.2 + np.cos(3 * th + k) for k in range(2)]
+    return frames(n)
+
+
+def compare(cls, n, chart, hand, t, xs, shown):
+    """Frames alternating between chart.setValue2D and the hand-driven twin,
+    each shown; prints both medians and their ratio."""
+    sides = (lambda i: chart.setValue2D(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
+    times = ([], [])
+    for i in range(FRAMES):
+        for k, side in enumerate(sides):
+            t0 = time.perf_counter()
+            side(i)
+            shown()
+            if i >= 2:
+                times[k].append(time.perf_counter() - t0)
+    native, ref = statistics.median(times[0]), statistics.median(times[1])
+    ratio = native / ref
+    print("%-11s %6d points  native %8.2f ms   matplotlib %8.2f ms   cost ratio %5.2f (target <= 1.0: %s)"
+          % (cls, n, native * 1e3, ref * 1e3, ratio, "met" if ratio <= 1.0 else "NOT met"), flush=True)
+
+
+def main():
+    root = tk.Tk()
+    root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
+    root.update()
+    classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
+                                "QvPlotBar"]
+    for cls in classes:
+        for n in SIZES:
+            t, xs = data(cls, n)
+            a, b = make(root, cls, 0), make(root, cls, W + 10)
+            a.setValue2D(t, xs[0])
+            b.setValue2D(t, xs[0])
+            root.update()
+            compare(cls, n, a, by_hand(b, cls), t, xs, root.update)
+            for c in (a, b):
+                c.chart.get_tk_widget().destroy()
+    root.destroy()
+
+
+if __name__ == "__main__":
+    main()
