@@ -11,8 +11,11 @@ classes to run.
 
 Run: QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/bench_qt_line_charts.py
 """
-import os
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+import os
 
 import numpy as np
 

@@ -11,9 +11,12 @@ setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
 """
+import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
 import os
 import statistics
-import sys
 import time
 import tkinter as tk
 
