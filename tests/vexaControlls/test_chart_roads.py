@@ -44,11 +44,13 @@ FIRST = [("QvPlot", {"xtype": 1}), ("QvPlot", {"ytype": 1}), ("QvPlot", {}), ("Q
          ("QvLoglog", {"xlow": 0, "xhigh": 300})]
 
 
-@pytest.mark.parametrize("cls, kw", FIRST, ids=["%s-%s" % (c, "-".join(k)) for c, k in FIRST])
-@pytest.mark.parametrize("road", ["addValue2D", "addValue2DX", "addValue2D1"])
+# addValue2D1 is QvPlot's own road.
+ROADS = [(road, c, k) for road in ("addValue2D", "addValue2DX", "addValue2D1") for c, k in FIRST
+         if road != "addValue2D1" or c == "QvPlot"]
+
+
+@pytest.mark.parametrize("road, cls, kw", ROADS, ids=["%s-%s-%s" % (r, c, "-".join(k)) for r, c, k in ROADS])
 def test_a_first_added_curve_makes_the_axes_as_setValue2D(make, tk_root, cls, kw, road):
-    if road == "addValue2D1" and cls != "QvPlot":
-        pytest.skip("QvPlot's own")
     a, b = make(cls, **kw), make(cls, **kw)
     if road == "addValue2DX":
         a.addValue2DX(0.5, X)
