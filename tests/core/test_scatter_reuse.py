@@ -104,6 +104,8 @@ def test_reused_scatter_shows_what_a_fresh_one_shows(make, case):
     assert len(a.ax.collections) == len(b.ax.collections) == 1
     assert np.array_equal(picture(a), picture(b))
     assert a.ax.get_xlim() == b.ax.get_xlim() and a.ax.get_ylim() == b.ax.get_ylim()
+    assert np.array_equal(a.ax.dataLim.get_points(), b.ax.dataLim.get_points())
+    assert np.array_equal(a.ax.dataLim.minpos, b.ax.dataLim.minpos)
     if kept:  # the kept sets and counts as the plain road leaves them
         assert (a.add, a.add1, len(a.t), len(a.tt)) == (b.add, b.add1, len(b.t), len(b.tt))
 

@@ -26,6 +26,22 @@ void applyLimits(handle self, handle ax) {
         ax.attr("set_ylim")(py::make_tuple(self.attr("ylow"), self.attr("yhigh")));
 }
 
+// The limits as applyLimits on cleared axes leaves them: a pair set where the
+// axis does not show it already, else the axis scaled to the data.
+void keepLimits(handle self, handle ax) {
+    for (const char* a : {"x", "y"}) {
+        std::string s(a);
+        py::object lo = self.attr((s + "low").c_str()), hi = self.attr((s + "high").c_str());
+        if (!ne(lo, hi)) {
+            ax.attr(("set_autoscale" + s + "_on").c_str())(true);
+            continue;
+        }
+        bool shown = !truthy(ax.attr(("get_autoscale" + s + "_on").c_str())()) &&
+                     eq(ax.attr(("get_" + s + "lim").c_str())(), py::make_tuple(py::float_(lo), py::float_(hi)));
+        if (!shown) ax.attr(("set_" + s + "lim").c_str())(py::make_tuple(lo, hi));
+    }
+}
+
 // What an update in place keeps on the axes after a full redraw drew one
 // point set: (collection, mapped, its number of points, the colour asked for
 // as RGBA (None: the default), the collection's look when drawn).
@@ -106,16 +122,21 @@ bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, boo
         if (ne(self.attr("zlow"), self.attr("zhigh"))) col.attr("set_clim")(self.attr("zlow"), self.attr("zhigh"));
         col.attr("autoscale_None")();
     }
-    ax.attr("set_autoscalex_on")(true);
-    ax.attr("set_autoscaley_on")(true);
-    applyLimits(self, ax);
-    py::object lim = col.attr("get_datalim")(ax.attr("transData"));  // as add_collection takes it
-    py::object pts = lim.attr("get_points")();
-    py::object minpos = lim.attr("minpos");
-    if (!truthy(np.attr("isinf")(minpos).attr("all")()))
-        pts = np.attr("concatenate")(py::make_tuple(pts, py::make_tuple(minpos)));
-    ax.attr("ignore_existing_data_limits") = true;
-    ax.attr("update_datalim")(pts);
+    keepLimits(self, ax);
+    // the data limits add_collection leaves on cleared axes: the points' box
+    // and smallest positive coordinates (every point finite here)
+    py::object f8 = np.attr("float64"), inf = np.attr("inf");
+    py::object T = np.attr("asarray")(t, "dtype"_a = f8), X = np.attr("asarray")(x, "dtype"_a = f8);
+    auto minpos = [&](handle v) { return np.attr("where")(np.attr("greater")(v, 0.0), v, inf).attr("min")(); };
+    py::object lim = ax.attr("dataLim");
+    py::list lo, hi;
+    lo.append(T.attr("min")());
+    lo.append(X.attr("min")());
+    hi.append(T.attr("max")());
+    hi.append(X.attr("max")());
+    lim.attr("set_points")(np.attr("array")(py::make_tuple(lo, hi), "dtype"_a = f8));
+    lim.attr("_minpos") = np.attr("array")(py::make_tuple(minpos(T), minpos(X)), "dtype"_a = f8);
+    ax.attr("ignore_existing_data_limits") = false;
     ax.attr("autoscale_view")();
     own::freshTicks(ax);
     vx::charts::redraw(self);
@@ -176,7 +197,7 @@ void keep3(handle self, handle tt, handle ff, handle Z) {
 }
 
 void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
-    points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
+    // the points checked by the declared check, on the calling thread
     py::object ax = self.attr("ax");
     if (!setInPlace(c, self, tt, ff, Z, true)) {
         forgetSet(ax);
@@ -207,7 +228,7 @@ void keep2(handle self, handle t, handle x) {
 }
 
 void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
-    points(call.qualname(), "t", t, "x", x, "c", c, false);
+    // the points checked by the declared check, on the calling thread
     py::object ax = self.attr("ax");
     if (!setInPlace(call, self, t, x, c, false)) {
         forgetSet(ax);
