@@ -5,6 +5,8 @@ count, limit, style and scale changes.  Tk and Qt."""
 import numpy as np
 import pytest
 
+from tests.helpers import drawn_picture as picture, toolkit_parent
+
 N = 300
 
 
@@ -68,26 +70,10 @@ CASES = {
 }
 
 
-def picture(p):
-    p.chart.draw()
-    return np.asarray(p.chart.buffer_rgba()).copy()
-
-
 @pytest.fixture(params=["tk", "qt"])
 def make(request, win, qapp):
-    if request.param == "tk":
-        import vexa.vexaControlls as qv
-        yield lambda **kw: qv.QvScatter(win, 0, 0, 400, 300, **kw)
-        return
-    from PyQt5.QtWidgets import QWidget
-
-    import vexa.vexaQTControlls as qv
-    w = QWidget()
-    w.resize(500, 400)
-    w.show()
-    yield lambda **kw: qv.QvScatter(w, 0, 0, 400, 300, **kw)
-    w.close()
-    w.deleteLater()
+    with toolkit_parent(request.param, win) as (qv, parent):
+        yield lambda **kw: qv.QvScatter(parent, 0, 0, 400, 300, **kw)
 
 
 @pytest.mark.parametrize("case", CASES)
