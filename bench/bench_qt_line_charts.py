@@ -7,7 +7,8 @@ same load, each frame painted (offscreen or on X).
 Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem, QvPlotBar setValue2D
 at 257, 2049 and 16385 points on a 600 x 300 chart with fixed limits;
 QvScatter setValue2D and QvScatter-mapped setValue3DC (the values as
-colours, fixed colour range) of the same points.
+colours, fixed colour range) of the same points; QvSubPlot setValue2D1
+on a one-panel grid with both pairs set.
 Cost ratio: native / matplotlib (target at most 1.0).  Arguments: the
 classes to run.
 
@@ -24,7 +25,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
-from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, feed, frames  # noqa: E402
+from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, feed, frames, grid  # noqa: E402
 
 
 def main():
@@ -35,7 +36,7 @@ def main():
     win.resize(2 * W + 20, H + 60)
     win.show()
     app.processEvents()
-    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotBar", "QvScatter", "QvScatter-mapped"]
+    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = frames(n)
@@ -43,6 +44,8 @@ def main():
                 t = np.linspace(0, 24000, n)
             if cls.startswith("QvScatter"):
                 a, b = (qq.QvScatter(win, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS) for x0 in (0, W + 10))
+            elif cls == "QvSubPlot":
+                a, b = (grid(qq, win, x0) for x0 in (0, W + 10))
             else:
                 a, b = (getattr(qq, cls)(win, x0, 0, W, H, **LIMITS) for x0 in (0, W + 10))
             for c in (a, b):

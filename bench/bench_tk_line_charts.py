@@ -9,7 +9,8 @@ setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
 600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
 (automatic radius); QvScatter setValue2D of the same points (set_offsets by
 hand) and QvScatter-mapped setValue3DC with the values as colours, fixed
-colour range (set_offsets and set_array by hand).  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
+colour range (set_offsets and set_array by hand); QvSubPlot setValue2D1
+on a one-panel grid of the same size with both pairs set.  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
 """
@@ -41,7 +42,7 @@ def frames(n):
 
 def by_hand(p, cls):
     """The drawn artists' data set and one draw."""
-    ax = p.ax
+    ax = p.axes[0] if cls == "QvSubPlot" else p.ax
     if cls == "QvStem":
         markers, stems, base = ax.containers[0]
 
@@ -85,6 +86,8 @@ def make(root, cls, x0):
         return qv.QvPlotPolar(root, x0, 0, W, H)
     if cls.startswith("QvScatter"):
         return qv.QvScatter(root, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS)
+    if cls == "QvSubPlot":
+        return grid(qv, root, x0)
     if cls == "QvPlot-logx":
         return qv.QvPlot(root, x0, 0, W, H, xtype=1, **LIMITS)
     kw = dict(LIMITS, xscale=1) if cls == "QvStem" else dict(LIMITS)
@@ -99,11 +102,19 @@ def data(cls, n):
     return frames(n)
 
 
+def grid(qv, parent, x0):
+    """A one-panel sub-plot grid with the limits set."""
+    p = qv.QvSubPlot(parent, x0, 0, W, H, N=1, M=1, style=[0])
+    p.setXlim(1, LIMITS["xlow"], LIMITS["xhigh"])
+    p.setYlim(1, LIMITS["ylow"], LIMITS["yhigh"])
+    return p
+
+
 def feed(cls, chart):
     """The chart's data call: setValue3DC with the values as colours for a mapped scatter."""
     if cls == "QvScatter-mapped":
         return lambda t, x: chart.setValue3DC(t, x, x)
-    return chart.setValue2D
+    return chart.setValue2D1 if cls == "QvSubPlot" else chart.setValue2D
 
 
 def compare(cls, n, chart, hand, t, xs, shown):
@@ -130,7 +141,7 @@ def main():
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
     classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
-                                "QvPlotBar", "QvScatter", "QvScatter-mapped"]
+                                "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)
