@@ -5,7 +5,10 @@ and one canvas draw), frames alternating between the two so both see the
 same load, each frame painted (offscreen or on X).
 
 Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem, QvPlotBar setValue2D
-at 257, 2049 and 16385 points on a 600 x 300 chart with fixed limits.
+at 257, 2049 and 16385 points on a 600 x 300 chart with fixed limits;
+QvScatter setValue2D and QvScatter-mapped setValue3DC (the values as
+colours, fixed colour range) of the same points; QvSubPlot setValue2D1
+on a one-panel grid with both pairs set.
 Cost ratio: native / matplotlib (target at most 1.0).  Arguments: the
 classes to run.
 
@@ -22,7 +25,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
-from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, frames  # noqa: E402
+from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, feed, frames, grid  # noqa: E402
 
 
 def main():
@@ -33,16 +36,21 @@ def main():
     win.resize(2 * W + 20, H + 60)
     win.show()
     app.processEvents()
-    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotBar"]
+    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = frames(n)
             if cls == "QvStem":  # linear axes on Qt
                 t = np.linspace(0, 24000, n)
-            a, b = (getattr(qq, cls)(win, x0, 0, W, H, **LIMITS) for x0 in (0, W + 10))
+            if cls.startswith("QvScatter"):
+                a, b = (qq.QvScatter(win, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS) for x0 in (0, W + 10))
+            elif cls == "QvSubPlot":
+                a, b = (grid(qq, win, x0) for x0 in (0, W + 10))
+            else:
+                a, b = (getattr(qq, cls)(win, x0, 0, W, H, **LIMITS) for x0 in (0, W + 10))
             for c in (a, b):
                 c.wdi.show()
-                c.setValue2D(t, xs[0])
+                feed(cls, c)(t, xs[0])
             app.processEvents()
             compare(cls, n, a, by_hand(b, cls), t, xs, app.processEvents)
             for c in (a, b):

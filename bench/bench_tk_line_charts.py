@@ -7,7 +7,10 @@ draw), frames alternating between the two so both see the same load.
 Rows: QvPlot (linear and log x), QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
 setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
 600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
-(automatic radius).  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
+(automatic radius); QvScatter setValue2D of the same points (set_offsets by
+hand) and QvScatter-mapped setValue3DC with the values as colours, fixed
+colour range (set_offsets and set_array by hand); QvSubPlot setValue2D1
+on a one-panel grid of the same size with both pairs set.  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
 """
@@ -39,7 +42,7 @@ def frames(n):
 
 def by_hand(p, cls):
     """The drawn artists' data set and one draw."""
-    ax = p.ax
+    ax = p.axes[0] if cls == "QvSubPlot" else p.ax
     if cls == "QvStem":
         markers, stems, base = ax.containers[0]
 
@@ -57,6 +60,15 @@ def by_hand(p, cls):
                 b.set_height(h)
             p.chart.draw()
         return frame
+    if cls.startswith("QvScatter"):
+        points, mapped = ax.collections[0], cls.endswith("mapped")
+
+        def frame(t, x):
+            points.set_offsets(np.column_stack([t, x]))
+            if mapped:
+                points.set_array(x)
+            p.chart.draw()
+        return frame
     line = ax.lines[0]
     automatic = cls == "QvPlotPolar"  # its radius follows the data
 
@@ -72,6 +84,10 @@ def by_hand(p, cls):
 def make(root, cls, x0):
     if cls == "QvPlotPolar":
         return qv.QvPlotPolar(root, x0, 0, W, H)
+    if cls.startswith("QvScatter"):
+        return qv.QvScatter(root, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS)
+    if cls == "QvSubPlot":
+        return grid(qv, root, x0)
     if cls == "QvPlot-logx":
         return qv.QvPlot(root, x0, 0, W, H, xtype=1, **LIMITS)
     kw = dict(LIMITS, xscale=1) if cls == "QvStem" else dict(LIMITS)
@@ -86,10 +102,26 @@ def data(cls, n):
     return frames(n)
 
 
+def grid(qv, parent, x0):
+    """A one-panel sub-plot grid with the limits set."""
+    p = qv.QvSubPlot(parent, x0, 0, W, H, N=1, M=1, style=[0])
+    p.setXlim(1, LIMITS["xlow"], LIMITS["xhigh"])
+    p.setYlim(1, LIMITS["ylow"], LIMITS["yhigh"])
+    return p
+
+
+def feed(cls, chart):
+    """The chart's data call: setValue3DC with the values as colours for a mapped scatter."""
+    if cls == "QvScatter-mapped":
+        return lambda t, x: chart.setValue3DC(t, x, x)
+    return chart.setValue2D1 if cls == "QvSubPlot" else chart.setValue2D
+
+
 def compare(cls, n, chart, hand, t, xs, shown):
-    """Frames alternating between chart.setValue2D and the hand-driven twin,
-    each shown; prints both medians and their ratio."""
-    sides = (lambda i: chart.setValue2D(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
+    """Frames alternating between the chart's data call and the hand-driven
+    twin, each shown; prints both medians and their ratio."""
+    call = feed(cls, chart)
+    sides = (lambda i: call(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
     times = ([], [])
     for i in range(FRAMES):
         for k, side in enumerate(sides):
@@ -109,13 +141,13 @@ def main():
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
     classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
-                                "QvPlotBar"]
+                                "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)
             a, b = make(root, cls, 0), make(root, cls, W + 10)
-            a.setValue2D(t, xs[0])
-            b.setValue2D(t, xs[0])
+            for c in (a, b):
+                feed(cls, c)(t, xs[0])
             root.update()
             compare(cls, n, a, by_hand(b, cls), t, xs, root.update)
             for c in (a, b):

@@ -700,3 +700,32 @@ def watchdog(seconds):
         os._exit(3)
     threading.Thread(target=_watchdog, daemon=True).start()
 """ % seconds
+
+
+def drawn_picture(chart):
+    """A matplotlib control's figure drawn now, as RGBA pixels."""
+    import numpy as np
+
+    chart.chart.draw()
+    return np.asarray(chart.chart.buffer_rgba()).copy()
+
+
+@contextlib.contextmanager
+def toolkit_parent(toolkit, win, size=(600, 500)):
+    """(controls module, parent) of a toolkit: the Tk test window, or a shown
+    QWidget closed afterwards."""
+    if toolkit == "tk":
+        import vexa.vexaControlls as qv
+        yield qv, win
+        return
+    from PyQt5.QtWidgets import QWidget
+
+    import vexa.vexaQTControlls as qv
+    w = QWidget()
+    w.resize(*size)
+    w.show()
+    try:
+        yield qv, w
+    finally:
+        w.close()
+        w.deleteLater()

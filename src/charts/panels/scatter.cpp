@@ -1,4 +1,7 @@
 // Scatter chart: colour-mapped and plain point sets, kept for the pop-up.
+#include "../QvPlotBlit.h"
+#include "../bars.h"
+#include "../ownlook.h"
 #include "../plotargs.h"
 #include "../redraw.h"
 #include "../view.h"
@@ -21,6 +24,123 @@ void applyLimits(handle self, handle ax) {
         ax.attr("set_xlim")(py::make_tuple(self.attr("xlow"), self.attr("xhigh")));
     if (ne(self.attr("ylow"), self.attr("yhigh")))
         ax.attr("set_ylim")(py::make_tuple(self.attr("ylow"), self.attr("yhigh")));
+}
+
+// The limits as applyLimits on cleared axes leaves them: a pair set where the
+// axis does not show it already, else the axis scaled to the data.
+void keepLimits(handle self, handle ax) {
+    for (const char* a : {"x", "y"}) {
+        std::string s(a);
+        py::object lo = self.attr((s + "low").c_str()), hi = self.attr((s + "high").c_str());
+        if (!ne(lo, hi)) {
+            ax.attr(("set_autoscale" + s + "_on").c_str())(true);
+            continue;
+        }
+        bool shown = !truthy(ax.attr(("get_autoscale" + s + "_on").c_str())()) &&
+                     eq(ax.attr(("get_" + s + "lim").c_str())(), py::make_tuple(py::float_(lo), py::float_(hi)));
+        if (!shown) ax.attr(("set_" + s + "lim").c_str())(py::make_tuple(lo, hi));
+    }
+}
+
+// What an update in place keeps on the axes after a full redraw drew one
+// point set: (collection, mapped, its number of points, the colour asked for
+// as RGBA (None: the default), the collection's look when drawn).
+constexpr const char* kKept = "_vexa_scatter";
+
+// The collection's look a script can change and a full redraw makes anew;
+// colours as asked for (a mapped set's drawn colours follow its data).
+py::object collectionLook(handle col) {
+    py::list out;
+    auto list = [](py::object v) { return vx::hasattr(v, "tolist") ? py::object(v.attr("tolist")()) : v; };
+    for (const char* n : {"_original_facecolor", "_original_edgecolor", "_linewidths", "_linestyles", "_antialiaseds",
+                          "_hatch", "_capstyle", "_joinstyle", "_urls", "_pickradius"})
+        out.append(list(vx::getattr(col, n, none())));
+    for (const char* n : {"get_sizes", "get_alpha", "get_visible", "get_zorder", "get_clip_on", "get_label",
+                          "get_rasterized", "get_path_effects", "get_sketch_params", "get_snap", "get_agg_filter",
+                          "get_animated", "get_gid", "get_url", "get_in_layout", "get_picker"})
+        out.append(list(col.attr(n)()));
+    py::list paths;
+    for (handle p : col.attr("get_paths")())
+        paths.append(
+            py::make_tuple(p.attr("vertices").attr("tobytes")(),
+                           p.attr("codes").is_none() ? none() : py::object(p.attr("codes").attr("tobytes")())));
+    out.append(paths);
+    out.append(col.attr("get_transform")().attr("__class__").attr("__name__"));
+    out.append(py::bool_(col.attr("get_offset_transform")().is(col.attr("axes").attr("transData"))));
+    py::object box = col.attr("get_clip_box")();
+    out.append(box.is_none() ? none() : py::object(box.attr("bounds")));
+    py::object clip = col.attr("get_clip_path")();
+    out.append(py::bool_(!clip.is_none()));
+    return py::tuple(out);
+}
+
+py::object rgba(handle c) {
+    if (c.is_none()) return none();
+    return import("matplotlib.colors").attr("to_rgba_array")(c).attr("tolist")();
+}
+
+void forgetSet(handle ax) { ax.attr(kKept) = none(); }
+
+// After a full redraw's scatter: what an update in place needs kept.
+void recordSet(handle ax, handle col, bool mapped, handle colour) {
+    py::list cols = ax.attr("collections");
+    if (py::len(cols) != 1 || !py::object(cols[0]).is(col)) return;
+    long n = py::len(col.attr("get_offsets")());
+    own::keep(ax, py::tuple());
+    ax.attr(kKept) = py::make_tuple(col, py::bool_(mapped), n, rgba(colour), collectionLook(col));
+}
+
+// A replacing call on axes that hold only the set the chart's last full
+// redraw drew, of the same kind and number of points, every value finite
+// (1-D numbers, not masked) and, for a plain set, the same colour asked for:
+// the collection takes the new points (and values), the axes scale as the
+// full redraw's cleared axes do, the figure is drawn once.  False (nothing
+// touched) where the full redraw would draw anything else.
+bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, bool mapped) {
+    py::object ax = self.attr("ax");
+    py::object made = vx::getattr(ax, kKept, none());
+    if (made.is_none() || truthy(made[py::int_(1)]) != mapped) return false;
+    py::object fig = vx::getattr(self, "fig", none());
+    if (fig.is_none() || vx::blit::changed(fig)) return false;
+    py::object col = made[py::int_(0)];
+    py::list cols = ax.attr("collections");
+    if (py::len(cols) != 1 || !py::object(cols[0]).is(col) || !charts::bareAxes(ax, {"collections"})) return false;
+    py::object np = call.g("np");
+    long n = made[py::int_(2)].cast<long>();
+    if (charts::numericLength(np, t) != n || charts::numericLength(np, x) != n) return false;
+    if (mapped && charts::numericLength(np, z) != n) return false;
+    for (handle v : {t, x, mapped ? z : t})
+        if (!truthy(np.attr("isfinite")(v).attr("all")())) return false;
+    if (!mapped && !eq(made[py::int_(3)], rgba(z))) return false;
+    if (!own::unchanged(ax, py::tuple()) || !eq(made[py::int_(4)], collectionLook(col))) return false;
+
+    col.attr("set_offsets")(np.attr("column_stack")(py::make_tuple(t, x)));
+    if (mapped) {  // as scatter maps a new set: a fresh norm, limits from zlow/zhigh or the values
+        col.attr("set_array")(np.attr("asarray")(z, "dtype"_a = "float"));
+        col.attr("set_cmap")(self.attr("cmap"));
+        col.attr("set_norm")(none());
+        if (ne(self.attr("zlow"), self.attr("zhigh"))) col.attr("set_clim")(self.attr("zlow"), self.attr("zhigh"));
+        col.attr("autoscale_None")();
+    }
+    keepLimits(self, ax);
+    // the data limits add_collection leaves on cleared axes: the points' box
+    // and smallest positive coordinates (every point finite here)
+    py::object f8 = np.attr("float64"), inf = np.attr("inf");
+    py::object T = np.attr("asarray")(t, "dtype"_a = f8), X = np.attr("asarray")(x, "dtype"_a = f8);
+    auto minpos = [&](handle v) { return np.attr("where")(np.attr("greater")(v, 0.0), v, inf).attr("min")(); };
+    py::object lim = ax.attr("dataLim");
+    py::list lo, hi;
+    lo.append(T.attr("min")());
+    lo.append(X.attr("min")());
+    hi.append(T.attr("max")());
+    hi.append(X.attr("max")());
+    lim.attr("set_points")(np.attr("array")(py::make_tuple(lo, hi), "dtype"_a = f8));
+    lim.attr("_minpos") = np.attr("array")(py::make_tuple(minpos(T), minpos(X)), "dtype"_a = f8);
+    ax.attr("ignore_existing_data_limits") = false;
+    ax.attr("autoscale_view")();
+    own::freshTicks(ax);
+    vx::charts::redraw(self);
+    return true;
 }
 
 // scatter of a colour-mapped set on target (the axes or pyplot)
@@ -77,20 +197,25 @@ void keep3(handle self, handle tt, handle ff, handle Z) {
 }
 
 void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
-    points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
+    // the points checked by the declared check, on the calling thread
     py::object ax = self.attr("ax");
-    vx::charts::clearAxes(ax);
+    if (!setInPlace(c, self, tt, ff, Z, true)) {
+        forgetSet(ax);
+        vx::charts::clearAxes(ax);
+        applyLimits(self, ax);
+        py::object col = mapped(self, ax, tt, ff, Z);
+        vx::charts::redraw(self);
+        recordSet(ax, col, true, none());
+    }
     self.attr("add") = 0;
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
-    applyLimits(self, ax);
-    mapped(self, ax, tt, ff, Z);
-    vx::charts::redraw(self);
     keep3(self, tt, ff, Z);
     self.attr("add") = 1;
 }
 
 void addValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
     points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
+    forgetSet(self.attr("ax"));
     mapped(self, self.attr("ax"), tt, ff, Z);
     vx::charts::redraw(self);
     keep3(self, tt, ff, Z);
@@ -103,18 +228,20 @@ void keep2(handle self, handle t, handle x) {
 }
 
 void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
-    points(call.qualname(), "t", t, "x", x, "c", c, false);
+    // the points checked by the declared check, on the calling thread
     py::object ax = self.attr("ax");
-    vx::charts::clearAxes(ax);
+    if (!setInPlace(call, self, t, x, c, false)) {
+        forgetSet(ax);
+        vx::charts::clearAxes(ax);
+        applyLimits(self, ax);
+        py::object col = c.is_none() ? ax.attr("scatter")(t, x, "s"_a = self.attr("dot"))
+                                     : ax.attr("scatter")(t, x, "color"_a = c, "s"_a = self.attr("dot"));
+        vx::charts::redraw(self);
+        recordSet(ax, col, false, c);
+    }
     self.attr("add1") = 0;
     self.attr("t") = py::list();
     self.attr("x") = py::list();
-    applyLimits(self, ax);
-    if (c.is_none())
-        ax.attr("scatter")(t, x, "s"_a = self.attr("dot"));
-    else
-        ax.attr("scatter")(t, x, "color"_a = c, "s"_a = self.attr("dot"));
-    vx::charts::redraw(self);
     keep2(self, t, x);
     self.attr("add1") = 1;
 }
@@ -122,6 +249,7 @@ void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
 void addValue2D(Call& call, handle self, handle t, handle x, handle c) {
     points(call.qualname(), "t", t, "x", x, "c", c, false);
     py::object colour = c.is_none() ? py::object(self.attr("cf2")) : py::reinterpret_borrow<py::object>(c);
+    forgetSet(self.attr("ax"));
     self.attr("ax").attr("scatter")(t, x, "color"_a = colour, "s"_a = self.attr("dot"));
     vx::charts::redraw(self);
     keep2(self, t, x);

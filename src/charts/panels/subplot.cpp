@@ -1,6 +1,8 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
+#include "../bars.h"
 #include "../logcharts.h"
+#include "../ownlook.h"
 #include "../plotargs.h"
 #include "../redraw.h"
 #include "../view.h"
@@ -89,6 +91,54 @@ void logDataAt(const Call& c, handle self, handle k, handle t, handle x, int S) 
     logData(c, self, i, t, x, S < 0 ? styleAt(self, i) : S);
 }
 
+// the panel's pairs again on the axes the drawing made log: a limit at or
+// below 0 there is ignored and that end follows the data
+void applyPairs(handle self, handle ax, handle i) {
+    for (bool X : {true, false}) {
+        py::object A = self.attr(X ? "t1" : "x1")[i], B = self.attr(X ? "t2" : "x2")[i];
+        if (ne(A, B) && eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log")))
+            vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", A, B);
+    }
+}
+
+// What a panel's line drawing keeps on its axes for the next one: (drawing
+// call, format, line); the look of axes and line kept beside it (vx::own).
+constexpr const char* kKept = "_vexa_drawn";
+
+// A drawing call S of format cf3 replacing the panel's line drawn by the
+// same call and format: the line takes the new points and is put back on
+// top, the axes scale as after the plain road's removal and new line, while
+// the axes hold only that line, its look and theirs as the plain road left
+// them and the property cycle gives a new line nothing but a colour.  False
+// (nothing touched) otherwise.
+bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
+    py::object made = vx::getattr(ax, kKept, py::none());
+    if (made.is_none() || !PyList_Check(old.ptr()) || py::len(old) != 1) return false;
+    py::object line = py::reinterpret_borrow<py::list>(old)[0];
+    if (!eq(made, py::make_tuple(S, cf3, line)) || !plotargs::plainFinite(t, x)) return false;
+    py::list lines = ax.attr("lines");
+    if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !vx::charts::bareAxes(ax, {"lines"})) return false;
+    py::object keys = vx::getattr(vx::getattr(ax, "_get_lines", py::none()), "_prop_keys", py::none());
+    py::set colourOnly;
+    colourOnly.add(py::str("color"));
+    if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
+    if (!own::unchanged(ax, py::make_tuple(line))) return false;
+    line.attr("set_data")(t, x);
+    line.attr("remove")();
+    ax.attr("relim")();
+    vx::charts::freshView(ax);
+    line.attr("set_label")(py::str("_child{}").attr("format")(py::len(ax.attr("_children"))));
+    ax.attr("add_line")(line);
+    py::object request = vx::getattr(ax, "_request_autoscale_view", py::none());
+    if (!request.is_none()) {
+        request("x");
+        request("y");
+    }
+    own::freshTicks(ax);
+    own::keep(ax, py::make_tuple(line));  // its clip box made anew, as the plain road's new line's
+    return true;
+}
+
 template <int S>
 void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
     auto [t, x] = pair(c, t0, x0, S == 1);
@@ -97,23 +147,27 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
     py::object curve = self.attr("curve");
     py::object old = curve[i];
     py::object ax = self.attr("axes")[i];
+    py::object cf3 = self.attr("cf3");
+    if (S != 1 && !isInt(old) && lineInPlace(ax, old, S, cf3, t, x)) {
+        applyPairs(self, ax, i);
+        return;
+    }
+    ax.attr(kKept) = py::none();
     if (!isInt(old)) {
         removeDrawing(old);
         curve[i] = py::int_(0);
         ax.attr("relim")();  // the range fits the drawings left, not the removed one
         vx::charts::freshView(ax);
     }
-    py::object cf3 = self.attr("cf3");
     if (S == 1)
         curve[i] = ax.attr("stem")(t, x, cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
     else
         curve[i] = ax.attr(kDrawCalls[S])(t, x, cf3);
-    // the panel's pairs again on the axes the drawing made log: a limit at or
-    // below 0 there is ignored and that end follows the data
-    for (bool X : {true, false}) {
-        py::object A = self.attr(X ? "t1" : "x1")[i], B = self.attr(X ? "t2" : "x2")[i];
-        if (ne(A, B) && eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log")))
-            vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", A, B);
+    applyPairs(self, ax, i);
+    py::object drawn = curve[i];
+    if (S != 1 && PyList_Check(drawn.ptr()) && py::len(drawn) == 1) {
+        own::keep(ax, py::tuple(drawn));
+        ax.attr(kKept) = py::make_tuple(S, cf3, py::reinterpret_borrow<py::list>(drawn)[0]);
     }
 }
 

@@ -1,0 +1,60 @@
+"""A sub-plot panel's drawing call replacing its line with one of the same
+kind puts the new points into the drawn line: a reused grid shows, pixel
+for pixel, what a fresh one given the last calls shows (linear and log
+panels, a limit set, a kind changed, a line a script restyled).  Tk and Qt."""
+import numpy as np
+import pytest
+
+from tests.helpers import drawn_picture as picture, toolkit_parent
+
+STYLE = [0, 2, 3, 4]
+
+
+def curve(k, r):
+    t = np.linspace(1, 50 + 20 * r, 400)
+    return t, 1.5 + np.sin(t / (3 + k + r)) * (1 + r)
+
+
+@pytest.fixture(params=["tk", "qt"])
+def make(request, win, qapp):
+    with toolkit_parent(request.param, win) as (qv, parent):
+        yield lambda: qv.QvSubPlot(parent, 0, 0, 500, 400, N=2, M=2, style=list(STYLE))
+
+
+def test_reused_panels_show_what_fresh_ones_show(make):
+    a, b = make(), make()
+    for r in range(2):
+        for k in range(1, 5):
+            a.setValue2DX(k, *curve(k, r))
+    picture(a)
+    kept = [a.curve[i][0] for i in range(4)]
+    a.setXlim(2, 5, 40)  # panel 2 (log x): a pair set between drawings
+    a.curve[2][0].set_linewidth(3)  # a script restyles panel 3's line
+    a.plot(4, *curve(4, 1))  # panel 4 drawn by another call (plot on its log axes)
+    for k in range(1, 4):
+        a.setValue2DX(k, *curve(k, 2))
+    b.setXlim(2, 5, 40)
+    b.setValue2DX(4, *curve(4, 0))  # its axes made log, as on the reused grid
+    for k in range(1, 4):
+        b.setValue2DX(k, *curve(k, 2))
+    b.plot(4, *curve(4, 1))
+    assert a.curve[0][0] is kept[0]  # the same kind on untouched axes: the line took the points
+    assert a.curve[2][0] is not kept[2] and a.curve[3][0] is not kept[3]
+    assert np.array_equal(picture(a), picture(b))
+    for i in range(4):
+        assert a.axes[i].get_xlim() == b.axes[i].get_xlim() and a.axes[i].get_ylim() == b.axes[i].get_ylim()
+
+
+def test_many_drawings_keep_the_picture(make):
+    """Ranges that grow and shrink on every kind of panel end as on a fresh grid."""
+    a, b = make(), make()
+    for r in (0, 3, 1, 4, 2):
+        for k in range(1, 5):
+            a.setValue2DX(k, *curve(k, r))
+        picture(a)
+    first = [a.curve[i][0] for i in range(4)]
+    for k in range(1, 5):
+        a.setValue2DX(k, *curve(k, 1))
+        b.setValue2DX(k, *curve(k, 1))
+    assert [a.curve[i][0] for i in range(4)] == first
+    assert np.array_equal(picture(a), picture(b))
