@@ -17,21 +17,28 @@ P::P(const char* n, bool v) : name(n), def(py::bool_(v)), hasDef(true) {}
 P::P(const char* n, const char* v) : name(n), def(py::str(v)), hasDef(true) {}
 P::P(const char* n, std::nullptr_t) : name(n), def(py::none()), hasDef(true) {}
 
-P P::oneOf(std::initializer_list<int> values) const {
-    P p = as(Kind::mode);
+namespace {
+
+// A mode's values as the tuple its domain keeps (ints or strs).
+template <class T>
+py::tuple modeValues(std::initializer_list<T> values) {
     py::tuple t(values.size());
     size_t i = 0;
-    for (int v : values) t[i++] = py::int_(v);
-    p.dom.values = t;
+    for (const T& v : values) t[i++] = py::cast(v);
+    return t;
+}
+
+}  // namespace
+
+P P::oneOf(std::initializer_list<int> values) const {
+    P p = as(Kind::mode);
+    p.dom.values = modeValues(values);
     return p;
 }
 
 P P::oneOf(std::initializer_list<const char*> values) const {
     P p = as(Kind::mode);
-    py::tuple t(values.size());
-    size_t i = 0;
-    for (const char* v : values) t[i++] = py::str(v);
-    p.dom.values = t;
+    p.dom.values = modeValues(values);
     return p;
 }
 P::P(const char* n, py::object v) : name(n), def(std::move(v)), hasDef(true) {}

@@ -61,7 +61,7 @@ void checkDomain(const std::string& where, const char* arg, Kind kind, bool none
         if (kind == Kind::integer ? flag : !flag && !PyIndex_Check(o))
             refuse(PyExc_TypeError, where, arg, kind, none, x, d);
         int overflow = 0;
-        long long n = PyObject_IsTrue(o);
+        long long n = flag ? PyObject_IsTrue(o) : 0;  // a bool's value; any other value's comes from __index__
         if (!flag) {
             PyObject* i = PyNumber_Index(o);
             if (!i) {
