@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from tests.helpers import ROOT, runs
+from tests.helpers import ROOT, SIGINT_AT_DEFAULT, runs
 
 RUNS = runs(8)
 
@@ -139,8 +139,9 @@ def test_a_ctrl_c_in_threadings_shutdown_ends_the_script_with_130(tmp_path, tool
     script = tmp_path / "script.py"
     script.write_text(JOINED % SCRIPTS[toolkit])
     env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
-    p = subprocess.run(["/usr/bin/python3", str(script)], cwd=ROOT, env=env, capture_output=True, text=True,
-                       timeout=120)
+    # started as a shell's foreground job starts it: Ctrl-C at its default, whatever the runner ignores
+    p = subprocess.run(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)], cwd=ROOT,
+                       env=env, capture_output=True, text=True, timeout=120)
     assert "ended" in p.stdout and "joined" not in p.stdout, p.stderr
     assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
     assert p.returncode in (130, -2), p.stderr
