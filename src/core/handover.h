@@ -7,10 +7,11 @@
 // while its worker waits: for the GUI thread to take the control's earlier
 // calls, for room under the bounds, or, for arguments that could not be
 // copied, until the call ran.  A round takes the calls ahead of the first
-// held one and lets the held ones go (they are taken by the next round); a
-// round that ends before it ran a control's calls leaves them to the next,
-// where that control comes first and a newer SHOW call queued meanwhile takes
-// the place of its method's; a call made on the GUI thread first runs the
+// held one and, once it ran them all, lets the held ones go (they are taken
+// by the next round); a round that ends before it ran a control's calls
+// leaves them to the next, in front of the held ones, which stay held, where
+// that control comes first and a newer SHOW call queued meanwhile takes the
+// place of its method's; a call made on the GUI thread first runs the
 // control's calls not yet run.
 // A worker reaches the toolkit only through the two hooks its toolkit
 // registers for workers (ToolkitHooks: prepare, schedule), made safe there
@@ -205,8 +206,8 @@ class Section {
     bool askRound(Toolkit tk);
     void unschedule(Toolkit tk);
 
-    // Calls not yet run that no worker waits before (of every control when
-    // self is null).
+    // Calls not yet run that no worker waits before, or that go as the
+    // running round ends (of every control when self is null).
     size_t pendingCalls(PyObject* self) const;
     // self's calls of REDEFINES setters not yet run or dropped.
     size_t redefining(PyObject* self) const;
@@ -234,6 +235,7 @@ class Section {
     void dropQueue(PyObject* self);
     void dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end);
     void collapse(Calls& calls);
+    void letGo(Calls& calls);
     Queue takeCalls(Queue& from, bool all);
     bool anyQueued(Toolkit tk) const;
 };

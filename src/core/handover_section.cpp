@@ -158,8 +158,8 @@ void Section::collapse(Calls& calls) {
     }
 }
 
-// Moves the calls of `from` not held (all of them with `all`) into a queue of
-// their own; the held ones may be taken by the next round.
+// Moves the calls of `from` ahead of the first held one (all of them with
+// `all`) into a queue of their own; the held ones stay held.
 Queue Section::takeCalls(Queue& from, bool all) {
     Queue q;
     q.self = from.self;
@@ -170,16 +170,20 @@ Queue Section::takeCalls(Queue& from, bool all) {
         q.calls.push_back(std::move(p));
         from.calls.pop_front();
     }
-    // The calls held go as their workers' calls would without a wait.
+    return q;
+}
+
+// Nothing is left ahead of the held calls of `calls`: they go as their
+// workers' calls would without a wait.
+void Section::letGo(Calls& calls) {
     Calls left;
-    for (Pending& p : from.calls) {
+    for (Pending& p : calls) {
         p.held = false;
         if (!p.waitsRun) p.ticket.reset();
         if (p.kind == SHOW) dropOlder(left, p.method, left.end());
         left.push_back(std::move(p));
     }
-    from.calls.swap(left);
-    return q;
+    calls.swap(left);
 }
 
 bool Section::anyQueued(Toolkit tk) const {
@@ -309,7 +313,10 @@ void (*Section::endRound(Toolkit tk, size_t next))() {
         PyObject* k = q.self.ptr();
         if (!k) continue;
         (i < next ? ran : first).push_back(k);
-        if (!q.calls.empty()) {
+        if (q.calls.empty()) {  // every call the round took ran: the held ones behind them go
+            auto it = s.queues.find(k);
+            if (it != s.queues.end()) letGo(it->second.calls);
+        } else {  // back in front, before the held ones, which stay held
             auto it = s.queues.find(k);
             if (it == s.queues.end()) it = s.queues.emplace(k, Queue(q.self, tk)).first;
             for (auto p = q.calls.rbegin(); p != q.calls.rend(); ++p) {
@@ -378,9 +385,16 @@ void Section::unschedule(Toolkit tk) { s.scheduled[tk] = false; }
 
 size_t Section::pendingCalls(PyObject* self) const {
     size_t n = 0;
+    // A held call with no call before it in its queue is let go as the
+    // running round ends (its earlier calls were taken by it): counted.
     auto count = [&](PyObject* of, const Calls& calls) {
-        if (!self || of == self)
-            for (const Pending& p : calls) n += p.held ? 0 : 1;
+        if (!self || of == self) {
+            bool ahead = false;
+            for (const Pending& p : calls) {
+                n += p.held && ahead ? 0 : 1;
+                ahead = ahead || !p.held;
+            }
+        }
     };
     for (auto& q : s.queues) count(q.first, q.second.calls);
     for (auto& round : s.round)

@@ -132,7 +132,8 @@ void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 void drainHandedOver(Toolkit tk);
 // Calls of self not yet run (all controls of every module when self is
 // null): queued for a round or taken by a running round; a call its worker
-// still waits before is not counted.
+// still waits before is not counted unless the running round took every
+// call before it (it goes as the round ends).
 size_t pendingCalls(py::handle self = py::handle());
 // Calls of self's REDEFINES setters made and not yet run or dropped: queued,
 // held by their worker, taken by a round or running.  A check whose answer

@@ -6,7 +6,7 @@ import time
 import pytest
 
 from tests.core import _vxcoretest as core
-from tests.helpers import DEADLINE, drained
+from tests.helpers import DEADLINE, drained, wait_until
 
 
 def test_parameters_follow_python_rules():
@@ -224,6 +224,52 @@ def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
     lab.destroy()
 
 
+class _SlowList(list):
+    """A sink's record whose every call outlasts a round's time."""
+
+    def append(self, v):
+        time.sleep(0.08)
+        super().append(v)
+
+
+@pytest.mark.parametrize("kind", ["show", "add"])
+def test_tk_held_call_stays_behind_a_call_its_round_did_not_reach(tk_root, tkpump, kind):
+    import tkinter as tk
+
+    lab = tk.Label(tk_root)
+    slow, sink = core.TkSink(lab), core.TkSink(lab)
+    slow.got = _SlowList()
+    went_on, seen = threading.Event(), []
+
+    class Watch(list):
+        def append(self, v):
+            seen.append(went_on.is_set())  # had the worker gone past its next call?
+            super().append(v)
+
+    sink.got = Watch()
+    assert drained(tkpump)
+    base = core.tally("tk")[0]
+    _feed(slow.add, 1, "slow")  # queued first: the next round runs it first and runs out of time on it
+    assert wait_until(lambda: core.tally("tk")[0] == base + 1)
+
+    def worker():
+        getattr(sink, kind)(0)
+        getattr(sink, kind)(1)  # held behind 0
+        went_on.set()
+
+    th = threading.Thread(target=worker, name="worker", daemon=True)
+    th.start()
+    assert wait_until(lambda: core.tally("tk")[0] == base + 3)
+    while th.is_alive():
+        tkpump(5)
+    assert drained(tkpump, slow, sink)
+    # 0 went back to its queue in front of the held 1: it runs, before its
+    # worker goes on, and 1 neither replaced it nor queued beside it.
+    assert [v for v, _ in sink.got] == [0, 1]
+    assert seen[0] is False
+    lab.destroy()
+
+
 def test_tk_adding_setter_queues_up_to_256_calls_while_no_loop_runs(tk_root, tkpump):
     import tkinter as tk
 
@@ -288,7 +334,7 @@ def test_tk_hand_over_before_the_main_loop_is_delivered_once_it_runs(snippet):
         from tests.core import _vxcoretest as core
         win = tk.Tk()
         s = core.TkSink(tk.Label(win))
-        from tests.helpers import DEADLINE, drained, pump
+        from tests.helpers import DEADLINE, drained, wait_until, pump
         th = threading.Thread(target=lambda: [s.show(i) for i in range(3)], daemon=True)
         th.start(); th.join(DEADLINE)
         time.sleep(0.2)  # set-up taking a while: no loop runs yet
@@ -316,7 +362,7 @@ def test_qt_hand_over_from_a_worker_first_runs_on_gui_thread(snippet):
     code = """
         import threading
         from PyQt5.QtWidgets import QApplication, QLabel
-        from tests.helpers import DEADLINE, drained, qpump
+        from tests.helpers import DEADLINE, drained, wait_until, qpump
         from tests.core import _vxcoretest as core
         app = QApplication([])
         s = core.QtSink(QLabel())  # no control made the hand-over object yet
