@@ -84,6 +84,27 @@ def test_refused_numbers_start_no_worker_and_the_next_good_call_works():
     assert p.M == 100
 
 
+class Whole:
+    """A number that is only an index (its __index__): a count as Python takes one."""
+
+    def __init__(self, v):
+        self.v = v
+
+    def __index__(self):
+        return self.v
+
+
+@pytest.mark.parametrize("n", [Whole(1024), np.int16(1024), np.uint64(1024)])
+def test_a_count_reaches_the_call_as_the_int_it_was_checked_as(n):
+    for call in (lambda N: dsp.AmplitudeSpetrum(N, 1000, X), lambda N: dsp.findPeriod(1000, N, X)):
+        np.testing.assert_array_equal(np.asarray(call(n), dtype=object), np.asarray(call(1024), dtype=object))
+    s = dsp.QvSpectrum(n)
+    assert type(s.len) is int and s.len == 1024
+    f = dsp.QvFilter()
+    f.setFIR(Whole(31), "hamming")
+    assert type(f.firM) is int and f.firM == 31
+
+
 def test_modes_take_each_listed_value():
     ref = [dsp.spectgram(X, 1000, 256, 64, m)[2] for m in (0, 1, 2)]
     for m, want in zip((0.0, np.int64(1), np.float32(2)), ref):

@@ -337,9 +337,10 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
     if (domain && !dom) raise(PyExc_SystemError, where + ": " + arg + " is declared with no domain");
     py::object v;
     if (domain)
-        checkDomain(where, arg, kind, none, x, *dom);
+        v = checkDomain(where, arg, kind, none, x, *dom);
     else
         v = checkOne(where, arg, kind, none, x);
+    if (domain && v) return v;  // the int a count or integer was checked as
     bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole || kind == Kind::step ||
                    kind == Kind::rate || kind == Kind::count || kind == Kind::integer || kind == Kind::above ||
                    kind == Kind::atLeast;

@@ -95,8 +95,9 @@ void checkStep(const std::string& where, const char* arg, py::handle x);
 void checkRate(const std::string& where, const char* arg, py::handle x);
 // The name of a kind as __vexa_kinds__ lists it ("number", "text or None").
 // x checked against a count's, an integer's, a level's or a mode's kind and
-// domain (domains.cpp; checkKind runs it for these kinds).
-void checkDomain(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, const Domain& d);
+// domain (domains.cpp; checkKind runs it for these kinds); returns the int a
+// count or integer given as another kind was checked as (empty: x itself).
+py::object checkDomain(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, const Domain& d);
 // What a domain takes: "a whole number from 1 to 16777216", "a number above
 // 0", "one of 0, 1, 2".
 std::string domainText(Kind kind, const Domain& d);

@@ -54,7 +54,7 @@ std::string domainText(Kind kind, const Domain& d) {
     }
 }
 
-void checkDomain(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, const Domain& d) {
+py::object checkDomain(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, const Domain& d) {
     PyObject* o = x.ptr();
     if (kind == Kind::count || kind == Kind::integer) {
         bool flag = PyBool_Check(o) || isNumpyBool(o);
@@ -62,19 +62,21 @@ void checkDomain(const std::string& where, const char* arg, Kind kind, bool none
             refuse(PyExc_TypeError, where, arg, kind, none, x, d);
         int overflow = 0;
         long long n = flag ? PyObject_IsTrue(o) : 0;  // a bool's value; any other value's comes from __index__
+        py::object whole;
         if (!flag) {
             PyObject* i = PyNumber_Index(o);
             if (!i) {
                 clearRefusal();
                 refuse(PyExc_TypeError, where, arg, kind, none, x, d);
             }
+            whole = py::reinterpret_steal<py::object>(i);
             n = PyLong_AsLongLongAndOverflow(i, &overflow);
-            Py_DECREF(i);
         }
         if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
         if (overflow || double(n) < d.lo || double(n) > d.hi)
             refuse(d.index ? PyExc_IndexError : PyExc_ValueError, where, arg, kind, none, x, d);
-        return;
+        // the body gets the int that was checked, not an object it may not know
+        return PyLong_CheckExact(o) || flag ? py::object() : whole;
     }
     if (kind == Kind::mode) {
         bool texts = PyUnicode_Check(PyTuple_GET_ITEM(d.values.ptr(), 0));
@@ -88,7 +90,7 @@ void checkDomain(const std::string& where, const char* arg, Kind kind, bool none
         for (py::handle e : d.values) {
             bool same = texts ? PyUnicode_Compare(o, e.ptr()) == 0 : v == PyFloat_AsDouble(e.ptr());
             if (PyErr_Occurred()) throw py::error_already_set();
-            if (same) return;
+            if (same) return py::object();
         }
         refuse(PyExc_ValueError, where, arg, kind, none, x, d);
     }
@@ -97,6 +99,7 @@ void checkDomain(const std::string& where, const char* arg, Kind kind, bool none
     if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     if (!std::isfinite(v) || (kind == Kind::above ? v <= d.lo : v < d.lo))
         refuse(PyExc_ValueError, where, arg, kind, none, x, d);
+    return py::object();
 }
 
 }  // namespace vx
