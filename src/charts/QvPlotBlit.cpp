@@ -1,8 +1,10 @@
-// QvPlot's curve over a cached background, reduced to its pixel columns (QvPlotBlit.h).
+// A chart's own artists over a cached background; a long line reduced to its
+// pixel columns (QvPlotBlit.h).
 #include "QvPlotBlit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "../core/ndbuf.h"
@@ -19,8 +21,7 @@ const char* kState = "_vexa_blit";
 
 long count(py::handle seq) { return long(py::len(seq)); }
 
-void setAnimated(py::handle line, py::handle artists, bool v) {
-    line.attr("set_animated")(v);
+void setAnimated(py::handle artists, bool v) {
     for (py::handle a : artists) a.attr("set_animated")(v);
 }
 
@@ -30,47 +31,170 @@ void fresh(py::handle fig, py::handle ax) {
     ax.attr("stale") = false;
 }
 
-// The spines drawn after `line` in the axes' own order, or None when other
-// artists would be drawn after it or over the axes (the figure is then always
-// drawn whole).
-py::object overs(py::handle fig, py::handle ax, py::handle line) {
-    py::list one = fig.attr("axes");
-    if (count(one) != 1 || !py::object(one[0]).is(ax)) return py::none();
-    for (const char* kind : {"texts", "lines", "patches", "images", "legends", "artists"})
-        if (count(fig.attr(kind)) != 0) return py::none();
-    py::list lines = ax.attr("lines");
-    if (count(lines) != 1 || !py::object(lines[0]).is(line)) return py::none();
-    for (const char* kind : {"texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
-        if (count(ax.attr(kind)) != 0) return py::none();
-    if (!ax.attr("get_legend")().is_none()) return py::none();
-    // an unclipped line may reach beyond the box the blit restores
-    if (!truthy(line.attr("get_visible")()) || !truthy(line.attr("get_clip_on")())) return py::none();
-    py::object z = line.attr("get_zorder")();
-    for (const char* axis : {"xaxis", "yaxis"}) {
-        py::object a = ax.attr(axis);
-        if (truthy(a.attr("get_visible")()) && truthy(ax.attr("axison")) && ge(a.attr("get_zorder")(), z))
-            return py::none();
-    }
-    py::list out;
-    if (truthy(ax.attr("axison")) && truthy(ax.attr("get_frame_on")()))
-        for (py::handle s : ax.attr("spines").attr("values")())
-            if (truthy(s.attr("get_visible")()) && ge(s.attr("get_zorder")(), z)) out.append(s);
-    return builtin("sorted")(out, "key"_a = import("operator").attr("attrgetter")("zorder"));
+py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
+
+bool contains(py::handle set, py::handle a) {
+    int in = PySet_Contains(set.ptr(), a.ptr());
+    if (in < 0) throw py::error_already_set();
+    return in != 0;
 }
 
-// The axes' box widened by the half width of its spines and two pixels,
-// whole pixels, inside the figure.
-py::object padded(py::handle fig, py::handle ax, py::handle spines) {
-    double dpi = py::cast<double>(fig.attr("dpi"));
-    double half = 0;
-    for (py::handle s : spines) half = std::max(half, py::cast<double>(s.attr("get_linewidth")()) * dpi / 144.0);
-    double pad = std::ceil(half) + 2;
-    py::tuple b = ax.attr("bbox").attr("extents");
+bool unfiltered(py::handle a) { return a.attr("get_agg_filter")().is_none(); }
+
+// A drawing method of `a` that is matplotlib's own one of `base`.
+bool drawsAs(py::handle a, py::handle base) {
+    return py::object(py::type::handle_of(a).attr("draw")).is(base.attr("draw"));
+}
+
+// What ax draws from the first of the chart's artists `own` (a set) on, in
+// the axes' own order (sorted by zorder as Axes.draw sorts them): those
+// artists and the spines, axes and titles drawn after them.  None where the
+// figure or the axes draw anything else (another artist, a figure-level
+// artist, a legend, an inset), a chart artist is not clipped, or something
+// this road cannot draw again in part (a filter, an axis or tick of its own
+// drawing, an animated artist).
+py::object suffix(py::handle fig, py::handle ax, py::handle own) {
+    for (const char* kind : {"texts", "lines", "patches", "images", "legends", "artists", "subfigs"})
+        if (count(fig.attr(kind)) != 0) return py::none();
+    if (!truthy(ax.attr("get_visible")()) || !unfiltered(fig) || !unfiltered(ax)) return py::none();
+    if (!ax.attr("get_rasterization_zorder")().is_none()) return py::none();
+    if (count(ax.attr("child_axes")) != 0 || !ax.attr("get_legend")().is_none()) return py::none();
+    py::list children = ax.attr("_children");
+    if (count(children) != count(own)) return py::none();
+    for (py::handle a : children)
+        if (!contains(own, a)) return py::none();
+    py::list all = ax.attr("get_children")();
+    all.attr("remove")(ax.attr("patch"));
+    bool axison = truthy(ax.attr("axison"));
+    if (!(axison && truthy(ax.attr("get_frame_on")())))
+        for (py::handle s : ax.attr("spines").attr("values")()) all.attr("remove")(s);
+    if (!axison)
+        for (py::handle a : ax.attr("_axis_map").attr("values")()) all.attr("remove")(a);
+    py::object image = mpl("matplotlib.image", "AxesImage");
+    for (py::handle a : all)
+        if (truthy(a.attr("get_animated")()) && !py::isinstance(a, image)) return py::none();
+    py::list order = builtin("sorted")(all, "key"_a = mpl("operator", "attrgetter")("zorder"));
+    long n = count(order), first = 0;
+    while (first < n && !contains(own, order[size_t(first)])) ++first;
+    if (first == n) return py::none();
+    py::object spine = mpl("matplotlib.spines", "Spine"), axis = mpl("matplotlib.axis", "Axis"),
+               text = mpl("matplotlib.text", "Text");
+    py::list out;
+    for (long i = first; i < n; ++i) {
+        py::object a = order[size_t(i)];
+        if (!unfiltered(a)) return py::none();
+        if (contains(own, a)) {
+            // an unclipped artist may reach beyond the box the blit restores
+            if (!truthy(a.attr("get_clip_on")())) return py::none();
+            if (a.attr("get_clip_box")().is_none() && a.attr("get_clip_path")().is_none()) return py::none();
+        } else if (py::isinstance(a, axis)) {
+            if (!drawsAs(a, axis)) return py::none();
+        } else if (!py::isinstance(a, spine) && !py::isinstance(a, text)) {
+            return py::none();
+        }
+        out.append(a);
+    }
+    return out;
+}
+
+// The parts of `order` (a suffix) a blit draws, in order, into `draw`: the
+// chart's artists and spines, and of a visible axis the grid line and tick
+// marks of each tick it draws, as Axis.draw draws them; the texts it leaves
+// out into `texts`.  False where a tick draws in its own way.
+bool parts(py::handle order, py::list& draw, py::list& texts) {
+    py::object axis = mpl("matplotlib.axis", "Axis"), tick = mpl("matplotlib.axis", "Tick"),
+               text = mpl("matplotlib.text", "Text");
+    for (py::handle a : order) {
+        if (py::isinstance(a, text)) {
+            texts.append(a);
+        } else if (py::isinstance(a, axis)) {
+            if (!truthy(a.attr("get_visible")())) continue;
+            for (py::handle t : a.attr("_update_ticks")()) {
+                if (!truthy(t.attr("get_visible")())) continue;
+                if (!drawsAs(t, tick) || !unfiltered(t)) return false;
+                for (const char* n : {"gridline", "tick1line", "tick2line"}) draw.append(t.attr(n));
+                for (const char* n : {"label1", "label2"}) texts.append(t.attr(n));
+            }
+            texts.append(a.attr("label"));
+            texts.append(a.attr("offsetText"));
+        } else {
+            draw.append(a);
+        }
+    }
+    return true;
+}
+
+// The box the blit restores: every pixel the parts in `draw` may touch (the
+// clip box of the chart's artists `own`, the extent of the others with their
+// line width and markers), two pixels more for antialiasing, whole pixels
+// inside the figure; None where an extent is not finite.
+py::object region(py::handle fig, py::handle draw, py::handle own, py::handle renderer) {
+    double px = py::cast<double>(fig.attr("dpi")) / 72.0;
+    double inf = std::numeric_limits<double>::infinity();
+    double e[4] = {inf, inf, -inf, -inf};
+    auto add = [&](py::handle extents, double pad) {
+        py::tuple t = py::reinterpret_borrow<py::object>(extents);
+        for (int i = 0; i < 4; ++i) {
+            double v = py::cast<double>(t[size_t(i)]) + (i < 2 ? -pad : pad);
+            e[i] = i < 2 ? std::min(e[i], v) : std::max(e[i], v);
+        }
+    };
+    py::object line = mpl("matplotlib.lines", "Line2D");
+    for (py::handle a : draw) {
+        if (contains(own, a)) {
+            py::object box = a.attr("get_clip_box")();
+            if (box.is_none())
+                box = a.attr("get_clip_path")().attr("get_fully_transformed_path")().attr("get_extents")();
+            add(box.attr("extents"), 2);
+        } else if (py::isinstance(a, line)) {
+            py::object xy = a.attr("get_transform")().attr("transform")(a.attr("get_xydata")());
+            if (count(xy) == 0) continue;
+            double pad = py::cast<double>(a.attr("get_linewidth")()) * px / 2 + 2;
+            py::object m = a.attr("get_marker")();
+            if (!py::isinstance<py::str>(m) || (py::cast<std::string>(m) != "None" &&
+                                                !py::cast<std::string>(m).empty() && py::cast<std::string>(m) != " "))
+                pad += (py::cast<double>(a.attr("get_markersize")()) +
+                        py::cast<double>(a.attr("get_markeredgewidth")()) / 2) *
+                       px;
+            py::object lo = xy.attr("min")("axis"_a = 0), hi = xy.attr("max")("axis"_a = 0);
+            add(py::make_tuple(lo[py::int_(0)], lo[py::int_(1)], hi[py::int_(0)], hi[py::int_(1)]), pad);
+        } else {
+            add(a.attr("get_window_extent")(renderer).attr("extents"),
+                py::cast<double>(a.attr("get_linewidth")()) * px / 2 + 2);
+        }
+    }
     py::tuple f = fig.attr("bbox").attr("extents");
-    auto at = [](py::tuple t, int i) { return py::cast<double>(t[i]); };
-    double x0 = std::max(at(f, 0), std::floor(at(b, 0) - pad)), y0 = std::max(at(f, 1), std::floor(at(b, 1) - pad));
-    double x1 = std::min(at(f, 2), std::ceil(at(b, 2) + pad)), y1 = std::min(at(f, 3), std::ceil(at(b, 3) + pad));
-    return import("matplotlib.transforms").attr("Bbox").attr("from_extents")(x0, y0, x1, y1);
+    auto at = [&](int i) { return py::cast<double>(f[size_t(i)]); };
+    double x0 = std::max(at(0), std::floor(e[0])), y0 = std::max(at(1), std::floor(e[1]));
+    double x1 = std::min(at(2), std::ceil(e[2])), y1 = std::min(at(3), std::ceil(e[3]));
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !(x1 > x0) ||
+        !(y1 > y0))
+        return py::none();
+    return mpl("matplotlib.transforms", "Bbox").attr("from_extents")(x0, y0, x1, y1);
+}
+
+// True when a text the blit leaves out reaches into the box.
+bool reached(py::handle texts, py::handle box, py::handle renderer) {
+    for (py::handle t : texts)
+        if (truthy(t.attr("get_visible")()) && truthy(t.attr("get_text")()) &&
+            truthy(t.attr("get_window_extent")(renderer).attr("padded")(1).attr("overlaps")(box)))
+            return true;
+    return false;
+}
+
+// True when an axes the figure draws after ax reaches what ax draws.
+bool covered(py::handle fig, py::handle ax, py::handle renderer) {
+    py::list axes = builtin("sorted")(fig.attr("axes"), "key"_a = mpl("operator", "attrgetter")("zorder"));
+    py::object mine = py::none();
+    for (py::handle other : axes) {
+        if (other.is(ax)) {
+            mine = ax.attr("get_tightbbox")(renderer);
+        } else if (!mine.is_none() && truthy(other.attr("get_visible")())) {
+            py::object theirs = other.attr("get_tightbbox")(renderer);
+            if (theirs.is_none() || mine.is_none() || truthy(theirs.attr("overlaps")(mine))) return true;
+        }
+    }
+    return false;
 }
 
 // A style the reduction leaves as it is: a plain solid line on linear axes
@@ -177,9 +301,9 @@ py::object key(py::handle canvas, py::handle fig, py::handle ax, py::handle look
                           ax.attr("get_xlim")(), ax.attr("get_ylim")());
 }
 
-// draw_event of the canvas.  After show's own whole drawing (the line and the
-// spines over it left out as animated) it caches the background, then draws
-// them; after any other drawing the cache is dropped.
+// draw_event of the canvas.  After show's own whole drawing (the chart's
+// artists and what lies over them left out as animated) it caches the
+// background, then draws them; after any other drawing the cache is dropped.
 void onDraw(py::handle event) {
     py::object canvas = event.attr("canvas");
     py::object st = vx::getattr(canvas, kState, py::none());
@@ -189,34 +313,34 @@ void onDraw(py::handle event) {
     if (!ax0.is_none()) st["last"] = limits(ax0);
     if (!truthy(py::object(st["capture"])) || truthy(canvas.attr("is_saving")())) return;
     st["capture"] = false;
-    py::object fig = canvas.attr("figure"), ax = st["ax"], line = st["line"], ov = st["overs"];
-    setAnimated(line, ov, false);
-    py::object now = overs(fig, ax, line);
-    if (now.is_none() || !eq(now, ov)) {
-        fig.attr("draw")(event.attr("renderer"));  // the figure changed meanwhile: drawn whole again
+    py::object fig = canvas.attr("figure"), ax = st["ax"], ov = st["order"];
+    py::object renderer = event.attr("renderer");
+    setAnimated(ov, false);
+    py::set own = py::set(py::object(st["arts"]));
+    py::object now = suffix(fig, ax, own);
+    // the figure changed meanwhile, or an axes drawn later reaches ours:
+    // drawn whole again
+    if (now.is_none() || !eq(now, ov) || covered(fig, ax, renderer)) {
+        fig.attr("draw")(renderer);
         return;
     }
-    py::object pad = padded(fig, ax, ov);
-    st["pad"] = pad;
-    st["bg"] = canvas.attr("copy_from_bbox")(pad);
-    ax.attr("draw_artist")(line);
-    for (py::handle s : ov) ax.attr("draw_artist")(s);
-    py::object renderer = event.attr("renderer");
-    for (const char* t : {"title", "_left_title", "_right_title"}) {
-        py::object text = ax.attr(t);
-        if (truthy(text.attr("get_visible")()) && truthy(text.attr("get_text")()) &&
-            truthy(text.attr("get_window_extent")(renderer).attr("overlaps")(pad)))
-            st["bg"] = py::none();  // a title over the cached box: no cache
-    }
-    st["key"] = key(canvas, fig, ax, st["look"]);
+    py::list plan, texts;
+    py::object box = parts(now, plan, texts) ? region(fig, plan, own, renderer) : py::object(py::none());
+    py::object bg = box.is_none() ? py::object(py::none()) : py::object(canvas.attr("copy_from_bbox")(box));
+    for (py::handle a : now) a.attr("draw")(renderer);
     fresh(fig, ax);
+    if (bg.is_none() || reached(texts, box, renderer)) return;  // no cache
+    st["bg"] = bg;
+    st["pad"] = box;
+    st["plan"] = plan;
+    st["key"] = key(canvas, fig, ax, st["look"]);
 }
 
 py::object state(const Call& c, py::handle canvas) {
     py::object st = vx::getattr(canvas, kState, py::none());
     if (!st.is_none()) return st;
-    st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "line"_a = py::none(),
-                  "last"_a = py::none(), "ax"_a = py::none());
+    st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "arts"_a = py::none(),
+                  "order"_a = py::list(), "last"_a = py::none(), "ax"_a = py::none());
     py::setattr(canvas, kState, st);
     static py::object* fn = new py::object(
         makeFunction("on_draw", "QvPlot.on_draw", body(onDraw), {"event"}, Policy(), c.globals(), c.g("__name__")));
@@ -245,15 +369,23 @@ bool grid(py::handle ax, py::handle colour) {
 
 bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
-void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
+             bool idle) {
     py::object canvas = self.attr("chart");
     py::object st = state(c, canvas);
     py::object fig = canvas.attr("figure");
-    if (!dirty && !py::object(st["bg"]).is_none() && py::object(st["line"]).is(line) &&
+    py::tuple arts(py::reinterpret_borrow<py::object>(artists));
+    if (!dirty && !py::object(st["bg"]).is_none() && py::object(st["ax"]).is(ax) && eq(py::object(st["arts"]), arts) &&
         eq(py::object(st["key"]), key(canvas, fig, ax, look))) {
         canvas.attr("restore_region")(py::object(st["bg"]));
-        drawLine(c, st, ax, line);
-        for (py::handle s : py::object(st["overs"])) ax.attr("draw_artist")(s);
+        py::object renderer = canvas.attr("get_renderer")();
+        py::object lines = st["lines"];
+        for (py::handle a : py::object(st["plan"])) {
+            if (contains(lines, a))
+                drawLine(c, st, ax, a);
+            else
+                a.attr("draw")(renderer);
+        }
         canvas.attr("blit")(py::object(st["pad"]));
         fresh(fig, ax);
         return;
@@ -264,7 +396,8 @@ void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::ha
     py::object last = st["last"];
     bool still = last.is_none() || eq(last, limits(ax));
     st["ax"] = ax;
-    py::object ov = still ? overs(fig, ax, line) : py::object(py::none());
+    py::set own(arts);
+    py::object ov = still ? suffix(fig, ax, own) : py::object(py::none());
     if (ov.is_none()) {
         if (idle)
             canvas.attr("draw_idle")();
@@ -272,16 +405,24 @@ void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::ha
             charts::redraw(self);
         return;
     }
-    st["ax"] = ax;
-    st["line"] = line;
-    st["overs"] = ov;
+    py::set lines;
+    py::object line = mpl("matplotlib.lines", "Line2D");
+    for (py::handle a : arts)
+        if (py::isinstance(a, line)) lines.add(a);
+    st["arts"] = arts;
+    st["lines"] = lines;
+    st["order"] = ov;
     st["look"] = look;
-    setAnimated(line, ov, true);
+    setAnimated(ov, true);
     st["capture"] = true;
     if (idle)
         canvas.attr("draw_idle")();
     else
         charts::redraw(self);
+}
+
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
+    showAll(c, self, ax, py::make_tuple(line), look, dirty, idle);
 }
 
 void drawWhole(py::handle canvas) {
@@ -291,7 +432,7 @@ void drawWhole(py::handle canvas) {
     auto unasked = [&] {
         if (st.is_none() || !truthy(py::object(st["capture"]))) return;
         st["capture"] = false;
-        setAnimated(py::object(st["line"]), py::object(st["overs"]), false);
+        setAnimated(py::object(st["order"]), false);
     };
     try {
         canvas.attr("draw")();
