@@ -124,10 +124,18 @@ bool parts(py::handle order, py::list& draw, py::list& texts) {
     return true;
 }
 
+// A line style or marker that draws something (not "None", "" or " ").
+bool drawn(py::handle style) {
+    if (!py::isinstance<py::str>(style)) return true;
+    std::string v = py::cast<std::string>(style);
+    return v != "None" && !v.empty() && v != " ";
+}
+
 // The box the blit restores: every pixel the parts in `draw` may touch (the
-// clip box of the chart's artists `own`, the extent of the others with their
-// line width and markers), two pixels more for antialiasing, whole pixels
-// inside the figure; None where an extent is not finite.
+// clip box of the chart's artists `own` and two pixels, the extent of the
+// other lines with their width, markers and a pixel for antialiasing, of the
+// spines with their width and ticks), whole pixels inside the figure; None
+// where an extent is not finite.
 py::object region(py::handle fig, py::handle draw, py::handle own, py::handle renderer) {
     double px = py::cast<double>(fig.attr("dpi")) / 72.0;
     double inf = std::numeric_limits<double>::infinity();
@@ -147,12 +155,12 @@ py::object region(py::handle fig, py::handle draw, py::handle own, py::handle re
                 box = a.attr("get_clip_path")().attr("get_fully_transformed_path")().attr("get_extents")();
             add(box.attr("extents"), 2);
         } else if (py::isinstance(a, line)) {
+            if (!truthy(a.attr("get_visible")())) continue;
             py::object xy = a.attr("get_transform")().attr("transform")(a.attr("get_xydata")());
             if (count(xy) == 0) continue;
-            double pad = py::cast<double>(a.attr("get_linewidth")()) * px / 2 + 2;
-            py::object m = a.attr("get_marker")();
-            if (!py::isinstance<py::str>(m) || (py::cast<std::string>(m) != "None" &&
-                                                !py::cast<std::string>(m).empty() && py::cast<std::string>(m) != " "))
+            double pad = 1;
+            if (drawn(a.attr("get_linestyle")())) pad += py::cast<double>(a.attr("get_linewidth")()) * px / 2;
+            if (drawn(a.attr("get_marker")()))
                 pad += (py::cast<double>(a.attr("get_markersize")()) +
                         py::cast<double>(a.attr("get_markeredgewidth")()) / 2) *
                        px;
@@ -177,7 +185,7 @@ py::object region(py::handle fig, py::handle draw, py::handle own, py::handle re
 bool reached(py::handle texts, py::handle box, py::handle renderer) {
     for (py::handle t : texts)
         if (truthy(t.attr("get_visible")()) && truthy(t.attr("get_text")()) &&
-            truthy(t.attr("get_window_extent")(renderer).attr("padded")(1).attr("overlaps")(box)))
+            truthy(t.attr("get_window_extent")(renderer).attr("overlaps")(box)))
             return true;
     return false;
 }
