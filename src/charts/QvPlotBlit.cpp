@@ -377,8 +377,11 @@ bool grid(py::handle ax, py::handle colour) {
 
 bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
-void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
-             bool idle) {
+namespace {
+
+// showAll, the lines among `artists` drawn reduced where `reduce`.
+void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool idle,
+           bool reduce) {
     py::object canvas = self.attr("chart");
     py::object st = state(c, canvas);
     py::object fig = canvas.attr("figure");
@@ -416,7 +419,7 @@ void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, 
     py::set lines;
     py::object line = mpl("matplotlib.lines", "Line2D");
     for (py::handle a : arts)
-        if (py::isinstance(a, line)) lines.add(a);
+        if (reduce && py::isinstance(a, line)) lines.add(a);
     st["arts"] = arts;
     st["lines"] = lines;
     st["order"] = ov;
@@ -429,8 +432,15 @@ void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, 
         charts::redraw(self);
 }
 
+}  // namespace
+
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
+             bool idle) {
+    shown(c, self, ax, artists, look, dirty, idle, false);
+}
+
 void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
-    showAll(c, self, ax, py::make_tuple(line), look, dirty, idle);
+    shown(c, self, ax, py::make_tuple(line), look, dirty, idle, true);
 }
 
 void drawWhole(py::handle canvas) {

@@ -15,15 +15,15 @@ bool changed(py::handle fig);
 // own order, is drawn over the cached background and blitted: the artists,
 // and above them the axes' grid lines and tick marks, spines and the like
 // (never a text: where one would reach the cached box there is no cache).
-// A solid line on linear axes with more points than its pixel columns show
-// is drawn as a copy holding the first, lowest, highest and last point of
-// each column; the line keeps its data.  Else the whole figure is drawn
+// Else the whole figure is drawn
 // (charts::redraw, or when the toolkit is idle with `idle`) and its
 // background cached.  Any other drawing of the figure drops the cache.
 void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
              bool idle = false);
 
-// showAll for one line.
+// showAll for one line; a solid line on linear axes with more points than
+// its pixel columns show is drawn as a copy holding the first, lowest,
+// highest and last point of each column (the line keeps its data).
 void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty,
           bool idle = false);
 

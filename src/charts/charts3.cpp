@@ -161,7 +161,7 @@ bool polarInPlace(const Call& call, py::handle self, py::handle t, py::handle x)
     bool regrid = blit::grid(ax, self.attr("cf2"));
     if (regrid) own::keep(ax, py::make_tuple(line));
     own::freshTicks(ax);
-    blit::show(call, self, ax, line, made, regrid);
+    blit::showAll(call, self, ax, py::make_tuple(line), made, regrid);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
     return true;
