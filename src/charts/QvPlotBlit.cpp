@@ -191,14 +191,17 @@ bool reached(py::handle texts, py::handle box, py::handle renderer) {
 // True when an axes the figure draws after ax reaches what ax draws.
 bool covered(py::handle fig, py::handle ax, py::handle renderer) {
     py::list axes = builtin("sorted")(fig.attr("axes"), "key"_a = mpl("operator", "attrgetter")("zorder"));
+    bool after = false;
     py::object mine = py::none();
     for (py::handle other : axes) {
-        if (other.is(ax)) {
-            mine = ax.attr("get_tightbbox")(renderer);
-        } else if (!mine.is_none() && truthy(other.attr("get_visible")())) {
-            py::object theirs = other.attr("get_tightbbox")(renderer);
-            if (theirs.is_none() || mine.is_none() || truthy(theirs.attr("overlaps")(mine))) return true;
+        if (!after) {
+            after = other.is(ax);
+            continue;
         }
+        if (!truthy(other.attr("get_visible")())) continue;
+        if (mine.is_none()) mine = ax.attr("get_tightbbox")(renderer);
+        py::object theirs = other.attr("get_tightbbox")(renderer);
+        if (mine.is_none() || theirs.is_none() || truthy(theirs.attr("overlaps")(mine))) return true;
     }
     return false;
 }
@@ -210,51 +213,128 @@ py::object key(py::handle canvas, py::handle fig, py::handle ax, py::handle look
                           ax.attr("get_xlim")(), ax.attr("get_ylim")());
 }
 
-// draw_event of the canvas.  After show's own whole drawing (the chart's
-// artists and what lies over them left out as animated) it caches the
-// background, then draws them; after any other drawing the cache is dropped.
+// The cache of one axes of the figure: its artists, the order they and what
+// lies over them are drawn in, the background, the box and what the blit draws.
+py::object entryOf(py::handle st, py::handle ax) {
+    py::dict panels = st["panels"];
+    if (panels.contains(ax)) return panels[ax];
+    py::dict e("ax"_a = ax, "bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "arts"_a = py::none(),
+               "order"_a = py::list(), "last"_a = py::none());
+    panels[ax] = e;
+    return e;
+}
+
+// The suffix of entry e's axes, its artists as kept, the axes still in the figure.
+py::object suffixOf(py::handle fig, py::handle e) {
+    py::object ax = e["ax"];
+    if (!PySequence_Contains(py::list(fig.attr("axes")).ptr(), ax.ptr())) return py::none();
+    return suffix(fig, ax, py::set(py::object(e["arts"])));
+}
+
+// draw_event of the canvas.  After show's own whole drawing (the artists of
+// the entries asked for and what lies over them left out as animated) it
+// caches their backgrounds, then draws them; after any other drawing every
+// cache is dropped.
 void onDraw(py::handle event) {
     py::object canvas = event.attr("canvas");
     py::object st = vx::getattr(canvas, kState, py::none());
     if (st.is_none()) return;
-    st["bg"] = py::none();
-    py::object ax0 = py::getattr(st, "get")("ax");
-    if (!ax0.is_none()) st["last"] = limits(ax0);
-    if (!truthy(py::object(st["capture"])) || truthy(canvas.attr("is_saving")())) return;
-    st["capture"] = false;
-    py::object fig = canvas.attr("figure"), ax = st["ax"], ov = st["order"];
-    py::object renderer = event.attr("renderer");
-    setAnimated(ov, false);
-    py::set own = py::set(py::object(st["arts"]));
-    py::object now = suffix(fig, ax, own);
-    // the figure changed meanwhile, or an axes drawn later reaches ours:
-    // drawn whole again
-    if (now.is_none() || !eq(now, ov) || covered(fig, ax, renderer)) {
-        fig.attr("draw")(renderer);
-        return;
+    py::object fig = canvas.attr("figure");
+    py::list asked;
+    py::list axes = builtin("sorted")(fig.attr("axes"), "key"_a = mpl("operator", "attrgetter")("zorder"));
+    py::dict panels = st["panels"];
+    for (auto kv : panels) {
+        kv.second["bg"] = py::none();
+        kv.second["last"] = limits(kv.first);
     }
-    py::list plan, texts;
-    py::object box = parts(now, plan, texts) ? region(fig, plan, own, renderer) : py::object(py::none());
-    py::object bg = box.is_none() ? py::object(py::none()) : py::object(canvas.attr("copy_from_bbox")(box));
-    for (py::handle a : now) a.attr("draw")(renderer);
-    fresh(fig, ax);
-    if (bg.is_none() || reached(texts, box, renderer)) return;  // no cache
-    st["bg"] = bg;
-    st["pad"] = box;
-    st["plan"] = plan;
-    st["key"] = key(canvas, fig, ax, st["look"]);
+    if (truthy(canvas.attr("is_saving")())) return;
+    for (py::handle ax : axes)  // in the figure's order
+        if (panels.contains(ax) && truthy(py::object(panels[ax]["capture"]))) asked.append(panels[ax]);
+    if (count(asked) == 0) return;
+    py::object renderer = event.attr("renderer");
+    for (py::handle e : asked) {
+        e["capture"] = false;
+        setAnimated(e["order"], false);
+    }
+    // the figure changed meanwhile, or an axes drawn later reaches one asked
+    // for: drawn whole again
+    py::list nows;
+    for (py::handle e : asked) {
+        py::object now = suffixOf(fig, e);
+        if (now.is_none() || !eq(now, e["order"]) || covered(fig, e["ax"], renderer)) {
+            fig.attr("draw")(renderer);
+            return;
+        }
+        nows.append(now);
+    }
+    // every background first, then what lies over it
+    py::list boxes, plans, texts;
+    for (py::handle e : asked) {
+        py::list plan, text;
+        py::set own = py::set(py::object(e["arts"]));
+        py::object box = parts(e["order"], plan, text) ? region(fig, plan, own, renderer) : py::object(py::none());
+        e["bg"] = box.is_none() ? py::object(py::none()) : py::object(canvas.attr("copy_from_bbox")(box));
+        boxes.append(box);
+        plans.append(plan);
+        texts.append(text);
+    }
+    for (size_t i = 0; i < size_t(count(asked)); ++i) {
+        for (py::handle a : nows[i]) a.attr("draw")(renderer);
+        fresh(fig, asked[i]["ax"]);
+    }
+    py::list kept;  // boxes of the caches kept: one blit must not touch another's box
+    for (size_t i = 0; i < size_t(count(asked)); ++i) {
+        py::object e = asked[i], box = boxes[i];
+        bool apart = !py::object(e["bg"]).is_none() && !reached(texts[i], box, renderer);
+        for (py::handle other : kept) apart = apart && !truthy(other.attr("overlaps")(box));
+        if (!apart) {
+            e["bg"] = py::none();
+            continue;
+        }
+        kept.append(box);
+        e["pad"] = box;
+        e["plan"] = plans[i];
+        e["key"] = key(canvas, fig, e["ax"], e["look"]);
+    }
 }
 
 py::object state(const Call& c, py::handle canvas) {
     py::object st = vx::getattr(canvas, kState, py::none());
     if (!st.is_none()) return st;
-    st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "arts"_a = py::none(),
-                  "order"_a = py::list(), "last"_a = py::none(), "ax"_a = py::none());
+    st = py::dict("panels"_a = py::dict());
     py::setattr(canvas, kState, st);
     static py::object* fn = new py::object(
         makeFunction("on_draw", "QvPlot.on_draw", body(onDraw), {"event"}, Policy(), c.globals(), c.g("__name__")));
     canvas.attr("mpl_connect")("draw_event", *fn);
     return st;
+}
+
+// Caching pays only while the limits hold: a background is taken when they
+// are those of the last whole drawing (or on the first).
+bool still(py::handle e) {
+    py::object last = e["last"];
+    return last.is_none() || eq(last, limits(e["ax"]));
+}
+
+// The other entries of the figure whose artists and what lies over them are
+// as kept: asked for again with the whole drawing that follows; the others
+// forgotten.
+void rearm(py::handle st, py::handle fig, py::handle ax) {
+    py::dict panels = st["panels"];
+    py::list gone;
+    for (auto kv : panels) {
+        py::object e = py::reinterpret_borrow<py::object>(kv.second);
+        if (kv.first.is(ax) || truthy(py::object(e["capture"]))) continue;
+        py::object now = count(e["order"]) ? suffixOf(fig, e) : py::object(py::none());
+        if (now.is_none() || !eq(now, e["order"]) ||
+            covered(fig, kv.first, fig.attr("canvas").attr("get_renderer")())) {
+            gone.append(kv.first);
+        } else if (still(e)) {
+            setAnimated(e["order"], true);
+            e["capture"] = true;
+        }
+    }
+    for (py::handle a : gone) PyDict_DelItem(panels.ptr(), a.ptr());
 }
 
 }  // namespace
@@ -285,48 +365,45 @@ void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py
            bool reduce) {
     py::object canvas = self.attr("chart");
     py::object st = state(c, canvas);
+    py::object e = entryOf(st, ax);
     py::object fig = canvas.attr("figure");
     py::tuple arts(py::reinterpret_borrow<py::object>(artists));
-    if (!dirty && !py::object(st["bg"]).is_none() && py::object(st["ax"]).is(ax) && eq(py::object(st["arts"]), arts) &&
-        eq(py::object(st["key"]), key(canvas, fig, ax, look))) {
-        canvas.attr("restore_region")(py::object(st["bg"]));
+    if (!dirty && !py::object(e["bg"]).is_none() && eq(py::object(e["arts"]), arts) &&
+        eq(py::object(e["key"]), key(canvas, fig, ax, look))) {
+        canvas.attr("restore_region")(py::object(e["bg"]));
         py::object renderer = canvas.attr("get_renderer")();
-        py::object lines = st["lines"];
-        for (py::handle a : py::object(st["plan"])) {
+        py::object lines = e["lines"];
+        for (py::handle a : py::object(e["plan"])) {
             if (contains(lines, a))
                 drawLine(c, st, ax, a);
             else
                 a.attr("draw")(renderer);
         }
-        canvas.attr("blit")(py::object(st["pad"]));
+        canvas.attr("blit")(py::object(e["pad"]));
         fresh(fig, ax);
         return;
     }
-    st["bg"] = py::none();
-    // Caching pays only while the limits hold: the background is taken when
-    // they are those of the last whole drawing (or on the first).
-    py::object last = st["last"];
-    bool still = last.is_none() || eq(last, limits(ax));
-    st["ax"] = ax;
+    e["bg"] = py::none();
     py::set own(arts);
-    py::object ov = still ? suffix(fig, ax, own) : py::object(py::none());
-    if (ov.is_none()) {
-        if (idle)
-            canvas.attr("draw_idle")();
-        else
-            charts::redraw(self);
-        return;
+    py::object ov = still(e) ? suffix(fig, ax, own) : py::object(py::none());
+    if (!ov.is_none() && covered(fig, ax, canvas.attr("get_renderer")())) ov = py::none();
+    if (truthy(py::object(e["capture"]))) {  // asked for by another's drawing, with what it held then
+        e["capture"] = false;
+        setAnimated(e["order"], false);
     }
-    py::set lines;
-    py::object line = mpl("matplotlib.lines", "Line2D");
-    for (py::handle a : arts)
-        if (reduce && py::isinstance(a, line)) lines.add(a);
-    st["arts"] = arts;
-    st["lines"] = lines;
-    st["order"] = ov;
-    st["look"] = look;
-    setAnimated(ov, true);
-    st["capture"] = true;
+    if (!ov.is_none()) {
+        py::set lines;
+        py::object line = mpl("matplotlib.lines", "Line2D");
+        for (py::handle a : arts)
+            if (reduce && py::isinstance(a, line)) lines.add(a);
+        e["arts"] = arts;
+        e["lines"] = lines;
+        e["order"] = ov;
+        e["look"] = look;
+        setAnimated(ov, true);
+        e["capture"] = true;
+        rearm(st, fig, ax);
+    }
     if (idle)
         canvas.attr("draw_idle")();
     else
@@ -349,9 +426,12 @@ void drawWhole(py::handle canvas) {
     // a capture asked for and not done (the drawing failed or drew nothing)
     // leaves nothing animated
     auto unasked = [&] {
-        if (st.is_none() || !truthy(py::object(st["capture"]))) return;
-        st["capture"] = false;
-        setAnimated(py::object(st["order"]), false);
+        if (st.is_none()) return;
+        for (auto kv : py::dict(st["panels"])) {
+            if (!truthy(py::object(kv.second["capture"]))) continue;
+            kv.second["capture"] = false;
+            setAnimated(kv.second["order"], false);
+        }
     };
     try {
         canvas.attr("draw")();

@@ -152,15 +152,17 @@ def test_other_changes_show_as_a_fresh_chart(kit, name, what, change, both):
         assert np.array_equal(picture(p), fresh(make, settle, name, 5))
 
 
-def test_panels_of_a_grid_updated_in_turn_show_a_fresh_grids_picture(kit):
+def test_panels_of_a_grid_updated_in_turn_are_blitted_and_show_a_fresh_grids_picture(kit):
     make, settle = kit
     CHARTS["grid of two"] = (lambda qv, w: grid(qv, w, 2), None)
     try:
         p = make("grid of two")
         for k in range(4):
+            draws = Draws(p)
             p.setValue2D1(*wave(k))
             p.setValue2D2(*wave(k + 1))
             settle()
+        assert draws.n == 0  # each panel blitted over its own background
         ref = make("grid of two")
         ref.setValue2D1(*wave(3))
         ref.setValue2D2(*wave(4))
