@@ -6,9 +6,11 @@ same load, each frame painted (offscreen or on X).
 
 Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem, QvPlotBar setValue2D
 at 257, 2049 and 16385 points on a 600 x 300 chart with fixed limits;
-QvScatter setValue2D and QvScatter-mapped setValue3DC (the values as
-colours, fixed colour range) of the same points; QvSubPlot setValue2D1
-on a one-panel grid with both pairs set.
+QvPlotPolar of a polar pattern (automatic radius, moving by a hair between
+the frames) and QvPlotPolar-steady (the same radius for every frame); QvScatter setValue2D
+and QvScatter-mapped setValue3DC (the values as colours, fixed colour
+range) of the same points; QvSubPlot setValue2D1 on a one-panel grid with
+both pairs set.
 Cost ratio: native / matplotlib (target at most 1.0).  Arguments: the
 classes to run.
 
@@ -25,7 +27,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
-from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, feed, frames, grid  # noqa: E402
+from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, data, feed, grid  # noqa: E402
 
 
 def main():
@@ -36,14 +38,17 @@ def main():
     win.resize(2 * W + 20, H + 60)
     win.show()
     app.processEvents()
-    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
+    classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
+                               "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
-            t, xs = frames(n)
+            t, xs = data(cls, n)
             if cls == "QvStem":  # linear axes on Qt
                 t = np.linspace(0, 24000, n)
             if cls.startswith("QvScatter"):
                 a, b = (qq.QvScatter(win, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS) for x0 in (0, W + 10))
+            elif cls.startswith("QvPlotPolar"):
+                a, b = (qq.QvPlotPolar(win, x0, 0, W, H) for x0 in (0, W + 10))
             elif cls == "QvSubPlot":
                 a, b = (grid(qq, win, x0) for x0 in (0, W + 10))
             else:

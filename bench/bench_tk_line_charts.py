@@ -7,7 +7,8 @@ draw), frames alternating between the two so both see the same load.
 Rows: QvPlot (linear and log x), QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
 setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
 600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
-(automatic radius); QvScatter setValue2D of the same points (set_offsets by
+(automatic radius, moving by a hair between the frames) and
+QvPlotPolar-steady (automatic radius, the same for every frame); QvScatter setValue2D of the same points (set_offsets by
 hand) and QvScatter-mapped setValue3DC with the values as colours, fixed
 colour range (set_offsets and set_array by hand); QvSubPlot setValue2D1
 on a one-panel grid of the same size with both pairs set.  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
@@ -70,7 +71,7 @@ def by_hand(p, cls):
             p.chart.draw()
         return frame
     line = ax.lines[0]
-    automatic = cls == "QvPlotPolar"  # its radius follows the data
+    automatic = cls.startswith("QvPlotPolar")  # its radius follows the data
 
     def frame(t, x):
         line.set_data(t, x)
@@ -82,7 +83,7 @@ def by_hand(p, cls):
 
 
 def make(root, cls, x0):
-    if cls == "QvPlotPolar":
+    if cls.startswith("QvPlotPolar"):
         return qv.QvPlotPolar(root, x0, 0, W, H)
     if cls.startswith("QvScatter"):
         return qv.QvScatter(root, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS)
@@ -99,6 +100,12 @@ def data(cls, n):
     if cls == "QvPlotPolar":
         th = np.linspace(0, 2 * np.pi, n)
         return th, [1.2 + np.cos(3 * th + k) for k in range(2)]
+    if cls == "QvPlotPolar-steady":  # radii from 1 to 2 in every frame
+        th = np.linspace(0, 2 * np.pi, n)
+        rs = [1.5 + 0.45 * np.cos((k + 3) * th) for k in range(2)]
+        for r in rs:
+            r[:2] = 2, 1
+        return th, rs
     return frames(n)
 
 
@@ -141,7 +148,7 @@ def main():
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
     classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
-                                "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
+                                "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)

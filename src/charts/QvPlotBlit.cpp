@@ -1,12 +1,12 @@
-// QvPlot's curve over a cached background, reduced to its pixel columns (QvPlotBlit.h).
+// A chart's own artists over a cached background (QvPlotBlit.h).
 #include "QvPlotBlit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
-#include "../core/ndbuf.h"
-#include "../kernels/decimate.h"
+#include "QvPlotBlitLine.h"
 #include "redraw.h"
 
 using namespace pybind11::literals;
@@ -19,8 +19,7 @@ const char* kState = "_vexa_blit";
 
 long count(py::handle seq) { return long(py::len(seq)); }
 
-void setAnimated(py::handle line, py::handle artists, bool v) {
-    line.attr("set_animated")(v);
+void setAnimated(py::handle artists, bool v) {
     for (py::handle a : artists) a.attr("set_animated")(v);
 }
 
@@ -30,144 +29,181 @@ void fresh(py::handle fig, py::handle ax) {
     ax.attr("stale") = false;
 }
 
-// The spines drawn after `line` in the axes' own order, or None when other
-// artists would be drawn after it or over the axes (the figure is then always
-// drawn whole).
-py::object overs(py::handle fig, py::handle ax, py::handle line) {
-    py::list one = fig.attr("axes");
-    if (count(one) != 1 || !py::object(one[0]).is(ax)) return py::none();
-    for (const char* kind : {"texts", "lines", "patches", "images", "legends", "artists"})
+py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
+
+bool contains(py::handle set, py::handle a) {
+    int in = PySet_Contains(set.ptr(), a.ptr());
+    if (in < 0) throw py::error_already_set();
+    return in != 0;
+}
+
+bool unfiltered(py::handle a) { return a.attr("get_agg_filter")().is_none(); }
+
+// A drawing method of `a` that is matplotlib's own one of `base`.
+bool drawsAs(py::handle a, py::handle base) {
+    return py::object(py::type::handle_of(a).attr("draw")).is(base.attr("draw"));
+}
+
+// What ax draws from the first of the chart's artists `own` (a set) on, in
+// the axes' own order (sorted by zorder as Axes.draw sorts them): those
+// artists and the spines, axes and titles drawn after them.  None where the
+// figure or the axes draw anything else (another artist, a figure-level
+// artist, a legend, an inset), a chart artist is not clipped, or something
+// this road cannot draw again in part (a filter, an axis or tick of its own
+// drawing, an animated artist).
+py::object suffix(py::handle fig, py::handle ax, py::handle own) {
+    for (const char* kind : {"texts", "lines", "patches", "images", "legends", "artists", "subfigs"})
         if (count(fig.attr(kind)) != 0) return py::none();
-    py::list lines = ax.attr("lines");
-    if (count(lines) != 1 || !py::object(lines[0]).is(line)) return py::none();
-    for (const char* kind : {"texts", "patches", "collections", "images", "tables", "artists", "child_axes"})
-        if (count(ax.attr(kind)) != 0) return py::none();
-    if (!ax.attr("get_legend")().is_none()) return py::none();
-    // an unclipped line may reach beyond the box the blit restores
-    if (!truthy(line.attr("get_visible")()) || !truthy(line.attr("get_clip_on")())) return py::none();
-    py::object z = line.attr("get_zorder")();
-    for (const char* axis : {"xaxis", "yaxis"}) {
-        py::object a = ax.attr(axis);
-        if (truthy(a.attr("get_visible")()) && truthy(ax.attr("axison")) && ge(a.attr("get_zorder")(), z))
-            return py::none();
-    }
+    if (!truthy(ax.attr("get_visible")()) || !unfiltered(fig) || !unfiltered(ax)) return py::none();
+    if (!ax.attr("get_rasterization_zorder")().is_none()) return py::none();
+    if (count(ax.attr("child_axes")) != 0 || !ax.attr("get_legend")().is_none()) return py::none();
+    py::list children = ax.attr("_children");
+    if (count(children) != count(own)) return py::none();
+    for (py::handle a : children)
+        if (!contains(own, a)) return py::none();
+    py::list all = ax.attr("get_children")();
+    all.attr("remove")(ax.attr("patch"));
+    bool axison = truthy(ax.attr("axison"));
+    if (!(axison && truthy(ax.attr("get_frame_on")())))
+        for (py::handle s : ax.attr("spines").attr("values")()) all.attr("remove")(s);
+    if (!axison)
+        for (py::handle a : ax.attr("_axis_map").attr("values")()) all.attr("remove")(a);
+    py::object image = mpl("matplotlib.image", "AxesImage");
+    for (py::handle a : all)
+        if (truthy(a.attr("get_animated")()) && !py::isinstance(a, image)) return py::none();
+    py::list order = builtin("sorted")(all, "key"_a = mpl("operator", "attrgetter")("zorder"));
+    long n = count(order), first = 0;
+    while (first < n && !contains(own, order[size_t(first)])) ++first;
+    if (first == n) return py::none();
+    py::object spine = mpl("matplotlib.spines", "Spine"), axis = mpl("matplotlib.axis", "Axis"),
+               text = mpl("matplotlib.text", "Text");
     py::list out;
-    if (truthy(ax.attr("axison")) && truthy(ax.attr("get_frame_on")()))
-        for (py::handle s : ax.attr("spines").attr("values")())
-            if (truthy(s.attr("get_visible")()) && ge(s.attr("get_zorder")(), z)) out.append(s);
-    return builtin("sorted")(out, "key"_a = import("operator").attr("attrgetter")("zorder"));
+    for (long i = first; i < n; ++i) {
+        py::object a = order[size_t(i)];
+        if (!unfiltered(a)) return py::none();
+        if (contains(own, a)) {
+            // an unclipped artist may reach beyond the box the blit restores
+            if (!truthy(a.attr("get_clip_on")())) return py::none();
+            if (a.attr("get_clip_box")().is_none() && a.attr("get_clip_path")().is_none()) return py::none();
+        } else if (py::isinstance(a, axis)) {
+            if (!drawsAs(a, axis)) return py::none();
+        } else if (!py::isinstance(a, spine) && !py::isinstance(a, text)) {
+            return py::none();
+        }
+        out.append(a);
+    }
+    return out;
 }
 
-// The axes' box widened by the half width of its spines and two pixels,
-// whole pixels, inside the figure.
-py::object padded(py::handle fig, py::handle ax, py::handle spines) {
-    double dpi = py::cast<double>(fig.attr("dpi"));
-    double half = 0;
-    for (py::handle s : spines) half = std::max(half, py::cast<double>(s.attr("get_linewidth")()) * dpi / 144.0);
-    double pad = std::ceil(half) + 2;
-    py::tuple b = ax.attr("bbox").attr("extents");
-    py::tuple f = fig.attr("bbox").attr("extents");
-    auto at = [](py::tuple t, int i) { return py::cast<double>(t[i]); };
-    double x0 = std::max(at(f, 0), std::floor(at(b, 0) - pad)), y0 = std::max(at(f, 1), std::floor(at(b, 1) - pad));
-    double x1 = std::min(at(f, 2), std::ceil(at(b, 2) + pad)), y1 = std::min(at(f, 3), std::ceil(at(b, 3) + pad));
-    return import("matplotlib.transforms").attr("Bbox").attr("from_extents")(x0, y0, x1, y1);
-}
-
-// A style the reduction leaves as it is: a plain solid line on linear axes
-// without units, its data drawn through the axes' own transform.
-bool reducible(py::handle ax, py::handle line) {
-    py::str linear("linear");
-    if (!eq(ax.attr("get_xscale")(), linear) || !eq(ax.attr("get_yscale")(), linear)) return false;
-    if (truthy(ax.attr("xaxis").attr("have_units")()) || truthy(ax.attr("yaxis").attr("have_units")())) return false;
-    if (!line.attr("get_transform")().is(ax.attr("transData"))) return false;
-    py::object marker = line.attr("get_marker")();
-    if (!py::isinstance<py::str>(marker)) return false;
-    std::string m = py::cast<std::string>(marker);
-    if (m != "None" && m != "" && m != " ") return false;
-    if (!eq(line.attr("get_linestyle")(), py::str("-")) || !eq(line.attr("get_drawstyle")(), py::str("default")))
-        return false;
-    if (!line.attr("get_sketch_params")().is_none() || count(line.attr("get_path_effects")()) != 0) return false;
+// The parts of `order` (a suffix) a blit draws, in order, into `draw`: the
+// chart's artists and spines, and of a visible axis the grid line and tick
+// marks of each tick it draws, as Axis.draw draws them; the texts it leaves
+// out into `texts`.  False where a tick draws in its own way.
+bool parts(py::handle order, py::list& draw, py::list& texts) {
+    py::object axis = mpl("matplotlib.axis", "Axis"), tick = mpl("matplotlib.axis", "Tick"),
+               text = mpl("matplotlib.text", "Text");
+    for (py::handle a : order) {
+        if (py::isinstance(a, text)) {
+            texts.append(a);
+        } else if (py::isinstance(a, axis)) {
+            if (!truthy(a.attr("get_visible")())) continue;
+            for (py::handle t : a.attr("_update_ticks")()) {
+                if (!truthy(t.attr("get_visible")())) continue;
+                if (!drawsAs(t, tick) || !unfiltered(t)) return false;
+                for (const char* n : {"gridline", "tick1line", "tick2line"}) draw.append(t.attr(n));
+                for (const char* n : {"label1", "label2"}) texts.append(t.attr(n));
+            }
+            texts.append(a.attr("label"));
+            texts.append(a.attr("offsetText"));
+        } else {
+            draw.append(a);
+        }
+    }
     return true;
 }
 
-// The line's own data as float64, without recaching the line; not ok for
-// masked arrays and what numpy cannot turn into numbers.
-F64In plain(py::handle v) {
-    F64In b;
-    py::object np = import("numpy");
-    if (py::isinstance(v, np.attr("ma").attr("MaskedArray"))) return b;
-    try {
-        b = readF64(v, np);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_Exception)) throw;
-        b.release();
-    }
-    return b;
+// A line style or marker that draws something (not "None", "" or " ").
+bool drawn(py::handle style) {
+    if (!py::isinstance<py::str>(style)) return true;
+    std::string v = py::cast<std::string>(style);
+    return v != "None" && !v.empty() && v != " ";
 }
 
-// The points of `line` reduced to the pixel columns of the axes (first,
-// lowest, highest, last of each), as an (m, 2) array; None when the line is
-// not reducible, holds too few points to gain, or its abscissas decrease or
-// a coordinate is not finite.
-py::object reduced(const Call& c, py::handle ax, py::handle line) {
-    if (!reducible(ax, line)) return py::none();
-    py::object tr = ax.attr("transData");
-    if (!truthy(tr.attr("is_affine"))) return py::none();
-    py::object mat = tr.attr("get_matrix")();
-    auto at = [&](int i, int j) { return py::cast<double>(mat[py::make_tuple(i, j)]); };
-    double kx = at(0, 0), bx = at(0, 2);
-    if (at(0, 1) != 0 || at(1, 0) != 0 || !(kx > 0) || !std::isfinite(kx) || !std::isfinite(bx)) return py::none();
-    py::tuple box = ax.attr("bbox").attr("extents");
-    double left = std::floor(py::cast<double>(box[0])), right = std::ceil(py::cast<double>(box[2]));
-    if (!std::isfinite(left) || !std::isfinite(right) || !(right > left) || right - left > 1e5) return py::none();
-    long cols = long(right - left);
-    size_t cap = size_t(4 * (cols + 2 * kern::kEdge));
-    F64In t = plain(line.attr("get_xdata")()), v = plain(line.attr("get_ydata")());
-    if (!t.ok() || !v.ok() || t.n != v.n || t.n <= cap) return py::none();
-    size_t lo = 0, hi = t.n;
-    if (hi > 1000 && truthy(line.attr("get_clip_on")()) && line.attr("get_markevery")().is_none()) {
-        // the points the line itself draws: from the last before the x range
-        // to the first after it
-        if (!kern::nonDecreasing(t.p, t.n)) return py::none();
-        py::tuple xb = ax.attr("get_xbound")();
-        double x0 = py::cast<double>(xb[0]), x1 = py::cast<double>(xb[1]);
-        size_t i0 = size_t(std::lower_bound(t.p, t.p + t.n, x0) - t.p);
-        size_t i1 = size_t(std::upper_bound(t.p, t.p + t.n, x1) - t.p);
-        lo = i0 > 0 ? i0 - 1 : 0;
-        hi = std::min(t.n, i1 + 1);
-    }
-    size_t n = hi > lo ? hi - lo : 0;
-    if (n <= cap) return py::none();
-    static std::vector<double> xy;                               // the GUI thread's, kept between frames
-    if (xy.capacity() > 16 * n) std::vector<double>().swap(xy);  // no large block kept for small lines
-    xy.resize(2 * n);
-    F64Out out = newF64(c, py::make_tuple(cap, 2), "empty");
-    size_t m = 0;
-    c.kernel(n, [&] {
-        for (size_t i = 0; i < n; ++i) {
-            xy[2 * i] = t.p[lo + i];
-            xy[2 * i + 1] = v.p[lo + i];
+// The box the blit restores: every pixel the parts in `draw` may touch (the
+// clip box of the chart's artists `own` and two pixels, the extent of the
+// other lines with their width, markers and a pixel for antialiasing, of the
+// spines with their width and ticks), whole pixels inside the figure; None
+// where an extent is not finite.
+py::object region(py::handle fig, py::handle draw, py::handle own, py::handle renderer) {
+    double px = py::cast<double>(fig.attr("dpi")) / 72.0;
+    double inf = std::numeric_limits<double>::infinity();
+    double e[4] = {inf, inf, -inf, -inf};
+    auto add = [&](py::handle extents, double pad) {
+        py::tuple t = py::reinterpret_borrow<py::object>(extents);
+        for (int i = 0; i < 4; ++i) {
+            double v = py::cast<double>(t[size_t(i)]) + (i < 2 ? -pad : pad);
+            e[i] = i < 2 ? std::min(e[i], v) : std::max(e[i], v);
         }
-        m = kern::columnPoints(xy.data(), n, bx - left, kx, cols, out.p);
-    });
-    if (m == kern::kNotReduced) return py::none();
-    return out.array()[py::slice(0, long(m), 1)];
+    };
+    py::object line = mpl("matplotlib.lines", "Line2D");
+    for (py::handle a : draw) {
+        if (contains(own, a)) {
+            py::object box = a.attr("get_clip_box")();
+            if (box.is_none())
+                box = a.attr("get_clip_path")().attr("get_fully_transformed_path")().attr("get_extents")();
+            add(box.attr("extents"), 2);
+        } else if (py::isinstance(a, line)) {
+            if (!truthy(a.attr("get_visible")())) continue;
+            py::object xy = a.attr("get_transform")().attr("transform")(a.attr("get_xydata")());
+            if (count(xy) == 0) continue;
+            double pad = 1;
+            if (drawn(a.attr("get_linestyle")())) pad += py::cast<double>(a.attr("get_linewidth")()) * px / 2;
+            if (drawn(a.attr("get_marker")()))
+                pad += (py::cast<double>(a.attr("get_markersize")()) +
+                        py::cast<double>(a.attr("get_markeredgewidth")()) / 2) *
+                       px;
+            py::object lo = xy.attr("min")("axis"_a = 0), hi = xy.attr("max")("axis"_a = 0);
+            add(py::make_tuple(lo[py::int_(0)], lo[py::int_(1)], hi[py::int_(0)], hi[py::int_(1)]), pad);
+        } else {
+            add(a.attr("get_window_extent")(renderer).attr("extents"),
+                py::cast<double>(a.attr("get_linewidth")()) * px / 2 + 2);
+        }
+    }
+    py::tuple f = fig.attr("bbox").attr("extents");
+    auto at = [&](int i) { return py::cast<double>(f[size_t(i)]); };
+    double x0 = std::max(at(0), std::floor(e[0])), y0 = std::max(at(1), std::floor(e[1]));
+    double x1 = std::min(at(2), std::ceil(e[2])), y1 = std::min(at(3), std::ceil(e[3]));
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !(x1 > x0) ||
+        !(y1 > y0))
+        return py::none();
+    return mpl("matplotlib.transforms", "Bbox").attr("from_extents")(x0, y0, x1, y1);
 }
 
-// Draws `line` over the restored background: a copy reduced to the pixel
-// columns where that changes no pixel beyond antialiasing, else the line.
-void drawLine(const Call& c, py::handle st, py::handle ax, py::handle line) {
-    py::object pts = reduced(c, ax, line);
-    if (pts.is_none()) {
-        ax.attr("draw_artist")(line);
-        return;
+// True when a text the blit leaves out reaches into the box.
+bool reached(py::handle texts, py::handle box, py::handle renderer) {
+    for (py::handle t : texts)
+        if (truthy(t.attr("get_visible")()) && truthy(t.attr("get_text")()) &&
+            truthy(t.attr("get_window_extent")(renderer).attr("overlaps")(box)))
+            return true;
+    return false;
+}
+
+// True when an axes the figure draws after ax reaches what ax draws.
+bool covered(py::handle fig, py::handle ax, py::handle renderer) {
+    py::list axes = builtin("sorted")(fig.attr("axes"), "key"_a = mpl("operator", "attrgetter")("zorder"));
+    bool after = false;
+    py::object mine = py::none();
+    for (py::handle other : axes) {
+        if (!after) {
+            after = other.is(ax);
+            continue;
+        }
+        if (!truthy(other.attr("get_visible")())) continue;
+        if (mine.is_none()) mine = ax.attr("get_tightbbox")(renderer);
+        py::object theirs = other.attr("get_tightbbox")(renderer);
+        if (mine.is_none() || theirs.is_none() || truthy(theirs.attr("overlaps")(mine))) return true;
     }
-    py::dict d = py::reinterpret_borrow<py::dict>(st);
-    if (!d.contains("proxy")) d["proxy"] = import("matplotlib.lines").attr("Line2D")(py::list(), py::list());
-    py::object proxy = d["proxy"];
-    proxy.attr("update_from")(line);
-    proxy.attr("set_data")(pts.attr("T"));
-    ax.attr("draw_artist")(proxy);
+    return false;
 }
 
 py::object limits(py::handle ax) { return py::make_tuple(ax.attr("get_xlim")(), ax.attr("get_ylim")()); }
@@ -177,51 +213,128 @@ py::object key(py::handle canvas, py::handle fig, py::handle ax, py::handle look
                           ax.attr("get_xlim")(), ax.attr("get_ylim")());
 }
 
-// draw_event of the canvas.  After show's own whole drawing (the line and the
-// spines over it left out as animated) it caches the background, then draws
-// them; after any other drawing the cache is dropped.
+// The cache of one axes of the figure: its artists, the order they and what
+// lies over them are drawn in, the background, the box and what the blit draws.
+py::object entryOf(py::handle st, py::handle ax) {
+    py::dict panels = st["panels"];
+    if (panels.contains(ax)) return panels[ax];
+    py::dict e("ax"_a = ax, "bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "arts"_a = py::none(),
+               "order"_a = py::list(), "last"_a = py::none());
+    panels[ax] = e;
+    return e;
+}
+
+// The suffix of entry e's axes, its artists as kept, the axes still in the figure.
+py::object suffixOf(py::handle fig, py::handle e) {
+    py::object ax = e["ax"];
+    if (!PySequence_Contains(py::list(fig.attr("axes")).ptr(), ax.ptr())) return py::none();
+    return suffix(fig, ax, py::set(py::object(e["arts"])));
+}
+
+// draw_event of the canvas.  After show's own whole drawing (the artists of
+// the entries asked for and what lies over them left out as animated) it
+// caches their backgrounds, then draws them; after any other drawing every
+// cache is dropped.
 void onDraw(py::handle event) {
     py::object canvas = event.attr("canvas");
     py::object st = vx::getattr(canvas, kState, py::none());
     if (st.is_none()) return;
-    st["bg"] = py::none();
-    py::object ax0 = py::getattr(st, "get")("ax");
-    if (!ax0.is_none()) st["last"] = limits(ax0);
-    if (!truthy(py::object(st["capture"])) || truthy(canvas.attr("is_saving")())) return;
-    st["capture"] = false;
-    py::object fig = canvas.attr("figure"), ax = st["ax"], line = st["line"], ov = st["overs"];
-    setAnimated(line, ov, false);
-    py::object now = overs(fig, ax, line);
-    if (now.is_none() || !eq(now, ov)) {
-        fig.attr("draw")(event.attr("renderer"));  // the figure changed meanwhile: drawn whole again
-        return;
+    py::object fig = canvas.attr("figure");
+    py::list asked;
+    py::list axes = builtin("sorted")(fig.attr("axes"), "key"_a = mpl("operator", "attrgetter")("zorder"));
+    py::dict panels = st["panels"];
+    for (auto kv : panels) {
+        kv.second["bg"] = py::none();
+        kv.second["last"] = limits(kv.first);
     }
-    py::object pad = padded(fig, ax, ov);
-    st["pad"] = pad;
-    st["bg"] = canvas.attr("copy_from_bbox")(pad);
-    ax.attr("draw_artist")(line);
-    for (py::handle s : ov) ax.attr("draw_artist")(s);
+    if (truthy(canvas.attr("is_saving")())) return;
+    for (py::handle ax : axes)  // in the figure's order
+        if (panels.contains(ax) && truthy(py::object(panels[ax]["capture"]))) asked.append(panels[ax]);
+    if (count(asked) == 0) return;
     py::object renderer = event.attr("renderer");
-    for (const char* t : {"title", "_left_title", "_right_title"}) {
-        py::object text = ax.attr(t);
-        if (truthy(text.attr("get_visible")()) && truthy(text.attr("get_text")()) &&
-            truthy(text.attr("get_window_extent")(renderer).attr("overlaps")(pad)))
-            st["bg"] = py::none();  // a title over the cached box: no cache
+    for (py::handle e : asked) {
+        e["capture"] = false;
+        setAnimated(e["order"], false);
     }
-    st["key"] = key(canvas, fig, ax, st["look"]);
-    fresh(fig, ax);
+    // the figure changed meanwhile, or an axes drawn later reaches one asked
+    // for: drawn whole again
+    py::list nows;
+    for (py::handle e : asked) {
+        py::object now = suffixOf(fig, e);
+        if (now.is_none() || !eq(now, e["order"]) || covered(fig, e["ax"], renderer)) {
+            fig.attr("draw")(renderer);
+            return;
+        }
+        nows.append(now);
+    }
+    // every background first, then what lies over it
+    py::list boxes, plans, texts;
+    for (py::handle e : asked) {
+        py::list plan, text;
+        py::set own = py::set(py::object(e["arts"]));
+        py::object box = parts(e["order"], plan, text) ? region(fig, plan, own, renderer) : py::object(py::none());
+        e["bg"] = box.is_none() ? py::object(py::none()) : py::object(canvas.attr("copy_from_bbox")(box));
+        boxes.append(box);
+        plans.append(plan);
+        texts.append(text);
+    }
+    for (size_t i = 0; i < size_t(count(asked)); ++i) {
+        for (py::handle a : nows[i]) a.attr("draw")(renderer);
+        fresh(fig, asked[i]["ax"]);
+    }
+    py::list kept;  // boxes of the caches kept: one blit must not touch another's box
+    for (size_t i = 0; i < size_t(count(asked)); ++i) {
+        py::object e = asked[i], box = boxes[i];
+        bool apart = !py::object(e["bg"]).is_none() && !reached(texts[i], box, renderer);
+        for (py::handle other : kept) apart = apart && !truthy(other.attr("overlaps")(box));
+        if (!apart) {
+            e["bg"] = py::none();
+            continue;
+        }
+        kept.append(box);
+        e["pad"] = box;
+        e["plan"] = plans[i];
+        e["key"] = key(canvas, fig, e["ax"], e["look"]);
+    }
 }
 
 py::object state(const Call& c, py::handle canvas) {
     py::object st = vx::getattr(canvas, kState, py::none());
     if (!st.is_none()) return st;
-    st = py::dict("bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "line"_a = py::none(),
-                  "last"_a = py::none(), "ax"_a = py::none());
+    st = py::dict("panels"_a = py::dict());
     py::setattr(canvas, kState, st);
     static py::object* fn = new py::object(
         makeFunction("on_draw", "QvPlot.on_draw", body(onDraw), {"event"}, Policy(), c.globals(), c.g("__name__")));
     canvas.attr("mpl_connect")("draw_event", *fn);
     return st;
+}
+
+// Caching pays only while the limits hold: a background is taken when they
+// are those of the last whole drawing (or on the first).
+bool still(py::handle e) {
+    py::object last = e["last"];
+    return last.is_none() || eq(last, limits(e["ax"]));
+}
+
+// The other entries of the figure whose artists and what lies over them are
+// as kept: asked for again with the whole drawing that follows; the others
+// forgotten.
+void rearm(py::handle st, py::handle fig, py::handle ax) {
+    py::dict panels = st["panels"];
+    py::list gone;
+    for (auto kv : panels) {
+        py::object e = py::reinterpret_borrow<py::object>(kv.second);
+        if (kv.first.is(ax) || truthy(py::object(e["capture"]))) continue;
+        py::object now = count(e["order"]) ? suffixOf(fig, e) : py::object(py::none());
+        if (now.is_none() || !eq(now, e["order"]) ||
+            covered(fig, kv.first, fig.attr("canvas").attr("get_renderer")())) {
+            gone.append(kv.first);
+        } else if (still(e)) {
+            setAnimated(e["order"], true);
+            e["capture"] = true;
+        }
+    }
+    for (py::handle a : gone) PyDict_DelItem(panels.ptr(), a.ptr());
 }
 
 }  // namespace
@@ -245,43 +358,67 @@ bool grid(py::handle ax, py::handle colour) {
 
 bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
-void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
+namespace {
+
+// showAll, the lines among `artists` drawn reduced where `reduce`.
+void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool idle,
+           bool reduce) {
     py::object canvas = self.attr("chart");
     py::object st = state(c, canvas);
+    py::object e = entryOf(st, ax);
     py::object fig = canvas.attr("figure");
-    if (!dirty && !py::object(st["bg"]).is_none() && py::object(st["line"]).is(line) &&
-        eq(py::object(st["key"]), key(canvas, fig, ax, look))) {
-        canvas.attr("restore_region")(py::object(st["bg"]));
-        drawLine(c, st, ax, line);
-        for (py::handle s : py::object(st["overs"])) ax.attr("draw_artist")(s);
-        canvas.attr("blit")(py::object(st["pad"]));
+    py::tuple arts(py::reinterpret_borrow<py::object>(artists));
+    if (!dirty && !py::object(e["bg"]).is_none() && eq(py::object(e["arts"]), arts) &&
+        eq(py::object(e["key"]), key(canvas, fig, ax, look))) {
+        canvas.attr("restore_region")(py::object(e["bg"]));
+        py::object renderer = canvas.attr("get_renderer")();
+        py::object lines = e["lines"];
+        for (py::handle a : py::object(e["plan"])) {
+            if (contains(lines, a))
+                drawLine(c, st, ax, a);
+            else
+                a.attr("draw")(renderer);
+        }
+        canvas.attr("blit")(py::object(e["pad"]));
         fresh(fig, ax);
         return;
     }
-    st["bg"] = py::none();
-    // Caching pays only while the limits hold: the background is taken when
-    // they are those of the last whole drawing (or on the first).
-    py::object last = st["last"];
-    bool still = last.is_none() || eq(last, limits(ax));
-    st["ax"] = ax;
-    py::object ov = still ? overs(fig, ax, line) : py::object(py::none());
-    if (ov.is_none()) {
-        if (idle)
-            canvas.attr("draw_idle")();
-        else
-            charts::redraw(self);
-        return;
+    e["bg"] = py::none();
+    py::set own(arts);
+    py::object ov = still(e) ? suffix(fig, ax, own) : py::object(py::none());
+    if (!ov.is_none() && covered(fig, ax, canvas.attr("get_renderer")())) ov = py::none();
+    if (truthy(py::object(e["capture"]))) {  // asked for by another's drawing, with what it held then
+        e["capture"] = false;
+        setAnimated(e["order"], false);
     }
-    st["ax"] = ax;
-    st["line"] = line;
-    st["overs"] = ov;
-    st["look"] = look;
-    setAnimated(line, ov, true);
-    st["capture"] = true;
+    if (!ov.is_none()) {
+        py::set lines;
+        py::object line = mpl("matplotlib.lines", "Line2D");
+        for (py::handle a : arts)
+            if (reduce && py::isinstance(a, line)) lines.add(a);
+        e["arts"] = arts;
+        e["lines"] = lines;
+        e["order"] = ov;
+        e["look"] = look;
+        setAnimated(ov, true);
+        e["capture"] = true;
+        rearm(st, fig, ax);
+    }
     if (idle)
         canvas.attr("draw_idle")();
     else
         charts::redraw(self);
+}
+
+}  // namespace
+
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
+             bool idle) {
+    shown(c, self, ax, artists, look, dirty, idle, false);
+}
+
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
+    shown(c, self, ax, py::make_tuple(line), look, dirty, idle, true);
 }
 
 void drawWhole(py::handle canvas) {
@@ -289,9 +426,12 @@ void drawWhole(py::handle canvas) {
     // a capture asked for and not done (the drawing failed or drew nothing)
     // leaves nothing animated
     auto unasked = [&] {
-        if (st.is_none() || !truthy(py::object(st["capture"]))) return;
-        st["capture"] = false;
-        setAnimated(py::object(st["line"]), py::object(st["overs"]), false);
+        if (st.is_none()) return;
+        for (auto kv : py::dict(st["panels"])) {
+            if (!truthy(py::object(kv.second["capture"]))) continue;
+            kv.second["capture"] = false;
+            setAnimated(kv.second["order"], false);
+        }
     };
     try {
         canvas.attr("draw")();

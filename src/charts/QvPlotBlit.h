@@ -1,4 +1,4 @@
-// QvPlot's curve drawn over a cached background when only its data changed.
+// A chart's own artists drawn over a cached background when only their data changed.
 #pragma once
 #include "../core/vexa.h"
 
@@ -8,15 +8,22 @@ namespace vx::blit {
 // before the caller changes anything itself.
 bool changed(py::handle fig);
 
-// Shows the figure of self's canvas (self.chart) after the data of `line`
-// (the one curve of `ax`) changed.  When the cache holds (same line, same `look`, size, axes
-// box and limits, and `dirty` false) only the line and what lies over it are
-// drawn over the cached background and blitted (a solid line on linear axes
-// with more points than its pixel columns show is drawn as a copy holding
-// the first, lowest, highest and last point of each column; the line keeps
-// its data); else the whole figure is
-// drawn (charts::redraw, or when the toolkit is idle with `idle`) and its
+// Shows the figure of self's canvas (self.chart) after the data of
+// `artists` (a sequence of the chart's own artists on `ax`) changed.  When
+// the cache holds (same artists, same `look`, size, axes box and limits, and
+// `dirty` false) only what the axes draw from the first of them on, in their
+// own order, is drawn over the cached background and blitted: the artists,
+// and above them the axes' grid lines and tick marks, spines and the like
+// (never a text: where one would reach the cached box there is no cache).
+// Else the whole figure is drawn
+// (charts::redraw, or when the toolkit is idle with `idle`) and its
 // background cached.  Any other drawing of the figure drops the cache.
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
+             bool idle = false);
+
+// showAll for one line; a solid line on linear axes with more points than
+// its pixel columns show is drawn as a copy holding the first, lowest,
+// highest and last point of each column (the line keeps its data).
 void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty,
           bool idle = false);
 

@@ -91,8 +91,12 @@ bool inPlace(const Call& c, handle self, handle t, handle x, handle look, void (
     py::object rects = box.attr("patches");
     py::list boxes = ax.attr("containers");
     if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return false;
-    if (!eq(py::list(ax.attr("patches")), rects)) return false;
-    if (!bareAxes(ax, {"patches"}) || !eq(made[py::int_(1)], look)) return false;
+    // the axes' artists are the rectangles, in order (every list of the axes
+    // is a view of these: each of them read once, not once a list)
+    if (!eq(py::list(ax.attr("_children")), rects)) return false;
+    if (!bareAxes(ax, {"lines", "texts", "patches", "collections", "images", "tables", "artists"}) ||
+        !eq(made[py::int_(1)], look))
+        return false;
     py::object np = c.g("np");
     long n = static_cast<long>(py::len(rects));
     if (numericLength(np, x) != n || numericLength(np, t) != n) return false;
@@ -112,9 +116,10 @@ bool inPlace(const Call& c, handle self, handle t, handle x, handle look, void (
     limits(self, ax);
     barLimits(np, ax, xs, H);
     ax.attr("autoscale_view")();
-    if (blit::grid(ax, self.attr("cf2"))) own::keep(ax, rects);
+    bool regrid = blit::grid(ax, self.attr("cf2"));
+    if (regrid) own::keep(ax, rects);
     own::freshTicks(ax);
-    redraw(self);
+    blit::showAll(c, self, ax, rects, look, regrid);
     return true;
 }
 

@@ -30,7 +30,8 @@ void forget(py::handle ax);
 // look of the axes and bars unchanged (vx::own), the rectangles and their
 // container take the new heights, both axes scale themselves, limits(self,
 // ax) applies the chart's pairs, the data limits are set as the full redraw
-// sets them, and the figure is drawn whole.  False (nothing touched) when
+// sets them, and only the bars and what the axes draw over them are drawn
+// again where nothing else changed (blit).  False (nothing touched) when
 // the full redraw would build anything else.
 bool inPlace(const Call& c, py::handle self, py::handle t, py::handle x, py::handle look,
              void (*limits)(py::handle self, py::handle ax));

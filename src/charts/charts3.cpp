@@ -141,10 +141,10 @@ py::object polarLook(py::handle self) {
 
 // setValue2D on polar axes that hold only the chart's own curve as its last
 // full redraw left it (same title, colours and look): the curve takes the
-// new data, the axes scale to it as the redraw's new axes do, and the
-// figure is drawn whole.  False (nothing touched) where the full redraw
-// would draw anything else.
-bool polarInPlace(py::handle self, py::handle t, py::handle x) {
+// new data, the axes scale to it as the redraw's new axes do, and only the
+// curve is drawn again where nothing else changed (blit).  False (nothing
+// touched) where the full redraw would draw anything else.
+bool polarInPlace(const Call& call, py::handle self, py::handle t, py::handle x) {
     py::object ax = self.attr("ax");
     py::list lines = ax.attr("lines");
     if (py::len(lines) != 1 || !bareAxes(ax, {"lines"}) || !plotargs::plainFinite(t, x)) return false;
@@ -158,9 +158,10 @@ bool polarInPlace(py::handle self, py::handle t, py::handle x) {
     line.attr("set_data")(t, x);
     ax.attr("relim")();  // the axes scale as the redraw left them (the angle fixed)
     ax.attr("autoscale_view")();
-    if (blit::grid(ax, self.attr("cf2"))) own::keep(ax, py::make_tuple(line));
+    bool regrid = blit::grid(ax, self.attr("cf2"));
+    if (regrid) own::keep(ax, py::make_tuple(line));
     own::freshTicks(ax);
-    redraw(self);
+    blit::showAll(call, self, ax, py::make_tuple(line), made, regrid);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
     return true;
@@ -168,10 +169,10 @@ bool polarInPlace(py::handle self, py::handle t, py::handle x) {
 
 }  // namespace
 
-void polarSetValue2D(py::handle self, py::handle t, py::handle x) {
+void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
-    if (isInt(x) || polarInPlace(self, t, x)) return;
+    if (isInt(x) || polarInPlace(call, self, t, x)) return;
     py::object ax = self.attr("ax");
     clearAxes(ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));

@@ -32,7 +32,7 @@ py::object polarSetInner(Call& call, py::handle self, py::handle event);
 // QvPlotPolar.setValue2D(t, x): stores t, x; an int x draws nothing; else ax
 // cleared, title in cf1, curve in cf3, dash-dot grid in cf2, chart drawn, tt
 // and xx emptied.
-void polarSetValue2D(py::handle self, py::handle t, py::handle x);
+void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle x);
 // QvPlotPolar.addValue2D(t, x): curve in cf3 over the chart, drawn, then t
 // and x appended to tt and xx.
 void polarAddValue2D(py::handle self, py::handle t, py::handle x);

@@ -131,7 +131,7 @@ bool movedInPlace(const vx::Call& c, Chart k, handle self, handle t, handle x) {
     applyPairs(k, self, ax);
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
     vx::own::freshTicks(ax);
-    vx::blit::show(c, self, ax, line, py::make_tuple(styleOf(k, self), self.attr("cf2")), dirty);
+    vx::blit::showAll(c, self, ax, artists, py::make_tuple(styleOf(k, self), self.attr("cf2")), dirty);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
     return true;
@@ -190,7 +190,7 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     if (own.is_none()) {
         vx::charts::redraw(self);
     } else {
-        vx::blit::show(c, self, ax, first, py::make_tuple(styleOf(k, self), self.attr("cf2")), true);
+        vx::blit::showAll(c, self, ax, own, py::make_tuple(styleOf(k, self), self.attr("cf2")), true);
         vx::own::keep(ax, own);
     }
     self.attr("tt") = py::list();

@@ -38,7 +38,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 // The shared bodies, (t, x) checked first.
 void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines);
-    vx::charts::polarSetValue2D(self, t, x);
+    vx::charts::polarSetValue2D(c, self, t, x);
 }
 
 void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {

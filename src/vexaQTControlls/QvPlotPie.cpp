@@ -72,7 +72,7 @@ void polarAdd(vx::Call& c, handle self, handle t0, handle x0) {
 
 void polarSet(vx::Call& c, handle self, handle t, handle x) {
     vx::chart2d::Data d = vx::chart2d::data(c, kPolar, self, t, x);
-    vx::charts::polarSetValue2D(self, d.t, d.x);
+    vx::charts::polarSetValue2D(c, self, d.t, d.x);
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
 // setValue2D of QvStem on axes that hold only the stems of the last full
 // redraw, both limit pairs set and nothing else changed (vx::own): the stem lines,
 // their heads and the base line take the new data in place of clearing and
-// stemming anew, the figure is drawn whole.  False (nothing touched) when
+// stemming anew, and only they are drawn again where nothing else changed
+// (vx::blit).  False (nothing touched) when
 // the full redraw would build anything else, or scale an axis to the data.
 bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
@@ -102,8 +103,10 @@ bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     if (n < 0) return false;
     py::object T = finiteData(np, t, n), X = finiteData(np, x, n);
     if (T.is_none() || X.is_none()) return false;
-    if (!vx::own::unchanged(ax, py::make_tuple(head, stems, base))) return false;
+    py::object artists = py::make_tuple(head, stems, base);
+    if (!vx::own::unchanged(ax, artists)) return false;
 
+    bool dirty = vx::blit::changed(self.attr("fig"));
     py::object segs = np.attr("zeros")(py::make_tuple(n, 2, 2));
     py::object all = py::slice(py::none(), py::none(), py::none());
     auto at = [&](int i, int j) { return py::make_tuple(all, i, j); };
@@ -119,9 +122,9 @@ bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
     ends.append(np.attr("max")(T));
     base.attr("set_xdata")(ends);
     ax.attr("relim")();
-    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(head, stems, base));
+    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
     vx::own::freshTicks(ax);
-    vx::charts::redraw(self);
+    vx::blit::showAll(c, self, ax, artists, lookOf(self), dirty);
     return true;
 }
 

@@ -53,6 +53,14 @@ def spy_draws(p):
     return calls
 
 
+def spy_shows(p):
+    """Whole drawings and blits of a chart's canvas: each shows a feed."""
+    calls = spy_draws(p)
+    real = p.chart.blit
+    p.chart.blit = lambda *a: (calls.append(1), real(*a))
+    return calls
+
+
 def deferred_deletes():
     QCoreApplication.sendPostedEvents(None, QEvent.DeferredDelete)
 
@@ -252,12 +260,12 @@ def test_subplot_grid_sizes(qv, qwin, N, M, expected):
 
 def test_subplot_styles_and_one_drawing_each(qv, qwin):
     p = qv.QvSubPlot(qwin, 0, 0, 600, 400, N=3, M=2, style=[0, 1, 2, 3, 4, 9])
-    draws = spy_draws(p)
+    draws = spy_shows(p)
     t = np.linspace(1, 10, 20)
     for _ in range(3):
         for k in range(1, 7):
             p.setValue2DX(k, t, t * k)
-    assert len(draws) == 18  # every feed draws, also style 9
+    assert len(draws) == 18  # every feed shows (drawn whole or blitted), also style 9
     a = p.axes
     assert [len(ax.get_lines()) for ax in (a[0], a[2], a[3], a[4])] == [1, 1, 1, 1]
     assert [(ax.get_xscale(), ax.get_yscale()) for ax in a[:5]] == [

@@ -94,7 +94,8 @@ void recordSet(handle ax, handle col, bool mapped, handle colour) {
 // redraw drew, of the same kind and number of points, every value finite
 // (1-D numbers, not masked) and, for a plain set, the same colour asked for:
 // the collection takes the new points (and values), the axes scale as the
-// full redraw's cleared axes do, the figure is drawn once.  False (nothing
+// full redraw's cleared axes do, the figure is shown once (only the points
+// and what the axes draw over them where nothing else changed, vx::blit).  False (nothing
 // touched) where the full redraw would draw anything else.
 bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, bool mapped) {
     py::object ax = self.attr("ax");
@@ -139,7 +140,7 @@ bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, boo
     ax.attr("ignore_existing_data_limits") = false;
     ax.attr("autoscale_view")();
     own::freshTicks(ax);
-    vx::charts::redraw(self);
+    vx::blit::showAll(call, self, ax, py::make_tuple(col), made[py::int_(1)], false);
     return true;
 }
 

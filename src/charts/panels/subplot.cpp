@@ -1,5 +1,6 @@
 // Sub-plot grid: a grid of axes, each with its own limits, style and curve.
 #include "../../core/convert.h"
+#include "../QvPlotBlit.h"
 #include "../bars.h"
 #include "../logcharts.h"
 #include "../ownlook.h"
@@ -186,17 +187,39 @@ void subLimit(Call& c, handle self, handle k, handle a, handle b) {
     vx::charts::redraw(self);
 }
 
+// The panel's line when its last drawing call put the points into it
+// (lineInPlace), else None.
+py::object movedLine(handle self, handle i, handle before) {
+    py::object ax = self.attr("axes")[i];
+    py::object made = vx::getattr(ax, kKept, py::none());
+    py::object now = self.attr("curve")[i];
+    if (made.is_none() || !now.is(before) || !PyList_Check(now.ptr()) || py::len(now) != 1) return py::none();
+    py::object line = py::reinterpret_borrow<py::list>(now)[0];
+    return py::object(made[py::int_(2)]).is(line) ? line : py::object(py::none());
+}
+
 void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
     auto [t, x] = pair(c, t0, x0, stemsAt(self, k));
     logDataAt(c, self, k, t, x, -1);
-    py::object s = self.attr("style")[sub(k, one())];
+    py::object i = sub(k, one());
+    py::object s = self.attr("style")[i];
+    bool dirty = vx::blit::changed(self.attr("chart").attr("figure"));
+    py::object before = self.attr("curve")[i];
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
             self.attr(kDrawCalls[n])(k, t, x);
             break;
         }
     }
-    vx::charts::redraw(self);
+    // a line that took the new points: only it drawn again where nothing
+    // else changed
+    py::object line = movedLine(self, i, before);
+    if (line.is_none()) {
+        vx::charts::redraw(self);
+        return;
+    }
+    py::object ax = self.attr("axes")[i];
+    vx::blit::showAll(c, self, ax, py::make_tuple(line), py::getattr(ax, kKept), dirty);
 }
 
 template <int K>

@@ -1,0 +1,172 @@
+"""The stem, polar, bar, scatter and sub-plot charts of both toolkits on the
+blit road: a data-only update draws the chart's artists and whatever the
+axes draw above them (grid lines, tick marks, spines) over the cached
+background, with no whole drawing; the canvas then holds, pixel for pixel,
+what a fresh chart given the same call draws whole.  Any other change goes
+the whole way and shows the same picture."""
+import numpy as np
+import pytest
+
+from tests.helpers import drawn_picture, toolkit_parent
+from tests.plotlive import Draws, picture
+
+W, H = 420, 300
+LIM = dict(xlow=0, xhigh=10, ylow=-1.2, yhigh=1.2)  # points on the spines and past them
+
+
+def wave(k, n=60):
+    t = np.linspace(0, 10, n)
+    return t, np.sin(t * (1 + 0.3 * k)) * (1.1 + 0.2 * k)
+
+
+def bars(k, n=40):
+    t = np.linspace(0.5, 9.5, n)
+    return t, np.cos(t * (1 + 0.4 * k))
+
+
+def pattern(k, n=200):
+    """A polar curve whose radii span 1 to 2 whatever k: the automatic radius kept."""
+    th = np.linspace(0, 2 * np.pi, n)
+    r = 1.5 + 0.45 * np.cos(th * (k + 2))
+    r[:2] = 2, 1
+    return th, r
+
+
+def grid(qv, parent, n=1):
+    p = qv.QvSubPlot(parent, 0, 0, W, H, N=n, M=1, style=[0] * n)
+    for k in range(1, n + 1):
+        p.setXlim(k, LIM["xlow"], LIM["xhigh"])
+        p.setYlim(k, LIM["ylow"], LIM["yhigh"])
+    return p
+
+
+# name: (make(qv, parent), update(chart, k)); the first of the chart's axes
+CHARTS = {
+    "stem": (lambda qv, w: qv.QvStem(w, 0, 0, W, H, **LIM), lambda p, k: p.setValue2D(*wave(k))),
+    "polar": (lambda qv, w: qv.QvPlotPolar(w, 0, 0, W, H), lambda p, k: p.setValue2D(*pattern(k))),
+    "bars": (lambda qv, w: qv.QvPlotBar(w, 0, 0, W, H, **LIM), lambda p, k: p.setValue2D(*bars(k))),
+    "scatter": (lambda qv, w: qv.QvScatter(w, 0, 0, W, H, dot=80, **LIM), lambda p, k: p.setValue2D(*wave(k))),
+    "scatter mapped": (lambda qv, w: qv.QvScatter(w, 0, 0, W, H, dot=80, zlow=-1, zhigh=1, **LIM),
+                       lambda p, k: p.setValue3DC(*wave(k), wave(k)[1])),
+    "sub-plot": (grid, lambda p, k: p.setValue2D1(*wave(k))),
+}
+
+
+@pytest.fixture(params=["tk", "qt"])
+def kit(request, win, tk_root, qapp):
+    with toolkit_parent(request.param, win) as (qv, parent):
+        made = []
+
+        def make(name):
+            p = CHARTS[name][0](qv, parent)
+            if hasattr(p, "wdi"):
+                p.wdi.show()
+            made.append(p)
+            return p
+
+        def settle():
+            tk_root.update() if request.param == "tk" else qapp.processEvents()
+        yield make, settle
+        for p in made:
+            if request.param == "tk":
+                p.chart.get_tk_widget().destroy()
+
+
+def axes(p):
+    return p.axes[0] if hasattr(p, "axes") else p.ax
+
+
+def fresh(make, settle, name, k, change=None):
+    ref = make(name)
+    if change:
+        change(ref)
+    CHARTS[name][1](ref, k)
+    settle()
+    return drawn_picture(ref)
+
+
+@pytest.mark.parametrize("name", CHARTS)
+def test_data_only_updates_are_blitted_and_show_a_fresh_charts_picture(kit, name):
+    make, settle = kit
+    update = CHARTS[name][1]
+    p = make(name)
+    for k in range(2):  # drawn whole; then the first update in place caches the background
+        update(p, k)
+        settle()
+    drawn = list(axes(p).get_children())
+    for k in (2, 3):
+        draws = Draws(p)
+        update(p, k)
+        settle()
+        assert draws.n == 0  # the chart's artists drawn over the background, no whole drawing
+        assert list(axes(p).get_children()) == drawn  # the same artists took the data
+        assert np.array_equal(picture(p), fresh(make, settle, name, k))
+
+
+def tick_colour(p):
+    axes(p).tick_params(colors="r", length=9)
+
+
+def hidden_spine(p):
+    axes(p).spines["left" if "left" in axes(p).spines else "polar"].set_visible(False)
+
+
+# What changes between two updates (made on the fresh chart too where it
+# changes the axes rather than the chart's artists).
+CHANGES = [
+    ("ticks restyled", tick_colour, True),
+    ("spine hidden", hidden_spine, True),
+    ("artists over the spines", lambda p: [a.set_zorder(3) for a in axes(p).get_children()[:3]], False),
+    ("count", None, False),
+]
+
+
+@pytest.mark.parametrize("name", ["stem", "bars", "scatter", "sub-plot"])
+@pytest.mark.parametrize("what, change, both", CHANGES, ids=[c[0] for c in CHANGES])
+def test_other_changes_show_as_a_fresh_chart(kit, name, what, change, both):
+    make, settle = kit
+    update = CHARTS[name][1]
+    p = make(name)
+    for k in range(3):
+        update(p, k)
+        settle()
+    if change is None:  # fewer points: drawn anew, then blitted again
+        a, b = (bars if name == "bars" else wave)(4, 25)
+        args = (a, b)
+        for k in (4, 5):
+            (p.setValue2D1 if name == "sub-plot" else p.setValue2D)(*args)
+            settle()
+        ref = make(name)
+        (ref.setValue2D1 if name == "sub-plot" else ref.setValue2D)(*args)
+        settle()
+        assert np.array_equal(picture(p), drawn_picture(ref))
+        return
+    change(p)
+    update(p, 4)
+    settle()
+    update(p, 5)  # blitted over the new background where the change allows
+    settle()
+    if both:
+        assert np.array_equal(picture(p), fresh(make, settle, name, 5, change))
+    else:  # a restyled chart artist is drawn anew as a fresh chart draws it
+        assert np.array_equal(picture(p), fresh(make, settle, name, 5))
+
+
+def test_panels_of_a_grid_updated_in_turn_are_blitted_and_show_a_fresh_grids_picture(kit):
+    make, settle = kit
+    CHARTS["grid of two"] = (lambda qv, w: grid(qv, w, 2), None)
+    try:
+        p = make("grid of two")
+        for k in range(4):
+            draws = Draws(p)
+            p.setValue2D1(*wave(k))
+            p.setValue2D2(*wave(k + 1))
+            settle()
+        assert draws.n == 0  # each panel blitted over its own background
+        ref = make("grid of two")
+        ref.setValue2D1(*wave(3))
+        ref.setValue2D2(*wave(4))
+        settle()
+        assert np.array_equal(picture(p), drawn_picture(ref))
+    finally:
+        del CHARTS["grid of two"]
