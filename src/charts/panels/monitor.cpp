@@ -1,7 +1,7 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
-#include "../QvPlotBlit.h"
 #include "args.h"
 #include "ops.h"
+#include "screen.h"
 
 #include "../../core/convert.h"
 
@@ -160,7 +160,7 @@ void drawScreen(handle self) {
     if (since.is_none()) return;
     if (pendingCalls(self) > 0 && seconds() - since.cast<double>() < kMaxUnshown) return;
     self.attr(kUnshown) = none();
-    vx::blit::drawWhole(self.attr("chart"));
+    screen::show(self);
 }
 
 // The screen changed: drawn once the call (or its batch) ends.
@@ -337,7 +337,9 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object ax = self.attr("ax");
     py::object old = ccc[M];
     if (eq(cl, py::int_(0)) && !old.is_none() && reusable(call, ax, old, c)) {
+        bool wasChanged = screen::changedElsewhere(self);
         redrawLine(ax, old, xs, ys);
+        screen::pointsOnly(call, self, wasChanged);
     } else {
         py::object line = ax.attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
         ccc[M] = line;
