@@ -3,14 +3,18 @@
 
 #include "../../core/convert.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace pybind11::literals;
 
 namespace vx::panels::screen {
 
 namespace {
 
-// On the canvas: {"bg": the background region or None, "key": what it holds
-// good for, "capturing": our own whole drawing runs, "drew": it drew}.
+// On the canvas: {"bg": the figure's background or None, "key": what it holds
+// good for, "over": what is drawn over it, "box": the part of the canvas
+// that changes, "capturing": our own whole drawing runs, "drew": it drew}.
 const char* const kState = "_vexa_screen";
 
 void setAnimated(handle artists, bool v) {
@@ -75,6 +79,53 @@ py::object overList(handle self, handle fig, handle ax) {
     return none();
 }
 
+// The axes' box widened by the spines' half width and a few pixels, whole
+// pixels within the figure: all a line clipped to the axes or a spine draws.
+py::object paddedBox(handle fig, handle ax) {
+    double dpi = toDouble(fig.attr("dpi")), pad = 0;
+    for (handle s : ax.attr("spines").attr("values")())
+        pad = std::max(pad, toDouble(s.attr("get_linewidth")()) * dpi / 144.0);
+    pad = std::ceil(pad) + 4;
+    py::tuple b = ax.attr("bbox").attr("extents"), f = fig.attr("bbox").attr("extents");
+    auto at = [](py::tuple t, int i) { return toDouble(t[i]); };
+    return import("matplotlib.transforms")
+        .attr("Bbox")
+        .attr("from_extents")(
+            std::max(at(f, 0), std::floor(at(b, 0) - pad)), std::max(at(f, 1), std::floor(at(b, 1) - pad)),
+            std::min(at(f, 2), std::ceil(at(b, 2) + pad)), std::min(at(f, 3), std::ceil(at(b, 3) + pad)));
+}
+
+// What of overs must be drawn over the background: the lines clipped to the
+// axes and the spines, which stay within box, and the texts that reach into
+// it; a text wholly outside box covers none of their pixels, so it may stay
+// in the background, and one that draws nothing is left out.  None when
+// another kind of artist is among them (then all are drawn over).
+py::object overBox(handle canvas, handle ax, handle overs, handle box) {
+    py::object Line2D = import("matplotlib.lines").attr("Line2D");
+    py::object Spine = import("matplotlib.spines").attr("Spine"), Text = import("matplotlib.text").attr("Text");
+    py::object axBounds = ax.attr("bbox").attr("bounds");
+    py::object renderer;
+    py::list inside;
+    for (handle a : overs) {
+        if (py::isinstance(a, Spine)) {
+            inside.append(a);
+        } else if (py::isinstance(a, Line2D)) {
+            py::object clip = a.attr("get_clip_box")();
+            if (!truthy(a.attr("get_clip_on")()) || !a.attr("get_clip_path")().is_none() || clip.is_none() ||
+                !eq(clip.attr("bounds"), axBounds))
+                return none();
+            inside.append(a);
+        } else if (py::isinstance(a, Text)) {
+            if (!truthy(a.attr("get_visible")()) || !truthy(a.attr("get_text")())) continue;
+            if (!renderer) renderer = canvas.attr("get_renderer")();
+            if (truthy(a.attr("get_window_extent")(renderer).attr("overlaps")(box))) inside.append(a);
+        } else {
+            return none();
+        }
+    }
+    return inside;
+}
+
 // What the background holds good for: the same artists drawn over it (in
 // whatever order: the background is all the others), size, limits, renderer.
 py::object key(handle canvas, handle fig, handle ax, handle overs) {
@@ -126,20 +177,27 @@ void show(handle self) {
     if (!truthy(fig.attr("stale")) && !py::object(st["bg"]).is_none() &&
         eq(py::object(st["key"]), key(canvas, fig, ax, overs))) {
         canvas.attr("restore_region")(py::object(st["bg"]));
-        for (handle a : overs) ax.attr("draw_artist")(a);
-        canvas.attr("blit")();
+        py::object over = st["over"];  // in the order the axes draw them now
+        for (handle a : overs)
+            if (PySet_Contains(over.ptr(), a.ptr()) == 1) ax.attr("draw_artist")(a);
+        canvas.attr("blit")(py::object(st["box"]));
         fresh(fig, ax);
         return;
     }
     // Drawn whole without what lies from the first trace on, which is then
     // drawn over the background kept: the pixels of a plain drawing.
     st["bg"] = none();
+    py::object box = paddedBox(fig, ax), over = overBox(canvas, ax, overs, box);
+    if (over.is_none()) {
+        over = overs;
+        box = fig.attr("bbox");
+    }
     st["drew"] = false;
     st["capturing"] = true;
-    setAnimated(overs, true);
+    setAnimated(over, true);
     auto done = [&] {
         st["capturing"] = false;
-        setAnimated(overs, false);
+        setAnimated(over, false);
     };
     try {
         canvas.attr("draw")();
@@ -153,9 +211,11 @@ void show(handle self) {
         return;
     }
     py::object bg = canvas.attr("copy_from_bbox")(fig.attr("bbox"));
-    for (handle a : overs) ax.attr("draw_artist")(a);
-    canvas.attr("blit")();
+    for (handle a : over) ax.attr("draw_artist")(a);
+    canvas.attr("blit")(box);
     st["bg"] = bg;
+    st["over"] = builtin("frozenset")(over);
+    st["box"] = box;
     st["key"] = key(canvas, fig, ax, overs);
     fresh(fig, ax);
 }
