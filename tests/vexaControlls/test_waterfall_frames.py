@@ -160,3 +160,21 @@ def test_a_bad_frame_behind_a_pending_first_frame_is_refused_on_the_worker(water
         tkpump(20)
     assert p.MM == 4 and p.Sxx[:, 2].tolist() == list(range(5)) and tk_errors == []
     assert "Traceback" not in capfd.readouterr().err
+
+
+def test_paths_a_script_replaced_are_made_again(waterfall):
+    """A frame whose outline a script cut in two (a path of as many points)
+    takes the next outline whole, as the plain redraw."""
+    from matplotlib.path import Path
+
+    rng = np.random.default_rng(91)
+    ff = np.linspace(0, 1000, 65)
+    p = waterfall()
+    for _ in range(6):
+        p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    path = p.ccc[p.cccM - 1].get_paths()[0]  # the front frame
+    codes = path.codes.copy()
+    codes[3 * len(codes) // 4] = Path.MOVETO  # the top of the outline cut in two
+    path.codes = codes
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    assert np.array_equal(picture(p), plain(waterfall, p))

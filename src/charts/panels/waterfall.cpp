@@ -11,8 +11,10 @@
 #include "args.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -152,13 +154,18 @@ struct Map {
     F64In fv, zv;
     double fmax, tmax, zmin, zmax;
 };
-// The largest (or smallest) value of a that is no NaN (a gap; finite: no
-// infinity either), or fallback for none.
-double filledEnd(handle np, handle a, bool largest, double fallback, bool finite = false) {
-    py::object f = np.attr("ma").attr("masked_where")(
-        finite ? np.attr("logical_not")(np.attr("isfinite")(a)) : np.attr("isnan")(a), a);
-    if (eq(f.attr("count")(), py::int_(0))) return fallback;
-    return toDouble(f.attr(largest ? "max" : "min")());
+// The smallest and largest of the n values at p that are no NaN (a gap;
+// finite: no infinity either); false, lo and hi left, when there is none.
+bool extremes(const double* p, size_t n, bool finite, double& lo, double& hi) {
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        double v = p[i];
+        if (finite ? !std::isfinite(v) : std::isnan(v)) continue;
+        if (!any || v < lo) lo = v;
+        if (!any || v > hi) hi = v;
+        any = true;
+    }
+    return any;
 }
 
 Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
@@ -173,13 +180,15 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
     Map m{py::len(tt), {}, readF64(c, F), {}, 0, 0, 0, 0};
     m.s = mapShape(where, np, Zv, m.fv.n, m.N);
     m.zv = readF64(c, Zv);
+    F64In tv = readF64(c, T);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    m.fmax = filledEnd(np, F, true, nan);
-    m.tmax = filledEnd(np, T, true, nan);
+    double lo = 0;
+    m.fmax = m.tmax = nan;
+    extremes(m.fv.p, m.fv.n, false, lo, m.fmax);
+    extremes(tv.p, tv.n, false, lo, m.tmax);
     // the heights from the finite values: an infinity (a silent bin's -inf
     // in dB) is a gap, as a masked value, and the kernel leaves it out
-    m.zmin = filledEnd(np, Zv, false, 0, true);
-    m.zmax = filledEnd(np, Zv, true, 0, true);
+    extremes(m.zv.p, m.zv.n, true, m.zmin, m.zmax);
     // The axes' limits: the largest time always, the largest frequency unless flow, fhigh set them.
     if (!std::isfinite(m.tmax)) wrongArgument(PyExc_ValueError, where, "tt", "an array of finite times", tt);
     if (!ne(self.attr("flow"), self.attr("fhigh")) && !std::isfinite(m.fmax * toDouble(self.attr("fscale"))))
@@ -248,6 +257,44 @@ bool reusable(Call& c, handle self, handle ax, handle ccc, size_t N, handle Poly
     return true;
 }
 
+// Frame i's outlines (out's polygons of that frame, vertex pairs at xy)
+// written into the paths coll draws, where set_verts would make those very
+// paths again: as many paths, each closed (MOVETO, LINETO ..., CLOSEPOLY) on
+// one vertex more than its outline, its float64 vertices its own and
+// writable.  False, nothing written, otherwise.
+bool intoPaths(handle coll, const double* xy, const kern::WaterfallPolygons& out, size_t i) {
+    py::object paths = coll.attr("get_paths")();
+    size_t first = out.frame[i], count = out.frame[i + 1] - first;
+    if (!PyList_Check(paths.ptr()) || size_t(PyList_GET_SIZE(paths.ptr())) != count) return false;
+    std::vector<Buf<double>> into(count);
+    for (size_t k = 0; k < count; ++k) {
+        handle path = PyList_GET_ITEM(paths.ptr(), Py_ssize_t(k));
+        size_t n = out.poly[first + k + 1] - out.poly[first + k];
+        py::object v = vx::getattr(path, "vertices", none()), codes = vx::getattr(path, "codes", none());
+        if (v.is_none() || codes.is_none() || !eq(vx::getattr(path, "_interpolation_steps", none()), one()) ||
+            !truthy(v.attr("flags").attr("owndata")))
+            return false;
+        Buf<double>& b = into[k];
+        Buf<const uint8_t> kinds;
+        if (!b.tryGetQuiet(v, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) || !b.elementsAre() || b.n != 2 * (n + 1) ||
+            !kinds.tryGetQuiet(codes, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) || !kinds.elementsAre() || kinds.n != n + 1)
+            return false;
+        constexpr uint8_t kMove = 1, kLine = 2, kClose = 79;
+        if (kinds.p[0] != kMove || kinds.p[n] != kClose ||
+            std::any_of(kinds.p + 1, kinds.p + n, [](uint8_t k) { return k != kLine; }))
+            return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        size_t at = out.poly[first + k], n = out.poly[first + k + 1] - at;
+        double* d = into[k].p;
+        std::copy(xy + 2 * at, xy + 2 * (at + n), d);
+        d[2 * n] = d[0];
+        d[2 * n + 1] = d[1];
+    }
+    coll.attr("stale") = true;
+    return true;
+}
+
 // The data limits take the outlines' bounds; the chart is drawn.
 void finishDraw(handle self, handle ax, const kern::WaterfallPolygons& out) {
     if (out.xlo <= out.xhi)
@@ -306,7 +353,10 @@ void waterfallReDraw(Call& c, handle self) {
     };
     py::object ccc = self.attr("ccc");
     if (frames == N && reusable(c, self, ax, ccc, N, Poly, face, edge)) {
-        for (size_t i = 0; i < N; ++i) ccc[py::int_(i)].attr("set_verts")(outlinesOf(i));
+        for (size_t i = 0; i < N; ++i) {
+            py::object coll = ccc[py::int_(i)];
+            if (!intoPaths(coll, buf.p, out, i)) coll.attr("set_verts")(outlinesOf(i));
+        }
         finishDraw(self, ax, out);
         return;
     }
