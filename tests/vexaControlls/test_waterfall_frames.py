@@ -1,5 +1,6 @@
 """QvwaterFall fed frame by frame: the update that reuses the drawn frames
 shows the plain redraw's picture; bad frames and buttons before any map."""
+import io
 import threading
 
 import numpy as np
@@ -72,6 +73,8 @@ def test_a_frame_changed_by_the_script_is_drawn_anew(waterfall):
         p.addFrame(5, ff, A, 0)
     changes = [lambda: p.ccc[2].set_facecolor("#ff0000"), lambda: p.ccc[0].set_linewidth(4),
                lambda: p.ccc[4].set_visible(False), lambda: p.ccc[1].set_zorder(5),
+               lambda: (p.ccc[3].set_edgecolor("#00ff00"), p.chart.draw()),  # drawn by the script: not stale
+               lambda: (p.ax.patch.set_alpha(0.5), p.ccc[2].set_hatch("/"), p.fig.savefig(io.BytesIO())),
                lambda: p.ax.fill_between([0, 1000], [0, 0], [1, 1])]  # drawn over the frames until they are redrawn
     for change in changes:
         before = list(p.ccc[:p.cccM])

@@ -1,5 +1,5 @@
 // Waterfall: spectra as filled outlines, one collection per frame.
-#include "../redraw.h"
+#include "../QvPlotBlit.h"
 #include "ops.h"
 
 #include "../../core/convert.h"
@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -218,21 +220,77 @@ void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
 }
 
 // The look of a frame's collection besides its outlines, transform and
-// clipping: arrays as their bytes, so that one comparison tells two apart.
-py::tuple looks(handle coll, handle ndarray) {
-    static const char* const kGetters[] = {
-        "get_facecolor", "get_edgecolor",  "get_linewidth",  "get_linestyle",  "get_alpha",        "get_visible",
-        "get_zorder",    "get_hatch",      "get_offsets",    "get_transforms", "get_path_effects", "get_sketch_params",
-        "get_snap",      "get_rasterized", "get_agg_filter", "get_clip_on",    "get_animated"};
-    constexpr size_t n = sizeof(kGetters) / sizeof(kGetters[0]);
-    py::tuple t(n);
-    for (size_t i = 0; i < n; ++i) {
-        py::object v = coll.attr(kGetters[i])();
-        if (py::isinstance(v, ndarray))
-            v = py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
-        t[i] = v;
+// clipping, read by these getters.
+const char* const kLook[] = {
+    "get_facecolor", "get_edgecolor",  "get_linewidth",  "get_linestyle",  "get_alpha",        "get_visible",
+    "get_zorder",    "get_hatch",      "get_offsets",    "get_transforms", "get_path_effects", "get_sketch_params",
+    "get_snap",      "get_rasterized", "get_agg_filter", "get_clip_on",    "get_animated"};
+constexpr size_t kLookSize = sizeof(kLook) / sizeof(kLook[0]);
+
+// An array as its shape, element kind and bytes.
+py::object arrayKey(handle v) {
+    return py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
+}
+
+// Two values of one look property alike: arrays by shape, element kind and
+// bytes (compared in place where both export one C-ordered block), others
+// by ==.
+bool alike(handle a, handle b, handle ndarray) {
+    bool arrays = py::isinstance(a, ndarray);
+    if (arrays != py::isinstance(b, ndarray)) return false;
+    if (!arrays) return eq(a, b);
+    Buf<const uint8_t> x, y;
+    constexpr int flags = PyBUF_C_CONTIGUOUS | PyBUF_FORMAT;
+    if (!x.tryGetQuiet(a, flags) || !y.tryGetQuiet(b, flags)) return eq(arrayKey(a), arrayKey(b));
+    const Py_buffer &u = x.view(), &w = y.view();
+    if (u.ndim != w.ndim || u.itemsize != w.itemsize || u.len != w.len ||
+        std::string(u.format ? u.format : "B") != std::string(w.format ? w.format : "B"))
+        return false;
+    for (int d = 0; d < u.ndim; ++d)
+        if (u.shape[d] != w.shape[d]) return false;
+    return std::memcmp(u.buf, w.buf, size_t(u.len)) == 0;
+}
+
+// On the canvas: {"drawing": the waterfall's own drawing runs, "clean": no
+// other drawing ran since its last one, "want": the look a new frame had at
+// the last redraw}.  While clean, a frame that is not stale kept the look
+// the redraw before found (a drawing is what makes a changed artist unstale).
+const char* const kFrames = "_vexa_frames";
+
+void onDraw(handle event) {
+    py::object st = vx::getattr(event.attr("canvas"), kFrames, none());
+    if (!st.is_none() && !truthy(py::object(st["drawing"]))) st["clean"] = false;
+}
+
+py::object framesState(const Call& c, handle canvas) {
+    py::object st = vx::getattr(canvas, kFrames, none());
+    if (!st.is_none()) return st;
+    st = py::dict("drawing"_a = false, "clean"_a = false, "want"_a = none());
+    static py::object* fn = new py::object(makeFunction("on_draw", "QvwaterFall.on_draw", body(onDraw), {"event"},
+                                                        Policy(), c.globals(), c.g("__name__")));
+    canvas.attr("mpl_connect")("draw_event", *fn);
+    py::setattr(canvas, kFrames, st);
+    return st;
+}
+
+// The chart drawn as the waterfall's own drawing.
+void drawFrames(handle self) {
+    py::object canvas = self.attr("chart");
+    py::object st = vx::getattr(canvas, kFrames, none());
+    if (st.is_none()) {
+        blit::drawWhole(canvas);
+        return;
     }
-    return t;
+    st["drawing"] = true;
+    try {
+        blit::drawWhole(canvas);
+    } catch (...) {
+        st["drawing"] = false;
+        st["clean"] = false;
+        throw;
+    }
+    st["drawing"] = false;
+    st["clean"] = true;
 }
 
 // The collections of the last redraw take the new outlines in place
@@ -246,14 +304,26 @@ bool reusable(Call& c, handle self, handle ax, handle ccc, size_t N, handle Poly
     if (!PyList_Check(kids.ptr())) return false;
     size_t L = size_t(PyList_GET_SIZE(kids.ptr()));
     if (L < N) return false;
-    py::list tail = kids[check(PySlice_New(py::int_(L - N).ptr(), nullptr, nullptr))];
     py::object ndarray = c.g("np").attr("ndarray"), trans = ax.attr("transData");
-    py::tuple want = looks(Poly(py::list(), "facecolor"_a = face, "edgecolor"_a = edge), ndarray);
+    py::object fresh = Poly(py::list(), "facecolor"_a = face, "edgecolor"_a = edge);
+    py::tuple want(kLookSize);
+    for (size_t k = 0; k < kLookSize; ++k) want[k] = fresh.attr(kLook[k])();
+    // the looks found at the last redraw hold for the frames not stale since
+    py::object st = framesState(c, self.attr("chart")), before = st["want"];
+    bool known = truthy(py::object(st["clean"])) && !before.is_none();
+    for (size_t k = 0; known && k < kLookSize; ++k) known = alike(py::tuple(before)[k], want[k], ndarray);
+    st["want"] = none();
     for (size_t i = 0; i < N; ++i) {
         py::object coll = ccc[py::int_(i)];
-        if (!coll.is(tail[i]) || Py_TYPE(coll.ptr()) != reinterpret_cast<PyTypeObject*>(Poly.ptr())) return false;
-        if (!coll.attr("get_transform")().is(trans) || !eq(looks(coll, ndarray), want)) return false;
+        if (coll.ptr() != PyList_GET_ITEM(kids.ptr(), Py_ssize_t(L - N + i)) ||
+            Py_TYPE(coll.ptr()) != reinterpret_cast<PyTypeObject*>(Poly.ptr()))
+            return false;
+        if (!coll.attr("get_transform")().is(trans)) return false;
+        if (known && !truthy(coll.attr("stale"))) continue;
+        for (size_t k = 0; k < kLookSize; ++k)
+            if (!alike(coll.attr(kLook[k])(), want[k], ndarray)) return false;
     }
+    st["want"] = want;
     return true;
 }
 
@@ -299,7 +369,7 @@ bool intoPaths(handle coll, const double* xy, const kern::WaterfallPolygons& out
 void finishDraw(handle self, handle ax, const kern::WaterfallPolygons& out) {
     if (out.xlo <= out.xhi)
         ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
-    vx::charts::redraw(self);
+    drawOnce(self, drawFrames);
 }
 
 // Before any map (none stored, none on its way) reDraw has nothing to draw.
