@@ -181,3 +181,21 @@ def test_paths_a_script_replaced_are_made_again(waterfall):
     path.codes = codes
     p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
     assert np.array_equal(picture(p), plain(waterfall, p))
+
+
+def test_a_limit_callback_hears_every_frame(waterfall):
+    """The limits are set again on every frame (as the plain redraw does) for
+    a script listening to them, and a limit the script moved is put back."""
+    rng = np.random.default_rng(92)
+    ff = np.linspace(0, 1000, 65)
+    p = waterfall()
+    for _ in range(3):
+        p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    heard = []
+    p.ax.callbacks.connect("ylim_changed", lambda ax: heard.append(ax.get_ylim()))
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    assert heard == [(0, 4), (0, 4)]
+    p.ax.set_xlim(0, 10)
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    assert np.array_equal(picture(p), plain(waterfall, p))

@@ -372,6 +372,23 @@ void finishDraw(handle self, handle ax, const kern::WaterfallPolygons& out) {
     drawOnce(self, drawFrames);
 }
 
+// ax.set_xlim(lo, hi) (axis 'x') or set_ylim, left out where it would
+// change nothing a script sees or the picture shows: the axis shows lo .. hi
+// already, on axes that scale no view of it, share it with no other axes
+// and have no callback on its limits.
+void setLimits(handle ax, char axis, py::object lo, py::object hi) {
+    std::string a(1, axis);
+    py::object now = ax.attr(("get_" + a + "lim").c_str())();
+    if (eq(now, py::make_tuple(lo, hi)) && !truthy(ax.attr(("get_autoscale" + a + "_on").c_str())())) {
+        py::object listeners = vx::getattr(ax.attr("callbacks"), "callbacks", none());
+        bool heard = !PyDict_Check(listeners.ptr()) ||
+                     truthy(py::reinterpret_borrow<py::dict>(listeners).attr("get")(a + "lim_changed"));
+        py::object siblings = ax.attr(("get_shared_" + a + "_axes").c_str())().attr("get_siblings")(ax);
+        if (!heard && py::len(siblings) == 1) return;
+    }
+    ax.attr(("set_" + a + "lim").c_str())(lo, hi);
+}
+
 // Before any map (none stored, none on its way) reDraw has nothing to draw.
 void reDrawCheck(Call& c, handle self) {
     if (!hasMap(self) && redefining(self) == 0)
@@ -389,10 +406,10 @@ void waterfallReDraw(Call& c, handle self) {
 
     py::object ax = self.attr("ax");
     if (ne(self.attr("flow"), self.attr("fhigh")))
-        ax.attr("set_xlim")(self.attr("flow"), mul(self.attr("fhigh"), self.attr("fscale")));
+        setLimits(ax, 'x', self.attr("flow"), mul(self.attr("fhigh"), self.attr("fscale")));
     else
-        ax.attr("set_xlim")(0, fmax * fscale);
-    ax.attr("set_ylim")(0, tmax);
+        setLimits(ax, 'x', py::int_(0), py::float_(fmax * fscale));
+    setLimits(ax, 'y', py::int_(0), py::float_(tmax));
 
     double span = zmax - zmin;
     if (span == 0) span = 1;  // a flat map lies on its baselines
