@@ -18,7 +18,7 @@ is the block that was newest 0.5 s before, or a later one ("current").
 
 Printed per side: whole blocks shown a second (frames whose traces all
 show one block not shown before; the figure judged), frames drawn a second
-(the figure's draw_event), the GUI process's CPU time a second (all its
+(whole drawings and blits of the canvas: the screen shown anew), the GUI process's CPU time a second (all its
 threads), blocks the worker made a second (below RATE:
 the screen held it back), and the share of frames that show the newest
 block made (every trace of it).  VEXA_BENCH_ROOT=DIR times the QvMonitor
@@ -129,7 +129,7 @@ class Tally:
         self.shown = 0  # frames showing a whole block not shown before
         self.last = None
 
-    def drawn(self, _event=None):
+    def drawn(self, _whole=True):
         lines = self.lines()
         if any(line is None or len(line.get_ydata()) == 0 for line in lines):
             return
@@ -140,6 +140,31 @@ class Tally:
         if len(shown) == 1 and shown != {self.last}:
             self.shown += 1
             self.last = shown.pop()
+
+
+def watch(canvas, frame):
+    """frame(whole) after each showing of the canvas: a whole drawing (draw,
+    whole True) or a blit outside one (TkAgg's draw blits the whole figure
+    itself)."""
+    depth = [0]
+    draw, blit = canvas.draw, canvas.blit
+
+    def drawn(*a, **k):
+        depth[0] += 1
+        try:
+            return draw(*a, **k)
+        finally:
+            depth[0] -= 1
+            if not depth[0]:
+                frame(True)
+
+    def blitted(*a, **k):
+        out = blit(*a, **k)
+        if not depth[0]:
+            frame(False)
+        return out
+
+    canvas.draw, canvas.blit = drawn, blitted
 
 
 def child(toolkit, side):
@@ -229,7 +254,7 @@ def child(toolkit, side):
         app.processEvents()
     else:
         win.update()
-    canvas.mpl_connect("draw_event", tally.drawn)
+    watch(canvas, tally.drawn)
     run_for(0.5)  # shown and settled
     t0, cpu0 = time.monotonic(), time.process_time()
     checks = [0, 0]

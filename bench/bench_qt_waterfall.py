@@ -4,6 +4,10 @@ redraw, on one shown Qt window and the same 200-spectrum x 513-bin map, in one
 run.  Both sides include the canvas draw and the paint of the widget; the
 target is judged on that.  Two more rows show where the time goes.
 
+Then the live update, as bench_waterfall.py measures it on Tk: addFrame of
+a 30-frame map beside set_verts on the drawn collections and one draw, the
+paint included on both sides (target at most 1.0x).
+
 Run: QT_QPA_PLATFORM=offscreen xvfb-run -a /usr/bin/python3 bench/bench_qt_waterfall.py
 (QT_QPA_PLATFORM=xcb paints into the Xvfb screen instead.)
 """
@@ -22,7 +26,7 @@ os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
 import vexa.vexaQTControlls as qv  # noqa: E402
-from bench.bench_waterfall import BINS, FRAMES, same_picture, stackplot_redraw  # noqa: E402
+from bench.bench_waterfall import BINS, FRAMES, live_update, same_picture, stackplot_redraw  # noqa: E402
 from bench.timing import best, row  # noqa: E402
 
 TARGET = 2.0
@@ -68,6 +72,13 @@ def main():
     p.chart.draw = draw
     print("%-30s %9.3f ms" % ("render and paint alone", best(lambda: (draw(), app.processEvents()), repeat=7) * 1e3))
     win.close()
+
+    live = QWidget()
+    live.resize(620, 440)
+    live.show()
+    app.processEvents()
+    live_update(lambda y: qv.QvwaterFall(live, 10, y, 600, 400), app.processEvents, label="Qt ")
+    live.close()
 
 
 if __name__ == "__main__":

@@ -8,10 +8,11 @@ best paths for the same update on charts of the same size in the same run:
 the frames' outlines computed with numpy and set into existing collections
 (set_verts), one collection per frame (the same picture) and one collection
 for all frames (a picture drawn half a pixel apart: matplotlib draws a
-collection of one outline that fits the figure as a marker).  Target: at most
-1.2x the best path for the same picture (one collection per frame); the
-one-collection path is shown beside it.  The ratio column is matplotlib's time
-over ours (above 1: ours is faster).
+collection of one outline that fits the figure as a marker).  The three paths
+are called in turns (one update of each a turn) so that a shared machine's
+load falls on all alike; fastest and median printed.  Target: at most 1.0x
+the best path for the same picture (one collection per frame, fastest of
+each); the one-collection path is shown beside it.
 
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_waterfall.py).
 Rows: the redraw without its final canvas draw (the chart's draw call skipped
@@ -25,6 +26,8 @@ if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
     sys.exit(print(__doc__))  # the usage, before anything is imported or run
 
 import os
+import statistics
+import time
 import tkinter as tk
 
 import numpy as np
@@ -69,7 +72,7 @@ def same_picture(p):
 
 
 LIVE_FRAMES, LIVE_BINS = 30, 1025
-LIVE_TARGET = 1.2
+LIVE_TARGET = 1.0
 
 
 def outlines(ff, tt, Z, p):
@@ -89,15 +92,30 @@ def outlines(ff, tt, Z, p):
     return v
 
 
-def live_update(root):
-    """addFrame of a 30-frame map beside set_verts on existing collections."""
+def interleaved(fns, reps):
+    """Seconds per call of each of fns, called in turns (one call of each a
+    turn, `reps` turns, so that a shared machine's load falls on all alike):
+    {name: (fastest, median)}."""
+    times = {k: [] for k in fns}
+    for _ in range(reps):
+        for k, fn in fns.items():
+            t0 = time.perf_counter()
+            fn()
+            times[k].append(time.perf_counter() - t0)
+    return {k: (min(v), statistics.median(v)) for k, v in times.items()}
+
+
+def live_update(make, settle=lambda: None, reps=25, label=""):
+    """addFrame of a 30-frame map beside set_verts on existing collections:
+    make(y) is a waterfall of 600 x 400 at height y, settle() lets the
+    toolkit paint (the same after every update of either side)."""
     rng = np.random.default_rng(5)
     ff = np.linspace(0, 24000, LIVE_BINS)
     spectra = [np.abs(rng.standard_normal(LIVE_BINS)) + np.linspace(1, 0, LIVE_BINS) for _ in range(8)]
-    p = qv.QvwaterFall(root, 10, 10, 600, 400)
-    many = qv.QvwaterFall(root, 10, 10, 600, 400)  # hosts of the references: same figure, same styling
-    one = qv.QvwaterFall(root, 10, 10, 600, 400)
-    root.update()
+    p = make(10)
+    many = make(10)  # hosts of the references: same figure, same styling
+    one = make(10)
+    settle()
     for i in range(LIVE_FRAMES):
         p.addFrame(LIVE_FRAMES, ff, spectra[i % 8], 0)
     tt = p.tt
@@ -114,6 +132,7 @@ def live_update(root):
     def native():
         state["i"] += 1
         p.addFrame(LIVE_FRAMES, ff, spectra[state["i"] % 8], 0)
+        settle()
 
     def next_map():
         state["i"] += 1
@@ -127,35 +146,45 @@ def live_update(root):
         for c, o in zip(many.ccc[:many.cccM], v):
             c.set_verts([o])
         many.chart.draw()
+        settle()
 
     def ref_one():
         single.set_verts(list(outlines(ff, tt, next_map(), one)))
         one.chart.draw()
+        settle()
 
     for _ in range(3):
         native(), ref_many(), ref_one()
     # the pictures: the update against a plain redraw of the same map on a fresh chart
     p.addFrame(LIVE_FRAMES, ff, spectra[0], 0)
-    plain = qv.QvwaterFall(root, 10, 10, 600, 400)
+    shown = np.asarray(p.chart.buffer_rgba()).copy()
+    plain = make(10)
     plain.setValue3D(p.tt, p.ff, p.Sxx.copy())
-    same = np.array_equal(np.asarray(p.chart.buffer_rgba()), np.asarray(plain.chart.buffer_rgba()))
-    plain.chart.get_tk_widget().destroy()
+    same = np.array_equal(shown, np.asarray(plain.chart.buffer_rgba()))
 
-    print("QvwaterFall.addFrame, %d frames x %d points, 600 x 400 chart, render included" % (LIVE_FRAMES, LIVE_BINS))
-    n = best(native, repeat=15)
-    m = best(ref_many, repeat=15)
-    o = best(ref_one, repeat=15)
-    row("update vs set_verts per frame", n, m, ref_name="matplotlib", width=30)
-    ratio = row("update vs set_verts, one coll.", n, o, ref_name="matplotlib", width=30)
+    print("%sQvwaterFall.addFrame, %d frames x %d points, 600 x 400 chart, render included; the three paths called"
+          " in turns, %d turns (the machine may be shared: fastest and median)" % (label, LIVE_FRAMES, LIVE_BINS, reps))
+    t = interleaved({"native": native, "many": ref_many, "one": ref_one}, reps)
+    for name, ref in (("set_verts per frame", "many"), ("set_verts, one coll.", "one")):
+        print("update vs %-21s native %8.3f ms (median %8.3f)   matplotlib %8.3f ms (median %8.3f)   ratio %.2fx"
+              " (median %.2fx)" % (name, t["native"][0] * 1e3, t["native"][1] * 1e3, t[ref][0] * 1e3,
+                                  t[ref][1] * 1e3, t["native"][0] / t[ref][0], t["native"][1] / t[ref][1]))
     ref_many()  # both reference hosts show one map
     single.set_verts(list(outlines(ff, tt, state["S"], one)))
     one.chart.draw()
     differ = np.any(np.asarray(one.chart.buffer_rgba()) != np.asarray(many.chart.buffer_rgba()), axis=2).sum()
     print("picture: the update %s the plain redraw; one collection differs from one per frame in %d pixels"
           % ("equals" if same else "DIFFERS FROM", differ))
-    print("target (at most %gx the same picture's path, one collection per frame): %s (%.2fx; %.2fx the"
-          " one-collection path)" % (LIVE_TARGET, "met" if n <= LIVE_TARGET * m else "NOT met", n / m, n / o))
-    for w in (p, many, one):
+    ratio = t["native"][0] / t["many"][0]
+    print("target (at most %gx the same picture's path, one collection per frame, fastest of each): %s (%.3fx; "
+          "median %.3fx)" % (LIVE_TARGET, "met" if ratio <= LIVE_TARGET else "NOT met", ratio,
+                            t["native"][1] / t["many"][1]))
+    return p, many, one, plain
+
+
+def tk_live_update(root):
+    made = live_update(lambda y: qv.QvwaterFall(root, 10, y, 600, 400), root.update)
+    for w in made:
         w.chart.get_tk_widget().destroy()
 
 
@@ -194,7 +223,7 @@ def main():
     print("%-30s %9.3f ms   (what no outline pass can save)" % ("floor: 200 PolyCollections", best(floor) * 1e3))
     print("target (>= 5x the stackplot loop without the render): %s" % ("met" if ratio >= 5 else "NOT met"))
     p.chart.get_tk_widget().destroy()
-    live_update(root)
+    tk_live_update(root)
     root.destroy()
 
 

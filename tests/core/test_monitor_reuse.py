@@ -1,13 +1,18 @@
-"""QvMonitor updates a trace's drawn line in place and draws a worker's block
-of traces once: a reused monitor shows, pixel for pixel, what a fresh one
-given the last calls shows (traces overlapping other bands, so the drawing
-order shows; a kept line, a colour change, a line a script restyled), and a
-worker's two traces of a block cost one draw.  Tk and Qt."""
+"""QvMonitor updates a trace's drawn line in place and shows a worker's block
+of traces once, over the screen's kept background while only the points
+changed: a reused monitor shows, pixel for pixel, what a fresh one given the
+last calls shows (traces overlapping other bands, so the drawing order shows;
+a kept line, a colour change, a line a script restyled), what it shows after
+a blit is what a whole drawing of it gives, also after a script changed the
+screen between two updates, and a worker's two traces of a block cost one
+showing.  Tk and Qt."""
+import io
 import threading
 
 import numpy as np
 import pytest
 
+from bench.bench_monitor_live import watch
 from tests.core import _vxcoretest as core
 from tests.helpers import qpump, wait_until
 
@@ -29,15 +34,20 @@ def picture(p):
     return np.asarray(p.chart.buffer_rgba()).copy()
 
 
-def spy_draws(p):
-    n = [0]
-    plain = p.chart.draw
+def shown(p):
+    """The pixels the canvas holds now, as last shown."""
+    return np.asarray(p.chart.buffer_rgba()).copy()
 
-    def draw(*a, **k):
-        n[0] += 1
-        return plain(*a, **k)
 
-    p.chart.draw = draw
+def spy_frames(p):
+    """{"frames": showings (whole drawings, and blits outside them), "whole": whole drawings}"""
+    n = {"frames": 0, "whole": 0}
+
+    def frame(whole):
+        n["frames"] += 1
+        n["whole"] += whole
+
+    watch(p.chart, frame)
     return n
 
 
@@ -56,16 +66,22 @@ def check_reuse(make):
     assert a.ccc[3] is kept  # the drawn line took the new points
     a.ccc[1].set_linewidth(4)  # a script restyles a trace's line
     trace(a, 7, 1)  # the next update draws it as a new line is drawn
+    frames = spy_frames(a)
+    trace(a, 8, 2)
+    trace(a, 8, 0)
+    assert frames == {"frames": 2, "whole": 0}  # points only: shown over the kept background
+    blitted = shown(a)
     # the fresh monitor gets the call of each line shown, in the order the
-    # lines were last drawn: the kept line, then 3, 0 (beside the kept one), 2, 1
+    # lines were last drawn: the kept line, then 3, 1, 2, 0 (beside the kept one)
     trace(b, 0, 0)
     trace(b, 6, 3)
-    trace(b, 6, 0, cl=1)
-    trace(b, 6, 2)
     trace(b, 7, 1)
+    trace(b, 8, 2)
+    trace(b, 8, 0, cl=1)
     assert len(a.ax.lines) == len(b.ax.lines)
     got, want = picture(a), picture(b)
     assert got.shape == want.shape and np.array_equal(got, want)
+    assert np.array_equal(blitted, want)
     assert a.ccc[1].get_linewidth() == b.ccc[1].get_linewidth()
 
 
@@ -74,7 +90,7 @@ def feed_blocks(make, pump, tk):
     second waits, held, until the GUI thread takes the first)."""
     m, fresh = make(), make()
     pump(50)
-    draws = spy_draws(m)
+    frames = spy_frames(m)
     go, made = threading.Event(), threading.Event()
     blocks = 4
 
@@ -96,11 +112,16 @@ def feed_blocks(make, pump, tk):
         assert wait_until(lambda: made.is_set() and core.tally(tk)[0] == 0, lambda: pump(10))
     th.join(60)
     pump(50)
-    # one draw a block (a stalled machine may let the first trace's wait end: one more)
-    assert blocks <= draws[0] <= blocks + 1, draws[0]
+    # one showing a block (a stalled machine may let the first trace's wait
+    # end: one more); whole drawings for the new lines and the background only
+    assert blocks <= frames["frames"] <= blocks + 1, frames
+    assert frames["whole"] <= 3, frames
+    last = shown(m)
     fresh.setValue2DX1(T[1], wave(blocks - 1, 0), "#ffff00", 0, -2, 2)
     fresh.setValue2DX2(T[1], wave(blocks - 1, 1), "#ff00ff", 0, -2, 2)
-    assert np.array_equal(picture(m), picture(fresh))
+    want = picture(fresh)
+    assert np.array_equal(last, want)
+    assert np.array_equal(picture(m), want)
 
 
 def test_tk_reused_monitor_shows_what_a_fresh_one_shows(win):
@@ -159,7 +180,7 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
         run = lambda ms: qpump(qapp, ms)  # noqa: E731
     m = qv.QvMonitor(parent, 0, 0, 500, 350, T=0.02)
     run(50)
-    draws = spy_draws(m)
+    frames = spy_frames(m)
     done = threading.Event()
 
     def worker():
@@ -171,6 +192,44 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
     th.start()
     assert wait_until(lambda: core.tally(toolkit)[0] == 2)
     assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
-    assert draws[0] in (1, 2)  # 2: a stalled machine let the trace's wait end
-    shown = np.asarray(m.chart.buffer_rgba()).copy()
-    assert np.array_equal(shown, picture(m))  # what the screen holds is drawn
+    assert frames["frames"] in (1, 2)  # 2: a stalled machine let the trace's wait end
+    assert np.array_equal(shown(m), picture(m))  # what the screen holds is drawn
+
+
+SCREEN_CHANGES = {
+    "grid line restyled": lambda p: p.ax.lines[3].set_color("#ff0000"),
+    "axes face": lambda p: p.ax.set_facecolor("#332211"),
+    "text over the traces": lambda p: p.ax.text(2, 5, "probe", color="w", fontsize=30),
+    "limits": lambda p: p.ax.set_xlim(0, 5),
+    "saved at another dpi": lambda p: p.fig.savefig(io.BytesIO(), format="png", dpi=50),
+    "changed and drawn by the script": lambda p: (p.ax.set_facecolor("#332211"), p.chart.draw()),
+}
+
+
+@pytest.mark.parametrize("change", list(SCREEN_CHANGES))
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_screen_changed_between_updates_shows_as_a_whole_drawing(toolkit, change, win, qapp):
+    """Updates shown over the kept background, then a script changes the screen
+    (or draws it elsewhere): every later update shows what a whole drawing
+    of the monitor gives."""
+    if toolkit == "tk":
+        import vexa.vexaControlls as qv
+        parent = win
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        import vexa.vexaQTControlls as qv
+        parent = QWidget()
+        parent.resize(600, 400)
+        parent.show()
+    m = qv.QvMonitor(parent, 0, 0, 500, 350)
+    for r in range(3):
+        for M in (0, 1):
+            trace(m, r, M)
+    frames = spy_frames(m)
+    trace(m, 3, 0)
+    assert frames == {"frames": 1, "whole": 0}  # the road under test is taken
+    SCREEN_CHANGES[change](m)
+    for r, M in ((4, 0), (4, 1), (5, 0)):
+        trace(m, r, M)
+        assert np.array_equal(shown(m), picture(m)), (r, M)

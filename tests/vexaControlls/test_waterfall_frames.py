@@ -1,5 +1,6 @@
 """QvwaterFall fed frame by frame: the update that reuses the drawn frames
 shows the plain redraw's picture; bad frames and buttons before any map."""
+import io
 import threading
 
 import numpy as np
@@ -72,6 +73,8 @@ def test_a_frame_changed_by_the_script_is_drawn_anew(waterfall):
         p.addFrame(5, ff, A, 0)
     changes = [lambda: p.ccc[2].set_facecolor("#ff0000"), lambda: p.ccc[0].set_linewidth(4),
                lambda: p.ccc[4].set_visible(False), lambda: p.ccc[1].set_zorder(5),
+               lambda: (p.ccc[3].set_edgecolor("#00ff00"), p.chart.draw()),  # drawn by the script: not stale
+               lambda: (p.ax.patch.set_alpha(0.5), p.ccc[2].set_hatch("/"), p.fig.savefig(io.BytesIO())),
                lambda: p.ax.fill_between([0, 1000], [0, 0], [1, 1])]  # drawn over the frames until they are redrawn
     for change in changes:
         before = list(p.ccc[:p.cccM])
@@ -160,3 +163,39 @@ def test_a_bad_frame_behind_a_pending_first_frame_is_refused_on_the_worker(water
         tkpump(20)
     assert p.MM == 4 and p.Sxx[:, 2].tolist() == list(range(5)) and tk_errors == []
     assert "Traceback" not in capfd.readouterr().err
+
+
+def test_paths_a_script_replaced_are_made_again(waterfall):
+    """A frame whose outline a script cut in two (a path of as many points)
+    takes the next outline whole, as the plain redraw."""
+    from matplotlib.path import Path
+
+    rng = np.random.default_rng(91)
+    ff = np.linspace(0, 1000, 65)
+    p = waterfall()
+    for _ in range(6):
+        p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    path = p.ccc[p.cccM - 1].get_paths()[0]  # the front frame
+    codes = path.codes.copy()
+    codes[3 * len(codes) // 4] = Path.MOVETO  # the top of the outline cut in two
+    path.codes = codes
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    assert np.array_equal(picture(p), plain(waterfall, p))
+
+
+def test_a_limit_callback_hears_every_frame(waterfall):
+    """The limits are set again on every frame (as the plain redraw does) for
+    a script listening to them, and a limit the script moved is put back."""
+    rng = np.random.default_rng(92)
+    ff = np.linspace(0, 1000, 65)
+    p = waterfall()
+    for _ in range(3):
+        p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    heard = []
+    p.ax.callbacks.connect("ylim_changed", lambda ax: heard.append(ax.get_ylim()))
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    assert heard == [(0, 4), (0, 4)]
+    p.ax.set_xlim(0, 10)
+    p.addFrame(5, ff, np.abs(rng.standard_normal(65)), 0)
+    assert np.array_equal(picture(p), plain(waterfall, p))

@@ -1,7 +1,7 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
-#include "../QvPlotBlit.h"
 #include "args.h"
 #include "ops.h"
+#include "screen.h"
 
 #include "../../core/convert.h"
 
@@ -146,10 +146,22 @@ bool drawn(handle ax, handle line) {
 // When the oldest change of the screen not drawn yet was made (seconds on
 // the monotonic clock), None when the screen shows every change.
 constexpr const char* kUnshown = "_unshownSince";
+// The traces changed since the screen was last shown (a set of numbers).
+constexpr const char* kUnshownTraces = "_unshownTraces";
+// True while the showing of those changes waits for the monitor's next calls.
+constexpr const char* kHeld = "_showHeld";
 // A change waits at most this long for the monitor's next calls to join it.
 constexpr double kMaxUnshown = 0.1;
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void showNow(handle self) {
+    self.attr(kUnshown) = none();
+    self.attr(kHeld) = false;
+    py::object traces = vx::getattr(self, kUnshownTraces, none());
+    if (!traces.is_none()) traces.attr("clear")();
+    screen::show(self);
+}
 
 // The screen drawn, once its changes are all made: while more calls of the
 // monitor wait to run (a worker's next traces, released as the round took
@@ -158,14 +170,33 @@ double seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 void drawScreen(handle self) {
     py::object since = vx::getattr(self, kUnshown, none());
     if (since.is_none()) return;
-    if (pendingCalls(self) > 0 && seconds() - since.cast<double>() < kMaxUnshown) return;
-    self.attr(kUnshown) = none();
-    vx::blit::drawWhole(self.attr("chart"));
+    if (pendingCalls(self) > 0 && seconds() - since.cast<double>() < kMaxUnshown) {
+        self.attr(kHeld) = true;
+        return;
+    }
+    showNow(self);
 }
 
-// The screen changed: drawn once the call (or its batch) ends.
-void changed(handle self) {
+// Trace M is about to change: a change of it an earlier batch left waiting
+// is shown first, so that a block of traces is never drawn over by the next
+// block's before it was shown whole.
+void showBefore(handle self, handle M) {
+    if (!truthy(vx::getattr(self, kHeld, py::bool_(false)))) return;
+    py::object traces = vx::getattr(self, kUnshownTraces, none());
+    if (!traces.is_none() && PySet_Contains(traces.ptr(), M.ptr()) == 1) showNow(self);
+}
+
+// The screen changed (trace M, or none): drawn once the call (or its batch) ends.
+void changed(handle self, handle M = handle()) {
     if (vx::getattr(self, kUnshown, none()).is_none()) self.attr(kUnshown) = seconds();
+    if (M) {
+        py::object traces = vx::getattr(self, kUnshownTraces, none());
+        if (traces.is_none()) {
+            traces = py::set();
+            self.attr(kUnshownTraces) = traces;
+        }
+        traces.attr("add")(M);
+    }
     drawOnce(self, drawScreen);
 }
 
@@ -303,6 +334,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     traceIndex(self, M);
     auto [ta, ya] = traceData(call.qualname(), t, y);
     needBand(call.qualname(), self.attr("wn"), M);
+    showBefore(self, M);
     py::object T = self.attr("T");
     bool automatic = eq(T, py::int_(0));
     // An empty trace, or one of gaps only, draws an empty line (as plot does)
@@ -337,14 +369,16 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object ax = self.attr("ax");
     py::object old = ccc[M];
     if (eq(cl, py::int_(0)) && !old.is_none() && reusable(call, ax, old, c)) {
+        bool wasChanged = screen::changedElsewhere(self);
         redrawLine(ax, old, xs, ys);
+        screen::pointsOnly(call, self, wasChanged);
     } else {
         py::object line = ax.attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
         ccc[M] = line;
         if (eq(cl, py::int_(0)) && ne(old, py::none()) && drawn(ax, old)) old.attr("remove")();
     }
     if (automatic) showWidth(monitorWidth(Tw));
-    changed(self);
+    changed(self, M);
 }
 
 void monitorTraceCheck(Call& call, handle self, handle M, handle t, handle y, handle c, handle, handle, handle,

@@ -1,6 +1,6 @@
 // Waterfall: spectra as filled outlines, one collection per frame.
-#include "../redraw.h"
 #include "ops.h"
+#include "waterfallframes.h"
 
 #include "../../core/convert.h"
 #include "../../core/ndbuf.h"
@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -152,13 +154,18 @@ struct Map {
     F64In fv, zv;
     double fmax, tmax, zmin, zmax;
 };
-// The largest (or smallest) value of a that is no NaN (a gap; finite: no
-// infinity either), or fallback for none.
-double filledEnd(handle np, handle a, bool largest, double fallback, bool finite = false) {
-    py::object f = np.attr("ma").attr("masked_where")(
-        finite ? np.attr("logical_not")(np.attr("isfinite")(a)) : np.attr("isnan")(a), a);
-    if (eq(f.attr("count")(), py::int_(0))) return fallback;
-    return toDouble(f.attr(largest ? "max" : "min")());
+// The smallest and largest of the n values at p that are no NaN (a gap;
+// finite: no infinity either); false, lo and hi left, when there is none.
+bool extremes(const double* p, size_t n, bool finite, double& lo, double& hi) {
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        double v = p[i];
+        if (finite ? !std::isfinite(v) : std::isnan(v)) continue;
+        if (!any || v < lo) lo = v;
+        if (!any || v > hi) hi = v;
+        any = true;
+    }
+    return any;
 }
 
 Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
@@ -173,13 +180,15 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
     Map m{py::len(tt), {}, readF64(c, F), {}, 0, 0, 0, 0};
     m.s = mapShape(where, np, Zv, m.fv.n, m.N);
     m.zv = readF64(c, Zv);
+    F64In tv = readF64(c, T);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    m.fmax = filledEnd(np, F, true, nan);
-    m.tmax = filledEnd(np, T, true, nan);
+    double lo = 0;
+    m.fmax = m.tmax = nan;
+    extremes(m.fv.p, m.fv.n, false, lo, m.fmax);
+    extremes(tv.p, tv.n, false, lo, m.tmax);
     // the heights from the finite values: an infinity (a silent bin's -inf
     // in dB) is a gap, as a masked value, and the kernel leaves it out
-    m.zmin = filledEnd(np, Zv, false, 0, true);
-    m.zmax = filledEnd(np, Zv, true, 0, true);
+    extremes(m.zv.p, m.zv.n, true, m.zmin, m.zmax);
     // The axes' limits: the largest time always, the largest frequency unless flow, fhigh set them.
     if (!std::isfinite(m.tmax)) wrongArgument(PyExc_ValueError, where, "tt", "an array of finite times", tt);
     if (!ne(self.attr("flow"), self.attr("fhigh")) && !std::isfinite(m.fmax * toDouble(self.attr("fscale"))))
@@ -208,51 +217,11 @@ void waterfallValue3D(Call& c, handle self, handle tt, handle ff, handle Z) {
     meshValue3D(self, tt, ff, Z);
 }
 
-// The look of a frame's collection besides its outlines, transform and
-// clipping: arrays as their bytes, so that one comparison tells two apart.
-py::tuple looks(handle coll, handle ndarray) {
-    static const char* const kGetters[] = {
-        "get_facecolor", "get_edgecolor",  "get_linewidth",  "get_linestyle",  "get_alpha",        "get_visible",
-        "get_zorder",    "get_hatch",      "get_offsets",    "get_transforms", "get_path_effects", "get_sketch_params",
-        "get_snap",      "get_rasterized", "get_agg_filter", "get_clip_on",    "get_animated"};
-    constexpr size_t n = sizeof(kGetters) / sizeof(kGetters[0]);
-    py::tuple t(n);
-    for (size_t i = 0; i < n; ++i) {
-        py::object v = coll.attr(kGetters[i])();
-        if (py::isinstance(v, ndarray))
-            v = py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
-        t[i] = v;
-    }
-    return t;
-}
-
-// The collections of the last redraw take the new outlines in place
-// (set_verts) while they are what a plain redraw would make: as many frames,
-// the last artists added to the axes in slot order (the drawing order), each
-// a PolyCollection on the data coordinates that looks as a new one of the
-// current colours does.
-bool reusable(Call& c, handle self, handle ax, handle ccc, size_t N, handle Poly, handle face, handle edge) {
-    if (N == 0 || !eq(self.attr("cccM"), py::int_(N)) || py::len(ccc) < N) return false;
-    py::object kids = vx::getattr(ax, "_children", none());
-    if (!PyList_Check(kids.ptr())) return false;
-    size_t L = size_t(PyList_GET_SIZE(kids.ptr()));
-    if (L < N) return false;
-    py::list tail = kids[check(PySlice_New(py::int_(L - N).ptr(), nullptr, nullptr))];
-    py::object ndarray = c.g("np").attr("ndarray"), trans = ax.attr("transData");
-    py::tuple want = looks(Poly(py::list(), "facecolor"_a = face, "edgecolor"_a = edge), ndarray);
-    for (size_t i = 0; i < N; ++i) {
-        py::object coll = ccc[py::int_(i)];
-        if (!coll.is(tail[i]) || Py_TYPE(coll.ptr()) != reinterpret_cast<PyTypeObject*>(Poly.ptr())) return false;
-        if (!coll.attr("get_transform")().is(trans) || !eq(looks(coll, ndarray), want)) return false;
-    }
-    return true;
-}
-
 // The data limits take the outlines' bounds; the chart is drawn.
 void finishDraw(handle self, handle ax, const kern::WaterfallPolygons& out) {
     if (out.xlo <= out.xhi)
         ax.attr("update_datalim")(py::make_tuple(py::make_tuple(out.xlo, out.ylo), py::make_tuple(out.xhi, out.yhi)));
-    vx::charts::redraw(self);
+    drawFrames(self);
 }
 
 // Before any map (none stored, none on its way) reDraw has nothing to draw.
@@ -272,10 +241,10 @@ void waterfallReDraw(Call& c, handle self) {
 
     py::object ax = self.attr("ax");
     if (ne(self.attr("flow"), self.attr("fhigh")))
-        ax.attr("set_xlim")(self.attr("flow"), mul(self.attr("fhigh"), self.attr("fscale")));
+        setLimits(ax, 'x', self.attr("flow"), mul(self.attr("fhigh"), self.attr("fscale")));
     else
-        ax.attr("set_xlim")(0, fmax * fscale);
-    ax.attr("set_ylim")(0, tmax);
+        setLimits(ax, 'x', py::int_(0), py::float_(fmax * fscale));
+    setLimits(ax, 'y', py::int_(0), py::float_(tmax));
 
     double span = zmax - zmin;
     if (span == 0) span = 1;  // a flat map lies on its baselines
@@ -305,8 +274,11 @@ void waterfallReDraw(Call& c, handle self) {
         return polys;
     };
     py::object ccc = self.attr("ccc");
-    if (frames == N && reusable(c, self, ax, ccc, N, Poly, face, edge)) {
-        for (size_t i = 0; i < N; ++i) ccc[py::int_(i)].attr("set_verts")(outlinesOf(i));
+    if (frames == N && framesReusable(c, self, ax, ccc, N, Poly, face, edge)) {
+        for (size_t i = 0; i < N; ++i) {
+            py::object coll = ccc[py::int_(i)];
+            if (!intoPaths(coll, buf.p, out, i)) coll.attr("set_verts")(outlinesOf(i));
+        }
         finishDraw(self, ax, out);
         return;
     }

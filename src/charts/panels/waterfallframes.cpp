@@ -1,0 +1,192 @@
+// The frames of a waterfall updated in place (waterfallframes.h).
+#include "waterfallframes.h"
+
+#include "../../core/convert.h"
+#include "../../core/ndbuf.h"
+#include "../QvPlotBlit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace pybind11::literals;
+using py::handle;
+
+namespace vx::panels {
+
+namespace {
+
+// The look of a frame's collection besides its outlines, transform and
+// clipping, read by these getters.
+const char* const kLook[] = {
+    "get_facecolor", "get_edgecolor",  "get_linewidth",  "get_linestyle",  "get_alpha",        "get_visible",
+    "get_zorder",    "get_hatch",      "get_offsets",    "get_transforms", "get_path_effects", "get_sketch_params",
+    "get_snap",      "get_rasterized", "get_agg_filter", "get_clip_on",    "get_animated"};
+constexpr size_t kLookSize = sizeof(kLook) / sizeof(kLook[0]);
+
+// An array as its shape, element kind and bytes.
+py::object arrayKey(handle v) {
+    return py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
+}
+
+// Two values of one look property alike: arrays by shape, element kind and
+// bytes (compared in place where both export one C-ordered block), others
+// by ==.
+bool alike(handle a, handle b, handle ndarray) {
+    bool arrays = py::isinstance(a, ndarray);
+    if (arrays != py::isinstance(b, ndarray)) return false;
+    if (!arrays) return eq(a, b);
+    Buf<const uint8_t> x, y;
+    constexpr int flags = PyBUF_C_CONTIGUOUS | PyBUF_FORMAT;
+    if (!x.tryGetQuiet(a, flags) || !y.tryGetQuiet(b, flags)) return eq(arrayKey(a), arrayKey(b));
+    const Py_buffer &u = x.view(), &w = y.view();
+    if (u.ndim != w.ndim || u.itemsize != w.itemsize || u.len != w.len ||
+        std::string(u.format ? u.format : "B") != std::string(w.format ? w.format : "B"))
+        return false;
+    for (int d = 0; d < u.ndim; ++d)
+        if (u.shape[d] != w.shape[d]) return false;
+    return std::memcmp(u.buf, w.buf, size_t(u.len)) == 0;
+}
+
+// On the canvas: {"drawing": the waterfall's own drawing runs, "clean": no
+// other drawing ran since its last one, "want": the look a new frame had at
+// the last redraw}.  While clean, a frame that is not stale kept the look
+// the redraw before found (a drawing is what makes a changed artist unstale).
+const char* const kFrames = "_vexa_frames";
+
+void onDraw(handle event) {
+    py::object st = vx::getattr(event.attr("canvas"), kFrames, none());
+    if (!st.is_none() && !truthy(py::object(st["drawing"]))) st["clean"] = false;
+}
+
+py::object framesState(const Call& c, handle canvas) {
+    py::object st = vx::getattr(canvas, kFrames, none());
+    if (!st.is_none()) return st;
+    st = py::dict("drawing"_a = false, "clean"_a = false, "want"_a = none());
+    static py::object* fn = new py::object(makeFunction("on_draw", "QvwaterFall.on_draw", body(onDraw), {"event"},
+                                                        Policy(), c.globals(), c.g("__name__")));
+    canvas.attr("mpl_connect")("draw_event", *fn);
+    py::setattr(canvas, kFrames, st);
+    return st;
+}
+
+}  // namespace
+
+namespace {
+
+// The chart drawn as the waterfall's own drawing.
+void drawCanvas(handle self) {
+    py::object canvas = self.attr("chart");
+    py::object st = vx::getattr(canvas, kFrames, none());
+    if (st.is_none()) {
+        blit::drawWhole(canvas);
+        return;
+    }
+    st["drawing"] = true;
+    try {
+        blit::drawWhole(canvas);
+    } catch (...) {
+        st["drawing"] = false;
+        st["clean"] = false;
+        throw;
+    }
+    st["drawing"] = false;
+    st["clean"] = true;
+}
+
+}  // namespace
+
+void drawFrames(handle self) { drawOnce(self, drawCanvas); }
+
+// The collections of the last redraw take the new outlines in place
+// (set_verts) while they are what a plain redraw would make: as many frames,
+// the last artists added to the axes in slot order (the drawing order), each
+// a PolyCollection on the data coordinates that looks as a new one of the
+// current colours does.
+bool framesReusable(Call& c, handle self, handle ax, handle ccc, size_t N, handle Poly, handle face, handle edge) {
+    if (N == 0 || !eq(self.attr("cccM"), py::int_(N)) || py::len(ccc) < N) return false;
+    py::object kids = vx::getattr(ax, "_children", none());
+    if (!PyList_Check(kids.ptr())) return false;
+    size_t L = size_t(PyList_GET_SIZE(kids.ptr()));
+    if (L < N) return false;
+    py::object ndarray = c.g("np").attr("ndarray"), trans = ax.attr("transData");
+    py::object fresh = Poly(py::list(), "facecolor"_a = face, "edgecolor"_a = edge);
+    py::tuple want(kLookSize);
+    for (size_t k = 0; k < kLookSize; ++k) want[k] = fresh.attr(kLook[k])();
+    // the looks found at the last redraw hold for the frames not stale since
+    py::object st = framesState(c, self.attr("chart")), before = st["want"];
+    bool known = truthy(py::object(st["clean"])) && !before.is_none();
+    for (size_t k = 0; known && k < kLookSize; ++k) known = alike(py::tuple(before)[k], want[k], ndarray);
+    st["want"] = none();
+    for (size_t i = 0; i < N; ++i) {
+        py::object coll = ccc[py::int_(i)];
+        if (coll.ptr() != PyList_GET_ITEM(kids.ptr(), Py_ssize_t(L - N + i)) ||
+            Py_TYPE(coll.ptr()) != reinterpret_cast<PyTypeObject*>(Poly.ptr()))
+            return false;
+        if (!coll.attr("get_transform")().is(trans)) return false;
+        if (known && !truthy(coll.attr("stale"))) continue;
+        for (size_t k = 0; k < kLookSize; ++k)
+            if (!alike(coll.attr(kLook[k])(), want[k], ndarray)) return false;
+    }
+    st["want"] = want;
+    return true;
+}
+
+// Frame i's outlines (out's polygons of that frame, vertex pairs at xy)
+// written into the paths coll draws, where set_verts would make those very
+// paths again: as many paths, each closed (MOVETO, LINETO ..., CLOSEPOLY) on
+// one vertex more than its outline, its float64 vertices its own and
+// writable.  False, nothing written, otherwise.
+bool intoPaths(handle coll, const double* xy, const kern::WaterfallPolygons& out, size_t i) {
+    py::object paths = coll.attr("get_paths")();
+    size_t first = out.frame[i], count = out.frame[i + 1] - first;
+    if (!PyList_Check(paths.ptr()) || size_t(PyList_GET_SIZE(paths.ptr())) != count) return false;
+    std::vector<Buf<double>> into(count);
+    for (size_t k = 0; k < count; ++k) {
+        handle path = PyList_GET_ITEM(paths.ptr(), Py_ssize_t(k));
+        size_t n = out.poly[first + k + 1] - out.poly[first + k];
+        py::object v = vx::getattr(path, "vertices", none()), codes = vx::getattr(path, "codes", none());
+        if (v.is_none() || codes.is_none() || !eq(vx::getattr(path, "_interpolation_steps", none()), one()) ||
+            !truthy(v.attr("flags").attr("owndata")))
+            return false;
+        Buf<double>& b = into[k];
+        Buf<const uint8_t> kinds;
+        if (!b.tryGetQuiet(v, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) || !b.elementsAre() || b.n != 2 * (n + 1) ||
+            !kinds.tryGetQuiet(codes, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) || !kinds.elementsAre() || kinds.n != n + 1)
+            return false;
+        constexpr uint8_t kMove = 1, kLine = 2, kClose = 79;
+        if (kinds.p[0] != kMove || kinds.p[n] != kClose ||
+            std::any_of(kinds.p + 1, kinds.p + n, [](uint8_t k) { return k != kLine; }))
+            return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        size_t at = out.poly[first + k], n = out.poly[first + k + 1] - at;
+        double* d = into[k].p;
+        std::copy(xy + 2 * at, xy + 2 * (at + n), d);
+        d[2 * n] = d[0];
+        d[2 * n + 1] = d[1];
+    }
+    coll.attr("stale") = true;
+    return true;
+}
+
+// ax.set_xlim(lo, hi) (axis 'x') or set_ylim, left out where it would
+// change nothing a script sees or the picture shows: the axis shows lo .. hi
+// already, on axes that scale no view of it, share it with no other axes
+// and have no callback on its limits.
+void setLimits(handle ax, char axis, py::object lo, py::object hi) {
+    std::string a(1, axis);
+    py::object now = ax.attr(("get_" + a + "lim").c_str())();
+    if (eq(now, py::make_tuple(lo, hi)) && !truthy(ax.attr(("get_autoscale" + a + "_on").c_str())())) {
+        py::object listeners = vx::getattr(ax.attr("callbacks"), "callbacks", none());
+        bool heard = !PyDict_Check(listeners.ptr()) ||
+                     truthy(py::reinterpret_borrow<py::dict>(listeners).attr("get")(a + "lim_changed"));
+        py::object siblings = ax.attr(("get_shared_" + a + "_axes").c_str())().attr("get_siblings")(ax);
+        if (!heard && py::len(siblings) == 1) return;
+    }
+    ax.attr(("set_" + a + "lim").c_str())(lo, hi);
+}
+
+}  // namespace vx::panels

@@ -1,0 +1,30 @@
+// The frames of a waterfall updated in place (waterfallframes.cpp): a
+// redraw reuses the collections it drew while they are what a plain redraw
+// would make, writes the new outlines into their paths and draws the chart
+// as its own drawing.
+#pragma once
+#include "ops.h"
+
+#include "../../kernels/waterfall.h"
+
+namespace vx::panels {
+
+// The collections of the last redraw take the new outlines in place while
+// they are what a plain redraw would make: as many frames (N), the last
+// artists added to the axes in slot order (the drawing order), each a Poly
+// on the data coordinates that looks as a new one of colours face, edge does.
+bool framesReusable(Call& c, handle self, handle ax, handle ccc, size_t N, handle Poly, handle face, handle edge);
+
+// Frame i's outlines (out's polygons of that frame, vertex pairs at xy)
+// written into the paths coll draws, where set_verts would make those very
+// paths again; false, nothing written, otherwise.
+bool intoPaths(handle coll, const double* xy, const kern::WaterfallPolygons& out, size_t i);
+
+// The chart drawn (once per batch of self's calls) as the waterfall's own drawing.
+void drawFrames(handle self);
+
+// ax.set_xlim(lo, hi) (axis 'x') or set_ylim, left out where it would
+// change nothing a script sees or the picture shows.
+void setLimits(handle ax, char axis, py::object lo, py::object hi);
+
+}  // namespace vx::panels
