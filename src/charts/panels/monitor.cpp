@@ -164,9 +164,9 @@ void showNow(handle self) {
 }
 
 // The screen drawn, once its changes are all made: while more calls of the
-// monitor wait to run (a worker's next traces, released as the round took
-// this one) and its oldest change waited less than kMaxUnshown, the batch of
-// those calls draws it.
+// monitor wait to run (a worker's next traces, let go as the round that
+// runs this one ends) and its oldest change waited less than kMaxUnshown,
+// the batch of those calls draws it.
 void drawScreen(handle self) {
     py::object since = vx::getattr(self, kUnshown, none());
     if (since.is_none()) return;
