@@ -32,16 +32,28 @@ CASES = {
 
 
 def draws(ctrl):
-    """Counts the drawings of the chart's canvas."""
-    n = [0]
+    """Counts the showings of the chart's canvas: whole drawings (with the
+    blit that may complete one: the traces drawn over the background it
+    kept) and blits alone (traces only moved, over the kept background)."""
+    n, depth, after_draw = [0], [0], [False]
     canvas = ctrl.chart
-    plain = canvas.draw
+    draw, blit = canvas.draw, canvas.blit
 
-    def draw(*a, **k):
-        n[0] += 1
-        return plain(*a, **k)
+    def drawn(*a, **k):
+        n[0] += not depth[0]
+        depth[0] += 1
+        try:
+            return draw(*a, **k)
+        finally:
+            depth[0] -= 1
+            after_draw[0] = True
 
-    canvas.draw = draw
+    def blitted(*a, **k):  # TkAgg's draw blits the figure itself
+        n[0] += not (depth[0] or after_draw[0])
+        after_draw[0] = False
+        return blit(*a, **k)
+
+    canvas.draw, canvas.blit = drawn, blitted
     return n
 
 
