@@ -27,6 +27,8 @@ machine may be shared).  Measured in each run of SECONDS:
   newest frame), at each draw event and each blit (a chart's fast path
   draws only its line and blits it); each block carries noise of its own, so the largest finite
   value tells the block.
+- per chart: pictures a second (draws and blits read back), whole draws of
+  its figure a second and their median time.
 - blocks/s the worker made (its own rate is RATE: below it, the charts held
   it back).
 - click latency: a clicker thread posts a real press and release on the
@@ -275,7 +277,8 @@ def child(toolkit, instrument, side):
     lat = sorted(clicks.lat) or [float("nan")]
     print(json.dumps({
         "current": checks[1] / max(1, checks[0]),
-        "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span] for r in readers},
+        "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span, len(r.whole) / span,
+                            statistics.median(r.whole) if r.whole else 0.0] for r in readers},
         "blocks": (feed.made + 1) / span,
         "p50": lat[len(lat) // 2], "p95": lat[min(len(lat) - 1, int(0.95 * len(lat)))], "worst": lat[-1],
         "clicks": len(clicks.lat)}))
@@ -284,7 +287,7 @@ def child(toolkit, instrument, side):
 def watch(canvas, reader, qt):
     """Reads back at every picture the canvas puts on screen: a whole draw
     (its draw event; Tk's draw ends in a blit) or a blit of part of it (a
-    chart's fast path)."""
+    chart's fast path).  Times each whole draw of the figure."""
     if qt:
         canvas.mpl_connect("draw_event", reader.drawn)
     blit = canvas.blit
@@ -295,6 +298,16 @@ def watch(canvas, reader, qt):
         return out
 
     canvas.blit = blitted
+    fig = canvas.figure
+    whole = fig.draw
+
+    def timed(*a, **k):
+        t0 = time.perf_counter()
+        out = whole(*a, **k)
+        reader.whole.append(time.perf_counter() - t0)
+        return out
+
+    fig.draw = timed
 
 
 def check_current(feed, readers, checks, every=0.1, within=0.5):
@@ -360,8 +373,9 @@ def main():
                          " ".join("%.0f" % (100 * r["current"]) for r in rs), med("blocks"), RATE,
                          1e3 * med("p50"), 1e3 * med("p95"), 1e3 * max(r["worst"] for r in rs),
                          " ".join("%.0f" % (1e3 * r["p95"]) for r in rs)))
-                print("   %s" % "  ".join("%s %3.0f %% %4.1f fr/s" % (name, 100 * statistics.median(
-                    r["charts"][name][0] for r in rs), statistics.median(r["charts"][name][1] for r in rs))
+                print("   %s" % "  ".join("%s %3.0f %% %4.1f fr/s (whole %4.1f/s, %3.0f ms)" % (
+                    (name,) + tuple(statistics.median(r["charts"][name][i] for r in rs) * f
+                                    for i, f in ((0, 100), (1, 1), (2, 1), (3, 1e3))))
                     for name in rs[0]["charts"]))
             if busy:
                 cur = statistics.median(r["current"] for r in got["vexa"])

@@ -70,6 +70,7 @@ class Reader:
         self.last = -1
         self.frames = 0
         self.current = 0
+        self.whole = []  # seconds of each whole draw of its figure
 
     def drawn(self, _event=None):
         try:
