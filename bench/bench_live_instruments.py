@@ -40,7 +40,8 @@ machine may be shared).  Measured in each run of SECONDS:
   key), which sets the filter band.
 
 Options: --busy (three busy loops beside each run), --reps=N, --seconds=S,
---toolkit=tk|qt, --instrument=filter|analyser, --profile (the GUI thread of
+--toolkit=tk|qt, --instrument=filter|analyser, --auto-y (the spectra's y axis
+follows each spectrum, where it is fixed at 0 ... 1.2 by default), --profile (the GUI thread of
 each vexa run under cProfile; its top functions printed).
 
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_live_instruments.py [--busy]
@@ -337,7 +338,7 @@ def run(toolkit, instrument, side, busy):
     loops = [subprocess.Popen([sys.executable, "-c", BUSY]) for _ in range(3 if busy else 0)]
     try:
         p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, instrument, side]
-                           + [a for a in sys.argv[1:] if a.startswith(("--seconds=", "--profile"))],
+                           + [a for a in sys.argv[1:] if a.startswith(("--seconds=", "--profile", "--auto-y"))],
                            capture_output=True, text=True, timeout=300)
     finally:
         for b in loops:

@@ -1,6 +1,7 @@
 """The two live instruments of bench_live_instruments.py, built with vexa
 and as plain matplotlib twins, and what they share: the worker's blocks, the
 block mark, the read-back of what a chart shows."""
+import sys
 import threading
 import time
 
@@ -13,6 +14,8 @@ TONE = 440.0
 FRAMES = 20
 NFFT, OVERLAP = 256, 128
 CW, CH = 560, 260  # each chart
+# the spectra's fixed y pair; none with --auto-y (the y axis follows each spectrum)
+YPAIR = {} if "--auto-y" in sys.argv else {"ylow": 0, "yhigh": 1.2}
 
 
 def block(k):
@@ -92,8 +95,8 @@ def vexa_instrument(qv, dsp, win, instrument, feed, x0=10, y0=10):
         return lambda: chart.ax.lines[0].get_ydata()
 
     if instrument == "filter":
-        cin = qv.QvSemilogX(win, x0, y0, CW, CH, "Input", xlow=0, xhigh=FS / 2, ylow=0, yhigh=1.2)
-        cout = qv.QvSemilogX(win, x0, y0 + CH + 10, CW, CH, "Output", xlow=0, xhigh=FS / 2, ylow=0, yhigh=1.2)
+        cin = qv.QvSemilogX(win, x0, y0, CW, CH, "Input", xlow=0, xhigh=FS / 2, **YPAIR)
+        cout = qv.QvSemilogX(win, x0, y0 + CH + 10, CW, CH, "Output", xlow=0, xhigh=FS / 2, **YPAIR)
         spin, spout = dsp.QvSpectrum(), dsp.QvSpectrum()
         filt = dsp.QvFilter(0, FS, 0, 2000)
         spin.addCallBack2DAmp(lambda f, A: feed.tap(A))
@@ -106,7 +109,7 @@ def vexa_instrument(qv, dsp, win, instrument, feed, x0=10, y0=10):
         canvases += [cin.chart, cout.chart]
         band = filt
     else:
-        spec = qv.QvSemilogX(win, x0, y0, CW, CH, "Spectrum", xlow=0, xhigh=FS / 2, ylow=0, yhigh=1.2)
+        spec = qv.QvSemilogX(win, x0, y0, CW, CH, "Spectrum", xlow=0, xhigh=FS / 2, **YPAIR)
         mesh = qv.QvColormesh(win, x0, y0 + CH + 10, CW, CH)
         fall = qv.QvwaterFall(win, x0 + CW + 10, y0, CW, CH)
         sp = dsp.QvSpectrum()
@@ -144,12 +147,16 @@ class Twin:
             ax.set_title(title, color="#ffffff")
             (line,) = ax.semilogx([1.0, FS / 2], [0, 0], color="#ffff00")
             ax.set_xlim(None, FS / 2)
-            ax.set_ylim(0, 1.2)
+            if YPAIR:
+                ax.set_ylim(YPAIR["ylow"], YPAIR["yhigh"])
             ax.grid(True, color="#00eeff", linestyle="-.", linewidth=0.5)
             canvas = make_canvas(fig, at)
 
             def update(d):
                 line.set_data(*d)
+                if not YPAIR:  # the y axis follows each spectrum
+                    ax.relim()
+                    ax.autoscale_view(scalex=False)
 
             self.charts[name] = (canvas, update, line.get_ydata)
 
