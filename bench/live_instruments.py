@@ -2,6 +2,10 @@
 and as plain matplotlib twins, and what they share: the worker's blocks, the
 block mark, the read-back of what a chart shows."""
 import sys
+
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    sys.exit(print(__doc__))  # the usage, before anything is imported or run
+
 import threading
 import time
 
