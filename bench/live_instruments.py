@@ -53,20 +53,14 @@ class Feed:
             self.marks[m] = self.cur
 
     def run(self):
-        nxt = time.monotonic()
-        k = 0
+        due, k = time.monotonic(), 0
         while not self.st:
-            x = block(k)
             self.cur = k
-            self.entry(x)
+            self.entry(block(k))
             self.made = k
             k += 1
-            nxt += 1 / RATE
-            pause = nxt - time.monotonic()
-            if pause > 0:
-                time.sleep(pause)
-            else:
-                nxt = time.monotonic()
+            due = max(due + 1 / RATE, time.monotonic())  # late: the next block at once
+            time.sleep(max(0.0, due - time.monotonic()))
 
 
 class Reader:
