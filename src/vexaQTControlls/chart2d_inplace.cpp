@@ -12,24 +12,6 @@ namespace {
 
 bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
 
-// False when a pair applied to a log axis is not positive: the full redraw
-// applies it before the log scale, a log axis would refuse it.
-bool positiveOnLog(const Kind& kind, handle self, handle ax) {
-    struct Pair {
-        const char *a, *b, *f, *scale;
-    };
-    for (const Pair& p : {Pair{"t1", "t2", "fx", "get_xscale"}, Pair{"x1", "x2", "fy", "get_yscale"}}) {
-        py::object lo = self.attr(p.a), hi = self.attr(p.b);
-        if (!ne(lo, hi) || !vx::eq(ax.attr(p.scale)(), py::str("log"))) continue;
-        if (kind.zoomed) {
-            lo = vx::mul(self.attr(p.f), lo);
-            hi = vx::mul(self.attr(p.f), hi);
-        }
-        if (!vx::gt(lo, py::int_(0)) || !vx::gt(hi, py::int_(0))) return false;
-    }
-    return true;
-}
-
 // A 1-D numeric sequence with only finite items, as plot() keeps it; None otherwise.
 py::object finiteData(handle np, handle v, long n) {
     if (numeric(np, v) != n) return py::none();
@@ -55,7 +37,6 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) return false;
     py::object made = vx::getattr(line, "_vexa_made", py::none());
     if (made.is_none() || ne(made, madeLook(self, ax))) return false;
-    if (!positiveOnLog(kind, self, ax)) return false;
     py::object np = c.g("np");
     long n = numeric(np, x);
     if (n < 0 || numeric(np, t) != n) return false;
@@ -64,11 +45,13 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     bool dirty = vx::blit::changed(self.attr("fig"));
     ax.attr("set_autoscalex_on")(true);
     ax.attr("set_autoscaley_on")(true);
-    applyLimits(kind, self, ax);
     line.attr("set_data")(t, x);
     ax.attr("relim")();
     vx::charts::freshView(ax);  // no finite data: the empty range, as the full redraw
     ax.attr("autoscale_view")();
+    // the pairs last, as the full redraw applies them after the curve: an end
+    // a log axis ignores (at or below 0) follows the new data
+    applyLimits(kind, self, ax);
     if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(line));
     vx::own::freshTicks(ax);
     vx::blit::show(c, self, ax, line, lookOf(self), dirty);

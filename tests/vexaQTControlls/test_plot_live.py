@@ -38,6 +38,8 @@ def fresh(make, kind, kw, t, x):
 @pytest.mark.parametrize("kind", LINE_KINDS)
 @pytest.mark.parametrize("n", N_SIZES)
 @pytest.mark.parametrize("kw", [{"xlow": 0.001, "xhigh": 1, "ylow": 0.5, "yhigh": 2.5},
+                                # a spectrum's pair from 0: a log axis takes that end from the data
+                                {"xlow": 0, "xhigh": 1, "ylow": 0.5, "yhigh": 2.5},
                                 {"cb1": "#ffffff", "cb2": "#202020", "cf1": "#000000", "cf2": "#ff00ff",
                                  "cf3": "#00ff00", "xlow": 0.1, "xhigh": 0.9, "ylow": 1, "yhigh": 2}])
 def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, kind, n, kw):
@@ -80,6 +82,21 @@ def test_automatic_and_zoomed_limits_follow_the_data_as_a_fresh_chart(make, qapp
     ref.fx = 0.8
     ref.setValue2D(*data(500, 2))
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
+
+
+@pytest.mark.parametrize("kind,kw", [("QvSemilogX", {"xlow": 0, "xhigh": 10, "ylow": 0, "yhigh": 3}),
+                                     ("QvLoglog", {"xlow": 0, "xhigh": 10, "ylow": 0.1, "yhigh": 3}),
+                                     ("QvSemilogY", {"xlow": 0, "xhigh": 10, "ylow": -1, "yhigh": 3})])
+def test_a_log_end_at_or_below_0_follows_each_new_curve_in_place(make, kind, kw):
+    ch = make(kind, **kw)
+    for lo in (1.0, 0.05, 2.0):  # the ignored end moves with the data, the line stays
+        t = np.linspace(lo, 10, 400)
+        x = 1.5 + np.sin(t) * (0.5 + lo / 10)
+        ch.setValue2D(t, x)
+        line = ch.ax.lines[0] if lo == 1.0 else line
+        assert list(ch.ax.lines) == [line]
+        ref = fresh(make, kind, kw, t, x)
+        assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
 
 
 def change_title(ch):
