@@ -1,6 +1,6 @@
 // The GUI side of the hand-over: a round runs the calls its toolkit's
 // controls had pending when it began, for at most ROUND_TIME (at least one
-// call); a setter called on the GUI thread first runs its control's calls
+// call; a control's draw counts); a setter called on the GUI thread first runs its control's calls
 // not yet run.  Calls run on what was moved out of the shared queues (see
 // handover.h).
 #include "handover.h"
@@ -173,6 +173,9 @@ void drainHandedOver(Toolkit tk) {
             return;
         }
         finishReported(batch);
+        // a control's draw may use up the round's time: the controls after
+        // it come first in the next round, after the GUI thread's events
+        if (Clock::now() >= until) return;
     }
 }
 

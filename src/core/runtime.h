@@ -125,9 +125,9 @@ struct ToolkitHooks {
 };
 void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 // Runs one round: the calls of tk's controls pending when it starts, on the
-// GUI thread, each control's in turn, starting no call once 50 ms have
-// passed (one call runs at least); the calls left run in the next rounds,
-// the control the time ended in last.  A control whose declared widget
+// GUI thread, each control's in turn (its calls, then its one draw),
+// starting no call once 50 ms have passed (one call runs at least); the
+// calls left run in the next rounds, the control the time ended in last.  A control whose declared widget
 // (ClassDef::widget) is destroyed has its calls dropped.
 void drainHandedOver(Toolkit tk);
 // Calls of self not yet run (all controls of every module when self is

@@ -159,3 +159,43 @@ def test_a_call_alone_draws_at_once_and_a_callback_in_a_round_defers_only_its_ow
     assert seen == [1, 2, 3]
     w.close()
     w.deleteLater()
+
+
+def test_tk_a_draw_that_uses_up_the_round_lets_the_gui_thread_in_before_the_next_chart(win, tkpump):
+    """Two charts' calls in one round: the first chart's draw takes the
+    round's time, so an event queued meanwhile runs before the second chart."""
+    import time
+
+    import vexa.vexaControlls as qv
+
+    a, b = qv.QvPlot(win, 10, 10, 300, 200), qv.QvPlot(win, 10, 220, 300, 200)
+    tkpump(50)
+    order = []
+
+    def slow_showing(name, canvas):
+        draw = canvas.draw
+
+        def drawn(*args, **kw):
+            order.append(name)
+            if name == "a":
+                time.sleep(0.06)  # a slow draw: longer than a round's time
+                win.after(0, lambda: order.append("event"))
+            return draw(*args, **kw)
+
+        canvas.draw = drawn
+
+    slow_showing("a", a.chart)
+    slow_showing("b", b.chart)
+
+    class Feeder(threading.Thread):
+        st = 1  # queues without waiting
+
+        def run(self):
+            a.setValue2D(T, wave(1))
+            b.setValue2D(T, wave(2))
+
+    f = Feeder(daemon=True)
+    f.start()
+    f.join(30)
+    assert wait_until(lambda: len(order) >= 3, lambda: tkpump(10))
+    assert order[:3] == ["a", "event", "b"]
