@@ -66,6 +66,30 @@ void barLimits(handle np, handle ax, handle xs, handle H) {
     ax.attr("update_datalim")(np.attr("array")(corners, "dtype"_a = np.attr("float64")));
 }
 
+// rect.set_height(h) for each rectangle and height, its work done here: the
+// height and the staleness set on each, and each stale callback told once
+// (they all tell the same axes).
+void setHeights(handle rects, handle H) {
+    static PyObject* const height = PyUnicode_InternFromString("_height");
+    static PyObject* const stale = PyUnicode_InternFromString("_stale");
+    static PyObject* const animated = PyUnicode_InternFromString("_animated");
+    static PyObject* const callback = PyUnicode_InternFromString("stale_callback");
+    py::object told = py::none();
+    py::iterator r = py::iter(rects);
+    for (handle h : H) {
+        handle rect = *r;
+        ++r;
+        if (PyObject_GenericSetAttr(rect.ptr(), height, h.ptr()) < 0 ||
+            PyObject_GenericSetAttr(rect.ptr(), stale, Py_True) < 0)
+            throw py::error_already_set();
+        if (truthy(rect.attr(animated))) continue;  // not drawn with the figure: nothing told
+        py::object tell = rect.attr(callback);
+        if (tell.is_none() || tell.is(told)) continue;
+        tell(rect, true);
+        told = tell;
+    }
+}
+
 }  // namespace
 
 void record(const Call& c, handle ax, handle box, handle t, handle look) {
@@ -107,9 +131,7 @@ bool inPlace(const Call& c, handle self, handle t, handle x, handle look, void (
     if (xs.is_none() || !own::unchanged(ax, rects)) return false;
     py::object H = barHeights(np, X);
 
-    py::list rs(rects);
-    size_t i = 0;
-    for (handle h : H) rs[i++].attr("set_height")(h);
+    setHeights(rects, H);
     box.attr("datavalues") = H;
     ax.attr("set_autoscalex_on")(true);
     ax.attr("set_autoscaley_on")(true);

@@ -1,9 +1,10 @@
 // The look of a chart's axes and own artists (ownlook.h).  Artists are read
 // through their attributes rather than their getters: a getter call costs
-// several times as much, and a chart has dozens of ticks and up to hundreds
+// several times as much, and a chart has dozens of ticks and up to thousands
 // of bars to read.
 #include "ownlook.h"
 
+#include <utility>
 #include <vector>
 
 namespace vx::own {
@@ -224,6 +225,59 @@ bool rcAsKept(py::handle kept) {
     return true;
 }
 
+// The kinds of artist a chart draws, told apart by an attribute only
+// that kind has, and what each kind's look is read from.
+enum Kind : long { kLine, kCollection, kPatch };
+
+Kind kindOf(PyObject* dict) {
+    static PyObject* const line = PyUnicode_InternFromString("_drawstyle");
+    static PyObject* const collection = PyUnicode_InternFromString("_paths");
+    for (auto [key, kind] : {std::pair{line, kLine}, std::pair{collection, kCollection}}) {
+        int r = PyDict_Contains(dict, key);
+        if (r < 0) throw py::error_already_set();
+        if (r) return kind;
+    }
+    return kPatch;
+}
+
+const Names& namesOf(Kind k) { return k == kLine ? lineNames() : k == kCollection ? collectionNames() : patchNames(); }
+
+// An artist's look: its kind, then what every artist has and what its kind has.
+py::tuple artistLook(py::handle a) {
+    py::list out;
+    Kind k = kindOf(dictOf(a).ptr());
+    out.append(py::int_(long(k)));
+    read(out, a, common());
+    read(out, a, namesOf(k), k == kCollection);
+    return py::tuple(out);
+}
+
+// True while artist a has the look `kept` (artistLook).  Read straight from
+// the artist's dictionary and compared where it stands, nothing built: a
+// chart may have thousands of bars to check on every update.
+bool artistAsKept(py::handle a, py::handle kept) {
+    py::object dict = dictOf(a);
+    Kind k = kindOf(dict.ptr());
+    PyObject* was = kept.ptr();
+    if (!PyTuple_Check(was) || PyTuple_GET_SIZE(was) < 1 || PyLong_AsLong(PyTuple_GET_ITEM(was, 0)) != k) {
+        dropException();
+        return false;
+    }
+    if (k == kCollection) return same(artistLook(a), kept);  // arrays read as lists
+    const Names* parts[] = {&common(), &namesOf(k)};
+    if (PyTuple_GET_SIZE(was) != Py_ssize_t(1 + parts[0]->v.size() + parts[1]->v.size())) return false;
+    Py_ssize_t i = 1;
+    for (const Names* names : parts)
+        for (PyObject* n : names->v) {
+            PyObject* w = PyTuple_GET_ITEM(was, i++);
+            PyObject* v = PyDict_GetItemWithError(dict.ptr(), n);
+            if (v == w) continue;
+            if (!v && PyErr_Occurred()) throw py::error_already_set();
+            if (!same(v ? py::handle(v) : py::handle(attr(a, dict, n)), w)) return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 py::object look(py::handle ax, py::handle artists) {
@@ -244,20 +298,9 @@ py::object look(py::handle ax, py::handle artists) {
     read(out, title, textNames());
     static const Names fontNames{"_family", "_slant", "_variant", "_weight", "_stretch", "_size", "_file"};
     read(out, title.attr("_fontproperties"), fontNames);
-
-    static const py::handle lineKey = PyUnicode_InternFromString("_drawstyle"),
-                            collectionKey = PyUnicode_InternFromString("_paths");
-    for (py::handle a : artists) {
-        read(out, a, common());
-        py::dict dict = dictOf(a);
-        if (dict.contains(lineKey))
-            read(out, a, lineNames());
-        else if (dict.contains(collectionKey))
-            read(out, a, collectionNames(), true);
-        else
-            read(out, a, patchNames());
-    }
-    return py::tuple(out);
+    py::list arts;
+    for (py::handle a : artists) arts.append(artistLook(a));
+    return py::make_tuple(py::tuple(out), py::tuple(arts));
 }
 
 // Kept on ax: [look, [ticks of the x axis, ticks of the y axis], rcParams].
@@ -273,7 +316,16 @@ void keep(py::handle ax, py::handle artists) {
 
 bool unchanged(py::handle ax, py::handle artists) {
     py::object kept = vx::getattr(ax, kKept, py::none());
-    return !kept.is_none() && rcAsKept(kept[py::int_(2)]) && same(kept[py::int_(0)], look(ax, artists));
+    if (kept.is_none() || !rcAsKept(kept[py::int_(2)])) return false;
+    py::tuple was = kept[py::int_(0)];
+    if (!same(was[0], py::object(look(ax, py::tuple())[py::int_(0)]))) return false;
+    py::tuple arts = was[1];
+    py::sequence now = py::reinterpret_borrow<py::sequence>(artists);
+    if (py::len(now) != py::len(arts)) return false;
+    Py_ssize_t i = 0;
+    for (py::handle a : now)
+        if (!artistAsKept(a, arts[i++])) return false;
+    return true;
 }
 
 void freshTicks(py::handle ax) {
