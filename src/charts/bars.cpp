@@ -77,7 +77,7 @@ void setHeights(handle rects, handle H) {
     py::object told = py::none();
     py::iterator r = py::iter(rects);
     for (handle h : H) {
-        handle rect = *r;
+        py::object rect = py::reinterpret_borrow<py::object>(*r);
         ++r;
         if (PyObject_GenericSetAttr(rect.ptr(), height, h.ptr()) < 0 ||
             PyObject_GenericSetAttr(rect.ptr(), stale, Py_True) < 0)
