@@ -13,21 +13,20 @@ using namespace pybind11::literals;
 
 namespace vx::blit {
 
+void setAnimated(py::handle artists, bool v) {
+    for (py::handle a : artists) a.attr("set_animated")(v);
+}
+
+void fresh(py::handle fig, py::handle ax) {
+    fig.attr("stale") = false;
+    ax.attr("stale") = false;
+}
+
 namespace {
 
 const char* kState = "_vexa_blit";
 
 long count(py::handle seq) { return long(py::len(seq)); }
-
-void setAnimated(py::handle artists, bool v) {
-    for (py::handle a : artists) a.attr("set_animated")(v);
-}
-
-// The figure's drawing counts as current again (showing an artist marks it stale).
-void fresh(py::handle fig, py::handle ax) {
-    fig.attr("stale") = false;
-    ax.attr("stale") = false;
-}
 
 py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
 

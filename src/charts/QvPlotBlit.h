@@ -31,6 +31,12 @@ void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::ha
 // drawing fails or does not happen, undone.
 void drawWhole(py::handle canvas);
 
+// Each of the artists set animated (left out of a whole drawing) or not.
+void setAnimated(py::handle artists, bool v);
+
+// The figure's drawing counts as current again (showing an artist marks it stale).
+void fresh(py::handle fig, py::handle ax);
+
 // The grid of QvPlot (colour, "-.", 0.5) on both axes of `ax`, set only when
 // it is not already so (setting it restyles every tick); true when it was set.
 bool grid(py::handle ax, py::handle colour);

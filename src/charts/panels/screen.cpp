@@ -1,6 +1,8 @@
 // The monitor's screen over a kept background (screen.h).
 #include "screen.h"
 
+#include "../QvPlotBlit.h"
+
 #include "../../core/convert.h"
 
 #include <algorithm>
@@ -10,16 +12,15 @@ using namespace pybind11::literals;
 
 namespace vx::panels::screen {
 
+using blit::fresh;
+using blit::setAnimated;
+
 namespace {
 
 // On the canvas: {"bg": the figure's background or None, "key": what it holds
 // good for, "over": what is drawn over it, "box": the part of the canvas
 // that changes, "capturing": our own whole drawing runs, "drew": it drew}.
 const char* const kState = "_vexa_screen";
-
-void setAnimated(handle artists, bool v) {
-    for (handle a : artists) a.attr("set_animated")(v);
-}
 
 // draw_event of the canvas: any drawing but the one show asks for drops the
 // background (a savefig, a resize, a script's draw may leave other pixels).
@@ -132,12 +133,6 @@ py::object key(handle canvas, handle fig, handle ax, handle overs) {
     return py::make_tuple(builtin("frozenset")(overs), canvas.attr("get_width_height")(), fig.attr("dpi"),
                           ax.attr("bbox").attr("bounds"), ax.attr("get_xlim")(), ax.attr("get_ylim")(),
                           vx::getattr(canvas, "renderer", none()));
-}
-
-// The figure's drawing counts as current again.
-void fresh(handle fig, handle ax) {
-    fig.attr("stale") = false;
-    ax.attr("stale") = false;
 }
 
 py::object state(const Call& c, handle canvas) {
