@@ -230,7 +230,7 @@ void reDrawCheck(Call& c, handle self) {
         raise(PyExc_AttributeError, c.qualname() + ": no map to draw yet; give one with setValue3D or addFrame");
 }
 
-void waterfallReDraw(Call& c, handle self) {
+void redrawFrames(Call& c, handle self) {
     py::object np = c.g("np");
     Map map = readMap(c, self, self.attr("tt"), self.attr("ff"), self.attr("Z"));
     size_t N = map.N;
@@ -308,6 +308,16 @@ void waterfallReDraw(Call& c, handle self) {
     }
     self.attr("cccM") = made;
     finishDraw(self, ax, out);
+}
+
+void waterfallReDraw(Call& c, handle self) {
+    framesChanging(c, self);
+    try {
+        redrawFrames(c, self);
+    } catch (...) {
+        framesFailed(self);
+        throw;
+    }
 }
 
 }  // namespace

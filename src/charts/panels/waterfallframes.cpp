@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ bool alike(handle a, handle b, handle ndarray) {
 
 // On the canvas: {"drawing": the waterfall's own drawing runs, "clean": no
 // other drawing ran since its last one, "want": the look a new frame had at
-// the last redraw}.  While clean, a frame that is not stale kept the look
-// the redraw before found (a drawing is what makes a changed artist unstale).
+// the last redraw, "pending": a showing is asked for, "dirty": something
+// besides the frames changed since the last showing}.  While clean, a frame
+// that is not stale kept the look the redraw before found (a drawing is what
+// makes a changed artist unstale).
 const char* const kFrames = "_vexa_frames";
 
 void onDraw(handle event) {
@@ -64,7 +67,7 @@ void onDraw(handle event) {
 py::object framesState(const Call& c, handle canvas) {
     py::object st = vx::getattr(canvas, kFrames, none());
     if (!st.is_none()) return st;
-    st = py::dict("drawing"_a = false, "clean"_a = false, "want"_a = none());
+    st = py::dict("drawing"_a = false, "clean"_a = false, "want"_a = none(), "pending"_a = false, "dirty"_a = true);
     static py::object* fn = new py::object(makeFunction("on_draw", "QvwaterFall.on_draw", body(onDraw), {"event"},
                                                         Policy(), c.globals(), c.g("__name__")));
     canvas.attr("mpl_connect")("draw_event", *fn);
@@ -76,17 +79,30 @@ py::object framesState(const Call& c, handle canvas) {
 
 namespace {
 
-// The chart drawn as the waterfall's own drawing.
-void drawCanvas(handle self) {
+// The call whose module a deferred showing names (showAll makes its draw
+// handler in that module's globals once).
+std::optional<Call> shower;
+
+// The frames shown as the waterfall's own drawing: over the cached
+// background (blit::showAll) while nothing but the frames changed since the
+// last showing, else the whole chart.
+void showFrames(handle self) {
     py::object canvas = self.attr("chart");
     py::object st = vx::getattr(canvas, kFrames, none());
-    if (st.is_none()) {
+    if (st.is_none() || !shower) {
         blit::drawWhole(canvas);
         return;
     }
+    bool dirty = truthy(py::object(st["dirty"]));
+    st["pending"] = false;
+    st["dirty"] = false;
+    py::object ccc = self.attr("ccc");
+    size_t n = std::min(py::len(ccc), py::cast<size_t>(self.attr("cccM")));
+    py::tuple arts(n);
+    for (size_t i = 0; i < n; ++i) arts[i] = ccc[py::int_(i)];
     st["drawing"] = true;
     try {
-        blit::drawWhole(canvas);
+        blit::showAll(*shower, self, self.attr("ax"), arts, none(), dirty);
     } catch (...) {
         st["drawing"] = false;
         st["clean"] = false;
@@ -98,7 +114,21 @@ void drawCanvas(handle self) {
 
 }  // namespace
 
-void drawFrames(handle self) { drawOnce(self, drawCanvas); }
+void framesChanging(const Call& c, handle self) {
+    shower = c;
+    py::object canvas = self.attr("chart");
+    py::object st = framesState(c, canvas);
+    if (truthy(py::object(st["pending"]))) return;  // read by the batch's first call, before its changes
+    st["dirty"] = blit::changed(canvas.attr("figure"));
+    st["pending"] = true;
+}
+
+void framesFailed(handle self) {
+    py::object st = vx::getattr(self.attr("chart"), kFrames, none());
+    if (!st.is_none()) st["dirty"] = true;
+}
+
+void drawFrames(handle self) { drawOnce(self, showFrames); }
 
 // The collections of the last redraw take the new outlines in place
 // (set_verts) while they are what a plain redraw would make: as many frames,

@@ -1,6 +1,6 @@
 // The frames of a waterfall updated in place (waterfallframes.cpp): a
 // redraw reuses the collections it drew while they are what a plain redraw
-// would make, writes the new outlines into their paths and draws the chart
+// would make, writes the new outlines into their paths and shows the chart
 // as its own drawing.
 #pragma once
 #include "ops.h"
@@ -20,7 +20,17 @@ bool framesReusable(Call& c, handle self, handle ax, handle ccc, size_t N, handl
 // paths again; false, nothing written, otherwise.
 bool intoPaths(handle coll, const double* xy, const kern::WaterfallPolygons& out, size_t i);
 
-// The chart drawn (once per batch of self's calls) as the waterfall's own drawing.
+// Before a redraw changes anything: whether something else in the figure
+// changed since the frames were last shown is read (by the first redraw of
+// a batch of self's calls).
+void framesChanging(const Call& c, handle self);
+
+// A redraw failed part way: the next showing draws the whole chart.
+void framesFailed(handle self);
+
+// The chart shown (once per batch of self's calls) as the waterfall's own
+// drawing: the frames over the cached background while only they and
+// nothing else changed (blit::showAll), else drawn whole.
 void drawFrames(handle self);
 
 // ax.set_xlim(lo, hi) (axis 'x') or set_ylim, left out where it would
