@@ -157,18 +157,25 @@ struct Map {
 // The smallest and largest of the n values at p that are no NaN (a gap;
 // finite: no infinity either); false, lo and hi left, when there is none.
 bool extremes(const double* p, size_t n, bool finite, double& lo, double& hi) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double a = inf, b = -inf;
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
         double v = p[i];
-        if (finite ? !std::isfinite(v) : std::isnan(v)) continue;
-        if (!any || v < lo) lo = v;
-        if (!any || v > hi) hi = v;
-        any = true;
+        bool in = finite ? std::isfinite(v) : !std::isnan(v);
+        any |= in;
+        a = in && v < a ? v : a;
+        b = in && v > b ? v : b;
+    }
+    if (any) {
+        lo = a;
+        hi = b;
     }
     return any;
 }
 
-Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
+// heights: zmin, zmax read too (what a redraw draws; a check needs them not).
+Map readMap(Call& c, handle self, handle tt, handle ff, handle Z, bool heights = false) {
     const std::string& where = c.qualname();
     checkFrames(where, lengthOf(tt), lengthOf(ff));
     py::object np = c.g("np");
@@ -188,7 +195,7 @@ Map readMap(Call& c, handle self, handle tt, handle ff, handle Z) {
     extremes(tv.p, tv.n, false, lo, m.tmax);
     // the heights from the finite values: an infinity (a silent bin's -inf
     // in dB) is a gap, as a masked value, and the kernel leaves it out
-    extremes(m.zv.p, m.zv.n, true, m.zmin, m.zmax);
+    if (heights) extremes(m.zv.p, m.zv.n, true, m.zmin, m.zmax);
     // The axes' limits: the largest time always, the largest frequency unless flow, fhigh set them.
     if (!std::isfinite(m.tmax)) wrongArgument(PyExc_ValueError, where, "tt", "an array of finite times", tt);
     if (!ne(self.attr("flow"), self.attr("fhigh")) && !std::isfinite(m.fmax * toDouble(self.attr("fscale"))))
@@ -232,7 +239,7 @@ void reDrawCheck(Call& c, handle self) {
 
 void redrawFrames(Call& c, handle self) {
     py::object np = c.g("np");
-    Map map = readMap(c, self, self.attr("tt"), self.attr("ff"), self.attr("Z"));
+    Map map = readMap(c, self, self.attr("tt"), self.attr("ff"), self.attr("Z"), true);
     size_t N = map.N;
     const Shape& s = map.s;
     double fmax = map.fmax, tmax = map.tmax, zmin = map.zmin, zmax = map.zmax;
