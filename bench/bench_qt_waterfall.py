@@ -6,7 +6,8 @@ target is judged on that.  Two more rows show where the time goes.
 
 Then the live update, as bench_waterfall.py measures it on Tk: addFrame of
 a 30-frame map beside set_verts on the drawn collections and one draw, the
-paint included on both sides (target at most 1.0x).
+paint included on both sides (target at most 1.0x; the update draws the
+frames over its chart's cached background while the limits hold).
 
 Run: QT_QPA_PLATFORM=offscreen xvfb-run -a /usr/bin/python3 bench/bench_qt_waterfall.py
 (QT_QPA_PLATFORM=xcb paints into the Xvfb screen instead.)

@@ -12,7 +12,12 @@ collection of one outline that fits the figure as a marker).  The three paths
 are called in turns (one update of each a turn) so that a shared machine's
 load falls on all alike; fastest and median printed.  Target: at most 1.0x
 the best path for the same picture (one collection per frame, fastest of
-each); the one-collection path is shown beside it.
+each); the one-collection path is shown beside it.  The update draws only
+the frames (and what the axes draw above them) over the background its
+chart cached while nothing else changed: the limits hold from frame to frame
+(the times are the map's frame numbers, the frequencies the spectra's), so
+only the first update draws the whole figure; the matplotlib paths draw it
+whole every time.  The run prints how many whole drawings the update made.
 
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_waterfall.py).
 Rows: the redraw without its final canvas draw (the chart's draw call skipped
@@ -164,7 +169,10 @@ def live_update(make, settle=lambda: None, reps=25, label=""):
 
     print("%sQvwaterFall.addFrame, %d frames x %d points, 600 x 400 chart, render included; the three paths called"
           " in turns, %d turns (the machine may be shared: fastest and median)" % (label, LIVE_FRAMES, LIVE_BINS, reps))
+    whole, limits = [0], {(p.ax.get_xlim(), p.ax.get_ylim())}
+    p.chart.mpl_connect("draw_event", lambda e: whole.__setitem__(0, whole[0] + 1))
     t = interleaved({"native": native, "many": ref_many, "one": ref_one}, reps)
+    limits.add((p.ax.get_xlim(), p.ax.get_ylim()))
     for name, ref in (("set_verts per frame", "many"), ("set_verts, one coll.", "one")):
         print("update vs %-21s native %8.3f ms (median %8.3f)   matplotlib %8.3f ms (median %8.3f)   ratio %.2fx"
               " (median %.2fx)" % (name, t["native"][0] * 1e3, t["native"][1] * 1e3, t[ref][0] * 1e3,
@@ -173,6 +181,8 @@ def live_update(make, settle=lambda: None, reps=25, label=""):
     single.set_verts(list(outlines(ff, tt, state["S"], one)))
     one.chart.draw()
     differ = np.any(np.asarray(one.chart.buffer_rgba()) != np.asarray(many.chart.buffer_rgba()), axis=2).sum()
+    print("the update: %d whole drawings in %d updates, limits %s" % (
+        whole[0], reps, "held (x %s, y %s)" % next(iter(limits)) if len(limits) == 1 else "moved"))
     print("picture: the update %s the plain redraw; one collection differs from one per frame in %d pixels"
           % ("equals" if same else "DIFFERS FROM", differ))
     ratio = t["native"][0] / t["many"][0]
