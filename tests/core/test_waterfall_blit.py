@@ -168,3 +168,19 @@ def test_a_workers_frames_run_in_one_round_show_once(kit):
     assert counted[0] == 1
     assert np.array_equal(p.Sxx[:, -1], spectrum(6))
     assert np.array_equal(picture(p), fresh(make, settle, p))
+
+
+def test_a_failed_redraw_leaves_the_next_showing_whole(kit):
+    """A redraw refused part way, then a change of the axes: the next frame
+    shows the change (the background is not reused)."""
+    make, settle = kit
+    p = fed(make, settle, 4)
+    tt = p.tt
+    p.tt = np.array([np.inf] * len(tt))
+    with pytest.raises(ValueError, match="reDraw"):
+        p.reDraw()
+    p.tt = tt
+    p.ax.set_facecolor("#203040")
+    p.addFrame(M, FF, spectrum(9), 0)
+    settle()
+    assert np.array_equal(picture(p), fresh(make, settle, p, lambda q: q.ax.set_facecolor("#203040")))
