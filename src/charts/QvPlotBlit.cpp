@@ -135,8 +135,7 @@ bool drawn(py::handle style) {
 // clip box of the chart's artists `own` and two pixels, the extent of the
 // other lines with their width, markers and a pixel for antialiasing, of the
 // spines with their width: their tick marks are lines of their own), whole
-// pixels inside the figure; None
-// where an extent is not finite.
+// pixels inside the figure; None where an extent is not finite.
 py::object region(py::handle fig, py::handle draw, py::handle own, py::handle renderer) {
     double px = py::cast<double>(fig.attr("dpi")) / 72.0;
     double inf = std::numeric_limits<double>::infinity();
