@@ -47,19 +47,22 @@ bool drawsAs(py::handle a, py::handle base) {
 // the axes' own order (sorted by zorder as Axes.draw sorts them): those
 // artists and the spines, axes and titles drawn after them.  None where the
 // figure or the axes draw anything else (another artist, a figure-level
-// artist, a legend, an inset), a chart artist is not clipped, or something
-// this road cannot draw again in part (a filter, an axis or tick of its own
-// drawing, an animated artist).
-py::object suffix(py::handle fig, py::handle ax, py::handle own) {
+// artist, a legend, an inset; with `others` the axes' other artists are
+// taken where they lie below the chart's), a chart artist is not clipped, or
+// something this road cannot draw again in part (a filter, an axis or tick of
+// its own drawing, an animated artist).
+py::object suffix(py::handle fig, py::handle ax, py::handle own, bool others) {
     for (const char* kind : {"texts", "lines", "patches", "images", "legends", "artists", "subfigs"})
         if (count(fig.attr(kind)) != 0) return py::none();
     if (!truthy(ax.attr("get_visible")()) || !unfiltered(fig) || !unfiltered(ax)) return py::none();
     if (!ax.attr("get_rasterization_zorder")().is_none()) return py::none();
     if (count(ax.attr("child_axes")) != 0 || !ax.attr("get_legend")().is_none()) return py::none();
-    py::list children = ax.attr("_children");
-    if (count(children) != count(own)) return py::none();
-    for (py::handle a : children)
-        if (!contains(own, a)) return py::none();
+    if (!others) {
+        py::list children = ax.attr("_children");
+        if (count(children) != count(own)) return py::none();
+        for (py::handle a : children)
+            if (!contains(own, a)) return py::none();
+    }
     py::list all = ax.attr("get_children")();
     all.attr("remove")(ax.attr("patch"));
     bool axison = truthy(ax.attr("axison"));
@@ -131,8 +134,8 @@ bool drawn(py::handle style) {
 // The box the blit restores: every pixel the parts in `draw` may touch (the
 // clip box of the chart's artists `own` and two pixels, the extent of the
 // other lines with their width, markers and a pixel for antialiasing, of the
-// spines with their width and ticks), whole pixels inside the figure; None
-// where an extent is not finite.
+// spines with their width: their tick marks are lines of their own), whole
+// pixels inside the figure; None where an extent is not finite.
 py::object region(py::handle fig, py::handle draw, py::handle own, py::handle renderer) {
     double px = py::cast<double>(fig.attr("dpi")) / 72.0;
     double inf = std::numeric_limits<double>::infinity();
@@ -163,8 +166,8 @@ py::object region(py::handle fig, py::handle draw, py::handle own, py::handle re
                        px;
             py::object lo = xy.attr("min")("axis"_a = 0), hi = xy.attr("max")("axis"_a = 0);
             add(py::make_tuple(lo[py::int_(0)], lo[py::int_(1)], hi[py::int_(0)], hi[py::int_(1)]), pad);
-        } else {
-            add(a.attr("get_window_extent")(renderer).attr("extents"),
+        } else {  // a spine: its own path (a spine's extent holds a tick even where none is drawn)
+            add(mpl("matplotlib.patches", "Patch").attr("get_window_extent")(a, renderer).attr("extents"),
                 py::cast<double>(a.attr("get_linewidth")()) * px / 2 + 2);
         }
     }
@@ -218,7 +221,7 @@ py::object entryOf(py::handle st, py::handle ax) {
     py::dict panels = st["panels"];
     if (panels.contains(ax)) return panels[ax];
     py::dict e("ax"_a = ax, "bg"_a = py::none(), "capture"_a = false, "key"_a = py::none(), "arts"_a = py::none(),
-               "order"_a = py::list(), "last"_a = py::none());
+               "order"_a = py::list(), "last"_a = py::none(), "others"_a = false);
     panels[ax] = e;
     return e;
 }
@@ -227,7 +230,7 @@ py::object entryOf(py::handle st, py::handle ax) {
 py::object suffixOf(py::handle fig, py::handle e) {
     py::object ax = e["ax"];
     if (!PySequence_Contains(py::list(fig.attr("axes")).ptr(), ax.ptr())) return py::none();
-    return suffix(fig, ax, py::set(py::object(e["arts"])));
+    return suffix(fig, ax, py::set(py::object(e["arts"])), truthy(py::object(e["others"])));
 }
 
 // draw_event of the canvas.  After show's own whole drawing (the artists of
@@ -359,11 +362,10 @@ bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
 namespace {
 
-// showAll, the lines among `artists` drawn reduced where `reduce`.
-void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool idle,
-           bool reduce) {
-    py::object canvas = self.attr("chart");
-    py::object st = state(c, canvas);
+// showAll up to its whole drawing: true when blitted, else that drawing is
+// readied.  The lines among `artists` drawn reduced where `reduce` (with c).
+bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py::handle artists, py::handle look,
+             bool dirty, bool reduce) {
     py::object e = entryOf(st, ax);
     py::object fig = canvas.attr("figure");
     py::tuple arts(py::reinterpret_borrow<py::object>(artists));
@@ -374,17 +376,17 @@ void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py
         py::object lines = e["lines"];
         for (py::handle a : py::object(e["plan"])) {
             if (contains(lines, a))
-                drawLine(c, st, ax, a);
+                drawLine(*c, st, ax, a);
             else
                 a.attr("draw")(renderer);
         }
         canvas.attr("blit")(py::object(e["pad"]));
         fresh(fig, ax);
-        return;
+        return true;
     }
     e["bg"] = py::none();
     py::set own(arts);
-    py::object ov = still(e) ? suffix(fig, ax, own) : py::object(py::none());
+    py::object ov = still(e) ? suffix(fig, ax, own, truthy(py::object(e["others"]))) : py::object(py::none());
     if (!ov.is_none() && covered(fig, ax, canvas.attr("get_renderer")())) ov = py::none();
     if (truthy(py::object(e["capture"]))) {  // asked for by another's drawing, with what it held then
         e["capture"] = false;
@@ -394,7 +396,7 @@ void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py
         py::set lines;
         py::object line = mpl("matplotlib.lines", "Line2D");
         for (py::handle a : arts)
-            if (reduce && py::isinstance(a, line)) lines.add(a);
+            if (reduce && c && py::isinstance(a, line)) lines.add(a);
         e["arts"] = arts;
         e["lines"] = lines;
         e["order"] = ov;
@@ -403,10 +405,38 @@ void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py
         e["capture"] = true;
         rearm(st, fig, ax);
     }
+    return false;
+}
+
+// showAll, the lines among `artists` drawn reduced where `reduce`.
+void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool idle,
+           bool reduce) {
+    py::object canvas = self.attr("chart");
+    if (blitted(&c, state(c, canvas), canvas, ax, artists, look, dirty, reduce)) return;
     if (idle)
         canvas.attr("draw_idle")();
     else
         charts::redraw(self);
+}
+
+// The places the chart's artists of entry e hold now among themselves in the
+// axes: the kept order and plan take them (the chart moved them, no look
+// changed, so their z-orders and what lies between them are as kept).
+void follow(py::handle e, py::handle ax, py::handle artists) {
+    py::set own(py::reinterpret_borrow<py::object>(artists));
+    if (py::object(e["bg"]).is_none() || !eq(py::set(py::object(e["arts"])), own)) return;
+    py::list children = ax.attr("_children");
+    py::dict rank;
+    for (size_t i = 0; i < size_t(count(children)); ++i)
+        if (contains(own, children[i])) rank[children[i]] = py::make_tuple(children[i].attr("get_zorder")(), i);
+    for (const char* k : {"order", "plan"}) {
+        py::list l = e[k];
+        py::list moved =
+            builtin("sorted")(builtin("filter")(own.attr("__contains__"), l), "key"_a = rank.attr("__getitem__"));
+        for (size_t n = 0, j = 0; n < size_t(count(l)); ++n)
+            if (contains(own, l[n])) l[n] = moved[j++];
+    }
+    e["arts"] = py::tuple(py::reinterpret_borrow<py::object>(artists));
 }
 
 }  // namespace
@@ -439,6 +469,20 @@ void drawWhole(py::handle canvas) {
         throw;
     }
     unasked();
+}
+
+void ready(const Call& c, py::handle canvas) { state(c, canvas); }
+
+void showOver(py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty) {
+    py::object canvas = self.attr("chart");
+    py::object st = vx::getattr(canvas, kState, py::none());
+    if (!st.is_none()) {
+        py::object e = entryOf(st, ax);
+        e["others"] = true;
+        follow(e, ax, artists);
+        if (blitted(nullptr, st, canvas, ax, artists, look, dirty, false)) return;
+    }
+    drawWhole(canvas);
 }
 
 }  // namespace vx::blit

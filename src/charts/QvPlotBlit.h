@@ -27,6 +27,16 @@ void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, 
 void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty,
           bool idle = false);
 
+// The canvas (of self.chart) readied for showOver: its drawings watched.
+void ready(const Call& c, py::handle canvas);
+
+// showAll for a chart whose axes may hold other artists too, kept in the
+// background where they lie below the chart's, and whose artists may move
+// among themselves in the axes' order between showings (then drawn in their
+// new places).  A whole drawing is done at once (drawWhole), also within a
+// batch of the chart's calls; on a canvas not readied, always.
+void showOver(py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty);
+
 // canvas.draw(): a background capture show asked for is done, or, when the
 // drawing fails or does not happen, undone.
 void drawWhole(py::handle canvas);

@@ -4,15 +4,16 @@ changed: a reused monitor shows, pixel for pixel, what a fresh one given the
 last calls shows (traces overlapping other bands, so the drawing order shows;
 a kept line, a colour change, a line a script restyled), what it shows after
 a blit is what a whole drawing of it gives, also after a script changed the
-screen between two updates, and a worker's two traces of a block cost one
-showing.  Tk and Qt."""
+screen between two updates, a worker's two traces of a block cost one
+showing, and a trace's change held for the next call is shown before that
+trace changes again.  Tk and Qt."""
 import io
 import threading
 
 import numpy as np
 import pytest
 
-from bench.bench_monitor_live import watch
+from bench.bench_monitor_live import DT, HIGH, LOW, block, shown_block, watch
 from tests.core import _vxcoretest as core
 from tests.helpers import qpump, wait_until
 
@@ -85,26 +86,22 @@ def check_reuse(make):
     assert a.ccc[1].get_linewidth() == b.ccc[1].get_linewidth()
 
 
-def feed_blocks(make, pump, tk):
-    """A worker's block: setValue2DX1 and setValue2DX2 made back to back (the
-    second waits, held, until the GUI thread takes the first)."""
-    m, fresh = make(), make()
-    pump(50)
-    frames = spy_frames(m)
+def feed(rounds, give, pump, tk):
+    """A worker calls give(k) for k in range(rounds): two calls made back to
+    back (the second waits, held, until the GUI thread takes the first), both
+    queued before the GUI thread runs a round."""
     go, made = threading.Event(), threading.Event()
-    blocks = 4
 
     def worker():
-        for k in range(blocks):
+        for k in range(rounds):
             go.wait(60)
             go.clear()
-            m.setValue2DX1(T[1], wave(k, 0), "#ffff00", 0, -2, 2)
-            m.setValue2DX2(T[1], wave(k, 1), "#ff00ff", 0, -2, 2)
+            give(k)
             made.set()
 
     th = threading.Thread(target=worker, daemon=True)
     th.start()
-    for _ in range(blocks):
+    for _ in range(rounds):
         made.clear()
         go.set()
         # both calls queued before any round runs: the first pending, the second held
@@ -112,6 +109,20 @@ def feed_blocks(make, pump, tk):
         assert wait_until(lambda: made.is_set() and core.tally(tk)[0] == 0, lambda: pump(10))
     th.join(60)
     pump(50)
+
+
+def feed_blocks(make, pump, tk):
+    """A worker's block: setValue2DX1 and setValue2DX2."""
+    m, fresh = make(), make()
+    pump(50)
+    frames = spy_frames(m)
+    blocks = 4
+
+    def give(k):
+        m.setValue2DX1(T[1], wave(k, 0), "#ffff00", 0, -2, 2)
+        m.setValue2DX2(T[1], wave(k, 1), "#ff00ff", 0, -2, 2)
+
+    feed(blocks, give, pump, tk)
     # one showing a block (a stalled machine may let the first trace's wait
     # end: one more); whole drawings for the new lines and the background only
     assert blocks <= frames["frames"] <= blocks + 1, frames
@@ -162,10 +173,8 @@ def test_qt_worker_block_of_traces_draws_once(qapp):
     w.deleteLater()
 
 
-@pytest.mark.parametrize("toolkit", ["tk", "qt"])
-def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(toolkit, win, qapp):
-    """A trace's draw left to the monitor's pending call: that call (here
-    setXWidth, which draws nothing itself) draws the screen as its batch ends."""
+def monitor_on(toolkit, win, qapp, **kw):
+    """A QvMonitor of the toolkit, shown, and a pump of its event loop: (m, run(ms))."""
     if toolkit == "tk":
         import vexa.vexaControlls as qv
         from tests.helpers import pump
@@ -178,8 +187,17 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
         parent.resize(600, 400)
         parent.show()
         run = lambda ms: qpump(qapp, ms)  # noqa: E731
-    m = qv.QvMonitor(parent, 0, 0, 500, 350, T=0.02)
+    m = qv.QvMonitor(parent, 0, 0, 500, 350, **kw)
+    m._test_parent = parent  # kept alive with the monitor
     run(50)
+    return m, run
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(toolkit, win, qapp):
+    """A trace's draw left to the monitor's pending call: that call (here
+    setXWidth, which draws nothing itself) draws the screen as its batch ends."""
+    m, run = monitor_on(toolkit, win, qapp, T=0.02)
     frames = spy_frames(m)
     done = threading.Event()
 
@@ -194,6 +212,26 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
     assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
     assert frames["frames"] in (1, 2)  # 2: a stalled machine let the trace's wait end
     assert np.array_equal(shown(m), picture(m))  # what the screen holds is drawn
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_held_trace_change_is_shown_before_the_same_trace_changes_again(toolkit, win, qapp):
+    """A worker changes trace 0 twice in a row: the first change, held for
+    the monitor's next call, is shown before the second is made, drawn whole
+    on a fresh screen (a new line) and over the kept background later: every
+    block is shown, in order, and the screen ends as a whole drawing of it."""
+    m, run = monitor_on(toolkit, win, qapp)
+    seen = []
+    watch(m.chart, lambda whole: seen.append(shown_block(m.ccc[0].get_ydata(), 0)))
+    pairs = 3
+
+    def give(k):
+        m.setValue2DX1(DT, block(2 * k)[0], "#ffff00", 0, LOW, HIGH)
+        m.setValue2DX1(DT, block(2 * k + 1)[0], "#ffff00", 0, LOW, HIGH)
+
+    feed(pairs, give, run, toolkit)
+    assert [k for i, k in enumerate(seen) if i == 0 or seen[i - 1] != k] == list(range(2 * pairs)), seen
+    assert np.array_equal(shown(m), picture(m))
 
 
 SCREEN_CHANGES = {

@@ -1,7 +1,7 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
+#include "../QvPlotBlit.h"
 #include "args.h"
 #include "ops.h"
-#include "screen.h"
 
 #include "../../core/convert.h"
 
@@ -155,12 +155,22 @@ constexpr double kMaxUnshown = 0.1;
 
 double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
+// The screen shown at once: where nothing but the traces' points changed
+// since its last showing, the traces and what the axes draw above them over
+// the kept background, only the axes' box blitted (a caption outside it stays
+// in the background); else the figure drawn whole.
 void showNow(handle self) {
     self.attr(kUnshown) = none();
     self.attr(kHeld) = false;
     py::object traces = vx::getattr(self, kUnshownTraces, none());
     if (!traces.is_none()) traces.attr("clear")();
-    screen::show(self);
+    py::object ax = self.attr("ax");
+    py::set slots = builtin("set")(self.attr("ccc").attr("tolist")());
+    py::list drawn;  // the traces' lines in the axes' order
+    for (handle a : py::list(ax.attr("_children")))
+        if (PySet_Contains(slots.ptr(), a.ptr()) == 1) drawn.append(a);
+    bool dirty = blit::changed(self.attr("fig"));
+    blit::showOver(self, ax, drawn, none(), dirty);
 }
 
 // The screen drawn, once its changes are all made: while more calls of the
@@ -369,9 +379,12 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object ax = self.attr("ax");
     py::object old = ccc[M];
     if (eq(cl, py::int_(0)) && !old.is_none() && reusable(call, ax, old, c)) {
-        bool wasChanged = screen::changedElsewhere(self);
+        // only the points changed: the figure holds no other change unless
+        // it held one before; the first such change readies the canvas
+        bool wasChanged = blit::changed(self.attr("fig"));
         redrawLine(ax, old, xs, ys);
-        screen::pointsOnly(call, self, wasChanged);
+        blit::ready(call, self.attr("chart"));
+        if (!wasChanged) blit::fresh(self.attr("fig"), ax);
     } else {
         py::object line = ax.attr("plot")(xs, ys, "color"_a = c)[py::int_(0)];
         ccc[M] = line;
