@@ -182,6 +182,11 @@ def origin_inside(p):
     axes(p).set_rorigin(-0.8)  # an inner hole whose size follows the outer radius
 
 
+def turned(p):
+    axes(p).set_theta_offset(np.pi / 2)
+    axes(p).set_theta_direction(-1)
+
+
 # name: (the radius of each update (swell's k), change after the second,
 # title, whole drawings from the fourth update on where no change is made)
 RADII = {
@@ -191,6 +196,10 @@ RADII = {
     "held": ((0, 1, 2, 2, 2, 2, 2), None, "", [0, 1, 0, 0]),
     "moving after a restyle": ((0, 1, 2, 3, 4), tick_colour, "", None),
     "limits set by the script": ((0, 1, 2, 3, 4), lambda p: axes(p).set_ylim(0, 6), "", None),
+    # what the chart's clearing undoes, undone by the next update
+    "origin set by the script": ((0, 1, 2, 3, 4), origin_inside, "", None),
+    "angle turned by the script": ((0, 1, 2, 3, 4), turned, "", None),
+    "half circle set by the script": ((0, 1, 2, 3, 4), lambda p: axes(p).set_thetamax(180), "", None),
 }
 
 
