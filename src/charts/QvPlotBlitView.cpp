@@ -25,9 +25,11 @@ long count(py::handle seq) { return long(py::len(seq)); }
 py::object limit(py::handle ax, const char* which, int i) { return py::tuple(ax.attr(which)())[size_t(i)]; }
 
 // True where ax is polar axes drawn as matplotlib draws them, on linear
-// scales, alone in its figure, the radii increasing outward from the origin.
+// scales, alone in its figure with no layout engine, the radii increasing
+// outward from the origin.
 bool moves(py::handle fig, py::handle ax) {
-    if (count(fig.attr("axes")) != 1) return false;
+    // a layout engine places the axes at each drawing by the labels it finds
+    if (count(fig.attr("axes")) != 1 || !fig.attr("get_layout_engine")().is_none()) return false;
     py::object polar = mpl("matplotlib.projections.polar", "PolarAxes");
     if (!py::isinstance(ax, polar) || !py::object(py::type::handle_of(ax).attr("draw")).is(polar.attr("draw")))
         return false;
