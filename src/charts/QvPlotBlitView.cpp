@@ -70,7 +70,8 @@ py::object partsOf(py::handle fig, py::handle ax, py::handle order) {
 }
 
 // The titles placed by the whole drawing stay so: true unless one shows a
-// text and the radial axis an offset (placed above the axes, which moves it).
+// text and the radial axis an offset as last drawn (the title is placed
+// above it).
 bool titlesHold(py::handle ax) {
     if (!truthy(ax.attr("yaxis").attr("offsetText").attr("get_text")())) return true;
     for (const char* t : {"title", "_left_title", "_right_title"})
@@ -81,7 +82,7 @@ bool titlesHold(py::handle ax) {
 }  // namespace
 
 void ask(py::handle fig, py::handle ax, py::handle e, py::handle arts, py::handle look, py::handle order) {
-    py::object parts = partsOf(fig, ax, order);
+    py::object parts = titlesHold(ax) ? partsOf(fig, ax, order) : py::object(py::none());
     if (parts.is_none()) return;
     e["vorder"] = parts;
     e["varts"] = arts;
@@ -126,11 +127,13 @@ bool shown(py::handle canvas, py::handle ax, py::handle e, py::handle arts, py::
     py::dict d = py::reinterpret_borrow<py::dict>(e);
     if (!d.contains("vbg") || py::object(d["vbg"]).is_none()) return false;
     py::object fig = canvas.attr("figure");
-    if (!eq(py::object(d["varts"]), arts) || !moves(fig, ax) || !eq(py::object(d["vkey"]), key(ax, look))) return false;
+    if (!eq(py::object(d["varts"]), arts) || !moves(fig, ax) || !eq(py::object(d["vkey"]), key(ax, look)) ||
+        !titlesHold(ax))
+        return false;
     canvas.attr("restore_region")(py::object(d["vbg"]));
     py::object renderer = canvas.attr("get_renderer")();
     for (py::handle a : py::object(d["vorder"])) a.attr("draw")(renderer);
-    if (!titlesHold(ax)) return false;
+    if (!titlesHold(ax)) return false;  // an offset shown now
     canvas.attr("blit")(fig.attr("bbox"));
     fresh(fig, ax);
     return true;
