@@ -4,6 +4,8 @@ axes draw above them (grid lines, tick marks, spines) over the cached
 background, with no whole drawing; the canvas then holds, pixel for pixel,
 what a fresh chart given the same call draws whole.  Any other change goes
 the whole way and shows the same picture."""
+import io
+
 import numpy as np
 import pytest
 
@@ -182,12 +184,17 @@ def origin_inside(p):
     axes(p).set_rorigin(-0.8)  # an inner hole whose size follows the outer radius
 
 
+def recoloured(p):
+    axes(p).figure.patch.set_facecolor("#302010")
+    p.chart.draw()
+
+
 def turned(p):
     axes(p).set_theta_offset(np.pi / 2)
     axes(p).set_theta_direction(-1)
 
 
-# name: (the radius of each update (swell's k), change after the second,
+# name: (the radius of each update (swell's k), change after the third,
 # title, whole drawings from the fourth update on where no change is made)
 RADII = {
     "moving": ((0, 1, 2, 3, 4, 5), None, "", [0, 0, 0]),
@@ -196,6 +203,8 @@ RADII = {
     "held": ((0, 1, 2, 2, 2, 2, 2), None, "", [0, 1, 0, 0]),
     "moving after a restyle": ((0, 1, 2, 3, 4), tick_colour, "", None),
     "limits set by the script": ((0, 1, 2, 3, 4), lambda p: axes(p).set_ylim(0, 6), "", None),
+    "saved at another resolution": ((0, 1, 2, 3, 4), lambda p: axes(p).figure.savefig(io.BytesIO(), dpi=40), "", None),
+    "figure recoloured and drawn by the script": ((0, 1, 2, 3, 4), recoloured, "", None),
     # what the chart's clearing undoes, undone by the next update
     "origin set by the script": ((0, 1, 2, 3, 4), origin_inside, "", None),
     "angle turned by the script": ((0, 1, 2, 3, 4), turned, "", None),
@@ -215,7 +224,7 @@ def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
         p = make("titled")
         draws = []
         for i, k in enumerate(ks):
-            if i == 2 and change:
+            if i == 3 and change:
                 change(p)
             seen = Draws(p)
             p.setValue2D(*swell(k))
