@@ -403,7 +403,7 @@ void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py
     bool held = view::held(ax, e);  // limits held again: the whole background pays
     if (!dirty && !held && view::shown(canvas, ax, e, arts, look)) return;
     e["bg"] = py::none();
-    view::unask(e);
+    view::forget(e);
     py::set own(arts);
     py::object all = suffix(fig, ax, own);
     py::object ov = still(e) || held ? all : py::object(py::none());

@@ -99,6 +99,11 @@ bool unask(py::handle e) {
     return true;
 }
 
+void forget(py::handle e) {
+    unask(e);
+    e["vbg"] = py::none();
+}
+
 void drop(py::handle panels) {
     for (auto kv : py::reinterpret_borrow<py::dict>(panels)) kv.second["vbg"] = py::none();
 }

@@ -23,6 +23,10 @@ bool unask(py::handle e);
 // the caller draws the figure whole.
 bool taken(py::handle canvas, py::handle renderer, py::handle ax, py::handle e, py::handle order);
 
+// The view background of e dropped and a request undone (the whole drawing
+// that follows may ask anew).
+void forget(py::handle e);
+
 // Drops the view background of every entry of `panels`.
 void drop(py::handle panels);
 
