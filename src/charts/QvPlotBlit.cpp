@@ -405,8 +405,9 @@ void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py
     e["bg"] = py::none();
     view::forget(e);
     py::set own(arts);
-    py::object all = suffix(fig, ax, own);
-    py::object ov = still(e) || held ? all : py::object(py::none());
+    bool whole = still(e) || held;
+    py::object all = whole || view::moves(fig, ax) ? suffix(fig, ax, own) : py::object(py::none());
+    py::object ov = whole ? all : py::object(py::none());
     if (!ov.is_none() && covered(fig, ax, canvas.attr("get_renderer")())) ov = py::none();
     if (truthy(py::object(e["capture"]))) {  // asked for by another's drawing, with what it held then
         e["capture"] = false;

@@ -24,23 +24,6 @@ long count(py::handle seq) { return long(py::len(seq)); }
 
 py::object limit(py::handle ax, const char* which, int i) { return py::tuple(ax.attr(which)())[size_t(i)]; }
 
-// True where ax is polar axes drawn as matplotlib draws them, on linear
-// scales, alone in its figure with no layout engine, the radii increasing
-// outward from the origin.
-bool moves(py::handle fig, py::handle ax) {
-    // a layout engine places the axes at each drawing by the labels it finds
-    if (count(fig.attr("axes")) != 1 || !fig.attr("get_layout_engine")().is_none()) return false;
-    py::object polar = mpl("matplotlib.projections.polar", "PolarAxes");
-    if (!py::isinstance(ax, polar) || !py::object(py::type::handle_of(ax).attr("draw")).is(polar.attr("draw")))
-        return false;
-    if (!eq(ax.attr("get_xscale")(), py::str("linear")) || !eq(ax.attr("get_yscale")(), py::str("linear")))
-        return false;
-    if (!truthy(ax.attr("axison")) || !truthy(ax.attr("get_frame_on")())) return false;
-    double r0 = py::cast<double>(limit(ax, "get_ylim", 0)), r1 = py::cast<double>(limit(ax, "get_ylim", 1));
-    double origin = py::cast<double>(ax.attr("get_rorigin")());
-    return std::isfinite(r0) && std::isfinite(r1) && r0 < r1 && origin == r0;
-}
-
 // What the background depends on: the chart's look, the canvas, the axes'
 // box, the angle limits, the inner radius and the axes' own turns.
 py::object key(py::handle ax, py::handle look) {
@@ -80,6 +63,20 @@ bool titlesHold(py::handle ax) {
 }
 
 }  // namespace
+
+bool moves(py::handle fig, py::handle ax) {
+    // a layout engine places the axes at each drawing by the labels it finds
+    if (count(fig.attr("axes")) != 1 || !fig.attr("get_layout_engine")().is_none()) return false;
+    py::object polar = mpl("matplotlib.projections.polar", "PolarAxes");
+    if (!py::isinstance(ax, polar) || !py::object(py::type::handle_of(ax).attr("draw")).is(polar.attr("draw")))
+        return false;
+    if (!eq(ax.attr("get_xscale")(), py::str("linear")) || !eq(ax.attr("get_yscale")(), py::str("linear")))
+        return false;
+    if (!truthy(ax.attr("axison")) || !truthy(ax.attr("get_frame_on")())) return false;
+    double r0 = py::cast<double>(limit(ax, "get_ylim", 0)), r1 = py::cast<double>(limit(ax, "get_ylim", 1));
+    double origin = py::cast<double>(ax.attr("get_rorigin")());
+    return std::isfinite(r0) && std::isfinite(r1) && r0 < r1 && origin == r0;
+}
 
 void ask(py::handle fig, py::handle ax, py::handle e, py::handle arts, py::handle look, py::handle order) {
     py::object parts = titlesHold(ax) ? partsOf(fig, ax, order) : py::object(py::none());

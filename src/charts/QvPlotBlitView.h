@@ -6,6 +6,11 @@
 
 namespace vx::blit::view {
 
+// True where ax is polar axes on linear scales, alone in a figure with no
+// layout engine, drawn as matplotlib draws them, the origin at the inner
+// radius below the outer one: what the view background needs.
+bool moves(py::handle fig, py::handle ax);
+
 // Asks the coming whole drawing for the view background of ax (its cache
 // entry e), where `order` (what ax draws from the chart's first artist on,
 // as the one-axes figure draws it) allows: polar axes on linear scales, the
