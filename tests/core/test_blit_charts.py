@@ -214,7 +214,7 @@ RADII = {
 
 @pytest.mark.parametrize("case", RADII)
 def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
-    """A moving radius leaves the angle axis as it was: from the third update
+    """A moving radius leaves the angle axis as it was: from the fourth update
     on only the radial axis and what follows it is drawn (no whole drawing);
     the picture is a fresh chart's."""
     make, settle = kit
