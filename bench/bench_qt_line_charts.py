@@ -7,11 +7,13 @@ same load, each frame painted (offscreen or on X).
 Rows: QvPlot, QvSemilogX, QvSemilogY, QvLoglog, QvStem, QvPlotBar setValue2D
 at 257, 2049 and 16385 points on a 600 x 300 chart with fixed limits;
 QvPlotPolar of a polar pattern (automatic radius, moving by a hair between
-the frames) and QvPlotPolar-steady (the same radius for every frame); QvScatter setValue2D
+the frames), QvPlotPolar-swelling (1.6 times larger every other frame) and
+QvPlotPolar-steady (the same radius for every frame); QvScatter setValue2D
 and QvScatter-mapped setValue3DC (the values as colours, fixed colour
 range) of the same points; QvSubPlot setValue2D1 on a one-panel grid with
 both pairs set.
-Cost ratio: native / matplotlib (target at most 1.0).  Arguments: the
+Cost ratio: native / matplotlib, of the medians and of the fastest frames
+(target at most 1.0).  Arguments: the
 classes to run.
 
 Run: QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/bench_qt_line_charts.py
@@ -39,7 +41,8 @@ def main():
     win.show()
     app.processEvents()
     classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
-                               "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
+                               "QvPlotPolar-swelling", "QvPlotPolar-steady", "QvPlotBar", "QvScatter",
+                               "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)

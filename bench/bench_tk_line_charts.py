@@ -7,11 +7,12 @@ draw), frames alternating between the two so both see the same load.
 Rows: QvPlot (linear and log x), QvSemilogX, QvSemilogY, QvLoglog, QvStem (log x), QvPlotBar
 setValue2D of a spectrum-like curve at 257, 2049 and 16385 points on a
 600 x 300 chart with fixed limits; QvPlotPolar of a polar pattern
-(automatic radius, moving by a hair between the frames) and
-QvPlotPolar-steady (automatic radius, the same for every frame); QvScatter setValue2D of the same points (set_offsets by
+(automatic radius, moving by a hair between the frames),
+QvPlotPolar-swelling (the radius 1.6 times larger every other frame, the
+radial axis relabelled) and QvPlotPolar-steady (automatic radius, the same for every frame); QvScatter setValue2D of the same points (set_offsets by
 hand) and QvScatter-mapped setValue3DC with the values as colours, fixed
 colour range (set_offsets and set_array by hand); QvSubPlot setValue2D1
-on a one-panel grid of the same size with both pairs set.  Arguments: the classes to run.  Cost ratio: native / matplotlib (target at most 1.0).
+on a one-panel grid of the same size with both pairs set.  Arguments: the classes to run.  Cost ratio: native / matplotlib, of the medians and of the fastest frames (target at most 1.0).
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
 """
@@ -100,6 +101,9 @@ def data(cls, n):
     if cls == "QvPlotPolar":
         th = np.linspace(0, 2 * np.pi, n)
         return th, [1.2 + np.cos(3 * th + k) for k in range(2)]
+    if cls == "QvPlotPolar-swelling":  # the radius and its labels change every frame
+        th = np.linspace(0, 2 * np.pi, n)
+        return th, [(1.2 + np.cos(3 * th + k)) * (1 + 0.6 * k) for k in range(2)]
     if cls == "QvPlotPolar-steady":  # radii from 1 to 2 in every frame
         th = np.linspace(0, 2 * np.pi, n)
         rs = [1.5 + 0.45 * np.cos((k + 3) * th) for k in range(2)]
@@ -126,7 +130,8 @@ def feed(cls, chart):
 
 def compare(cls, n, chart, hand, t, xs, shown):
     """Frames alternating between the chart's data call and the hand-driven
-    twin, each shown; prints both medians and their ratio."""
+    twin, each shown; prints both medians, their ratio and that of the fastest
+    frames."""
     call = feed(cls, chart)
     sides = (lambda i: call(t, xs[i % 2]), lambda i: hand(t, xs[i % 2]))
     times = ([], [])
@@ -138,9 +143,10 @@ def compare(cls, n, chart, hand, t, xs, shown):
             if i >= 2:
                 times[k].append(time.perf_counter() - t0)
     native, ref = statistics.median(times[0]), statistics.median(times[1])
-    ratio = native / ref
-    print("%-11s %6d points  native %8.2f ms   matplotlib %8.2f ms   cost ratio %5.2f (target <= 1.0: %s)"
-          % (cls, n, native * 1e3, ref * 1e3, ratio, "met" if ratio <= 1.0 else "NOT met"), flush=True)
+    ratio, fastest = native / ref, min(times[0]) / min(times[1])
+    met = "met" if max(ratio, fastest) <= 1.0 else "NOT met"
+    print("%-11s %6d points  native %8.2f ms   matplotlib %8.2f ms   cost ratio %5.2f, fastest %5.2f"
+          " (target <= 1.0: %s)" % (cls, n, native * 1e3, ref * 1e3, ratio, fastest, met), flush=True)
 
 
 def main():
@@ -148,7 +154,7 @@ def main():
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
     classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
-                                "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
+                                "QvPlotPolar-swelling", "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)

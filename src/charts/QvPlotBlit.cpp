@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QvPlotBlitLine.h"
+#include "QvPlotBlitView.h"
 #include "redraw.h"
 
 using namespace pybind11::literals;
@@ -233,6 +234,18 @@ py::object suffixOf(py::handle fig, py::handle e) {
     return suffix(fig, ax, py::set(py::object(e["arts"])), truthy(py::object(e["others"])));
 }
 
+// The view backgrounds asked for, taken; false where the figure changed
+// meanwhile (to be drawn whole).
+bool viewTaken(py::handle canvas, py::handle renderer, py::handle panels) {
+    py::object fig = canvas.attr("figure");
+    for (auto kv : py::reinterpret_borrow<py::dict>(panels)) {
+        if (!view::unask(kv.second)) continue;
+        py::object order = suffix(fig, kv.first, py::set(py::object(kv.second["varts"])), false);
+        if (!view::taken(canvas, renderer, kv.first, kv.second, order)) return false;
+    }
+    return true;
+}
+
 // draw_event of the canvas.  After show's own whole drawing (the artists of
 // the entries asked for and what lies over them left out as animated) it
 // caches their backgrounds, then draws them; after any other drawing every
@@ -249,7 +262,12 @@ void onDraw(py::handle event) {
         kv.second["bg"] = py::none();
         kv.second["last"] = limits(kv.first);
     }
+    view::drop(panels);
     if (truthy(canvas.attr("is_saving")())) return;
+    if (!viewTaken(canvas, event.attr("renderer"), panels)) {
+        fig.attr("draw")(event.attr("renderer"));
+        return;
+    }
     for (py::handle ax : axes)  // in the figure's order
         if (panels.contains(ax) && truthy(py::object(panels[ax]["capture"]))) asked.append(panels[ax]);
     if (count(asked) == 0) return;
@@ -384,9 +402,15 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
         fresh(fig, ax);
         return true;
     }
+    bool held = view::held(ax, e);  // limits held again: the whole background pays
+    if (!dirty && !held && view::shown(canvas, ax, e, arts, look)) return true;
     e["bg"] = py::none();
+    view::forget(e);
     py::set own(arts);
-    py::object ov = still(e) ? suffix(fig, ax, own, truthy(py::object(e["others"]))) : py::object(py::none());
+    bool whole = still(e) || held;
+    py::object all =
+        whole || view::moves(fig, ax) ? suffix(fig, ax, own, truthy(py::object(e["others"]))) : py::object(py::none());
+    py::object ov = whole ? all : py::object(py::none());
     if (!ov.is_none() && covered(fig, ax, canvas.attr("get_renderer")())) ov = py::none();
     if (truthy(py::object(e["capture"]))) {  // asked for by another's drawing, with what it held then
         e["capture"] = false;
@@ -404,6 +428,8 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
         setAnimated(ov, true);
         e["capture"] = true;
         rearm(st, fig, ax);
+    } else {
+        view::ask(fig, ax, e, arts, look, all);
     }
     return false;
 }
@@ -457,6 +483,7 @@ void drawWhole(py::handle canvas) {
     auto unasked = [&] {
         if (st.is_none()) return;
         for (auto kv : py::dict(st["panels"])) {
+            view::unask(kv.second);
             if (!truthy(py::object(kv.second["capture"]))) continue;
             kv.second["capture"] = false;
             setAnimated(kv.second["order"], false);

@@ -15,7 +15,9 @@ bool changed(py::handle fig);
 // own order, is drawn over the cached background and blitted: the artists,
 // and above them the axes' grid lines and tick marks, spines and the like
 // (never a text: where one would reach the cached box there is no cache).
-// Else the whole figure is drawn
+// Else, where only the outer radius of polar axes moved, the radial axis
+// and what follows it are drawn over a background without them
+// (QvPlotBlitView.h).  Else the whole figure is drawn
 // (charts::redraw, or when the toolkit is idle with `idle`) and its
 // background cached.  Any other drawing of the figure drops the cache.
 void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,

@@ -12,6 +12,7 @@
 
 #include "../core/convert.h"
 
+#include <cmath>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -139,6 +140,16 @@ py::object polarLook(py::handle self) {
     return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
 }
 
+// The polar state the full redraw's clearing sets: the origin following the
+// inner radius, the angle's offset and direction as made, the whole circle.
+bool asCleared(py::handle ax) {
+    py::object origin = vx::getattr(ax, "_originViewLim", py::none());
+    if (origin.is_none() || !vx::getattr(origin, "locked_y0", py::int_(0)).is_none()) return false;
+    return eq(ax.attr("get_theta_offset")(), vx::getattr(ax, "_default_theta_offset", py::none())) &&
+           eq(ax.attr("get_theta_direction")(), vx::getattr(ax, "_default_theta_direction", py::none())) &&
+           eq(ax.attr("get_xlim")(), py::make_tuple(0.0, 2 * M_PI));
+}
+
 // setValue2D on polar axes that hold only the chart's own curve as its last
 // full redraw left it (same title, colours and look): the curve takes the
 // new data, the axes scale to it as the redraw's new axes do, and only the
@@ -147,7 +158,7 @@ py::object polarLook(py::handle self) {
 bool polarInPlace(const Call& call, py::handle self, py::handle t, py::handle x) {
     py::object ax = self.attr("ax");
     py::list lines = ax.attr("lines");
-    if (py::len(lines) != 1 || !bareAxes(ax, {"lines"}) || !plotargs::plainFinite(t, x)) return false;
+    if (py::len(lines) != 1 || !bareAxes(ax, {"lines"}) || !plotargs::plainFinite(t, x) || !asCleared(ax)) return false;
     py::object line = lines[0];
     py::object made = vx::getattr(line, "_vexa_made", py::none());
     if (made.is_none() || !eq(made, polarLook(self))) return false;

@@ -4,6 +4,8 @@ axes draw above them (grid lines, tick marks, spines) over the cached
 background, with no whole drawing; the canvas then holds, pixel for pixel,
 what a fresh chart given the same call draws whole.  Any other change goes
 the whole way and shows the same picture."""
+import io
+
 import numpy as np
 import pytest
 
@@ -170,3 +172,72 @@ def test_panels_of_a_grid_updated_in_turn_are_blitted_and_show_a_fresh_grids_pic
         assert np.array_equal(picture(p), drawn_picture(ref))
     finally:
         del CHARTS["grid of two"]
+
+
+def swell(k, n=200):
+    """A polar curve whose largest radius moves with k (the radial axis relabelled)."""
+    th = np.linspace(0, 2 * np.pi, n)
+    return th, (1.5 + 0.45 * np.cos(th * (k + 2))) * (1, 1.3, 2.2, 0.8, 1.6, 3.1)[k % 6]
+
+
+def origin_inside(p):
+    axes(p).set_rorigin(-0.8)  # an inner hole whose size follows the outer radius
+
+
+def recoloured(p):
+    axes(p).figure.patch.set_facecolor("#302010")
+    p.chart.draw()
+
+
+def turned(p):
+    axes(p).set_theta_offset(np.pi / 2)
+    axes(p).set_theta_direction(-1)
+
+
+# name: (the radius of each update (swell's k), change after the third,
+# title, whole drawings from the fourth update on where no change is made)
+RADII = {
+    "moving": ((0, 1, 2, 3, 4, 5), None, "", [0, 0, 0]),
+    "moving, titled": ((0, 1, 2, 3, 4, 5), None, "Pattern", [0, 0, 0]),
+    # the third showing with the same limits takes the whole background
+    "held": ((0, 1, 2, 2, 2, 2, 2), None, "", [0, 1, 0, 0]),
+    "moving after a restyle": ((0, 1, 2, 3, 4), tick_colour, "", None),
+    "limits set by the script": ((0, 1, 2, 3, 4), lambda p: axes(p).set_ylim(0, 6), "", None),
+    "saved at another resolution": ((0, 1, 2, 3, 4), lambda p: axes(p).figure.savefig(io.BytesIO(), dpi=40), "", None),
+    "figure recoloured and drawn by the script": ((0, 1, 2, 3, 4), recoloured, "", None),
+    # what the chart's clearing undoes, undone by the next update
+    "origin set by the script": ((0, 1, 2, 3, 4), origin_inside, "", None),
+    "angle turned by the script": ((0, 1, 2, 3, 4), turned, "", None),
+    "half circle set by the script": ((0, 1, 2, 3, 4), lambda p: axes(p).set_thetamax(180), "", None),
+}
+
+
+@pytest.mark.parametrize("case", RADII)
+def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
+    """A moving radius leaves the angle axis as it was: from the fourth update
+    on only the radial axis and what follows it is drawn (no whole drawing);
+    the picture is a fresh chart's."""
+    make, settle = kit
+    ks, change, title, whole = RADII[case]
+    CHARTS["titled"] = (lambda qv, w: qv.QvPlotPolar(w, 0, 0, W, H, title=title), None)
+    try:
+        p = make("titled")
+        draws = []
+        for i, k in enumerate(ks):
+            if i == 3 and change:
+                change(p)
+            seen = Draws(p)
+            p.setValue2D(*swell(k))
+            settle()
+            draws.append(seen.n)
+        if whole is not None:
+            assert draws[3:] == whole
+        ref = make("titled")
+        if change:
+            change(ref)
+        ref.setValue2D(*swell(ks[-1]))
+        settle()
+        assert axes(p).get_ylim() == axes(ref).get_ylim()
+        assert np.array_equal(picture(p), drawn_picture(ref))
+    finally:
+        del CHARTS["titled"]
