@@ -12,7 +12,7 @@ using namespace pybind11::literals;
 
 namespace vx::blit {
 
-using box::covered, box::reached, box::region;
+using box::contains, box::count, box::covered, box::mpl, box::reached, box::region;
 
 void setAnimated(py::handle artists, bool v) {
     for (py::handle a : artists) a.attr("set_animated")(v);
@@ -26,16 +26,6 @@ void fresh(py::handle fig, py::handle ax) {
 namespace {
 
 const char* kState = "_vexa_blit";
-
-long count(py::handle seq) { return long(py::len(seq)); }
-
-py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
-
-bool contains(py::handle set, py::handle a) {
-    int in = PySet_Contains(set.ptr(), a.ptr());
-    if (in < 0) throw py::error_already_set();
-    return in != 0;
-}
 
 bool unfiltered(py::handle a) { return a.attr("get_agg_filter")().is_none(); }
 

@@ -12,16 +12,6 @@ namespace vx::blit::box {
 
 namespace {
 
-long count(py::handle seq) { return long(py::len(seq)); }
-
-py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
-
-bool contains(py::handle set, py::handle a) {
-    int in = PySet_Contains(set.ptr(), a.ptr());
-    if (in < 0) throw py::error_already_set();
-    return in != 0;
-}
-
 // A line style or marker that draws something (not "None", "" or " ").
 bool drawn(py::handle style) {
     if (!py::isinstance<py::str>(style)) return true;

@@ -4,6 +4,17 @@
 
 namespace vx::blit::box {
 
+inline long count(py::handle seq) { return long(py::len(seq)); }
+
+inline py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
+
+// a in the set `set`
+inline bool contains(py::handle set, py::handle a) {
+    int in = PySet_Contains(set.ptr(), a.ptr());
+    if (in < 0) throw py::error_already_set();
+    return in != 0;
+}
+
 // The box the blit restores: every pixel the parts in `draw` may touch (the
 // clip box of the chart's artists `own` and two pixels, the extent of the
 // other lines with their width, markers and a pixel for antialiasing, of the

@@ -13,14 +13,13 @@
 #include <cmath>
 
 #include "QvPlotBlit.h"
+#include "QvPlotBlitBox.h"
 
 namespace vx::blit::view {
 
+using box::count, box::mpl;
+
 namespace {
-
-py::object mpl(const char* module, const char* name) { return import(module).attr(name); }
-
-long count(py::handle seq) { return long(py::len(seq)); }
 
 py::object limit(py::handle ax, const char* which, int i) { return py::tuple(ax.attr(which)())[size_t(i)]; }
 
