@@ -46,9 +46,9 @@ void placeButtons(handle self, const vx::Geom& g) {
         vx::qt::setGeometry(self.attr(b.attr), bx, vx::pyInt(vx::add(mid, py::int_(b.dy))), twenty, twenty);
 }
 
-// A limit that would reach the axes: false for inf and nan.  What float()
-// refuses is left to matplotlib.
-bool finite(handle v) {
+}  // namespace
+
+bool finiteLimit(handle v) {
     PyObject* f = PyNumber_Float(v.ptr());
     if (!f) {
         vx::dropException();
@@ -58,6 +58,8 @@ bool finite(handle v) {
     Py_DECREF(f);
     return std::isfinite(d);
 }
+
+namespace {
 
 // A zoom press: factor f times m; when the pair (a, b) differs, the axis shows
 // f * a, f * b.  A step to limits that are not finite changes nothing.
@@ -70,7 +72,7 @@ void zoom(handle self, const char* f, double m, const char* a, const char* b, co
         L = vx::mul(nf, lo);
         H = vx::mul(nf, hi);
     }
-    if (finite(nf) && (!differ || (finite(L) && finite(H)))) {
+    if (finiteLimit(nf) && (!differ || (finiteLimit(L) && finiteLimit(H)))) {
         self.attr(f) = nf;
         if (differ) vx::charts::applyPair(self.attr("ax"), setLim, L, H);
     }
@@ -87,13 +89,44 @@ void reSet(handle self) {
     vx::charts::redraw(self);
 }
 
+}  // namespace
+
 void setStyle(handle self) {
     py::object sheet =
         vx::add(vx::add(py::str("background-color :transparent; color: "), self.attr("cf1")), py::str(";"));
     for (const Button& b : kButtons) self.attr(b.attr).attr("setStyleSheet")(sheet);
 }
 
-}  // namespace
+void zoomOf(const Kind& kind, handle self, bool X, double m) {
+    const char *f = X ? "fx" : "fy", *a = X ? "t1" : "x1", *b = X ? "t2" : "x2";
+    if (!lineKind(kind)) {
+        zoom(self, f, m, a, b, X ? "set_xlim" : "set_ylim");
+        return;
+    }
+    // the factor stored; QvPlot's view shows every pair times its factors,
+    // the siblings' the pair of a zoomed axis until the next data call
+    py::object nf = vx::mul(self.attr(f), py::float_(m));
+    py::object lo = self.attr(a), hi = self.attr(b);
+    bool differ = ne(lo, hi);
+    if (finiteLimit(nf) && (!differ || (finiteLimit(vx::mul(nf, lo)) && finiteLimit(vx::mul(nf, hi))))) {
+        self.attr(f) = nf;
+        if (differ && !kind.zoomed) vx::charts::holdPair(self, X, true);
+    }
+    vx::charts::markView(self);
+    show(kind, self);
+}
+
+void reSetOf(const Kind& kind, handle self) {
+    if (!lineKind(kind)) {
+        reSet(self);
+        return;
+    }
+    vx::charts::markView(self);
+    self.attr("fx") = 1;
+    self.attr("fy") = 1;
+    vx::charts::releasePairs(self);
+    show(kind, self);
+}
 
 py::object lookOf(handle self) {
     return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
@@ -123,9 +156,6 @@ py::object madeLook(handle self, handle ax) {
     return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
                           ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
 }
-
-bool logT(const Kind& kind);
-bool logX(const Kind& kind);
 
 void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
           handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
@@ -237,7 +267,10 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
-    if (movedInPlace(c, kind, self, t, x)) return;
+    if (lineKind(kind)) {
+        setLine(c, kind, self, t, x);
+        return;
+    }
     std::string draw = kind.draw;
     if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
     py::object ax = self.attr("ax");
@@ -302,20 +335,6 @@ py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
 
 py::object abscissa(vx::Call& c, handle dx, handle x) { return vx::charts::abscissa(c, dx, x); }
 
-void buttons(vx::ClassDef& cls) {
-    const unsigned slot = vx::GUARD | vx::COUNT;
-    cls.def("setStyle", setStyle, {"self"}, vx::SHOW)
-        .def("reSet", reSet, {"self"}, slot)
-        .def(
-            "upDown", [](handle self) { zoom(self, "fy", 0.8, "x1", "x2", "set_ylim"); }, {"self"}, slot)
-        .def(
-            "downDown", [](handle self) { zoom(self, "fy", 1.25, "x1", "x2", "set_ylim"); }, {"self"}, slot)
-        .def(
-            "leftDown", [](handle self) { zoom(self, "fx", 0.8, "t1", "t2", "set_xlim"); }, {"self"}, slot)
-        .def(
-            "rightDown", [](handle self) { zoom(self, "fx", 1.25, "t1", "t2", "set_xlim"); }, {"self"}, slot);
-}
-
 namespace {
 
 struct Limits {
@@ -334,10 +353,20 @@ void checkLog(const std::string& where, const Kind& kind, handle self, const Lim
     vx::charts::checkLogPair(where, ax, x, log, n1, v1, n2, v2);
 }
 
-// A limit setter: the pair checked, stored, its factor 1, the pair applied as it is.
-void setLim(const vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1,
-            const char* n2, handle v2) {
+// A limit setter: the pair checked, stored, its factor 1, the pair applied as
+// it is (the line kinds: shown through their view).
+void setLim(vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
+            handle v2) {
     checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
+    if (lineKind(kind)) {
+        vx::charts::markView(c, self, false);
+        self.attr(l.a) = v1;
+        self.attr(l.b) = v2;
+        self.attr(l.f) = 1;
+        vx::charts::holdPair(self, l.set[4] == 'x', vx::eq(v1, v2));
+        show(kind, self);
+        return;
+    }
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;

@@ -1,10 +1,17 @@
-// The line charts' and QvStem's updates in place of a full redraw (chart2d.h).
+// The line kinds' view and data roads, and QvStem's update in place (chart2d.h).
 #include "../charts/redraw.h"
 #include "chart2d.h"
 
 #include "../charts/QvPlotBlit.h"
+#include "../charts/bars.h"
+#include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
 #include "../charts/view.h"
+
+#include <optional>
+#include <string_view>
+
+using namespace pybind11::literals;
 
 namespace vx::chart2d {
 
@@ -22,14 +29,18 @@ py::object finiteData(handle np, handle v, long n) {
 
 }  // namespace
 
-// setValue2D of the line kinds on axes that hold only the curve the last full
-// redraw made, with the same title, colours, scales and look (vx::own): the
-// curve's data and the limits are set in place of clearing and plotting anew,
-// and only the curve is drawn when nothing else changed.  False (nothing
-// touched) when the full redraw would build anything else.
-bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
-    std::string draw = kind.draw;
-    if (draw == "stem" || draw == "bar") return false;
+bool lineKind(const Kind& kind) {
+    std::string_view draw = kind.draw;
+    return draw != "stem" && draw != "bar";
+}
+
+namespace {
+
+// Whether setValue2D of a line kind may put (t, x) into the curve the last
+// full redraw made, in place of clearing and plotting anew: the axes hold
+// only it, with the same title, colours, scales and look (vx::own), and the
+// data are one curve.  Nothing is touched.
+bool reusable(vx::Call& c, handle self, handle t, handle x) {
     py::object ax = self.attr("ax");
     py::object line = vx::getattr(ax, "_vexa_curve", py::none());
     if (line.is_none()) return false;
@@ -40,26 +51,119 @@ bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x
     py::object np = c.g("np");
     long n = numeric(np, x);
     if (n < 0 || numeric(np, t) != n) return false;
-    if (!vx::own::unchanged(ax, py::make_tuple(line))) return false;
+    return vx::own::unchanged(ax, py::make_tuple(line));
+}
 
-    bool dirty = vx::blit::changed(self.attr("fig"));
-    ax.attr("set_autoscalex_on")(true);
-    ax.attr("set_autoscaley_on")(true);
-    line.attr("set_data")(t, x);
-    ax.attr("relim")();
-    vx::charts::freshView(ax);  // no finite data: the empty range, as the full redraw
-    ax.attr("autoscale_view")();
-    // the pairs last, as the full redraw applies them after the curve: an end
-    // a log axis ignores (at or below 0) follows the new data
-    applyLimits(kind, self, ax);
-    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(line));
-    vx::own::freshTicks(ax);
-    vx::blit::show(c, self, ax, line, lookOf(self), dirty);
+const Kind kViewKinds[] = {
+    {"plot", true, true}, {"semilogx", false, false}, {"semilogy", false, false}, {"loglog", false, false}};
+
+// The view of a line kind, made from all the chart holds: its scales (once
+// it shows data); each axis at its stored pair, times the zoom factor for
+// QvPlot and on an axis a zoom button or an equal pair of a limit call holds
+// (until the next data call), else scaled by matplotlib to every curve.  A
+// pair whose factor (a script's) makes it infinite leaves its axis as shown.
+void makeView(const Kind& kind, handle self) {
+    py::object ax = self.attr("ax");
+    if (!vx::isInt(self.attr("x")) || py::len(ax.attr("lines")) > 0) vx::charts::setScales(ax, logT(kind), logX(kind));
+    vx::charts::viewFromScratch(ax);
+    bool relimmed = false;
+    auto relim = [&] {
+        if (!relimmed) ax.attr("relim")();  // the data limits of every curve the axes hold
+        relimmed = true;
+    };
+    struct Pair {
+        const char *a, *b, *f, *set;
+        bool x;
+    };
+    for (const Pair& p : {Pair{"t1", "t2", "fx", "set_xlim", true}, Pair{"x1", "x2", "fy", "set_ylim", false}}) {
+        py::object lo = self.attr(p.a), hi = self.attr(p.b);
+        bool held = vx::charts::pairHeld(self, p.x);
+        if (!ne(lo, hi) && !held) {
+            relim();
+            vx::charts::autoscaled(ax, p.x);
+            continue;
+        }
+        if (kind.zoomed || held) {
+            py::object f = self.attr(p.f);
+            lo = vx::mul(f, lo);
+            hi = vx::mul(f, hi);
+            if (!finiteLimit(lo) || !finiteLimit(hi)) continue;
+        }
+        if ((p.x ? logT(kind) : logX(kind)) && (vx::plotargs::ignoredOnLog(lo) || vx::plotargs::ignoredOnLog(hi)))
+            relim();
+        vx::charts::applyPair(ax, p.set, lo, hi);
+    }
+}
+
+// The chart shown after its calls: the view made once, then, where the axes
+// hold only the curve of the last full redraw, it drawn over the kept
+// background (vx::blit; whole where anything else changed), else the
+// figure drawn whole.
+template <int K>
+void shown(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
+    if (!m) return;
+    makeView(kViewKinds[K], self);
+    py::object ax = self.attr("ax");
+    py::object line = vx::getattr(ax, "_vexa_curve", py::none());
+    py::list lines = ax.attr("lines");
+    if (!m->call || line.is_none() || py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) {
+        vx::charts::redraw(self);
+        return;
+    }
+    if (!m->rebuilt) vx::own::freshTicks(ax);
+    vx::blit::show(*m->call, self, ax, line, lookOf(self), m->dirty || m->rebuilt);
+    if (m->rebuilt) vx::own::keep(ax, py::make_tuple(line));
+}
+
+}  // namespace
+
+void show(const Kind& kind, handle self) {
+    std::string_view draw = kind.draw;
+    void (*f)(handle) = draw == "plot"       ? shown<0>
+                        : draw == "semilogx" ? shown<1>
+                        : draw == "semilogy" ? shown<2>
+                                             : shown<3>;
+    vx::drawOnce(self, f);
+}
+
+void setLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
+    py::object ax = self.attr("ax");
+    bool reuse = reusable(c, self, t, x);
+    vx::charts::markView(c, self, !reuse);
+    vx::charts::releasePairs(self);
     if (kind.traces) {
         self.attr("tt") = py::list();
         self.attr("xx") = py::list();
     }
-    return true;
+    if (reuse) {
+        py::object line = ax.attr("_vexa_curve");
+        line.attr("set_data")(t, x);
+        if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(line));
+    } else {
+        ax.attr("_vexa_stem") = py::none();
+        vx::charts::bars::forget(ax);
+        vx::charts::clearAxes(ax);
+        ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
+        py::object made = ax.attr(kind.draw)(t, x, self.attr("cf3"));
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+        // the one curve a later setValue2D may move in place, with what made it
+        ax.attr("_vexa_curve") = py::none();
+        if (py::len(made) == 1) {
+            py::object line = made[py::int_(0)];
+            line.attr("_vexa_made") = madeLook(self, ax);
+            ax.attr("_vexa_curve") = line;
+        }
+    }
+    show(kind, self);
+}
+
+void addLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
+    vx::charts::markView(c, self, false);
+    self.attr("ax").attr(kind.draw)(t, x, self.attr("cf3"));
+    self.attr("tt").attr("append")(t);
+    self.attr("xx").attr("append")(x);
+    show(kind, self);
 }
 
 // setValue2D of QvStem on axes that hold only the stems of the last full

@@ -323,7 +323,7 @@ def test_log_chart_data(make, name):
 
 
 @pytest.mark.parametrize("name", CLASSES[1:])
-def test_drawing_setValue2D_renders_once_per_fixed_pair_more(make, name):
+def test_drawing_setValue2D_renders_once_with_or_without_fixed_pairs(make, name):
     p = make(name)
     draws = counting_draws(p)
     p.setValue2D(np.arange(1.0, 5.0), np.arange(1.0, 5.0))
@@ -331,7 +331,7 @@ def test_drawing_setValue2D_renders_once_per_fixed_pair_more(make, name):
     q = make(name, xlow=1, xhigh=10, ylow=1, yhigh=100)
     draws = counting_draws(q)
     q.setValue2D(np.arange(1.0, 5.0), np.arange(1.0, 5.0))
-    assert draws[0] == 3 and q.ax.get_xlim() == (1, 10) and q.ax.get_ylim() == (1, 100)
+    assert draws[0] == 1 and q.ax.get_xlim() == (1, 10) and q.ax.get_ylim() == (1, 100)
 
 
 def test_semilogx_constructor_limits_reach_the_axes_with_the_first_data(make):
