@@ -124,20 +124,21 @@ void makeView(handle self) {
     for (bool X : {false, true}) {
         py::object lo = self.attr(X ? "t1" : "x1"), hi = self.attr(X ? "t2" : "x2");
         const char* setter = X ? "set_xlim" : "set_ylim";
-        if (ne(lo, hi) || vx::charts::pairHeld(self, X)) {
-            if ((X ? logT : logX) && (vx::plotargs::ignoredOnLog(lo) || vx::plotargs::ignoredOnLog(hi))) relim();
-            vx::charts::applyPair(ax, setter, lo, hi);
-            continue;
+        if (!ne(lo, hi) && !vx::charts::pairHeld(self, X)) {
+            py::object r = ts.empty()       ? py::object(py::none())
+                           : ts.size() == 1 ? autoRange(np, ts[0], xs[0], X)
+                                            : autoRangeOf(np, ts, xs, X);
+            if (r.is_none()) {
+                relim();
+                vx::charts::autoscaled(ax, X);
+                continue;
+            }
+            lo = r[py::int_(0)];
+            hi = r[py::int_(1)];
         }
-        py::object r = ts.empty()       ? py::object(py::none())
-                       : ts.size() == 1 ? autoRange(np, ts[0], xs[0], X)
-                                        : autoRangeOf(np, ts, xs, X);
-        if (!r.is_none()) {
-            vx::charts::applyPair(ax, setter, r[py::int_(0)], r[py::int_(1)]);
-            continue;
-        }
-        relim();
-        vx::charts::autoscaled(ax, X);
+        // an end a log axis ignores follows the data limits
+        if ((X ? logT : logX) && (vx::plotargs::ignoredOnLog(lo) || vx::plotargs::ignoredOnLog(hi))) relim();
+        vx::charts::applyPair(ax, setter, lo, hi);
     }
 }
 

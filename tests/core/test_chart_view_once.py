@@ -79,3 +79,20 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     assert batch.ax.get_xlim() == plain.ax.get_xlim() and batch.ax.get_ylim() == plain.ax.get_ylim()
     assert (batch.ax.get_xscale(), batch.ax.get_yscale()) == (plain.ax.get_xscale(), plain.ax.get_yscale())
     assert np.array_equal(picture(batch), picture(plain))
+
+
+def test_tk_reused_log_axis_whose_range_reaches_below_0_follows_the_new_data(win, tkpump):
+    """An automatic range with an end at or below 0 on a log axis follows the
+    data limits, which the update in place must take from the new data."""
+    import vexa.vexaControlls as qv
+
+    t = np.linspace(-5, 100, 200)
+    reused, fresh = (qv.QvPlot(win, 10, 10, 400, 300, xtype=1) for _ in range(2))
+    reused.setValue2D(t, np.sin(t))
+    first = reused.ccc
+    reused.setValue2D(t * 10, np.sin(t))
+    fresh.setValue2D(t * 10, np.sin(t))
+    tkpump(50)
+    assert reused.ccc is first  # moved in place
+    assert reused.ax.get_xlim() == pytest.approx(fresh.ax.get_xlim())
+    assert np.array_equal(picture(reused), picture(fresh))
