@@ -99,7 +99,7 @@ void setStyle(handle self) {
 
 void zoomOf(const Kind& kind, handle self, bool X, double m) {
     const char *f = X ? "fx" : "fy", *a = X ? "t1" : "x1", *b = X ? "t2" : "x2";
-    if (!lineKind(kind)) {
+    if (!viewKind(kind)) {
         zoom(self, f, m, a, b, X ? "set_xlim" : "set_ylim");
         return;
     }
@@ -117,7 +117,7 @@ void zoomOf(const Kind& kind, handle self, bool X, double m) {
 }
 
 void reSetOf(const Kind& kind, handle self) {
-    if (!lineKind(kind)) {
+    if (!viewKind(kind)) {
         reSet(self);
         return;
     }
@@ -271,48 +271,23 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         setLine(c, kind, self, t, x);
         return;
     }
-    std::string draw = kind.draw;
-    if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
+    if (viewKind(kind)) {
+        setStems(c, kind, self, t, x);
+        return;
+    }
+    // the bars, drawn anew and recorded on ax for QvPlotBar's own update in place
     py::object ax = self.attr("ax");
     ax.attr("_vexa_stem") = py::none();
+    ax.attr("_vexa_curve") = py::none();
     vx::charts::bars::forget(ax);
     vx::charts::clearAxes(ax);
-    // a log axis takes its pair after the curve has made it log, so that a
-    // limit at or below 0 there is ignored as matplotlib ignores it
-    bool log = logT(kind) || logX(kind);
-    if (!log) applyLimits(kind, self, ax);
+    applyLimits(kind, self, ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
-    py::object cf3 = self.attr("cf3");
-    py::object made;  // the lines of a line kind
-    py::object own;   // the artists an update in place would take over
-    if (draw == "stem") {
-        py::object box = ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
-        ax.attr("_vexa_stem") = py::make_tuple(box, madeLook(self, ax));
-        own = py::make_tuple(box.attr("markerline"), box.attr("stemlines"), box.attr("baseline"));
-    } else if (draw == "bar") {
-        py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
-        vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
-        own = box.attr("patches");
-    } else
-        made = ax.attr(kind.draw)(t, x, cf3);
-    if (log) applyLimits(kind, self, ax);
+    py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
+    vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    // The one curve a later setValue2D may move in place, with what made it.
-    ax.attr("_vexa_curve") = py::none();
-    if (made && py::len(made) == 1) {
-        py::object line = made[py::int_(0)];
-        line.attr("_vexa_made") = madeLook(self, ax);
-        ax.attr("_vexa_curve") = line;
-        vx::blit::show(c, self, ax, line, lookOf(self), true);  // drawn whole, background cached
-        own = py::make_tuple(line);
-    } else {
-        vx::charts::redraw(self);
-    }
-    if (own) vx::own::keep(ax, own);
-    if (kind.traces) {
-        self.attr("tt") = py::list();
-        self.attr("xx") = py::list();
-    }
+    vx::charts::redraw(self);
+    vx::own::keep(ax, box.attr("patches"));
 }
 
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
@@ -358,7 +333,7 @@ void checkLog(const std::string& where, const Kind& kind, handle self, const Lim
 void setLim(vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
             handle v2) {
     checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
-    if (lineKind(kind)) {
+    if (viewKind(kind)) {
         vx::charts::markView(c, self, false);
         self.attr(l.a) = v1;
         self.attr(l.b) = v2;

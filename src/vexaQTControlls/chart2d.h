@@ -77,17 +77,18 @@ bool logT(const Kind& kind);
 bool logX(const Kind& kind);
 // The line kinds (plot and the log calls; not stem, not bar).
 bool lineKind(const Kind& kind);
+// The kinds shown through their view (the line kinds and stem; not bar).
+bool viewKind(const Kind& kind);
 // The line kinds' roads (chart2d_inplace.cpp): each stores its data or pair,
 // puts the data into the drawn curve (a new plot where the axes hold anything
 // else) and asks for the showing (show), which makes the view (scales,
 // limits) once from all the chart holds and draws, only the curve where
 // nothing else changed (vx::blit).
 void setLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+// QvStem's: the stems take the new data in place while both pairs are set.
+void setStems(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 void addLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 void show(const Kind& kind, handle self);
-// QvStem's update in place (chart2d_inplace.cpp).  False, nothing touched,
-// where the full redraw must run.
-bool stemsInPlace(vx::Call& c, handle self, handle t, handle x);
 
 // Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
 // downDown, leftDown, rightDown, in this order.

@@ -34,6 +34,8 @@ bool lineKind(const Kind& kind) {
     return draw != "stem" && draw != "bar";
 }
 
+bool viewKind(const Kind& kind) { return std::string_view(kind.draw) != "bar"; }
+
 namespace {
 
 // Whether setValue2D of a line kind may put (t, x) into the curve the last
@@ -54,8 +56,36 @@ bool reusable(vx::Call& c, handle self, handle t, handle x) {
     return vx::own::unchanged(ax, py::make_tuple(line));
 }
 
-const Kind kViewKinds[] = {
-    {"plot", true, true}, {"semilogx", false, false}, {"semilogy", false, false}, {"loglog", false, false}};
+const Kind kViewKinds[] = {{"plot", true, true},
+                           {"semilogx", false, false},
+                           {"semilogy", false, false},
+                           {"loglog", false, false},
+                           {"stem", false, false}};
+
+// The stems of the last full redraw (heads, stem lines, base line) while
+// the axes hold only them, with what made them; else None.
+py::object ownStems(handle self, handle ax) {
+    py::object made = vx::getattr(ax, "_vexa_stem", py::none());
+    if (made.is_none()) return py::none();
+    py::object box = made[py::int_(0)];
+    py::object head = box.attr("markerline"), stems = box.attr("stemlines"), base = box.attr("baseline");
+    py::list lines = ax.attr("lines"), colls = ax.attr("collections"), boxes = ax.attr("containers");
+    if (py::len(lines) != 2 || !py::object(lines[0]).is(head) || !py::object(lines[1]).is(base)) return py::none();
+    if (py::len(colls) != 1 || !py::object(colls[0]).is(stems)) return py::none();
+    if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return py::none();
+    if (!bare(ax, {"lines", "collections"}) || ne(made[py::int_(1)], madeLook(self, ax))) return py::none();
+    return py::make_tuple(head, stems, base);
+}
+
+// The curve of the last full redraw of a line kind, while the axes hold
+// only it; else None.
+py::object ownLine(handle ax) {
+    py::object line = vx::getattr(ax, "_vexa_curve", py::none());
+    py::list lines = ax.attr("lines");
+    if (line.is_none() || py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"}))
+        return py::none();
+    return line;
+}
 
 // The view of a line kind, made from all the chart holds: its scales (once
 // it shows data); each axis at its stored pair, times the zoom factor for
@@ -66,11 +96,7 @@ void makeView(const Kind& kind, handle self) {
     py::object ax = self.attr("ax");
     if (!vx::isInt(self.attr("x")) || py::len(ax.attr("lines")) > 0) vx::charts::setScales(ax, logT(kind), logX(kind));
     vx::charts::viewFromScratch(ax);
-    bool relimmed = false;
-    auto relim = [&] {
-        if (!relimmed) ax.attr("relim")();  // the data limits of every curve the axes hold
-        relimmed = true;
-    };
+    ax.attr("relim")();  // the data limits of every curve the axes hold (the stems': their heads and base)
     struct Pair {
         const char *a, *b, *f, *set;
         bool x;
@@ -79,7 +105,6 @@ void makeView(const Kind& kind, handle self) {
         py::object lo = self.attr(p.a), hi = self.attr(p.b);
         bool held = vx::charts::pairHeld(self, p.x);
         if (!ne(lo, hi) && !held) {
-            relim();
             vx::charts::autoscaled(ax, p.x);
             continue;
         }
@@ -89,8 +114,6 @@ void makeView(const Kind& kind, handle self) {
             hi = vx::mul(f, hi);
             if (!finiteLimit(lo) || !finiteLimit(hi)) continue;
         }
-        if ((p.x ? logT(kind) : logX(kind)) && (vx::plotargs::ignoredOnLog(lo) || vx::plotargs::ignoredOnLog(hi)))
-            relim();
         vx::charts::applyPair(ax, p.set, lo, hi);
     }
 }
@@ -103,17 +126,21 @@ template <int K>
 void shown(handle self) {
     std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
     if (!m) return;
-    makeView(kViewKinds[K], self);
+    const Kind& kind = kViewKinds[K];
+    makeView(kind, self);
     py::object ax = self.attr("ax");
-    py::object line = vx::getattr(ax, "_vexa_curve", py::none());
-    py::list lines = ax.attr("lines");
-    if (!m->call || line.is_none() || py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) {
+    bool stem = !lineKind(kind);
+    py::object own = stem ? ownStems(self, ax) : ownLine(ax);
+    if (!m->call || own.is_none()) {
         vx::charts::redraw(self);
         return;
     }
     if (!m->rebuilt) vx::own::freshTicks(ax);
-    vx::blit::show(*m->call, self, ax, line, lookOf(self), m->dirty || m->rebuilt);
-    if (m->rebuilt) vx::own::keep(ax, py::make_tuple(line));
+    if (stem)
+        vx::blit::showAll(*m->call, self, ax, own, lookOf(self), m->dirty || m->rebuilt);
+    else
+        vx::blit::show(*m->call, self, ax, own, lookOf(self), m->dirty || m->rebuilt);
+    if (m->rebuilt) vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
 }
 
 }  // namespace
@@ -123,7 +150,8 @@ void show(const Kind& kind, handle self) {
     void (*f)(handle) = draw == "plot"       ? shown<0>
                         : draw == "semilogx" ? shown<1>
                         : draw == "semilogy" ? shown<2>
-                                             : shown<3>;
+                        : draw == "loglog"   ? shown<3>
+                                             : shown<4>;
     vx::drawOnce(self, f);
 }
 
@@ -166,53 +194,56 @@ void addLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     show(kind, self);
 }
 
-// setValue2D of QvStem on axes that hold only the stems of the last full
-// redraw, both limit pairs set and nothing else changed (vx::own): the stem lines,
-// their heads and the base line take the new data in place of clearing and
-// stemming anew, and only they are drawn again where nothing else changed
-// (vx::blit).  False (nothing touched) when
-// the full redraw would build anything else, or scale an axis to the data.
-bool stemsInPlace(vx::Call& c, handle self, handle t, handle x) {
-    py::object ax = self.attr("ax");
-    py::object made = vx::getattr(ax, "_vexa_stem", py::none());
-    if (made.is_none()) return false;
-    py::object box = made[py::int_(0)];
-    py::object head = box.attr("markerline"), stems = box.attr("stemlines"), base = box.attr("baseline");
-    py::list lines = ax.attr("lines"), colls = ax.attr("collections"), boxes = ax.attr("containers");
-    if (py::len(lines) != 2 || !py::object(lines[0]).is(head) || !py::object(lines[1]).is(base)) return false;
-    if (py::len(colls) != 1 || !py::object(colls[0]).is(stems)) return false;
-    if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return false;
-    if (!bare(ax, {"lines", "collections"}) || ne(made[py::int_(1)], madeLook(self, ax))) return false;
-    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
-    if (!ne(t1, t2) || !ne(x1, x2)) return false;
-    py::object np = c.g("np");
-    long n = numeric(np, x);
-    if (n < 0) return false;
-    py::object T = finiteData(np, t, n), X = finiteData(np, x, n);
-    if (T.is_none() || X.is_none()) return false;
-    py::object artists = py::make_tuple(head, stems, base);
-    if (!vx::own::unchanged(ax, artists)) return false;
+namespace {
 
-    bool dirty = vx::blit::changed(self.attr("fig"));
+// The stems' new data (T, X: n finite values each) put into the drawn stems.
+void stemsMoved(handle np, handle artists, handle T, handle X, long n) {
     py::object segs = np.attr("zeros")(py::make_tuple(n, 2, 2));
     py::object all = py::slice(py::none(), py::none(), py::none());
     auto at = [&](int i, int j) { return py::make_tuple(all, i, j); };
     segs[at(0, 0)] = T;
     segs[at(1, 0)] = T;
     segs[at(1, 1)] = X;
-    ax.attr("set_xlim")(py::make_tuple(t1, t2));
-    ax.attr("set_ylim")(py::make_tuple(x1, x2));
-    stems.attr("set_segments")(segs);
-    head.attr("set_data")(T, X);
+    artists[py::int_(1)].attr("set_segments")(segs);
+    artists[py::int_(0)].attr("set_data")(T, X);
     py::list ends;
     ends.append(np.attr("min")(T));
     ends.append(np.attr("max")(T));
-    base.attr("set_xdata")(ends);
-    ax.attr("relim")();
-    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
-    vx::own::freshTicks(ax);
-    vx::blit::showAll(c, self, ax, artists, lookOf(self), dirty);
-    return true;
+    artists[py::int_(2)].attr("set_xdata")(ends);
+}
+
+}  // namespace
+
+void setStems(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
+    py::object ax = self.attr("ax"), np = c.g("np");
+    // the data go into the stems of the last full redraw while the axes hold
+    // only them, nothing else changed (vx::own), both pairs set, the data finite
+    py::object artists = ownStems(self, ax), T, X;
+    long n = numeric(np, x);
+    bool reuse =
+        !artists.is_none() && ne(self.attr("t1"), self.attr("t2")) && ne(self.attr("x1"), self.attr("x2")) && n >= 0;
+    if (reuse) {
+        T = finiteData(np, t, n);
+        X = finiteData(np, x, n);
+        reuse = !T.is_none() && !X.is_none() && vx::own::unchanged(ax, artists);
+    }
+    vx::charts::markView(c, self, !reuse);
+    vx::charts::releasePairs(self);
+    if (reuse) {
+        stemsMoved(np, artists, T, X, n);
+        if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
+    } else {
+        ax.attr("_vexa_stem") = py::none();
+        vx::charts::bars::forget(ax);
+        vx::charts::clearAxes(ax);
+        ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
+        py::object cf3 = self.attr("cf3");
+        py::object box = ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
+        ax.attr("_vexa_stem") = py::make_tuple(box, madeLook(self, ax));
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+        ax.attr("_vexa_curve") = py::none();
+    }
+    show(kind, self);
 }
 
 }  // namespace vx::chart2d

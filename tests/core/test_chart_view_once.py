@@ -29,6 +29,8 @@ CASES = {
                                        ("setYlim", (-1, 3)), ("setXlim", (0, 1500))]),
     "qt QvSemilogX": ("qt", "QvSemilogX", LOG, [("setValue2D", (F, level(1))), ("setYlim", (1e-3, 10)),
                                                 ("setXlim", (0, 1500))]),
+    "qt QvStem": ("qt", "QvStem", dict(xlow=0, xhigh=2000, ylow=0, yhigh=3),
+                  [("setValue2D", (F, level(1))), ("setYlim", (0, 2)), ("setXlim", (100, 1500))]),
 }
 
 
