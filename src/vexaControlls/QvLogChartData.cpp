@@ -103,7 +103,7 @@ void makeView(Chart k, handle self) {
     if (!vx::isInt(self.attr("x")) || py::len(self.attr("tt")) > 0)
         vx::charts::setScales(ax, logScale(k, self, true), logScale(k, self, false));
     vx::charts::viewFromScratch(ax);
-    ax.attr("relim")();  // the markers and the base line hold every end of the stems
+    vx::plot::relimCurves(self, ax);  // the markers and the base line hold every end of the stems
     for (bool X : {true, false})
         if (!vx::plot::ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) && !vx::charts::pairHeld(self, X))
             vx::charts::autoscaled(ax, X);

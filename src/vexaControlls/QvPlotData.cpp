@@ -91,6 +91,32 @@ py::object autoRange(handle np, handle t, handle x, bool ofT) {
 
 long count(handle seq) { return long(py::len(seq)); }
 
+}  // namespace
+
+void relimCurves(handle self, handle ax) {
+    py::list cross;  // the crosshair's lines shown
+    for (const char* name : {"line2", "line3"}) {
+        py::object lines = vx::getattr(self, name, py::int_(0));
+        if (vx::isInt(lines)) continue;
+        for (py::handle l : lines)
+            if (vx::truthy(l.attr("get_visible")())) cross.append(l);
+    }
+    if (py::len(cross) == 0) {
+        ax.attr("relim")();
+        return;
+    }
+    for (py::handle l : cross) l.attr("set_visible")(false);
+    try {
+        ax.attr("relim")("visible_only"_a = true);
+    } catch (...) {
+        for (py::handle l : cross) l.attr("set_visible")(true);
+        throw;
+    }
+    for (py::handle l : cross) l.attr("set_visible")(true);
+}
+
+namespace {
+
 // The curves the chart shows: its own (unless the no-data form) and every
 // added one.
 void curves(handle self, std::vector<py::object>& ts, std::vector<py::object>& xs) {
@@ -118,7 +144,7 @@ void makeView(handle self) {
     vx::charts::viewFromScratch(ax);
     bool relimmed = false;
     auto relim = [&] {
-        if (!relimmed) ax.attr("relim")();  // the data limits of what the axes hold now
+        if (!relimmed) relimCurves(self, ax);
         relimmed = true;
     };
     for (bool X : {false, true}) {

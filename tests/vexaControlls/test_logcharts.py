@@ -371,6 +371,19 @@ def test_crosshair_read_out(make, tkpump, name, kw, size, at, text):
     assert log["txt0"] == pytest.approx({"x": 100 + 2 * W / 3 - 24, "y": 64, "width": W / 3, "height": 20})
 
 
+@pytest.mark.parametrize("name", ["QvSemilogX", "QvStem"])
+def test_a_shown_crosshair_never_widens_the_automatic_axis_a_limit_call_scales(make, tkpump, name):
+    t, x = np.arange(1.0, 101.0), np.sin(np.arange(100.0) / 9)
+    p, ref = (make(name, 100, 50, 685, 340, xlow=1, xhigh=100) for _ in range(2))
+    for c in (p, ref):
+        c.setValue2D(t, x)
+    drag(p, tkpump, 360, 180)
+    assert p.line2 != 0 and p.line2[0] in p.ax.lines
+    for c in (p, ref):
+        c.setXlim(2, 50)
+    assert p.ax.get_ylim() == pytest.approx(ref.ax.get_ylim()) and p.line2[0] in p.ax.lines
+
+
 def test_crosshair_label_place_of_the_log_example(make, tkpump):
     p = make("QvLoglog", 20, 30, 585, 440, xlow=1, xhigh=1000, ylow=1, yhigh=100)
     log = record_places(p, ["txt0"])
