@@ -55,9 +55,11 @@ void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, con
     if (!log) return;
     bool ignLo = plotargs::ignoredOnLog(v1, markLo), ignHi = plotargs::ignoredOnLog(v2, markHi);
     if (ignLo && ignHi) return;
-    py::object shown = ax.is_none() ? py::object(py::make_tuple(0.0, 0.0)) : ax.attr(x ? "get_xlim" : "get_ylim")();
+    py::object shown;  // the ends ax shows, read only where an end is ignored
     auto end = [&](bool ignored, py::handle v, int i, py::handle other) {
         if (!ignored) return toDouble(v);
+        if (!shown)
+            shown = ax.is_none() ? py::object(py::make_tuple(0.0, 0.0)) : ax.attr(x ? "get_xlim" : "get_ylim")();
         double s = py::cast<double>(shown[py::int_(i)]);
         return s > 0 ? s : toDouble(other);
     };

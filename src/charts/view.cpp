@@ -1,6 +1,8 @@
 // View limits as a new axes has them (view.h).
 #include "view.h"
 
+using namespace pybind11::literals;
+
 namespace vx::charts {
 
 void freshView(py::handle ax) {
@@ -24,6 +26,85 @@ void clearAxes3D(py::handle ax) {
     py::object bbox = import("matplotlib.transforms").attr("Bbox");
     for (const char* lim : {"xy_dataLim", "zz_dataLim", "xy_viewLim", "zz_viewLim"})  // each its own points
         ax.attr(lim).attr("set_points")(bbox.attr("unit")().attr("get_points")());
+}
+
+namespace {
+
+constexpr const char* kView = "_vexa_view";
+constexpr const char* kHeld = "_vexa_held";
+
+void dropCall(PyObject* capsule) { delete static_cast<Call*>(PyCapsule_GetPointer(capsule, nullptr)); }
+
+}  // namespace
+
+namespace {
+
+// The mark (call, dirty, rebuilt, idle), or that of an earlier call widened.
+void mark(const Call* c, py::handle self, bool rebuilt, bool idle) {
+    py::object m = vx::getattr(self, kView, py::none());
+    if (m.is_none()) {
+        py::object call = c ? py::object(py::capsule(new Call(*c), nullptr, dropCall)) : py::object(py::none());
+        self.attr(kView) = py::make_tuple(call, truthy(self.attr("fig").attr("stale")), rebuilt, idle);
+        return;
+    }
+    py::object call = m[py::int_(0)];
+    if (call.is_none() && c) call = py::capsule(new Call(*c), nullptr, dropCall);
+    self.attr(kView) =
+        py::make_tuple(call, m[py::int_(1)], rebuilt || truthy(m[py::int_(2)]), idle && truthy(m[py::int_(3)]));
+}
+
+}  // namespace
+
+void markView(const Call& c, py::handle self, bool rebuilt, bool idle) { mark(&c, self, rebuilt, idle); }
+
+void markView(py::handle self) { mark(nullptr, self, false, false); }
+
+std::optional<ViewMark> takeView(py::handle self) {
+    py::object m = vx::getattr(self, kView, py::none());
+    if (m.is_none()) return std::nullopt;
+    self.attr(kView) = py::none();
+    std::optional<Call> call;
+    py::object capsule = m[py::int_(0)];
+    if (!capsule.is_none()) {
+        const Call* c = static_cast<const Call*>(PyCapsule_GetPointer(capsule.ptr(), nullptr));
+        if (!c) throw py::error_already_set();
+        call = *c;
+    }
+    return ViewMark{call, truthy(m[py::int_(1)]), truthy(m[py::int_(2)]), truthy(m[py::int_(3)])};
+}
+
+void holdPair(py::handle self, bool x, bool held) {
+    py::object h = vx::getattr(self, kHeld, py::none());
+    bool hx = !h.is_none() && truthy(h[py::int_(0)]), hy = !h.is_none() && truthy(h[py::int_(1)]);
+    (x ? hx : hy) = held;
+    self.attr(kHeld) = (hx || hy) ? py::object(py::make_tuple(hx, hy)) : py::object(py::none());
+}
+
+bool pairHeld(py::handle self, bool x) {
+    py::object h = vx::getattr(self, kHeld, py::none());
+    return !h.is_none() && truthy(h[py::int_(x ? 0 : 1)]);
+}
+
+void releasePairs(py::handle self) {
+    if (!vx::getattr(self, kHeld, py::none()).is_none()) self.attr(kHeld) = py::none();
+}
+
+void setScales(py::handle ax, bool logX, bool logY) {
+    py::str log("log"), linear("linear");
+    if (!eq(ax.attr("get_xscale")(), logX ? log : linear)) ax.attr("set_xscale")(logX ? log : linear);
+    if (!eq(ax.attr("get_yscale")(), logY ? log : linear)) ax.attr("set_yscale")(logY ? log : linear);
+}
+
+void viewFromScratch(py::handle ax) {
+    ax.attr("set_autoscalex_on")(false);
+    ax.attr("set_autoscaley_on")(false);
+    py::object read = ax.attr("viewLim");  // reading it runs (and so drops) a scaling asked for lazily
+}
+
+void autoscaled(py::handle ax, bool x) {
+    ax.attr(x ? "set_autoscalex_on" : "set_autoscaley_on")(true);
+    ax.attr("viewLim").attr(x ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);
+    ax.attr("autoscale_view")("scalex"_a = x, "scaley"_a = !x);
 }
 
 }  // namespace vx::charts

@@ -3,6 +3,8 @@
 #pragma once
 #include "../core/vexa.h"
 
+#include <optional>
+
 namespace vx::charts {
 
 // Each axis of ax that scales itself (autoscale on) forgets the view it
@@ -16,5 +18,42 @@ void clearAxes(py::handle ax);
 // 3-D axes (the unit box), so data with no finite value shows what it shows
 // on new axes, not the range of the data cleared away.
 void clearAxes3D(py::handle ax);
+
+// A chart's view (scales and limits) is made in one place, from all the
+// chart holds, once before it is shown: its calls store data and pairs,
+// set the drawn artists, mark the view (markView, before they change
+// anything) and ask for the chart's showing (vx::drawOnce), which takes the
+// mark (takeView), makes the view and draws.  A batch of calls makes it once.
+struct ViewMark {
+    std::optional<Call> call;  // a call that marked it, for the showing's blit (none: drawn whole)
+    bool dirty;                // the figure changed before the first marking call
+    bool rebuilt;              // a call made the axes anew
+    bool idle;                 // every marking call only moved data: a whole drawing may wait for the idle loop
+};
+// Marks self's view to be made again; rebuilt: the call makes the axes anew;
+// idle: it only moves data.
+void markView(const Call& c, py::handle self, bool rebuilt, bool idle = false);
+// The same for a road with no call of its own (a button): drawn whole.
+void markView(py::handle self);
+// The mark of self, taken away; none when no call marked it.
+std::optional<ViewMark> takeView(py::handle self);
+
+// An equal pair a limit call sets is shown as given (matplotlib widens it
+// about that value) until the next data call, which scales that axis to the
+// data: holdPair records it (held) or forgets it, releasePairs forgets both.
+void holdPair(py::handle self, bool x, bool held);
+bool pairHeld(py::handle self, bool x);
+void releasePairs(py::handle self);
+
+// Each axis of ax at the scale its chart gives it (log or linear), set only
+// where it is not (setting a scale resets its ticks).
+void setScales(py::handle ax, bool logX, bool logY);
+// Both axes of ax set to scale themselves no more, before a view sets each,
+// and the scaling a drawing call asked for lazily dropped (it would scale
+// again what the view sets).
+void viewFromScratch(py::handle ax);
+// The axis (x or y) of ax scaled by matplotlib to the data limits, from a
+// new axes' view (so that no turn of an earlier pair stays).
+void autoscaled(py::handle ax, bool x);
 
 }  // namespace vx::charts

@@ -237,12 +237,10 @@ void defineChart(vx::Module& m, const char* name, Init init, const Own&... own) 
                    vx::plotargs::addedSteps(c.qualname(), dx, x, D);
                    return checkAdded<K>(c, self, vx::charts::abscissa(c, dx, x), x);
                })
-        .def("setXlim", K == STEM ? vx::plot::setXlim : vx::logchart::setXlim<K>, {"self", "tt1", "tt2"},
-             vx::SHOW | vx::REDEFINES)
-        .check("setXlim", K == STEM ? vx::plot::checkLim<true> : vx::logchart::checkLim<K, true>)
-        .def("setYlim", K == STEM ? vx::plot::setYlim : vx::logchart::setYlim<K>, {"self", "xx1", "xx2"},
-             vx::SHOW | vx::REDEFINES)
-        .check("setYlim", K == STEM ? vx::plot::checkLim<false> : vx::logchart::checkLim<K, false>)
+        .def("setXlim", vx::logchart::setXlim<K>, {"self", "tt1", "tt2"}, vx::SHOW | vx::REDEFINES)
+        .check("setXlim", vx::logchart::checkLim<K, true>)
+        .def("setYlim", vx::logchart::setYlim<K>, {"self", "xx1", "xx2"}, vx::SHOW | vx::REDEFINES)
+        .check("setYlim", vx::logchart::checkLim<K, false>)
         .def(
             "setValue2DFast",
             K == STEM

@@ -18,14 +18,16 @@ const char* drawCall(Chart k);
 void removeLine(handle ax, handle line);
 
 // data operations and limits (QvLogChartData.cpp); (t, x) is checked
-// before anything is stored or drawn
+// before anything is stored or drawn; each call stores its data or pair,
+// sets the drawn artists and asks for the chart's showing, which makes the
+// view (scales, limits) once from all the chart holds
 void setValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
 void addValue2D(const vx::Call& c, Chart k, handle self, handle t, handle x);
 // the guarded limit setters of the log charts: an equal pair changes nothing;
 // setXlim puts 1e-11 (first) and 2e-11 (second) for limits <= 0; on a log
 // axis such a limit is ignored where it is applied (charts::applyPair)
 // a pair its log axis cannot label is refused before it is stored (checkLim,
-// also run on the calling thread)
+// also run on the calling thread); the stem chart's store any pair as given
 template <Chart K>
 void setXlim(vx::Call& c, handle self, handle tt1, handle tt2);
 template <Chart K>

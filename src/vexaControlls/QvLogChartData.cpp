@@ -8,6 +8,8 @@
 #include "QvLogChart.h"
 #include "QvPlot.h"
 
+#include <optional>
+
 using namespace pybind11::literals;
 
 namespace vx::logchart {
@@ -40,13 +42,6 @@ vx::plotargs::Data addedCurve(const vx::Call& c, Chart k, handle self, handle t,
         vx::plotargs::curve(c.qualname(), t, x, k == STEM ? Draw::stems : Draw::lines, vx::plotargs::IntX::value);
     vx::plotargs::addedLogAxes(c.qualname(), self, d.t, d.x, logScale(k, self, true), logScale(k, self, false));
     return d;
-}
-
-// A fixed pair applied (charts::applyPair: on a log axis a limit at or below
-// 0 is ignored and that end follows the data).
-void fixed(handle self, const char* lo, const char* hi, const char* setter) {
-    if (vx::plot::ne(self.attr(lo), self.attr(hi)))
-        vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
 }
 
 // What a curve was drawn with; the update in place needs it unchanged.
@@ -88,53 +83,99 @@ py::object ownCurve(Chart k, handle self, handle ax) {
     return artists;
 }
 
-// The stored pairs on ax as the plain redraw applies them after its curve.
+// The stored pairs on ax, as the plain redraw applies them after its curve:
+// on a log axis an end at or below 0 (or the x setter's stand-in for one)
+// is ignored and follows the data; an equal pair the stem chart's limit call
+// set is applied as given until the next data call.
 void applyPairs(Chart k, handle self, handle ax) {
-    if (k == STEM) {
-        fixed(self, "t1", "t2", "set_xlim");
-        fixed(self, "x1", "x2", "set_ylim");
-        return;
-    }
-    if (vx::plot::ne(self.attr("t1"), self.attr("t2")))
-        vx::charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
-                              vx::plotargs::kLogMarkHi);
-    if (vx::plot::ne(self.attr("x1"), self.attr("x2")))
+    double lo = k == STEM ? 0 : vx::plotargs::kLogMarkLo, hi = k == STEM ? 0 : vx::plotargs::kLogMarkHi;
+    if (vx::plot::ne(self.attr("t1"), self.attr("t2")) || vx::charts::pairHeld(self, true))
+        vx::charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"), lo, hi);
+    if (vx::plot::ne(self.attr("x1"), self.attr("x2")) || vx::charts::pairHeld(self, false))
         vx::charts::applyPair(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
 }
 
-// setValue2D on axes that hold only the chart's own curve, as the plain
-// redraw left it: the new data go into the drawn artists, the limits are
-// worked out as the redraw's new axes work them out (every axis scaled to the
-// data, then the stored pairs), and the figure is shown once, only the curve
-// drawn again where nothing else changed (vx::blit).  False (nothing
-// touched) where the plain redraw would give anything else.
-bool movedInPlace(const vx::Call& c, Chart k, handle self, handle t, handle x) {
+// The view, made from all the chart holds: its scales, each axis at its
+// stored pair, else scaled by matplotlib to every curve the axes hold.
+void makeView(Chart k, handle self) {
     py::object ax = self.attr("ax");
-    py::object artists = ownCurve(k, self, ax);
-    if (artists.is_none() || !vx::plotargs::plainFinite(t, x) || !vx::own::unchanged(ax, artists)) return false;
-    bool dirty = vx::blit::changed(self.attr("fig"));
-    py::object line = artists[py::int_(0)];
-    line.attr("set_data")(t, x);
-    if (k == STEM) {
-        py::object np = c.g("np");
-        py::object zero = np.attr("zeros_like")(x);
-        py::object lo = np.attr("column_stack")(py::make_tuple(t, zero)),
-                   hi = np.attr("column_stack")(py::make_tuple(t, x));
-        artists[py::int_(1)].attr("set_segments")(np.attr("stack")(py::make_tuple(lo, hi), 1));
-        artists[py::int_(2)].attr("set_data")(py::make_tuple(np.attr("min")(t), np.attr("max")(t)),
-                                              py::make_tuple(0, 0));
-    }
-    ax.attr("set_autoscalex_on")(true);
-    ax.attr("set_autoscaley_on")(true);
-    ax.attr("relim")();  // the markers and the base line hold every end of the stems
-    ax.attr("autoscale_view")();
+    // axes with no data yet stay as made (linear)
+    if (!vx::isInt(self.attr("x")) || py::len(self.attr("tt")) > 0)
+        vx::charts::setScales(ax, logScale(k, self, true), logScale(k, self, false));
+    vx::charts::viewFromScratch(ax);
+    vx::plot::relimCurves(self, ax);  // the markers and the base line hold every end of the stems
+    for (bool X : {true, false})
+        if (!vx::plot::ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) && !vx::charts::pairHeld(self, X))
+            vx::charts::autoscaled(ax, X);
     applyPairs(k, self, ax);
-    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
-    vx::own::freshTicks(ax);
-    vx::blit::showAll(c, self, ax, artists, py::make_tuple(styleOf(k, self), self.attr("cf2")), dirty);
-    self.attr("tt") = py::list();
-    self.attr("xx") = py::list();
-    return true;
+}
+
+// The chart shown after its calls: the view made once, then, where the axes
+// hold only the chart's own curve, it drawn over the kept background
+// (vx::blit; whole where anything else changed), else the figure whole.
+template <Chart K>
+void shown(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
+    if (!m) return;
+    makeView(K, self);
+    py::object ax = self.attr("ax");
+    py::object own = ownCurve(K, self, ax);
+    if (own.is_none() || !m->call) {
+        vx::charts::redraw(self);
+        return;
+    }
+    if (!m->rebuilt) vx::own::freshTicks(ax);
+    vx::blit::showAll(*m->call, self, ax, own, py::make_tuple(styleOf(K, self), self.attr("cf2")),
+                      m->dirty || m->rebuilt);
+    if (m->rebuilt) vx::own::keep(ax, own);
+}
+
+void show(Chart k, handle self) {
+    switch (k) {
+        case STEM: vx::drawOnce(self, shown<STEM>); break;
+        case SEMILOGX: vx::drawOnce(self, shown<SEMILOGX>); break;
+        case SEMILOGY: vx::drawOnce(self, shown<SEMILOGY>); break;
+        default: vx::drawOnce(self, shown<LOGLOG>);
+    }
+}
+
+// The new data (t, x: plain, finite) put into the chart's own drawn
+// artists.
+void moved(const vx::Call& c, Chart k, handle artists, handle t, handle x) {
+    artists[py::int_(0)].attr("set_data")(t, x);
+    if (k != STEM) return;
+    py::object np = c.g("np");
+    py::object zero = np.attr("zeros_like")(x);
+    py::object lo = np.attr("column_stack")(py::make_tuple(t, zero)),
+               hi = np.attr("column_stack")(py::make_tuple(t, x));
+    artists[py::int_(1)].attr("set_segments")(np.attr("stack")(py::make_tuple(lo, hi), 1));
+    artists[py::int_(2)].attr("set_data")(py::make_tuple(np.attr("min")(t), np.attr("max")(t)), py::make_tuple(0, 0));
+}
+
+// The axes made anew, as a new axes with the chart's scales.
+void axesAnew(Chart k, handle self) {
+    py::object ax = self.attr("ax");
+    vx::charts::clearAxes(ax);
+    vx::charts::setScales(ax, logScale(k, self, true), logScale(k, self, false));
+}
+
+// An x limit as setXlim stores it: one at or below 0 as its mark.
+py::object stored(handle v, double mark) {
+    return vx::le(v, py::int_(0)) ? py::object(py::float_(mark)) : py::reinterpret_borrow<py::object>(v);
+}
+
+// The log charts' pairs stored again as their setters store them (an x limit
+// at or below 0 as its mark), as a redraw of the axes stores them.
+void pairsRestored(handle self) {
+    if (vx::plot::ne(self.attr("t1"), self.attr("t2"))) {
+        py::object a = stored(self.attr("t1"), vx::plotargs::kLogMarkLo),
+                   b = stored(self.attr("t2"), vx::plotargs::kLogMarkHi);
+        self.attr("t1") = a;
+        self.attr("t2") = b;
+        vx::plotargs::pairStored(self, true, a, b);
+    }
+    if (vx::plot::ne(self.attr("x1"), self.attr("x2")))
+        vx::plotargs::pairStored(self, false, self.attr("x1"), self.attr("x2"));
 }
 
 }  // namespace
@@ -164,108 +205,81 @@ void setValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
-    if (movedInPlace(c, k, self, t, x)) return;
     py::object ax = self.attr("ax");
-    vx::charts::clearAxes(ax);
-    // the log axes first, then the curve, then the pairs, so that a limit at
-    // or below 0 there is ignored as matplotlib ignores it: that end follows
-    // the data
-    if (k == STEM) {
-        if (logScale(k, self, true)) ax.attr("set_xscale")("log");
-        if (logScale(k, self, false)) ax.attr("set_yscale")("log");
-    }
-    py::object drawn = drawCurve(k, self, t, x);
-    py::object first = k == STEM ? py::object(drawn.attr("markerline")) : py::object(drawn[py::int_(0)]);
-    first.attr("_vexa_style") = styleOf(k, self);
-    if (k == STEM) {
-        fixed(self, "t1", "t2", "set_xlim");
-        fixed(self, "x1", "x2", "set_ylim");
-    } else {
-        self.attr("setXlim")(self.attr("t1"), self.attr("t2"));
-        self.attr("setYlim")(self.attr("x1"), self.attr("x2"));
-    }
-    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    // drawn whole, the background cached for the next update in place
-    py::object own = ownCurve(k, self, ax);
-    if (own.is_none()) {
-        vx::charts::redraw(self);
-    } else {
-        vx::blit::showAll(c, self, ax, own, py::make_tuple(styleOf(k, self), self.attr("cf2")), true);
-        vx::own::keep(ax, own);
-    }
+    // the data go into the chart's own artists while the axes hold only them,
+    // as the plain redraw left them
+    py::object artists = ownCurve(k, self, ax);
+    bool reuse = !artists.is_none() && vx::plotargs::plainFinite(t, x) && vx::own::unchanged(ax, artists);
+    vx::charts::markView(c, self, !reuse);
+    vx::charts::releasePairs(self);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
+    if (reuse) {
+        moved(c, k, artists, t, x);
+        if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, artists);
+    } else {
+        axesAnew(k, self);
+        py::object drawn = drawCurve(k, self, t, x);
+        py::object first = k == STEM ? py::object(drawn.attr("markerline")) : py::object(drawn[py::int_(0)]);
+        first.attr("_vexa_style") = styleOf(k, self);
+        if (k != STEM) pairsRestored(self);
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    }
+    show(k, self);
 }
 
 void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
-    using vx::plotargs::kLogMarkHi, vx::plotargs::kLogMarkLo;
     auto [t, x] = addedCurve(c, k, self, t0, x0);
     py::object ax = self.attr("ax");
     // on axes with no data yet the first curve makes them as setValue2D would
     bool first = vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
-    if (first) {
-        vx::charts::clearAxes(ax);
-        if (k == STEM && logScale(k, self, true)) ax.attr("set_xscale")("log");
-        if (k == STEM && logScale(k, self, false)) ax.attr("set_yscale")("log");
-    }
+    vx::charts::markView(c, self, first);
+    vx::charts::releasePairs(self);
+    if (first) axesAnew(k, self);
     drawCurve(k, self, t, x);
-    if (first) {
-        applyPairs(k, self, ax);
-        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    } else {  // an end a log axis ignores follows every curve
-        vx::charts::followData(ax, "set_xlim", self.attr("t1"), self.attr("t2"), k == STEM ? 0 : kLogMarkLo,
-                               k == STEM ? 0 : kLogMarkHi);
-        vx::charts::followData(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
-    }
-    vx::charts::redraw(self);
+    if (first) ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
+    show(k, self);
 }
-
-namespace {
-
-// An x limit as setXlim stores it: one at or below 0 as its mark.
-py::object stored(handle v, double mark) {
-    return vx::le(v, py::int_(0)) ? py::object(py::float_(mark)) : py::reinterpret_borrow<py::object>(v);
-}
-
-}  // namespace
 
 template <Chart K>
 void setXlim(vx::Call& c, handle self, handle tt1, handle tt2) {
-    if (vx::eq(tt1, tt2)) return;
+    if (K != STEM && vx::eq(tt1, tt2)) return;
     checkLim<K, true>(c, self, tt1, tt2);
-    py::object a = stored(tt1, vx::plotargs::kLogMarkLo), b = stored(tt2, vx::plotargs::kLogMarkHi);
+    vx::charts::markView(c, self, false);
+    vx::charts::holdPair(self, true, vx::eq(tt1, tt2));
+    py::object a = K == STEM ? py::reinterpret_borrow<py::object>(tt1) : stored(tt1, vx::plotargs::kLogMarkLo);
+    py::object b = K == STEM ? py::reinterpret_borrow<py::object>(tt2) : stored(tt2, vx::plotargs::kLogMarkHi);
     self.attr("t1") = a;
     self.attr("t2") = b;
     vx::plotargs::pairStored(self, true, a, b);
-    vx::charts::applyPair(self.attr("ax"), "set_xlim", self.attr("t1"), self.attr("t2"), vx::plotargs::kLogMarkLo,
-                          vx::plotargs::kLogMarkHi);
-    vx::charts::redraw(self);
+    show(K, self);
 }
 
 template <Chart K>
 void setYlim(vx::Call& c, handle self, handle xx1, handle xx2) {
-    if (vx::eq(xx1, xx2)) return;
+    if (K != STEM && vx::eq(xx1, xx2)) return;
     checkLim<K, false>(c, self, xx1, xx2);
+    vx::charts::markView(c, self, false);
+    vx::charts::holdPair(self, false, vx::eq(xx1, xx2));
     self.attr("x1") = xx1;
     self.attr("x2") = xx2;
     vx::plotargs::pairStored(self, false, xx1, xx2);
-    vx::charts::applyPair(self.attr("ax"), "set_ylim", self.attr("x1"), self.attr("x2"));
-    vx::charts::redraw(self);
+    show(K, self);
 }
 
 template <Chart K, bool X>
 py::object checkLim(vx::Call& c, handle self, handle v1, handle v2) {
     // an equal pair changes nothing: a worker's neither queues nor takes a pending pair's place
-    if (vx::eq(v1, v2)) return vx::plotargs::noData();
+    if (K != STEM && vx::eq(v1, v2)) return vx::plotargs::noData();
     vx::charts::checkLogPair(c.qualname(), self.attr("ax"), X, logScale(K, self, X), X ? "tt1" : "xx1", v1,
                              X ? "tt2" : "xx2", v2);
-    if (X)
+    if (X && K != STEM)
         vx::plotargs::pairChecked(self, true, stored(v1, vx::plotargs::kLogMarkLo),
                                   stored(v2, vx::plotargs::kLogMarkHi));
     else
-        vx::plotargs::pairChecked(self, false, v1, v2);
+        vx::plotargs::pairChecked(self, X, v1, v2);
     return py::bool_(true);
 }
 

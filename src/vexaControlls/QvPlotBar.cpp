@@ -124,8 +124,8 @@ VX_DEFINE(vexaControlls, QvPlotBar) {
         .def("setInner", vx::charts::barSetInner, {"self", "event"})
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .check("setValue2D", checkSet)
-        .def("setXlim", vx::plot::setXlim, {"self", "tt1", "tt2"}, vx::SHOW)
-        .def("setYlim", vx::plot::setYlim, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setXlim", vx::plot::setXlimApplied, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", vx::plot::setYlimApplied, {"self", "xx1", "xx2"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

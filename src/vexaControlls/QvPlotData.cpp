@@ -9,6 +9,8 @@
 #include "../core/convert.h"
 #include "QvPlot.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace pybind11::literals;
@@ -60,20 +62,6 @@ void drawnAlone(handle self) {
     self.attr("xx") = py::list();
 }
 
-// One limit pair stored, applied to the axes (charts::applyPair) and drawn;
-// a pair its log axis (scale 1) cannot label is refused before.
-void setLimits(const vx::Call& call, handle self, const char* lo, const char* hi, const char* setter, handle v1,
-               handle v2) {
-    bool x = setter[4] == 'x';
-    vx::charts::checkLogPair(call.qualname(), self.attr("ax"), x, logAt(self, x ? "xscale" : "yscale"),
-                             x ? "tt1" : "xx1", v1, x ? "tt2" : "xx2", v2);
-    self.attr(lo) = v1;
-    self.attr(hi) = v2;
-    vx::plotargs::pairStored(self, x, v1, v2);
-    vx::charts::applyPair(self.attr("ax"), setter, self.attr(lo), self.attr(hi));
-    vx::charts::redraw(self);
-}
-
 // The automatic limits of an axis (t: ofT, else x) over the points plot()
 // draws of the curves (t, x) in ts, xs (both coordinates finite, none
 // masked): their range, widened by a tenth of the magnitude on each side
@@ -103,6 +91,117 @@ py::object autoRange(handle np, handle t, handle x, bool ofT) {
 
 long count(handle seq) { return long(py::len(seq)); }
 
+}  // namespace
+
+void relimCurves(handle self, handle ax) {
+    py::list cross;  // the crosshair's lines shown
+    for (const char* name : {"line2", "line3"}) {
+        py::object lines = vx::getattr(self, name, py::int_(0));
+        if (vx::isInt(lines)) continue;
+        for (py::handle l : lines)
+            if (vx::truthy(l.attr("get_visible")())) cross.append(l);
+    }
+    if (py::len(cross) == 0) {
+        ax.attr("relim")();
+        return;
+    }
+    for (py::handle l : cross) l.attr("set_visible")(false);
+    try {
+        ax.attr("relim")("visible_only"_a = true);
+    } catch (...) {
+        for (py::handle l : cross) l.attr("set_visible")(true);
+        throw;
+    }
+    for (py::handle l : cross) l.attr("set_visible")(true);
+}
+
+namespace {
+
+// The curves the chart shows: its own (unless the no-data form) and every
+// added one.
+void curves(handle self, std::vector<py::object>& ts, std::vector<py::object>& xs) {
+    if (!vx::isInt(self.attr("x"))) {
+        ts.push_back(self.attr("t"));
+        xs.push_back(self.attr("x"));
+    }
+    py::object tt = self.attr("tt"), xx = self.attr("xx");
+    for (size_t i = 0, n = std::min(py::len(tt), py::len(xx)); i < n; ++i) {
+        ts.push_back(tt[py::int_(i)]);
+        xs.push_back(xx[py::int_(i)]);
+    }
+}
+
+// The view, made from all the chart holds: the scales of xscale and yscale;
+// each axis at its stored pair (an end its log axis ignores following every
+// curve; an equal one a limit call set as given), else at the range of the points all curves draw (widened when
+// flat), else, with no such point, scaled by matplotlib as a new axes.
+void makeView(handle self) {
+    py::object ax = self.attr("ax"), np = vx::import("numpy");
+    bool logT = logAt(self, "xscale"), logX = logAt(self, "yscale");
+    std::vector<py::object> ts, xs;
+    curves(self, ts, xs);
+    if (!ts.empty()) vx::charts::setScales(ax, logT, logX);  // axes with no data yet stay as made
+    vx::charts::viewFromScratch(ax);
+    bool relimmed = false;
+    auto relim = [&] {
+        if (!relimmed) relimCurves(self, ax);
+        relimmed = true;
+    };
+    for (bool X : {false, true}) {
+        py::object lo = self.attr(X ? "t1" : "x1"), hi = self.attr(X ? "t2" : "x2");
+        const char* setter = X ? "set_xlim" : "set_ylim";
+        if (!ne(lo, hi) && !vx::charts::pairHeld(self, X)) {
+            py::object r = ts.empty()       ? py::object(py::none())
+                           : ts.size() == 1 ? autoRange(np, ts[0], xs[0], X)
+                                            : autoRangeOf(np, ts, xs, X);
+            if (r.is_none()) {
+                relim();
+                vx::charts::autoscaled(ax, X);
+                continue;
+            }
+            lo = r[py::int_(0)];
+            hi = r[py::int_(1)];
+        }
+        // an end a log axis ignores follows the data limits
+        if ((X ? logT : logX) && (vx::plotargs::ignoredOnLog(lo) || vx::plotargs::ignoredOnLog(hi))) relim();
+        vx::charts::applyPair(ax, setter, lo, hi);
+    }
+}
+
+// The chart shown after its calls: the view made once, then, where the axes
+// hold only the chart's own curve, that curve drawn over the kept background
+// (vx::blit; whole where anything else changed), else the figure drawn whole.
+void shown(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
+    if (!m) return;
+    makeView(self);
+    py::object ax = self.attr("ax"), ccc = self.attr("ccc");
+    py::list children = ax.attr("_children");
+    if (!m->call || ccc.is_none() || count(children) != 1 || !py::object(children[0]).is(ccc)) {
+        vx::charts::redraw(self);
+        return;
+    }
+    if (!m->rebuilt) vx::own::freshTicks(ax);
+    py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
+    vx::blit::show(*m->call, self, ax, ccc, look, m->dirty || m->rebuilt, m->idle);
+    if (m->rebuilt) vx::own::keep(ax, py::make_tuple(ccc));
+}
+
+// One limit pair stored and the chart shown at it (its view made again); a
+// pair its log axis (scale 1) cannot label is refused before.
+void setLimits(const vx::Call& call, handle self, const char* lo, const char* hi, const char* setter, handle v1,
+               handle v2) {
+    bool x = setter[4] == 'x';
+    vx::charts::checkLogPair(call.qualname(), self.attr("ax"), x, logAt(self, x ? "xscale" : "yscale"),
+                             x ? "tt1" : "xx1", v1, x ? "tt2" : "xx2", v2);
+    vx::charts::markView(call, self, false);
+    vx::charts::holdPair(self, x, vx::eq(v1, v2));
+    self.attr(lo) = v1;
+    self.attr(hi) = v2;
+    vx::plotargs::pairStored(self, x, v1, v2);
+    vx::drawOnce(self, shown);
+}
+
 // Whether the axes show no data yet: no curve drawn, none set.  The first
 // curve added then makes the axes as setValue2D would (axesAnew).
 bool noData(handle self) {
@@ -110,66 +209,22 @@ bool noData(handle self) {
     return vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
 }
 
-// The axes as setValue2D makes them before its curve: cleared, the grid,
-// the log axes.
-void axesAnew(handle self, bool logT, bool logX) {
-    py::object ax = self.attr("ax");
-    vx::charts::clearAxes(ax);
+// The axes as setValue2D makes them before its curve: cleared, the grid.
+void axesAnew(handle self) {
+    vx::charts::clearAxes(self.attr("ax"));
     gridOn(self);
-    if (logT) ax.attr("set_xscale")("log");
-    if (logX) ax.attr("set_yscale")("log");
-}
-
-// An added curve kept, the automatic ranges setValue2D fixed (or the first
-// added curve fixes, as setValue2D would) widened to cover every curve (as
-// its own), an end a log axis ignores following them all, the chart redrawn.
-void drawnAdded(handle self, handle t, handle x, bool first) {
-    self.attr("tt").attr("append")(t);
-    self.attr("xx").attr("append")(x);
-    py::object ax = self.attr("ax"), np = vx::import("numpy");
-    std::vector<py::object> ts, xs;
-    if (!vx::isInt(self.attr("x"))) {
-        ts.push_back(self.attr("t"));
-        xs.push_back(self.attr("x"));
-    }
-    py::object tt = self.attr("tt"), xx = self.attr("xx");
-    for (size_t i = 0, n = py::len(tt); i < n; ++i) {
-        ts.push_back(tt[py::int_(i)]);
-        xs.push_back(xx[py::int_(i)]);
-    }
-    for (bool X : {true, false}) {
-        py::object lo = self.attr(X ? "t1" : "x1"), hi = self.attr(X ? "t2" : "x2");
-        const char* setter = X ? "set_xlim" : "set_ylim";
-        if (ne(lo, hi)) {
-            if (first)
-                vx::charts::applyPair(ax, setter, lo, hi);
-            else
-                vx::charts::followData(ax, setter, lo, hi);
-            continue;
-        }
-        if (!first && vx::truthy(ax.attr(X ? "get_autoscalex_on" : "get_autoscaley_on")()))
-            continue;  // matplotlib scales that axis itself
-        py::object r = autoRangeOf(np, ts, xs, X);
-        if (!r.is_none()) vx::charts::applyPair(ax, setter, r[py::int_(0)], r[py::int_(1)]);
-    }
-    vx::charts::redraw(self);
 }
 
 // What the curve was plotted with; set on the curve by the full redraw, an
 // in-place update needs it unchanged.
 py::object styleOf(handle c, handle lw) { return py::make_tuple(c, lw); }
 
-// setValue2D on axes that hold only its own plain curve: the curve's data and
-// the limits are set in place of a clear and a new plot; only the curve is
-// drawn when nothing else changed (vx::blit), else the whole figure.  False
-// (nothing touched) when the redraw would build anything else: other artists,
-// titles, labels, other scales, another style, data that plot() would split or
-// autoscale, or anything of the axes and the curve that a script changed and
-// the redraw would set afresh (vx::own).
-bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
+// Whether setValue2D may put (t, x) into the drawn curve in place of a clear
+// and a new plot: the axes hold only that plain curve, in the same style,
+// with what the last full redraw kept (vx::own); nothing is touched.
+bool reusable(const vx::Call& call, handle self, handle t, handle x, handle c, handle lw) {
     py::object ccc = self.attr("ccc");
     if (ccc.is_none()) return false;
-    bool logT = logAt(self, "xscale"), logX = logAt(self, "yscale");
     if (vx::plotargs::masked(t) || vx::plotargs::masked(x)) return false;
     py::object ax = self.attr("ax");
     py::object lines = ax.attr("lines");
@@ -182,31 +237,15 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
         if (ne(ax.attr("get_title")(loc), empty)) return false;
     if (ne(ax.attr("get_xlabel")(), empty) || ne(ax.attr("get_ylabel")(), empty)) return false;
     py::str linear("linear"), log("log");
-    if (ne(ax.attr("get_xscale")(), logT ? log : linear) || ne(ax.attr("get_yscale")(), logX ? log : linear))
+    if (ne(ax.attr("get_xscale")(), logAt(self, "xscale") ? log : linear) ||
+        ne(ax.attr("get_yscale")(), logAt(self, "yscale") ? log : linear))
         return false;
     if (ne(styleOf(colour(self, c), lw), vx::getattr(ccc, "_vexa_style", py::none()))) return false;
     py::object np = call.g("np");
     if (py::cast<long>(np.attr("ndim")(t)) != 1 || py::cast<long>(np.attr("ndim")(x)) != 1) return false;
     long n = count(x);
     if (n == 0 || count(t) != n) return false;
-    py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
-    py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : autoRange(np, t, x, true);
-    py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : autoRange(np, t, x, false);
-    if (xl.is_none() || yl.is_none()) return false;  // plot() would autoscale that axis
-    if (!vx::own::unchanged(ax, py::make_tuple(ccc))) return false;
-
-    bool dirty = vx::blit::changed(self.attr("fig"));
-    ccc.attr("set_data")(t, x);
-    if (logT || logX) ax.attr("relim")();  // an end a log axis ignores follows the new data
-    vx::charts::applyPair(ax, "set_ylim", yl[py::int_(0)], yl[py::int_(1)]);
-    vx::charts::applyPair(ax, "set_xlim", xl[py::int_(0)], xl[py::int_(1)]);
-    if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(ccc));
-    vx::own::freshTicks(ax);
-    py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
-    vx::blit::show(call, self, ax, ccc, look, dirty, true);
-    self.attr("tt") = py::list();
-    self.attr("xx") = py::list();
-    return true;
+    return vx::own::unchanged(ax, py::make_tuple(ccc));
 }
 
 }  // namespace
@@ -214,39 +253,28 @@ bool movedInPlace(const vx::Call& call, handle self, handle t, handle x, handle 
 void setValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.setValue2D", lw);
     auto [t, x] = vx::plotargs::curve(call.qualname(), t0, x0, Draw::lines);
-    bool logT = logAt(self, "xscale"), logX = logAt(self, "yscale");
-    vx::plotargs::logAxes(call.qualname(), self, t, x, logT, logX);
+    vx::plotargs::logAxes(call.qualname(), self, t, x, logAt(self, "xscale"), logAt(self, "yscale"));
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
     self.attr("add") = 0;
-    if (movedInPlace(call, self, t, x, c, lw)) return;
-    py::object ax = self.attr("ax");
-    vx::charts::clearAxes(ax);
-    gridOn(self);
-    // a log axis is made log before its pair is applied, after the curve, so
-    // that a limit at or below 0 there is ignored and that end follows the data
-    if (logT) ax.attr("set_xscale")("log");
-    if (logX) ax.attr("set_yscale")("log");
-    py::object np = call.g("np");
-    py::object x1 = self.attr("x1"), x2 = self.attr("x2"), t1 = self.attr("t1"), t2 = self.attr("t2");
-    py::object yl = ne(x1, x2) ? py::object(py::make_tuple(x1, x2)) : autoRange(np, t, x, false);
-    py::object xl = ne(t1, t2) ? py::object(py::make_tuple(t1, t2)) : autoRange(np, t, x, true);
-    auto limits = [&] {
-        if (!yl.is_none()) vx::charts::applyPair(ax, "set_ylim", yl[py::int_(0)], yl[py::int_(1)]);
-        if (!xl.is_none()) vx::charts::applyPair(ax, "set_xlim", xl[py::int_(0)], xl[py::int_(1)]);
-    };
-    if (!logT && !logX) limits();
-    py::object ccc = plotCurve(self, t, x, c, lw)[py::int_(0)];
-    if (logT || logX) limits();
-    ccc.attr("_vexa_style") = styleOf(colour(self, c), lw);
-    self.attr("ccc") = ccc;
-    // drawn whole, the background cached for the next in-place update
-    py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
-    vx::blit::show(call, self, ax, ccc, look, true);
-    vx::own::keep(ax, py::make_tuple(ccc));
+    bool reuse = reusable(call, self, t, x, c, lw);
+    vx::charts::markView(call, self, !reuse, reuse);
+    vx::charts::releasePairs(self);
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
+    py::object ax = self.attr("ax");
+    if (reuse) {  // the new data into the drawn curve
+        py::object ccc = self.attr("ccc");
+        ccc.attr("set_data")(t, x);
+        if (vx::blit::grid(ax, self.attr("cf2"))) vx::own::keep(ax, py::make_tuple(ccc));
+    } else {
+        axesAnew(self);
+        py::object ccc = plotCurve(self, t, x, c, lw)[py::int_(0)];
+        ccc.attr("_vexa_style") = styleOf(colour(self, c), lw);
+        self.attr("ccc") = ccc;
+    }
+    vx::drawOnce(self, shown);
 }
 
 void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
@@ -274,14 +302,18 @@ vx::plotargs::Data addedCurve(const vx::Call& call, handle self, handle t, handl
     return d;
 }
 
-// The added curve plotted by plot(t, x); on axes with no data yet, made
-// first as setValue2D makes them.
+// The added curve plotted by plot(t, x) and kept; on axes with no data yet,
+// made first as setValue2D makes them.
 template <class Plot>
-void addCurve(handle self, handle t, handle x, Plot plot) {
+void addCurve(const vx::Call& call, handle self, handle t, handle x, Plot plot) {
     bool first = noData(self);
-    if (first) axesAnew(self, logAt(self, "xscale"), logAt(self, "yscale"));
+    vx::charts::markView(call, self, first);
+    vx::charts::releasePairs(self);
+    if (first) axesAnew(self);
     plot();
-    drawnAdded(self, t, x, first);
+    self.attr("tt").attr("append")(t);
+    self.attr("xx").attr("append")(x);
+    vx::drawOnce(self, shown);
 }
 
 }  // namespace
@@ -289,13 +321,13 @@ void addCurve(handle self, handle t, handle x, Plot plot) {
 void addValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, handle lw) {
     checkWidth("QvPlot.addValue2D", lw);
     vx::plotargs::Data d = addedCurve(call, self, t0, x0);
-    addCurve(self, d.t, d.x, [&] { plotCurve(self, d.t, d.x, c, lw); });
+    addCurve(call, self, d.t, d.x, [&] { plotCurve(self, d.t, d.x, c, lw); });
     self.attr("add") = 1;
 }
 
 void addValue2D1(vx::Call& call, handle self, handle t0, handle x0, handle c) {
     vx::plotargs::Data d = addedCurve(call, self, t0, x0);
-    addCurve(self, d.t, d.x, [&] { self.attr("ax").attr("plot")(d.t, d.x, c); });
+    addCurve(call, self, d.t, d.x, [&] { self.attr("ax").attr("plot")(d.t, d.x, c); });
 }
 
 void setValue2DX(vx::Call& call, handle self, handle dx, handle x, handle c, handle lw) {
@@ -371,6 +403,26 @@ void setXlim(vx::Call& call, handle self, handle tt1, handle tt2) {
 
 void setYlim(vx::Call& call, handle self, handle xx1, handle xx2) {
     setLimits(call, self, "x1", "x2", "set_ylim", xx1, xx2);
+}
+
+namespace {
+
+void appliedPair(handle self, const char* lo, const char* hi, const char* setter, handle v1, handle v2) {
+    self.attr(lo) = v1;
+    self.attr(hi) = v2;
+    vx::plotargs::pairStored(self, setter[4] == 'x', v1, v2);
+    vx::charts::applyPair(self.attr("ax"), setter, v1, v2);
+    vx::charts::redraw(self);
+}
+
+}  // namespace
+
+void setXlimApplied(vx::Call&, handle self, handle tt1, handle tt2) {
+    appliedPair(self, "t1", "t2", "set_xlim", tt1, tt2);
+}
+
+void setYlimApplied(vx::Call&, handle self, handle xx1, handle xx2) {
+    appliedPair(self, "x1", "x2", "set_ylim", xx1, xx2);
 }
 
 template <bool X>

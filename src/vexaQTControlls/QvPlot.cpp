@@ -1,6 +1,5 @@
 // QvPlot: the matplotlib line chart with extra traces, zoom buttons and pop-up.
 #include "../charts/plotargs.h"
-#include "../charts/redraw.h"
 #include "chart2d.h"
 
 namespace {
@@ -11,10 +10,7 @@ const vx::chart2d::Kind kPlot{"plot", true, true};
 
 void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
-    self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
-    vx::charts::redraw(self);
-    self.attr("tt").attr("append")(t);
-    self.attr("xx").attr("append")(x);
+    vx::chart2d::addLine(c, kPlot, self, t, x);
 }
 
 void addValue2DX(vx::Call& c, handle self, handle dx, handle x) {

@@ -46,9 +46,9 @@ void placeButtons(handle self, const vx::Geom& g) {
         vx::qt::setGeometry(self.attr(b.attr), bx, vx::pyInt(vx::add(mid, py::int_(b.dy))), twenty, twenty);
 }
 
-// A limit that would reach the axes: false for inf and nan.  What float()
-// refuses is left to matplotlib.
-bool finite(handle v) {
+}  // namespace
+
+bool finiteLimit(handle v) {
     PyObject* f = PyNumber_Float(v.ptr());
     if (!f) {
         vx::dropException();
@@ -58,6 +58,8 @@ bool finite(handle v) {
     Py_DECREF(f);
     return std::isfinite(d);
 }
+
+namespace {
 
 // A zoom press: factor f times m; when the pair (a, b) differs, the axis shows
 // f * a, f * b.  A step to limits that are not finite changes nothing.
@@ -70,7 +72,7 @@ void zoom(handle self, const char* f, double m, const char* a, const char* b, co
         L = vx::mul(nf, lo);
         H = vx::mul(nf, hi);
     }
-    if (finite(nf) && (!differ || (finite(L) && finite(H)))) {
+    if (finiteLimit(nf) && (!differ || (finiteLimit(L) && finiteLimit(H)))) {
         self.attr(f) = nf;
         if (differ) vx::charts::applyPair(self.attr("ax"), setLim, L, H);
     }
@@ -87,13 +89,44 @@ void reSet(handle self) {
     vx::charts::redraw(self);
 }
 
+}  // namespace
+
 void setStyle(handle self) {
     py::object sheet =
         vx::add(vx::add(py::str("background-color :transparent; color: "), self.attr("cf1")), py::str(";"));
     for (const Button& b : kButtons) self.attr(b.attr).attr("setStyleSheet")(sheet);
 }
 
-}  // namespace
+void zoomOf(const Kind& kind, handle self, bool X, double m) {
+    const char *f = X ? "fx" : "fy", *a = X ? "t1" : "x1", *b = X ? "t2" : "x2";
+    if (!viewKind(kind)) {
+        zoom(self, f, m, a, b, X ? "set_xlim" : "set_ylim");
+        return;
+    }
+    // the factor stored; QvPlot's view shows every pair times its factors,
+    // the siblings' the pair of a zoomed axis until the next data call
+    py::object nf = vx::mul(self.attr(f), py::float_(m));
+    py::object lo = self.attr(a), hi = self.attr(b);
+    bool differ = ne(lo, hi);
+    if (finiteLimit(nf) && (!differ || (finiteLimit(vx::mul(nf, lo)) && finiteLimit(vx::mul(nf, hi))))) {
+        self.attr(f) = nf;
+        if (differ && !kind.zoomed) vx::charts::holdPair(self, X, true);
+    }
+    vx::charts::markView(self);
+    show(kind, self);
+}
+
+void reSetOf(const Kind& kind, handle self) {
+    if (!viewKind(kind)) {
+        reSet(self);
+        return;
+    }
+    vx::charts::markView(self);
+    self.attr("fx") = 1;
+    self.attr("fy") = 1;
+    vx::charts::releasePairs(self);
+    show(kind, self);
+}
 
 py::object lookOf(handle self) {
     return py::make_tuple(self.attr("title"), self.attr("cf1"), self.attr("cf2"), self.attr("cf3"));
@@ -123,9 +156,6 @@ py::object madeLook(handle self, handle ax) {
     return py::make_tuple(lookOf(self), ax.attr("get_xscale")(), ax.attr("get_yscale")(),
                           ax.attr("title").attr("get_text")(), ax.attr("title").attr("get_color")());
 }
-
-bool logT(const Kind& kind);
-bool logX(const Kind& kind);
 
 void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, handle y0, handle w, handle h,
           handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
@@ -237,49 +267,27 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
-    if (movedInPlace(c, kind, self, t, x)) return;
-    std::string draw = kind.draw;
-    if (draw == "stem" && stemsInPlace(c, self, t, x)) return;
+    if (lineKind(kind)) {
+        setLine(c, kind, self, t, x);
+        return;
+    }
+    if (viewKind(kind)) {
+        setStems(c, kind, self, t, x);
+        return;
+    }
+    // the bars, drawn anew and recorded on ax for QvPlotBar's own update in place
     py::object ax = self.attr("ax");
     ax.attr("_vexa_stem") = py::none();
+    ax.attr("_vexa_curve") = py::none();
     vx::charts::bars::forget(ax);
     vx::charts::clearAxes(ax);
-    // a log axis takes its pair after the curve has made it log, so that a
-    // limit at or below 0 there is ignored as matplotlib ignores it
-    bool log = logT(kind) || logX(kind);
-    if (!log) applyLimits(kind, self, ax);
+    applyLimits(kind, self, ax);
     ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
-    py::object cf3 = self.attr("cf3");
-    py::object made;  // the lines of a line kind
-    py::object own;   // the artists an update in place would take over
-    if (draw == "stem") {
-        py::object box = ax.attr("stem")(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
-        ax.attr("_vexa_stem") = py::make_tuple(box, madeLook(self, ax));
-        own = py::make_tuple(box.attr("markerline"), box.attr("stemlines"), box.attr("baseline"));
-    } else if (draw == "bar") {
-        py::object box = ax.attr("bar")(t, x, "color"_a = cf3);
-        vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
-        own = box.attr("patches");
-    } else
-        made = ax.attr(kind.draw)(t, x, cf3);
-    if (log) applyLimits(kind, self, ax);
+    py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
+    vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
     ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    // The one curve a later setValue2D may move in place, with what made it.
-    ax.attr("_vexa_curve") = py::none();
-    if (made && py::len(made) == 1) {
-        py::object line = made[py::int_(0)];
-        line.attr("_vexa_made") = madeLook(self, ax);
-        ax.attr("_vexa_curve") = line;
-        vx::blit::show(c, self, ax, line, lookOf(self), true);  // drawn whole, background cached
-        own = py::make_tuple(line);
-    } else {
-        vx::charts::redraw(self);
-    }
-    if (own) vx::own::keep(ax, own);
-    if (kind.traces) {
-        self.attr("tt") = py::list();
-        self.attr("xx") = py::list();
-    }
+    vx::charts::redraw(self);
+    vx::own::keep(ax, box.attr("patches"));
 }
 
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
@@ -302,20 +310,6 @@ py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
 
 py::object abscissa(vx::Call& c, handle dx, handle x) { return vx::charts::abscissa(c, dx, x); }
 
-void buttons(vx::ClassDef& cls) {
-    const unsigned slot = vx::GUARD | vx::COUNT;
-    cls.def("setStyle", setStyle, {"self"}, vx::SHOW)
-        .def("reSet", reSet, {"self"}, slot)
-        .def(
-            "upDown", [](handle self) { zoom(self, "fy", 0.8, "x1", "x2", "set_ylim"); }, {"self"}, slot)
-        .def(
-            "downDown", [](handle self) { zoom(self, "fy", 1.25, "x1", "x2", "set_ylim"); }, {"self"}, slot)
-        .def(
-            "leftDown", [](handle self) { zoom(self, "fx", 0.8, "t1", "t2", "set_xlim"); }, {"self"}, slot)
-        .def(
-            "rightDown", [](handle self) { zoom(self, "fx", 1.25, "t1", "t2", "set_xlim"); }, {"self"}, slot);
-}
-
 namespace {
 
 struct Limits {
@@ -334,10 +328,20 @@ void checkLog(const std::string& where, const Kind& kind, handle self, const Lim
     vx::charts::checkLogPair(where, ax, x, log, n1, v1, n2, v2);
 }
 
-// A limit setter: the pair checked, stored, its factor 1, the pair applied as it is.
-void setLim(const vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1,
-            const char* n2, handle v2) {
+// A limit setter: the pair checked, stored, its factor 1, the pair applied as
+// it is (the line kinds: shown through their view).
+void setLim(vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
+            handle v2) {
     checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
+    if (viewKind(kind)) {
+        vx::charts::markView(c, self, false);
+        self.attr(l.a) = v1;
+        self.attr(l.b) = v2;
+        self.attr(l.f) = 1;
+        vx::charts::holdPair(self, l.set[4] == 'x', vx::eq(v1, v2));
+        show(kind, self);
+        return;
+    }
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;

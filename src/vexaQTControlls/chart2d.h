@@ -27,10 +27,10 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
           handle title, handle cb1, handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh,
           handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry);
 
-// setValue2D(t, x): stores t and x; an int x draws nothing; else the axes
-// anew with the limits, the title, the data in cf3 and the grid, or, for the
-// line kinds when nothing but the data changed, the curve moved in place
-// (QvStem: its stems, while both limit pairs are set).  Bars drawn anew are
+// setValue2D(t, x): stores t and x; an int x draws nothing; the line kinds'
+// setLine; else the axes anew with the limits, the title, the data in cf3
+// and the grid, or QvStem's stems moved in place while both limit pairs are
+// set.  Bars drawn anew are
 // recorded on ax for QvPlotBar's own update in place.
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // Chart data as the value road takes arrays: each argument through
@@ -69,14 +69,51 @@ bool bare(handle ax, std::initializer_list<std::string_view> held);
 py::object madeLook(handle self, handle ax);
 // The title and colours a redraw draws with (part of madeLook).
 py::object lookOf(handle self);
-// setValue2D's updates in place (chart2d_inplace.cpp): the line kinds' curve,
-// QvStem's stems.  False, nothing touched, where the full redraw must run.
-bool movedInPlace(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
-bool stemsInPlace(vx::Call& c, handle self, handle t, handle x);
+// A limit that would reach the axes: false for inf and nan.  What float()
+// refuses is left to matplotlib.
+bool finiteLimit(handle v);
+// Whether the kind draws its x (logT) or y (logX) axis log.
+bool logT(const Kind& kind);
+bool logX(const Kind& kind);
+// The line kinds (plot and the log calls; not stem, not bar).
+bool lineKind(const Kind& kind);
+// The kinds shown through their view (the line kinds and stem; not bar).
+bool viewKind(const Kind& kind);
+// The line kinds' roads (chart2d_inplace.cpp): each stores its data or pair,
+// puts the data into the drawn curve (a new plot where the axes hold anything
+// else) and asks for the showing (show), which makes the view (scales,
+// limits) once from all the chart holds and draws, only the curve where
+// nothing else changed (vx::blit).
+void setLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+// QvStem's: the stems take the new data in place while both pairs are set.
+void setStems(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+void addLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+void show(const Kind& kind, handle self);
 
 // Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
 // downDown, leftDown, rightDown, in this order.
-void buttons(vx::ClassDef& cls);
+void setStyle(handle self);
+// A zoom button: the factor of axis X times m; reSet: both factors 1.
+void zoomOf(const Kind& kind, handle self, bool X, double m);
+void reSetOf(const Kind& kind, handle self);
+template <const Kind& K>
+void reSetAs(handle self) {
+    reSetOf(K, self);
+}
+template <const Kind& K, bool X, bool In>
+void zoomAs(handle self) {
+    zoomOf(K, self, X, In ? 0.8 : 1.25);
+}
+template <const Kind& K>
+void buttons(vx::ClassDef& cls) {
+    const unsigned slot = vx::GUARD | vx::COUNT;
+    cls.def("setStyle", setStyle, {"self"}, vx::SHOW)
+        .def("reSet", reSetAs<K>, {"self"}, slot)
+        .def("upDown", zoomAs<K, false, true>, {"self"}, slot)
+        .def("downDown", zoomAs<K, false, false>, {"self"}, slot)
+        .def("leftDown", zoomAs<K, true, true>, {"self"}, slot)
+        .def("rightDown", zoomAs<K, true, false>, {"self"}, slot);
+}
 
 // __init__ with the six classes' parameters, for the chart kind K.
 template <const Kind& K>
@@ -118,7 +155,7 @@ template <const Kind& K>
 vx::ClassDef classWith(vx::Module& m, const char* name) {
     vx::ClassDef cls = m.cls(name).widget({"wdi"});
     vx::chartparams::defInit(cls, initAs<K>);
-    buttons(cls);
+    buttons<K>(cls);
     return cls;
 }
 
@@ -144,7 +181,9 @@ py::object checkAddedXAs(vx::Call& c, handle, handle dx, handle x) {
     return py::bool_(true);
 }
 
-// setXlim, setYlim: the pair stored, its factor 1, the pair applied; on a
+// setXlim, setYlim: the pair stored, its factor 1, the pair applied (the
+// line kinds: shown through their view, an equal pair as given until the
+// next data call); on a
 // log axis (one the kind draws log, before any data too) a range too wide to
 // label is refused first, by the check on the calling thread as well.
 void setLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2);

@@ -323,7 +323,7 @@ def test_log_chart_data(make, name):
 
 
 @pytest.mark.parametrize("name", CLASSES[1:])
-def test_drawing_setValue2D_renders_once_per_fixed_pair_more(make, name):
+def test_drawing_setValue2D_renders_once_with_or_without_fixed_pairs(make, name):
     p = make(name)
     draws = counting_draws(p)
     p.setValue2D(np.arange(1.0, 5.0), np.arange(1.0, 5.0))
@@ -331,7 +331,7 @@ def test_drawing_setValue2D_renders_once_per_fixed_pair_more(make, name):
     q = make(name, xlow=1, xhigh=10, ylow=1, yhigh=100)
     draws = counting_draws(q)
     q.setValue2D(np.arange(1.0, 5.0), np.arange(1.0, 5.0))
-    assert draws[0] == 3 and q.ax.get_xlim() == (1, 10) and q.ax.get_ylim() == (1, 100)
+    assert draws[0] == 1 and q.ax.get_xlim() == (1, 10) and q.ax.get_ylim() == (1, 100)
 
 
 def test_semilogx_constructor_limits_reach_the_axes_with_the_first_data(make):
@@ -369,6 +369,19 @@ def test_crosshair_read_out(make, tkpump, name, kw, size, at, text):
     assert to_hex(p.line2[0].get_color()) == "#00eeff" and p.line2[0].get_linewidth() == 1
     W = size[0]
     assert log["txt0"] == pytest.approx({"x": 100 + 2 * W / 3 - 24, "y": 64, "width": W / 3, "height": 20})
+
+
+@pytest.mark.parametrize("name", ["QvSemilogX", "QvStem"])
+def test_a_shown_crosshair_never_widens_the_automatic_axis_a_limit_call_scales(make, tkpump, name):
+    t, x = np.arange(1.0, 101.0), np.sin(np.arange(100.0) / 9)
+    p, ref = (make(name, 100, 50, 685, 340, xlow=1, xhigh=100) for _ in range(2))
+    for c in (p, ref):
+        c.setValue2D(t, x)
+    drag(p, tkpump, 360, 180)
+    assert p.line2 != 0 and p.line2[0] in p.ax.lines
+    for c in (p, ref):
+        c.setXlim(2, 50)
+    assert p.ax.get_ylim() == pytest.approx(ref.ax.get_ylim()) and p.line2[0] in p.ax.lines
 
 
 def test_crosshair_label_place_of_the_log_example(make, tkpump):

@@ -1,0 +1,100 @@
+"""A line chart's view (scales, limits) is made in one place, once, when the
+chart is shown: a batch of data and limit calls (the backlog a GUI-thread
+call runs first) makes it once and shows the chart once, and the picture
+and limits are those of the same calls made one by one."""
+import numpy as np
+import pytest
+
+from tests.core.test_hand_over_batch import draws, picture, queue
+from tests.helpers import qpump
+
+F = np.linspace(1, 2000, 400)
+
+
+def level(k):
+    return 1e-3 + np.abs(np.sinc((F - 300 * (k + 1)) / 100)) * (k + 1)
+
+
+LOG = dict(xlow=0, xhigh=2000)  # an end at 0 on the log x axis: it follows the data
+# (toolkit, class, constructor keywords, calls after a first setValue2D); the
+# last call is made on the GUI thread and runs the others first
+CASES = {
+    "tk QvPlot": ("tk", "QvPlot", {}, [("setValue2D", (F, level(1))), ("setYlim", (-1, 3)),
+                                       ("addValue2D", (F, level(2))), ("setXlim", (0, 1500))]),
+    "tk QvSemilogX": ("tk", "QvSemilogX", LOG, [("setValue2D", (F, level(1))), ("setXlim", (0, 1500)),
+                                                ("addValue2D", (F / 2, level(2))), ("setYlim", (1e-3, 10))]),
+    "tk QvLoglog": ("tk", "QvLoglog", LOG, [("setValue2D", (F, level(1))), ("setYlim", (0.5e-3, 20)),
+                                            ("setXlim", (0, 1500))]),
+    "qt QvPlot": ("qt", "QvPlot", {}, [("setValue2D", (F, level(1))), ("addValue2D", (F, level(2))),
+                                       ("setYlim", (-1, 3)), ("setXlim", (0, 1500))]),
+    "qt QvSemilogX": ("qt", "QvSemilogX", LOG, [("setValue2D", (F, level(1))), ("setYlim", (1e-3, 10)),
+                                                ("setXlim", (0, 1500))]),
+    "qt QvStem": ("qt", "QvStem", dict(xlow=0, xhigh=2000, ylow=0, yhigh=3),
+                  [("setValue2D", (F, level(1))), ("setYlim", (0, 2)), ("setXlim", (100, 1500))]),
+}
+
+
+def views(chart):
+    """Counts the limit changes the chart's axes announce (each making of
+    the view sets every axis once)."""
+    n = [0]
+    for name in ("xlim_changed", "ylim_changed"):
+        chart.ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
+    return n
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_show(case, request):
+    kit, name, kw, calls = CASES[case]
+    if kit == "tk":
+        import vexa.vexaControlls as qv
+
+        parent, pump = request.getfixturevalue("win"), request.getfixturevalue("tkpump")
+    else:
+        from PyQt5.QtWidgets import QWidget
+
+        import vexa.vexaQTControlls as qv
+
+        app = request.getfixturevalue("qapp")
+        parent = QWidget()
+        parent.resize(500, 400)
+        parent.show()
+        request.addfinalizer(parent.deleteLater)
+        pump = lambda ms=50: qpump(app, ms)  # noqa: E731
+    plain, batch = (getattr(qv, name)(parent, 10, 10, 400, 300, **kw) for _ in range(2))
+    for c in (plain, batch):
+        c.setValue2D(F, level(0))
+    pump(50)
+    shown, made = [draws(c) for c in (plain, batch)], [views(c) for c in (plain, batch)]
+    each = []
+    for method, args in calls:
+        before = made[0][0]
+        getattr(plain, method)(*args)
+        each.append(made[0][0] - before)
+    assert all(each) and shown[0][0] >= 1
+    queue(batch, calls[:-1])
+    getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first
+    # one view, made as the last call alone makes it, and one showing
+    assert made[1][0] == each[-1] < sum(each)
+    assert shown[1][0] == 1
+    pump(50)
+    assert batch.ax.get_xlim() == plain.ax.get_xlim() and batch.ax.get_ylim() == plain.ax.get_ylim()
+    assert (batch.ax.get_xscale(), batch.ax.get_yscale()) == (plain.ax.get_xscale(), plain.ax.get_yscale())
+    assert np.array_equal(picture(batch), picture(plain))
+
+
+def test_tk_reused_log_axis_whose_range_reaches_below_0_follows_the_new_data(win, tkpump):
+    """An automatic range with an end at or below 0 on a log axis follows the
+    data limits, which the update in place must take from the new data."""
+    import vexa.vexaControlls as qv
+
+    t = np.linspace(-5, 100, 200)
+    reused, fresh = (qv.QvPlot(win, 10, 10, 400, 300, xtype=1) for _ in range(2))
+    reused.setValue2D(t, np.sin(t))
+    first = reused.ccc
+    reused.setValue2D(t * 10, np.sin(t))
+    fresh.setValue2D(t * 10, np.sin(t))
+    tkpump(50)
+    assert reused.ccc is first  # moved in place
+    assert reused.ax.get_xlim() == pytest.approx(fresh.ax.get_xlim())
+    assert np.array_equal(picture(reused), picture(fresh))
