@@ -2,12 +2,16 @@
 #include "bars.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "QvPlotBlit.h"
+#include "logcharts.h"
 #include "ownlook.h"
 #include "plotargs.h"
 #include "redraw.h"
+#include "view.h"
 
 using namespace pybind11::literals;
 using py::handle;
@@ -106,44 +110,131 @@ void record(const Call& c, handle ax, handle box, handle t, handle look) {
 
 void forget(handle ax) { ax.attr(kKept) = py::none(); }
 
-bool inPlace(const Call& c, handle self, handle t, handle x, handle look, void (*limits)(handle self, handle ax)) {
-    py::object ax = self.attr("ax");
+namespace {
+
+// The kept bars (container, look, positions, x limits) while the axes hold
+// only them, else None.
+py::object ownBars(handle ax) {
     py::object made = vx::getattr(ax, kKept, py::none());
-    // A figure changed since its last drawing (a bar restyled, say) is drawn anew.
-    if (made.is_none() || blit::changed(self.attr("fig"))) return false;
-    py::object box = made[py::int_(0)], at = made[py::int_(2)];
-    py::object rects = box.attr("patches");
+    if (made.is_none()) return made;
+    py::object box = made[py::int_(0)];
     py::list boxes = ax.attr("containers");
-    if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return false;
+    if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return py::none();
     // the axes' artists are the rectangles, in order (every list of the axes
     // is a view of these: each of them read once, not once a list)
-    if (!eq(py::list(ax.attr("_children")), rects)) return false;
-    if (!bareAxes(ax, {"lines", "texts", "patches", "collections", "images", "tables", "artists"}) ||
-        !eq(made[py::int_(1)], look))
-        return false;
-    py::object np = c.g("np");
-    long n = static_cast<long>(py::len(rects));
+    if (!eq(py::list(ax.attr("_children")), box.attr("patches"))) return py::none();
+    if (!bareAxes(ax, {"lines", "texts", "patches", "collections", "images", "tables", "artists"})) return py::none();
+    return made;
+}
+
+// Whether the figure shows only what the chart itself set: unchanged since
+// it was drawn, or since the first of the chart's calls still to be shown
+// (which changed it themselves), or made anew by one of them.
+bool figureOwn(handle self) {
+    std::optional<ViewMark> m = viewMarked(self);
+    if (m) return m->rebuilt || !m->dirty;
+    return !blit::changed(self.attr("fig"));
+}
+
+}  // namespace
+
+bool movable(const Call& c, handle self, handle t, handle x, handle look) {
+    py::object ax = self.attr("ax");
+    py::object made = ownBars(ax);
+    if (made.is_none() || !eq(made[py::int_(1)], look) || !figureOwn(self)) return false;
+    py::object np = c.g("np"), at = made[py::int_(2)];
+    long n = static_cast<long>(py::len(made[py::int_(0)].attr("patches")));
     if (numericLength(np, x) != n || numericLength(np, t) != n) return false;
     py::object T = np.attr("asarray")(t), X = np.attr("asarray")(x);
     if (!eq(T.attr("dtype"), at.attr("dtype")) || !truthy(np.attr("array_equal")(T, at))) return false;
     if (!truthy(np.attr("isfinite")(X).attr("all")()) || !truthy(np.attr("isfinite")(T).attr("all")())) return false;
-    py::object xs = made[py::int_(3)];
-    if (xs.is_none() || !own::unchanged(ax, rects)) return false;
-    py::object H = barHeights(np, X);
-
-    setHeights(rects, H);
-    box.attr("datavalues") = H;
-    ax.attr("set_autoscalex_on")(true);
-    ax.attr("set_autoscaley_on")(true);
-    limits(self, ax);
-    barLimits(np, ax, xs, H);
-    ax.attr("autoscale_view")();
-    bool regrid = blit::grid(ax, self.attr("cf2"));
-    if (regrid) own::keep(ax, rects);
-    own::freshTicks(ax);
-    blit::showAll(c, self, ax, rects, look, regrid);
-    return true;
+    return !made[py::int_(3)].is_none() && own::unchanged(ax, made[py::int_(0)].attr("patches"));
 }
 
+void move(const Call& c, handle self, handle x) {
+    py::object ax = self.attr("ax"), np = c.g("np");
+    py::object made = ax.attr(kKept);
+    py::object box = made[py::int_(0)], rects = box.attr("patches");
+    py::object H = barHeights(np, np.attr("asarray")(x));
+    setHeights(rects, H);
+    box.attr("datavalues") = H;
+    barLimits(np, ax, made[py::int_(3)], H);
+    if (blit::grid(ax, self.attr("cf2"))) own::keep(ax, rects);
+}
+
+namespace {
+
+// The view of a bar chart, made from its pairs and holds (show).
+void makeView(handle self, bool factors) {
+    py::object ax = self.attr("ax");
+    viewFromScratch(ax);
+    struct Pair {
+        const char *a, *b, *f, *set;
+        bool x;
+    };
+    for (const Pair& p : {Pair{"t1", "t2", "fx", "set_xlim", true}, Pair{"x1", "x2", "fy", "set_ylim", false}}) {
+        py::object lo = self.attr(p.a), hi = self.attr(p.b);
+        bool held = pairHeld(self, p.x);
+        if (!vx::cmp(lo, hi, Py_NE) && !held) {
+            autoscaled(ax, p.x);
+            continue;
+        }
+        if (factors && held) {
+            py::object f = self.attr(p.f);
+            lo = vx::mul(f, lo);
+            hi = vx::mul(f, hi);
+            if (!finiteLimit(lo) || !finiteLimit(hi)) continue;  // a script's factor: the axis as shown
+        }
+        applyPair(ax, p.set, lo, hi);
+    }
+}
+
+// Whether the view will turn an axis from scaling itself to a pair or back
+// (the pairs' state is part of the look an update in place needs kept).
+bool turnsScaling(handle self, handle ax) {
+    for (bool x : {true, false}) {
+        bool scaled = !vx::cmp(self.attr(x ? "t1" : "x1"), self.attr(x ? "t2" : "x2"), Py_NE) && !pairHeld(self, x);
+        if (scaled != truthy(ax.attr(x ? "get_autoscalex_on" : "get_autoscaley_on")())) return true;
+    }
+    return false;
+}
+
+template <bool Factors>
+void shown(handle self) {
+    std::optional<ViewMark> m = takeView(self);
+    if (!m) return;
+    py::object ax = self.attr("ax");
+    py::object made = ownBars(ax);
+    // bars as their chart left them stay so under the view it makes
+    bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) &&
+                  own::unchanged(ax, made[py::int_(0)].attr("patches"));
+    makeView(self, Factors);
+    if (rekeep) own::keep(ax, made[py::int_(0)].attr("patches"));
+    if (!m->call || made.is_none()) {
+        redraw(self);
+        return;
+    }
+    py::object rects = made[py::int_(0)].attr("patches");
+    if (!m->rebuilt) own::freshTicks(ax);
+    blit::showAll(*m->call, self, ax, rects, made[py::int_(1)], m->dirty || m->rebuilt);
+    if (m->rebuilt) own::keep(ax, rects);
+}
+
+}  // namespace
+
+void show(handle self, bool factors) { drawOnce(self, factors ? shown<true> : shown<false>); }
+
 }  // namespace bars
+
+bool finiteLimit(handle v) {
+    PyObject* f = PyNumber_Float(v.ptr());
+    if (!f) {
+        vx::dropException();
+        return true;
+    }
+    double d = PyFloat_AS_DOUBLE(f);
+    Py_DECREF(f);
+    return std::isfinite(d);
+}
+
 }  // namespace vx::charts

@@ -24,17 +24,28 @@ void record(const Call& c, py::handle ax, py::handle box, py::handle t, py::hand
 // A full redraw starts: nothing kept.
 void forget(py::handle ax);
 
-// setValue2D on axes that hold only the bars of the last full redraw: with
-// as many finite heights at the same positions, `look` (what the redraw
-// draws with, as the caller reads it now) equal to the kept one and the
-// look of the axes and bars unchanged (vx::own), the rectangles and their
-// container take the new heights, both axes scale themselves, limits(self,
-// ax) applies the chart's pairs, the data limits are set as the full redraw
-// sets them, and only the bars and what the axes draw over them are drawn
-// again where nothing else changed (blit).  False (nothing touched) when
-// the full redraw would build anything else.
-bool inPlace(const Call& c, py::handle self, py::handle t, py::handle x, py::handle look,
-             void (*limits)(py::handle self, py::handle ax));
+// Whether setValue2D may put (t, x) into the bars of the last full redraw:
+// axes that hold only them, as many finite heights at the same positions,
+// `look` (what the redraw draws with, as the caller reads it now) equal to
+// the kept one, the look of the axes and bars unchanged (vx::own) and the
+// figure unchanged since it was shown or since the chart's own calls began
+// changing it.  Nothing is touched.
+bool movable(const Call& c, py::handle self, py::handle t, py::handle x, py::handle look);
+// The kept bars take the heights x and their container the values; the
+// data limits are set as the full redraw sets them, the grid as it draws it.
+void move(const Call& c, py::handle self, py::handle x);
+// The chart's showing asked for (vx::drawOnce): the view made once from all
+// the chart holds (each axis at its stored pair, t1, t2 or x1, x2, where it
+// differs or a call holds it, vx::charts::holdPair; held pairs times the
+// factor fx or fy with `factors`; else scaled by matplotlib to the bars),
+// then the bars drawn over the kept background where the axes hold only
+// them (vx::blit), else the figure drawn whole.
+void show(py::handle self, bool factors);
 
 }  // namespace bars
+
+// A limit that can reach the axes: false for inf and nan.  What float()
+// refuses is left to matplotlib.
+bool finiteLimit(py::handle v);
+
 }  // namespace vx::charts

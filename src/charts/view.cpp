@@ -59,10 +59,9 @@ void markView(const Call& c, py::handle self, bool rebuilt, bool idle) { mark(&c
 
 void markView(py::handle self) { mark(nullptr, self, false, false); }
 
-std::optional<ViewMark> takeView(py::handle self) {
+std::optional<ViewMark> viewMarked(py::handle self) {
     py::object m = vx::getattr(self, kView, py::none());
     if (m.is_none()) return std::nullopt;
-    self.attr(kView) = py::none();
     std::optional<Call> call;
     py::object capsule = m[py::int_(0)];
     if (!capsule.is_none()) {
@@ -71,6 +70,12 @@ std::optional<ViewMark> takeView(py::handle self) {
         call = *c;
     }
     return ViewMark{call, truthy(m[py::int_(1)]), truthy(m[py::int_(2)]), truthy(m[py::int_(3)])};
+}
+
+std::optional<ViewMark> takeView(py::handle self) {
+    std::optional<ViewMark> m = viewMarked(self);
+    if (m) self.attr(kView) = py::none();
+    return m;
 }
 
 void holdPair(py::handle self, bool x, bool held) {

@@ -17,7 +17,6 @@ namespace {
 
 using py::handle;
 using vx::add, vx::sub;
-using vx::plot::ne;
 
 // The title label over the bottom margin, from 51 px right of the left edge
 // to 9 px short of the right edge.
@@ -60,22 +59,16 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("ccc") = py::none();
 }
 
-// A y button: the step on (x1, x2), applied when the pair differs, and a redraw.
+// A y button: the step on (x1, x2), and the chart shown with its view made again.
 template <vx::plot::Step S>
 void yButton(handle self, handle) {
-    vx::plot::stepPair(self, false, S);
-    vx::charts::redraw(self);
+    vx::charts::markView(self);
+    vx::plot::stepPair(self, false, S, false);
+    vx::charts::bars::show(self, false);
 }
 
 py::object checkSet(vx::Call& c, handle self, handle t, handle x) {
     return vx::plotargs::pair(c.qualname(), self, t, x, vx::plotargs::Draw::bars);
-}
-
-// The stored pairs that differ, set on ax.
-void fixedPairs(handle self, handle ax) {
-    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
-    if (ne(t1, t2)) ax.attr("set_xlim")(py::make_tuple(t1, t2));
-    if (ne(x1, x2)) ax.attr("set_ylim")(py::make_tuple(x1, x2));
 }
 
 // What the full redraw draws with: the colours, the scales, the axes' title
@@ -85,21 +78,40 @@ py::object madeLook(handle self, handle ax) {
                           ax.attr("get_title")());
 }
 
+// The data stored; the heights put into the bars drawn where they can take
+// them (charts::bars::movable), else the bars drawn anew; the view made once
+// in the showing.
 void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::bars);
+    py::object ax = self.attr("ax");
+    bool reuse = !vx::isInt(x) && vx::charts::bars::movable(c, self, t, x, madeLook(self, ax));
+    if (!vx::isInt(x)) vx::charts::markView(c, self, !reuse);
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
-    py::object ax = self.attr("ax");
-    if (vx::charts::bars::inPlace(c, self, t, x, madeLook(self, ax), fixedPairs)) return;
-    vx::charts::bars::forget(ax);
-    vx::charts::clearAxes(ax);
-    fixedPairs(self, ax);
-    py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
-    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
-    vx::charts::redraw(self);
-    vx::own::keep(ax, box.attr("patches"));
+    vx::charts::releasePairs(self);
+    if (reuse) {
+        vx::charts::bars::move(c, self, x);
+    } else {
+        vx::charts::bars::forget(ax);
+        vx::charts::clearAxes(ax);
+        py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+        vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
+    }
+    vx::charts::bars::show(self, false);
+}
+
+// A limit pair stored and the chart shown at it (its view made again); an
+// equal pair is shown as given until the next data call.
+template <bool X>
+void setLim(vx::Call& c, handle self, handle v1, handle v2) {
+    vx::charts::markView(c, self, false);
+    vx::charts::holdPair(self, X, vx::eq(v1, v2));
+    self.attr(X ? "t1" : "x1") = v1;
+    self.attr(X ? "t2" : "x2") = v2;
+    vx::plotargs::pairStored(self, X, v1, v2);
+    vx::charts::bars::show(self, false);
 }
 
 void resize(vx::Call& c, handle self, handle rx, handle ry) {
@@ -124,8 +136,8 @@ VX_DEFINE(vexaControlls, QvPlotBar) {
         .def("setInner", vx::charts::barSetInner, {"self", "event"})
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .check("setValue2D", checkSet)
-        .def("setXlim", vx::plot::setXlimApplied, {"self", "tt1", "tt2"}, vx::SHOW)
-        .def("setYlim", vx::plot::setYlimApplied, {"self", "xx1", "xx2"}, vx::SHOW)
+        .def("setXlim", setLim<true>, {"self", "tt1", "tt2"}, vx::SHOW)
+        .def("setYlim", setLim<false>, {"self", "xx1", "xx2"}, vx::SHOW)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

@@ -48,48 +48,7 @@ void placeButtons(handle self, const vx::Geom& g) {
 
 }  // namespace
 
-bool finiteLimit(handle v) {
-    PyObject* f = PyNumber_Float(v.ptr());
-    if (!f) {
-        vx::dropException();
-        return true;
-    }
-    double d = PyFloat_AS_DOUBLE(f);
-    Py_DECREF(f);
-    return std::isfinite(d);
-}
-
-namespace {
-
-// A zoom press: factor f times m; when the pair (a, b) differs, the axis shows
-// f * a, f * b.  A step to limits that are not finite changes nothing.
-void zoom(handle self, const char* f, double m, const char* a, const char* b, const char* setLim) {
-    py::object nf = vx::mul(self.attr(f), py::float_(m));
-    py::object lo = self.attr(a), hi = self.attr(b);
-    bool differ = ne(lo, hi);
-    py::object L, H;
-    if (differ) {
-        L = vx::mul(nf, lo);
-        H = vx::mul(nf, hi);
-    }
-    if (finiteLimit(nf) && (!differ || (finiteLimit(L) && finiteLimit(H)))) {
-        self.attr(f) = nf;
-        if (differ) vx::charts::applyPair(self.attr("ax"), setLim, L, H);
-    }
-    vx::charts::redraw(self);
-}
-
-void reSet(handle self) {
-    self.attr("fx") = 1;
-    self.attr("fy") = 1;
-    py::object ax = self.attr("ax");
-    py::object t1 = self.attr("t1"), t2 = self.attr("t2"), x1 = self.attr("x1"), x2 = self.attr("x2");
-    if (ne(t1, t2)) vx::charts::applyPair(ax, "set_xlim", t1, t2);
-    if (ne(x1, x2)) vx::charts::applyPair(ax, "set_ylim", x1, x2);
-    vx::charts::redraw(self);
-}
-
-}  // namespace
+bool finiteLimit(handle v) { return vx::charts::finiteLimit(v); }
 
 void setStyle(handle self) {
     py::object sheet =
@@ -99,10 +58,6 @@ void setStyle(handle self) {
 
 void zoomOf(const Kind& kind, handle self, bool X, double m) {
     const char *f = X ? "fx" : "fy", *a = X ? "t1" : "x1", *b = X ? "t2" : "x2";
-    if (!viewKind(kind)) {
-        zoom(self, f, m, a, b, X ? "set_xlim" : "set_ylim");
-        return;
-    }
     // the factor stored; QvPlot's view shows every pair times its factors,
     // the siblings' the pair of a zoomed axis until the next data call
     py::object nf = vx::mul(self.attr(f), py::float_(m));
@@ -117,10 +72,6 @@ void zoomOf(const Kind& kind, handle self, bool X, double m) {
 }
 
 void reSetOf(const Kind& kind, handle self) {
-    if (!viewKind(kind)) {
-        reSet(self);
-        return;
-    }
     vx::charts::markView(self);
     self.attr("fx") = 1;
     self.attr("fy") = 1;
@@ -271,23 +222,29 @@ void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x) 
         setLine(c, kind, self, t, x);
         return;
     }
-    if (viewKind(kind)) {
+    if (std::string_view(kind.draw) == "stem") {
         setStems(c, kind, self, t, x);
         return;
     }
-    // the bars, drawn anew and recorded on ax for QvPlotBar's own update in place
+    // the heights into the bars drawn where they can take them, else the bars
+    // drawn anew and recorded on ax for that
     py::object ax = self.attr("ax");
-    ax.attr("_vexa_stem") = py::none();
-    ax.attr("_vexa_curve") = py::none();
-    vx::charts::bars::forget(ax);
-    vx::charts::clearAxes(ax);
-    applyLimits(kind, self, ax);
-    ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
-    py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
-    vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
-    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    vx::charts::redraw(self);
-    vx::own::keep(ax, box.attr("patches"));
+    bool reuse = vx::charts::bars::movable(c, self, t, x, madeLook(self, ax));
+    vx::charts::markView(c, self, !reuse);
+    vx::charts::releasePairs(self);
+    if (reuse) {
+        vx::charts::bars::move(c, self, x);
+    } else {
+        ax.attr("_vexa_stem") = py::none();
+        ax.attr("_vexa_curve") = py::none();
+        vx::charts::bars::forget(ax);
+        vx::charts::clearAxes(ax);
+        ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
+        py::object box = ax.attr("bar")(t, x, "color"_a = self.attr("cf3"));
+        vx::charts::bars::record(c, ax, box, t, madeLook(self, ax));
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+    }
+    show(kind, self);
 }
 
 py::object setInner(vx::Call& c, const Kind& kind, handle self, handle event) {
@@ -333,20 +290,12 @@ void checkLog(const std::string& where, const Kind& kind, handle self, const Lim
 void setLim(vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
             handle v2) {
     checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
-    if (viewKind(kind)) {
-        vx::charts::markView(c, self, false);
-        self.attr(l.a) = v1;
-        self.attr(l.b) = v2;
-        self.attr(l.f) = 1;
-        vx::charts::holdPair(self, l.set[4] == 'x', vx::eq(v1, v2));
-        show(kind, self);
-        return;
-    }
+    vx::charts::markView(c, self, false);
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;
-    vx::charts::applyPair(self.attr("ax"), l.set, self.attr(l.a), self.attr(l.b));
-    vx::charts::redraw(self);
+    vx::charts::holdPair(self, l.set[4] == 'x', vx::eq(v1, v2));
+    show(kind, self);
 }
 
 // The check of setXlim and setYlim on the calling thread: the limits as the

@@ -28,10 +28,9 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
           handle ylow, handle yhigh, handle xarray, handle yarray, handle rx, handle ry);
 
 // setValue2D(t, x): stores t and x; an int x draws nothing; the line kinds'
-// setLine; else the axes anew with the limits, the title, the data in cf3
-// and the grid, or QvStem's stems moved in place while both limit pairs are
-// set.  Bars drawn anew are
-// recorded on ax for QvPlotBar's own update in place.
+// setLine; QvStem's setStems; QvPlotBar's bars take the new heights in place
+// (charts::bars::movable), else are drawn anew with the title, in cf3, with
+// the grid; every kind is shown through its view (show).
 void setValue2D(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // Chart data as the value road takes arrays: each argument through
 // numpy.asarray (numbers of one dimension or more), else refused with a
@@ -77,8 +76,6 @@ bool logT(const Kind& kind);
 bool logX(const Kind& kind);
 // The line kinds (plot and the log calls; not stem, not bar).
 bool lineKind(const Kind& kind);
-// The kinds shown through their view (the line kinds and stem; not bar).
-bool viewKind(const Kind& kind);
 // The line kinds' roads (chart2d_inplace.cpp): each stores its data or pair,
 // puts the data into the drawn curve (a new plot where the axes hold anything
 // else) and asks for the showing (show), which makes the view (scales,

@@ -34,8 +34,6 @@ bool lineKind(const Kind& kind) {
     return draw != "stem" && draw != "bar";
 }
 
-bool viewKind(const Kind& kind) { return std::string_view(kind.draw) != "bar"; }
-
 namespace {
 
 // Whether setValue2D of a line kind may put (t, x) into the curve the last
@@ -147,6 +145,10 @@ void shown(handle self) {
 
 void show(const Kind& kind, handle self) {
     std::string_view draw = kind.draw;
+    if (draw == "bar") {
+        vx::charts::bars::show(self, true);
+        return;
+    }
     void (*f)(handle) = draw == "plot"       ? shown<0>
                         : draw == "semilogx" ? shown<1>
                         : draw == "semilogy" ? shown<2>

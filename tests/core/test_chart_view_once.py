@@ -31,6 +31,10 @@ CASES = {
                                                 ("setXlim", (0, 1500))]),
     "qt QvStem": ("qt", "QvStem", dict(xlow=0, xhigh=2000, ylow=0, yhigh=3),
                   [("setValue2D", (F, level(1))), ("setYlim", (0, 2)), ("setXlim", (100, 1500))]),
+    "tk QvPlotBar": ("tk", "QvPlotBar", {}, [("setValue2D", (F, level(1))), ("setYlim", (-1, 3)),
+                                             ("setXlim", (0, 1500))]),
+    "qt QvPlotBar": ("qt", "QvPlotBar", {}, [("setValue2D", (F, level(1))), ("setYlim", (3, -1)),
+                                             ("setXlim", (0, 1500))]),
 }
 
 
