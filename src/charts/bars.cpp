@@ -209,15 +209,13 @@ void shown(handle self) {
     bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) &&
                   own::unchanged(ax, made[py::int_(0)].attr("patches"));
     makeView(self, Factors);
-    if (rekeep) own::keep(ax, made[py::int_(0)].attr("patches"));
     if (!m->call || made.is_none()) {
         redraw(self);
-        return;
+    } else {
+        if (!m->rebuilt) own::freshTicks(ax);
+        blit::showAll(*m->call, self, ax, made[py::int_(0)].attr("patches"), made[py::int_(1)], m->dirty || m->rebuilt);
     }
-    py::object rects = made[py::int_(0)].attr("patches");
-    if (!m->rebuilt) own::freshTicks(ax);
-    blit::showAll(*m->call, self, ax, rects, made[py::int_(1)], m->dirty || m->rebuilt);
-    if (m->rebuilt) own::keep(ax, rects);
+    if (!made.is_none() && (m->rebuilt || rekeep)) own::keep(ax, made[py::int_(0)].attr("patches"));
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ CASES = {
                                              ("setXlim", (0, 1500))]),
     "qt QvPlotBar": ("qt", "QvPlotBar", {}, [("setValue2D", (F, level(1))), ("setYlim", (3, -1)),
                                              ("setXlim", (0, 1500))]),
+    "tk QvScatter": ("tk", "QvScatter", dict(ylow=-1, yhigh=4), [("setValue2D", (F, level(1))),
+                                                                  ("addValue2D", (F / 2, level(2))),
+                                                                  ("addValue3DC", (F, level(3), level(1)))]),
+    "qt QvScatter": ("qt", "QvScatter", {}, [("setValue2D", (F, level(1))), ("addValue3DC", (F, level(2), level(1))),
+                                             ("addValue2D", (F / 2, level(3)))]),
 }
 
 

@@ -10,6 +10,7 @@
 
 #include "../../core/convert.h"
 
+#include <optional>
 #include <string>
 
 using namespace pybind11::literals;
@@ -18,29 +19,6 @@ using py::handle;
 namespace vx::panels {
 
 namespace {
-
-void applyLimits(handle self, handle ax) {
-    if (ne(self.attr("xlow"), self.attr("xhigh")))
-        ax.attr("set_xlim")(py::make_tuple(self.attr("xlow"), self.attr("xhigh")));
-    if (ne(self.attr("ylow"), self.attr("yhigh")))
-        ax.attr("set_ylim")(py::make_tuple(self.attr("ylow"), self.attr("yhigh")));
-}
-
-// The limits as applyLimits on cleared axes leaves them: a pair set where the
-// axis does not show it already, else the axis scaled to the data.
-void keepLimits(handle self, handle ax) {
-    for (const char* a : {"x", "y"}) {
-        std::string s(a);
-        py::object lo = self.attr((s + "low").c_str()), hi = self.attr((s + "high").c_str());
-        if (!ne(lo, hi)) {
-            ax.attr(("set_autoscale" + s + "_on").c_str())(true);
-            continue;
-        }
-        bool shown = !truthy(ax.attr(("get_autoscale" + s + "_on").c_str())()) &&
-                     eq(ax.attr(("get_" + s + "lim").c_str())(), py::make_tuple(py::float_(lo), py::float_(hi)));
-        if (!shown) ax.attr(("set_" + s + "lim").c_str())(py::make_tuple(lo, hi));
-    }
-}
 
 // What an update in place keeps on the axes after a full redraw drew one
 // point set: (collection, mapped, its number of points, the colour asked for
@@ -86,26 +64,39 @@ void recordSet(handle ax, handle col, bool mapped, handle colour) {
     py::list cols = ax.attr("collections");
     if (py::len(cols) != 1 || !py::object(cols[0]).is(col)) return;
     long n = py::len(col.attr("get_offsets")());
-    own::keep(ax, py::tuple());
     ax.attr(kKept) = py::make_tuple(col, py::bool_(mapped), n, rgba(colour), collectionLook(col));
 }
 
-// A replacing call on axes that hold only the set the chart's last full
-// redraw drew, of the same kind and number of points, every value finite
-// (1-D numbers, not masked) and, for a plain set, the same colour asked for:
-// the collection takes the new points (and values), the axes scale as the
-// full redraw's cleared axes do, the figure is shown once (only the points
-// and what the axes draw over them where nothing else changed, vx::blit).  False (nothing
-// touched) where the full redraw would draw anything else.
-bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, bool mapped) {
-    py::object ax = self.attr("ax");
+// The set the chart's last full redraw drew while the axes hold only it:
+// what recordSet kept; else None.
+py::object ownSet(handle ax) {
     py::object made = vx::getattr(ax, kKept, none());
+    if (made.is_none()) return made;
+    py::list cols = ax.attr("collections");
+    if (py::len(cols) != 1 || !py::object(cols[0]).is(made[py::int_(0)]) || !charts::bareAxes(ax, {"collections"}))
+        return none();
+    return made;
+}
+
+// Whether the figure shows only what the chart itself set: unchanged since
+// it was drawn, or since the first of the chart's calls still to be shown,
+// or made anew by one of them.
+bool figureOwn(handle self, handle fig) {
+    std::optional<charts::ViewMark> m = charts::viewMarked(self);
+    if (m) return m->rebuilt || !m->dirty;
+    return !vx::blit::changed(fig);
+}
+
+// Whether a replacing call may put its points into the set of the last full
+// redraw: axes that hold only it, of the same kind and number of points,
+// every value finite (1-D numbers, not masked) and, for a plain set, the
+// same colour asked for, nothing else changed (vx::own).  Nothing touched.
+bool movable(const Call& call, handle self, handle t, handle x, handle z, bool mapped) {
+    py::object ax = self.attr("ax");
+    py::object made = ownSet(ax);
     if (made.is_none() || truthy(made[py::int_(1)]) != mapped) return false;
     py::object fig = vx::getattr(self, "fig", none());
-    if (fig.is_none() || vx::blit::changed(fig)) return false;
-    py::object col = made[py::int_(0)];
-    py::list cols = ax.attr("collections");
-    if (py::len(cols) != 1 || !py::object(cols[0]).is(col) || !charts::bareAxes(ax, {"collections"})) return false;
+    if (fig.is_none() || !figureOwn(self, fig)) return false;
     py::object np = call.g("np");
     long n = made[py::int_(2)].cast<long>();
     if (charts::numericLength(np, t) != n || charts::numericLength(np, x) != n) return false;
@@ -113,8 +104,14 @@ bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, boo
     for (handle v : {t, x, mapped ? z : t})
         if (!truthy(np.attr("isfinite")(v).attr("all")())) return false;
     if (!mapped && !eq(made[py::int_(3)], rgba(z))) return false;
-    if (!own::unchanged(ax, py::tuple()) || !eq(made[py::int_(4)], collectionLook(col))) return false;
+    return own::unchanged(ax, py::tuple()) && eq(made[py::int_(4)], collectionLook(made[py::int_(0)]));
+}
 
+// The kept set takes the new points (and values), the data limits those
+// add_collection leaves on cleared axes.
+void move(const Call& call, handle self, handle t, handle x, handle z, bool mapped) {
+    py::object ax = self.attr("ax"), np = call.g("np");
+    py::object col = ax.attr(kKept)[py::int_(0)];
     col.attr("set_offsets")(np.attr("column_stack")(py::make_tuple(t, x)));
     if (mapped) {  // as scatter maps a new set: a fresh norm, limits from zlow/zhigh or the values
         col.attr("set_array")(np.attr("asarray")(z, "dtype"_a = "float"));
@@ -123,9 +120,7 @@ bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, boo
         if (ne(self.attr("zlow"), self.attr("zhigh"))) col.attr("set_clim")(self.attr("zlow"), self.attr("zhigh"));
         col.attr("autoscale_None")();
     }
-    keepLimits(self, ax);
-    // the data limits add_collection leaves on cleared axes: the points' box
-    // and smallest positive coordinates (every point finite here)
+    // the points' box and smallest positive coordinates (every point finite here)
     py::object f8 = np.attr("float64"), inf = np.attr("inf");
     py::object T = np.attr("asarray")(t, "dtype"_a = f8), X = np.attr("asarray")(x, "dtype"_a = f8);
     auto minpos = [&](handle v) { return np.attr("where")(np.attr("greater")(v, 0.0), v, inf).attr("min")(); };
@@ -138,10 +133,54 @@ bool setInPlace(const Call& call, handle self, handle t, handle x, handle z, boo
     lim.attr("set_points")(np.attr("array")(py::make_tuple(lo, hi), "dtype"_a = f8));
     lim.attr("_minpos") = np.attr("array")(py::make_tuple(minpos(T), minpos(X)), "dtype"_a = f8);
     ax.attr("ignore_existing_data_limits") = false;
-    ax.attr("autoscale_view")();
-    own::freshTicks(ax);
-    vx::blit::showAll(call, self, ax, py::make_tuple(col), made[py::int_(1)], false);
-    return true;
+}
+
+// Whether the view will turn an axis from scaling itself to its pair or back
+// (part of the look an update in place needs kept).
+bool turnsScaling(handle self, handle ax) {
+    for (const char* a : {"x", "y"}) {
+        std::string s(a);
+        bool scaled = !ne(self.attr((s + "low").c_str()), self.attr((s + "high").c_str()));
+        if (scaled != truthy(ax.attr(("get_autoscale" + s + "_on").c_str())())) return true;
+    }
+    return false;
+}
+
+// The view, made from all the chart holds: each axis at its pair where it
+// differs, else scaled by matplotlib to every set shown.
+void makeView(handle self, handle ax) {
+    charts::viewFromScratch(ax);
+    for (const char* a : {"x", "y"}) {
+        std::string s(a);
+        py::object lo = self.attr((s + "low").c_str()), hi = self.attr((s + "high").c_str());
+        if (ne(lo, hi))
+            ax.attr(("set_" + s + "lim").c_str())(py::make_tuple(lo, hi));
+        else
+            charts::autoscaled(ax, s == "x");
+    }
+}
+
+// The chart shown after its calls: the view made once, then, where the axes
+// hold only the set of the last full redraw, its points drawn over the kept
+// background (vx::blit; whole where anything else changed), else the figure
+// drawn whole.
+void shown(handle self) {
+    std::optional<charts::ViewMark> m = charts::takeView(self);
+    if (!m) return;
+    py::object ax = self.attr("ax");
+    py::object made = ownSet(ax);
+    // a set as the chart left it stays so under the view it makes
+    bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) && own::unchanged(ax, py::tuple()) &&
+                  eq(made[py::int_(4)], collectionLook(made[py::int_(0)]));
+    makeView(self, ax);
+    if (!m->call || made.is_none()) {
+        vx::charts::redraw(self);
+    } else {
+        if (!m->rebuilt) own::freshTicks(ax);
+        vx::blit::showAll(*m->call, self, ax, py::make_tuple(made[py::int_(0)]), made[py::int_(1)],
+                          m->dirty || m->rebuilt);
+    }
+    if (!made.is_none() && (m->rebuilt || rekeep)) own::keep(ax, py::tuple());
 }
 
 // scatter of a colour-mapped set on target (the axes or pyplot)
@@ -197,17 +236,39 @@ void keep3(handle self, handle tt, handle ff, handle Z) {
     push(self, "Z", Z);
 }
 
-void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
-    // the points checked by the declared check, on the calling thread
+// A replacing call's set: its points into the drawn set where it can take
+// them (movable), else the axes anew with it (draw: the new set, recorded);
+// the view marked before anything changes, made once in the showing.
+template <class Draw>
+void replaced(const Call& call, handle self, handle t, handle x, handle z, bool mapped, Draw draw) {
     py::object ax = self.attr("ax");
-    if (!setInPlace(c, self, tt, ff, Z, true)) {
+    bool reuse = movable(call, self, t, x, z, mapped);
+    charts::markView(call, self, !reuse);
+    if (reuse) {
+        move(call, self, t, x, z, mapped);
+    } else {
         forgetSet(ax);
         vx::charts::clearAxes(ax);
-        applyLimits(self, ax);
-        py::object col = mapped(self, ax, tt, ff, Z);
-        vx::charts::redraw(self);
-        recordSet(ax, col, true, none());
+        charts::viewFromScratch(ax);  // no scaling before the view: the showing makes it
+        recordSet(ax, draw(ax), mapped, mapped ? none() : py::reinterpret_borrow<py::object>(z));
     }
+    drawOnce(self, shown);
+}
+
+// An adding call's set drawn over what the axes hold.
+template <class Draw>
+void added(const Call& call, handle self, Draw draw) {
+    charts::markView(call, self, false);
+    py::object ax = self.attr("ax");
+    forgetSet(ax);
+    charts::viewFromScratch(ax);  // no scaling before the view: the showing makes it
+    draw(ax);
+    drawOnce(self, shown);
+}
+
+void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
+    // the points checked by the declared check, on the calling thread
+    replaced(c, self, tt, ff, Z, true, [&](handle ax) { return mapped(self, ax, tt, ff, Z); });
     self.attr("add") = 0;
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
     keep3(self, tt, ff, Z);
@@ -216,9 +277,7 @@ void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
 
 void addValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
     points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
-    forgetSet(self.attr("ax"));
-    mapped(self, self.attr("ax"), tt, ff, Z);
-    vx::charts::redraw(self);
+    added(c, self, [&](handle ax) { return mapped(self, ax, tt, ff, Z); });
     keep3(self, tt, ff, Z);
     self.attr("add") = add(self.attr("add"), one());
 }
@@ -230,16 +289,10 @@ void keep2(handle self, handle t, handle x) {
 
 void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
     // the points checked by the declared check, on the calling thread
-    py::object ax = self.attr("ax");
-    if (!setInPlace(call, self, t, x, c, false)) {
-        forgetSet(ax);
-        vx::charts::clearAxes(ax);
-        applyLimits(self, ax);
-        py::object col = c.is_none() ? ax.attr("scatter")(t, x, "s"_a = self.attr("dot"))
-                                     : ax.attr("scatter")(t, x, "color"_a = c, "s"_a = self.attr("dot"));
-        vx::charts::redraw(self);
-        recordSet(ax, col, false, c);
-    }
+    replaced(call, self, t, x, c, false, [&](handle ax) {
+        return c.is_none() ? ax.attr("scatter")(t, x, "s"_a = self.attr("dot"))
+                           : ax.attr("scatter")(t, x, "color"_a = c, "s"_a = self.attr("dot"));
+    });
     self.attr("add1") = 0;
     self.attr("t") = py::list();
     self.attr("x") = py::list();
@@ -250,9 +303,8 @@ void setValue2D(Call& call, handle self, handle t, handle x, handle c) {
 void addValue2D(Call& call, handle self, handle t, handle x, handle c) {
     points(call.qualname(), "t", t, "x", x, "c", c, false);
     py::object colour = c.is_none() ? py::object(self.attr("cf2")) : py::reinterpret_borrow<py::object>(c);
-    forgetSet(self.attr("ax"));
-    self.attr("ax").attr("scatter")(t, x, "color"_a = colour, "s"_a = self.attr("dot"));
-    vx::charts::redraw(self);
+    added(call, self,
+          [&](handle ax) { return ax.attr("scatter")(t, x, "color"_a = colour, "s"_a = self.attr("dot")); });
     keep2(self, t, x);
     self.attr("add1") = add(self.attr("add1"), one());
 }
