@@ -52,24 +52,28 @@ def views(chart):
     return n
 
 
-@pytest.mark.parametrize("case", CASES)
-def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_show(case, request):
-    kit, name, kw, calls = CASES[case]
+def host(kit, request):
+    """The toolkit's module, a parent shown on screen and its pump."""
     if kit == "tk":
         import vexa.vexaControlls as qv
 
-        parent, pump = request.getfixturevalue("win"), request.getfixturevalue("tkpump")
-    else:
-        from PyQt5.QtWidgets import QWidget
+        return qv, request.getfixturevalue("win"), request.getfixturevalue("tkpump")
+    from PyQt5.QtWidgets import QWidget
 
-        import vexa.vexaQTControlls as qv
+    import vexa.vexaQTControlls as qv
 
-        app = request.getfixturevalue("qapp")
-        parent = QWidget()
-        parent.resize(500, 400)
-        parent.show()
-        request.addfinalizer(parent.deleteLater)
-        pump = lambda ms=50: qpump(app, ms)  # noqa: E731
+    app = request.getfixturevalue("qapp")
+    parent = QWidget()
+    parent.resize(500, 400)
+    parent.show()
+    request.addfinalizer(parent.deleteLater)
+    return qv, parent, lambda ms=50: qpump(app, ms)
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_show(case, request):
+    kit, name, kw, calls = CASES[case]
+    qv, parent, pump = host(kit, request)
     plain, batch = (getattr(qv, name)(parent, 10, 10, 400, 300, **kw) for _ in range(2))
     for c in (plain, batch):
         c.setValue2D(F, level(0))
@@ -107,3 +111,25 @@ def test_tk_reused_log_axis_whose_range_reaches_below_0_follows_the_new_data(win
     assert reused.ccc is first  # moved in place
     assert reused.ax.get_xlim() == pytest.approx(fresh.ax.get_xlim())
     assert np.array_equal(picture(reused), picture(fresh))
+
+
+@pytest.mark.parametrize("kit", ["tk", "qt"])
+def test_bars_take_new_heights_in_place_after_limit_calls_and_show_a_fresh_charts_picture(kit, request):
+    """A limit call turns the y axis from scaling itself to its pair, an
+    equal pair turns it back at the next data call: the data calls still move
+    the drawn bars and show what a fresh chart given the same calls shows."""
+    qv, parent, pump = host(kit, request)
+    reused = qv.QvPlotBar(parent, 10, 10, 400, 300)
+    reused.setValue2D(F, level(0))
+    pump(50)
+    rects = list(reused.ax.patches)
+    for pair, k in (((-1, 3), 2), ((0, 0), 1)):
+        reused.setYlim(*pair)
+        reused.setValue2D(F, level(k))
+        fresh = qv.QvPlotBar(parent, 10, 10, 400, 300)
+        fresh.setYlim(*pair)
+        fresh.setValue2D(F, level(k))
+        pump(50)
+        assert list(reused.ax.patches) == rects  # moved, none made anew
+        assert reused.ax.get_ylim() == fresh.ax.get_ylim() and reused.ax.get_xlim() == fresh.ax.get_xlim()
+        assert np.array_equal(picture(reused), picture(fresh))
