@@ -85,6 +85,7 @@ void setLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 // QvStem's: the stems take the new data in place while both pairs are set.
 void setStems(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
 void addLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+// show serves every kind (QvPlotBar's: charts::bars::show).
 void show(const Kind& kind, handle self);
 
 // Operations every class binds unchanged.  buttons: setStyle, reSet, upDown,
@@ -178,11 +179,10 @@ py::object checkAddedXAs(vx::Call& c, handle, handle dx, handle x) {
     return py::bool_(true);
 }
 
-// setXlim, setYlim: the pair stored, its factor 1, the pair applied (the
-// line kinds: shown through their view, an equal pair as given until the
-// next data call); on a
-// log axis (one the kind draws log, before any data too) a range too wide to
-// label is refused first, by the check on the calling thread as well.
+// setXlim, setYlim: the pair stored, its factor 1, the chart shown through
+// its view (an equal pair as given until the next data call); on a log axis
+// (one the kind draws log, before any data too) a range too wide to label is
+// refused first, by the check on the calling thread as well.
 void setLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2);
 void checkLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2);
 template <const Kind& K, bool X>
