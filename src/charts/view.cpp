@@ -73,6 +73,8 @@ std::optional<ViewMark> takeView(py::handle self) {
     return ViewMark{call, truthy(m[py::int_(1)]), truthy(m[py::int_(2)]), truthy(m[py::int_(3)])};
 }
 
+bool viewMarked(py::handle self) { return !vx::getattr(self, kView, py::none()).is_none(); }
+
 void holdPair(py::handle self, bool x, bool held) {
     py::object h = vx::getattr(self, kHeld, py::none());
     bool hx = !h.is_none() && truthy(h[py::int_(0)]), hy = !h.is_none() && truthy(h[py::int_(1)]);

@@ -37,6 +37,8 @@ void markView(const Call& c, py::handle self, bool rebuilt, bool idle = false);
 void markView(py::handle self);
 // The mark of self, taken away; none when no call marked it.
 std::optional<ViewMark> takeView(py::handle self);
+// Whether a call marked self's view and its showing has not taken it yet.
+bool viewMarked(py::handle self);
 
 // An equal pair a limit call sets is shown as given (matplotlib widens it
 // about that value) until the next data call, which scales that axis to the

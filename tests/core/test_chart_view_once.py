@@ -15,6 +15,13 @@ def level(k):
     return 1e-3 + np.abs(np.sinc((F - 300 * (k + 1)) / 100)) * (k + 1)
 
 
+TH = np.linspace(0, 2 * np.pi, 300)
+
+
+def lobe(k):
+    return 1 + (k + 1) * np.abs(np.cos(2 * TH))  # the radius grows with k
+
+
 LOG = dict(xlow=0, xhigh=2000)  # an end at 0 on the log x axis: it follows the data
 # (toolkit, class, constructor keywords, calls after a first setValue2D); the
 # last call is made on the GUI thread and runs the others first
@@ -31,13 +38,29 @@ CASES = {
                                                 ("setXlim", (0, 1500))]),
     "qt QvStem": ("qt", "QvStem", dict(xlow=0, xhigh=2000, ylow=0, yhigh=3),
                   [("setValue2D", (F, level(1))), ("setYlim", (0, 2)), ("setXlim", (100, 1500))]),
+    # the view of a polar chart is its automatic radius: the calls' scalings counted
+    "tk QvPlotPolar": ("tk", "QvPlotPolar", {}, [("setValue2D", (TH, lobe(1))), ("addValue2D", (TH, lobe(3))),
+                                                 ("setValue2D", (TH, lobe(2)))]),
+    "qt QvPlotPolar": ("qt", "QvPlotPolar", {}, [("setValue2D", (TH, lobe(2))), ("addValue2D", (TH, lobe(1))),
+                                                 ("addValue2D", (TH, lobe(3)))]),
 }
+DATA = {"QvPlotPolar": (TH, lobe(0))}  # the first data of a case, where it is no spectrum
 
 
 def views(chart):
     """Counts the limit changes the chart's axes announce (each making of
-    the view sets every axis once)."""
+    the view sets every axis once); for a polar chart, whose axes are made
+    anew by a full redraw, the radius set by a scaling to its data."""
     n = [0]
+    if chart.ax.name == "polar":
+        bound = chart.ax.set_ybound
+
+        def counted(*a, **k):
+            n[0] += 1
+            return bound(*a, **k)
+
+        chart.ax.set_ybound = counted
+        return n
     for name in ("xlim_changed", "ylim_changed"):
         chart.ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
     return n
@@ -63,7 +86,7 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
         pump = lambda ms=50: qpump(app, ms)  # noqa: E731
     plain, batch = (getattr(qv, name)(parent, 10, 10, 400, 300, **kw) for _ in range(2))
     for c in (plain, batch):
-        c.setValue2D(F, level(0))
+        c.setValue2D(*DATA.get(name, (F, level(0))))
     pump(50)
     shown, made = [draws(c) for c in (plain, batch)], [views(c) for c in (plain, batch)]
     each = []
