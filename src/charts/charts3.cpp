@@ -178,10 +178,7 @@ void polarShown(py::handle self) {
     std::optional<ViewMark> m = takeView(self);
     if (!m) return;
     py::object ax = self.attr("ax");
-    py::object autoX = ax.attr("get_autoscalex_on")(), autoY = ax.attr("get_autoscaley_on")();
-    viewFromScratch(ax);  // no scaling left for the drawing to do again
-    ax.attr("set_autoscalex_on")(autoX);
-    ax.attr("set_autoscaley_on")(autoY);
+    dropScaling(ax);  // no scaling left for the drawing to do again
     ax.attr("relim")();
     ax.attr("autoscale_view")();
     py::list lines = ax.attr("lines");
@@ -214,7 +211,7 @@ void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle
             own::keep(ax, py::make_tuple(line));
         }
     } else {
-        viewFromScratch(ax);  // no scaling asked for by an earlier call made from the curves cleared away
+        dropScaling(ax);  // no scaling asked for by an earlier call made from the curves cleared away
         clearAxes(ax);
         ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
         py::list drawn = ax.attr("plot")(t, x, self.attr("cf3"));

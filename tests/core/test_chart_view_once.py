@@ -22,7 +22,8 @@ def lobe(k):
     return 1 + (k + 1) * np.abs(np.cos(2 * TH))  # the radius grows with k
 
 
-LOG = dict(xlow=0, xhigh=2000)  # an end at 0 on the log x axis: it follows the data
+LOG = dict(xlow=0, xhigh=2000)
+GRID = dict(N=2, M=1, style=[2, 0])  # a log x panel over a linear one  # an end at 0 on the log x axis: it follows the data
 # (toolkit, class, constructor keywords, calls after a first setValue2D); the
 # last call is made on the GUI thread and runs the others first
 CASES = {
@@ -43,16 +44,23 @@ CASES = {
                                                  ("setValue2D", (TH, lobe(2)))]),
     "qt QvPlotPolar": ("qt", "QvPlotPolar", {}, [("setValue2D", (TH, lobe(2))), ("addValue2D", (TH, lobe(1))),
                                                  ("addValue2D", (TH, lobe(3)))]),
+    # a panel's view: its pairs (an end at 0 on its log x axis follows the data) and its data
+    "tk QvSubPlot": ("tk", "QvSubPlot", GRID, [("setValue2D1", (F, level(1))), ("setXlim", (1, 0, 1500)),
+                                               ("setValue2D1", (F / 2, level(2)))]),
+    "qt QvSubPlot": ("qt", "QvSubPlot", GRID, [("setValue2DX", (1, F, level(2))), ("setXlim", (1, 0, 1500)),
+                                               ("setValue2DX", (1, F * 2, level(1)))]),
 }
-DATA = {"QvPlotPolar": (TH, lobe(0))}  # the first data of a case, where it is no spectrum
+# the first data of a case, where it is no spectrum set by setValue2D
+FIRST = {"QvPlotPolar": ("setValue2D", (TH, lobe(0))), "QvSubPlot": ("setValue2D1", (F, level(0)))}
 
 
 def views(chart):
     """Counts the limit changes the chart's axes announce (each making of
-    the view sets every axis once); for a polar chart, whose axes are made
-    anew by a full redraw, the radius set by a scaling to its data."""
+    the view sets every axis once; a grid's, every panel's); for a polar
+    chart, whose axes are made anew by a full redraw, the radius set by a
+    scaling to its data."""
     n = [0]
-    if chart.ax.name == "polar":
+    if getattr(chart, "ax", None) and chart.ax.name == "polar":
         bound = chart.ax.set_ybound
 
         def counted(*a, **k):
@@ -61,8 +69,9 @@ def views(chart):
 
         chart.ax.set_ybound = counted
         return n
-    for name in ("xlim_changed", "ylim_changed"):
-        chart.ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
+    for ax in getattr(chart, "axes", None) or [chart.ax]:
+        for name in ("xlim_changed", "ylim_changed"):
+            ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
     return n
 
 
@@ -86,7 +95,8 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
         pump = lambda ms=50: qpump(app, ms)  # noqa: E731
     plain, batch = (getattr(qv, name)(parent, 10, 10, 400, 300, **kw) for _ in range(2))
     for c in (plain, batch):
-        c.setValue2D(*DATA.get(name, (F, level(0))))
+        first, args = FIRST.get(name, ("setValue2D", (F, level(0))))
+        getattr(c, first)(*args)
     pump(50)
     shown, made = [draws(c) for c in (plain, batch)], [views(c) for c in (plain, batch)]
     each = []
@@ -101,8 +111,9 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     assert made[1][0] == each[-1] < sum(each)
     assert shown[1][0] == 1
     pump(50)
-    assert batch.ax.get_xlim() == plain.ax.get_xlim() and batch.ax.get_ylim() == plain.ax.get_ylim()
-    assert (batch.ax.get_xscale(), batch.ax.get_yscale()) == (plain.ax.get_xscale(), plain.ax.get_yscale())
+    for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
+        assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
+        assert (a.get_xscale(), a.get_yscale()) == (b.get_xscale(), b.get_yscale())
     assert np.array_equal(picture(batch), picture(plain))
 
 
