@@ -290,7 +290,8 @@ void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
     logDataAt(c, self, k, t, x, -1);
     py::object i = sub(k, one());
     py::object s = self.attr("style")[i];
-    vx::charts::markView(c, self, false);
+    // a figure changed since its last drawing (by any call or the script) is drawn whole
+    vx::charts::markView(c, self, vx::blit::changed(self.attr("chart").attr("figure")));
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
             self.attr(kDrawCalls[n])(k, t, x);
