@@ -150,12 +150,12 @@ bool asCleared(py::handle ax) {
            eq(ax.attr("get_xlim")(), py::make_tuple(0.0, 2 * M_PI));
 }
 
-// setValue2D on polar axes that hold only the chart's own curve as its last
-// full redraw left it (same title, colours and look): the curve takes the
-// new data, the axes scale to it as the redraw's new axes do, and only the
-// curve is drawn again where nothing else changed (blit).  False (nothing
-// touched) where the full redraw would draw anything else.
-bool polarInPlace(const Call& call, py::handle self, py::handle t, py::handle x) {
+// Whether setValue2D may put (t, x) into the chart's own curve: the polar
+// axes hold only that curve as its last full redraw left them (same title,
+// colours and look), and nothing else in the figure changed since it was
+// drawn but what the chart's own calls pending a showing did.  Nothing is
+// touched.
+bool polarReusable(py::handle self, py::handle t, py::handle x) {
     py::object ax = self.attr("ax");
     py::list lines = ax.attr("lines");
     if (py::len(lines) != 1 || !bareAxes(ax, {"lines"}) || !plotargs::plainFinite(t, x) || !asCleared(ax)) return false;
@@ -165,17 +165,33 @@ bool polarInPlace(const Call& call, py::handle self, py::handle t, py::handle x)
     py::object title = ax.attr("title");
     if (!eq(title.attr("get_text")(), made[py::int_(0)]) || !eq(title.attr("get_color")(), made[py::int_(1)]))
         return false;
-    if (blit::changed(self.attr("fig")) || !own::unchanged(ax, py::make_tuple(line))) return false;
-    line.attr("set_data")(t, x);
-    ax.attr("relim")();  // the axes scale as the redraw left them (the angle fixed)
+    if (!viewMarked(self) && blit::changed(self.attr("fig"))) return false;
+    return own::unchanged(ax, py::make_tuple(line));
+}
+
+// The polar chart shown after its calls: the view (the automatic radius of
+// every curve shown; the angle stays as the axes were made) made once, then
+// the chart's own curve alone drawn over the kept background where the axes
+// hold only it (vx::blit; whole where anything else changed), else the
+// figure drawn whole.
+void polarShown(py::handle self) {
+    std::optional<ViewMark> m = takeView(self);
+    if (!m) return;
+    py::object ax = self.attr("ax");
+    dropScaling(ax);  // no scaling left for the drawing to do again
+    ax.attr("relim")();
     ax.attr("autoscale_view")();
-    bool regrid = blit::grid(ax, self.attr("cf2"));
-    if (regrid) own::keep(ax, py::make_tuple(line));
-    own::freshTicks(ax);
-    blit::showAll(call, self, ax, py::make_tuple(line), made, regrid);
-    self.attr("tt") = py::list();
-    self.attr("xx") = py::list();
-    return true;
+    py::list lines = ax.attr("lines");
+    py::object made = py::len(lines) == 1 ? vx::getattr(lines[0], "_vexa_made", py::none()) : py::none();
+    if (!m->call || made.is_none()) {
+        redraw(self);
+        if (m->rebuilt) own::keep(ax, py::tuple(lines));
+        return;
+    }
+    py::tuple line = py::make_tuple(lines[0]);
+    if (!m->rebuilt) own::freshTicks(ax);
+    blit::showAll(*m->call, self, ax, line, made, m->dirty || m->rebuilt);
+    if (m->rebuilt) own::keep(ax, line);
 }
 
 }  // namespace
@@ -183,24 +199,36 @@ bool polarInPlace(const Call& call, py::handle self, py::handle t, py::handle x)
 void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle x) {
     self.attr("t") = t;
     self.attr("x") = x;
-    if (isInt(x) || polarInPlace(call, self, t, x)) return;
+    if (isInt(x)) return;
+    bool reuse = polarReusable(self, t, x);
+    markView(call, self, !reuse);
     py::object ax = self.attr("ax");
-    clearAxes(ax);
-    ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
-    py::list drawn = ax.attr("plot")(t, x, self.attr("cf3"));
-    ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
-    if (py::len(drawn) == 1) drawn[0].attr("_vexa_made") = polarLook(self);
-    redraw(self);
-    own::keep(ax, drawn);
+    if (reuse) {  // the new data into the drawn curve
+        py::object line = py::list(ax.attr("lines"))[0];
+        line.attr("set_data")(t, x);
+        if (blit::grid(ax, self.attr("cf2"))) {
+            markView(call, self, true);
+            own::keep(ax, py::make_tuple(line));
+        }
+    } else {
+        dropScaling(ax);  // no scaling asked for by an earlier call made from the curves cleared away
+        clearAxes(ax);
+        ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
+        py::list drawn = ax.attr("plot")(t, x, self.attr("cf3"));
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+        if (py::len(drawn) == 1) drawn[0].attr("_vexa_made") = polarLook(self);
+    }
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
+    drawOnce(self, polarShown);
 }
 
-void polarAddValue2D(py::handle self, py::handle t, py::handle x) {
+void polarAddValue2D(const Call& call, py::handle self, py::handle t, py::handle x) {
+    markView(call, self, false);
     self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
-    redraw(self);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
+    drawOnce(self, polarShown);
 }
 
 Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {

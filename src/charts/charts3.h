@@ -30,12 +30,14 @@ void pieSetValue2DStringSingle(py::handle self, py::handle t, py::handle x);
 // (tt[i], xx[i]) in order, plt.show().
 py::object polarSetInner(Call& call, py::handle self, py::handle event);
 // QvPlotPolar.setValue2D(t, x): stores t, x; an int x draws nothing; else ax
-// cleared, title in cf1, curve in cf3, dash-dot grid in cf2, chart drawn, tt
-// and xx emptied.
+// cleared, title in cf1, curve in cf3, dash-dot grid in cf2, tt and xx
+// emptied (where the axes hold only the chart's curve as it left them, the
+// curve takes the new data instead), the view marked and the chart shown once
+// its calls ran, the automatic radius made then from every curve shown.
 void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle x);
-// QvPlotPolar.addValue2D(t, x): curve in cf3 over the chart, drawn, then t
-// and x appended to tt and xx.
-void polarAddValue2D(py::handle self, py::handle t, py::handle x);
+// QvPlotPolar.addValue2D(t, x): curve in cf3 over the chart, t and x
+// appended to tt and xx, the view marked and the chart shown as setValue2D's.
+void polarAddValue2D(const Call& call, py::handle self, py::handle t, py::handle x);
 
 // QvPlot3D's colours and limit pairs, stored as given.
 void plot3DState(py::handle self, py::handle cb1, py::handle cb2, py::handle cf1, py::handle cf2, py::handle xlow,

@@ -106,6 +106,13 @@ void viewFromScratch(py::handle ax) {
     py::object read = ax.attr("viewLim");  // reading it runs (and so drops) a scaling asked for lazily
 }
 
+void dropScaling(py::handle ax) {
+    py::object autoX = ax.attr("get_autoscalex_on")(), autoY = ax.attr("get_autoscaley_on")();
+    viewFromScratch(ax);
+    ax.attr("set_autoscalex_on")(autoX);
+    ax.attr("set_autoscaley_on")(autoY);
+}
+
 void autoscaled(py::handle ax, bool x) {
     ax.attr(x ? "set_autoscalex_on" : "set_autoscaley_on")(true);
     ax.attr("viewLim").attr(x ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);

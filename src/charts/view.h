@@ -54,6 +54,9 @@ void setScales(py::handle ax, bool logX, bool logY);
 // and the scaling a drawing call asked for lazily dropped (it would scale
 // again what the view sets).
 void viewFromScratch(py::handle ax);
+// The scaling a drawing call asked for lazily dropped unmade, each axis
+// scaling itself (or not) as before: a view made later scales once.
+void dropScaling(py::handle ax);
 // The axis (x or y) of ax scaled by matplotlib to the data limits, from a
 // new axes' view (so that no turn of an earlier pair stays).
 void autoscaled(py::handle ax, bool x);

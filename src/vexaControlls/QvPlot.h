@@ -18,10 +18,6 @@ void setYlim(vx::Call& call, handle self, handle xx1, handle xx2);
 // they span the view) left out, so that a view made while it shows does not
 // widen by them.
 void relimCurves(handle self, handle ax);
-// QvPlotBar's limit setters: the pair stored, applied to the axes at once
-// (charts::applyPair) and drawn.
-void setXlimApplied(vx::Call& call, handle self, handle tt1, handle tt2);
-void setYlimApplied(vx::Call& call, handle self, handle xx1, handle xx2);
 // their checks: a pair a log axis (xscale or yscale 1) cannot label is refused
 template <bool X>
 py::object checkLim(vx::Call& call, handle self, handle v1, handle v2);

@@ -405,26 +405,6 @@ void setYlim(vx::Call& call, handle self, handle xx1, handle xx2) {
     setLimits(call, self, "x1", "x2", "set_ylim", xx1, xx2);
 }
 
-namespace {
-
-void appliedPair(handle self, const char* lo, const char* hi, const char* setter, handle v1, handle v2) {
-    self.attr(lo) = v1;
-    self.attr(hi) = v2;
-    vx::plotargs::pairStored(self, setter[4] == 'x', v1, v2);
-    vx::charts::applyPair(self.attr("ax"), setter, v1, v2);
-    vx::charts::redraw(self);
-}
-
-}  // namespace
-
-void setXlimApplied(vx::Call&, handle self, handle tt1, handle tt2) {
-    appliedPair(self, "t1", "t2", "set_xlim", tt1, tt2);
-}
-
-void setYlimApplied(vx::Call&, handle self, handle xx1, handle xx2) {
-    appliedPair(self, "x1", "x2", "set_ylim", xx1, xx2);
-}
-
 template <bool X>
 py::object checkLim(vx::Call& call, handle self, handle v1, handle v2) {
     vx::charts::checkLogPair(call.qualname(), self.attr("ax"), X, logAt(self, X ? "xscale" : "yscale"),

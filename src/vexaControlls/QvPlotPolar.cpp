@@ -43,7 +43,7 @@ void setValue2D(vx::Call& c, handle self, handle t0, handle x0) {
 
 void addValue2D(vx::Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
-    vx::charts::polarAddValue2D(self, t, x);
+    vx::charts::polarAddValue2D(c, self, t, x);
 }
 
 py::object checkSet(vx::Call& c, handle self, handle t, handle x) {

@@ -67,7 +67,7 @@ const vx::chart2d::Kind kPolar{"plot", false, true};
 
 void polarAdd(vx::Call& c, handle self, handle t0, handle x0) {
     auto [t, x] = vx::plotargs::curve(c.qualname(), t0, x0, vx::plotargs::Draw::lines, vx::plotargs::IntX::value);
-    vx::charts::polarAddValue2D(self, t, x);
+    vx::charts::polarAddValue2D(c, self, t, x);
 }
 
 void polarSet(vx::Call& c, handle self, handle t, handle x) {

@@ -15,7 +15,15 @@ def level(k):
     return 1e-3 + np.abs(np.sinc((F - 300 * (k + 1)) / 100)) * (k + 1)
 
 
+TH = np.linspace(0, 2 * np.pi, 300)
+
+
+def lobe(k):
+    return 1 + (k + 1) * np.abs(np.cos(2 * TH))  # the radius grows with k
+
+
 LOG = dict(xlow=0, xhigh=2000)  # an end at 0 on the log x axis: it follows the data
+GRID = dict(N=2, M=1, style=[2, 0])  # a log x panel over a linear one
 # (toolkit, class, constructor keywords, calls after a first setValue2D); the
 # last call is made on the GUI thread and runs the others first
 CASES = {
@@ -40,15 +48,39 @@ CASES = {
                                                                   ("addValue3DC", (F, level(3), level(1)))]),
     "qt QvScatter": ("qt", "QvScatter", {}, [("setValue2D", (F, level(1))), ("addValue3DC", (F, level(2), level(1))),
                                              ("addValue2D", (F / 2, level(3)))]),
+    # the view of a polar chart is its automatic radius: the calls' scalings counted
+    "tk QvPlotPolar": ("tk", "QvPlotPolar", {}, [("setValue2D", (TH, lobe(1))), ("addValue2D", (TH, lobe(3))),
+                                                 ("setValue2D", (TH, lobe(2)))]),
+    "qt QvPlotPolar": ("qt", "QvPlotPolar", {}, [("setValue2D", (TH, lobe(2))), ("addValue2D", (TH, lobe(1))),
+                                                 ("addValue2D", (TH, lobe(3)))]),
+    # a panel's view: its pairs (an end at 0 on its log x axis follows the data) and its data
+    "tk QvSubPlot": ("tk", "QvSubPlot", GRID, [("setValue2D1", (F, level(1))), ("setXlim", (1, 0, 1500)),
+                                               ("setValue2D1", (F / 2, level(2)))]),
+    "qt QvSubPlot": ("qt", "QvSubPlot", GRID, [("setValue2DX", (1, F, level(2))), ("setXlim", (1, 0, 1500)),
+                                               ("setValue2DX", (1, F * 2, level(1)))]),
 }
+# the first data of a case, where it is no spectrum set by setValue2D
+FIRST = {"QvPlotPolar": ("setValue2D", (TH, lobe(0))), "QvSubPlot": ("setValue2D1", (F, level(0)))}
 
 
 def views(chart):
     """Counts the limit changes the chart's axes announce (each making of
-    the view sets every axis once)."""
+    the view sets every axis once; a grid's, every panel's); for a polar
+    chart, whose axes are made anew by a full redraw, the radius set by a
+    scaling to its data."""
     n = [0]
-    for name in ("xlim_changed", "ylim_changed"):
-        chart.ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
+    if getattr(chart, "ax", None) and chart.ax.name == "polar":
+        bound = chart.ax.set_ybound
+
+        def counted(*a, **k):
+            n[0] += 1
+            return bound(*a, **k)
+
+        chart.ax.set_ybound = counted
+        return n
+    for ax in getattr(chart, "axes", None) or [chart.ax]:
+        for name in ("xlim_changed", "ylim_changed"):
+            ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
     return n
 
 
@@ -76,7 +108,8 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     qv, parent, pump = host(kit, request)
     plain, batch = (getattr(qv, name)(parent, 10, 10, 400, 300, **kw) for _ in range(2))
     for c in (plain, batch):
-        c.setValue2D(F, level(0))
+        first, args = FIRST.get(name, ("setValue2D", (F, level(0))))
+        getattr(c, first)(*args)
     pump(50)
     shown, made = [draws(c) for c in (plain, batch)], [views(c) for c in (plain, batch)]
     each = []
@@ -91,8 +124,9 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     assert made[1][0] == each[-1] < sum(each)
     assert shown[1][0] == 1
     pump(50)
-    assert batch.ax.get_xlim() == plain.ax.get_xlim() and batch.ax.get_ylim() == plain.ax.get_ylim()
-    assert (batch.ax.get_xscale(), batch.ax.get_yscale()) == (plain.ax.get_xscale(), plain.ax.get_yscale())
+    for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
+        assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
+        assert (a.get_xscale(), a.get_yscale()) == (b.get_xscale(), b.get_yscale())
     assert np.array_equal(picture(batch), picture(plain))
 
 

@@ -58,3 +58,24 @@ def test_many_drawings_keep_the_picture(make):
         b.setValue2DX(k, *curve(k, 1))
     assert [a.curve[i][0] for i in range(4)] == first
     assert np.array_equal(picture(a), picture(b))
+
+
+def test_a_drawing_that_shows_nothing_then_a_script_change_leave_the_next_showing_whole(make):
+    """A line moved by a drawing call that draws nothing itself, the figure
+    then changed by the script: the next setValue2DX on that panel shows the
+    whole figure, not its line alone over a background without the change."""
+    from tests.core.test_hand_over_batch import picture as shown
+
+    a, b = make(), make()
+    t, x = curve(1, 0)
+    turned = x[::-1]  # the same limits: only the line moves
+    for c in (a, b):
+        for y in (x, turned):  # the second shown over the background the first kept
+            c.setValue2DX(1, t, y)
+    a.plot(1, t, x)  # into the drawn line, shown at the next showing
+    for c in (a, b):
+        c.axes[1].set_title("changed by the script")
+    for c in (a, b):
+        c.setValue2DX(1, t, turned)
+    b.chart.draw()
+    assert np.array_equal(shown(a), shown(b))

@@ -92,23 +92,13 @@ void logDataAt(const Call& c, handle self, handle k, handle t, handle x, int S) 
     logData(c, self, i, t, x, S < 0 ? styleAt(self, i) : S);
 }
 
-// the panel's pairs again on the axes the drawing made log: a limit at or
-// below 0 there is ignored and that end follows the data
-void applyPairs(handle self, handle ax, handle i) {
-    for (bool X : {true, false}) {
-        py::object A = self.attr(X ? "t1" : "x1")[i], B = self.attr(X ? "t2" : "x2")[i];
-        if (ne(A, B) && eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log")))
-            vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", A, B);
-    }
-}
-
 // What a panel's line drawing keeps on its axes for the next one: (drawing
 // call, format, line); the look of axes and line kept beside it (vx::own).
 constexpr const char* kKept = "_vexa_drawn";
 
 // A drawing call S of format cf3 replacing the panel's line drawn by the
 // same call and format: the line takes the new points and is put back on
-// top, the axes scale as after the plain road's removal and new line, while
+// top, the axes to scale as after the plain road's removal and new line, while
 // the axes hold only that line, its look and theirs as the plain road left
 // them and the property cycle gives a new line nothing but a colour.  False
 // (nothing touched) otherwise.
@@ -130,14 +120,108 @@ bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
     vx::charts::freshView(ax);
     line.attr("set_label")(py::str("_child{}").attr("format")(py::len(ax.attr("_children"))));
     ax.attr("add_line")(line);
-    py::object request = vx::getattr(ax, "_request_autoscale_view", py::none());
-    if (!request.is_none()) {
-        request("x");
-        request("y");
+    return true;  // scaled, its ticks made fresh and its look kept at the showing (panelViews)
+}
+
+// What a panel's view is made from at the showing: its limit pairs set
+// since (last unequal pair of each axis, or None), whether it was drawn on
+// since (scaled to its drawings, its log axes' stored pairs applied again),
+// the artists of its line drawing whose look is then kept (vx::own), and
+// whether they took new points in place (their ticks then made fresh).
+constexpr const char* kPanels = "_vexa_panels";
+// The panel whose line alone took new points since the last showing and
+// that line, (i, line), or None.
+constexpr const char* kMoved = "_vexa_moved";
+
+// The record [pair x, pair y, drawn, kept, in place] of panel i's view, made where it has none.
+py::list viewOf(handle self, handle i) {
+    py::object d = vx::getattr(self, kPanels, py::none());
+    if (d.is_none()) {
+        d = py::dict();
+        self.attr(kPanels) = d;
     }
-    own::freshTicks(ax);
-    own::keep(ax, py::make_tuple(line));  // its clip box made anew, as the plain road's new line's
-    return true;
+    py::dict panels = py::reinterpret_borrow<py::dict>(d);
+    if (!panels.contains(i)) {
+        py::list rec;
+        for (int n = 0; n < 5; ++n) rec.append(py::none());
+        panels[i] = rec;
+    }
+    return panels[i];
+}
+
+// Whether panel i was drawn on since the last making of its view.
+bool drawnOn(handle self, handle i) {
+    py::object d = vx::getattr(self, kPanels, py::none());
+    if (d.is_none()) return false;
+    py::dict panels = py::reinterpret_borrow<py::dict>(d);
+    return panels.contains(i) && truthy(py::object(panels[i])[py::int_(2)]);
+}
+
+// The view of each panel the calls touched, made once from what it holds:
+// a limit pair set since applied, else, on a log axis of a panel drawn on,
+// its stored pair again (a limit at or below 0 there is ignored and that end
+// follows the data).
+void panelViews(handle self) {
+    py::object d = vx::getattr(self, kPanels, py::none());
+    if (d.is_none()) return;
+    self.attr(kPanels) = py::none();
+    for (auto [i, rec] : py::reinterpret_borrow<py::dict>(d)) {
+        py::object ax = self.attr("axes")[i];
+        py::object pairs[2];  // x, y
+        for (bool X : {true, false}) {
+            py::object& p = pairs[X ? 0 : 1];
+            p = rec[py::int_(X ? 0 : 1)];
+            if (p.is_none() && truthy(rec[py::int_(2)])) {
+                py::object A = self.attr(X ? "t1" : "x1")[i], B = self.attr(X ? "t2" : "x2")[i];
+                if (ne(A, B) && eq(ax.attr(X ? "get_xscale" : "get_yscale")(), py::str("log")))
+                    p = py::make_tuple(A, B);
+            }
+            // an axis a pair sets is not scaled to the data first
+            if (!p.is_none()) ax.attr(X ? "set_autoscalex_on" : "set_autoscaley_on")(false);
+        }
+        if (truthy(rec[py::int_(2)])) {  // drawn on: scaled to its drawings, once
+            vx::charts::dropScaling(ax);
+            ax.attr("autoscale_view")();
+        }
+        py::object kept = rec[py::int_(3)];
+        if (!kept.is_none()) {  // the look of its line drawing kept (an update in place: its ticks made fresh)
+            if (truthy(rec[py::int_(4)])) own::freshTicks(ax);
+            own::keep(ax, kept);  // a line in place: its clip box made anew, as the plain road's new line's
+        }
+        for (bool X : {true, false})
+            if (const py::object& p = pairs[X ? 0 : 1]; !p.is_none())
+                vx::charts::applyPair(ax, X ? "set_xlim" : "set_ylim", p[py::int_(0)], p[py::int_(1)]);
+    }
+}
+
+// The views made after drawing calls that show nothing themselves.
+void panelsMade(handle self) { panelViews(self); }
+
+// The grid shown after its calls: the views made once, then, where the
+// calls only put new points into one panel's line, that line drawn over the
+// kept background (vx::blit; whole where anything else changed), else the
+// figure drawn whole.
+void panelsShown(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
+    if (!m) return;
+    panelViews(self);
+    py::object moved = vx::getattr(self, kMoved, py::none());
+    if (!moved.is_none()) self.attr(kMoved) = py::none();
+    if (m->rebuilt || !m->call || moved.is_none()) {
+        vx::charts::redraw(self);
+        return;
+    }
+    py::object ax = self.attr("axes")[moved[py::int_(0)]];
+    vx::blit::showAll(*m->call, self, ax, py::make_tuple(moved[py::int_(1)]), py::getattr(ax, kKept), m->dirty);
+}
+
+// Panel i's line took new points: the showing may draw it alone, unless
+// another panel or line moved too.
+void noteMove(const Call& c, handle self, handle i, handle line) {
+    py::object was = vx::getattr(self, kMoved, py::none());
+    if (!was.is_none() && !(eq(was[py::int_(0)], i) && py::object(was[py::int_(1)]).is(line)))
+        vx::charts::markView(c, self, true);
+    self.attr(kMoved) = py::make_tuple(i, line);
 }
 
 template <int S>
@@ -149,10 +233,20 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
     py::object old = curve[i];
     py::object ax = self.attr("axes")[i];
     py::object cf3 = self.attr("cf3");
+    vx::charts::markView(c, self, false);
+    py::list rec = viewOf(self, i);
+    rec[2] = py::bool_(true);
+    rec[3] = py::none();
+    vx::charts::dropScaling(ax);  // the panel's view is made once, at the showing
     if (S != 1 && !isInt(old) && lineInPlace(ax, old, S, cf3, t, x)) {
-        applyPairs(self, ax, i);
+        py::object line = py::reinterpret_borrow<py::list>(old)[0];
+        rec[3] = py::make_tuple(line);
+        rec[4] = py::bool_(true);
+        noteMove(c, self, i, line);
+        drawOnce(self, panelsMade);
         return;
     }
+    vx::charts::markView(c, self, true);
     ax.attr(kKept) = py::none();
     if (!isInt(old)) {
         removeDrawing(old);
@@ -164,12 +258,13 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         curve[i] = ax.attr("stem")(t, x, cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
     else
         curve[i] = ax.attr(kDrawCalls[S])(t, x, cf3);
-    applyPairs(self, ax, i);
     py::object drawn = curve[i];
     if (S != 1 && PyList_Check(drawn.ptr()) && py::len(drawn) == 1) {
-        own::keep(ax, py::tuple(drawn));
+        rec[3] = py::tuple(drawn);
+        rec[4] = py::bool_(false);
         ax.attr(kKept) = py::make_tuple(S, cf3, py::reinterpret_borrow<py::list>(drawn)[0]);
     }
+    drawOnce(self, panelsMade);
 }
 
 template <bool X>
@@ -177,25 +272,17 @@ void subLimit(Call& c, handle self, handle k, handle a, handle b) {
     const char* lo = X ? "t1" : "x1";
     const char* hi = X ? "t2" : "x2";
     py::object i = sub(k, one());
+    // a panel drawn on since the last showing is scaled there: no scaling now
+    if (drawnOn(self, i)) vx::charts::dropScaling(self.attr("axes")[i]);
     if (ne(a, b))
         vx::charts::checkLogPair(c.qualname(), self.attr("axes")[i], X, logPanel(self, i, X), X ? "tt1" : "xx1", a,
                                  X ? "tt2" : "xx2", b);
+    vx::charts::markView(c, self, true);
     self.attr(lo)[i] = a;
     self.attr(hi)[i] = b;
     py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
-    if (ne(A, B)) vx::charts::applyPair(self.attr("axes")[i], X ? "set_xlim" : "set_ylim", A, B);
-    vx::charts::redraw(self);
-}
-
-// The panel's line when its last drawing call put the points into it
-// (lineInPlace), else None.
-py::object movedLine(handle self, handle i, handle before) {
-    py::object ax = self.attr("axes")[i];
-    py::object made = vx::getattr(ax, kKept, py::none());
-    py::object now = self.attr("curve")[i];
-    if (made.is_none() || !now.is(before) || !PyList_Check(now.ptr()) || py::len(now) != 1) return py::none();
-    py::object line = py::reinterpret_borrow<py::list>(now)[0];
-    return py::object(made[py::int_(2)]).is(line) ? line : py::object(py::none());
+    if (ne(A, B)) viewOf(self, i)[X ? 0 : 1] = py::make_tuple(A, B);
+    drawOnce(self, panelsShown);
 }
 
 void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
@@ -203,23 +290,21 @@ void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
     logDataAt(c, self, k, t, x, -1);
     py::object i = sub(k, one());
     py::object s = self.attr("style")[i];
-    bool dirty = vx::blit::changed(self.attr("chart").attr("figure"));
-    py::object before = self.attr("curve")[i];
+    // a figure changed since its last drawing (by any call or the script) is drawn whole
+    vx::charts::markView(c, self, vx::blit::changed(self.attr("chart").attr("figure")));
     for (int n = 0; n < 5; ++n) {
         if (eq(s, py::int_(n))) {
             self.attr(kDrawCalls[n])(k, t, x);
             break;
         }
     }
-    // a line that took the new points: only it drawn again where nothing
-    // else changed
-    py::object line = movedLine(self, i, before);
-    if (line.is_none()) {
-        vx::charts::redraw(self);
-        return;
-    }
-    py::object ax = self.attr("axes")[i];
-    vx::blit::showAll(c, self, ax, py::make_tuple(line), py::getattr(ax, kKept), dirty);
+    drawOnce(self, panelsShown);
+}
+
+// draw(): the figure drawn whole, the views of the panels drawn on made first.
+void subDraw(Call& c, handle self) {
+    vx::charts::markView(c, self, true);
+    drawOnce(self, panelsShown);
 }
 
 template <int K>
@@ -380,7 +465,7 @@ ClassDef& subPlot(ClassDef& k, Names names) {
               c.def("loglog", drawing<4>, {"self", "k", P("t").any(), P("x").any()}, ADD)
                   .check("loglog", drawingCheck<4>);
           }},
-         {"draw", [](ClassDef& c) { c.def("draw", draw, {"self"}, SHOW); }}});
+         {"draw", [](ClassDef& c) { c.def("draw", subDraw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels
