@@ -140,6 +140,9 @@ def test_a_stop_on_the_gui_thread_while_the_poll_feeds_a_chart(ser, make_board, 
     d.CH = 2
     lines = b"".join(b"%d %d\r\n" % (i, 5000 + i) for i in range(1, 31))
     board.send_raw(lines + b"3")  # ends inside a line
+    # all of it in the port before the stop (a board silent for 0.1 s counts as stopped, and a busy
+    # machine may hold the board's thread that long); the poll, its calls handed to the GUI thread, waits
+    assert wait_for(board.idle)
     d.ADStop("stop\n")  # the GUI thread runs no loop meanwhile: the stop runs what the poll hands to it
     assert d.mCH1[-30:].tolist() == list(range(1, 31)) and d.mDropped == 1  # all read, the cut line dropped
     pump_loop()
