@@ -214,11 +214,15 @@ py::object shutdown(Call& c) {
 
 // In a forked child: the lock may be held by a thread that does not exist
 // there, and the parent's PyAudio and stream belong to the parent's audio
-// threads and sound-server connection; they are dropped, never closed.
+// threads and sound-server connection; they are let go, never closed.  Each
+// keeps a reference it never loses: PyAudio's finaliser (the collector's, at
+// any moment of the child) would close the parent's stream, waiting on locks
+// the parent's threads held at the fork and writing to the parent's server.
 void forked() {
     py::object modules = import("sys").attr("modules");
     if (!modules.contains(kName)) return;
     py::object g = modules[kName].attr("__dict__");
+    for (const char* key : {"_stream", "_pa"}) py::object(g[key]).release();
     g["_lock"] = import("threading").attr("RLock")();
     g["_stream"] = py::none();
     g["_pa"] = py::none();

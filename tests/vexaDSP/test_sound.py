@@ -98,7 +98,7 @@ def test_plays_on_a_real_output(null_sink, snippet):
 # A child forked at a bad moment plays (or raises) at once instead of hanging;
 # the parent's sound goes on.  The parent waits DEADLINE seconds for the child.
 FORKED = """
-import os, threading, time
+import gc, os, threading, time, weakref
 import numpy as np, vexa.vexaDSP as dsp
 from tests.helpers import DEADLINE
 sd = dsp.sd
@@ -111,6 +111,7 @@ def hold():
 %s
 pid = os.fork()
 if pid == 0:
+    gc.collect()  # what the parent left here is collected, never closed
     try:
         dsp.playSound(1, 8000, x[:800], 1)
         print("child played", flush=True)
@@ -139,7 +140,10 @@ def test_child_forked_while_another_thread_holds_the_sound_lock(snippet):
 
 
 def test_child_forked_while_the_parent_plays(null_sink, snippet):
-    rc, out, err = snippet(FORKED % "dsp.playSound(1, 8000, x, 0)", env=null_sink)
+    # a finaliser on the parent's stream tells whether a child let it be closed
+    play = "dsp.playSound(1, 8000, x, 0); weakref.finalize(sd._stream, print, 'stream closed', flush=True).atexit = False"
+    rc, out, err = snippet(FORKED % play, env=null_sink)
     assert rc == 0, err
     assert "child hung" not in out and ("child raised" in out or "child played" in out), out
+    assert "stream closed" not in out, out
     assert "parent True" in out  # the child left the parent's stream alone
