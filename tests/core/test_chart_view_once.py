@@ -64,23 +64,29 @@ FIRST = {"QvPlotPolar": ("setValue2D", (TH, lobe(0))), "QvSubPlot": ("setValue2D
 
 
 def views(chart):
-    """Counts the limit changes the chart's axes announce (each making of
-    the view sets every axis once; a grid's, every panel's); for a polar
-    chart, whose axes are made anew by a full redraw, the radius set by a
-    scaling to its data."""
+    """Counts the limit changes made on the chart's axes (each making of the
+    view sets every axis once; a grid's, every panel's); for a polar chart
+    the radius set by a scaling to its data.  Counted on the axes' own
+    setters: a full redraw clears the axes, and with them the callbacks
+    connected to their limit changes (a busy machine may leave the figure
+    stale after the first data, so that the next call redraws in full)."""
     n = [0]
-    if getattr(chart, "ax", None) and chart.ax.name == "polar":
-        bound = chart.ax.set_ybound
+
+    def count(ax, name, emits):
+        setter = getattr(ax, name)
 
         def counted(*a, **k):
-            n[0] += 1
-            return bound(*a, **k)
+            n[0] += emits(k)
+            return setter(*a, **k)
 
-        chart.ax.set_ybound = counted
+        setattr(ax, name, counted)
+
+    if getattr(chart, "ax", None) and chart.ax.name == "polar":
+        count(chart.ax, "set_ybound", lambda k: 1)
         return n
     for ax in getattr(chart, "axes", None) or [chart.ax]:
-        for name in ("xlim_changed", "ylim_changed"):
-            ax.callbacks.connect(name, lambda ax: n.__setitem__(0, n[0] + 1))
+        for name in ("set_xlim", "set_ylim"):
+            count(ax, name, lambda k: 1 if k.get("emit", True) else 0)
     return n
 
 
