@@ -53,7 +53,7 @@ void init(handle self, handle M, handle C, handle K, handle /*name*/) {
     self.attr("_calc_system")();
 }
 
-// -Re lam / |lam| of the first n roots, +0.0 for a rigid body's zero root
+// -Re lam / |lam| of the first n roots (never -0.0), +0.0 for a rigid body's zero root
 // (no stiffness: its ratio is undefined, -1, NaN or +1 by rounding) and for a
 // mode without damping (-0.0 or a rounding error's sign otherwise), each
 // judged on its own mode's mass, damping and stiffness.
@@ -62,7 +62,7 @@ py::object dampingRatios(Call& c, const py::object& np, handle self, handle eval
     vx::F64Out r = vx::newF64(c, std::min(n, md.lam.size()), "empty");
     for (size_t k = 0; k < r.n; ++k) {
         double size = std::abs(md.lam[k]);
-        r.p[k] = md.rigid[k] || md.undamped[k] || !(size > 0) ? 0.0 : -md.lam[k].real() / size;
+        r.p[k] = md.rigid[k] || md.undamped[k] || !(size > 0) ? 0.0 : -md.lam[k].real() / size + 0.0;
     }
     return r.array();
 }
@@ -197,27 +197,28 @@ py::object weighted(const py::object& np, const py::object& H, handle F, const p
     return py::make_tuple(omega, magdb, phase);
 }
 
-// The transfer matrix from the stored state-space model, whose state matrix
-// is [[0, I], [XK, XC]] and input matrix [[0], [Bl]] and whose outputs are the
-// displacements: H(w) = (-w^2 I - jw XC - XK)^-1 Bl, which is
-// (K - w^2 M + jw C)^-1, repeated eigenvalues or not.
+// The transfer matrix from the model's dynamic stiffness: H(w) solves
+// (K - w^2 M + jw C) H = I at each w (numpy's solve, LU with pivoting), right
+// wherever that matrix is, whatever the conditioning of M alone.
 struct Transfer {
-    py::object np, XK, XC, Bl, eye, rows;  // rows: the outputs kept, or None for all
+    py::object np, M, C, K, rhs, rows;  // rows: the outputs kept, or None for all
     size_t n;
 
-    Transfer(const py::object& np_, handle sys, size_t n_, const py::object* pick) : np(np_), n(n_) {
-        py::object none = py::none(), lo = py::slice(py::int_(n), none, none), hi = py::slice(none, py::int_(n), none);
-        py::object A = np.attr("asarray")(sys.attr("A")), B = np.attr("asarray")(sys.attr("B"));
-        XK = A[py::make_tuple(lo, hi)];
-        XC = A[py::make_tuple(lo, lo)];
-        Bl = B[lo];
-        eye = np.attr("eye")(n);
+    Transfer(const py::object& np_, handle self, size_t n_, const py::object* pick) : np(np_), n(n_) {
+        py::object none = py::none(), cdt = np.attr("complex128");
+        M = np.attr("asarray")(self.attr("_M"), "dtype"_a = cdt);
+        C = np.attr("asarray")(self.attr("_C"), "dtype"_a = cdt);
+        K = np.attr("asarray")(self.attr("_K"), "dtype"_a = cdt);
+        for (const py::object* x : {&M, &C, &K})
+            if (!py::cast<bool>(vx::eq((*x).attr("shape"), py::make_tuple(n, n))))
+                vx::raise(PyExc_ValueError, "the model's matrices do not fit its modes");
+        rhs = np.attr("eye")(n, "dtype"_a = cdt);
         rows = none;
         if (pick) {
             py::list i, o;
             i.append(pick[1]);
             o.append(pick[0]);
-            Bl = Bl[py::make_tuple(py::slice(none, none, none), i)];
+            rhs = rhs[py::make_tuple(py::slice(none, none, none), i)];
             rows = o;
         }
     }
@@ -227,20 +228,21 @@ struct Transfer {
     py::object block(const py::object& w) const {
         py::object none = py::none(), all = py::slice(none, none, none);
         py::object wc = w[py::make_tuple(all, none, none)];
-        py::object Z = np.attr("negative")(
-            np.attr("add")(XK, vx::mul(vx::mul(vx::builtin("complex")(0, 1), wc), XC[py::make_tuple(none, all, all)])));
-        Z = np.attr("subtract")(Z, vx::mul(np.attr("square")(wc), eye));
+        py::object jw = vx::mul(vx::builtin("complex")(0, 1), wc);
+        py::object Z =
+            np.attr("add")(K[py::make_tuple(none, all, all)], vx::mul(jw, C[py::make_tuple(none, all, all)]));
+        Z = np.attr("subtract")(Z, vx::mul(np.attr("square")(wc), M[py::make_tuple(none, all, all)]));
         py::object solve = np.attr("linalg").attr("solve"), err = np.attr("linalg").attr("LinAlgError");
         py::object X;
         try {
-            X = solve(Z, np.attr("broadcast_to")(Bl, vx::add(py::make_tuple(py::len(w)), Bl.attr("shape"))));
+            X = solve(Z, np.attr("broadcast_to")(rhs, vx::add(py::make_tuple(py::len(w)), rhs.attr("shape"))));
         } catch (py::error_already_set& e) {
             if (!e.matches(err)) throw;
-            X = np.attr("empty")(vx::add(py::make_tuple(py::len(w)), Bl.attr("shape")), "dtype"_a = "complex128");
+            X = np.attr("empty")(vx::add(py::make_tuple(py::len(w)), rhs.attr("shape")), "dtype"_a = "complex128");
             for (size_t k = 0, nw = py::len(w); k < nw; ++k) {
                 py::int_ kk(k);
                 try {
-                    X[kk] = solve(Z[kk], Bl);
+                    X[kk] = solve(Z[kk], rhs);
                 } catch (py::error_already_set& e2) {
                     if (!e2.matches(err)) throw;
                     X[kk] = vx::builtin("complex")(np.attr("inf"), np.attr("nan"));
@@ -266,28 +268,20 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
     if (py::cast<long>(w.attr("ndim")) != 1) vx::raise(PyExc_ValueError, "omega must be one-dimensional");
     const long twoN = 2 * py::cast<long>(self.attr("n"));
     bool modal = false;
-    py::list idx;
-    py::object vectors = self.attr("evectors");
+    std::vector<long> chosen, picked;
+    vx::dsp::Modes md;
     if (!modes.is_none()) {
-        std::vector<long> chosen = modeIndex(c, modes, twoN);
-        vx::dsp::Modes md = vx::dsp::physicalModes(np, self, evals, self.attr("evectors"));
-        std::vector<long> all = withPartners(chosen, md);
-        modal = long(all.size()) < twoN;
-        if (modal) vx::dsp::refuseSharedRoots(np, c.where(), md, chosen);
-        for (long k : all) idx.append(py::int_(k));
-        if (md.aligned) {  // twin real roots parted by their modes' shapes
-            py::list roots;
-            for (const vx::dsp::cplx& z : md.lam) roots.append(vx::builtin("complex")(z.real(), z.imag()));
-            evals = np.attr("array")(roots);
-            vectors = md.vectors;
-        }
+        chosen = modeIndex(c, modes, twoN);
+        md = vx::dsp::physicalModes(np, self, evals, self.attr("evectors"));
+        picked = withPartners(chosen, md);
+        modal = long(picked.size()) < twoN;
     }
     if (pick) no = ni = 1;
     const size_t nw = py::len(omega);
     py::object none = py::none(), all = py::slice(none, none, none);
     py::object shape = py::make_tuple(no, ni, nw);
     if (!modal) {
-        Transfer T(np, sys, size_t(twoN / 2), pick);
+        Transfer T(np, self, size_t(twoN / 2), pick);
         if (F.is_none()) {
             // Blocks of frequencies of about 2^21 complex numbers each.
             size_t per = std::max<size_t>(1, (size_t(1) << 21) / std::max<size_t>(1, size_t(twoN * twoN / 4)));
@@ -309,22 +303,27 @@ py::object response(Call& c, handle self, handle F, handle omegaIn, handle modes
         }
         return weighted(np, np.attr("moveaxis")(T.block(w), 0, -1), F, omega, shape);
     }
-    py::object psi = vx::dsp::column(vectors, idx);
-    py::object psiInv = c.g("la").attr("inv")(vectors)[idx];
-    evals = evals[idx];
-    py::object B = sys.attr("B"), C = sys.attr("C"), D = sys.attr("D");
+    vx::dsp::Residues res = vx::dsp::modalResidues(np, c.g("la"), c.where(), md, chosen, picked, self, self.attr("A")(),
+                                                   sys.attr("B"), sys.attr("C"));
+    const size_t m = picked.size();
+    size_t nio = res.L.size() / m, nii = res.R.size() / m;
+    py::list roots;
+    for (const vx::dsp::cplx& z : res.lam) roots.append(vx::builtin("complex")(z.real(), z.imag()));
     py::object cdt = np.attr("complex128");
-    py::object L = np.attr("ascontiguousarray")(np.attr("dot")(C, psi), "dtype"_a = cdt);
-    py::object RT = np.attr("ascontiguousarray")(np.attr("dot")(psiInv, B).attr("T"), "dtype"_a = cdt);
-    py::object lam = np.attr("ravel")(np.attr("asarray")(evals, "dtype"_a = cdt));
-    py::object Dr = np.attr("asarray")(D, "dtype"_a = np.attr("float64"));
-    const size_t m = py::len(lam);
-    size_t nio = py::cast<size_t>(sys.attr("outputs")), nii = py::cast<size_t>(sys.attr("inputs"));
-    if (py::cast<size_t>(L.attr("size")) != nio * m || py::cast<size_t>(RT.attr("size")) != m * nii ||
-        py::cast<size_t>(Dr.attr("size")) != nio * nii)
+    py::object lam = np.attr("array")(roots, "dtype"_a = cdt);
+    auto matrix = [&](const std::vector<vx::dsp::cplx>& x, size_t rows, size_t cols) {
+        py::object z = np.attr("empty")(2 * x.size());
+        vx::F64Out f = vx::writeF64(z);
+        for (size_t k = 0; k < x.size(); ++k) {
+            f.p[2 * k] = x[k].real();
+            f.p[2 * k + 1] = x[k].imag();
+        }
+        return z.attr("view")(cdt).attr("reshape")(rows, cols);
+    };
+    py::object L = matrix(res.L, nio, m), RT = matrix(res.R, m, nii).attr("T").attr("copy")();
+    py::object Dr = np.attr("asarray")(sys.attr("D"), "dtype"_a = np.attr("float64"));
+    if (py::cast<size_t>(Dr.attr("size")) != nio * nii)
         vx::raise(PyExc_ValueError, "the model's matrices do not fit its modes");
-    L = L.attr("reshape")(nio, m);
-    RT = RT.attr("reshape")(nii, m);
     Dr = Dr.attr("reshape")(nio, nii);
     if (pick) {
         py::list o, i;

@@ -27,9 +27,9 @@ constexpr double kParallel = 1 - 1e-6;
 // lies in that space.
 constexpr double kInside = 1e-6;
 
-// G^-1 in place of G (p x p, row-major) by Gauss-Jordan elimination with
-// partial pivoting; false when G is singular.
-bool invert(std::vector<cplx>& G, size_t p) {
+}  // namespace
+
+bool invertSmall(std::vector<cplx>& G, size_t p) {
     std::vector<cplx> X(p * p, 0);
     for (size_t k = 0; k < p; ++k) X[k * p + k] = 1;
     for (size_t c = 0; c < p; ++c) {
@@ -59,8 +59,6 @@ bool invert(std::vector<cplx>& G, size_t p) {
     G.swap(X);
     return true;
 }
-
-}  // namespace
 
 void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector<cplx>& C, const std::vector<cplx>& K,
                         size_t n) {
@@ -163,7 +161,7 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
         std::vector<cplx> G(p * p);
         for (size_t a = 0; a < p; ++a)
             for (size_t b = 0; b < p; ++b) G[a * p + b] = mass(S[a], S[b]);
-        if (!invert(G, p)) continue;
+        if (!invertSmall(G, p)) continue;
         // The real roots outside S whose shapes lie in the span of S's: the
         // other roots of S's modes, p of them, each with its coefficients.
         std::vector<size_t> with;

@@ -27,24 +27,8 @@ constexpr double kUndamped = 64 * kEps;
 // share of it moves no spring: a rigid body's (the eigen-solver gives the
 // shapes of a rigid body's split double zero to about 1e-7).
 constexpr double kRigidShape = 1e-3;
-// A rigid body's damper root -c/m, as the mode's own c and m give it.
-constexpr double kDamperRoot = 1e-3;
-// Roots whose shares the eigen-solver's rounding moves by more than this
-// (its estimate, about 20 times the error seen) are one repeated root to it.
-constexpr double kParted = 1e-2;
 // Two roots in conjugate places: within this share of their size.
 constexpr double kConjugate = 1e-6;
-
-// x as a row-major complex matrix of count values; ValueError for another size.
-std::vector<cplx> complexValues(const py::object& np, py::handle x, size_t count) {
-    py::object z = np.attr("ascontiguousarray")(x, "dtype"_a = np.attr("complex128"));
-    if (count != size_t(-1) && py::cast<size_t>(z.attr("size")) != count)
-        raise(PyExc_ValueError, "the model's matrices do not fit its modes");
-    F64In v = readF64(np.attr("ravel")(z).attr("view")("float64"), np);
-    std::vector<cplx> out(v.n / 2);
-    for (size_t k = 0; k < out.size(); ++k) out[k] = {v.p[2 * k], v.p[2 * k + 1]};
-    return out;
-}
 
 // For every column j of the n x m shapes phi: phi_j^H X phi_j and
 // |phi_j|^T |X| |phi_j|; with XP, X phi as a row-major n x m matrix.
@@ -76,9 +60,14 @@ Forms forms(const std::vector<cplx>& X, const std::vector<cplx>& V, size_t n, si
 }
 
 // True for the columns whose shape lies in the null space of K (singular
-// values within n eps of the largest, as numpy's matrix_rank counts them).
-std::vector<char> rigidShapes(const py::object& np, py::handle K, const std::vector<cplx>& V, size_t n, size_t m) {
+// values within n eps of the largest, as numpy's matrix_rank counts them);
+// zeros: the number of zero roots the model has, two for each direction of
+// that space that no damper holds (Z^H C Z, Z its basis, singular there) and
+// one for each other.
+std::vector<char> rigidShapes(const py::object& np, py::handle K, py::handle C, const std::vector<cplx>& V, size_t n,
+                              size_t m, size_t& zeros) {
     std::vector<char> out(m, 0);
+    zeros = 0;
     py::object Kc = np.attr("asarray")(K, "dtype"_a = np.attr("complex128"));
     std::vector<py::object> usv = unpack(np.attr("linalg").attr("svd")(Kc), 3);
     F64In s = readF64(usv[1], np);
@@ -88,6 +77,20 @@ std::vector<char> rigidShapes(const py::object& np, py::handle K, const std::vec
     for (size_t k = 0; k < s.n; ++k)
         if (s.p[k] <= double(n) * kEps * top) null.push_back(k);
     if (null.empty()) return out;
+    // Z^H C Z: its rank is the number of directions a damper holds
+    py::object none = py::none(), all = py::slice(none, none, none);
+    py::list rows;
+    for (size_t k : null) rows.append(py::int_(k));
+    py::object Zh = usv[2][py::make_tuple(rows, all)];
+    py::object Cc = np.attr("asarray")(C, "dtype"_a = np.attr("complex128"));
+    py::object CZ = np.attr("matmul")(np.attr("matmul")(Zh, Cc), np.attr("conj")(Zh).attr("T"));
+    F64In cs = readF64(np.attr("linalg").attr("svd")(CZ, "compute_uv"_a = false), np);
+    py::object Cabs = np.attr("absolute")(Cc);
+    double cTop = py::cast<double>(np.attr("max")(Cabs)) * double(n);
+    size_t held = 0;
+    for (size_t k = 0; k < cs.n; ++k)
+        if (cs.p[k] > double(n) * kEps * cTop) ++held;
+    zeros = 2 * null.size() - held;
     for (size_t j = 0; j < m; ++j) {
         double whole = 0, inside = 0;
         for (size_t r = 0; r < n; ++r) whole += std::norm(V[r * m + j]);
@@ -102,6 +105,16 @@ std::vector<char> rigidShapes(const py::object& np, py::handle K, const std::vec
 }
 
 }  // namespace
+
+std::vector<cplx> complexValues(const py::object& np, py::handle x, size_t count) {
+    py::object z = np.attr("ascontiguousarray")(x, "dtype"_a = np.attr("complex128"));
+    if (count != size_t(-1) && py::cast<size_t>(z.attr("size")) != count)
+        raise(PyExc_ValueError, "the model's matrices do not fit its modes");
+    F64In v = readF64(np.attr("ravel")(z).attr("view")("float64"), np);
+    std::vector<cplx> out(v.n / 2);
+    for (size_t k = 0; k < out.size(); ++k) out[k] = {v.p[2 * k], v.p[2 * k + 1]};
+    return out;
+}
 
 double Modes::cosine(size_t i, size_t j) const {
     const size_t m = lam.size();
@@ -172,7 +185,8 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
     }
     Forms M = forms(Mx, V, n, m);
     Forms C = forms(Cx, V, n, m);
-    std::vector<char> shape = rigidShapes(np, self.attr("_K"), V, n, m);
+    size_t zeros = 0;
+    std::vector<char> shape = rigidShapes(np, self.attr("_K"), self.attr("_C"), V, n, m, zeros);
     // Real roots two by two, the most alike shapes first (the cosine in the
     // mass's inner product, 1 for the two roots of one mode of a
     // proportionally damped model, 0 between its modes): rigid shapes among
@@ -208,107 +222,25 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
     pairReal(open(0));
     pairReal(open(-1));
 
+    // A rigid body's zero roots: the smallest roots of rigid shapes, as many
+    // as the model has (a damper-held body's other root, -c/m of its own
+    // damping and mass, is no zero).
     md.rigid.assign(m, 0);
+    std::vector<size_t> byShape;
+    for (size_t j = 0; j < m; ++j)
+        if (shape[j]) byShape.push_back(j);
+    std::stable_sort(byShape.begin(), byShape.end(),
+                     [&](size_t a, size_t b) { return std::abs(lam[a]) < std::abs(lam[b]); });
+    for (size_t k = 0; k < byShape.size() && k < zeros; ++k) md.rigid[byShape[k]] = 1;
+    // An undamped mode: no damping in its own shape, or a real part within
+    // rounding of the root's own size.
     md.undamped.assign(m, 0);
     for (size_t j = 0; j < m; ++j) {
-        // A rigid shape's roots are zero but for a damper's -c/m.
-        double c = std::abs(C.value[j]), mass = std::abs(M.value[j]);
-        bool damped = c > kUndamped * C.size[j];
-        bool damperRoot = damped && mass > 0 && md.real(j) &&
-                          std::abs(lam[j] + C.value[j] / M.value[j]) <= kDamperRoot * std::abs(lam[j]);
-        md.rigid[j] = shape[j] && !damperRoot ? 1 : 0;
-        md.undamped[j] = !damped && std::abs(lam[j].real()) <= kUndamped * normA ? 1 : 0;
+        bool damped = std::abs(C.value[j]) > kUndamped * C.size[j];
+        double re = std::abs(lam[j].real());
+        md.undamped[j] = (!damped && re <= kUndamped * normA) || re <= kUndamped * std::abs(lam[j]) ? 1 : 0;
     }
     return md;
-}
-
-namespace {
-
-std::string rootText(cplx z) { return std::string(py::repr(builtin("complex")(z.real(), z.imag()))); }
-
-}  // namespace
-
-void refuseSharedRoots(const py::object& np, const std::string& where, const Modes& md,
-                       const std::vector<long>& chosen) {
-    const size_t m = md.lam.size();
-    const std::vector<cplx>& V = md.V;
-    auto cosine = [&](size_t i, size_t j) { return md.cosine(i, j); };
-    // |P_J|_F of the spectral projector V_J W_J of each mode J (a root with
-    // its partner): moderate for a critically damped pair whose single
-    // roots are ill-conditioned.
-    py::object Vc = np.attr("asarray")(md.vectors, "dtype"_a = np.attr("complex128"));
-    std::vector<cplx> W = complexValues(np, np.attr("linalg").attr("inv")(Vc), m * m);
-    auto group = [&](size_t j) {
-        std::vector<size_t> g{j};
-        if (md.partner[j] >= 0) g.push_back(size_t(md.partner[j]));
-        return g;
-    };
-    std::vector<double> size(m, 0);
-    for (size_t j = 0; j < m; ++j) {
-        std::vector<size_t> g = group(j);
-        double f = 0;  // trace((V_g^H V_g)(W_g W_g^H))
-        for (size_t a : g)
-            for (size_t b : g) {
-                cplx vv = 0, ww = 0;
-                for (size_t r = 0; r < m; ++r) {
-                    vv += std::conj(V[r * m + a]) * V[r * m + b];
-                    ww += W[b * m + r] * std::conj(W[a * m + r]);
-                }
-                f += (vv * ww).real();
-            }
-        size[j] = std::sqrt(std::max(f, 0.0));
-    }
-    const std::string whole = ", so it has no response of its own; modes=None (or every mode) gives the whole response";
-    for (long k : chosen) {
-        long p = md.partner[size_t(k)];
-        for (long i : {k, p}) {
-            if (i < 0) continue;
-            const cplx li = md.lam[size_t(i)];
-            // "<where>: modes: mode k has the eigenvalue li<found>, so it has ..."
-            auto refuse = [&](const std::string& found) {
-                std::string msg = where;
-                msg += ": modes: mode ";
-                msg += std::to_string(k);
-                msg += " has the eigenvalue ";
-                msg += rootText(li);
-                msg += found;
-                msg += whole;
-                raise(PyExc_ValueError, msg);
-            };
-            if (md.rigid[size_t(i)] && p >= 0 && md.rigid[size_t(i == k ? p : k)]) {
-                std::string found =
-                    ", a root of a rigid-body mode: its shape moves no spring and no damper, so its "
-                    "roots ";
-                found += rootText(md.lam[size_t(k)]);
-                found += " and ";
-                found += rootText(md.lam[size_t(p)]);
-                found += " are one double zero (split by rounding) with one eigenvector";
-                refuse(found);
-            }
-            for (size_t j = 0; j < m; ++j) {
-                if (long(j) == i) continue;
-                const cplx lj = md.lam[j];
-                double gap = std::abs(li - lj);
-                bool close = gap <= 1e-5 * std::max(std::abs(li), std::abs(lj));
-                std::string other = std::to_string(j);
-                other += ", ";
-                other += rootText(lj);
-                if (close && cosine(size_t(i), j) >= 1 - 1e-6)
-                    refuse(", which the model has more than once with one eigenvector (root " + other +
-                           ": critical damping)");
-                if (long(j) == k || long(j) == p) continue;
-                if (md.cluster[size_t(i)] >= 0 && md.cluster[size_t(i)] == md.cluster[j]) continue;  // turned twins
-                // Modes the eigen-solver cannot part: its rounding moves one's
-                // share by about eps |A| |P_I| |P_J| / gap.  Twin complex
-                // roots are split by conjugate pairs, each share a real
-                // system's response.
-                bool twins = !md.real(size_t(i)) && !md.real(j);
-                if (!twins && !(gap > 0 && kEps * md.normA * size[size_t(i)] * size[j] / gap <= kParted))
-                    refuse(", which the model has more than once within the eigen-solver's accuracy (root " + other +
-                           "), with shapes it cannot tell apart");
-            }
-        }
-    }
 }
 
 }  // namespace vx::dsp

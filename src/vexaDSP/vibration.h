@@ -1,6 +1,7 @@
 // Helpers shared by the vibration model, the test bench and the lifting transforms.
 #pragma once
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "../core/vexa.h"
@@ -33,10 +34,23 @@ struct Modes {
     // |cos| of the angle between eigenvectors i and j.
     double cosine(size_t i, size_t j) const;
     // A real root: no imaginary part beyond the eigen-solver's rounding (it
-    // gives a repeated real root as a pair of conjugates 1e-16 |A| apart).
-    bool real(size_t j) const { return std::abs(lam[j].imag()) <= 64 * 2.220446049250313e-16 * normA; }
+    // gives a repeated real root as a pair of conjugates 1e-16 |A| apart),
+    // judged on the root's own size too, so a soft mode far below stiff ones
+    // keeps its frequency.
+    bool real(size_t j) const {
+        double im = std::abs(lam[j].imag());
+        return im == 0 || (im <= 64 * 2.220446049250313e-16 * normA && im <= 1e-10 * std::abs(lam[j]));
+    }
 };
 Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py::handle evectors);
+
+// x as a row-major complex matrix of count values (any count for size_t(-1));
+// ValueError for another size.
+std::vector<cplx> complexValues(const py::object& np, py::handle x, size_t count);
+
+// G^-1 in place of G (p x p, row-major) by Gauss-Jordan elimination with
+// partial pivoting; false when G is singular.
+bool invertSmall(std::vector<cplx>& G, size_t p);
 
 // Real roots that the eigen-solver gives as one root with eigenvectors of
 // their own: each cluster's eigenvectors turned, within their common space, to
@@ -47,12 +61,22 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
 void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector<cplx>& C, const std::vector<cplx>& K,
                         size_t n);
 
-// Refuses (ValueError naming where and modes) the chosen roots (each with its
-// partner) where one has no share of its own: a rigid body's double zero, a
-// root the model has twice with one eigenvector (critical damping), or a real
-// root another one lies so close to that the eigen-solver cannot part their
-// shapes.
-void refuseSharedRoots(const py::object& np, const std::string& where, const Modes& md,
-                       const std::vector<long>& chosen);
+// The residues of the roots idx (each a root of md): column j of L (outputs x
+// roots) is Cs v_j and row j of R (roots x inputs) is w_j^H Bs / (w_j^H v_j),
+// with v_j and w_j the right and left eigenvectors of the state matrix A
+// (Cs, Bs: the output and input matrices).  The left eigenvectors come from
+// the eigen-solver's left vectors of A, matched to md's roots set by set
+// (roots one to the solver are taken together, their left vectors made dual
+// to md's right ones), never from an inverse of the whole eigenvector matrix.
+// Refuses (ValueError naming where and modes) a chosen root (each with its
+// partner) that has no residue of its own: a rigid body's double zero, or a
+// root the model has twice with one eigenvector (critical damping) (vibeshares.cpp).
+struct Residues {
+    std::vector<cplx> L, R;  // row-major: outputs x roots, roots x inputs
+    std::vector<cplx> lam;   // the roots, each lone one refined on its own mode
+};
+Residues modalResidues(const py::object& np, const py::object& la, const std::string& where, const Modes& md,
+                       const std::vector<long>& chosen, const std::vector<long>& idx, py::handle self, py::handle A,
+                       py::handle Bs, py::handle Cs);
 
 }  // namespace vx::dsp

@@ -298,7 +298,8 @@ def test_aliases_read_at_call_time(monkeypatch):
 
     monkeypatch.setattr(dsp, "la", Spy())
     dsp.VibeSystem(np.eye(2), 0.1 * np.eye(2), np.array([[2.0, -1], [-1, 2]])).freq_response(modes=[0])
-    assert {"solve", "eig", "inv"} <= set(calls)
+    assert {"solve", "eig"} <= set(calls)
+    assert "inv" not in calls  # a share is its root's own residue, never from the inverse of all eigenvectors
 
 
 # ---------------------------------------------------------------- QvTester
