@@ -227,6 +227,41 @@ void alignRepeatedRoots(Modes& md, const std::vector<cplx>& M, const std::vector
             }
             for (size_t r = 0; r < m && len > 0; ++r) turned[r * p + k] /= std::sqrt(len);
         }
+        // Each root of S takes the turned shape nearest its own (most alike
+        // first), so a root the solver parted keeps its own mode.
+        std::vector<long> take(p, -1);
+        {
+            struct Pair {
+                double cos;
+                size_t a, k;
+            };
+            std::vector<Pair> pairs;
+            for (size_t a = 0; a < p; ++a)
+                for (size_t k = 0; k < p; ++k) {
+                    cplx d = 0;
+                    double len = 0;
+                    for (size_t r = 0; r < m; ++r) {
+                        d += std::conj(V[r * m + S[a]]) * turned[r * p + k];
+                        len += std::norm(V[r * m + S[a]]);
+                    }
+                    pairs.push_back({std::abs(d) / std::sqrt(len), a, k});
+                }
+            std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.cos > y.cos; });
+            std::vector<char> used(p, 0);
+            for (const Pair& q : pairs)
+                if (take[q.a] < 0 && !used[q.k]) {
+                    take[q.a] = long(q.k);
+                    used[q.k] = 1;
+                }
+            std::vector<cplx> t2(m * p);
+            std::vector<size_t> w2(p);
+            for (size_t a = 0; a < p; ++a) {
+                for (size_t r = 0; r < m; ++r) t2[r * p + a] = turned[r * p + size_t(take[a])];
+                w2[a] = with[size_t(take[a])];
+            }
+            turned.swap(t2);
+            with.swap(w2);
+        }
         std::vector<cplx> keep(m * p);
         for (size_t r = 0; r < m; ++r)
             for (size_t k = 0; k < p; ++k) std::swap(keep[r * p + k], V[r * m + S[k]]);
