@@ -32,6 +32,9 @@ constexpr double kDefective = 1e12;
 // A root of its own quadratic is taken where its rounding is below this
 // share of it.
 constexpr double kTrusted = 1e-12;
+// A root of a set is refined on its own where the others lie beyond this
+// share of its size (a step of inverse iteration parts them).
+constexpr double kApart = 1e-9;
 // Two state vectors this parallel are one eigenvector.
 constexpr double kParallel = 1 - 1e-6;
 
@@ -292,14 +295,18 @@ Residues modalResidues(const py::object& np, const py::object& la, const std::st
             r.R[a * ni + i] = s;
         }
         r.lam[a] = lam[j];
-        if (!own || sets[j].size() != 1) continue;
+        // a root with a twin the solver cannot part keeps the set's vectors
+        double tol = std::max(zero, kSameRoot * std::abs(lam[j]));
+        for (size_t i : sets[j])
+            if (i != j) tol = std::min(tol, std::abs(lam[i] - lam[j]) / 4);
+        if (!own || !(tol > kApart * std::abs(lam[j]))) continue;
         std::vector<cplx> phi(n), yh(n);
         for (size_t k = 0; k < n; ++k) {
             phi[k] = r.L[k * q + a];
             yh[k] = r.R[a * ni + k];
         }
         cplx l = lam[j];
-        if (!refine(Mx, Cx, Kx, n, phi, yh, l, std::max(zero, kSameRoot * std::abs(lam[j])))) continue;
+        if (!refine(Mx, Cx, Kx, n, phi, yh, l, tol)) continue;
         cplx den = 0;
         for (size_t i = 0; i < n; ++i)
             for (size_t k = 0; k < n; ++k) den += yh[i] * (2.0 * l * Mx[i * n + k] + Cx[i * n + k]) * phi[k];
