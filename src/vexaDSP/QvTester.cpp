@@ -58,7 +58,7 @@ double order(Call& c, handle deg, handle sys) {
 // Refuses (ValueError) a system of order k (a chain: with its set-up),
 // simulated over n samples, beyond the work bound.  A count that is no number
 // is left to the simulation.
-void checkOrder(double k, handle n, bool chain) {
+void checkOrder(const std::string& where, double k, handle n, bool chain) {
     PyObject* f = PyNumber_Float(n.ptr());
     if (!f) {
         vx::dropException();
@@ -69,16 +69,16 @@ void checkOrder(double k, handle n, bool chain) {
     double setup = chain ? kSetupCost * k * k * k : 0;
     if (!(samples * (kStepCost + k * k) + setup > kMaxWork)) return;
     std::string system = "a system of order " + std::to_string(static_cast<long long>(k));
-    if (setup > kMaxWork) vx::raise(PyExc_ValueError, system + " is more than about a second to set up");
+    if (setup > kMaxWork) vx::raise(PyExc_ValueError, where + ": " + system + " is more than about a second to set up");
     long most = static_cast<long>((kMaxWork - setup) / (kStepCost + k * k));
-    vx::raise(PyExc_ValueError, std::string(vx::pyStr(n)) + " samples of " + system +
+    vx::raise(PyExc_ValueError, where + ": " + std::string(vx::pyStr(n)) + " samples of " + system +
                                     " are more than about a second of simulation (at most " + std::to_string(most) +
                                     ")");
 }
 
 void checkWork(Call& c, handle deg, handle sys, handle n) {
     double k = order(c, deg, sys);
-    if (k >= 0) checkOrder(k, n, vx::gt(deg, py::int_(0)));
+    if (k >= 0) checkOrder(c.where(), k, n, vx::gt(deg, py::int_(0)));
 }
 
 // The number of samples of t, or None when it has no length.
@@ -142,6 +142,14 @@ Resonances resonances(Call& c, handle deg, handle sys) {
     return {maxF, minF, vx::mul(py::int_(10), maxF)};
 }
 
+// Refuses (ValueError naming where) an excitation type other than 0 to 3.
+void excitationType(const std::string& where, handle mt) {
+    for (long k = 0; k <= 3; ++k)
+        if (vx::eq(mt, py::int_(k))) return;
+    vx::raise(PyExc_ValueError,
+              where + ": the excitation type mt must be 0, 1, 2 or 3, not " + std::string(vx::pyStr(mt)));
+}
+
 // The own excitation of type mt at N samples, with the rate and band of r.
 std::pair<py::object, py::object> excitation(Call& c, handle N, const Resonances& r, handle mt) {
     py::object np = c.g("np");
@@ -162,7 +170,7 @@ std::pair<py::object, py::object> excitation(Call& c, handle N, const Resonances
         t = g[0];
         F = g[1];
     } else {
-        vx::raise(PyExc_ValueError, "excitation type mt must be 0, 1, 2 or 3");
+        excitationType(c.where(), mt);
     }
     return {t, F};
 }
@@ -261,6 +269,13 @@ void systemChoice(Call& c, handle msys) {
 void init(Call& c, handle self, handle msys, handle N, handle mt, handle P) {
     systemChoice(c, msys);
     samplesN(c, N);
+    excitationType(c.where(), mt);
+    // the chosen system's work, refused in the constructor's name
+    checkOrder(c.where(),
+               vx::eq(msys, py::int_(0))   ? 1.0
+               : vx::eq(msys, py::int_(1)) ? 4.0
+                                           : 6.0,
+               N, !vx::eq(msys, py::int_(0)));
     self.attr("s") = c.g("ct").attr("tf")("s");
     self.attr("msys") = msys;
     self.attr("mt") = mt;
@@ -313,11 +328,11 @@ void setMCK(Call& c, handle self, handle deg_, handle M, handle C, handle K) {
     if (n < 0)
         vx::dropException();
     else
-        checkOrder(2.0 * double(n), self.attr("N"), true);
+        checkOrder(c.where(), 2.0 * double(n), self.attr("N"), true);
     py::object sys = c.g("VibeSystem")(M, C, K);
     if (!vx::eq(deg, sys.attr("n")))
-        vx::raise(PyExc_ValueError,
-                  "deg must equal the size of the matrices (" + std::string(py::str(sys.attr("n"))) + ")");
+        vx::raise(PyExc_ValueError, c.where() + ": deg must equal the size of the matrices (" +
+                                        std::string(py::str(sys.attr("n"))) + "), not " + std::string(vx::pyStr(deg)));
     install(c, self, deg, sys);
 }
 
@@ -361,6 +376,7 @@ void setVSType(Call& c, handle self, handle v) {
         vx::raise(PyExc_ValueError,
                   c.qualname() + ": v must be an excitation type 0, 1, 2 or 3, not " + std::string(vx::pyStr(v)));
     samplesN(c, self.attr("N"));  // an N assigned that no excitation has: refused before the type changes
+    checkWork(c, self.attr("deg"), self.attr("sys"), self.attr("N"));
     self.attr("mt") = v;
     self.attr("defaultData")();
 }

@@ -478,7 +478,7 @@ def test_bad_chain_keeps_previous_system(bench):
     sys, deg = q.sys, q.deg
     with pytest.raises(scipy.linalg.LinAlgError):
         q.setVIB3(m0=0, m1=0, m2=0)
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match=r"^QvTester\.setMCK: deg must equal the size of the matrices \(3\), not 2$"):
         q.setMCK(2, np.eye(3), np.eye(3), np.eye(3))
     assert q.sys is sys and q.deg == deg and q.exc.got == []
     q.setVSType(1)
@@ -490,8 +490,12 @@ def test_an_unknown_system_or_type_is_refused_at_construction():
         with pytest.raises(ValueError, match="QvTester: msys must be 0"):
             dsp.QvTester(msys=msys)
     assert dsp.QvTester(msys=1.0).deg == 2  # a number equal to 1
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match=r"^QvTester: the excitation type mt must be 0, 1, 2 or 3, not 7$"):
         dsp.QvTester(mt=7)
+    q = dsp.QvTester()
+    q.mt = 5
+    with pytest.raises(ValueError, match=r"^QvTester\.defaultData: the excitation type mt must be 0, 1, 2 or 3"):
+        q.defaultData()
 
 
 def test_system_text_matches_arithmetic_in_s(bench):
@@ -560,7 +564,7 @@ def tries(call):
         call()
         return "made"
     except ValueError as e:
-        return "refused" if "second of simulation" in str(e) else repr(e)
+        return str(e).split(":")[0] if "second of simulation" in str(e) else repr(e)
 q = dsp.QvTester(msys=0)
 sys, F = q.sys, q.F
 print(tries(lambda: q.setValue2DX(1e-3, np.zeros(10**6))), q.N, q.F is F)
@@ -581,8 +585,10 @@ def test_simulations_beyond_a_second_of_work_are_refused_first(snippet):
     # 10**6 samples of a degree-200 text ran past 40 s
     rc, out, err = snippet(WORK, timeout=300)
     assert rc == 0, err[-2000:]
-    assert out.splitlines() == ["refused 4096 True", "refused True", "refused refused", "refused True",
-                                "refused True", "made made", "refused 4096"]
+    # each refusal names the call
+    assert out.splitlines() == ["QvTester.setValue2DX 4096 True", "QvTester.setValue2D True", "QvTester QvTester",
+                                "QvTester.setHS True", "QvTester.setMCK True", "made made",
+                                "QvTester.setVSType 4096"]
 
 
 def test_unit_step_of_first_order_lag():
