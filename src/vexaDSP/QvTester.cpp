@@ -353,6 +353,15 @@ void setHS(Call& c, handle self, handle txt) {
     for (const char* part : {"num", "den"})
         if (!py::cast<bool>(np.attr("all")(np.attr("isfinite")(sys.attr(part)))))
             vx::raise(PyExc_ValueError, "system text: a coefficient of the system is beyond a float");
+    auto degree = [&](const char* part) {
+        py::object x = np.attr("ravel")(np.attr("asarray")(sys.attr(part), "dtype"_a = np.attr("float64")));
+        return long(py::len(np.attr("trim_zeros")(x, "f"))) - 1;
+    };
+    const long zeros = degree("num"), poles = degree("den");
+    if (zeros > poles)
+        vx::raise(PyExc_ValueError, "system text: more zeros than poles (a numerator of degree " +
+                                        std::to_string(zeros) + " over a denominator of degree " +
+                                        std::to_string(poles) + "), which no simulation takes");
     ct.attr("forced_response")(sys, np.attr("array")(py::make_tuple(0.0, 1.0)), np.attr("zeros")(2));
     install(c, self, py::int_(0), sys);
 }

@@ -545,6 +545,22 @@ def test_bad_system_text_keeps_previous_system(bench, text, error):
     assert len(q.resp.got) == 1
 
 
+@pytest.mark.parametrize("text, message", [
+    ("1/(s+1)**101", "system text: exponent above 100"),
+    ("1/((s+1)**100*(s+1)**100*(s+1))", "system text: degree above 200"),
+    ("(" * 101 + "s" + ")" * 101, "system text: nested too deeply at '(' at position 100"),
+    ("1" + "+1" * 500, "system text longer than 1000 characters"),
+    ("s**2/(s+1)", "system text: more zeros than poles (a numerator of degree 2 over a denominator of degree 1), "
+                   "which no simulation takes"),
+])
+def test_the_caps_of_a_system_text_are_refused_in_their_own_words(bench, text, message):
+    q = bench
+    sys = q.sys
+    with pytest.raises(ValueError) as e:
+        q.setHS(text)
+    assert str(e.value) == message and q.sys is sys
+
+
 @pytest.mark.parametrize("text, at", [("1/0", "'/' at position 1"), ("1/(s+1) + 2/(3-3)", "'/' at position 11"),
                                       ("(s+1)/(s+2)*2**2/0.0", "'/' at position 16"), ("0**-1", "'*' at position 1"),
                                       ("s/(2-2)", "'/' at position 1")])
@@ -577,7 +593,7 @@ print(tries(lambda: q.setMCK(100, np.eye(100), np.eye(100), np.eye(100))), q.sys
 print(tries(lambda: q.setHS("1/(s+1)**50")), tries(lambda: dsp.QvTester(N=150000)))
 q = dsp.QvTester()
 q.N = 10**7
-print(tries(lambda: q.setVSType(1)), len(q.F))
+print(tries(lambda: q.setVSType(1)), len(q.F), q.mt)
 """
 
 
@@ -588,7 +604,7 @@ def test_simulations_beyond_a_second_of_work_are_refused_first(snippet):
     # each refusal names the call
     assert out.splitlines() == ["QvTester.setValue2DX 4096 True", "QvTester.setValue2D True", "QvTester QvTester",
                                 "QvTester.setHS True", "QvTester.setMCK True", "made made",
-                                "QvTester.setVSType 4096"]
+                                "QvTester.setVSType 4096 2"]
 
 
 def test_unit_step_of_first_order_lag():
