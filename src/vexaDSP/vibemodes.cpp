@@ -231,7 +231,11 @@ Modes physicalModes(const py::object& np, py::handle self, py::handle evals, py:
         if (shape[j]) byShape.push_back(j);
     std::stable_sort(byShape.begin(), byShape.end(),
                      [&](size_t a, size_t b) { return std::abs(lam[a]) < std::abs(lam[b]); });
-    for (size_t k = 0; k < byShape.size() && k < zeros; ++k) md.rigid[byShape[k]] = 1;
+    // and every root of a rigid shape within the solver's split of a double
+    // zero (sqrt(eps |A|), a Jordan block's): a damper too weak to part it
+    const double split = 64 * std::sqrt(kEps * normA);
+    for (size_t k = 0; k < byShape.size(); ++k)
+        if (k < zeros || std::abs(lam[byShape[k]]) <= split) md.rigid[byShape[k]] = 1;
     // An undamped mode: no damping in its own shape, or a real part within
     // rounding of the root's own size.
     md.undamped.assign(m, 0);

@@ -161,6 +161,18 @@ def test_a_damper_held_rigid_body():
         assert_close(response(v, omega, [j]), ref, 1e-10, j)
 
 
+def test_a_damper_too_weak_to_part_the_double_zero_leaves_it_rigid():
+    # -1e-12 lies within the eigen-solver's split of a double zero (about 1e-8)
+    v = dsp.VibeSystem(np.eye(2), 1e-12 * np.eye(2) + 0.5 * FREE, FREE)
+    omega = np.array([0.3, 1.0, 3.0])
+    for j, root in enumerate(v.evalues):
+        if abs(root) < 1e-6:
+            with pytest.raises(ValueError, match="rigid-body mode.*double zero"):
+                response(v, omega, [j])
+        else:
+            assert_close(response(v, omega, [j]), (0.5 * FREE)[:, :, None] / (2 - omega ** 2 + 1j * omega), 1e-9, j)
+
+
 def test_undamped_modes_of_a_damped_model_have_ratio_plus_zero():
     # three equal masses between two walls, a damper on the middle one: the
     # mode whose middle mass rests has no damping
