@@ -243,12 +243,17 @@ Residues modalResidues(const py::object& np, const py::object& la, const std::st
     for (long k : chosen) {
         const long p = md.partner[size_t(k)];
         std::string head = where + ": modes: mode " + std::to_string(k) + " has the eigenvalue ";
-        if (md.rigid[size_t(k)] && p >= 0 && md.rigid[size_t(p)])
-            raise(PyExc_ValueError, head + rootText(lam[size_t(k)]) +
-                                        ", a root of a rigid-body mode: its shape moves no spring and no damper, "
-                                        "so its roots " +
-                                        rootText(lam[size_t(k)]) + " and " + rootText(lam[size_t(p)]) +
-                                        " are one double zero (split by rounding) with one eigenvector" + whole);
+        if (md.rigid[size_t(k)] && p >= 0 && md.rigid[size_t(p)]) {
+            std::string msg = head;
+            msg += rootText(lam[size_t(k)]);
+            msg += ", a root of a rigid-body mode: its shape moves no spring and no damper, so its roots ";
+            msg += rootText(lam[size_t(k)]);
+            msg += " and ";
+            msg += rootText(lam[size_t(p)]);
+            msg += " are one double zero (split by rounding) with one eigenvector";
+            msg += whole;
+            raise(PyExc_ValueError, msg);
+        }
         for (long i : {k, p}) {
             if (i < 0 || !defective[size_t(i)]) continue;
             std::string found = head + rootText(lam[size_t(i)]);
