@@ -120,3 +120,31 @@ def test_zoom_and_theme_operations_from_a_worker_run_after_its_pending_calls(win
         assert drained(lambda ms: pump(tk_root, ms), p)
         tk_root.update()
         assert held(p) == held(ref), op
+
+
+@pytest.mark.parametrize("cls, kw", [("QvSemilogX", {}), ("QvPlot", {"xtype": 1}), ("QvStem", {"xscale": 1})],
+                         ids=["QvSemilogX", "QvPlot", "QvStem"])
+def test_a_workers_data_is_checked_against_the_pair_its_pending_step_gives(win, tk_root, tk_errors, cls, kw):
+    """A shift of (0.01, 10) puts the low end below 0, where it follows the
+    data: data with no time above 0 is then refused, on the GUI thread one
+    by one and in the worker whose step still waits, and nothing changes."""
+    def make():
+        p = getattr(qv, cls)(win, 0, 0, 400, 300, **kw)
+        p.setValue2D(T, X)
+        tk_root.update()
+        return p
+
+    ref = make()
+    ref.setXlim(0.01, 10)
+    ref.rightDown22(None)
+    with pytest.raises(ValueError, match=r"^%s\.setValue2D: t must be an array with a value above 0" % cls):
+        ref.setValue2D(-T, X)
+    tk_root.update()
+    p = make()
+    got = from_worker(lambda: (p.setXlim(0.01, 10), p.rightDown22(None), p.setValue2D(-T, X)))
+    assert isinstance(got, ValueError) and str(got).startswith("%s.setValue2D: " % cls)
+    assert drained(lambda ms: pump(tk_root, ms), p)
+    tk_root.update()
+    assert tk_errors == []
+    assert state(p) == state(ref)
+    assert np.array_equal(p.ax.lines[0].get_xdata(), T)
