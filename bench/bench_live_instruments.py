@@ -42,6 +42,8 @@ machine may be shared).  Measured in each run of SECONDS:
   and blits it), a Qt Charts or pyqtgraph view's paint events.  A block
   tells itself by its largest value (the filter lab and the analyser: noise
   of its own; the others: a mark sample).
+- on time: the same check against the block the source's schedule had due
+  0.5 s before (a source the charts hold back falls behind it).
 - blocks/s the worker made (its own rate: below it, the charts held it
   back; target: at least 95 % of it).
 - draws per block: whole figure draws (paints of a Qt Charts view) of all
@@ -293,7 +295,7 @@ def child(toolkit, instrument, side):
         prof = cProfile.Profile()
         prof.enable()
     t0 = time.monotonic()
-    checks = [0, 0]
+    checks = [0, 0, 0]
     checker = threading.Thread(target=check_current, args=(feed, readers, checks), daemon=True)
     feed.thread.start()
     checker.start()
@@ -315,7 +317,7 @@ def child(toolkit, instrument, side):
     print(json.dumps({
         "draws": sum(d[0] for d in drawn) / blocks, "pictures": sum(d[1] for d in drawn) / blocks,
         "held": feed.longest, "rate": feed.rate, "torn": sum(d[2] for d in drawn) / max(1, sum(d[1] for d in drawn)),
-        "current": checks[1] / max(1, checks[0]),
+        "current": checks[1] / max(1, checks[0]), "ontime": checks[2] / max(1, checks[0]),
         "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span, len(r.whole) / span,
                             statistics.median(r.whole) if r.whole else 0.0] for r in readers},
         "blocks": (feed.made + 1) / span,
@@ -422,10 +424,13 @@ class BigTwin:
 
 
 def check_current(feed, readers, checks, every=0.1, within=0.5):
-    """checks = [checks, current]: every `every` s, does every chart show the
-    block that was newest `within` s before, or a later one?"""
+    """checks = [checks, current, on time]: every `every` s, does every chart
+    show the block that was newest `within` s before, or a later one
+    (current), and the block the source's schedule had due `within` s
+    before, or a later one (on time: a source held back is late)?"""
     made = collections.deque()  # (time, newest block made then) of the last `within` s
     due = -1
+    t0 = time.monotonic()
     while not feed.st:
         time.sleep(every)
         now = time.monotonic()
@@ -439,6 +444,7 @@ def check_current(feed, readers, checks, every=0.1, within=0.5):
         for r, f in zip(readers, fresh):
             r.current += f
         checks[1] += all(fresh)
+        checks[2] += all(r.last >= int((now - within - t0) * feed.rate) for r in readers)
 
 
 BUSY = "while True: pass"
@@ -487,11 +493,13 @@ def main():
                 load = "busy" if busy else "quiet"
                 for side in ("vexa", "plain"):
                     rs, m = got[side], med[side]
-                    print("%-2s %-5s %-9s %-5s current %3.0f %% (runs: %s)  blocks %5.2f/s of %g  draws/block %4.2f"
+                    print("%-2s %-5s %-9s %-5s current %3.0f %% (runs: %s)  on time %3.0f %%  blocks %5.2f/s of %g"
+                          "  draws/block %4.2f"
                           "  pictures/block %4.2f  torn %3.0f %%  held %5.0f ms  click ms p50 %5.0f  p95 %5.0f"
                           "  worst %5.0f"
                           % (toolkit, load, instrument, side, 100 * m("current"),
-                             " ".join("%.0f" % (100 * r["current"]) for r in rs), m("blocks"), rs[0]["rate"],
+                             " ".join("%.0f" % (100 * r["current"]) for r in rs), 100 * m("ontime"), m("blocks"),
+                             rs[0]["rate"],
                              m("draws"), m("pictures"), 100 * m("torn"), 1e3 * max(r["held"] for r in rs),
                              1e3 * m("p50"),
                              1e3 * m("p95"), 1e3 * max(r["worst"] for r in rs)))
@@ -502,9 +510,10 @@ def main():
                 cur, twin = med["vexa"]("current"), med["plain"]("current")
                 share = med["vexa"]("blocks") / got["vexa"][0]["rate"]
                 ok = cur >= twin and share >= 0.95
-                verdicts.append("%-2s %-5s %-9s current %3.0f %% (twin %3.0f %%), source %3.0f %% of its rate: %s"
-                                % (toolkit, load, instrument, 100 * cur, 100 * twin, 100 * share,
-                                   "met" if ok else "NOT met"))
+                verdicts.append("%-2s %-5s %-9s current %3.0f %% (twin %3.0f %%), on time %3.0f %% (twin %3.0f %%),"
+                                " source %3.0f %% of its rate: %s"
+                                % (toolkit, load, instrument, 100 * cur, 100 * twin, 100 * med["vexa"]("ontime"),
+                                   100 * med["plain"]("ontime"), 100 * share, "met" if ok else "NOT met"))
                 sys.stdout.flush()
     print("target: the instrument at least as current as its twin, its source >= 95 % of its rate")
     for v in verdicts:

@@ -294,6 +294,13 @@ def marked(k, n, j=0, at=None):
     return y
 
 
+def positive(k, n, j=0):
+    """marked(k, n, j) above 0 (for a log axis), its mark kept."""
+    y = np.abs(marked(k, n, j)) + 0.01
+    y[n // 2] = MARK + k * STEP
+    return y
+
+
 def block_of(a):
     """The block whose mark is the largest finite value of a."""
     a = np.ma.filled(np.ma.asarray(a, dtype=float), np.nan)
@@ -351,7 +358,7 @@ def instrument_data(instrument, k):
         return i, q, th, r
     if instrument in ("panels", "subplots"):
         t = np.arange(PANEL_POINTS) / 1000.0
-        return t, [np.abs(marked(k, PANEL_POINTS, j)) + 0.01 for j in range(4)]
+        return t, [positive(k, PANEL_POINTS, j) for j in range(4)]
     if instrument == "bigdata":
         return marked(k, BIG_POINTS, at=0)
     raise SystemExit("no instrument %r" % instrument)
