@@ -70,8 +70,11 @@ stembar, polar, panels, subplots, bigdata; all by default), --toolkit=tk|qt,
 instrument's own), --auto-y (the filter lab's and analyser's spectra follow
 each spectrum, where they are fixed at 0 ... 1.2 by default), --profile
 (the GUI thread of each vexa run under cProfile; its top functions
-printed).  VEXA_BENCH_ROOT=DIR runs the vexa of another checkout or a
-copy of an earlier build (a before figure).
+printed), --zoom (the logger's worker also fixes the time pair to the
+newest 2 s and zooms it in with the strip's button, each block: what the
+worker's calls raise and the figure draws off the GUI thread are counted).
+VEXA_BENCH_ROOT=DIR runs the vexa of another checkout or a copy of an
+earlier build (a before figure).
 
 Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_live_instruments.py
 """
@@ -316,7 +319,8 @@ def child(toolkit, instrument, side):
     blocks = max(1, feed.made + 1)
     print(json.dumps({
         "draws": sum(d[0] for d in drawn) / blocks, "pictures": sum(d[1] for d in drawn) / blocks,
-        "held": feed.longest, "rate": feed.rate, "torn": sum(d[2] for d in drawn) / max(1, sum(d[1] for d in drawn)),
+        "held": feed.longest, "rate": feed.rate, "errors": len(feed.errors), "offgui": len(OFF_GUI),
+        "error": feed.errors[:1], "torn": sum(d[2] for d in drawn) / max(1, sum(d[1] for d in drawn)),
         "current": checks[1] / max(1, checks[0]), "ontime": checks[2] / max(1, checks[0]),
         "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span, len(r.whole) / span,
                             statistics.median(r.whole) if r.whole else 0.0] for r in readers},
@@ -371,6 +375,8 @@ def watch(canvas, readers, qt):
     whole = fig.draw
 
     def timed(*a, **k):
+        if threading.current_thread() is not threading.main_thread():
+            OFF_GUI.append(threading.current_thread().name)
         t0 = time.perf_counter()
         out = whole(*a, **k)
         count[0] += 1
@@ -380,6 +386,9 @@ def watch(canvas, readers, qt):
 
     fig.draw = timed
     return count
+
+
+OFF_GUI = []  # the threads other than the main one a figure was drawn on
 
 
 def make_twin(Figure, make_canvas, instrument, feed, dsp, win):
@@ -454,7 +463,8 @@ def run(toolkit, instrument, side, busy):
     loops = [subprocess.Popen([sys.executable, "-c", BUSY]) for _ in range(3 if busy else 0)]
     try:
         p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, instrument, side]
-                           + [a for a in sys.argv[1:] if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate="))],
+                           + [a for a in sys.argv[1:]
+                              if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate=", "--zoom"))],
                            capture_output=True, text=True, timeout=300)
     finally:
         for b in loops:
@@ -477,7 +487,8 @@ def main():
     instruments = picked.split(",") if picked else INSTRUMENTS
     toolkits = [option("toolkit", "")] if option("toolkit", "") else ["tk", "qt"]
     print("live instruments, each beside its plain twin: %d run(s) of %g s a side, %s"
-          % (reps, option("seconds", SECONDS), " and ".join("beside three busy loops" if b else "quiet" for b in loads)))
+          % (reps, option("seconds", SECONDS),
+             " and ".join("beside three busy loops" if b else "quiet" for b in loads)))
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
     verdicts = []
     for busy in loads:
@@ -503,6 +514,11 @@ def main():
                              m("draws"), m("pictures"), 100 * m("torn"), 1e3 * max(r["held"] for r in rs),
                              1e3 * m("p50"),
                              1e3 * m("p95"), 1e3 * max(r["worst"] for r in rs)))
+                    errors = sum(r["errors"] for r in rs)
+                    if errors or sum(r["offgui"] for r in rs):
+                        print("   worker errors %d (%s), figure draws off the GUI thread %d"
+                              % (errors, "; ".join(e for r in rs for e in r["error"])[:300],
+                                 sum(r["offgui"] for r in rs)))
                     print("   %s" % "  ".join("%s %3.0f %% %4.1f fr/s (whole %4.1f/s, %3.0f ms)" % (
                         (name,) + tuple(statistics.median(r["charts"][name][i] for r in rs) * f
                                         for i, f in ((0, 100), (1, 1), (2, 1), (3, 1e3))))

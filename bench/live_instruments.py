@@ -49,6 +49,7 @@ class Feed:
         self.cur = -1
         self.st = 0
         self.longest = 0.0
+        self.errors = []  # what the worker's calls raised
         self.marks = {}  # mark -> block, written by the taps
         self.thread = threading.Thread(target=self.run, daemon=True)
 
@@ -70,7 +71,10 @@ class Feed:
         due, k = time.monotonic(), 0
         while not self.st:
             self.cur = k
-            self.entry(self.make(k))
+            try:
+                self.entry(self.make(k))
+            except Exception as e:  # noqa: BLE001 - counted, the worker goes on
+                self.errors.append(repr(e)[:200])
             self.made = k
             k += 1
             due = max(due + 1 / self.rate, time.monotonic())  # late: the next block at once
@@ -283,6 +287,7 @@ SYMBOLS = 256
 PANEL_POINTS = 512
 BIG_POINTS = 1_000_000
 LOW, HIGH = -2.0, 2.0  # the scope's fixed value range of each trace
+ZOOM = "--zoom" in sys.argv  # the logger's worker also fixes the time pair and zooms it with the strip
 
 
 def marked(k, n, j=0, at=None):
@@ -382,6 +387,14 @@ def vexa_worker(qv, win, instrument, feed, x0=10, y0=10):
         p = qv.QvPlot(win, x0, y0, 2 * CW, 2 * CH, "Logger")
         add = timed(p.addValue2D)
         entry = lambda d: add(*d)  # noqa: E731
+        if ZOOM:  # the newest 2 s of time fixed and zoomed in by the strip, by the worker each block
+            fix, zoom = timed(p.setXlim), timed(getattr(p, "leftDown21", None) or p.leftDown)
+            strip = (lambda: zoom(None)) if hasattr(p, "leftDown21") else zoom
+
+            def entry(d):
+                add(*d)
+                fix(d[0][-1] - 2, d[0][-1])
+                strip()
         readers = [Reader("log", feed, None, lambda: block_of(p.ax.lines[-1].get_ydata()) if p.ax.lines else None)]
         canvases = [p.chart]
     elif instrument == "stembar":
