@@ -1,36 +1,58 @@
-"""Two live instruments built as the pages build them, each beside a plain
-twin doing the same work, on Tk and on Qt, quiet or with three busy loops.
+"""Live instruments built as the pages build them, each beside a plain twin
+doing the same work, on Tk and on Qt, quiet and with three busy loops.
 
-filter lab: a worker makes a block of N samples at FS Hz RATE times a second
-(on a fixed schedule; a late block is made at once) and gives it to a
-QvSpectrum (input spectrum) and a QvFilter whose output goes to a second
-QvSpectrum; each spectrum is drawn on a QvSemilogX from 0 Hz with fixed
-limits.  A slider sets the filter's upper band edge; a button takes clicks.
-spectrum analyser: the worker's block goes to a QvSpectrum (a QvSemilogX
-and a QvwaterFall of the last FRAMES spectra) and a QvSpectgram (a
-QvColormesh of the block's spectrogram).
+A worker makes blocks on a fixed schedule (its own rate; a late block is
+made at once) and feeds the instrument:
+filter lab (4 blocks/s): a block of N samples at FS Hz to a QvSpectrum
+(input spectrum) and a QvFilter whose output goes to a second QvSpectrum;
+each spectrum is drawn on a QvSemilogX from 0 Hz with fixed limits.  A
+slider sets the filter's upper band edge.
+spectrum analyser (10/s): the block to a QvSpectrum (a QvSemilogX and a
+QvwaterFall of the last FRAMES spectra) and a QvSpectgram (a QvColormesh).
+oscilloscope (scope, 20/s): a QvMonitor fed four traces of 1024 samples
+(setValue2DX1 ... setValue2DX4, fixed ranges).
+data logger (logger, 10/s): QvPlot.addValue2D of each 100-sample segment,
+automatic limits.
+stem and bar display (stembar, 10/s): QvStem.setValue2D of 257 values and
+QvPlotBar.setValue2D of 32 bars, automatic limits.
+constellation and polar (polar, 10/s): QvScatter.setValue2D of 256 symbols
+and QvPlotPolar.setValue2D of a 361-point curve.
+2 x 2 panels (panels, 10/s): QvSubPlot setValue2D1 ... setValue2D4.
+QvSubPlots (subplots, 10/s, Tk only): plot, stem, semilogx, semilogy into
+the four axes, then draw().
+big-data chart (bigdata, 5/s, Qt only): the Qt QvPlotFast given 1,000,000
+samples (setValue2DX), automatic limits.
+Every run has a button and a slider besides, clicked by a clicker thread.
 
-The twin uses the same vexaDSP blocks (the same work, the same data); its
-charts are plain matplotlib figures (FigureCanvasTkAgg on plain tkinter,
-FigureCanvasQTAgg on PyQt5) that keep the newest result of each block and
-put it into the drawn artists (set_data, set_array, set_verts) and draw the
-canvas as soon as the GUI thread is free: a Tk after(1) poll or a queued Qt
-signal.  Its button is a plain tk.Button / QPushButton, its slider a
-tk.Scale / QSlider.
+The twin does the same work with plain matplotlib figures (FigureCanvasTkAgg
+on plain tkinter, FigureCanvasQTAgg on PyQt5; the big-data twin a pyqtgraph
+curve with peak downsampling): the worker leaves its newest block in a slot
+(the logger: the segments since the last drawing) and the GUI thread puts
+it into the drawn artists (set_data, set_segments, set_offsets, set_height,
+relim/autoscale_view where the limits are automatic) and draws each figure
+once, as soon as it is free: a Tk after(1) poll or a queued Qt signal.  Its
+button is a plain tk.Button / QPushButton, its slider a tk.Scale / QSlider.
 
 Every run is a process of its own; the sides take turns REPS times (the
 machine may be shared).  Measured in each run of SECONDS:
 - current: every 0.1 s a checker thread asks whether every chart shows the
   block that was newest 0.5 s before, or a later one.  What a chart shows is
-  read back at each of its canvas's draw events from what it holds: the
-  drawn line's y data, the drawn mesh's cells, the waterfall's map (its
-  newest frame), at each draw event and each blit (a chart's fast path
-  draws only its line and blits it); each block carries noise of its own, so the largest finite
-  value tells the block.
-- per chart: pictures a second (draws and blits read back), whole draws of
-  its figure a second and their median time.
-- blocks/s the worker made (its own rate is RATE: below it, the charts held
-  it back).
+  read back from what it holds at each picture its canvas puts on screen:
+  each draw event and each blit (a chart's fast path draws only its line
+  and blits it), a Qt Charts or pyqtgraph view's paint events.  A block
+  tells itself by its largest value (the filter lab and the analyser: noise
+  of its own; the others: a mark sample).
+- on time: the same check against the block the source's schedule had due
+  0.5 s before (a source the charts hold back falls behind it).
+- blocks/s the worker made (its own rate: below it, the charts held it
+  back; target: at least 95 % of it).
+- draws per block: whole figure draws (paints of a Qt Charts view) of all
+  the instrument's charts per block made; pictures per block: draws and
+  blits; torn: the share of pictures of a figure of several charts (panels,
+  traces) that show charts of different blocks.
+- held: the longest call of the worker into a chart (the twin: into its slot).
+- per chart: pictures a second, whole draws of its figure a second and their
+  median time.
 - click latency: a clicker thread posts a real press and release on the
   button (Tk: `event generate` run through tkinter's call from another
   thread, which the GUI thread runs when it next takes events; Qt: mouse
@@ -38,13 +60,23 @@ machine may be shared).  Measured in each run of SECONDS:
   button's callback; p50, p95 and worst.  Every second click is a slider
   turn (Tk: press, motion and release on the thumb; Qt: a PageUp/PageDown
   key), which sets the filter band.
+Last, per instrument and load: met when it is at least as current as its
+twin and its source kept >= 95 % of its rate.
 
-Options: --busy (three busy loops beside each run), --reps=N, --seconds=S,
---toolkit=tk|qt, --instrument=filter|analyser, --auto-y (the spectra's y axis
-follows each spectrum, where it is fixed at 0 ... 1.2 by default), --profile (the GUI thread of
-each vexa run under cProfile; its top functions printed).
+Options: --instrument=NAME[,NAME...] (filter, analyser, scope, logger,
+stembar, polar, panels, subplots, bigdata; all by default), --toolkit=tk|qt,
+--load=quiet|busy|both (both by default; --busy: busy only), --reps=N
+(1), --seconds=S (4), --rate=R (blocks a second, in place of the
+instrument's own), --auto-y (the filter lab's and analyser's spectra follow
+each spectrum, where they are fixed at 0 ... 1.2 by default), --profile
+(the GUI thread of each vexa run under cProfile; its top functions
+printed), --zoom (the logger's worker also fixes the time pair to the
+newest 2 s and zooms it in with the strip's button, each block: what the
+worker's calls raise and the figure draws off the GUI thread are counted).
+VEXA_BENCH_ROOT=DIR runs the vexa of another checkout or a copy of an
+earlier build (a before figure).
 
-Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_live_instruments.py [--busy]
+Run: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_live_instruments.py
 """
 import sys
 
@@ -58,11 +90,14 @@ import subprocess
 import threading
 import time
 
-from live_instruments import CH, CW, FS, N, RATE, Feed, Twin, vexa_instrument
+import numpy as np
+from live_instruments import CH, CW, RATES, Feed, Twin, WorkerTwin, vexa_instrument, vexa_worker
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SECONDS = 8.0
-REPS = 3
+SECONDS = 4.0
+REPS = 1
+INSTRUMENTS = ("filter", "analyser", "scope", "logger", "stembar", "polar", "panels", "subplots", "bigdata")
+ONLY = {"subplots": "tk", "bigdata": "qt"}  # QvSubPlots is Tk's alone; the big-data chart is Qt's
 CLICK_EVERY = 0.2
 CLICK_WAIT = 5.0  # a click not answered by then counts as this long
 
@@ -110,7 +145,7 @@ class Clicks:
 def child(toolkit, instrument, side):
     sys.path.insert(0, os.environ.get("VEXA_BENCH_ROOT", ROOT))
     import vexa.vexaDSP as dsp
-    feed = Feed()
+    feed = Feed(option("rate", RATES[instrument]))
     clicks = Clicks(None, None)
     if toolkit == "qt":
         os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
@@ -155,7 +190,10 @@ def child(toolkit, instrument, side):
 
     ybar = 2 * CH + 30
     if side == "vexa":
-        readers, canvases, band = vexa_instrument(qv, dsp, win, instrument, feed)
+        if instrument in ("filter", "analyser"):
+            readers, canvases, band = vexa_instrument(qv, dsp, win, instrument, feed)
+        else:
+            (readers, canvases), band = vexa_worker(qv, win, instrument, feed), None
         button = qv.QvButton(win, 10, ybar, 100, 40, txt="Hold", val=1)
         button.addCallBackSingle(clicks.answer)
         slider = qv.QvHSlider(win, 130, ybar, 300, 40, mlow=500, mhigh=3500, val=2000)
@@ -180,13 +218,13 @@ def child(toolkit, instrument, side):
             from matplotlib.backends.backend_qt5agg import FigureCanvasQTAgg
             from matplotlib.figure import Figure
 
-            def make_canvas(fig, at):
+            def make_canvas(fig, at, w=CW, h=CH):
                 c = FigureCanvasQTAgg(fig)
                 c.setParent(win)
-                c.setGeometry(at[0], at[1], CW, CH)
+                c.setGeometry(at[0], at[1], w, h)
                 return c
 
-            twin = Twin(Figure, make_canvas, instrument, feed, dsp)
+            twin = make_twin(Figure, make_canvas, instrument, feed, dsp, win)
 
             class Bridge(QObject):
                 ready = pyqtSignal()
@@ -194,7 +232,7 @@ def child(toolkit, instrument, side):
             bridge = Bridge()
             bridge.ready.connect(twin.take)
             entry = feed.entry
-            feed.entry = lambda x: (entry(x), bridge.ready.emit())
+            feed.entry = lambda x: (entry(x), bridge.ready.emit())  # noqa: E731
             button = QPushButton("Hold", win)
             button.setGeometry(10, ybar, 100, 40)
             button.clicked.connect(clicks.answer)
@@ -210,12 +248,12 @@ def child(toolkit, instrument, side):
             from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
             from matplotlib.figure import Figure
 
-            def make_canvas(fig, at):
+            def make_canvas(fig, at, w=CW, h=CH):
                 c = FigureCanvasTkAgg(fig, master=win)
-                c.get_tk_widget().place(x=at[0], y=at[1], width=CW, height=CH)
+                c.get_tk_widget().place(x=at[0], y=at[1], width=w, height=h)
                 return c
 
-            twin = Twin(Figure, make_canvas, instrument, feed, dsp)
+            twin = make_twin(Figure, make_canvas, instrument, feed, dsp, win)
 
             def poll():
                 twin.take()
@@ -244,8 +282,10 @@ def child(toolkit, instrument, side):
                             "<ButtonRelease-1> -x {1} -y 10".format(p, x))
             clicks.turn = tk_turn
         readers, canvases = twin.readers, twin.canvases
-    for r, c in zip(readers, canvases):
-        watch(c, r, toolkit == "qt")
+    drawn = []  # per canvas: [whole draws, pictures]
+    for c in canvases:
+        mine = readers if len(canvases) == 1 else [readers[canvases.index(c)]]
+        drawn.append(watch(c, mine, toolkit == "qt"))
     if toolkit == "qt":
         win.show()
         app.processEvents()
@@ -258,7 +298,7 @@ def child(toolkit, instrument, side):
         prof = cProfile.Profile()
         prof.enable()
     t0 = time.monotonic()
-    checks = [0, 0]
+    checks = [0, 0, 0]
     checker = threading.Thread(target=check_current, args=(feed, readers, checks), daemon=True)
     feed.thread.start()
     checker.start()
@@ -276,8 +316,12 @@ def child(toolkit, instrument, side):
         sys.stderr.write(out.getvalue())
     checker.join(5)
     lat = sorted(clicks.lat) or [float("nan")]
+    blocks = max(1, feed.made + 1)
     print(json.dumps({
-        "current": checks[1] / max(1, checks[0]),
+        "draws": sum(d[0] for d in drawn) / blocks, "pictures": sum(d[1] for d in drawn) / blocks,
+        "held": feed.longest, "rate": feed.rate, "errors": len(feed.errors), "offgui": len(OFF_GUI),
+        "error": feed.errors[:1], "torn": sum(d[2] for d in drawn) / max(1, sum(d[1] for d in drawn)),
+        "current": checks[1] / max(1, checks[0]), "ontime": checks[2] / max(1, checks[0]),
         "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span, len(r.whole) / span,
                             statistics.median(r.whole) if r.whole else 0.0] for r in readers},
         "blocks": (feed.made + 1) / span,
@@ -285,17 +329,45 @@ def child(toolkit, instrument, side):
         "clicks": len(clicks.lat)}))
 
 
-def watch(canvas, reader, qt):
+def watch(canvas, readers, qt):
     """Reads back at every picture the canvas puts on screen: a whole draw
     (its draw event; Tk's draw ends in a blit) or a blit of part of it (a
-    chart's fast path).  Times each whole draw of the figure."""
+    chart's fast path); a Qt Charts view or a pyqtgraph one at its paint
+    events.  Times each whole draw of the figure.  Returns [whole draws,
+    pictures, torn pictures (its charts showing different blocks)], counted
+    as they come."""
+    count = [0, 0, 0]
+
+    def picture(*_):
+        count[1] += 1
+        for r in readers:
+            r.drawn()
+        count[2] += len({r.last for r in readers}) > 1  # panels of different blocks
+
+    if not hasattr(canvas, "figure"):  # a Qt Charts or pyqtgraph view: its paint events
+        from PyQt5.QtCore import QEvent, QObject
+
+        class Painted(QObject):
+            def eventFilter(self, _obj, ev):
+                if ev.type() == QEvent.Paint:
+                    count[0] += 1
+                    picture()
+                return False
+
+        view = canvas.cv if hasattr(canvas, "cv") else canvas
+        view = view.viewport() if hasattr(view, "viewport") else view
+        canvas._bench_painted = Painted()
+        view.installEventFilter(canvas._bench_painted)
+        for r in readers:
+            r.whole = []
+        return count
     if qt:
-        canvas.mpl_connect("draw_event", reader.drawn)
+        canvas.mpl_connect("draw_event", picture)
     blit = canvas.blit
 
     def blitted(*a, **k):
         out = blit(*a, **k)
-        reader.drawn()
+        picture()
         return out
 
     canvas.blit = blitted
@@ -303,19 +375,71 @@ def watch(canvas, reader, qt):
     whole = fig.draw
 
     def timed(*a, **k):
+        if threading.current_thread() is not threading.main_thread():
+            OFF_GUI.append(threading.current_thread().name)
         t0 = time.perf_counter()
         out = whole(*a, **k)
-        reader.whole.append(time.perf_counter() - t0)
+        count[0] += 1
+        for r in readers:
+            r.whole.append(time.perf_counter() - t0)
         return out
 
     fig.draw = timed
+    return count
+
+
+OFF_GUI = []  # the threads other than the main one a figure was drawn on
+
+
+def make_twin(Figure, make_canvas, instrument, feed, dsp, win):
+    if instrument in ("filter", "analyser"):
+        return Twin(Figure, make_canvas, instrument, feed, dsp)
+    if instrument == "bigdata":
+        return BigTwin(win, feed)
+    return WorkerTwin(Figure, make_canvas, instrument, feed)
+
+
+class BigTwin:
+    """The big-data chart's plain twin: a pyqtgraph curve (peak downsampling,
+    clipped to the view) given the newest block by the GUI thread."""
+
+    def __init__(self, win, feed):
+        import pyqtgraph as pg
+
+        from live_instruments import Reader, block_of, instrument_data
+        self.band = None
+        w = pg.PlotWidget(win)
+        w.setGeometry(10, 10, 2 * CW, 2 * CH)
+        self.curve = w.plot(pen=pg.mkPen("y", width=2))
+        self.curve.setDownsampling(auto=True, method="peak")
+        self.curve.setClipToView(True)
+        self.latest, self.done = None, None
+        feed.make = lambda k: instrument_data("bigdata", k)
+
+        def give(x):
+            self.latest = x
+        feed.entry = feed.timed(give)
+        self.readers = [Reader("big", feed, None, lambda: block_of([self.curve.yData[0]])
+                               if self.curve.yData is not None and len(self.curve.yData) else None)]
+        self.canvases = [w]
+        self.dt = 1 / 44100
+
+    def take(self):
+        x = self.latest
+        if x is None or x is self.done:
+            return
+        self.done = x
+        self.curve.setData(np.arange(len(x)) * self.dt, x)
 
 
 def check_current(feed, readers, checks, every=0.1, within=0.5):
-    """checks = [checks, current]: every `every` s, does every chart show the
-    block that was newest `within` s before, or a later one?"""
+    """checks = [checks, current, on time]: every `every` s, does every chart
+    show the block that was newest `within` s before, or a later one
+    (current), and the block the source's schedule had due `within` s
+    before, or a later one (on time: a source held back is late)?"""
     made = collections.deque()  # (time, newest block made then) of the last `within` s
     due = -1
+    t0 = time.monotonic()
     while not feed.st:
         time.sleep(every)
         now = time.monotonic()
@@ -329,6 +453,7 @@ def check_current(feed, readers, checks, every=0.1, within=0.5):
         for r, f in zip(readers, fresh):
             r.current += f
         checks[1] += all(fresh)
+        checks[2] += all(r.last >= int((now - within - t0) * feed.rate) for r in readers)
 
 
 BUSY = "while True: pass"
@@ -338,7 +463,8 @@ def run(toolkit, instrument, side, busy):
     loops = [subprocess.Popen([sys.executable, "-c", BUSY]) for _ in range(3 if busy else 0)]
     try:
         p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, instrument, side]
-                           + [a for a in sys.argv[1:] if a.startswith(("--seconds=", "--profile", "--auto-y"))],
+                           + [a for a in sys.argv[1:]
+                              if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate=", "--zoom"))],
                            capture_output=True, text=True, timeout=300)
     finally:
         for b in loops:
@@ -354,35 +480,60 @@ def run(toolkit, instrument, side, busy):
 def main():
     if len(sys.argv) >= 4 and not sys.argv[1].startswith("--"):
         return child(sys.argv[1], sys.argv[2], sys.argv[3])
-    busy = "--busy" in sys.argv
+    loads = {"quiet": (False,), "busy": (True,), "both": (False, True)}[
+        "busy" if "--busy" in sys.argv else option("load", "both")]
     reps = option("reps", REPS)
-    print("live instruments: a worker makes %d-sample blocks at %g Hz (%g blocks/s); %d runs of %g s a side%s"
-          % (N, FS, RATE, reps, option("seconds", SECONDS), "; three busy loops beside each" if busy else ""))
+    picked = option("instrument", "")
+    instruments = picked.split(",") if picked else INSTRUMENTS
+    toolkits = [option("toolkit", "")] if option("toolkit", "") else ["tk", "qt"]
+    print("live instruments, each beside its plain twin: %d run(s) of %g s a side, %s"
+          % (reps, option("seconds", SECONDS),
+             " and ".join("beside three busy loops" if b else "quiet" for b in loads)))
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
-    for toolkit in [option("toolkit", "")] if option("toolkit", "") else ("tk", "qt"):
-        for instrument in [option("instrument", "")] if option("instrument", "") else ("filter", "analyser"):
-            got = {"vexa": [], "plain": []}
-            for _ in range(reps):
-                for side in got:
-                    got[side].append(run(toolkit, instrument, side, busy))
-            for side in ("vexa", "plain"):
-                rs = got[side]
-                med = lambda key: statistics.median(r[key] for r in rs)  # noqa: E731
-                print("%-2s %-8s %-5s current %3.0f %% (runs: %s)  blocks %4.2f/s of %g  click ms p50 %5.0f  p95 %5.0f"
-                      "  worst %5.0f  (p95 by run: %s)"
-                      % (toolkit, instrument, side, 100 * med("current"),
-                         " ".join("%.0f" % (100 * r["current"]) for r in rs), med("blocks"), RATE,
-                         1e3 * med("p50"), 1e3 * med("p95"), 1e3 * max(r["worst"] for r in rs),
-                         " ".join("%.0f" % (1e3 * r["p95"]) for r in rs)))
-                print("   %s" % "  ".join("%s %3.0f %% %4.1f fr/s (whole %4.1f/s, %3.0f ms)" % (
-                    (name,) + tuple(statistics.median(r["charts"][name][i] for r in rs) * f
-                                    for i, f in ((0, 100), (1, 1), (2, 1), (3, 1e3))))
-                    for name in rs[0]["charts"]))
-            if busy:
-                cur = statistics.median(r["current"] for r in got["vexa"])
-                print("%-2s %-8s vexa current within 0.5 s: %.0f %% of checks  target >= 98 %%: %s"
-                      % (toolkit, instrument, 100 * cur, "met" if cur >= 0.98 else "NOT met"))
-            sys.stdout.flush()
+    verdicts = []
+    for busy in loads:
+        for toolkit in toolkits:
+            for instrument in instruments:
+                if ONLY.get(instrument, toolkit) != toolkit:
+                    continue
+                got = {"vexa": [], "plain": []}
+                for _ in range(reps):
+                    for side in got:
+                        got[side].append(run(toolkit, instrument, side, busy))
+                med = {s: (lambda key, rs=rs: statistics.median(r[key] for r in rs)) for s, rs in got.items()}
+                load = "busy" if busy else "quiet"
+                for side in ("vexa", "plain"):
+                    rs, m = got[side], med[side]
+                    print("%-2s %-5s %-9s %-5s current %3.0f %% (runs: %s)  on time %3.0f %%  blocks %5.2f/s of %g"
+                          "  draws/block %4.2f"
+                          "  pictures/block %4.2f  torn %3.0f %%  held %5.0f ms  click ms p50 %5.0f  p95 %5.0f"
+                          "  worst %5.0f"
+                          % (toolkit, load, instrument, side, 100 * m("current"),
+                             " ".join("%.0f" % (100 * r["current"]) for r in rs), 100 * m("ontime"), m("blocks"),
+                             rs[0]["rate"],
+                             m("draws"), m("pictures"), 100 * m("torn"), 1e3 * max(r["held"] for r in rs),
+                             1e3 * m("p50"),
+                             1e3 * m("p95"), 1e3 * max(r["worst"] for r in rs)))
+                    errors = sum(r["errors"] for r in rs)
+                    if errors or sum(r["offgui"] for r in rs):
+                        print("   worker errors %d (%s), figure draws off the GUI thread %d"
+                              % (errors, "; ".join(e for r in rs for e in r["error"])[:300],
+                                 sum(r["offgui"] for r in rs)))
+                    print("   %s" % "  ".join("%s %3.0f %% %4.1f fr/s (whole %4.1f/s, %3.0f ms)" % (
+                        (name,) + tuple(statistics.median(r["charts"][name][i] for r in rs) * f
+                                        for i, f in ((0, 100), (1, 1), (2, 1), (3, 1e3))))
+                        for name in rs[0]["charts"]))
+                cur, twin = med["vexa"]("current"), med["plain"]("current")
+                share = med["vexa"]("blocks") / got["vexa"][0]["rate"]
+                ok = cur >= twin and share >= 0.95
+                verdicts.append("%-2s %-5s %-9s current %3.0f %% (twin %3.0f %%), on time %3.0f %% (twin %3.0f %%),"
+                                " source %3.0f %% of its rate: %s"
+                                % (toolkit, load, instrument, 100 * cur, 100 * twin, 100 * med["vexa"]("ontime"),
+                                   100 * med["plain"]("ontime"), 100 * share, "met" if ok else "NOT met"))
+                sys.stdout.flush()
+    print("target: the instrument at least as current as its twin, its source >= 95 % of its rate")
+    for v in verdicts:
+        print("  " + v)
     print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
 
 

@@ -11,7 +11,8 @@ the frames), QvPlotPolar-swelling (1.6 times larger every other frame) and
 QvPlotPolar-steady (the same radius for every frame); QvScatter setValue2D
 and QvScatter-mapped setValue3DC (the values as colours, fixed colour
 range) of the same points; QvSubPlot setValue2D1 on a one-panel grid with
-both pairs set.
+both pairs set; QvStem-auto, QvSubPlot-4 and QvMonitor-4 as the Tk
+benchmark runs them (several calls of one callback, automatic limits).
 Cost ratio: native / matplotlib, of the medians and of the fastest frames
 (target at most 1.0).  Arguments: the
 classes to run.
@@ -29,7 +30,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from PyQt5.QtWidgets import QApplication, QWidget  # noqa: E402
 
-from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, data, feed, grid  # noqa: E402
+from bench.bench_tk_line_charts import LIMITS, SIZES, H, W, by_hand, compare, data, feed, grid, make_on  # noqa: E402
 
 
 def main():
@@ -42,13 +43,15 @@ def main():
     app.processEvents()
     classes = sys.argv[1:] or ["QvPlot", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
                                "QvPlotPolar-swelling", "QvPlotPolar-steady", "QvPlotBar", "QvScatter",
-                               "QvScatter-mapped", "QvSubPlot"]
+                               "QvScatter-mapped", "QvSubPlot", "QvStem-auto", "QvSubPlot-4", "QvMonitor-4"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)
             if cls == "QvStem":  # linear axes on Qt
                 t = np.linspace(0, 24000, n)
-            if cls.startswith("QvScatter"):
+            if cls in ("QvStem-auto", "QvSubPlot-4", "QvMonitor-4"):
+                a, b = (make_on(qq, win, cls, x0) for x0 in (0, W + 10))
+            elif cls.startswith("QvScatter"):
                 a, b = (qq.QvScatter(win, x0, 0, W, H, zlow=0, zhigh=1, **LIMITS) for x0 in (0, W + 10))
             elif cls.startswith("QvPlotPolar"):
                 a, b = (qq.QvPlotPolar(win, x0, 0, W, H) for x0 in (0, W + 10))

@@ -12,7 +12,13 @@ QvPlotPolar-swelling (the radius 1.6 times larger every other frame, the
 radial axis relabelled) and QvPlotPolar-steady (automatic radius, the same for every frame); QvScatter setValue2D of the same points (set_offsets by
 hand) and QvScatter-mapped setValue3DC with the values as colours, fixed
 colour range (set_offsets and set_array by hand); QvSubPlot setValue2D1
-on a one-panel grid of the same size with both pairs set.  Arguments: the classes to run.  Cost ratio: native / matplotlib, of the medians and of the fastest frames (target at most 1.0).
+on a one-panel grid of the same size with both pairs set.  Several calls of one callback, each row one GUI-thread
+frame: QvStem-auto (QvStem with automatic limits, the second frame 1.6
+times the first: relim and autoscale_view by hand), QvSubPlot-4
+(setValue2D1 ... setValue2D4 on a 2 x 2 grid with the pairs set: four
+set_data and one draw by hand), QvMonitor-4 (setValue2DX1 ...
+setValue2DX4, fixed ranges: four set_ydata and one draw of the monitor's own
+figure by hand).  Arguments: the classes to run.  Cost ratio: native / matplotlib, of the medians and of the fastest frames (target at most 1.0).
 
 Run under a display: xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_tk_line_charts.py
 """
@@ -34,6 +40,7 @@ W, H = 600, 300
 SIZES = (257, 2049, 16385)
 FRAMES = 24
 LIMITS = dict(xlow=1, xhigh=24000, ylow=1e-4, yhigh=10)
+MON_DT, MON_LOW, MON_HIGH = 1 / 20480, -2.0, 2.0  # QvMonitor-4: each trace's step and fixed range
 
 
 def frames(n):
@@ -44,14 +51,35 @@ def frames(n):
 
 def by_hand(p, cls):
     """The drawn artists' data set and one draw."""
+    if cls == "QvSubPlot-4":
+        lines = [a.lines[0] for a in p.axes]
+
+        def frame(t, xs):
+            for line, x in zip(lines, xs):
+                line.set_data(t, x)
+            p.chart.draw()
+        return frame
+    if cls == "QvMonitor-4":
+        lines = [p.ccc[j] for j in range(4)]
+        ky = 10 / (MON_HIGH - MON_LOW) / 4
+
+        def frame(t, xs):
+            for j, (line, y) in enumerate(zip(lines, xs)):
+                line.set_ydata(ky * (y - MON_LOW) + (10 - (j + 1) * 10 / 4))
+            p.chart.draw()
+        return frame
     ax = p.axes[0] if cls == "QvSubPlot" else p.ax
-    if cls == "QvStem":
+    if cls.startswith("QvStem"):
         markers, stems, base = ax.containers[0]
+        automatic = cls == "QvStem-auto"
 
         def frame(t, x):
             markers.set_data(t, x)
             stems.set_segments(np.stack([np.column_stack([t, np.zeros_like(x)]), np.column_stack([t, x])], 1))
             base.set_xdata([t.min(), t.max()])
+            if automatic:
+                ax.relim()
+                ax.autoscale_view()
             p.chart.draw()
         return frame
     if cls == "QvPlotBar":
@@ -84,6 +112,17 @@ def by_hand(p, cls):
 
 
 def make(root, cls, x0):
+    return make_on(qv, root, cls, x0)
+
+
+def make_on(qv, root, cls, x0):
+    """A chart of the row cls, of the module qv (Tk or Qt)."""
+    if cls == "QvStem-auto":
+        return qv.QvStem(root, x0, 0, W, H)
+    if cls == "QvSubPlot-4":
+        return grid(qv, root, x0, 2)
+    if cls == "QvMonitor-4":
+        return qv.QvMonitor(root, x0, 0, W, H)
     if cls.startswith("QvPlotPolar"):
         return qv.QvPlotPolar(root, x0, 0, W, H)
     if cls.startswith("QvScatter"):
@@ -110,19 +149,35 @@ def data(cls, n):
         for r in rs:
             r[:2] = 2, 1
         return th, rs
+    if cls == "QvStem-auto":  # the second frame 1.6 times the first: the limits follow
+        f, xs = frames(n)
+        return f, [xs[0], 1.6 * xs[1]]
+    if cls in ("QvSubPlot-4", "QvMonitor-4"):  # a frame: four curves
+        f, xs = frames(n)
+        if cls == "QvMonitor-4":
+            f = np.arange(n) * MON_DT
+        return f, [[(0.5 + 0.1 * j) * x for j in range(4)] for x in xs]
     return frames(n)
 
 
-def grid(qv, parent, x0):
-    """A one-panel sub-plot grid with the limits set."""
-    p = qv.QvSubPlot(parent, x0, 0, W, H, N=1, M=1, style=[0])
-    p.setXlim(1, LIMITS["xlow"], LIMITS["xhigh"])
-    p.setYlim(1, LIMITS["ylow"], LIMITS["yhigh"])
+def grid(qv, parent, x0, side=1):
+    """A side x side sub-plot grid with the limits set on every panel."""
+    p = qv.QvSubPlot(parent, x0, 0, W, H, N=side, M=side, style=[0] * side * side)
+    for k in range(1, side * side + 1):
+        p.setXlim(k, LIMITS["xlow"], LIMITS["xhigh"])
+        p.setYlim(k, LIMITS["ylow"], LIMITS["yhigh"])
     return p
 
 
 def feed(cls, chart):
-    """The chart's data call: setValue3DC with the values as colours for a mapped scatter."""
+    """The chart's data call: setValue3DC with the values as colours for a
+    mapped scatter; the four panels' or traces' calls of one frame."""
+    if cls == "QvSubPlot-4":
+        calls = [getattr(chart, "setValue2D%d" % (j + 1)) for j in range(4)]
+        return lambda t, xs: [c(t, x) for c, x in zip(calls, xs)]
+    if cls == "QvMonitor-4":
+        calls = [getattr(chart, "setValue2DX%d" % (j + 1)) for j in range(4)]
+        return lambda t, xs: [c(MON_DT, x, "#ffff00", 0, MON_LOW, MON_HIGH) for c, x in zip(calls, xs)]
     if cls == "QvScatter-mapped":
         return lambda t, x: chart.setValue3DC(t, x, x)
     return chart.setValue2D1 if cls == "QvSubPlot" else chart.setValue2D
@@ -154,7 +209,8 @@ def main():
     root.geometry("%dx%d+0+0" % (2 * W + 20, H + 60))
     root.update()
     classes = sys.argv[1:] or ["QvPlot", "QvPlot-logx", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvStem", "QvPlotPolar",
-                                "QvPlotPolar-swelling", "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot"]
+                                "QvPlotPolar-swelling", "QvPlotPolar-steady", "QvPlotBar", "QvScatter", "QvScatter-mapped", "QvSubPlot",
+                                "QvStem-auto", "QvSubPlot-4", "QvMonitor-4"]
     for cls in classes:
         for n in SIZES:
             t, xs = data(cls, n)

@@ -387,6 +387,25 @@ def wait_for(cond, pump):
     return wait_until(cond, lambda: pump(10))
 
 
+def from_worker(calls, st=1):
+    """Runs calls() on a worker thread to its end (st 1: it waits for
+    nothing, so its calls stay pending while no loop runs); returns what it
+    raised, or None."""
+    out = []
+
+    def run():
+        threading.current_thread().st = st
+        try:
+            calls()
+            out.append(None)
+        except Exception as e:  # noqa: BLE001 - handed back to the caller
+            out.append(e)
+    th = threading.Thread(target=run, daemon=True)
+    th.start()
+    assert wait_until(lambda: not th.is_alive(), timeout=DEADLINE)
+    return out[0]
+
+
 def drained(pump, *controls, timeout=DEADLINE):
     """Runs the loop, pump(ms), until no call handed over from a worker is
     pending (the calls of controls, or of every control): however many

@@ -43,7 +43,9 @@ void pairStored(py::handle self, bool X, py::handle lo, py::handle hi) {
     py::str key(X ? "t" : "x");
     if (!d.contains(key)) return;
     py::tuple pr = py::reinterpret_borrow<py::tuple>(d[key]);
-    if (eq(pr[0], lo) && eq(pr[1], hi) && PyDict_DelItem(d.ptr(), key.ptr()) != 0) throw py::error_already_set();
+    if (!eq(pr[0], lo) || !eq(pr[1], hi)) return;
+    if (PyDict_DelItem(d.ptr(), key.ptr()) != 0) throw py::error_already_set();
+    if (d.empty()) py::delattr(self, kPendingPairs);  // nothing pending: the chart as one never fed
 }
 
 }  // namespace vx::plotargs

@@ -72,18 +72,9 @@ VX_DEFINE(vexaControlls, QvPlot) {
     vx::P t = vx::P("t").any(), x = vx::P("x").any();
     vx::Params curve = {"self", t, x, {"c", nullptr}, {"lw", nullptr}};
     vx::Params curveX = {"self", "dx", x, {"c", nullptr}, {"lw", nullptr}};
-    vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0).any(), vx::P("ytype", 0).any())
-        .def("setBorder", setBorder, {"self", "w", "h"})
-        .def("resetDown1", strip<false, RESET>, {"self", "event1"})
-        .def("upDown11", strip<false, ZOOM_IN>, {"self", "event"})
-        .def("downDown11", strip<false, ZOOM_OUT>, {"self", "event"})
-        .def("downDown12", strip<false, SHIFT_PLUS>, {"self", "event"})
-        .def("upDown12", strip<false, SHIFT_MINUS>, {"self", "event"})
-        .def("resetDown2", strip<true, RESET>, {"self", "event1"})
-        .def("leftDown21", strip<true, ZOOM_IN>, {"self", "event"})
-        .def("rightDown21", strip<true, ZOOM_OUT>, {"self", "event"})
-        .def("rightDown22", strip<true, SHIFT_MINUS>, {"self", "event"})
-        .def("leftDown22", strip<true, SHIFT_PLUS>, {"self", "event"})
+    stripButtons(vx::chartparams::defInit(m.cls("QvPlot").widget({"chart"}), init, vx::P("xtype", 0).any(),
+                                          vx::P("ytype", 0).any())
+                     .def("setBorder", setBorder, {"self", "w", "h"}))
         .def("delCursor", delCursor, {"self"})
         .def("setInner1", setInner1, {"self", "event"})
         .def("setInner", setInner, {"self", "event"})

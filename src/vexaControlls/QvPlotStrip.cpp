@@ -3,6 +3,7 @@
 #include "chartframe.h"
 
 #include "../charts/logcharts.h"
+#include "../charts/plotargs.h"
 
 #include "../core/convert.h"
 
@@ -167,22 +168,44 @@ std::pair<py::object, py::object> mappingPair(handle self, const char* lo, const
     return {cur[py::int_(0)], cur[py::int_(1)]};
 }
 
+namespace {
+
+// The pair one strip step gives from (lo, hi); (lo0, hi0) is the reset pair.
+std::pair<py::object, py::object> stepped(bool X, Step S, py::object lo, py::object hi, handle lo0, handle hi0) {
+    if (S == RESET) return {py::reinterpret_borrow<py::object>(lo0), py::reinterpret_borrow<py::object>(hi0)};
+    if (S == ZOOM_IN || S == ZOOM_OUT) {
+        py::float_ k(1.25);
+        auto f = [&](handle v) { return S == ZOOM_IN ? div(v, k) : mul(v, k); };
+        if (X) {  // on x the second limit first
+            hi = f(hi);
+            lo = f(lo);
+        } else {
+            lo = f(lo);
+            hi = f(hi);
+        }
+        return {lo, hi};
+    }
+    py::object d = mul(py::float_(0.025), sub(hi, lo));
+    if (S == SHIFT_PLUS) return {add(lo, d), add(hi, d)};
+    return {sub(lo, d), sub(hi, d)};
+}
+
+}  // namespace
+
 void stepPair(handle self, bool X, Step S, bool apply) {
     const Axis& a = X ? kX : kY;
-    if (S == RESET) {
-        self.attr(a.lo) = self.attr(a.lo0);
-        self.attr(a.hi) = self.attr(a.hi0);
-    } else if (S == ZOOM_IN || S == ZOOM_OUT) {
-        py::float_ k(1.25);
-        const char* order[] = {X ? a.hi : a.lo, X ? a.lo : a.hi};
-        for (const char* lim : order) self.attr(lim) = S == ZOOM_IN ? div(self.attr(lim), k) : mul(self.attr(lim), k);
-    } else {
-        py::object d = mul(py::float_(0.025), sub(self.attr(a.hi), self.attr(a.lo)));
-        for (const char* lim : {a.lo, a.hi})
-            self.attr(lim) = S == SHIFT_PLUS ? add(self.attr(lim), d) : sub(self.attr(lim), d);
-    }
-    if (apply && ne(self.attr(a.lo), self.attr(a.hi)))
-        vx::charts::applyPair(self.attr("ax"), a.setter, self.attr(a.lo), self.attr(a.hi));
+    auto [lo, hi] = stepped(X, S, self.attr(a.lo), self.attr(a.hi), self.attr(a.lo0), self.attr(a.hi0));
+    self.attr(a.lo) = lo;
+    self.attr(a.hi) = hi;
+    vx::plotargs::pairStored(self, X, lo, hi);
+    if (apply && ne(lo, hi)) vx::charts::applyPair(self.attr("ax"), a.setter, lo, hi);
+}
+
+void checkStep(handle self, bool X, Step S) {
+    const Axis& a = X ? kX : kY;
+    py::object pairs = vx::plotargs::pairsFound(self);
+    auto [lo, hi] = stepped(X, S, pairs.attr(a.lo), pairs.attr(a.hi), self.attr(a.lo0), self.attr(a.hi0));
+    vx::plotargs::pairChecked(self, X, lo, hi);
 }
 
 }  // namespace vx::plot

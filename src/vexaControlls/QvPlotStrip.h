@@ -81,4 +81,37 @@ void strip(handle self, handle) {
     vx::charts::redraw(self);
 }
 
+// The check of a strip step on the calling thread: the pair it gives from
+// the pairs the calls before it set, pending ones included, counts for the
+// checks of the calls after it until the step ran (plotargs::pairChecked).
+void checkStep(handle self, bool X, Step S);
+template <bool X, Step S>
+void checkStrip(handle self, handle) {
+    checkStep(self, X, S);
+}
+
+// The ten strip handlers, bound to the buttons: called from a worker, each
+// is handed to the GUI thread and runs, in order, after the worker's calls
+// before it (COUNT); its pair counts for the checks of the calls after it
+// while it waits (REDEFINES).
+template <Apply A = DIRECT>
+vx::ClassDef& stripButtons(vx::ClassDef& cls) {
+    const unsigned kind = vx::COUNT | vx::REDEFINES;
+    vx::Params ev = {"self", "event"}, ev1 = {"self", "event1"};
+    auto one = [&](const char* name, auto body, auto check, const vx::Params& params) {
+        cls.def(name, body, params, kind).check(name, check);
+    };
+    one("resetDown1", strip<false, RESET, A>, checkStrip<false, RESET>, ev1);
+    one("upDown11", strip<false, ZOOM_IN, A>, checkStrip<false, ZOOM_IN>, ev);
+    one("downDown11", strip<false, ZOOM_OUT, A>, checkStrip<false, ZOOM_OUT>, ev);
+    one("downDown12", strip<false, SHIFT_PLUS, A>, checkStrip<false, SHIFT_PLUS>, ev);
+    one("upDown12", strip<false, SHIFT_MINUS, A>, checkStrip<false, SHIFT_MINUS>, ev);
+    one("resetDown2", strip<true, RESET, A>, checkStrip<true, RESET>, ev1);
+    one("leftDown21", strip<true, ZOOM_IN, A>, checkStrip<true, ZOOM_IN>, ev);
+    one("rightDown21", strip<true, ZOOM_OUT, A>, checkStrip<true, ZOOM_OUT>, ev);
+    one("rightDown22", strip<true, SHIFT_MINUS, A>, checkStrip<true, SHIFT_MINUS>, ev);
+    one("leftDown22", strip<true, SHIFT_PLUS, A>, checkStrip<true, SHIFT_PLUS>, ev);
+    return cls;
+}
+
 }  // namespace vx::plot

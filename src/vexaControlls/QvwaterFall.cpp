@@ -174,11 +174,11 @@ VX_DEFINE(vexaControlls, QvwaterFall) {
     vx::panels::waterfall(k, {"addFrame"});
     vx::Params ev = {"self", "event1"};
     k.def("showOne", showOne, ev)
-        .def("reset", factor<RESET>, ev)
-        .def("upZ", factor<UP_Z>, ev)
-        .def("downZ", factor<DOWN_Z>, ev)
-        .def("upF", factor<UP_F>, ev)
-        .def("downF", factor<DOWN_F>, ev)
+        .def("reset", factor<RESET>, ev, vx::COUNT)
+        .def("upZ", factor<UP_Z>, ev, vx::COUNT)
+        .def("downZ", factor<DOWN_Z>, ev, vx::COUNT)
+        .def("upF", factor<UP_F>, ev, vx::COUNT)
+        .def("downF", factor<DOWN_F>, ev, vx::COUNT)
         .def("setInner", setInner, {"self", "event"});
     vx::panels::waterfall(k, {"setValue3D", "reDraw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();

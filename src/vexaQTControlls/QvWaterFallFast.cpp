@@ -268,9 +268,9 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         .def("setchartColor", setchartColor, {"self", vx::P("c1").any(), vx::P("c2").any(), vx::P("c3").any()},
              vx::SHOW)
         .check("setchartColor", checkChartColor)
-        .def("upDown", upDown, {"self"}, vx::GUARD)
-        .def("downDown", downDown, {"self"}, vx::GUARD)
-        .def("reSet", reSet, {"self"}, vx::GUARD)
+        .def("upDown", upDown, {"self"}, vx::GUARD | vx::COUNT)
+        .def("downDown", downDown, {"self"}, vx::GUARD | vx::COUNT)
+        .def("reSet", reSet, {"self"}, vx::GUARD | vx::COUNT)
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }

@@ -294,14 +294,17 @@ void setLim(vx::Call& c, const Kind& kind, handle self, const Limits& l, const c
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;
     self.attr(l.f) = 1;
+    vx::plotargs::pairStored(self, l.set[4] == 'x', v1, v2);
     vx::charts::holdPair(self, l.set[4] == 'x', vx::eq(v1, v2));
     show(kind, self);
 }
 
 // The check of setXlim and setYlim on the calling thread: the limits as the
-// body checks them.
+// body checks them; the pair then counts for the checks of the calls after
+// it until it is stored (plotargs::pairsFound).
 void checkLim(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, handle v2) {
     checkLog(c.qualname(), kind, self, X ? kX : kY, X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+    vx::plotargs::pairChecked(self, X, v1, v2);
 }
 
 }  // namespace
@@ -319,9 +322,9 @@ void checkLimOf(vx::Call& c, const Kind& kind, handle self, bool X, handle v1, h
 
 void finishBody(vx::ClassDef& cls, const LimitBodies& lim, vx::Body pair, vx::Body step, vx::Body fast,
                 vx::Body fastX) {
-    cls.defBody("setXlim", lim.setX, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW);
+    cls.defBody("setXlim", lim.setX, {"self", vx::P("tt1").number(), vx::P("tt2").number()}, vx::SHOW | vx::REDEFINES);
     cls.checkBody("setXlim", lim.checkX);
-    cls.defBody("setYlim", lim.setY, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW);
+    cls.defBody("setYlim", lim.setY, {"self", vx::P("xx1").number(), vx::P("xx2").number()}, vx::SHOW | vx::REDEFINES);
     cls.checkBody("setYlim", lim.checkY);
     cls.checkBody("setValue2D", pair);
     if (step.fn) cls.checkBody("setValue2DX", step);

@@ -32,12 +32,21 @@ ADDS = {
         "QvwaterFall.addFrame",
     },
 }
-# Zoom steps and style cycling build on the state.
+# Zoom, shift and reset steps, axis choices and style cycling build on the state.
+STRIP = ("resetDown1", "upDown11", "downDown11", "downDown12", "upDown12", "resetDown2", "leftDown21", "rightDown21",
+         "rightDown22", "leftDown22")
 COUNTS = {
-    "vexaControlls": set(),
+    "vexaControlls": {"%s.%s" % (c, m) for c in ("QvLoglog", "QvPlot", "QvSemilogX", "QvSemilogY", "QvStem")
+                      for m in STRIP}
+    | {"QvPlotBar." + m for m in STRIP[:5]}
+    | {"QvSpecgram." + m for m in STRIP[:5] + ("setMode", "setMap", "xPress", "yPress")}
+    | {"QvwaterFall." + m for m in ("reset", "upZ", "downZ", "upF", "downF")}
+    | {"QvPlotFast." + m for m in ("resetDown", "upDown", "downDown", "leftDown1", "rightDown1", "leftDown2",
+                                   "rightDown2")},
     "vexaQTControlls": {"%s.%s" % (c, m) for c in ("QvLoglog", "QvPlot", "QvPlotBar", "QvPlotFast", "QvSemilogX",
                                                     "QvSemilogY", "QvStem")
-                        for m in ("downDown", "leftDown", "reSet", "rightDown", "upDown")} | {"QvPlotFast.changeStyle"},
+                        for m in ("downDown", "leftDown", "reSet", "rightDown", "upDown")}
+    | {"QvPlotFast.changeStyle"} | {"QvWaterFallFast." + m for m in ("upDown", "downDown", "reSet")},
 }
 
 
