@@ -342,9 +342,13 @@ void checkShownPair(const std::string& where, const char* n1, handle v1, const c
                                    .attr("AutoLocator")()
                                    .attr("tick_values")(std::min(lo, hi), std::max(lo, hi));
             ok = truthy(np.attr("isfinite")(ticks).attr("all")());
-        } catch (py::error_already_set&) {
-            quiet.attr("__exit__")(none(), none(), none());
-            throw;
+        } catch (py::error_already_set& e) {
+            // the locator's own failure to span the pair (no length, no tick): no axis can show it
+            if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_IndexError) && !e.matches(PyExc_OverflowError)) {
+                quiet.attr("__exit__")(none(), none(), none());
+                throw;
+            }
+            ok = false;
         }
         quiet.attr("__exit__")(none(), none(), none());
     }
