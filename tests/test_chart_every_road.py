@@ -1,9 +1,8 @@
 """Every road into a chart gives the picture of the same calls made one by
 one on a fresh chart with setValue2D first (or plain matplotlib's limits):
 the fast setters, NaN times of stems, a panel's scale, an equal pair before
-an added curve, a first added polar curve, limits of any whole number, and
-pairs or colour ranges no axis can take, refused by name before anything is
-stored.  Cases are grouped by road, on both toolkits where the class is."""
+an added curve, a first added polar curve; limits, pairs and colour ranges
+no axis takes are refused by name before anything is stored.  Cases are grouped by road, on both toolkits where the class is."""
 import warnings
 
 import numpy as np
@@ -173,7 +172,7 @@ def test_tk_semilogy_cuts_a_constructor_x_limit_below_0_on_every_road(win, tkpum
 # ------------------------------------------------------------- limits of any whole number
 
 BIG = 2 ** 70
-# (class, limit call, its arguments, the axes it sets)
+# (class, limit call, its arguments)
 WHOLE = [
     ("QvPlot", "setXlim", (1, BIG)),
     ("QvPlot", "setYlim", (-BIG, 1)),
@@ -192,29 +191,50 @@ def axes_of(chart):
 
 
 @pytest.mark.parametrize("case", WHOLE, ids=["%s.%s" % c[:2] for c in WHOLE])
-def test_a_limit_beyond_64_bits_is_the_float_the_axis_takes(kit, case):
+def test_a_limit_beyond_64_bits_is_refused_by_name_before_it_is_stored(kit, case):
+    """matplotlib's limit setters take no such number: the chart refuses it
+    as a limit no axis takes, and goes on as its twin."""
     name, method, args = case
-    chart = build(kit, name)
-    if name == "QvColormesh":
-        chart.setValue3D(T[:8], T[:8], np.outer(X[:8], np.ones(8)))
-    else:
-        (chart.setValue2D1 if name == "QvSubPlot" else chart.setValue2D)(T, X)
-    getattr(chart, method)(*args)
-    lo, hi = (float(v) for v in args[-2:])
-    got = getattr(axes_of(chart), "get_%slim" % method[3].lower())()
-    assert got == (lo, hi)
-    figure(chart).canvas.draw()  # then the chart draws, and takes data
-    if name != "QvColormesh":
-        (chart.setValue2D1 if name == "QvSubPlot" else chart.setValue2D)(T, 2 * X)
-        assert getattr(axes_of(chart), "get_%slim" % method[3].lower())() == (lo, hi)
+    chart, twin = build(kit, name), build(kit, name)
+    for c in (chart, twin):
+        if name == "QvColormesh":
+            c.setValue3D(T[:8], T[:8], np.outer(X[:8], np.ones(8)))
+        else:
+            (c.setValue2D1 if name == "QvSubPlot" else c.setValue2D)(T, X)
+    pairs = ("t1", "t2") if method == "setXlim" else ("x1", "x2")
+    with pytest.raises(ValueError, match=r"^%s\.%s: %s must be a limit an axis can take" % (
+            name, method, ("tt" if method == "setXlim" else "xx") + str([abs(v) for v in args[-2:]].index(BIG) + 1))):
+        getattr(chart, method)(*args)
+    assert [getattr(chart, a) for a in pairs] == [getattr(twin, a) for a in pairs]
+    for c in (chart, twin):  # the next calls work as on the twin
+        getattr(c, method)(*args[:-2], *(float(v) for v in args[-2:]))
+        if name != "QvColormesh":
+            (c.setValue2D1 if name == "QvSubPlot" else c.setValue2D)(T, 2 * X)
+        figure(c).canvas.draw()
+    assert same_view(view(axes_of(chart)), view(axes_of(twin)))
 
 
-def test_a_workers_limit_beyond_64_bits_is_applied_as_its_float(kit):
+# (class, constructor keywords): refused as the pair's check refuses a log pair, before anything is made
+WHOLE_CTOR = [("QvPlot", {"xhigh": BIG}), ("QvPlotBar", {"ylow": -BIG}), ("QvSemilogY", {"xlow": 2 ** 64}),
+              ("QvStem", {"yhigh": BIG})]
+
+
+@pytest.mark.parametrize("name, kw", WHOLE_CTOR, ids=[n for n, _ in WHOLE_CTOR])
+def test_a_constructors_limit_beyond_64_bits_is_refused_by_name(kit, name, kw):
+    (arg, value), = kw.items()
+    with pytest.raises(ValueError, match=r"^%s\.__init__: %s must be a limit an axis can take" % (name, arg)):
+        build(kit, name, **kw)
+    chart = build(kit, name, **{arg: float(value)})
+    assert getattr(chart, {"xlow": "t1", "xhigh": "t2", "ylow": "x1", "yhigh": "x2"}[arg]) == float(value)
+
+
+def test_a_workers_limit_beyond_64_bits_is_refused_on_its_thread(kit):
     _, _, pump_ = kit
     chart = build(kit, "QvPlot")
     chart.setValue2D(T, X)
     raised = run_worker_calls(pump_, chart, [(chart.setXlim, (1, BIG)), (chart.setValue2D, (T, 2 * X))])
-    assert raised == [] and chart.ax.get_xlim() == (1.0, float(BIG))
+    assert len(raised) == 1 and str(raised[0]).startswith("QvPlot.setXlim: tt2 must be a limit an axis can take")
+    assert (chart.t1, chart.t2) == (0, 0) and chart.ax.get_ylim()[1] > 90
 
 
 # ------------------------------------------------------------- refused before anything is stored
@@ -223,7 +243,6 @@ def test_a_workers_limit_beyond_64_bits_is_applied_as_its_float(kit):
 REFUSED = [
     ("QvColormesh", "setXlim", (-1.7e308, 0), ("t1", "t2"), "tt1 and tt2 must span a range the axis can show"),
     ("QvColormesh", "setYlim", (-1.7e308, -1e308), ("x1", "x2"), "xx1 and xx2 must span a range the axis can show"),
-    ("QvColormesh", "setXlim", (-1e308, 1e308), ("t1", "t2"), "tt1 and tt2 must span a range the axis can show"),
     ("QvSpecgram", "setXLim", (-1.7e308, 0), ("x1", "x2"), "x1 and x2 must span a range the axis can show"),
     ("QvSpecgram", "setYLim", (-1.5e308, -1e308), ("y1", "y2"), "y1 and y2 must span a range the axis can show"),
 ]

@@ -4,6 +4,7 @@
 #include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/mappeak.h"
+#include "plotargs.h"
 
 #include <cmath>
 #include <limits>
@@ -318,6 +319,7 @@ void labelsInside(handle fig) {
 }
 
 void checkShownPair(const std::string& where, const char* n1, handle v1, const char* n2, handle v2) {
+    plotargs::limits(where, n1, v1, n2, v2);
     // numbers only (what else a setter takes is matplotlib's to judge); an
     // integer beyond the floats is infinite
     bool other = false;

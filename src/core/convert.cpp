@@ -275,11 +275,6 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
             if (kind != Kind::real && !std::isfinite(d)) refuse(PyExc_ValueError, where, arg, kind, none, x);
             if (above0 && d <= 0)
                 refuse(d == 0 ? PyExc_ZeroDivisionError : PyExc_ValueError, where, arg, kind, none, x);
-            if (PyLong_Check(o) && !PyBool_Check(o)) {  // a whole number numpy holds in no integer: its float
-                int over = 0;
-                PyLong_AsLongLongAndOverflow(o, &over);
-                if (over) return py::float_(d);
-            }
             return py::object();
         }
         case Kind::whole: {
