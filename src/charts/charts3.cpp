@@ -224,8 +224,17 @@ void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle
 }
 
 void polarAddValue2D(const Call& call, py::handle self, py::handle t, py::handle x) {
-    markView(call, self, false);
-    self.attr("ax").attr("plot")(t, x, self.attr("cf3"));
+    py::object ax = self.attr("ax");
+    // on axes with no data yet the first curve makes them as setValue2D would (title, grid)
+    bool first = isInt(self.attr("x")) && py::len(ax.attr("lines")) == 0;
+    markView(call, self, first);
+    if (first) {
+        dropScaling(ax);
+        clearAxes(ax);
+        ax.attr("set_title")(self.attr("title"), "color"_a = self.attr("cf1"));
+    }
+    ax.attr("plot")(t, x, self.attr("cf3"));
+    if (first) ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
     drawOnce(self, polarShown);

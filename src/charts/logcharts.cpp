@@ -52,6 +52,7 @@ void followData(py::handle ax, const char* setter, py::handle lo, py::handle hi,
 
 void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, const char* n1, py::handle v1,
                   const char* n2, py::handle v2, double markLo, double markHi) {
+    plotargs::limits(where, n1, v1, n2, v2);
     if (!log) return;
     bool ignLo = plotargs::ignoredOnLog(v1, markLo), ignHi = plotargs::ignoredOnLog(v2, markHi);
     if (ignLo && ignHi) return;
@@ -71,6 +72,8 @@ void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, con
 
 void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xlow, py::handle xhigh, py::handle ylow,
                    py::handle yhigh) {
+    plotargs::limits(where, "xlow", xlow, "xhigh", xhigh);
+    plotargs::limits(where, "ylow", ylow, "yhigh", yhigh);
     if (logX && !eq(xlow, xhigh)) checkLogPair(where, py::none(), true, true, "xlow", xlow, "xhigh", xhigh);
     if (logY && !eq(ylow, yhigh)) checkLogPair(where, py::none(), false, true, "ylow", ylow, "yhigh", yhigh);
 }

@@ -35,12 +35,14 @@ void followData(py::handle ax, const char* setter, py::handle lo, py::handle hi,
 // when the axis cannot label it (ticks beyond the largest float, as for 1
 // and 1e308).  An end the axis ignores stands for the end ax shows, or the
 // other end where ax shows none above 0 (or ax is None: before it is made).
-// Nothing for a linear axis.
+// Nothing more for a linear axis (plotargs::limits: whole numbers beyond 64
+// bits refused on every axis).
 void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, const char* n1, py::handle v1,
                   const char* n2, py::handle v2, double markLo = 0, double markHi = 0);
 
 // A constructor's pairs (xlow, xhigh) and (ylow, yhigh) checked so for its
-// log axes before anything is made; an equal pair is automatic.
+// log axes before anything is made (every pair by plotargs::limits); an
+// equal pair is automatic.
 void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xlow, py::handle xhigh, py::handle ylow,
                    py::handle yhigh);
 

@@ -4,6 +4,7 @@
 #include "../core/convert.h"
 #include "../core/ndbuf.h"
 #include "../kernels/mappeak.h"
+#include "plotargs.h"
 
 #include <cmath>
 #include <limits>
@@ -318,6 +319,7 @@ void labelsInside(handle fig) {
 }
 
 void checkShownPair(const std::string& where, const char* n1, handle v1, const char* n2, handle v2) {
+    plotargs::limits(where, n1, v1, n2, v2);
     // numbers only (what else a setter takes is matplotlib's to judge); an
     // integer beyond the floats is infinite
     bool other = false;
@@ -342,9 +344,13 @@ void checkShownPair(const std::string& where, const char* n1, handle v1, const c
                                    .attr("AutoLocator")()
                                    .attr("tick_values")(std::min(lo, hi), std::max(lo, hi));
             ok = truthy(np.attr("isfinite")(ticks).attr("all")());
-        } catch (py::error_already_set&) {
-            quiet.attr("__exit__")(none(), none(), none());
-            throw;
+        } catch (py::error_already_set& e) {
+            // the locator's own failure to span the pair (no length, no tick): no axis can show it
+            if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_IndexError) && !e.matches(PyExc_OverflowError)) {
+                quiet.attr("__exit__")(none(), none(), none());
+                throw;
+            }
+            ok = false;
         }
         quiet.attr("__exit__")(none(), none(), none());
     }

@@ -303,6 +303,22 @@ bool plainFinite(py::handle t, py::handle x) {
     return truthy(np.attr("isfinite")(t).attr("all")()) && truthy(np.attr("isfinite")(x).attr("all")());
 }
 
+void limits(const std::string& where, const char* n1, py::handle v1, const char* n2, py::handle v2) {
+    for (auto [n, v] : {std::pair<const char*, py::handle>{n1, v1}, {n2, v2}}) {
+        if (!PyLong_Check(v.ptr()) || PyBool_Check(v.ptr())) continue;
+        int over = 0;
+        PyLong_AsLongLongAndOverflow(v.ptr(), &over);
+        if (over == 0) continue;
+        if (over > 0) {  // numpy takes it as uint64 up to 2**64 - 1
+            PyLong_AsUnsignedLongLong(v.ptr());
+            if (!PyErr_Occurred()) continue;
+            dropException();
+        }
+        wrongArgument(PyExc_ValueError, where, n,
+                      "a limit an axis can take, a float or a whole number within 64 bits (pass a float)", v);
+    }
+}
+
 bool ignoredOnLog(py::handle v, double mark) { return le(v, py::int_(0)) || (mark != 0 && eq(v, py::float_(mark))); }
 
 bool logLabelled(double lo, double hi) { return labelled(import("numpy"), lo, hi); }

@@ -80,6 +80,11 @@ bool plainFinite(py::handle t, py::handle x);
 // The stand-ins the Tk log charts' setXlim stores for a first and a second
 // limit at or below 0; a log axis ignores them as it ignores such a limit.
 constexpr double kLogMarkLo = 1e-11, kLogMarkHi = 2e-11;
+// The check of a limit pair (n1 = v1, n2 = v2) of any chart, before it is
+// stored: a whole number numpy holds in no integer (beyond 64 bits, as
+// 2**70), which matplotlib's limit setters refuse, is refused with
+// ValueError naming where and the argument.
+void limits(const std::string& where, const char* n1, py::handle v1, const char* n2, py::handle v2);
 // A limit v a log axis ignores, as matplotlib does: at or below 0, or equal
 // to mark (its stand-in; 0: none).
 bool ignoredOnLog(py::handle v, double mark = 0);

@@ -113,6 +113,22 @@ void dropScaling(py::handle ax) {
     ax.attr("set_autoscaley_on")(autoY);
 }
 
+void stemLimits(py::handle ax) {
+    py::object np = import("numpy");
+    for (py::handle box : ax.attr("containers")) {
+        py::object base = vx::getattr(box, "baseline", py::none()), heads = vx::getattr(box, "markerline", py::none());
+        if (base.is_none() || heads.is_none()) continue;
+        py::object ends = np.attr("asarray")(base.attr("get_xdata")(), "dtype"_a = "float");
+        if (truthy(np.attr("isfinite")(ends).attr("all")())) continue;  // relim counts the base line
+        // its ends at the finite times, as the stem lines reach the base there
+        py::object t = np.attr("ma").attr("masked_invalid")(heads.attr("get_xdata")()).attr("compressed")();
+        if (py::len(t) == 0) continue;
+        py::object bottom = np.attr("asarray")(base.attr("get_ydata")(), "dtype"_a = "float")[py::int_(0)];
+        ax.attr("update_datalim")(
+            py::make_tuple(py::make_tuple(t.attr("min")(), bottom), py::make_tuple(t.attr("max")(), bottom)));
+    }
+}
+
 void autoscaled(py::handle ax, bool x) {
     ax.attr(x ? "set_autoscalex_on" : "set_autoscaley_on")(true);
     ax.attr("viewLim").attr(x ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);

@@ -57,6 +57,11 @@ void viewFromScratch(py::handle ax);
 // The scaling a drawing call asked for lazily dropped unmade, each axis
 // scaling itself (or not) as before: a view made later scales once.
 void dropScaling(py::handle ax);
+// The data limits of ax widened by the base of each stem drawing it holds
+// whose base line a NaN time left without ends (relim counts the heads and
+// the base line only): its ends at the finite times, as the stem lines
+// reach it there and matplotlib's stem counts them.
+void stemLimits(py::handle ax);
 // The axis (x or y) of ax scaled by matplotlib to the data limits, from a
 // new axes' view (so that no turn of an earlier pair stays).
 void autoscaled(py::handle ax, bool x);

@@ -83,14 +83,27 @@ py::object ownCurve(Chart k, handle self, handle ax) {
     return artists;
 }
 
+// An x limit as setXlim stores it: one at or below 0 as its mark.
+py::object stored(handle v, double mark) {
+    return vx::le(v, py::int_(0)) ? py::object(py::float_(mark)) : py::reinterpret_borrow<py::object>(v);
+}
+
 // The stored pairs on ax, as the plain redraw applies them after its curve:
 // on a log axis an end at or below 0 (or the x setter's stand-in for one)
 // is ignored and follows the data; an equal pair the stem chart's limit call
 // set is applied as given until the next data call.
 void applyPairs(Chart k, handle self, handle ax) {
     double lo = k == STEM ? 0 : vx::plotargs::kLogMarkLo, hi = k == STEM ? 0 : vx::plotargs::kLogMarkHi;
-    if (vx::plot::ne(self.attr("t1"), self.attr("t2")) || vx::charts::pairHeld(self, true))
-        vx::charts::applyPair(ax, "set_xlim", self.attr("t1"), self.attr("t2"), lo, hi);
+    if (vx::plot::ne(self.attr("t1"), self.attr("t2")) || vx::charts::pairHeld(self, true)) {
+        // the log charts' x pair as their setter stores it, whatever road stored it (the strip's reset,
+        // the constructor): a limit at or below 0 is its stand-in, on QvSemilogY's linear axis too
+        py::object t1 = self.attr("t1"), t2 = self.attr("t2");
+        if (k != STEM) {
+            t1 = stored(t1, lo);
+            t2 = stored(t2, hi);
+        }
+        vx::charts::applyPair(ax, "set_xlim", t1, t2, lo, hi);
+    }
     if (vx::plot::ne(self.attr("x1"), self.attr("x2")) || vx::charts::pairHeld(self, false))
         vx::charts::applyPair(ax, "set_ylim", self.attr("x1"), self.attr("x2"));
 }
@@ -103,7 +116,8 @@ void makeView(Chart k, handle self) {
     if (!vx::isInt(self.attr("x")) || py::len(self.attr("tt")) > 0)
         vx::charts::setScales(ax, logScale(k, self, true), logScale(k, self, false));
     vx::charts::viewFromScratch(ax);
-    vx::plot::relimCurves(self, ax);  // the markers and the base line hold every end of the stems
+    vx::plot::relimCurves(self, ax);            // the markers and the base line hold every end of the stems
+    if (k == STEM) vx::charts::stemLimits(ax);  // the base 0 where a NaN time leaves the base line out
     for (bool X : {true, false})
         if (!vx::plot::ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) && !vx::charts::pairHeld(self, X))
             vx::charts::autoscaled(ax, X);
@@ -128,6 +142,12 @@ void shown(handle self) {
     vx::blit::showAll(*m->call, self, ax, own, py::make_tuple(styleOf(K, self), self.attr("cf2")),
                       m->dirty || m->rebuilt);
     if (m->rebuilt) vx::own::keep(ax, own);
+}
+
+// The view made where a call marked it, the mark left for the next showing:
+// QvLoglog's setValue2DFast draws nothing itself.
+void viewed(handle self) {
+    if (vx::charts::viewMarked(self)) makeView(LOGLOG, self);
 }
 
 void show(Chart k, handle self) {
@@ -157,11 +177,6 @@ void axesAnew(Chart k, handle self) {
     py::object ax = self.attr("ax");
     vx::charts::clearAxes(ax);
     vx::charts::setScales(ax, logScale(k, self, true), logScale(k, self, false));
-}
-
-// An x limit as setXlim stores it: one at or below 0 as its mark.
-py::object stored(handle v, double mark) {
-    return vx::le(v, py::int_(0)) ? py::object(py::float_(mark)) : py::reinterpret_borrow<py::object>(v);
 }
 
 // The log charts' pairs stored again as their setters store them (an x limit
@@ -235,7 +250,10 @@ void addValue2D(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     bool first = vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
     vx::charts::markView(c, self, first);
     vx::charts::releasePairs(self);
-    if (first) axesAnew(k, self);
+    if (first) {
+        axesAnew(k, self);
+        if (k != STEM) pairsRestored(self);
+    }
     drawCurve(k, self, t, x);
     if (first) ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     self.attr("tt").attr("append")(t);
@@ -296,17 +314,28 @@ VX_LIM(LOGLOG)
 
 void setValue2DFast(const vx::Call& c, Chart k, handle self, handle t0, handle x0) {
     auto [t, x] = checkCurve(c, k, self, t0, x0);
+    py::object ax = self.attr("ax");
+    // on axes with no data yet the curve makes them as setValue2D would
+    bool first = vx::isInt(self.attr("x")) && count(ax.attr("lines")) == 0 && count(ax.attr("collections")) == 0;
     self.attr("t") = t;
     self.attr("x") = x;
     if (vx::isInt(x)) return;
+    // the view made from all the axes hold, as after any data call (the curve beside others: drawn whole)
+    vx::charts::markView(c, self, true);
+    vx::charts::releasePairs(self);
     py::object curve = self.attr("curve");
-    if (!vx::isInt(curve)) {
-        removeLine(self.attr("ax"), curve[py::int_(0)]);
-        self.attr("ax").attr("relim")();  // the range fits the lines left
-        vx::charts::freshView(self.attr("ax"));
+    if (!vx::isInt(curve)) removeLine(ax, curve[py::int_(0)]);
+    if (first) {
+        axesAnew(k, self);
+        pairsRestored(self);
+        ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     }
     self.attr("curve") = drawCurve(k, self, t, x);
-    if (k != LOGLOG) vx::charts::redraw(self);
+    vx::charts::dropScaling(ax);  // the view scales once, at the showing
+    if (k == LOGLOG)
+        vx::drawOnce(self, viewed);
+    else
+        show(k, self);
 }
 
 }  // namespace vx::logchart

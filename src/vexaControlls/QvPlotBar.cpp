@@ -3,6 +3,7 @@
 #include "../charts/bars.h"
 #include "../charts/chartparams.h"
 #include "../charts/charts3.h"
+#include "../charts/logcharts.h"
 #include "../charts/ownlook.h"
 #include "../charts/plotargs.h"
 #include "../charts/redraw.h"
@@ -28,6 +29,7 @@ void placeTitle(handle self, const vx::Geom& g) {
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle title, handle cb1,
           handle cb2, handle cf1, handle cf2, handle cf3, handle xlow, handle xhigh, handle ylow, handle yhigh,
           handle xarray, handle yarray, handle rx, handle ry) {
+    vx::charts::checkLogPairs(c.qualname(), false, false, xlow, xhigh, ylow, yhigh);  // limits an axis takes
     vx::tk::Control k(self, win, x0, y0, w, h, rx, ry);
     const vx::Geom& g = k.g;
     vx::plot::storePairs(self, xlow, xhigh, ylow, yhigh);
@@ -114,6 +116,12 @@ void setLim(vx::Call& c, handle self, handle v1, handle v2) {
     vx::charts::bars::show(self, false);
 }
 
+// The check of a limit pair on the calling thread (a linear axis: the limit kinds).
+template <bool X>
+void checkLim(vx::Call& c, handle, handle v1, handle v2) {
+    vx::plotargs::limits(c.qualname(), X ? "tt1" : "xx1", v1, X ? "tt2" : "xx2", v2);
+}
+
 void resize(vx::Call& c, handle self, handle rx, handle ry) {
     vx::Geom g = vx::plot::plotGeometry(c, self, rx, ry);
     vx::place(self.attr("chart").attr("get_tk_widget")(), g);
@@ -137,7 +145,9 @@ VX_DEFINE(vexaControlls, QvPlotBar) {
         .def("setValue2D", setValue2D, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW)
         .check("setValue2D", checkSet)
         .def("setXlim", setLim<true>, {"self", "tt1", "tt2"}, vx::SHOW)
+        .check("setXlim", checkLim<true>)
         .def("setYlim", setLim<false>, {"self", "xx1", "xx2"}, vx::SHOW)
+        .check("setYlim", checkLim<false>)
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }

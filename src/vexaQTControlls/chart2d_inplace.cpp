@@ -95,6 +95,7 @@ void makeView(const Kind& kind, handle self) {
     if (!vx::isInt(self.attr("x")) || py::len(ax.attr("lines")) > 0) vx::charts::setScales(ax, logT(kind), logX(kind));
     vx::charts::viewFromScratch(ax);
     ax.attr("relim")();  // the data limits of every curve the axes hold (the stems': their heads and base)
+    if (!lineKind(kind)) vx::charts::stemLimits(ax);  // the base 0 where a NaN time leaves the base line out
     struct Pair {
         const char *a, *b, *f, *set;
         bool x;
@@ -190,6 +191,7 @@ void setLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
 
 void addLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     vx::charts::markView(c, self, false);
+    vx::charts::releasePairs(self);
     self.attr("ax").attr(kind.draw)(t, x, self.attr("cf3"));
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);

@@ -33,6 +33,11 @@ CASES = {
                                                 ("addValue2D", (F / 2, level(2))), ("setYlim", (1e-3, 10))]),
     "tk QvLoglog": ("tk", "QvLoglog", LOG, [("setValue2D", (F, level(1))), ("setYlim", (0.5e-3, 20)),
                                             ("setXlim", (0, 1500))]),
+    # the fast setters of the Tk log charts go through the view as well (QvLoglog's draws nothing itself)
+    "tk QvSemilogY fast": ("tk", "QvSemilogY", LOG, [("setValue2DFast", (F, level(1))), ("setYlim", (1e-3, 10)),
+                                                     ("setValue2DFast", (F / 2, level(2)))]),
+    "tk QvLoglog fast": ("tk", "QvLoglog", LOG, [("setValue2D", (F, level(1))), ("setValue2DFast", (F / 2, level(3))),
+                                                 ("setXlim", (0, 1500))]),
     "qt QvPlot": ("qt", "QvPlot", {}, [("setValue2D", (F, level(1))), ("addValue2D", (F, level(2))),
                                        ("setYlim", (-1, 3)), ("setXlim", (0, 1500))]),
     "qt QvSemilogX": ("qt", "QvSemilogX", LOG, [("setValue2D", (F, level(1))), ("setYlim", (1e-3, 10)),

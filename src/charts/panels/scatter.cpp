@@ -222,12 +222,24 @@ void points(const std::string& where, const char* tArg, handle t, const char* xA
     args::colours(where, cArg, c, n);
 }
 
+// The colour range a mapped set is drawn with: zlow, zhigh from low to high
+// (an equal pair: the set's own range), as matplotlib's norm takes it;
+// ValueError naming where before anything is stored.
+void colourRange(const std::string& where, handle self) {
+    py::object lo = self.attr("zlow"), hi = self.attr("zhigh");
+    if (ne(lo, hi) && gt(lo, hi))
+        raise(PyExc_ValueError, where + ": zlow and zhigh must be a colour range from low to high, not " +
+                                    std::string(py::repr(lo)) + " and " + std::string(py::repr(hi)));
+}
+
 template <bool Mapped>
-void pointsCheck(Call& c, handle, handle t, handle x, handle z) {
-    if (Mapped)
+void pointsCheck(Call& c, handle self, handle t, handle x, handle z) {
+    if (Mapped) {
         points(c.qualname(), "tt", t, "ff", x, "Z", z, true);
-    else
+        colourRange(c.qualname(), self);
+    } else {
         points(c.qualname(), "t", t, "x", x, "c", z, false);
+    }
 }
 
 void keep3(handle self, handle tt, handle ff, handle Z) {
@@ -267,7 +279,8 @@ void added(const Call& call, handle self, Draw draw) {
 }
 
 void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
-    // the points checked by the declared check, on the calling thread
+    // the points checked by the declared check, on the calling thread; the range again, as it runs
+    colourRange(c.qualname(), self);
     replaced(c, self, tt, ff, Z, true, [&](handle ax) { return mapped(self, ax, tt, ff, Z); });
     self.attr("add") = 0;
     for (const char* n : {"tt", "ff", "Z"}) self.attr(n) = py::list();
@@ -277,6 +290,7 @@ void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
 
 void addValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {
     points(c.qualname(), "tt", tt, "ff", ff, "Z", Z, true);
+    colourRange(c.qualname(), self);
     added(c, self, [&](handle ax) { return mapped(self, ax, tt, ff, Z); });
     keep3(self, tt, ff, Z);
     self.attr("add") = add(self.attr("add"), one());

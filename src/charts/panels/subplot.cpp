@@ -72,7 +72,9 @@ int styleAt(handle self, handle i) {
 // made log before) refused as the log charts refuse it (plotargs::logAxes
 // over the panel's pairs), before anything changes.
 void logData(const Call& c, handle self, handle i, handle t, handle x, int S) {
-    bool lx = S == 2 || S == 4 || logPanel(self, i, true), ly = S == 3 || S == 4 || logPanel(self, i, false);
+    // a drawing call sets both scales of its panel
+    bool lx = S < 0 ? logPanel(self, i, true) : S == 2 || S == 4,
+         ly = S < 0 ? logPanel(self, i, false) : S == 3 || S == 4;
     if (!lx && !ly) return;
     py::object pairs =
         import("types").attr("SimpleNamespace")("t1"_a = self.attr("t1")[i], "t2"_a = self.attr("t2")[i],
@@ -254,6 +256,7 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         ax.attr("relim")();  // the range fits the drawings left, not the removed one
         vx::charts::freshView(ax);
     }
+    vx::charts::setScales(ax, S == 2 || S == 4, S == 3 || S == 4);  // as a new panel drawn by that call
     if (S == 1)
         curve[i] = ax.attr("stem")(t, x, cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
     else
