@@ -1,7 +1,6 @@
 """A long page's rendering in slices, at each of its turns: a window closed
 during a turn, a Ctrl-C that comes in a turn, turns while the formatting is
 applied, and a page set in a turn of that application."""
-import os
 import signal
 import tkinter as tk
 
