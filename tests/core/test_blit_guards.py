@@ -8,6 +8,7 @@ import pytest
 from cycler import cycler
 from matplotlib.lines import Line2D
 
+from tests.helpers import drawn_picture, toolkit_parent
 from tests.plotlive import picture
 
 from .test_blit_charts import kit, wave  # noqa: F401 - kit is a fixture
@@ -55,3 +56,26 @@ def test_a_monitor_trace_taking_new_points_looks_as_the_plain_roads_new_line(too
             assert (a.ccc[0].get_linestyle(), a.ccc[0].get_linewidth()) == \
                 (b.ccc[0].get_linestyle(), b.ccc[0].get_linewidth())
             assert np.array_equal(mon_picture(a), mon_picture(b)), r
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+@pytest.mark.parametrize("span", [3e5, 1e12, 1e19, 1e300])
+def test_a_line_on_axes_spanning_very_many_pixels_shows_a_fresh_charts_picture(toolkit, win, qapp, span):
+    """The script places the axes far wider than the canvas: the visible
+    part of a long line is drawn as a fresh chart draws it."""
+    t = np.linspace(0, 10, 400001)
+    with toolkit_parent(toolkit, win) as (qv, parent):
+        made = []
+
+        def chart():
+            p = qv.QvPlot(parent, 0, 0, 420, 300, xlow=0, xhigh=10, ylow=-1.2, yhigh=1.2)
+            made.append(p)
+            p.ax.set_position([-span / 2e3, 0.1, span / 1e3, 0.8])  # a box of about span pixels
+            return p
+
+        p = chart()
+        for k in range(3):
+            p.setValue2D(t, np.sin(t * (3 + k)))
+        ref = chart()
+        ref.setValue2D(t, np.sin(t * 5))
+        assert np.array_equal(drawn_picture(p), drawn_picture(ref))
