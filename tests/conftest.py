@@ -15,7 +15,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if ROOT not in sys.path:
     sys.path.insert(0, ROOT)
 
-from tests.helpers import FAKE, HANG, IN_CI, NOT_HERE, Fake, lacks, pump, run_snippet, wait_until  # noqa: E402
+from tests.helpers import FAKE, HANG, IN_CI, NOT_HERE, Fake, Tethered, lacks, pump, run_snippet, wait_until  # noqa: E402
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
@@ -148,14 +148,15 @@ def snippet():
 
 @pytest.fixture(scope="session")
 def null_sink(tmp_path_factory):
-    """A private PulseAudio server whose only sink is a null sink."""
+    """A private PulseAudio server whose only sink is a null sink; it ends
+    with the run, however the run ends."""
     if not shutil.which("pulseaudio") or not shutil.which("pactl"):
         lacks("pulseaudio is not installed")
     rt = tmp_path_factory.mktemp("pulse")
     sock = rt / "native"
     env = dict(os.environ, PULSE_RUNTIME_PATH=str(rt), HOME=str(rt), PULSE_SERVER="unix:%s" % sock)
     plain = {k: v for k, v in env.items() if k != "LD_PRELOAD"}  # the server and pactl: no sanitizer runtime
-    proc = subprocess.Popen(
+    proc = Tethered(
         ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
          "--use-pid-file=false", "--load=module-null-sink sink_name=vexanull",
          "--load=module-native-protocol-unix socket=%s" % sock],

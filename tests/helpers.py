@@ -89,6 +89,39 @@ def wait_until(cond, step=None, timeout=DEADLINE):
     return True
 
 
+# A shell holds the program and ends it (SIGTERM) once its pipe from the test
+# process (the shell's standard input) closes: at terminate()/kill(), or when
+# the test process ends however it ends (a Ctrl-C, a kill, a crash).  The
+# program's exit status is the shell's; its standard input is /dev/null.
+_TETHER = ('exec 3<&0 </dev/null; "$@" 3<&- & c=$!; { read _ <&3; kill $c 2>/dev/null; } & '
+           'exec 3<&-; wait $c 2>/dev/null')
+
+
+class Tethered(subprocess.Popen):
+    """A process (busy loop, sound server) that never outlives the test
+    process that started it."""
+
+    def __init__(self, argv, **kw):
+        r, self._tether = os.pipe()
+        try:
+            super().__init__(["sh", "-c", _TETHER, "sh", *argv], stdin=r, **kw)
+        except BaseException:
+            os.close(self._tether)
+            raise
+        finally:
+            os.close(r)
+
+    def _untether(self):
+        if self._tether is not None:
+            os.close(self._tether)
+            self._tether = None
+
+    def terminate(self):
+        self._untether()
+
+    kill = terminate
+
+
 # Code for a driven application script: run_steps(after, steps, stuck) runs
 # the steps, pairs (condition, action), in turn, each action once its condition
 # holds (polled every 20 ms through after(ms, f)); stuck(steps left) ends a

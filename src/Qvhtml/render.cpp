@@ -31,7 +31,9 @@ bool current(py::handle self, py::handle token) {
 // parser over meanwhile (that one owns the widget then).  During the turn
 // the widget's class bindings are off (no typing, no click moving the point
 // where the text goes); its options stay as they are, since configuring a
-// Text lays all its lines out anew.
+// Text lays all its lines out anew.  The bindings come back through Tcl
+// before any Python code runs: a Ctrl-C that came during the turn strikes
+// at the first Python code after it.
 bool giveTurn(const vx::Call& c, py::handle self, py::handle w, py::handle token) {
     if (Clock::now() < turnDue) return true;
     py::object bindtags = w.attr("bindtags");
@@ -46,20 +48,31 @@ bool giveTurn(const vx::Call& c, py::handle self, py::handle w, py::handle token
     for (const char* kind : {"WINDOW_EVENTS", "FILE_EVENTS", "TIMER_EVENTS", "DONT_WAIT"})
         kinds |= py::cast<int>(tkinter.attr(kind));
     py::int_ flags(kinds);
-    py::object oneEvent = w.attr("tk").attr("dooneevent");
+    py::object app = w.attr("tk");
+    py::object path = w.attr("_w");
+    py::object tclError = c.g("tk").attr("TclError");
+    auto restore = [&] {  // false when the widget is gone
+        try {
+            app.attr("call")("bindtags", path, tags);
+            return true;
+        } catch (py::error_already_set& e) {
+            if (!e.matches(tclError)) throw;
+            return false;
+        }
+    };
+    py::object oneEvent = app.attr("dooneevent");
     auto end = Clock::now() + TURN;
     try {
         while (vx::truthy(oneEvent(flags)) && Clock::now() < end) {
         }
     } catch (py::error_already_set&) {  // a Ctrl-C: the widget takes typing again
-        if (!vx::html::gone(c, w)) bindtags(tags);
+        restore();
         throw;
     }
     turnDue = Clock::now() + SLICE;
-    if (vx::html::gone(c, w)) return false;
-    bindtags(tags);
+    if (!restore() || vx::html::gone(c, w)) return false;
     if (!current(self, token)) return false;
-    w.attr("tk").attr("call")(w.attr("_w"), "mark", "set", "insert", "end");
+    app.attr("call")(path, "mark", "set", "insert", "end");
     return true;
 }
 

@@ -1,6 +1,7 @@
 """A long page renders in slices with turns of the event loop between them:
 its window closes when asked, events and timers are served meanwhile, and
 the result is the one a single feed of the whole page gives."""
+import gc
 import time
 import tkinter as tk
 
@@ -17,27 +18,69 @@ def toplevels(root):
     return [w for w in root.winfo_children() if isinstance(w, tk.Toplevel)]
 
 
+# The page's promise: about every 40 ms of work the loop gets a turn, so the
+# application answers within about 0.1 s.  Work is the GUI thread's own time
+# less the collector's (a pause any Python code gets): on a busy machine the
+# wall clock also counts the time other processes held the cores, which no
+# rendering can promise.  The bound holds on a machine three times slower
+# (cores shared with busy processes make the same work take longer); an
+# unsliced page takes 1 s and more.
+WORK_BOUND = 0.3
+
+
+@pytest.fixture
+def work_clock():
+    """The GUI thread's time spent outside the cyclic collector."""
+    collected = [0.0, None]
+
+    def collector(phase, info):
+        if phase == "start":
+            collected[1] = time.thread_time()
+        elif collected[1] is not None:
+            collected[0] += time.thread_time() - collected[1]
+
+    gc.callbacks.append(collector)
+    yield lambda: time.thread_time() - collected[0]
+    gc.callbacks.remove(collector)
+
+
 @pytest.mark.parametrize("ms", [0, 200, 2000])
-def test_help_window_closes_while_its_page_renders(Q, tk_root, capfd, ms):
+def test_help_window_closes_while_its_page_renders(Q, tk_root, capfd, work_clock, ms):
     before = set(toplevels(tk_root))
+    turns = []  # (wall, work) at each turn of the loop
     times = {}
 
+    def now():
+        return time.perf_counter(), work_clock()
+
+    def tick():
+        turns.append(now())
+        times["tick"] = tk_root.after(5, tick)
+
     def close():
-        times["closed"] = time.perf_counter()
+        times["closed"] = now()
         for top in set(toplevels(tk_root)) - before:
             top.destroy()
 
     guard = tk_root.after(60000, tk_root.quit)  # a loop run on a closed window would never end
-    start = time.perf_counter()
+    turns.append(now())
+    times["tick"] = tk_root.after(5, tick)
     tk_root.after(ms, close)
+    due = turns[0][0] + ms / 1000
     try:
         assert Q.htmlTopWindow("Help", 500, 400, PAGE) == 1
     finally:
         tk_root.after_cancel(guard)
-    returned = time.perf_counter()
-    assert times["closed"] - (start + ms / 1000) < 0.5  # the close was served while it rendered
-    assert returned - times["closed"] < 0.5  # and the call ended with it
-    assert set(toplevels(tk_root)) == before
+        tk_root.after_cancel(times["tick"])
+    turns.append(now())  # the call's end closes the last slice
+    assert "closed" in times and set(toplevels(tk_root)) == before
+    # no slice of the render, its last included, held the loop beyond its bound
+    work = [b[1] - a[1] for a, b in zip(turns, turns[1:])]
+    assert max(work) < WORK_BOUND, sorted(work)[-5:]
+    # the close was served at the first turn after it was due, and the call ended with it
+    last_before = max(t[1] for t in turns if t[0] <= due)
+    assert times["closed"][1] - last_before < 2 * WORK_BOUND
+    assert turns[-1][1] - times["closed"][1] < WORK_BOUND
     tk_root.update()
     err = capfd.readouterr().err
     assert "Error" not in err and "Exception" not in err and "Traceback" not in err, err

@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from tests.helpers import ROOT, SIGINT_AT_DEFAULT, runs
+from tests.helpers import ROOT, SIGINT_AT_DEFAULT, Tethered, runs
 
 RUNS = runs(8)
 
@@ -56,7 +56,7 @@ print("ran on", flush=True)
 def busy_core():
     """A core of this process's, kept busy by another process for the block."""
     cpu = max(os.sched_getaffinity(0))
-    busy = subprocess.Popen([sys.executable, "-c", "while True: pass"],
+    busy = Tethered([sys.executable, "-c", "while True: pass"],
                             preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
     try:
         yield cpu

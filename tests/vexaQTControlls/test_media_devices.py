@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from tests.helpers import HANG, lacks, wait_until
+from tests.helpers import HANG, Tethered, lacks, wait_until
 
 SINE_HZ = 1000
 
@@ -24,7 +24,7 @@ def pulse(tmp_path_factory):
     sock = str(d / "native")
     env = dict(os.environ, XDG_RUNTIME_DIR=str(d), HOME=str(d), PULSE_SERVER="unix:" + sock)
     env.pop("DISPLAY", None)
-    daemon = subprocess.Popen(
+    daemon = Tethered(
         ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
          "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % sock,
          "-L", "module-null-sink sink_name=nullsink",

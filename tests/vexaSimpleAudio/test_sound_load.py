@@ -3,12 +3,11 @@ a PulseAudio null sink while three busy loops run beside them, each measured
 against a PortAudio twin (a blocking PyAudio write of the same samples, then
 its drain) in the same run, by the energy the sink's monitor recorded in the
 tone's own band."""
-import subprocess
 import sys
 
 import pytest
 
-from tests.helpers import MONITOR, TWIN, lavfi
+from tests.helpers import MONITOR, TWIN, Tethered, lavfi
 
 CHILD = """
 import time, tkinter as tk
@@ -71,8 +70,9 @@ print("late", " ".join("%%.2f" %% x for x in late))
 
 @pytest.fixture
 def busy():
-    """Three busy loops beside the sound, one process each."""
-    loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(3)]
+    """Three busy loops beside the sound, one process each, ended with the
+    run however it ends."""
+    loops = [Tethered([sys.executable, "-c", "while True: pass"]) for _ in range(3)]
     yield
     for p in loops:
         p.kill()
