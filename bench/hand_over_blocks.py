@@ -83,9 +83,11 @@ def child(toolkit, chart):
             getattr(c, setter % (j + 1))(1 / N, y, "#ffff00", 0, -1, 1)
 
     def shown(j):
-        line = c.curve[j][0] if chart == "subplot" else c.ccc[j]
+        line = c.curve[j] if chart == "subplot" else c.ccc[j]
         if line is None or isinstance(line, int):
-            return -1
+            return -1  # nothing drawn yet
+        if chart == "subplot":
+            line = line[0]
         y = np.asarray(line.get_ydata())
         if chart == "monitor":  # the trace's band mapped back
             y = (y - (10 - (j + 1) * 10 / 4)) / (10 / 2 / 4) - 1
