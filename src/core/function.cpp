@@ -245,11 +245,13 @@ PyObject* get_kinds(PyObject* self, void*) {
     }
 }
 
-// A GUI setter's hand-over kind, as the hand-over reads it: "add", "count"
-// or "show" (None for any other callable).
+// A GUI setter's hand-over kind, as the hand-over reads it: "add", "count",
+// "show" or "show per panel" (None for any other callable).
 PyObject* get_handover(PyObject* self, void*) {
-    unsigned k = handOverKind(reinterpret_cast<FuncObject*>(self)->rec->pol);
+    const Policy& pol = reinterpret_cast<FuncObject*>(self)->rec->pol;
+    unsigned k = handOverKind(pol);
     if (!k) Py_RETURN_NONE;
+    if (k == SHOW && (pol.flags & PER_PANEL)) return PyUnicode_FromString("show per panel");
     return PyUnicode_FromString(k == ADD ? "add" : k == COUNT ? "count" : "show");
 }
 

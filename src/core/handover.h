@@ -3,16 +3,16 @@
 // GUI setters called off the GUI thread are run on the GUI thread instead
 // (the rules: SHOW, COUNT and ADD in vexa.h).  Each control has one queue of
 // calls not yet taken, in the order they were made.  A worker takes its
-// arguments (snapshot.cpp) and queues its call at once.  The call is "held"
-// while its worker waits: for the GUI thread to take the control's earlier
-// calls, for room under the bounds, or, for arguments that could not be
-// copied, until the call ran.  A round takes the calls ahead of the first
-// held one and, once it ran them all, lets the held ones go (they are taken
-// by the next round); a round that ends before it ran a control's calls
-// leaves them to the next, in front of the held ones, which stay held, where
-// that control comes first and a newer SHOW call queued meanwhile takes the
-// place of its method's; a call made on the GUI thread first runs the
-// control's calls not yet run.
+// arguments (snapshot.cpp) and queues its call at once: a SHOW call takes
+// the place of its method's (and panel's) pending call, wherever that call
+// waits (in the queue, or taken by a round and not yet begun), and goes to
+// the end of its queue.  A worker waits only for room under the bounds
+// before its call is queued, or, for arguments that could not be copied,
+// until its call ran.  A round takes the calls of its toolkit's controls; a
+// round that ends before it ran a control's calls leaves them to the next,
+// in front of the ones queued meanwhile, where that control comes first and
+// a newer SHOW call queued meanwhile takes the place of its method's; a call
+// made on the GUI thread first runs the control's calls not yet run.
 // A worker reaches the toolkit only through the two hooks its toolkit
 // registers for workers (ToolkitHooks: prepare, schedule), made safe there
 // for any thread; the hook that says whether a widget lives and the one that
@@ -45,7 +45,6 @@ constexpr size_t MAX_BYTES = size_t(512) << 20;             // held by a toolkit
 constexpr auto MAX_WAIT = std::chrono::seconds(1);          // for a GUI thread that takes no call
 constexpr auto RECHECK = std::chrono::milliseconds(50);     // a waiting worker looks at its stop flag
 constexpr auto ROUND_TIME = std::chrono::milliseconds(50);  // a round starts no call after it
-constexpr uint64_t NO_ROUND = static_cast<uint64_t>(-1);
 
 // done: the call ran or was dropped; its worker waits no more.
 enum class Stage { queued, taken, done };
@@ -91,16 +90,25 @@ class Counted {
     PyObject* self_ = nullptr;  // its control, held by the call's queue while the call lives
 };
 
+// The panel or trace a PER_PANEL setter's call sets.
+struct Panel {
+    bool named = false;  // the setter names one
+    bool whole = false;  // it is a whole number of a machine word (else the call replaces none, nor is replaced)
+    long long n = 0;
+    // Whether two calls of one setter set the same panel.
+    bool same(const Panel& o) const { return !named || (whole && o.whole && n == o.n); }
+};
+
 struct Pending {
     std::string method;
     py::object args, kw;  // tuple, dict or None
     unsigned kind;        // SHOW, COUNT or ADD
     size_t bytes;
-    bool held;
     bool waitsRun;                   // its worker waits until it ran
     std::shared_ptr<Ticket> ticket;  // null: no worker waits for it
     bool redefines = false;          // a REDEFINES setter's call
-    Counted counted = {};            // set by push
+    Panel panel = {};
+    Counted counted = {};  // set by push
 };
 using Calls = std::deque<Pending>;
 
@@ -137,10 +145,10 @@ struct RoundStart {
     size_t calls = 0;    // calls it took
 };
 
-// What a worker's call is at a step of its wait.
-struct Seen {
-    bool queued = false;  // still in its control's queue
-    bool held = false;
+// What a new call of a control would bring to the bounds.
+struct Room {
+    size_t queued = 0;  // the control's calls not yet taken
+    bool full = false;  // it would pass a bound
 };
 
 // The shared state, with the GIL held and no Python run until it ends (see
@@ -156,31 +164,22 @@ class Section {
     void setHooks(Toolkit tk, const ToolkitHooks& h);
 
     // ---- the worker's side
-    // Calls of self not yet taken.
-    size_t queued(PyObject* self) const;
-    // True when bytes more would pass the toolkit's bound.
-    bool overBytes(Toolkit tk, size_t bytes) const;
-    // True when tk's workers wait no more until its next round.
-    bool stalled(Toolkit tk) const;
-    // A wait ended in vain: when no round or handed-over call of tk runs
-    // (its loop does not run), its workers do not wait until its next round.
-    void stall(Toolkit tk);
-    // Queues a call of self (a SHOW call not held takes the place of its
-    // pending one).  True when a round must be asked for.
+    // What a call p of self (not yet queued) would bring to the bounds,
+    // counting the share of the pending call it would take the place of.
+    Room room(PyObject* self, Toolkit tk, const Pending& p);
+    // Queues a call of self (a SHOW call takes the place of its pending
+    // one).  True when a round must be asked for.
     bool push(PyObject* self, Toolkit tk, Pending&& p);
-    // Where the call of t is.
-    Seen find(PyObject* self, const Ticket* t);
+    // True while the call of t is in its control's queue.
+    bool queued(PyObject* self, const Ticket* t);
     // The call of t stays queued; its worker follows it no longer.
     void detach(PyObject* self, const Ticket* t);
     // Takes the call of t back; returns the number of calls before it.
     size_t withdraw(PyObject* self, const Ticket* t);
-    // The call of t, held by its worker, may be taken; the worker follows it
-    // no longer.  True when a round must be asked for.
-    bool release(PyObject* self, const Ticket* t);
 
     // ---- the GUI thread's side
-    // Begins tk's round: the calls not held of tk's controls move into the
-    // round's queues.
+    // Begins tk's round: the calls of tk's controls move into the round's
+    // queues.
     RoundStart beginRound(Toolkit tk);
     // The round's i-th queue, moved out (no self: none left).
     Queue roundQueue(Toolkit tk, size_t i);
@@ -206,8 +205,8 @@ class Section {
     bool askRound(Toolkit tk);
     void unschedule(Toolkit tk);
 
-    // Calls not yet run that no worker waits before, or that go as the
-    // running round ends (of every control when self is null).
+    // Calls not yet run, queued or in a running round (of every control
+    // when self is null).
     size_t pendingCalls(PyObject* self) const;
     // self's calls of REDEFINES setters not yet run or dropped.
     size_t redefining(PyObject* self) const;
@@ -233,10 +232,10 @@ class Section {
     Calls::iterator at(Queue& q, const Ticket* t);
     void drop(Calls& from, const Calls::iterator& p);
     void dropQueue(PyObject* self);
-    void dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end);
+    const Pending* replaced(PyObject* self, Toolkit tk, const Pending& p);
+    void dropReplaced(PyObject* self, Toolkit tk, const Pending& p);
     void collapse(Calls& calls);
-    void letGo(Calls& calls);
-    Queue takeCalls(Queue& from, bool all);
+    Queue takeCalls(Queue& from);
     bool anyQueued(Toolkit tk) const;
 };
 

@@ -141,8 +141,8 @@ void drainHandedOver(Toolkit tk) {
     if (!begun.begun) return;
     EndOfRound end{tk};
     changed(tk, true, begun.calls);  // the calls are taken: their workers go on while the round runs them
-    // However many calls workers queued while no round ran (their stop flag
-    // set, a wait ended), the GUI thread's own events come between rounds.
+    // However many calls workers queued while no round ran, the GUI
+    // thread's own events come between rounds.
     auto until = Clock::now() + ROUND_TIME;
     for (size_t i = 0; i < begun.queues; ++i) {
         Queue q;

@@ -24,10 +24,6 @@ struct State {
     Marks marks;                     // changed by Counted alone
     std::vector<OpenBatch> batches;  // innermost last
     bool scheduled[3] = {false, false, false};
-    // The round of a toolkit during which a worker waited a whole MAX_WAIT
-    // in vain with no round or call running: until the next round, workers
-    // do not wait for that toolkit.
-    uint64_t stalled[3] = {NO_ROUND, NO_ROUND, NO_ROUND};
     bool inRound[3] = {false, false, false};
 };
 
@@ -125,31 +121,52 @@ void Section::dropQueue(PyObject* self) {
     }
 }
 
-// A call a newer SHOW call of its method may take the place of: one that
-// replaces, whose worker neither holds it nor waits for it to run.
-static bool replaceable(const Pending& p, const std::string& method) {
-    return p.kind == SHOW && !p.held && !p.waitsRun && p.method == method;
+// Whether newer takes the place of old: a SHOW call of the same method
+// (and panel), whose worker does not wait for it to run.
+static bool takesPlaceOf(const Pending& newer, const Pending& old) {
+    return newer.kind == SHOW && old.kind == SHOW && !old.waitsRun && old.method == newer.method &&
+           old.panel.same(newer.panel);
 }
 
-// A SHOW call takes the place of the pending call of the same method made
-// before it, before `end`.
-void Section::dropOlder(Calls& calls, const std::string& method, const Calls::iterator& end) {
-    for (auto p = calls.begin(); p != end; ++p) {
-        if (replaceable(*p, method)) {
-            drop(calls, p);
-            return;
+// The call p takes the place of: queued, or taken by a running round and not
+// yet begun (null: none).
+const Pending* Section::replaced(PyObject* self, Toolkit tk, const Pending& p) {
+    if (p.kind != SHOW) return nullptr;
+    if (Queue* q = queue(self))
+        for (const Pending& c : q->calls)
+            if (takesPlaceOf(p, c)) return &c;
+    for (Queue& r : s.round[tk])
+        if (r.self.ptr() == self)
+            for (const Pending& c : r.calls)
+                if (takesPlaceOf(p, c)) return &c;
+    return nullptr;
+}
+
+// Drops the calls p takes the place of, wherever they wait.
+void Section::dropReplaced(PyObject* self, Toolkit tk, const Pending& p) {
+    if (p.kind != SHOW) return;
+    auto dropIn = [&](Calls& calls) {
+        for (auto c = calls.begin(); c != calls.end();) {
+            if (takesPlaceOf(p, *c)) {
+                calls_.push_back(std::move(*c));
+                c = calls.erase(c);
+            } else {
+                ++c;
+            }
         }
-    }
+    };
+    if (Queue* q = queue(self)) dropIn(q->calls);
+    for (Queue& r : s.round[tk])
+        if (r.self.ptr() == self) dropIn(r.calls);
 }
 
-// Each SHOW call that will run takes the place of the calls of its method
-// before it in calls.
+// Each SHOW call takes the place of the calls before it in calls it may
+// replace.
 void Section::collapse(Calls& calls) {
     for (auto p = calls.begin(); p != calls.end();) {
         bool older = false;
-        for (auto q = std::next(p); q != calls.end() && !older; ++q)
-            older = q->kind == SHOW && !q->held && q->method == p->method;
-        if (older && replaceable(*p, p->method)) {
+        for (auto q = std::next(p); q != calls.end() && !older; ++q) older = takesPlaceOf(*q, *p);
+        if (older) {
             calls_.push_back(std::move(*p));
             p = calls.erase(p);
         } else {
@@ -158,32 +175,17 @@ void Section::collapse(Calls& calls) {
     }
 }
 
-// Moves the calls of `from` ahead of the first held one (all of them with
-// `all`) into a queue of their own; the held ones stay held.
-Queue Section::takeCalls(Queue& from, bool all) {
+// Moves the calls of `from` into a queue of their own.
+Queue Section::takeCalls(Queue& from) {
     Queue q;
     q.self = from.self;
     q.tk = from.tk;
-    while (!from.calls.empty() && (all || !from.calls.front().held)) {
-        Pending& p = from.calls.front();
+    for (Pending& p : from.calls) {
         if (p.ticket) p.ticket->stage = Stage::taken;
         q.calls.push_back(std::move(p));
-        from.calls.pop_front();
     }
+    from.calls.clear();
     return q;
-}
-
-// Nothing is left ahead of the held calls of `calls`: they go as their
-// workers' calls would without a wait.
-void Section::letGo(Calls& calls) {
-    Calls left;
-    for (Pending& p : calls) {
-        p.held = false;
-        if (!p.waitsRun) p.ticket.reset();
-        if (p.kind == SHOW) dropOlder(left, p.method, left.end());
-        left.push_back(std::move(p));
-    }
-    calls.swap(left);
 }
 
 bool Section::anyQueued(Toolkit tk) const {
@@ -194,37 +196,33 @@ bool Section::anyQueued(Toolkit tk) const {
 
 // ---------------------------------------------------------------- worker
 
-size_t Section::queued(PyObject* self) const {
-    auto it = s.queues.find(self);
-    return it == s.queues.end() ? 0 : it->second.calls.size();
-}
-
-bool Section::overBytes(Toolkit tk, size_t bytes) const {
-    size_t held = s.tally[tk].bytes;
-    return held > 0 && held + bytes > MAX_BYTES;
-}
-
-bool Section::stalled(Toolkit tk) const { return s.stalled[tk] == roundsOf(tk); }
-
-void Section::stall(Toolkit tk) {
-    if (!s.inRound[tk] && s.running.empty()) s.stalled[tk] = roundsOf(tk);
+Room Section::room(PyObject* self, Toolkit tk, const Pending& p) {
+    Room r;
+    Queue* q = queue(self);
+    r.queued = q ? q->calls.size() : 0;
+    size_t calls = r.queued, bytes = s.tally[tk].bytes;
+    if (const Pending* old = replaced(self, tk, p)) {
+        bool inQueue = false;
+        if (q)
+            for (const Pending& c : q->calls) inQueue = inQueue || &c == old;
+        calls -= inQueue ? 1 : 0;
+        bytes -= old->bytes;
+    }
+    r.full = calls >= MAX_PENDING || (bytes > 0 && bytes + p.bytes > MAX_BYTES);
+    return r;
 }
 
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
-    bool held = p.held;
+    dropReplaced(self, tk, p);
     p.counted = Counted(s.tally[tk], p.bytes, p.redefines ? &s.marks : nullptr, self);
     Queue& q = queueFor(self, tk);
-    if (!held && p.kind == SHOW) dropOlder(q.calls, p.method, q.calls.end());
     q.calls.push_back(std::move(p));
-    return !held && askRound(tk);
+    return askRound(tk);
 }
 
-Seen Section::find(PyObject* self, const Ticket* t) {
+bool Section::queued(PyObject* self, const Ticket* t) {
     Queue* q = queue(self);
-    if (!q) return {};
-    auto me = at(*q, t);
-    if (me == q->calls.end()) return {};
-    return {true, me->held};
+    return q && at(*q, t) != q->calls.end();
 }
 
 void Section::detach(PyObject* self, const Ticket* t) {
@@ -244,17 +242,6 @@ size_t Section::withdraw(PyObject* self, const Ticket* t) {
     return n;
 }
 
-bool Section::release(PyObject* self, const Ticket* t) {
-    Queue* q = queue(self);
-    if (!q) return false;
-    auto me = at(*q, t);
-    if (me == q->calls.end()) return false;
-    me->held = false;
-    me->ticket.reset();
-    if (me->kind == SHOW) dropOlder(q->calls, me->method, me);
-    return askRound(q->tk);
-}
-
 // ---------------------------------------------------------------- GUI thread
 
 RoundStart Section::beginRound(Toolkit tk) {
@@ -270,13 +257,11 @@ RoundStart Section::beginRound(Toolkit tk) {
         if (it == s.queues.end()) continue;
         Queue& q = it->second;
         if (q.tk == tk) {
-            s.round[tk].push_back(takeCalls(q, false));
+            s.round[tk].push_back(takeCalls(q));
             r.calls += s.round[tk].back().calls.size();
-            if (q.calls.empty()) {
-                queues_.push_back(std::move(q));
-                s.queues.erase(it);
-                continue;
-            }
+            queues_.push_back(std::move(q));
+            s.queues.erase(it);
+            continue;
         }
         kept.push_back(k);
     }
@@ -313,10 +298,7 @@ void (*Section::endRound(Toolkit tk, size_t next))() {
         PyObject* k = q.self.ptr();
         if (!k) continue;
         (i < next ? ran : first).push_back(k);
-        if (q.calls.empty()) {  // every call the round took ran: the held ones behind them go
-            auto it = s.queues.find(k);
-            if (it != s.queues.end()) letGo(it->second.calls);
-        } else {  // back in front, before the held ones, which stay held
+        if (!q.calls.empty()) {  // back in front of the calls queued meanwhile
             auto it = s.queues.find(k);
             if (it == s.queues.end()) it = s.queues.emplace(k, Queue(q.self, tk)).first;
             for (auto p = q.calls.rbegin(); p != q.calls.rend(); ++p) {
@@ -354,13 +336,13 @@ Queue Section::takeAllOf(PyObject* self) {
     for (auto& round : s.round) {
         for (Queue& r : round) {
             if (r.self.ptr() == self && !r.calls.empty()) {
-                q = takeCalls(r, true);
+                q = takeCalls(r);
                 break;
             }
         }
     }
     if (Queue* mine = queue(self)) {
-        Queue more = takeCalls(*mine, true);
+        Queue more = takeCalls(*mine);
         dropQueue(self);
         if (!q.self) q.self = more.self, q.tk = more.tk;
         for (Pending& p : more.calls) q.calls.push_back(std::move(p));
@@ -385,20 +367,11 @@ void Section::unschedule(Toolkit tk) { s.scheduled[tk] = false; }
 
 size_t Section::pendingCalls(PyObject* self) const {
     size_t n = 0;
-    // A held call with no call before it in its queue is let go as the
-    // running round ends (its earlier calls were taken by it): counted.
-    auto count = [&](PyObject* of, const Calls& calls) {
-        if (!self || of == self) {
-            bool ahead = false;
-            for (const Pending& p : calls) {
-                n += p.held && ahead ? 0 : 1;
-                ahead = ahead || !p.held;
-            }
-        }
-    };
-    for (auto& q : s.queues) count(q.first, q.second.calls);
+    for (auto& q : s.queues)
+        if (!self || q.first == self) n += q.second.calls.size();
     for (auto& round : s.round)
-        for (const Queue& q : round) count(q.self.ptr(), q.calls);
+        for (const Queue& q : round)
+            if (!self || q.self.ptr() == self) n += q.calls.size();
     return n;
 }
 

@@ -3,6 +3,8 @@
 // to its call; a stop flag may shorten a wait, never lift a bound.
 #include "handover.h"
 
+#include <optional>
+
 namespace vx {
 
 using namespace handover;
@@ -72,12 +74,12 @@ std::string ended(const Record& r) {
 // What a step of the wait decided.
 struct Step {
     bool done = false;  // the wait is over
-    bool ask = false;   // a round must be asked for
     std::string error;  // the worker gets RuntimeError
 };
 
-// The worker's wait for its call (see handover.h).
-void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<Ticket>& t, bool full, bool runFirst) {
+// The wait of a worker whose arguments could not be copied, until its call
+// ran (see vexa.h).
+void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<Ticket>& t) {
     Deadline deadline(tk);
     for (;;) {
         if (exiting()) return;
@@ -94,41 +96,46 @@ void follow(const Record& r, PyObject* self, Toolkit tk, const std::shared_ptr<T
         {
             Section sec;
             seen = changesSeen();
-            Seen me = t->stage == Stage::queued ? sec.find(self, t.get()) : Seen{};
             bool late = deadline.passed();
-            // Over: it ran, or it was taken (and, for a call that must run
-            // first, nothing runs it), or it was dropped with its queue.
+            // Over: it ran, or it was taken and no loop will run it before
+            // the deadline, or it was dropped with its queue.
             if (t->stage != Stage::queued) {
-                step.done = t->stage == Stage::done || !runFirst || late || w.ended;
-            } else if (!me.queued) {
-                step.done = true;
-            } else if (!me.held && !runFirst) {  // the GUI thread took the calls before it
-                sec.detach(self, t.get());
+                step.done = t->stage == Stage::done || late || w.ended;
+            } else if (!sec.queued(self, t.get())) {
                 step.done = true;
             } else if (w.ended) {
                 sec.withdraw(self, t.get());
                 step.error = ended(r);
-            } else if (full && !w.waits) {
-                size_t n = sec.withdraw(self, t.get());
-                if (w.quiet)
-                    step.done = true;
-                else
-                    step.error = stopped(r, n);
-            } else if (full && late) {
-                step.error = refusal(r, sec.withdraw(self, t.get()), BOUND);
-            } else if (runFirst && w.waits && late) {
-                step.error = refusal(r, sec.withdraw(self, t.get()), "");
-            } else if (!w.waits || late) {  // the call stays queued, as a call without a wait
-                if (late) sec.stall(tk);    // no loop runs: until the next round, calls queue up
-                step.ask = sec.release(self, t.get());
+            } else if (!w.waits) {  // the call stays queued, as a call without a wait
+                sec.detach(self, t.get());
                 step.done = true;
+            } else if (late) {
+                step.error = refusal(r, sec.withdraw(self, t.get()), "");
             }
         }
         if (!step.error.empty()) raise(PyExc_RuntimeError, step.error);
-        scheduleRound(tk, step.ask);
         if (step.done) return;
         waitForChange(seen, std::min(Clock::now() + RECHECK, deadline.at()));
     }
+}
+
+// The panel or trace a PER_PANEL setter's call sets: its first argument
+// after self, as operator.index reads it (Python runs here: before any
+// section; its error is the worker's).
+Panel panelOf(const Record& r, PyObject* const* slots) {
+    Panel k;
+    if (!(r.pol.flags & PER_PANEL)) return k;
+    k.named = true;
+    if (r.names.size() < 2 || !slots[1] || !PyIndex_Check(slots[1])) return k;
+    py::object n = py::reinterpret_steal<py::object>(PyNumber_Index(slots[1]));
+    if (!n) throw py::error_already_set();  // as the call's check would have read it
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(n.ptr(), &overflow);
+    if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow) return k;
+    k.whole = true;
+    k.n = v;
+    return k;
 }
 
 }  // namespace
@@ -145,30 +152,50 @@ void handOver(const Record& r, PyObject* const* slots) {
     Taken taken;
     py::object kw;
     py::tuple args = takeArguments(r, slots, kw, taken);
-    unsigned kind = handOverKind(r.pol);
     PyObject* self = slots[0];
-    std::shared_ptr<Ticket> t;
-    bool full = false, runFirst = false, ask = false;
-    size_t n = 0;
-    {
-        Section sec;
-        n = sec.queued(self);
-        full = n >= MAX_PENDING || sec.overBytes(r.tk, taken.bytes);
-        if (!full || w.waits) {
-            bool wait = full || n > 0 || !taken.exact;
-            bool behind = n > 0 && !sec.stalled(r.tk);
-            bool held = wait && w.waits && (full || behind);
-            runFirst = wait && w.waits && !taken.exact;
-            if (held || runFirst) t = std::make_shared<Ticket>();
-            ask = sec.push(self, r.tk,
-                           Pending{r.name, std::move(args), std::move(kw), kind, taken.bytes, held, runFirst, t,
-                                   (r.pol.flags & REDEFINES) != 0});
+    Pending p{r.name,           std::move(args), std::move(kw), handOverKind(r.pol),
+              taken.bytes,      false,           nullptr,       (r.pol.flags & REDEFINES) != 0,
+              panelOf(r, slots)};
+    // A worker waits only while its call would pass a bound: for the GUI
+    // thread to take calls, until the deadline.
+    std::optional<Deadline> deadline;
+    for (;;) {
+        bool queued = false, ask = false, late = false;
+        Room room;
+        std::shared_ptr<Ticket> t;
+        uint64_t seen = 0;
+        {
+            Section sec;
+            seen = changesSeen();
+            room = sec.room(self, r.tk, p);
+            if (!room.full) {
+                if (w.waits && !taken.exact) {
+                    t = std::make_shared<Ticket>();
+                    p.waitsRun = true;
+                    p.ticket = t;
+                }
+                ask = sec.push(self, r.tk, std::move(p));
+                queued = true;
+            } else if (w.waits) {
+                if (!deadline) deadline.emplace(r.tk);
+                late = deadline->passed();
+            }
         }
+        if (queued) {
+            scheduleRound(r.tk, ask);
+            if (t) follow(r, self, r.tk, t);
+            return;
+        }
+        if (!w.waits) {  // a worker asked to stop gets the error at once
+            if (w.quiet) return;
+            raise(PyExc_RuntimeError, stopped(r, room.queued));
+        }
+        if (late) raise(PyExc_RuntimeError, refusal(r, room.queued, BOUND));
+        waitForChange(seen, std::min(Clock::now() + RECHECK, deadline->at()));
+        if (exiting()) return;
+        w = workerNow();
+        if (w.ended) raise(PyExc_RuntimeError, ended(r));
     }
-    // A worker asked to stop gets the error at once at a full bound.
-    if (full && !w.waits && !w.quiet) raise(PyExc_RuntimeError, stopped(r, n));
-    scheduleRound(r.tk, ask);
-    if (t) follow(r, self, r.tk, t, full, runFirst);
 }
 
 }  // namespace vx

@@ -131,16 +131,14 @@ void registerToolkit(Toolkit tk, const ToolkitHooks& hooks);
 // (ClassDef::widget) is destroyed has its calls dropped.
 void drainHandedOver(Toolkit tk);
 // Calls of self not yet run (all controls of every module when self is
-// null): queued for a round or taken by a running round; a call its worker
-// still waits before is not counted unless the running round took every
-// call before it (it goes as the round ends).
+// null): queued for a round or taken by a running round.
 size_t pendingCalls(py::handle self = py::handle());
 // Calls of self's REDEFINES setters made and not yet run or dropped: queued,
-// held by their worker, taken by a round or running.  A check whose answer
+// taken by a round or running.  A check whose answer
 // depends on what such a call replaces asks it.
 size_t redefining(py::handle self);
-// The calls of tk not yet run or dropped (those their workers wait before
-// included) and the bytes of their copies, as the bounds count them.
+// The calls of tk not yet run or dropped and the bytes of their copies, as
+// the bounds count them.
 std::pair<size_t, size_t> pendingTally(Toolkit tk);
 // A control's drawing after its state changed: draw(self) runs at once, or,
 // while a batch of self's calls runs on this thread (a round's calls of it,

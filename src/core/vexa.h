@@ -179,12 +179,13 @@ enum Flags : unsigned {
     // control's handed-over calls not yet run, then runs itself: calls take
     // effect in the order they were made.  Called from any other thread, the
     // call is handed to the GUI thread (it runs in a later round of the
-    // toolkit's loop) and returns None; the kind declared here says which
-    // calls may replace a pending one:
+    // toolkit's loop) and returns None at once; the kind declared here says
+    // which calls may replace a pending one:
     //   SHOW  replaces everything its previous call set (data, limits, a
     //         colour, a size): a new call takes the place of the pending call
-    //         of the same method, after every call made before it, so the
-    //         last call made shows.  Only such a call may replace another.
+    //         of the same method (and, with PER_PANEL, the same panel or
+    //         trace), after every call made before it, so the last call made
+    //         shows.  Only such a call may replace another.
     //   COUNT builds on the state (a zoom step, the next theme): every call
     //         is queued and runs, in order.
     //   ADD   adds (a curve, a frame, a trace, a column): every call is
@@ -198,34 +199,30 @@ enum Flags : unsigned {
     // GUI thread.  With any other object among the arguments (a figure, an
     // image, a list holding one ...) the worker waits until the GUI thread
     // has run the call, as a plain call returns once it ran.
-    // A worker runs no faster than the GUI shows: while the control has a
-    // pending call, a worker's call waits, without the GIL, until the GUI
-    // thread takes that call, then is pending itself.  The GUI thread runs
-    // the calls in rounds of at most 50 ms, its own events between.  Calls
-    // of a control run together (its calls in a round, or its backlog ahead
-    // of a call made on the GUI thread, with that call) apply their data in
-    // order and draw once, at the end (drawOnce).  Pending calls are
-    // bounded: 256 per control and 512 MiB of copies per toolkit, a call
-    // counted from its queueing until it ran or was dropped; a call
-    // beyond a bound waits for the GUI thread to take calls.  Each wait ends
-    // after one second in which the GUI thread took and ran no call of the
-    // toolkit: a round or a call that stays running (a callback that joins
-    // the worker) renews nothing.  When its wait ends, a call beyond a bound
-    // is withdrawn and the worker gets RuntimeError; so is a call whose
-    // arguments could not be copied, unless the GUI thread took it (then
-    // the worker gets None, the call runs on); any other call stays queued
-    // (a SHOW call in the place of its pending one) and the worker gets
-    // None; when no round or call was running (no loop runs), the workers of
-    // that toolkit wait no more until its next round.  A
-    // worker whose `st` flag is set (a number or a bool not zero; an `st` of
-    // any other kind is no flag) waits for nothing: its call is queued,
-    // unless a bound is reached (RuntimeError at once).  Once the main
-    // thread's code has ended no loop runs a call again: a worker that is
-    // no daemon gets RuntimeError at once, from every call and from a wait
-    // under way, so it cannot keep the script alive; a daemon worker waits
-    // for nothing, as with `st` set.  A call dropped unrun (its widget
-    // destroyed, a KeyboardInterrupt on the GUI thread) ends its worker's
-    // wait.
+    // A worker never waits for the display: a call replaced before it ran is
+    // never drawn, every other call runs.  The GUI thread runs the calls in
+    // rounds of at most 50 ms, its own events between.  Calls of a control
+    // run together (its calls in a round, or its backlog ahead of a call
+    // made on the GUI thread, with that call) apply their data in order and
+    // draw once, at the end (drawOnce).  Pending calls are bounded: 256 per
+    // control and 512 MiB of copies per toolkit, a call counted from its
+    // queueing until it ran or was dropped; a call that would pass a bound
+    // (one taking the place of a pending call frees that call's share first)
+    // waits, without the GIL, for the GUI thread to take calls.  Each wait
+    // ends after one second in which the GUI thread took and ran no call of
+    // the toolkit: a round or a call that stays running (a callback that
+    // joins the worker) renews nothing.  When its wait ends, a call beyond a
+    // bound is not queued and the worker gets RuntimeError; so is a call
+    // whose arguments could not be copied, unless the GUI thread took it
+    // (then the worker gets None, the call runs on).  A worker whose `st`
+    // flag is set (a number or a bool not zero; an `st` of any other kind is
+    // no flag) waits for nothing: its call is queued, unless a bound is
+    // reached (RuntimeError at once).  Once the main thread's code has ended
+    // no loop runs a call again: a worker that is no daemon gets
+    // RuntimeError at once, from every call and from a wait under way, so it
+    // cannot keep the script alive; a daemon worker waits for nothing, as
+    // with `st` set.  A call dropped unrun (its widget destroyed, a
+    // KeyboardInterrupt on the GUI thread) ends its worker's wait.
     SHOW = 2,
     ADD = 4,
     COUNT = 16,
@@ -236,6 +233,10 @@ enum Flags : unsigned {
     // setters read (a choice control's items).  From its call until it ran
     // or was dropped, the hand-over counts it for its control (redefining).
     REDEFINES = 32,
+    // With SHOW: the setter's first argument after self names the panel or
+    // trace it sets (a whole number); a call takes the place only of the
+    // pending call of its method for an equal number.
+    PER_PANEL = 64,
 };
 
 struct Policy {

@@ -131,9 +131,9 @@ VX_DEFINE(vexaControlls, QvSubImages) {
         .def("__init__", init,
              {"self", "win", "x0", "y0", "w", "h", {"cb", "#dddddd"}, {"N", 2}, {"M", 3}, {"rx", 1}, {"ry", 1}})
         .kinds("__init__", {vx::P("N").number(), vx::P("M").number()})
-        .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", vx::P("data").any()}, vx::ADD)  // a tile per call
+        .def("setValueImgArrayK", setValueImgArrayK, {"self", "k", vx::P("data").any()}, vx::SHOW | vx::PER_PANEL)
         .check("setValueImgArrayK", checkTile<true>)
-        .def("setValueImageK", setValueImageK, {"self", "k", vx::P("data").any()}, vx::ADD)
+        .def("setValueImageK", setValueImageK, {"self", "k", vx::P("data").any()}, vx::SHOW | vx::PER_PANEL)
         .check("setValueImageK", checkTile<false>)
         .def("setValueImage", setTile<0>, {"self", vx::P("data").any()}, vx::SHOW)
         .check("setValueImage", checkTileK<0>)

@@ -106,9 +106,10 @@ VX_DEFINE(vexaQTControlls, QvSubImages) {
               vx::P("cb", "#dddddd").text(), vx::P("N", 2).any(), vx::P("M", 3).any(), vx::P("rx", 1).number(),
               vx::P("ry", 1).number()})
         .def("setValueImageK", setValueImageK, {"self", vx::P("k").whole(), vx::P("data").any()},
-             vx::ADD)  // a tile per call
+             vx::SHOW | vx::PER_PANEL)
         .check("setValueImageK", checkTile<false>)
-        .def("setValueImgArrayK", setValueImgArrayK, {"self", vx::P("k").whole(), vx::P("data").any()}, vx::ADD)
+        .def("setValueImgArrayK", setValueImgArrayK, {"self", vx::P("k").whole(), vx::P("data").any()},
+             vx::SHOW | vx::PER_PANEL)
         .check("setValueImgArrayK", checkTile<true>)
         .def("setValueImage", setTile<0>, {"self", vx::P("data").any()}, vx::SHOW)
         .check("setValueImage", checkTileK<0>)

@@ -192,81 +192,56 @@ def test_tk_last_replacing_call_made_is_the_last_run(tk_root, tkpump):
     lab.destroy()
 
 
-def test_tk_workers_wait_for_the_gui_and_lose_no_call(tk_root, tkpump):
+def test_tk_workers_feeding_a_running_loop_lose_no_adding_call(tk_root, tkpump):
     import tkinter as tk
 
     lab = tk.Label(tk_root)
     adder, shower = core.TkSink(lab), core.TkSink(lab)
     t1 = _feed(adder.add, 300)
     t2 = _feed(shower.show, 300)
-    # stall: the longest time seen with no call run, give or take one pump (pump: the longest)
-    peak, stall, pump, ran, last = 0, 0.0, 0.0, 0, time.monotonic()
     while t1.is_alive() or t2.is_alive():
-        peak = max(peak, core.pending(adder), core.pending(shower))
-        start = time.monotonic()
         tkpump(5)
-        now = time.monotonic()
-        pump = max(pump, now - start)
-        if len(adder.got) + len(shower.got) != ran:
-            ran, last = len(adder.got) + len(shower.got), now
-        stall = max(stall, now - last)
     assert drained(tkpump, adder, shower)
-    # While the GUI thread runs its loop, a worker waits for its control's
-    # pending call to be taken: every call runs, in order.
+    # every adding call runs, in order; replacing calls run in order, the
+    # newest last (one replaced before it ran is not run)
     assert [v for v, _ in adder.got] == list(range(300))
     shown = [v for v, _ in shower.got]
     assert shown == sorted(set(shown)) and shown[-1] == 299
-    # The wait's bound (1 s with no call taken) lets a second call queue, and
-    # a replacing call take the place of its pending one, only behind a GUI
-    # thread that stalled that long (a loaded machine).
-    lost = sorted(set(range(300)) - set(shown))
-    assert (peak <= 1 and not lost) or stall + pump >= 1.0, (peak, lost, stall, pump)
     lab.destroy()
 
 
-class _SlowList(list):
-    """A sink's record whose every call outlasts a round's time."""
-
-    def append(self, v):
-        time.sleep(0.08)
-        super().append(v)
-
-
-@pytest.mark.parametrize("kind", ["show", "add"])
-def test_tk_held_call_stays_behind_a_call_its_round_did_not_reach(tk_root, tkpump, kind):
+@pytest.mark.parametrize("kind, shown", [("show", [1]), ("add", [0, 1])])
+def test_tk_a_call_a_round_left_runs_before_later_calls_or_is_replaced(tk_root, tkpump, kind, shown):
     import tkinter as tk
 
     lab = tk.Label(tk_root)
     slow, sink = core.TkSink(lab), core.TkSink(lab)
-    slow.got = _SlowList()
-    went_on, seen = threading.Event(), []
+    made = threading.Event()
 
-    class Watch(list):
+    class Slow(list):
+        """slow's call, run by the round ahead of sink's taken call 0: the
+        worker calls sink again, then the round's time runs out."""
+
         def append(self, v):
-            seen.append(went_on.is_set())  # had the worker gone past its next call?
+            threading.Thread(target=lambda: (getattr(sink, kind)(1), made.set()), daemon=True).start()
+            made.wait(DEADLINE)
+            time.sleep(0.08)  # outlasts a round's time
             super().append(v)
 
-    sink.got = Watch()
+    slow.got = Slow()
     assert drained(tkpump)
-    base = core.tally("tk")[0]
-    _feed(slow.add, 1, "slow")  # queued first: the next round runs it first and runs out of time on it
-    assert wait_until(lambda: core.tally("tk")[0] == base + 1)
 
     def worker():
+        slow.add(0)  # queued first: the next round runs it first
         getattr(sink, kind)(0)
-        getattr(sink, kind)(1)  # held behind 0
-        went_on.set()
 
     th = threading.Thread(target=worker, name="worker", daemon=True)
     th.start()
-    assert wait_until(lambda: core.tally("tk")[0] == base + 3)
-    while th.is_alive():
-        tkpump(5)
-    assert drained(tkpump, slow, sink)
-    # 0 went back to its queue in front of the held 1: it runs, before its
-    # worker goes on, and 1 neither replaced it nor queued beside it.
-    assert [v for v, _ in sink.got] == [0, 1]
-    assert seen[0] is False
+    th.join(DEADLINE)
+    assert drained(tkpump, slow, sink) and made.is_set()
+    # 0 went back to its queue in front of the later 1: it runs first, unless
+    # 1 replaces it
+    assert [v for v, _ in sink.got] == shown
     lab.destroy()
 
 
@@ -276,7 +251,7 @@ def test_tk_adding_setter_queues_up_to_256_calls_while_no_loop_runs(tk_root, tkp
     lab = tk.Label(tk_root)
     adder = core.TkSink(lab)
     th = _feed(adder.add, 300)
-    end = time.monotonic() + DEADLINE  # no loop runs: after a wait of at most 1 s the calls queue up
+    end = time.monotonic() + DEADLINE  # no loop runs: the calls queue up to the bound at once
     while core.pending(adder) < 256 and time.monotonic() < end:
         time.sleep(0.05)
     assert core.pending(adder) == 256 and th.is_alive()

@@ -2,25 +2,27 @@
 setter declares its kind where it is defined; the hand-over and
 __vexa_handover__ read the same declaration, and this test walks every GUI
 setter of both toolkits against the table below: every setter that adds
-(a curve, a column, a frame, a tile) or builds on the state is listed, every
+(a curve, a column, a frame) or builds on the state is listed, every
 other GUI setter replaces what its last call set.  A new setter is placed
 here by what it does."""
 import pytest
 
-# A sub-plot's setters act on the panel its last call chose: all of them run.
+# A sub-plot's setters and the tile setters act on the panel their first
+# argument names: a call replaces only the pending call of its panel.
 SUBPLOT = {"QvSubPlot." + m for m in ("loglog", "plot", "semilogx", "semilogy", "setValue2DX", "setXlim", "setYlim",
                                       "stem")}
 SUBPLOTS = {"QvSubPlots." + m for m in ("loglog", "plot", "semilogx", "semilogy", "setXlim", "setYlim", "stem")}
+TILES = {"QvSubImages.setValueImageK", "QvSubImages.setValueImgArrayK"}
+PER_PANEL = {"vexaControlls": SUBPLOT | SUBPLOTS | TILES, "vexaQTControlls": SUBPLOT | TILES}
 ADDS = {
-    "vexaControlls": SUBPLOT | SUBPLOTS | {
+    "vexaControlls": {
         "QvLoglog.addValue2D", "QvLoglog.addValue2DX", "QvMonitor.clearFig", "QvMonitor.setValue2DM",
         "QvMonitor.setValue2DXM", "QvPlot.addValue2D", "QvPlot.addValue2D1", "QvPlot.addValue2DX",
         "QvPlot.addValue2DX1", "QvPlot3D.addValue3D", "QvPlotPolar.addValue2D", "QvScatter.addValue2D",
         "QvScatter.addValue3DC", "QvSemilogX.addValue2D", "QvSemilogX.addValue2DX", "QvSemilogY.addValue2D",
-        "QvSemilogY.addValue2DX", "QvStem.addValue2D", "QvStem.addValue2DX", "QvSubImages.setValueImageK",
-        "QvSubImages.setValueImgArrayK", "QvwaterFall.addFrame",
+        "QvSemilogY.addValue2DX", "QvStem.addValue2D", "QvStem.addValue2DX", "QvwaterFall.addFrame",
     },
-    "vexaQTControlls": SUBPLOT | {
+    "vexaQTControlls": {
         # the history charts: a column or a curve a call
         "QvArrayX.setValue2D", "QvMeshFast.setValue2D", "QvWaterFallFast.setValue2D", "QvWaterFallFast.setValue2DX",
         # a cell, a sound, a process, a tick a call
@@ -28,8 +30,7 @@ ADDS = {
         "QvQProcess.start_process", "QvTimer.setValueSingle",
         "QvMonitor.clearFig", "QvMonitor.setValue2DM", "QvMonitor.setValue2DXM", "QvPlot.addValue2D",
         "QvPlot.addValue2DX", "QvPlot3D.addValue3D", "QvPlotPolar.addValue2D", "QvScatter.addValue2D",
-        "QvScatter.addValue3DC", "QvSubImages.setValueImageK", "QvSubImages.setValueImgArrayK",
-        "QvwaterFall.addFrame",
+        "QvScatter.addValue3DC", "QvwaterFall.addFrame",
     },
 }
 # Zoom, shift and reset steps, axis choices and style cycling build on the state.
@@ -71,4 +72,5 @@ def test_every_gui_setter_has_the_kind_of_what_it_does(qapp, module):
     assert len(found) > 50  # the walk reaches the setters
     assert {k for k, v in found.items() if v == "add"} == ADDS[module]
     assert {k for k, v in found.items() if v == "count"} == COUNTS[module]
-    assert set(found.values()) <= {"show", "add", "count"}
+    assert {k for k, v in found.items() if v == "show per panel"} == PER_PANEL[module]
+    assert set(found.values()) <= {"show", "show per panel", "add", "count"}

@@ -1,6 +1,6 @@
 """Calls take effect in the order they were made, whichever thread made
 them: a setter called on the GUI thread first runs the control's handed-over
-calls not yet run (those still pending and those whose worker waits)."""
+calls not yet run."""
 import threading
 import time
 
@@ -15,22 +15,18 @@ def test_tk_gui_call_runs_after_the_calls_workers_made_before_it(tk_root, tkpump
 
     lab = tk.Label(tk_root)
     s = core.TkSink(lab)
-    base = core.tally("tk")[0]
-    threading.Thread(target=lambda: s.add("w1")).start()
-    assert wait_until(lambda: core.pending(s) == 1)
-    waiting = threading.Thread(target=lambda: s.add("w2"))  # waits: w1 is pending
-    waiting.start()
-    assert wait_until(lambda: core.tally("tk")[0] == base + 2)  # w2 made, its worker waiting before it
-    assert waiting.is_alive() and core.pending(s) == 1
+    for v in ("w1", "w2"):  # neither worker waits for the GUI thread
+        worker = threading.Thread(target=s.add, args=(v,))
+        worker.start()
+        worker.join(DEADLINE)
+    assert core.pending(s) == 2
     s.show("gui")  # no loop ran in between
     assert [v for v, _ in s.got] == ["w1", "w2", "gui"]
     assert {n for _, n in s.got} == {"MainThread"}
-    waiting.join(5)
-    assert not waiting.is_alive() and core.pending(s) == 0
+    assert core.pending(s) == 0
     tkpump(30)
     assert [v for v, _ in s.got] == ["w1", "w2", "gui"]
     lab.destroy()
-
 
 
 def test_pending_counts_every_call_not_yet_run_of_any_module(tk_root, tkpump):

@@ -87,9 +87,9 @@ def check_reuse(make):
 
 
 def feed(rounds, give, pump, tk):
-    """A worker calls give(k) for k in range(rounds): two calls made back to
-    back (the second waits, held, until the GUI thread takes the first), both
-    queued before the GUI thread runs a round."""
+    """A worker calls give(k) for k in range(rounds): two calls of different
+    setters made back to back, both queued before the GUI thread runs a
+    round."""
     go, made = threading.Event(), threading.Event()
 
     def worker():
@@ -104,7 +104,7 @@ def feed(rounds, give, pump, tk):
     for _ in range(rounds):
         made.clear()
         go.set()
-        # both calls queued before any round runs: the first pending, the second held
+        # both calls queued before any round runs
         assert wait_until(lambda: core.tally(tk)[0] == 2)
         assert wait_until(lambda: made.is_set() and core.tally(tk)[0] == 0, lambda: pump(10))
     th.join(60)
@@ -216,20 +216,39 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
 
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_a_held_trace_change_is_shown_before_the_same_trace_changes_again(toolkit, win, qapp):
-    """A worker changes trace 0 twice in a row: the first change, held for
-    the monitor's next call, is shown before the second is made, drawn whole
-    on a fresh screen (a new line) and over the kept background later: every
-    block is shown, in order, and the screen ends as a whole drawing of it."""
+    """A worker changes trace 0 again while the GUI thread runs its previous
+    change: that change, held for the monitor's next call, is shown before
+    the next one is drawn, whole on a fresh screen (a new line) and over the
+    kept background later: every block is shown, in order, and the screen
+    ends as a whole drawing of it."""
     m, run = monitor_on(toolkit, win, qapp)
     seen = []
     watch(m.chart, lambda whole: seen.append(shown_block(m.ccc[0].get_ydata(), 0)))
     pairs = 3
+    inside, second, done = threading.Event(), threading.Event(), threading.Event()
+    real = type(m).setValue2DX1
 
-    def give(k):
-        m.setValue2DX1(DT, block(2 * k)[0], "#ffff00", 0, LOW, HIGH)
-        m.setValue2DX1(DT, block(2 * k + 1)[0], "#ffff00", 0, LOW, HIGH)
+    def setter(*a):  # as a round runs it: the worker's next call is made meanwhile
+        if threading.current_thread() is threading.main_thread():
+            inside.set()
+            second.wait(60)
+        return real(m, *a)
 
-    feed(pairs, give, run, toolkit)
+    m.setValue2DX1 = setter
+
+    def worker():
+        for k in range(pairs):
+            inside.clear()
+            second.clear()
+            m.setValue2DX1(DT, block(2 * k)[0], "#ffff00", 0, LOW, HIGH)
+            inside.wait(60)
+            m.setValue2DX1(DT, block(2 * k + 1)[0], "#ffff00", 0, LOW, HIGH)
+            second.set()
+            wait_until(lambda: core.tally(toolkit)[0] == 0)  # both ran
+        done.set()
+
+    threading.Thread(target=worker, daemon=True).start()
+    assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
     assert [k for i, k in enumerate(seen) if i == 0 or seen[i - 1] != k] == list(range(2 * pairs)), seen
     assert np.array_equal(shown(m), picture(m))
 

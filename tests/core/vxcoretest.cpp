@@ -129,6 +129,10 @@ void defSink(vx::Module& m, const char* name, vx::Toolkit tk) {
         .def("show2", record, {"self", "v"}, vx::SHOW)
         .def("add", record, {"self", "v"}, vx::ADD)
         .def("showNumber", record, {"self", P("v").number()}, vx::SHOW)
+        .def(
+            "showAt",
+            [](vx::Call& c, handle self, handle k, handle v) { return record(c, self, py::make_tuple(k, v)); },
+            {"self", "k", "v"}, vx::SHOW | vx::PER_PANEL)
         .make();
     m.toolkit = vx::NO_TOOLKIT;
 }

@@ -409,66 +409,69 @@ void subPlotAxes(handle self, handle fig, handle N, handle M, handle cb2, handle
 }
 
 ClassDef& subPlot(ClassDef& k, Names names) {
-    return defineAll(
-        k, names, "sub-plot",
-        {{"setXlim",
-          [](ClassDef& c) {
-              c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, ADD).check("setXlim", subLimitCheck<true>);
-          }},
-         {"setYlim",
-          [](ClassDef& c) {
-              c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, ADD)
-                  .check("setYlim", subLimitCheck<false>);
-          }},
-         {"setValue2D1",
-          [](ClassDef& c) {
-              c.def("setValue2D1", subValue2D<1>, {"self", P("t").any(), P("x").any()}, SHOW)
-                  .check("setValue2D1", subCheck<1>);
-          }},
-         {"setValue2D2",
-          [](ClassDef& c) {
-              c.def("setValue2D2", subValue2D<2>, {"self", P("t").any(), P("x").any()}, SHOW)
-                  .check("setValue2D2", subCheck<2>);
-          }},
-         {"setValue2D3",
-          [](ClassDef& c) {
-              c.def("setValue2D3", subValue2D<3>, {"self", P("t").any(), P("x").any()}, SHOW)
-                  .check("setValue2D3", subCheck<3>);
-          }},
-         {"setValue2D4",
-          [](ClassDef& c) {
-              c.def("setValue2D4", subValue2D<4>, {"self", P("t").any(), P("x").any()}, SHOW)
-                  .check("setValue2D4", subCheck<4>);
-          }},
-         {"setValue2DX",
-          [](ClassDef& c) {
-              c.def("setValue2DX", subValue2DX, {"self", "k", P("t").any(), P("x").any()}, ADD)
-                  .check("setValue2DX", subValue2DXCheck);
-          }},
-         {"plot",
-          [](ClassDef& c) {
-              c.def("plot", drawing<0>, {"self", "k", P("t").any(), P("x").any()}, ADD).check("plot", drawingCheck<0>);
-          }},
-         {"stem",
-          [](ClassDef& c) {
-              c.def("stem", drawing<1>, {"self", "k", P("t").any(), P("x").any()}, ADD).check("stem", drawingCheck<1>);
-          }},
-         {"semilogx",
-          [](ClassDef& c) {
-              c.def("semilogx", drawing<2>, {"self", "k", P("t").any(), P("x").any()}, ADD)
-                  .check("semilogx", drawingCheck<2>);
-          }},
-         {"semilogy",
-          [](ClassDef& c) {
-              c.def("semilogy", drawing<3>, {"self", "k", P("t").any(), P("x").any()}, ADD)
-                  .check("semilogy", drawingCheck<3>);
-          }},
-         {"loglog",
-          [](ClassDef& c) {
-              c.def("loglog", drawing<4>, {"self", "k", P("t").any(), P("x").any()}, ADD)
-                  .check("loglog", drawingCheck<4>);
-          }},
-         {"draw", [](ClassDef& c) { c.def("draw", subDraw, {"self"}, SHOW); }}});
+    return defineAll(k, names, "sub-plot",
+                     {{"setXlim",
+                       [](ClassDef& c) {
+                           c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, SHOW | PER_PANEL)
+                               .check("setXlim", subLimitCheck<true>);
+                       }},
+                      {"setYlim",
+                       [](ClassDef& c) {
+                           c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, SHOW | PER_PANEL)
+                               .check("setYlim", subLimitCheck<false>);
+                       }},
+                      {"setValue2D1",
+                       [](ClassDef& c) {
+                           c.def("setValue2D1", subValue2D<1>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D1", subCheck<1>);
+                       }},
+                      {"setValue2D2",
+                       [](ClassDef& c) {
+                           c.def("setValue2D2", subValue2D<2>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D2", subCheck<2>);
+                       }},
+                      {"setValue2D3",
+                       [](ClassDef& c) {
+                           c.def("setValue2D3", subValue2D<3>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D3", subCheck<3>);
+                       }},
+                      {"setValue2D4",
+                       [](ClassDef& c) {
+                           c.def("setValue2D4", subValue2D<4>, {"self", P("t").any(), P("x").any()}, SHOW)
+                               .check("setValue2D4", subCheck<4>);
+                       }},
+                      {"setValue2DX",
+                       [](ClassDef& c) {
+                           c.def("setValue2DX", subValue2DX, {"self", "k", P("t").any(), P("x").any()},
+                                 SHOW | PER_PANEL)
+                               .check("setValue2DX", subValue2DXCheck);
+                       }},
+                      {"plot",
+                       [](ClassDef& c) {
+                           c.def("plot", drawing<0>, {"self", "k", P("t").any(), P("x").any()}, SHOW | PER_PANEL)
+                               .check("plot", drawingCheck<0>);
+                       }},
+                      {"stem",
+                       [](ClassDef& c) {
+                           c.def("stem", drawing<1>, {"self", "k", P("t").any(), P("x").any()}, SHOW | PER_PANEL)
+                               .check("stem", drawingCheck<1>);
+                       }},
+                      {"semilogx",
+                       [](ClassDef& c) {
+                           c.def("semilogx", drawing<2>, {"self", "k", P("t").any(), P("x").any()}, SHOW | PER_PANEL)
+                               .check("semilogx", drawingCheck<2>);
+                       }},
+                      {"semilogy",
+                       [](ClassDef& c) {
+                           c.def("semilogy", drawing<3>, {"self", "k", P("t").any(), P("x").any()}, SHOW | PER_PANEL)
+                               .check("semilogy", drawingCheck<3>);
+                       }},
+                      {"loglog",
+                       [](ClassDef& c) {
+                           c.def("loglog", drawing<4>, {"self", "k", P("t").any(), P("x").any()}, SHOW | PER_PANEL)
+                               .check("loglog", drawingCheck<4>);
+                       }},
+                      {"draw", [](ClassDef& c) { c.def("draw", subDraw, {"self"}, SHOW); }}});
 }
 
 }  // namespace vx::panels
