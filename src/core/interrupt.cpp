@@ -324,8 +324,16 @@ py::object onInterrupt(py::handle, py::handle) {
 py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
     State& s = state();
     py::object before = s.hookBefore ? py::reinterpret_borrow<py::object>(s.hookBefore) : py::object();
-    if (reporting > 0) {  // the package's own report while one flies: printed, and the flight goes on
+    if (reporting > 0) {  // the package's own report while one flies: printed, never an abort
         if (!before) before = import("sys").attr("__excepthook__");
+        if (s.flying && Py_REFCNT(s.flying) == 1) {
+            // Dropped on its way, with no script code run since: the code it
+            // struck (a library) turned it into the error reported.  Held.
+            py::object ki = py::reinterpret_borrow<py::object>(s.flying);
+            endFlight();
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(ki.ptr())), ki.ptr());
+            hold();
+        }
         before(type, value, tb);
         return none();
     }
