@@ -326,7 +326,7 @@ py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
     py::object before = s.hookBefore ? py::reinterpret_borrow<py::object>(s.hookBefore) : py::object();
     if (reporting > 0) {  // the package's own report while one flies: printed, never an abort
         if (!before) before = import("sys").attr("__excepthook__");
-        if (s.flying && Py_REFCNT(s.flying) == 1) {
+        if (onMainThread() && s.flying && Py_REFCNT(s.flying) == 1) {
             // Dropped on its way, with no script code run since: the code it
             // struck (a library) turned it into the error reported.  Held.
             py::object ki = py::reinterpret_borrow<py::object>(s.flying);
