@@ -2,8 +2,6 @@
 // layer shares, vexa's SIGINT handler, the hold and the raise.
 #include "interrupt.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,34 +16,9 @@ namespace interrupt {
 
 namespace {
 
-// After everything the interpreter's exit runs: the end by SIGINT its main
-// chooses for a KeyboardInterrupt the script let out.
-void endBySigint() {
-    std::signal(SIGINT, SIG_DFL);
-    std::raise(SIGINT);
-}
-
-// A KeyboardInterrupt ends the script, shown after its last line ran (the
-// exit hook, the interpreter's last pending calls, threading's shutdown):
-// the process ends as one uncaught in the script ends it, by SIGINT after the
-// normal exit (status 130), not with status 0.  The interpreter's main does
-// so when its flag is set (3.11 exports it); otherwise the same end runs
-// last among the exit functions.
-void endsScript() {
-    static int* flag = static_cast<int*>(dlsym(RTLD_DEFAULT, "_Py_UnhandledKeyboardInterrupt"));
-    static bool registered = false;
-    if (flag)
-        *flag = 1;
-    else if (!registered)
-        registered = Py_AtExit(endBySigint) == 0;
-}
-
-// A KeyboardInterrupt is raised here: once the main thread's code has
-// ended (threading's shutdown, a later exit hook) it is only reported, and
-// still ends the script.
-void raising() {
-    if (handover::mainEnded()) endsScript();
-}
+// The package reports an error (printException) on this thread: sys.excepthook
+// is called by the package, not by PyQt where it would abort.
+thread_local int reporting = 0;
 
 using Clock = std::chrono::steady_clock;
 constexpr auto GRACE = std::chrono::milliseconds(300);
@@ -351,6 +324,19 @@ py::object onInterrupt(py::handle, py::handle) {
 py::object boundaryHook(py::handle type, py::handle value, py::handle tb) {
     State& s = state();
     py::object before = s.hookBefore ? py::reinterpret_borrow<py::object>(s.hookBefore) : py::object();
+    if (reporting > 0) {  // the package's own report while one flies: printed, never an abort
+        if (!before) before = import("sys").attr("__excepthook__");
+        if (onMainThread() && s.flying && Py_REFCNT(s.flying) == 1) {
+            // Dropped on its way, with no script code run since: the code it
+            // struck (a library) turned it into the error reported.  Held.
+            py::object ki = py::reinterpret_borrow<py::object>(s.flying);
+            endFlight();
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(ki.ptr())), ki.ptr());
+            hold();
+        }
+        before(type, value, tb);
+        return none();
+    }
     endFlight();
     if (!PyObject_IsSubclass(type.ptr(), PyExc_Exception)) {
         PyErr_Restore(type.inc_ref().ptr(), value.inc_ref().ptr(), tb.is_none() ? nullptr : tb.inc_ref().ptr());
@@ -475,7 +461,9 @@ void printException() {
     // on the main thread, an exception that is not an Exception is raised again, never lost
     if (onMainThread() && interruptEventLoop()) return;
     // sys.excepthook prints it; a SystemExit ends the process as it would anywhere.
+    ++interrupt::reporting;
     PyErr_Print();
+    --interrupt::reporting;
 }
 
 void reportUnraisable(PyObject* where) {

@@ -51,6 +51,19 @@ void installHandler();
 // is printed once; the pending calls the interpreter ran last may have missed it.
 void showHeldAtExit();
 
+// Within the layer (exit_status.cpp).  A KeyboardInterrupt ends the script,
+// shown after its last line ran (the exit hook, the interpreter's last
+// pending calls, threading's shutdown): the process ends as one uncaught in
+// the script ends it, by SIGINT after the normal exit (status 130), not with
+// status 0.  The interpreter's main does so when its flag is set (3.11
+// exports it); otherwise the same end runs last among the exit functions.
+void endsScript();
+// A KeyboardInterrupt is raised now.  Once the main thread's code has ended
+// (an exit handler, threading's shutdown) the interpreter only reports it,
+// and then it ends the script (endsScript); one the script catches there (an
+// exit handler's own try) leaves the status as it was, as in plain Python.
+void raising();
+
 // The package's own code runs, called by a toolkit (a guarded slot, the Tk
 // hand-over's poll): a Ctrl-C is held.  ScriptCode: the script's code runs
 // inside it (a callback a control fires).  Main thread only; cheap.

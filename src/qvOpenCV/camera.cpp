@@ -71,7 +71,10 @@ void eRecDataReady(handle self) { vx::capture::handOver(self, false); }
 
 VX_DEFINE(qvOpenCV, cameraThread) {
     m.cls("cameraThread", py::make_tuple(m.dict["threading"].attr("Thread")))
-        .def("__init__", threadInit, {"self", "mid", "imgType", "rate", {"imgFun", nullptr}})
+        // the camera (an index, 700 ... 799, or a stream name); rate: ms between frames
+        .def("__init__", threadInit,
+             {"self", vx::P("mid").any(), vx::P("imgType").number(), vx::P("rate").atLeast(0),
+              vx::P("imgFun", nullptr).any()})
         .def("run", run, {"self"})
         .def("stop", vx::capture::stop, {"self"})
         .make();
@@ -80,18 +83,12 @@ VX_DEFINE(qvOpenCV, cameraThread) {
 VX_DEFINE(qvOpenCV, QvCameraCV) {
     m.cls("QvCameraCV")
         .def("__init__", init,
-             {"self",
-              {"win", 0},
-              {"x0", 0},
-              {"y0", 0},
-              {"w", 0},
-              {"h", 0},
-              {"mid", 700},
-              {"imgType", 0},
-              {"sleep", 100}})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
+             {"self", vx::P("win", 0).any(),  // no widget: the geometry is taken and not used
+              vx::P("x0", 0).number(), vx::P("y0", 0).number(), vx::P("w", 0).number(), vx::P("h", 0).number(),
+              vx::P("mid", 700).any(), vx::P("imgType", 0).number(), vx::P("sleep", 100).atLeast(0)})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()})
         .def("eRecDataReady", eRecDataReady, {"self"})
-        .def("addCallBackImage", vx::capture::addCallBackImage, {"self", "fun"})
-        .def("resize", vx::capture::resize, {"self", "rx", "ry"})
+        .def("addCallBackImage", vx::capture::addCallBackImage, {"self", vx::P("fun").any()})
+        .def("resize", vx::capture::resize, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }

@@ -79,7 +79,10 @@ void addCallBackStrFile(handle self, handle fun) { vx::appendTo(self, "callBack2
 
 VX_DEFINE(qvOpenCV, videoThread) {
     m.cls("videoThread", py::make_tuple(m.dict["threading"].attr("Thread")))
-        .def("__init__", threadInit, {"self", "mfile", "imgType", "rate", {"imgFun", nullptr}})
+        // rate: frames left out between two handed over
+        .def("__init__", threadInit,
+             {"self", vx::P("mfile").any(), vx::P("imgType").number(), vx::P("rate").atLeast(0),
+              vx::P("imgFun", nullptr).any()})
         .def("run", run, {"self"})
         .def("stop", vx::capture::stop, {"self"})
         .make();
@@ -88,21 +91,15 @@ VX_DEFINE(qvOpenCV, videoThread) {
 VX_DEFINE(qvOpenCV, QvVideoCV) {
     m.cls("QvVideoCV")
         .def("__init__", init,
-             {"self",
-              {"win", 0},
-              {"x0", 0},
-              {"y0", 0},
-              {"w", 0},
-              {"h", 0},
-              {"mfile", nullptr},
-              {"mid", 700},
-              {"imgType", 0},
-              {"rate", 15}})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
-        .def("setValueString", setValueString, {"self", "v"})
+             {"self", vx::P("win", 0).any(),  // no widget: the geometry is taken and not used
+              vx::P("x0", 0).number(), vx::P("y0", 0).number(), vx::P("w", 0).number(), vx::P("h", 0).number(),
+              vx::P("mfile", nullptr).any(), vx::P("mid", 700).any(), vx::P("imgType", 0).number(),
+              vx::P("rate", 15).atLeast(0)})
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()})
+        .def("setValueString", setValueString, {"self", vx::P("v").any()})  // a file name
         .def("eRecDataReady", eRecDataReady, {"self"})
-        .def("addCallBackImage", vx::capture::addCallBackImage, {"self", "fun"})
-        .def("addCallBackStrFile", addCallBackStrFile, {"self", "fun"})
-        .def("resize", vx::capture::resize, {"self", "rx", "ry"})
+        .def("addCallBackImage", vx::capture::addCallBackImage, {"self", vx::P("fun").any()})
+        .def("addCallBackStrFile", addCallBackStrFile, {"self", vx::P("fun").any()})
+        .def("resize", vx::capture::resize, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }

@@ -37,10 +37,12 @@ py::object getWavData(vx::Call& c, handle self, handle inFile) { return c.g("loa
 
 VX_DEFINE(qvffmpeg, Qvffmpeg) {
     m.cls("Qvffmpeg")
-        .def("__init__", init, {"self", "fpath"})
-        .def("playVideo", playVideo, {"self", "mfile"})
-        .def("playVideoX", playVideoX, {"self", "mfile", "w", "h", "st"})
-        .def("getWavFile", getWavFile, {"self", "inFile", "outFile"})
-        .def("getWavData", getWavData, {"self", "inFile"})
+        .def("__init__", init, {"self", vx::P("fpath").any()})  // file names: str() of them, blanks and all
+        .def("playVideo", playVideo, {"self", vx::P("mfile").any()})
+        // the window's size in pixels (int() of it); st 1 a silent window
+        .def("playVideoX", playVideoX,
+             {"self", vx::P("mfile").any(), vx::P("w").atLeast(1), vx::P("h").atLeast(1), vx::P("st").number()})
+        .def("getWavFile", getWavFile, {"self", vx::P("inFile").any(), vx::P("outFile").any()})
+        .def("getWavData", getWavData, {"self", vx::P("inFile").any()})
         .make();
 }

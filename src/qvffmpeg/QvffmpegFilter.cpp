@@ -69,7 +69,7 @@ bool decimal(const std::string& t) {
 // The filter setting formatted into templ: a number, or numbers joined by ":"
 // (the filter's own option list); anything else could carry further options
 // or filters into the command and is refused (ValueError).
-py::object format(const char* templ, handle v, const char* name) {
+py::object format(const char* templ, handle v, const std::string& name) {
     std::string t = vx::pyStr(v);
     bool ok = true;
     for (size_t i = 0, j; ok && i <= t.size(); i = j + 1) {
@@ -77,12 +77,12 @@ py::object format(const char* templ, handle v, const char* name) {
         if (j == std::string::npos) j = t.size();
         ok = decimal(t.substr(i, j - i));
     }
-    if (!ok) vx::raise(PyExc_ValueError, std::string(name) + " must be a number, not " + std::string(py::repr(v)));
+    if (!ok) vx::raise(PyExc_ValueError, name + " must be a number, not " + std::string(py::repr(v)));
     return vx::check(PyNumber_Remainder(py::str(templ).ptr(), v.ptr()));
 }
 
-void checkShake(handle self, handle mfile, handle mfile1, handle v) {
-    self.attr("doFfmpeg")(mfile, format("-vf vidstabdetect=shakiness=%s -f null", v, "v"), mfile1);
+void checkShake(vx::Call& c, handle self, handle mfile, handle mfile1, handle v) {
+    self.attr("doFfmpeg")(mfile, format("-vf vidstabdetect=shakiness=%s -f null", v, c.where() + ": v"), mfile1);
 }
 
 // k 0 converts into mfile1, k 1 previews in ffplay, any other k does nothing.
@@ -91,12 +91,12 @@ void convertOrPreview(handle self, handle mfile, handle mfile1, py::object order
     if (vx::eq(k, py::int_(1))) self.attr("doFfplay")(mfile, order);
 }
 
-void unShake(handle self, handle mfile, handle mfile1, handle v, handle k) {
-    convertOrPreview(self, mfile, mfile1, format("-vf vidstabtransform=smoothing=%s", v, "v"), k);
+void unShake(vx::Call& c, handle self, handle mfile, handle mfile1, handle v, handle k) {
+    convertOrPreview(self, mfile, mfile1, format("-vf vidstabtransform=smoothing=%s", v, c.where() + ": v"), k);
 }
 
-void Sharpen(handle self, handle mfile, handle mfile1, handle t, handle k) {
-    convertOrPreview(self, mfile, mfile1, format("-vf unsharp=%s", t, "t"), k);
+void Sharpen(vx::Call& c, handle self, handle mfile, handle mfile1, handle t, handle k) {
+    convertOrPreview(self, mfile, mfile1, format("-vf unsharp=%s", t, c.where() + ": t"), k);
 }
 
 }  // namespace
@@ -105,19 +105,24 @@ void Sharpen(handle self, handle mfile, handle mfile1, handle t, handle k) {
 VX_DEFINE(qvffmpeg, QvffmpegFilter) {
     using namespace vx::avfilter;
     m.cls("QvffmpegFilter")
-        .def("__init__", init, {"self", "fpath"})
-        .def("doFfplay", doFfplay, {"self", "mfile", "order"})
-        .def("doFfplayX", doFfplayX, {"self", "mfile", "order"})
-        .def("doFfplayTwo", doFfplayTwo, {"self", "mfile", "mfile1"})
-        .def("doFfmpeg", doFfmpeg, {"self", "mfile", "order", "mfile1"})
-        .def("doFfmpegImage", doFfmpegImage, {"self", "mfile", "order", "mfile1"})
-        .def("doFfplaybat", doFfplaybat, {"self", "mfile", "order"})
-        .def("doFfmpegbat", doFfmpegbat, {"self", "mfile", "order", "mfile1"})
-        .def("doFfmpegInfo", doFfmpegInfo, {"self", "mfile"})
-        .def("doImagebat", doImagebat, {"self", "mfile", "order", "mfile1"})
-        .def("doRec", doRec, {"self", "mfile", "mfile1", "v"})
-        .def("checkShake", checkShake, {"self", "mfile", "mfile1", "v"})
-        .def("unShake", unShake, {"self", "mfile", "mfile1", "v", "k"})
-        .def("Sharpen", Sharpen, {"self", "mfile", "mfile1", "t", "k"})
+        // file names and option texts: str() of them (a name whole, an option text split at blanks)
+        .def("__init__", init, {"self", vx::P("fpath").any()})
+        .def("doFfplay", doFfplay, {"self", vx::P("mfile").any(), vx::P("order").any()})
+        .def("doFfplayX", doFfplayX, {"self", vx::P("mfile").any(), vx::P("order").any()})
+        .def("doFfplayTwo", doFfplayTwo, {"self", vx::P("mfile").any(), vx::P("mfile1").any()})
+        .def("doFfmpeg", doFfmpeg, {"self", vx::P("mfile").any(), vx::P("order").any(), vx::P("mfile1").any()})
+        .def("doFfmpegImage", doFfmpegImage,
+             {"self", vx::P("mfile").any(), vx::P("order").any(), vx::P("mfile1").any()})
+        .def("doFfplaybat", doFfplaybat, {"self", vx::P("mfile").any(), vx::P("order").any()})
+        .def("doFfmpegbat", doFfmpegbat, {"self", vx::P("mfile").any(), vx::P("order").any(), vx::P("mfile1").any()})
+        .def("doFfmpegInfo", doFfmpegInfo, {"self", vx::P("mfile").any()})
+        .def("doImagebat", doImagebat, {"self", vx::P("mfile").any(), vx::P("order").any(), vx::P("mfile1").any()})
+        // run codes: any other value does nothing; a filter setting is a number or numbers joined by ":"
+        .def("doRec", doRec, {"self", vx::P("mfile").any(), vx::P("mfile1").any(), vx::P("v").any()})
+        .def("checkShake", checkShake, {"self", vx::P("mfile").any(), vx::P("mfile1").any(), vx::P("v").any()})
+        .def("unShake", unShake,
+             {"self", vx::P("mfile").any(), vx::P("mfile1").any(), vx::P("v").any(), vx::P("k").any()})
+        .def("Sharpen", Sharpen,
+             {"self", vx::P("mfile").any(), vx::P("mfile1").any(), vx::P("t").any(), vx::P("k").any()})
         .make();
 }

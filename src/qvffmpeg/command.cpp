@@ -111,6 +111,26 @@ Cmd& Cmd::arg(handle a) {
     return *this;
 }
 
+namespace {
+
+// The format given with -f for the output at argv[at] ("" for none): the
+// last one after the last input.
+std::string formatOf(const py::list& argv, Py_ssize_t at) {
+    std::string format;
+    for (Py_ssize_t i = 1; i + 1 < at; ++i) {
+        std::string a = py::str(argv[static_cast<size_t>(i)]);
+        if (a == "-i") {
+            format.clear();
+            ++i;
+        } else if (a == "-f") {
+            format = py::str(argv[static_cast<size_t>(++i)]);
+        }
+    }
+    return format;
+}
+
+}  // namespace
+
 void Cmd::checkFiles(handle dir) {
     where_ = dir.is_none() ? c_.g("os").attr("getcwd")() : py::reinterpret_borrow<py::object>(dir);
     guardFiles(c_, argv, where_);
@@ -124,7 +144,8 @@ void Cmd::replaceOutput(handle dir, Unwritten unwritten) {
     bool prefixed = vx::truthy(word.attr("startswith")("file:"));
     py::str out = prefixed ? py::str(word[py::slice(5, PY_SSIZE_T_MAX, 1)]) : word;
     std::string file = py::cast<std::string>(os.attr("fsencode")(out));
-    if (imagePattern(file) || (!prefixed && protocol(file))) return;  // no one file: as it stands
+    if (writesSequence(file, formatOf(argv, output_)) || (!prefixed && protocol(file)))
+        return;  // no one file: as it stands
     py::object path = os.attr("path").attr("join")(where_, out);
     auto road = std::make_unique<vx::Replacement>(path);
     std::string staged = road->stage(file.substr(file.rfind('/') + 1));

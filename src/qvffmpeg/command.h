@@ -87,5 +87,10 @@ py::object batchProgram(vx::Call& c, const char* name);
 void guardFiles(vx::Call& c, const py::list& argv, py::handle dir);
 // True for an image sequence name ("img%03d.png").
 bool imagePattern(const std::string& name);
+// True when ffmpeg writes several files for the output name: a sequence name
+// that the muxer `format` (given with -f, "" for none) or, with none, the
+// name's picture extension makes a sequence.  Any other name ("take%2d.wav")
+// is one file of that name.
+bool writesSequence(const std::string& name, const std::string& format);
 
 }  // namespace vx::media

@@ -262,12 +262,11 @@ py::object loadAudio(vx::Call& c, handle fpath, handle filename, handle sr, hand
 VX_DEFINE(qvffmpeg, load_audio) {
     py::object np = m.dict["np"];
     m.def("load_audio", loadAudio,
-          {"fpath",
-           "filename",
-           vx::P("sr", 44100).integer(1, 768000),
-           {"mono", false},
-           {"normalize", true},
-           {"in_type", np.attr("int16")},
-           {"out_type", np.attr("float32")}},
+          {vx::P("fpath").any(),  // the program and the file: str() of them
+           vx::P("filename").any(), vx::P("sr", 44100).integer(1, 768000),
+           vx::P("mono", false).any(),  // flags: their truth
+           vx::P("normalize", true).any(),
+           vx::P("in_type", np.attr("int16")).any(),  // numpy's dtypes, as numpy reads them
+           vx::P("out_type", np.attr("float32")).any()},
           vx::nogil(0));
 }

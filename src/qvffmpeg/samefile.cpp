@@ -14,8 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -355,6 +358,24 @@ bool imagePattern(const std::string& name) {
     size_t slash = name.rfind('/');
     std::string head, tail;
     return pattern(slash == std::string::npos ? name : name.substr(slash + 1), head, tail);
+}
+
+bool writesSequence(const std::string& name, const std::string& format) {
+    if (!imagePattern(name)) return false;
+    // Muxers that write several files from one name.
+    static const char* const kMany[] = {"image2", "segment", "ssegment", "stream_segment", "hls", "dash", "tee"};
+    if (!format.empty()) return std::find(std::begin(kMany), std::end(kMany), format) != std::end(kMany);
+    // No format given: ffmpeg takes a numbered name with a picture's extension as a sequence.
+    static const char* const kPictures[] = {
+        "avif",   "bmp", "dds", "dpx",  "exr", "gif",  "hdr",  "im1",   "im24", "im8", "j2c", "j2k",
+        "jls",    "jp2", "jpe", "jpeg", "jpg", "jxl",  "ljpg", "pam",   "pbm",  "pcx", "pfm", "pgm",
+        "pgmyuv", "phm", "pic", "pix",  "png", "ppm",  "ptx",  "qoi",   "ras",  "rs",  "sgi", "sun",
+        "sunras", "tga", "tif", "tiff", "vbn", "webp", "xbm",  "xface", "xpm",  "xwd", "y"};
+    size_t dot = name.rfind('.'), slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return std::find(std::begin(kPictures), std::end(kPictures), ext) != std::end(kPictures);
 }
 
 void guardFiles(vx::Call& c, const py::list& argv, handle dir) {

@@ -153,28 +153,20 @@ void addCallBackImage(handle, handle) {}  // the recorder makes no images
 VX_DEFINE(vexaAudio, QvRecorder) {
     m.cls("QvRecorder")
         .def("__init__", init,
-             {"self",
-              "win",
-              "x0",
-              "y0",
-              "w",
-              "h",
-              {"cb", "#00aacc"},
-              {"cf", "#eeee00"},
-              vx::P("Fs", 44100).rate(),
-              {"N", 8192},
-              {"T", 200},
-              {"fsize", 11},
-              {"rx", 1},
-              {"ry", 1}})
-        .def("setValueSingle", setValueSingle, {"self", "v"})
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("addCallBack2DX", addCallBack2DX, {"self", "fun"})
-        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
-        .def("addCallBackImage", addCallBackImage, {"self", "fun"})
+             {"self", vx::P("win").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(),
+              vx::P("h").number(), vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(),
+              vx::P("Fs", 44100).rate(), vx::P("N", 8192).count(0),  // bounded by memory in the body
+              vx::P("T", 200).atLeast(0),                            // seconds
+              vx::P("fsize", 11).whole(), vx::P("rx", 1).number(), vx::P("ry", 1).number()})
+        // a run code: every call runs, in order; a destroyed label refuses it
+        .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()}, vx::COUNT)
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").any()})  // ignored: always a toggle
+        .def("addCallBack2DX", addCallBack2DX, {"self", vx::P("fun").any()})
+        .def("addCallBack2D", addCallBack2D, {"self", vx::P("fun").any()})
+        .def("addCallBackImage", addCallBackImage, {"self", vx::P("fun").any()})
         .def("getArrayTwoX", getArrayTwoX, {"self"})
         .def("eRecDataReady", eRecDataReady, {"self"})
         .def("eTimer", eTimer, {"self"})
-        .def("resize", vx::tk::resize, {"self", "rx", "ry"})
+        .def("resize", vx::tk::resize, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }

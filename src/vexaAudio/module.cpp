@@ -3,11 +3,16 @@
 #include "../audio/soundout.h"
 #include "../core/threads.h"
 #include "../shared/shared.h"
+#include "../toolkit/tk/control.h"
 
 namespace {
 
 void body(vx::Module& m) {
     m.toolkit = vx::TK;
+    // The recorder's setters go through the Tk hand-over (a destroyed label refuses them).
+    m.widgets = {"ax"};
+    m.declaresWidgets = true;
+    vx::tk::registerHandOver();
     m.importAs("tkinter", "tk");
     m.importAs("tkinter.ttk", "ttk");
     m.star("tkinter");

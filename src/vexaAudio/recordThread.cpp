@@ -161,7 +161,9 @@ void start(vx::Call& c, handle self) {
 
 VX_DEFINE(vexaAudio, recordThread) {
     m.cls("recordThread", py::make_tuple(m.dict["threading"].attr("Thread")))
-        .def("__init__", init, {"self", vx::P("Fs").rate(), "N", "Sec", "fun"})
+        .widget({})  // a thread: no widget
+        .def("__init__", init,
+             {"self", vx::P("Fs").rate(), vx::P("N").count(0), vx::P("Sec").atLeast(0), vx::P("fun").any()})
         .def("start", start, {"self"})
         .def("run", run, {"self"})
         .make();

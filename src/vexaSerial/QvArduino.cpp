@@ -240,13 +240,16 @@ py::object ADStop(vx::Call& c, handle self, handle v) {
 
 VX_DEFINE(vexaSerial, QvArduino) {
     m.cls("QvArduino")
-        .def("__init__", init, {"self", vx::P("msec").number(), "mLen"})
-        .def("openCOM", openCOM, {"self", "mCOM", "mBaud"})
+        // msec from 1 and mLen from 1 to the memory bound: checked in the body
+        .def("__init__", init, {"self", vx::P("msec").number(), vx::P("mLen").whole()})
+        // the port name and the rate as the serial library reads them, checked in the body
+        .def("openCOM", openCOM, {"self", vx::P("mCOM").any(), vx::P("mBaud").any()})
         .def("closeCOM", closeCOM, {"self"})
-        .def("writeRead", writeRead, {"self", "v"})
-        .def("ADCMD", ADCMD, {"self", "v"})
-        .def("ADStop", ADStop, {"self", "v"})
-        .def("addCallBack", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); }, {"self", "fun"})
+        .def("writeRead", writeRead, {"self", vx::P("v").any()})  // commands: text, checked in the body
+        .def("ADCMD", ADCMD, {"self", vx::P("v").any()})
+        .def("ADStop", ADStop, {"self", vx::P("v").any()})
+        .def("addCallBack", [](handle self, handle fun) { vx::appendTo(self, "callBack", fun); },
+             {"self", vx::P("fun").any()})
         .def("timeIntervalEvent", vx::serial::timeIntervalEvent, {"self"}, vx::nogil(vx::serial::kPollNoGil))
         .def("clearBuffer",
              [](handle self) -> py::object {
@@ -256,6 +259,6 @@ VX_DEFINE(vexaSerial, QvArduino) {
                  return vx::none();
              },
              {"self"})
-        .def("resize", [](handle, handle, handle) {}, {"self", "rx", "ry"})
+        .def("resize", [](handle, handle, handle) {}, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }

@@ -212,7 +212,10 @@ py::object askBoard(vx::Call& c, handle self, handle v, handle out) {
 }
 
 void startAfterStop(handle self) {
-    if (counter(self, kFrameRest) > 0 && waiting(self) == 0) self.attr(kFrameRest) = 0;
+    if (waiting(self) != 0) return;
+    if (counter(self, kFrameRest) > 0) self.attr(kFrameRest) = 0;
+    // the rest of a cut line never came: the new stream's first line is a line
+    if (counter(self, kLineState) == kDropping) self.attr(kLineState) = 0;
 }
 
 }  // namespace vx::serial

@@ -35,9 +35,10 @@ void drainAfterStop(vx::Call& c, py::handle self);
 // writeRead after its checks: sends out and waits for the reply to it.
 py::object askBoard(vx::Call& c, py::handle self, py::handle v, py::handle out);
 
-// Before a new acquisition, in the caller's turn: the rest of a frame cut by
-// a stop is no longer awaited when nothing waits in the input (the board
-// left that frame unfinished): the new stream starts aligned.
+// Before a new acquisition, in the caller's turn: the rest of a frame or a
+// line cut by a stop is no longer awaited when nothing waits in the input
+// (the board left it unfinished): the new stream starts aligned, its first
+// line read as a line.
 void startAfterStop(py::handle self);
 
 }  // namespace vx::serial

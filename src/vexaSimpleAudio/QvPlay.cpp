@@ -44,22 +44,13 @@ void setValueString(handle self, handle v) { self.attr("readData")(v); }
 VX_DEFINE(vexaSimpleAudio, QvPlay) {
     vx::ClassDef cls = m.cls("QvPlay");
     cls.def("__init__", init,
-            {"self",
-             "win",
-             "x0",
-             "y0",
-             "w",
-             "h",
-             {"cb", "#00aacc"},
-             {"cf", "#eeee00"},
-             {"fsize", 11},
-             {"T", 200},
-             {"mfile", ""},
-             {"rx", 1},
-             {"ry", 1}})
-        .def("readData", readData, {"self", "mfile"})
-        .def("setWork", setWork, {"self", "v"})
-        .def("setValueString", setValueString, {"self", "v"});
+            {"self", vx::P("win").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(),
+             vx::P("h").number(), vx::P("cb", "#00aacc").text(), vx::P("cf", "#eeee00").text(),
+             vx::P("fsize", 11).whole(), vx::player::period(), vx::P("mfile", "").any(), vx::P("rx", 1).number(),
+             vx::P("ry", 1).number()})
+        .def("readData", readData, {"self", vx::P("mfile").any()})
+        .def("setWork", setWork, {"self", vx::P("v").any()})  // any other value does nothing
+        .def("setValueString", setValueString, {"self", vx::P("v").any()});
     vx::player::shared(cls, false);
     cls.make();
 }

@@ -33,7 +33,9 @@ py::object play(vx::Call& c, handle, handle fs, handle x, handle v) {
 
 }  // namespace
 
-VX_DEFINE(vexaSimpleAudio, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
+VX_DEFINE(vexaSimpleAudio, readWavFile) { m.def("readWavFile", readWavFile, {vx::P("name").any()}); }
 VX_DEFINE(vexaSimpleAudio, play) {
-    m.def("play", play, {"ch", vx::P("fs").rate(), "x", "v"}, vx::nogil(vx::kNoGilSize));
+    // ch is taken and not used; x is checked by pcm16 (a numpy array)
+    m.def("play", play, {vx::P("ch").number(), vx::P("fs").rate(), vx::P("x").any(), vx::P("v").number()},
+          vx::nogil(vx::kNoGilSize));
 }

@@ -12,11 +12,16 @@ bool is(handle a, long v) { return vx::eq(a, py::int_(v)); }
 
 void arm(handle self) { vx::tk::armTick(self, self.attr("T")); }
 
-// st 0, sum 0, no pending tick, and the playback stopped (when one was started).
-void stop(handle self) {
+// st 0, sum 0 and no pending tick: no slice is delivered any more.
+void endTicks(handle self) {
     self.attr("st") = 0;
     self.attr("sum") = 0;
     vx::tk::cancelTick(self);
+}
+
+// The ticks end and the playback stops (when one was started).
+void stop(handle self) {
+    endTicks(self);
     py::object mPlay = self.attr("mPlay");
     if (!(vx::isInt(mPlay) && is(mPlay, 0))) mPlay.attr("stop")();
 }
@@ -48,13 +53,24 @@ void tick(vx::Call& c, handle self, const char* prefix) {
     py::object DN = vx::pyInt(vx::mul(period, self.attr("FsPlay")));
     py::object N1 = vx::mul(self.attr("sum"), DN);
     py::object N2 = vx::add(N1, DN);
+    // The end of the sound: the ticks end, and the sound plays out (the
+    // output still holds its last samples; stopping now would drop them).
     if (vx::gt(N2, self.attr("NPlay"))) {
-        stop(self);
+        endTicks(self);
         return;
     }
     py::object slice = vx::check(PySlice_New(N1.ptr(), N2.ptr(), nullptr));
     self.attr("data") = vx::check(PyObject_GetItem(py::object(self.attr("dataPlay")).ptr(), slice.ptr()));
     vx::tk::fireBlock(c.g("np"), self);
+}
+
+// <Destroy> of the label (also sent for it when its window goes): a sound
+// still playing stops with it.  The toplevel's own event and its other
+// children's are not the label's.
+py::object stopWithLabel(handle event, handle control) {
+    if (!vx::eq(vx::pyStr(vx::getattr(event, "widget", py::none())), vx::pyStr(control.attr("ax")))) return vx::none();
+    if (is(control.attr("st"), 1)) stop(control);
+    return vx::none();
 }
 
 void eTimerPlay(vx::Call& c, handle self) { tick(c, self, "Play: "); }
@@ -101,6 +117,12 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     k.widget(c.g("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = text, "justify"_a = c.g("CENTER")));
     k.font(fsize).place();
     for (const char* a : {"data", "dt", "FsPlay", "NPlay", "CHPlay", "dataPlay", "mPlay"}) self.attr(a) = 0;
+    // one handler for every player, bound to this one by a partial (seen by the collector)
+    static py::object* stopper =
+        new py::object(vx::makeFunction("stopWithLabel", "stopWithLabel", vx::body(stopWithLabel), {"event", "control"},
+                                        vx::Policy(), c.globals(), c.g("__name__")));
+    py::object fn = vx::import("functools").attr("partial")(*stopper, "control"_a = self);
+    self.attr("ax").attr("bind")("<Destroy>", fn, "+");
 }
 
 void restart(vx::Call& c, handle self) {
@@ -135,17 +157,20 @@ py::object setWork(vx::Call& c, handle self, handle v, handle filetypes, bool vi
     return vx::none();
 }
 
+vx::P period() { return vx::P("T", 200).count(1, 2147483647); }
+
 void shared(vx::ClassDef& cls, bool video) {
-    cls.def("setValueSingle", setValueSingle, {"self", "v"})
-        .def("setVSOnOff", setVSOnOff, {"self", "v"})
-        .def("setSelectfile", setSelectfile, {"self", "v"})
+    vx::P fun = vx::P("fun").any();
+    cls.def("setValueSingle", setValueSingle, {"self", vx::P("v").number()})
+        .def("setVSOnOff", setVSOnOff, {"self", vx::P("v").number()})
+        .def("setSelectfile", setSelectfile, {"self", vx::P("v").any()})  // ignored
         .def("getArrayTwoX", getArrayTwoX, {"self"})
-        .def("addCallBack2DX", addCallBack2DX, {"self", "fun"})
-        .def("addCallBack2D", addCallBack2D, {"self", "fun"})
-        .def("addCallBack2DXAll", addCallBack2DXAll, {"self", "fun"})
-        .def("addCallBackStrFile", addCallBackStrFile, {"self", "fun"})
-        .def("addCallBackImage", addCallBackImage, {"self", "fun"})
-        .def("resize", vx::tk::resize, {"self", "rx", "ry"});
+        .def("addCallBack2DX", addCallBack2DX, {"self", fun})
+        .def("addCallBack2D", addCallBack2D, {"self", fun})
+        .def("addCallBack2DXAll", addCallBack2DXAll, {"self", fun})
+        .def("addCallBackStrFile", addCallBackStrFile, {"self", fun})
+        .def("addCallBackImage", addCallBackImage, {"self", fun})
+        .def("resize", vx::tk::resize, {"self", vx::P("rx").number(), vx::P("ry").number()});
     if (video)
         cls.def("eTimer", eTimerPlayX, {"self"});
     else

@@ -28,6 +28,10 @@ void restart(vx::Call& c, py::handle self);
 // start.
 py::object setWork(vx::Call& c, py::handle self, py::handle v, py::handle filetypes, bool video);
 
+// The tick period T in ms, a whole number Tk's `after` takes (a period of 0
+// would tick without end and deliver nothing).
+vx::P period();
+
 // The class's shared methods, added after its own.
 void shared(vx::ClassDef& cls, bool video);
 

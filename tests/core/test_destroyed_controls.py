@@ -51,3 +51,29 @@ def test_a_destroyed_control_refuses_a_call_before_it_runs(toolkit):
     assert rc == 0, out + err
     assert "gauge refused: QvGauge.setValueSingle()" in out and "plot refused: QvPlot.setValue2D()" in out, out + err
     assert "has been destroyed" in out and "unchanged: True True" in out, out + err
+
+
+# The Tk recorder on a closed window: a start is refused before anything of
+# it runs (no Tk timer, no recording thread), its toggle too.
+RECORDER = """
+    import tkinter as tk
+    import vexa.vexaAudio as qa
+    root = tk.Tk()
+    top = tk.Toplevel(root)
+    rec = qa.QvRecorder(top, 0, 0, 100, 30)
+    top.destroy()
+    for name, call in [("start", lambda: rec.setValueSingle(0)), ("toggle", lambda: rec.setVSOnOff(5))]:
+        try:
+            call()
+            print(name, "ran")
+        except RuntimeError as e:
+            print(name, "refused:", e)
+    print("state:", rec.st, rec.tid, hasattr(rec, "Rec"))
+"""
+
+
+def test_a_recorder_on_a_closed_window_refuses_a_start():
+    rc, out, err = run_snippet(textwrap.dedent(RECORDER))
+    assert rc == 0, out + err
+    assert "start refused: QvRecorder.setValueSingle()" in out and "toggle refused:" in out, out + err
+    assert "has been destroyed" in out and "state: 0 None False" in out, out + err

@@ -227,8 +227,10 @@ def test_bad_arguments_start_nothing(fake):
         F.doRec("a", "100,50,740", 3)
     with pytest.raises(ValueError):
         F.doRec("a", "100,50,x,530", 3)
-    with pytest.raises(ValueError):
+    with pytest.raises(TypeError, match="^Qvffmpeg.playVideoX: w must be"):
         Q.playVideoX("m", "wide", 320, 1)
+    with pytest.raises(ValueError, match="^Qvffmpeg.playVideoX: h must be"):
+        Q.playVideoX("m", 320, 0, 1)
     with pytest.raises(TypeError):
         Q.playVideoX("m", None, 320, 1)
     with pytest.raises(TypeError):

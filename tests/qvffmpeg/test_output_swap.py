@@ -103,12 +103,34 @@ def test_output_replaced_only_after_success(media):
     assert last_run(media)["rc"] == 0 and not (media / "o.wav").exists()
 
 
+# A number in a name ffmpeg writes as one file ("take%2d.wav"): an existing
+# output of that name is converted, as any other (ffmpeg itself would not
+# overwrite it); a name that makes a sequence writes its numbered files.
+NUMBERED = [("doFfmpeg", "", "take%2d.wav"), ("doFfmpegbat", "", "take%2d.wav"), ("doFfmpeg", "-f wav", "take%2d.x")]
+
+
+@pytest.mark.parametrize("call, order, out", NUMBERED)
+def test_an_existing_output_with_a_number_in_its_name_is_converted(media, call, order, out):
+    up = "../" if call.endswith("bat") else ""  # the batch commands run in ffmpeg511
+    (media / out).write_text("old")
+    getattr(F, call)(up + "in.wav", order, up + out)
+    assert last_run(media / "ffmpeg511" if up else media)["rc"] == 0
+    assert (media / out).read_bytes()[:4] == b"RIFF"
+    assert not [n for n in os.listdir(media) if n.startswith((".vexa-", "take0", "take1"))]
+
+
+def test_a_sequence_name_writes_its_numbered_files(media):
+    (media / "img%02d.png").write_text("old")  # ffmpeg never reads this name as a file
+    F.doFfmpegImage("in1.png", "", "img%02d.png")
+    assert (media / "img01.png").read_bytes()[:4] == b"\x89PNG" and (media / "img%02d.png").read_text() == "old"
+
+
 def test_outputs_that_are_no_plain_files(fake):
     # An image sequence name is passed as it stands; a folder is refused
     # before ffmpeg runs.
-    (fake.root / "o%d.mp4").write_text("kept")
-    F.doFfmpeg("m", "", "o%d.mp4")
-    assert fake.calls(1)[0][1][-1] == "o%d.mp4" and (fake.root / "o%d.mp4").read_text() == "kept"
+    (fake.root / "o%d.png").write_text("kept")
+    F.doFfmpeg("m", "", "o%d.png")
+    assert fake.calls(1)[0][1][-1] == "o%d.png" and (fake.root / "o%d.png").read_text() == "kept"
     (fake.root / "d.mp4").mkdir()
     with pytest.raises(IsADirectoryError):
         F.doFfmpeg("m", "", "d.mp4")

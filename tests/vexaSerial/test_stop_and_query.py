@@ -88,6 +88,20 @@ def test_a_line_the_board_cut_is_dropped_whole(ser, board, open_driver):
     assert d.mDropped == 1  # the cut line, once
 
 
+def test_a_new_stream_after_a_line_the_board_left_cut_stores_its_first_line(ser, board, open_driver):
+    d = open_driver(msec=10, mLen=4096)
+    d.openCOM(board.path, 115200)
+    d.CH = 2
+    board.send_raw(b"5 6\r\n3")  # the board stops inside "31 32" and never sends its rest
+    assert wait_for(lambda: d.mCH1[-1] == 5 and board.idle() and d.mDevice.in_waiting == 0)
+    d.ADStop("stop\n")
+    d.ADCMD("adca,2,1000,5\n")  # a new text stream: its first line is a line, not the cut one's rest
+    assert wait_for(lambda: board.sent == 5 and board.idle())
+    d.ADStop("stop\n")  # all the board sent is stored once it returns
+    assert rows(d, 6) == [(5, 6)] + [(i, 5000 + i) for i in range(5)]
+    assert d.mDropped == 1  # the cut line, once
+
+
 def test_a_cut_frame_is_dropped_and_later_frames_stay_aligned(ser, board, open_driver):
     d = open_driver(msec=10, mLen=4096)
     d.openCOM(board.path, 115200)

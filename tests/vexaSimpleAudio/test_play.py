@@ -99,7 +99,7 @@ def test_end_of_the_sound(player, fake_sd, k, r, delivered):
         tick(player)
     assert got == [8820] * delivered
     assert (player.st, player.sum, player.tid) == (0, 0, None)
-    assert fake_sd.names() == ["play", "stop"]
+    assert fake_sd.names() == ["play"]  # the ticks end; the sound plays out to its last sample
 
 
 def test_run_codes(player, fake_sd, dialog):

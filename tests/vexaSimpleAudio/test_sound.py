@@ -142,3 +142,95 @@ def test_a_file_set_while_playing_plays_and_is_sliced_with_its_own_step(null_sin
     assert lines["before"] == "[22050] True"
     # the new file plays in place of the old one, and every slice given is of it, with its step
     assert lines["after"] == "[8000] [2000] True False 1", out
+
+
+# QvPlay with a 0.3 s file, started three times, each once the last has ended:
+# the sink's monitor hears each play whole (5 ms windows above a twentieth of
+# full scale).  The ticks end at 0.2 s; the sound plays out after them.
+WHOLE = """
+import time, tkinter as tk
+import numpy as np, scipy.io.wavfile
+import vexa.vexaSimpleAudio as ply
+R = 8000
+%s
+fs = 44100
+x = 0.5 * np.sin(2 * np.pi * 1000 * np.arange(int(0.3 * fs)) / fs)
+scipy.io.wavfile.write(%r, fs, (x * 32767).astype(np.int16))
+root = tk.Tk()
+p = ply.QvPlay(root, 0, 0, 100, 30, mfile=%r)
+recorded(1)
+starts = []
+for k in range(3):
+    starts.append(len(got))
+    p.setValueSingle(0)
+    end = time.monotonic() + 60
+    while p.st == 1 and time.monotonic() < end:
+        root.update()
+        time.sleep(0.005)
+    recorded(len(got) + 2 * R)  # a second more: the sound has ended, silence follows
+starts.append(len(got))
+rec.terminate()
+data = np.frombuffer(bytes(got[:len(got) // 2 * 2]), np.int16) / 32768
+w = R // 200
+heard = []
+for a, b in zip(starts, starts[1:]):
+    seg = data[a // 2:b // 2]
+    n = len(seg) // w
+    heard.append(round(float((np.abs(seg[:n * w].reshape(n, w)).max(axis=1) > 0.05).sum()) * w / R, 3))
+print("heard", heard)
+"""
+
+
+def test_the_tk_player_plays_a_short_sound_whole_each_time(null_sink, snippet, tmp_path):
+    wav = tmp_path / "short.wav"
+    rc, out, err = snippet(WHOLE % (MONITOR, str(wav), str(wav)), env=null_sink, timeout=180)
+    assert rc == 0, err
+    heard = eval(out.split("heard ")[1])
+    assert len(heard) == 3 and all(0.28 <= h <= 0.32 for h in heard), heard
+
+
+# A playing QvPlayX (2 s of sound) in a window closed 0.5 s into its sound:
+# the sound stops with it.  ffplay is a stand-in that shows nothing.
+CLOSED = """
+import os, time, tkinter as tk
+import numpy as np
+import vexa.vexaSimpleAudio as ply
+R = 8000
+%s
+os.chdir(%r)
+root = tk.Tk()
+top = tk.Toplevel(root)
+p = ply.QvPlayX(top, 0, 0, 100, 30, mfile=%r)
+recorded(1)
+w = R // 200
+def loud(a, b):
+    seg = np.frombuffer(bytes(got[a:b]), np.int16) / 32768
+    n = len(seg) // w
+    return round(float((np.abs(seg[:n * w].reshape(n, w)).max(axis=1) > 0.05).sum()) * w / R, 3)
+start = len(got)
+p.setValueSingle(0)
+end = time.monotonic() + 60
+while loud(start, len(got) // 2 * 2) < 0.5 and time.monotonic() < end:
+    root.update()
+    time.sleep(0.005)
+closed = len(got) // 2 * 2
+top.destroy()
+root.update()
+recorded(closed + 3 * 2 * R)  # three seconds: longer than what was left of the sound
+rec.terminate()
+print("before", loud(start, closed), "after", loud(closed, closed + 3 * 2 * R), "st", p.st)
+"""
+
+
+def test_closing_a_playing_video_players_window_stops_its_sound(null_sink, snippet, media, tmp_path):
+    (tmp_path / "ffmpeg511").mkdir()
+    ffplay = tmp_path / "ffmpeg511" / "ffplay"
+    ffplay.write_text("#!/bin/sh\nexit 0\n")
+    ffplay.chmod(0o755)
+    rc, out, err = snippet(CLOSED % (MONITOR, str(tmp_path), str(media["mp4"])), env=null_sink, timeout=180)
+    assert rc == 0, err
+    f = out.split()
+    before, after, st = float(f[1]), float(f[3]), f[5]
+    assert before >= 0.5, out
+    assert after <= 0.35, out  # what the output and the sound server held at the close
+    assert st == "0", out

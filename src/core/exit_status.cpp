@@ -1,0 +1,61 @@
+// The exit status a Ctrl-C leaves (interrupt.h): 130 for a KeyboardInterrupt
+// that ended the script, whenever it came; the status the script ended with
+// for one the script caught.
+#include <dlfcn.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "handover.h"
+#include "interrupt.h"
+
+namespace vx::interrupt {
+
+namespace {
+
+// After everything the interpreter's exit runs: the end by SIGINT its main
+// chooses for a KeyboardInterrupt the script let out.
+void endBySigint() {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+}
+
+// Reports of the interpreter (an audit hook): a KeyboardInterrupt it shows
+// uncaught ends the script.  An exit handler's error and one in threading's
+// shutdown go to sys.unraisablehook, the rest to sys.excepthook.  The hook
+// only reads; what it asks may fail quietly.
+int shownUncaught(const char* event, PyObject* args, void*) {
+    bool unraisable = std::strcmp(event, "sys.unraisablehook") == 0;
+    if (!unraisable && std::strcmp(event, "sys.excepthook") != 0) return 0;
+    if (!PyTuple_Check(args) || PyTuple_GET_SIZE(args) < 2) return 0;
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* arg = PyTuple_GET_ITEM(args, 1);
+    PyObject* type = unraisable ? PyObject_GetAttrString(arg, "exc_type") : (Py_INCREF(arg), arg);
+    if (type && PyType_Check(type) &&
+        PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(type),
+                         reinterpret_cast<PyTypeObject*>(PyExc_KeyboardInterrupt)))
+        endsScript();
+    Py_XDECREF(type);
+    PyErr_Clear();
+    PyErr_Restore(et, ev, etb);
+    return 0;
+}
+
+}  // namespace
+
+void endsScript() {
+    static int* flag = static_cast<int*>(dlsym(RTLD_DEFAULT, "_Py_UnhandledKeyboardInterrupt"));
+    static bool registered = false;
+    if (flag)
+        *flag = 1;
+    else if (!registered)
+        registered = Py_AtExit(endBySigint) == 0;
+}
+
+void raising() {
+    static bool watching = false;
+    if (handover::mainEnded() && !watching) watching = PySys_AddAuditHook(shownUncaught, nullptr) == 0;
+}
+
+}  // namespace vx::interrupt
