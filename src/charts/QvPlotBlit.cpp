@@ -341,14 +341,10 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
 }
 
 // showAll, the lines among `artists` drawn reduced where `reduce`.
-void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool idle,
-           bool reduce) {
+void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool reduce) {
     py::object canvas = self.attr("chart");
     if (blitted(&c, state(c, canvas), canvas, ax, artists, look, dirty, reduce)) return;
-    if (idle)
-        canvas.attr("draw_idle")();
-    else
-        charts::redraw(self);
+    charts::redraw(self);  // run by the chart's showing: drawn now
 }
 
 // The places the chart's artists of entry e hold now among themselves in the
@@ -373,13 +369,12 @@ void follow(py::handle e, py::handle ax, py::handle artists) {
 
 }  // namespace
 
-void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
-             bool idle) {
-    shown(c, self, ax, artists, look, dirty, idle, false);
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty) {
+    shown(c, self, ax, artists, look, dirty, false);
 }
 
-void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
-    shown(c, self, ax, py::make_tuple(line), look, dirty, idle, true);
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty) {
+    shown(c, self, ax, py::make_tuple(line), look, dirty, true);
 }
 
 void drawWhole(py::handle canvas) {

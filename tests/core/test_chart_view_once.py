@@ -1,11 +1,12 @@
-"""A line chart's view (scales, limits) is made in one place, once, when the
-chart is shown: a batch of data and limit calls (the backlog a GUI-thread
-call runs first) makes it once and shows the chart once, and the picture
-and limits are those of the same calls made one by one."""
+"""A line chart's view (scales, limits) is made in one place, from all the
+chart holds: a batch of data and limit calls (the backlog a GUI-thread call
+runs first) makes it once and shows the chart once, on the next turn of the
+loop, and the picture and limits are those of the same calls made one by
+one, each shown before the next."""
 import numpy as np
 import pytest
 
-from tests.core.test_hand_over_batch import draws, picture, queue
+from tests.core.test_hand_over_batch import picture, queue
 from tests.helpers import qpump
 
 F = np.linspace(1, 2000, 400)
@@ -90,6 +91,40 @@ def views(chart):
     return n
 
 
+def draws(chart):
+    """Counts the showings of the chart's canvas: whole drawings (the blit
+    TkAgg's drawing makes inside counted with it) and blits outside one."""
+    n, depth = [0], [0]
+    canvas = chart.chart
+    draw, blit = canvas.draw, canvas.blit
+
+    def drawn(*a, **k):
+        n[0] += not depth[0]
+        depth[0] += 1
+        try:
+            return draw(*a, **k)
+        finally:
+            depth[0] -= 1
+
+    def blitted(*a, **k):
+        n[0] += not depth[0]
+        return blit(*a, **k)
+
+    canvas.draw, canvas.blit = drawn, blitted
+    return n
+
+
+def settle(pump, counts):
+    """Pumps until a pump draws none of the counted canvases (the window's
+    first configure events may ask matplotlib for drawings of its own)."""
+    for _ in range(40):
+        before = [c[0] for c in counts]
+        pump(50)
+        if [c[0] for c in counts] == before:
+            return
+    raise AssertionError("the canvases keep drawing")
+
+
 def host(kit, request):
     """The toolkit's module, a parent shown on screen and its pump."""
     if kit == "tk":
@@ -116,20 +151,28 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     for c in (plain, batch):
         first, args = FIRST.get(name, ("setValue2D", (F, level(0))))
         getattr(c, first)(*args)
-    pump(50)
     shown, made = [draws(c) for c in (plain, batch)], [views(c) for c in (plain, batch)]
+    settle(pump, shown)
     each = []
     for method, args in calls:
-        before = made[0][0]
+        before, was = made[0][0], shown[0][0]
         getattr(plain, method)(*args)
         each.append(made[0][0] - before)
-    assert all(each) and shown[0][0] >= 1
+        pump(50)
+        assert shown[0][0] > was, method  # each call shown before the next
+    assert all(each)
+    settle(pump, shown)
+    was = shown[1][0]
     queue(batch, calls[:-1])
     getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first
-    # one view, made as the last call alone makes it, and one showing
+    # one view, made as the last call alone makes it, read right after the
+    # call; the showing waits for the loop
     assert made[1][0] == each[-1] < sum(each)
-    assert shown[1][0] == 1
+    for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
+        assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
+    assert shown[1][0] == was
     pump(50)
+    assert shown[1][0] == was + 1
     for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
         assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
         assert (a.get_xscale(), a.get_yscale()) == (b.get_xscale(), b.get_yscale())

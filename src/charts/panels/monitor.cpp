@@ -1,5 +1,6 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
 #include "../QvPlotBlit.h"
+#include "../redraw.h"
 #include "args.h"
 #include "ops.h"
 
@@ -207,7 +208,7 @@ void changed(handle self, handle M = handle()) {
         }
         traces.attr("add")(M);
     }
-    drawOnce(self, drawScreen);
+    charts::show<drawScreen>(self);
 }
 
 // ---------------------------------------------------------------- traces in place
@@ -415,7 +416,7 @@ void monitorClearCheck(handle self, handle wn) {
 }
 
 void monitorShowChanges(handle self) {
-    if (!vx::getattr(self, kUnshown, none()).is_none()) drawOnce(self, drawScreen);
+    if (!vx::getattr(self, kUnshown, none()).is_none()) charts::show<drawScreen>(self);
 }
 
 void monitorClear(handle self, handle wn) {
