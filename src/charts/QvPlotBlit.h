@@ -23,6 +23,23 @@ bool changed(py::handle fig);
 // shows it: whatever it draws, it draws at once.
 void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty);
 
+// The showAll calls of self made while it lives shown as one: show()
+// draws the figure whole once where one of them needs it (the backgrounds
+// they asked for all taken by it), else blits the box that holds all their
+// boxes (nothing when none blitted).
+struct Blits {
+    Blits();
+    ~Blits();
+    Blits(const Blits&) = delete;
+    Blits& operator=(const Blits&) = delete;
+    void show(py::handle self);
+    py::list boxes;
+    bool whole = false;
+
+  private:
+    Blits* was_;
+};
+
 // showAll for one line; a solid line on linear axes with more points than
 // its pixel columns show is drawn as a copy holding the first, lowest,
 // highest and last point of each column (the line keeps its data).

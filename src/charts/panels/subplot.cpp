@@ -216,10 +216,12 @@ void panelsShown(handle self) {
         vx::charts::redraw(self);
         return;
     }
+    vx::blit::Blits blits;  // the panels' boxes blitted as one
     for (auto [i, line] : py::reinterpret_borrow<py::dict>(moved)) {
         py::object ax = self.attr("axes")[i];
         vx::blit::showAll(*m->call, self, ax, py::make_tuple(line), py::getattr(ax, kKept), m->dirty);
     }
+    blits.show(self);
 }
 
 // Panel i's line took new points: the showing may draw it over its panel
