@@ -1,5 +1,6 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
 #include "../QvPlotBlit.h"
+#include "../ownlook.h"
 #include "../redraw.h"
 #include "args.h"
 #include "ops.h"
@@ -262,6 +263,28 @@ py::tuple lineLook(handle line, handle ndarray) {
     return t;
 }
 
+// The look of a new line of colour c, kept on ax per colour name with the
+// rcParams it was made under (a new line takes its defaults from them).
+py::object freshLook(handle ax, handle c, handle Line2D, handle ndarray) {
+    constexpr const char* kLooks = "_vexa_fresh_looks";
+    bool named = PyUnicode_CheckExact(c.ptr());
+    py::object looks = vx::getattr(ax, kLooks, none());
+    if (named && !looks.is_none()) {
+        py::object kept = py::reinterpret_borrow<py::dict>(looks).attr("get")(c);
+        if (!kept.is_none() && own::rcSame(kept[py::int_(0)])) return kept[py::int_(1)];
+    }
+    py::object fresh = Line2D(py::list(), py::list(), "color"_a = c);  // a colour matplotlib refuses raises here
+    py::object look = lineLook(fresh, ndarray);
+    if (named) {
+        if (looks.is_none()) {
+            looks = py::dict();
+            ax.attr(kLooks) = looks;
+        }
+        looks[c] = py::make_tuple(own::rcKept(), look);
+    }
+    return look;
+}
+
 // The line last drawn for a trace takes its new points in place (set_data)
 // where the new line of the plain road would look and lie as it will: the
 // slot holds a Line2D the monitor drew, still on the axes, on the data
@@ -281,8 +304,7 @@ bool reusable(const Call& call, handle ax, handle old, handle c) {
     py::object box = old.attr("get_clip_box")();
     if (box.is_none() || !eq(box.attr("bounds"), ax.attr("bbox").attr("bounds"))) return false;
     py::object ndarray = call.g("np").attr("ndarray");
-    py::object fresh = Line2D(py::list(), py::list(), "color"_a = c);  // a colour matplotlib refuses raises here
-    return eq(lineLook(old, ndarray), lineLook(fresh, ndarray));
+    return eq(lineLook(old, ndarray), freshLook(ax, c, Line2D, ndarray));
 }
 
 // The line with its new points moved to the end of the axes' artists, as
