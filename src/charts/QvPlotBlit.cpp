@@ -347,7 +347,8 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
 }
 
 // showAll, the lines among `artists` drawn reduced where `reduce`.
-void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool reduce) {
+void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
+           bool reduce) {
     py::object canvas = self.attr("chart");
     if (blitted(&c, state(c, canvas), canvas, ax, artists, look, dirty, reduce)) return;
     if (gathering)

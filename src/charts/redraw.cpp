@@ -119,12 +119,12 @@ void schedule(py::handle canvas, Loop loop) {
     Pending& p = pending();
     if (p.scheduled[loop]) return;
     if (loop == TK_LOOP) {
-        static py::object* fn = new py::object(makeFunction("showings", "charts.showings", body(tkTurn), {}, Policy(),
-                                                            py::dict(), py::str("vexa")));
+        static py::object* fn = new py::object(
+            makeFunction("showings", "charts.showings", body(tkTurn), {}, Policy(), py::dict(), py::str("vexa")));
         canvas.attr("get_tk_widget")().attr("_root")().attr("after_idle")(*fn);
     } else {
-        static py::object* fn = new py::object(makeFunction("showings", "charts.showings", body(qtTurn), {},
-                                                            Policy(GUARD), py::dict(), py::str("vexa")));
+        static py::object* fn = new py::object(
+            makeFunction("showings", "charts.showings", body(qtTurn), {}, Policy(GUARD), py::dict(), py::str("vexa")));
         import("PyQt5.QtCore").attr("QTimer").attr("singleShot")(0, *fn);
     }
     p.scheduled[loop] = true;

@@ -130,8 +130,7 @@ void viewed(handle self) {
     py::object ax = self.attr("ax");
     bool stem = !lineKind(kind);
     py::object own = stem ? ownStems(self, ax) : ownLine(ax);
-    if (m->rebuilt && m->call && !own.is_none())
-        vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
+    if (m->rebuilt && m->call && !own.is_none()) vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
 }
 
 template <int K>

@@ -6,8 +6,8 @@ one, each shown before the next."""
 import numpy as np
 import pytest
 
-from tests.core.test_hand_over_batch import picture, queue
-from tests.helpers import qpump
+from tests.core.test_hand_over_batch import queue
+from tests.helpers import qpump, wait_until
 
 F = np.linspace(1, 2000, 400)
 
@@ -91,6 +91,12 @@ def views(chart):
     return n
 
 
+def picture(chart):
+    """The chart's pixels once the showings it asked for ran."""
+    chart.chart.flush_events()
+    return np.asarray(chart.chart.buffer_rgba()).copy()
+
+
 def draws(chart):
     """Counts the showings of the chart's canvas: whole drawings (the blit
     TkAgg's drawing makes inside counted with it) and blits outside one."""
@@ -115,12 +121,15 @@ def draws(chart):
 
 
 def settle(pump, counts):
-    """Pumps until a pump draws none of the counted canvases (the window's
-    first configure events may ask matplotlib for drawings of its own)."""
-    for _ in range(40):
+    """Pumps until three pumps in a row draw none of the counted canvases
+    (the window's first configure events may ask matplotlib for drawings of
+    its own; a turn of showings whose time is up leaves the rest to the next)."""
+    quiet = 0
+    for _ in range(100):
         before = [c[0] for c in counts]
         pump(50)
-        if [c[0] for c in counts] == before:
+        quiet = quiet + 1 if [c[0] for c in counts] == before else 0
+        if quiet == 3:
             return
     raise AssertionError("the canvases keep drawing")
 
@@ -158,8 +167,7 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
         before, was = made[0][0], shown[0][0]
         getattr(plain, method)(*args)
         each.append(made[0][0] - before)
-        pump(50)
-        assert shown[0][0] > was, method  # each call shown before the next
+        assert wait_until(lambda: shown[0][0] > was, lambda: pump(10)), method  # each call shown before the next
     assert all(each)
     settle(pump, shown)
     was = shown[1][0]
@@ -171,7 +179,8 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
         assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
     assert shown[1][0] == was
-    pump(50)
+    assert wait_until(lambda: shown[1][0] > was, lambda: pump(10))
+    settle(pump, shown)
     assert shown[1][0] == was + 1
     for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
         assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()

@@ -10,6 +10,7 @@ import numpy as np
 import pytest
 
 from tests.core.test_chart_view_once import draws, host, settle
+from tests.helpers import wait_until
 
 N = 400
 T = np.linspace(0, 0.02, N)
@@ -104,8 +105,7 @@ def test_calls_in_one_callback_show_once_what_the_calls_one_by_one_show(kit, nam
         was = counts[0][0]
         getattr(single, method)(*args)
         want.append(reads(single))
-        pump(50)
-        assert counts[0][0] > was, method
+        assert wait_until(lambda: counts[0][0] > was, lambda: pump(10)), method
     picture = np.asarray(single.chart.buffer_rgba()).copy()
     # the same calls in one callback: each read right after its call
     got, shown = [], []
@@ -118,6 +118,7 @@ def test_calls_in_one_callback_show_once_what_the_calls_one_by_one_show(kit, nam
 
     was = counts[1][0]
     in_callback(kit, callback)
+    assert wait_until(lambda: counts[1][0] > was, lambda: pump(10))
     settle(pump, counts)
     assert got and all(same(g, w) for g, w in zip(got, want)) and len(got) == len(want)
     assert shown == [was]  # nothing drawn during the callback

@@ -58,15 +58,18 @@ def settle(p, pump, again):
     configure events may ask matplotlib for drawings of its own, which
     drop the kept background), then again() shown: the background kept."""
     n = spy_frames(p)
-    for _ in range(40):
+    quiet = 0
+    for _ in range(100):
         before = dict(n)
         pump(50)
-        if n == before:
+        quiet = quiet + 1 if n == before else 0
+        if quiet == 3:
             break
     else:
         raise AssertionError("the canvas keeps drawing")
+    was = n["frames"]
     again()
-    pump(50)
+    assert wait_until(lambda: n["frames"] > was, lambda: pump(10))
 
 
 def check_reuse(make, pump):
@@ -89,6 +92,7 @@ def check_reuse(make, pump):
     trace(a, 8, 2)
     trace(a, 8, 0)
     assert frames == {"frames": 0, "whole": 0}  # shown on the next turn of the loop
+    assert wait_until(lambda: frames["frames"] > 0, lambda: pump(10))
     pump(50)
     assert frames == {"frames": 1, "whole": 0}  # once, points only: over the kept background
     blitted = shown(a)
@@ -290,10 +294,11 @@ def test_a_screen_changed_between_updates_shows_as_a_whole_drawing(toolkit, chan
     settle(m, run, lambda: trace(m, 2, 1))
     frames = spy_frames(m)
     trace(m, 3, 0)
-    run(50)
+    assert wait_until(lambda: frames["frames"] > 0, lambda: run(10))
     assert frames == {"frames": 1, "whole": 0}  # the road under test is taken
     SCREEN_CHANGES[change](m)
     for r, M in ((4, 0), (4, 1), (5, 0)):
+        was = frames["frames"]
         trace(m, r, M)
-        run(50)
+        assert wait_until(lambda: frames["frames"] > was, lambda: run(10))
         assert np.array_equal(shown(m), picture(m)), (r, M)
