@@ -1,7 +1,6 @@
 // A matplotlib chart's pixels drawn on the next turn of the loop (redraw.h).
 #include "redraw.h"
 
-#include <chrono>
 #include <vector>
 
 #include "QvPlotBlit.h"
@@ -68,46 +67,29 @@ void runOne(const Waiting& w) {
 
 void schedule(py::handle canvas, Loop loop);
 
-// The showings of `now` from i on back in front of those asked for since,
-// their turn scheduled again.
-void putBack(std::vector<Waiting>& now, size_t i, Loop loop) {
-    Pending& p = pending();
-    std::vector<Waiting> back;
-    for (size_t j = i; j < now.size(); ++j) back.push_back(std::move(now[j]));
-    if (back.empty()) return;
-    for (Waiting& w : p.list) back.push_back(std::move(w));
-    p.list = std::move(back);
-    schedule(p.list.front().self.attr("chart"), loop);
-}
-
-// A turn's showings stop starting once this long has passed: the loop's own
-// events come before the charts left, as between the hand-over's rounds.
-constexpr std::chrono::milliseconds kTurnTime{50};
-
 // The turn of loop: the showings of its canvases asked for before it run,
-// each once (those left when the turn's time is up in the next turn); the
-// errors printed, a KeyboardInterrupt let through.
+// each once; the errors printed, a KeyboardInterrupt let through (the
+// showings not run yet wait for the next turn).
 void turn(Loop loop) {
     Pending& p = pending();
     p.scheduled[loop] = false;
     std::vector<Waiting> now, rest;
     for (Waiting& w : p.list) (w.loop == loop ? now : rest).push_back(std::move(w));
     p.list = std::move(rest);
-    auto until = std::chrono::steady_clock::now() + kTurnTime;
     for (size_t i = 0; i < now.size(); ++i) {
         try {
             runOne(now[i]);
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_Exception)) {
-                putBack(now, i + 1, loop);
+                for (size_t j = i + 1; j < now.size(); ++j) {
+                    py::object canvas = now[j].self.attr("chart");
+                    p.list.push_back(std::move(now[j]));
+                    schedule(canvas, loop);
+                }
                 throw;
             }
             e.restore();
             printException();
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            putBack(now, i + 1, loop);
-            return;
         }
     }
 }

@@ -170,9 +170,10 @@ def test_a_call_alone_draws_on_the_next_turn_and_a_callback_in_a_round_sets_its_
     w.deleteLater()
 
 
-def test_tk_a_draw_that_uses_up_the_round_lets_the_gui_thread_in_before_the_next_chart(win, tkpump):
-    """Two charts' calls in one round: the first chart's draw takes the
-    round's time, so an event queued meanwhile runs before the second chart."""
+def test_tk_a_round_draws_no_chart_each_is_shown_once_on_the_next_turn(win, tkpump):
+    """Two charts' calls in one round: the round draws neither; each chart is
+    shown once on the next turn of the loop, the two one after the other
+    (an event queued during the first drawing runs after that turn)."""
     import time
 
     import vexa.vexaControlls as qv
@@ -207,4 +208,5 @@ def test_tk_a_draw_that_uses_up_the_round_lets_the_gui_thread_in_before_the_next
     f.start()
     f.join(30)
     assert wait_until(lambda: len(order) >= 3, lambda: tkpump(10))
-    assert order[:3] == ["a", "event", "b"]
+    tkpump(50)
+    assert order == ["a", "b", "event"]
