@@ -207,11 +207,13 @@ void viewed(handle self) {
     if (!m) return;
     py::object ax = self.attr("ax");
     py::object made = ownBars(ax);
-    bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) &&
+    bool rekeep = !m->remade && !made.is_none() && turnsScaling(self, ax) &&
                   own::unchanged(ax, made[py::int_(0)].attr("patches"));
     makeView(self, Factors);
     viewMade(self);
-    if (!made.is_none() && (m->rebuilt || rekeep)) own::keep(ax, made[py::int_(0)].attr("patches"));
+    if (made.is_none()) return;
+    if (!m->remade && m->call) own::freshTicks(ax);  // ticks as a plain redraw's
+    if (m->remade || rekeep) own::keep(ax, made[py::int_(0)].attr("patches"));
 }
 
 template <bool Factors>
@@ -223,7 +225,6 @@ void shown(handle self) {
     if (!m->call || made.is_none()) {
         redraw(self);
     } else {
-        if (!m->rebuilt) own::freshTicks(ax);
         blit::showAll(*m->call, self, ax, made[py::int_(0)].attr("patches"), made[py::int_(1)], m->dirty || m->rebuilt);
     }
 }

@@ -182,7 +182,10 @@ void polarViewed(py::handle self) {
     ax.attr("relim")();
     ax.attr("autoscale_view")();
     viewMade(self);
-    if (m->rebuilt) own::keep(ax, py::tuple(py::list(ax.attr("lines"))));
+    if (m->remade)  // axes made anew: their look kept; else ticks as a plain redraw's
+        own::keep(ax, py::tuple(py::list(ax.attr("lines"))));
+    else if (m->call)
+        own::freshTicks(ax);
 }
 
 void polarShown(py::handle self) {
@@ -196,7 +199,6 @@ void polarShown(py::handle self) {
         return;
     }
     py::tuple line = py::make_tuple(lines[0]);
-    if (!m->rebuilt) own::freshTicks(ax);
     blit::showAll(*m->call, self, ax, line, made, m->dirty || m->rebuilt);
 }
 

@@ -30,6 +30,7 @@ struct ViewMark {
     bool dirty;                // the figure changed before the first marking call
     bool rebuilt;              // a call made the axes anew
     bool idle;                 // every marking call only moved data: a whole drawing may wait for the idle loop
+    bool remade;               // a call since the view was last made made the axes anew (viewMade clears it)
 };
 // Marks self's view to be made again; rebuilt: the call makes the axes anew;
 // idle: it only moves data.

@@ -121,7 +121,12 @@ void viewed(handle self) {
     vx::charts::viewMade(self);
     py::object ax = self.attr("ax");
     py::object own = ownCurve(K, self, ax);
-    if (m->rebuilt && m->call && !own.is_none()) vx::own::keep(ax, own);
+    if (m->call && !own.is_none()) {  // axes made anew: their look kept; else ticks as a plain redraw's
+        if (m->remade)
+            vx::own::keep(ax, own);
+        else
+            vx::own::freshTicks(ax);
+    }
 }
 
 template <Chart K>
@@ -134,7 +139,6 @@ void shown(handle self) {
         vx::charts::redraw(self);
         return;
     }
-    if (!m->rebuilt) vx::own::freshTicks(ax);
     vx::blit::showAll(*m->call, self, ax, own, py::make_tuple(styleOf(K, self), self.attr("cf2")),
                       m->dirty || m->rebuilt);
 }

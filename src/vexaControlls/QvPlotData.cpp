@@ -184,7 +184,12 @@ void viewed(handle self) {
     makeView(self);
     vx::charts::viewMade(self);
     py::object ax = self.attr("ax"), ccc = ownCurve(self, ax);
-    if (m->rebuilt && m->call && !ccc.is_none()) vx::own::keep(ax, py::make_tuple(ccc));
+    if (m->call && !ccc.is_none()) {  // axes made anew: their look kept; else ticks as a plain redraw's
+        if (m->remade)
+            vx::own::keep(ax, py::make_tuple(ccc));
+        else
+            vx::own::freshTicks(ax);
+    }
 }
 
 // The chart's pixels after its calls: where the axes hold only the chart's
@@ -198,7 +203,6 @@ void shown(handle self) {
         vx::charts::redraw(self);
         return;
     }
-    if (!m->rebuilt) vx::own::freshTicks(ax);
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
     vx::blit::show(*m->call, self, ax, ccc, look, m->dirty || m->rebuilt);
 }

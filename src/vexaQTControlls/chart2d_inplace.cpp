@@ -130,7 +130,12 @@ void viewed(handle self) {
     py::object ax = self.attr("ax");
     bool stem = !lineKind(kind);
     py::object own = stem ? ownStems(self, ax) : ownLine(ax);
-    if (m->rebuilt && m->call && !own.is_none()) vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
+    if (m->call && !own.is_none()) {  // axes made anew: their look kept; else ticks as a plain redraw's
+        if (m->remade)
+            vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
+        else
+            vx::own::freshTicks(ax);
+    }
 }
 
 template <int K>
@@ -145,7 +150,6 @@ void shown(handle self) {
         vx::charts::redraw(self);
         return;
     }
-    if (!m->rebuilt) vx::own::freshTicks(ax);
     if (stem)
         vx::blit::showAll(*m->call, self, ax, own, lookOf(self), m->dirty || m->rebuilt);
     else

@@ -167,11 +167,13 @@ void viewed(handle self) {
     if (!m) return;
     py::object ax = self.attr("ax");
     py::object made = ownSet(ax);
-    bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) && own::unchanged(ax, py::tuple()) &&
+    bool rekeep = !m->remade && !made.is_none() && turnsScaling(self, ax) && own::unchanged(ax, py::tuple()) &&
                   eq(made[py::int_(4)], collectionLook(made[py::int_(0)]));
     makeView(self, ax);
     charts::viewMade(self);
-    if (!made.is_none() && (m->rebuilt || rekeep)) own::keep(ax, py::tuple());
+    if (made.is_none()) return;
+    if (!m->remade && m->call) own::freshTicks(ax);  // ticks as a plain redraw's
+    if (m->remade || rekeep) own::keep(ax, py::tuple());
 }
 
 // The chart's pixels after its calls: where the axes hold only the set of
@@ -186,7 +188,6 @@ void shown(handle self) {
     if (!m->call || made.is_none()) {
         vx::charts::redraw(self);
     } else {
-        if (!m->rebuilt) own::freshTicks(ax);
         vx::blit::showAll(*m->call, self, ax, py::make_tuple(made[py::int_(0)]), made[py::int_(1)],
                           m->dirty || m->rebuilt);
     }
