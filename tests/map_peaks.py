@@ -35,6 +35,7 @@ def label_map(rate):
 
 
 def picture(fig):
+    fig.canvas.flush_events()  # the showings its chart asked for run first
     return np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(int)
 
 

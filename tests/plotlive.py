@@ -3,7 +3,13 @@ axes' artists, limits and texts, and a counter of whole figure drawings."""
 import numpy as np
 
 
+def shown(ch):
+    """The chart's showings asked for run: one turn of its event loop."""
+    ch.chart.flush_events()
+
+
 def picture(ch):
+    shown(ch)
     return np.asarray(ch.chart.buffer_rgba()).copy()
 
 
@@ -22,14 +28,20 @@ def state(ch):
 
 
 class Draws:
-    """Counts the whole drawings of a chart's figure (its draw events)."""
+    """Counts the whole drawings of a chart's figure (its draw events), read
+    after a turn of the event loop (where the chart shows its calls)."""
 
     def __init__(self, ch):
-        self.n = 0
+        self.ch, self.count = ch, 0
         ch.chart.mpl_connect("draw_event", self.hit)
 
     def hit(self, _event):
-        self.n += 1
+        self.count += 1
+
+    @property
+    def n(self):
+        shown(self.ch)
+        return self.count
 
 
 def background(ch):

@@ -415,4 +415,6 @@ def test_a_worker_gets_its_own_refusal_of_data_no_axis_can_span(kit, name, metho
     assert len(raised) == 1 and isinstance(raised[0], ValueError)
     assert str(raised[0]).startswith("%s.%s: " % (name, method))
     getattr(twin, method)(*good)
+    for c in (chart, twin):
+        c.fig.canvas.flush_events()  # both shown (a 3-D line's data are projected by its drawing)
     assert same_state(state(chart), state(twin))

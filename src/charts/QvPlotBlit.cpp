@@ -286,6 +286,9 @@ bool changed(py::handle fig) { return truthy(fig.attr("stale")); }
 
 namespace {
 
+// The Blits gathering the showings (null: each shown at once).
+Blits* gathering = nullptr;
+
 // showAll up to its whole drawing: true when blitted, else that drawing is
 // readied.  The lines among `artists` drawn reduced where `reduce` (with c).
 bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py::handle artists, py::handle look,
@@ -304,7 +307,10 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
             else
                 a.attr("draw")(renderer);
         }
-        canvas.attr("blit")(py::object(e["pad"]));
+        if (gathering)
+            gathering->boxes.append(e["pad"]);
+        else
+            canvas.attr("blit")(py::object(e["pad"]));
         fresh(fig, ax);
         return true;
     }
@@ -341,14 +347,14 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
 }
 
 // showAll, the lines among `artists` drawn reduced where `reduce`.
-void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty, bool idle,
+void shown(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
            bool reduce) {
     py::object canvas = self.attr("chart");
     if (blitted(&c, state(c, canvas), canvas, ax, artists, look, dirty, reduce)) return;
-    if (idle)
-        canvas.attr("draw_idle")();
+    if (gathering)
+        gathering->whole = true;
     else
-        charts::redraw(self);
+        charts::redraw(self);  // run by the chart's showing: drawn now
 }
 
 // The places the chart's artists of entry e hold now among themselves in the
@@ -373,13 +379,28 @@ void follow(py::handle e, py::handle ax, py::handle artists) {
 
 }  // namespace
 
-void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
-             bool idle) {
-    shown(c, self, ax, artists, look, dirty, idle, false);
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty) {
+    shown(c, self, ax, artists, look, dirty, false);
 }
 
-void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty, bool idle) {
-    shown(c, self, ax, py::make_tuple(line), look, dirty, idle, true);
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty) {
+    shown(c, self, ax, py::make_tuple(line), look, dirty, true);
+}
+
+Blits::Blits() : was_(gathering) { gathering = this; }
+
+Blits::~Blits() { gathering = was_; }
+
+void Blits::show(py::handle self) {
+    gathering = was_;
+    if (whole) {
+        charts::redraw(self);
+        return;
+    }
+    if (count(boxes) == 0) return;
+    py::object box =
+        count(boxes) == 1 ? py::object(boxes[0]) : mpl("matplotlib.transforms", "Bbox").attr("union")(boxes);
+    self.attr("chart").attr("blit")(box);
 }
 
 void drawWhole(py::handle canvas) {

@@ -17,17 +17,33 @@ bool changed(py::handle fig);
 // (never a text: where one would reach the cached box there is no cache).
 // Else, where only the outer radius of polar axes moved, the radial axis
 // and what follows it are drawn over a background without them
-// (QvPlotBlitView.h).  Else the whole figure is drawn
-// (charts::redraw, or when the toolkit is idle with `idle`) and its
-// background cached.  Any other drawing of the figure drops the cache.
-void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty,
-             bool idle = false);
+// (QvPlotBlitView.h).  Else the whole figure is drawn (charts::redraw) and
+// its background cached.  Any other drawing of the figure drops the cache.
+// Run by the chart's showing (charts::show), on the turn of the loop that
+// shows it: whatever it draws, it draws at once.
+void showAll(const Call& c, py::handle self, py::handle ax, py::handle artists, py::handle look, bool dirty);
+
+// The showAll calls of self made while it lives shown as one: show()
+// draws the figure whole once where one of them needs it (the backgrounds
+// they asked for all taken by it), else blits the box that holds all their
+// boxes (nothing when none blitted).
+struct Blits {
+    Blits();
+    ~Blits();
+    Blits(const Blits&) = delete;
+    Blits& operator=(const Blits&) = delete;
+    void show(py::handle self);
+    py::list boxes;
+    bool whole = false;
+
+  private:
+    Blits* was_;
+};
 
 // showAll for one line; a solid line on linear axes with more points than
 // its pixel columns show is drawn as a copy holding the first, lowest,
 // highest and last point of each column (the line keeps its data).
-void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty,
-          bool idle = false);
+void show(const Call& c, py::handle self, py::handle ax, py::handle line, py::handle look, bool dirty);
 
 // The canvas (of self.chart) readied for showOver: its drawings watched.
 void ready(const Call& c, py::handle canvas);

@@ -199,28 +199,44 @@ bool turnsScaling(handle self, handle ax) {
     return false;
 }
 
+// The view after the chart's calls, made once; bars made anew, or as their
+// chart left them, kept so under it for the next call's update in place.
+template <bool Factors>
+void viewed(handle self) {
+    std::optional<ViewMark> m = viewMarked(self);
+    if (!m) return;
+    py::object ax = self.attr("ax");
+    py::object made = ownBars(ax);
+    bool rekeep = !m->remade && !made.is_none() && turnsScaling(self, ax) &&
+                  own::unchanged(ax, made[py::int_(0)].attr("patches"));
+    makeView(self, Factors);
+    viewMade(self);
+    if (made.is_none()) return;
+    if (!m->remade && m->call) own::freshTicks(ax);  // ticks as a plain redraw's
+    if (m->remade || rekeep) own::keep(ax, made[py::int_(0)].attr("patches"));
+}
+
 template <bool Factors>
 void shown(handle self) {
     std::optional<ViewMark> m = takeView(self);
     if (!m) return;
     py::object ax = self.attr("ax");
     py::object made = ownBars(ax);
-    // bars as their chart left them stay so under the view it makes
-    bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) &&
-                  own::unchanged(ax, made[py::int_(0)].attr("patches"));
-    makeView(self, Factors);
     if (!m->call || made.is_none()) {
         redraw(self);
     } else {
-        if (!m->rebuilt) own::freshTicks(ax);
         blit::showAll(*m->call, self, ax, made[py::int_(0)].attr("patches"), made[py::int_(1)], m->dirty || m->rebuilt);
     }
-    if (!made.is_none() && (m->rebuilt || rekeep)) own::keep(ax, made[py::int_(0)].attr("patches"));
 }
 
 }  // namespace
 
-void show(handle self, bool factors) { drawOnce(self, factors ? shown<true> : shown<false>); }
+void show(handle self, bool factors) {
+    if (factors)
+        charts::show<viewed<true>, shown<true>>(self);
+    else
+        charts::show<viewed<false>, shown<false>>(self);
+}
 
 }  // namespace bars
 

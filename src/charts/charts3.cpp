@@ -174,24 +174,32 @@ bool polarReusable(py::handle self, py::handle t, py::handle x) {
 // the chart's own curve alone drawn over the kept background where the axes
 // hold only it (vx::blit; whole where anything else changed), else the
 // figure drawn whole.
-void polarShown(py::handle self) {
-    std::optional<ViewMark> m = takeView(self);
+void polarViewed(py::handle self) {
+    std::optional<ViewMark> m = viewMarked(self);
     if (!m) return;
     py::object ax = self.attr("ax");
     dropScaling(ax);  // no scaling left for the drawing to do again
     ax.attr("relim")();
     ax.attr("autoscale_view")();
+    viewMade(self);
+    if (m->remade)  // axes made anew: their look kept; else ticks as a plain redraw's
+        own::keep(ax, py::tuple(py::list(ax.attr("lines"))));
+    else if (m->call)
+        own::freshTicks(ax);
+}
+
+void polarShown(py::handle self) {
+    std::optional<ViewMark> m = takeView(self);
+    if (!m) return;
+    py::object ax = self.attr("ax");
     py::list lines = ax.attr("lines");
     py::object made = py::len(lines) == 1 ? vx::getattr(lines[0], "_vexa_made", py::none()) : py::none();
     if (!m->call || made.is_none()) {
         redraw(self);
-        if (m->rebuilt) own::keep(ax, py::tuple(lines));
         return;
     }
     py::tuple line = py::make_tuple(lines[0]);
-    if (!m->rebuilt) own::freshTicks(ax);
     blit::showAll(*m->call, self, ax, line, made, m->dirty || m->rebuilt);
-    if (m->rebuilt) own::keep(ax, line);
 }
 
 }  // namespace
@@ -220,7 +228,7 @@ void polarSetValue2D(const Call& call, py::handle self, py::handle t, py::handle
     }
     self.attr("tt") = py::list();
     self.attr("xx") = py::list();
-    drawOnce(self, polarShown);
+    show<polarViewed, polarShown>(self);
 }
 
 void polarAddValue2D(const Call& call, py::handle self, py::handle t, py::handle x) {
@@ -237,7 +245,7 @@ void polarAddValue2D(const Call& call, py::handle self, py::handle t, py::handle
     if (first) ax.attr("grid")("color"_a = self.attr("cf2"), "linestyle"_a = "-.", "linewidth"_a = 0.5);
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
-    drawOnce(self, polarShown);
+    show<polarViewed, polarShown>(self);
 }
 
 Set3D check3D(const std::string& where, py::handle x, py::handle y, py::handle z, py::handle c, py::handle s) {

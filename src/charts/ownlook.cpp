@@ -340,4 +340,8 @@ void freshTicks(py::handle ax) {
     }
 }
 
+py::object rcKept() { return rcNow(); }
+
+bool rcSame(py::handle kept) { return rcAsKept(kept); }
+
 }  // namespace vx::own

@@ -32,4 +32,8 @@ bool unchanged(py::handle ax, py::handle artists);
 // redraw's cleared axes would.
 void freshTicks(py::handle ax);
 
+// The rcParams as they stand, kept; rcSame: true while they still hold.
+py::object rcKept();
+bool rcSame(py::handle kept);
+
 }  // namespace vx::own

@@ -39,18 +39,23 @@ void dropCall(PyObject* capsule) { delete static_cast<Call*>(PyCapsule_GetPointe
 
 namespace {
 
-// The mark (call, dirty, rebuilt, idle), or that of an earlier call widened.
+// The mark (call, dirty, rebuilt, idle, viewed, remade), or that of an earlier call
+// widened.  A change of the figure found after the mark's view was made (a
+// script's, between calls) makes it dirty; before (the calls of a batch,
+// whose view is made as it ends), the changes are the calls' own.
 void mark(const Call* c, py::handle self, bool rebuilt, bool idle) {
     py::object m = vx::getattr(self, kView, py::none());
+    bool stale = truthy(self.attr("fig").attr("stale"));
     if (m.is_none()) {
         py::object call = c ? py::object(py::capsule(new Call(*c), nullptr, dropCall)) : py::object(py::none());
-        self.attr(kView) = py::make_tuple(call, truthy(self.attr("fig").attr("stale")), rebuilt, idle);
+        self.attr(kView) = py::make_tuple(call, stale, rebuilt, idle, false, rebuilt);
         return;
     }
     py::object call = m[py::int_(0)];
     if (call.is_none() && c) call = py::capsule(new Call(*c), nullptr, dropCall);
-    self.attr(kView) =
-        py::make_tuple(call, m[py::int_(1)], rebuilt || truthy(m[py::int_(2)]), idle && truthy(m[py::int_(3)]));
+    bool dirty = truthy(m[py::int_(1)]) || (stale && truthy(m[py::int_(4)]));
+    self.attr(kView) = py::make_tuple(call, dirty, rebuilt || truthy(m[py::int_(2)]), idle && truthy(m[py::int_(3)]),
+                                      false, rebuilt || truthy(m[py::int_(5)]));
 }
 
 }  // namespace
@@ -69,7 +74,15 @@ std::optional<ViewMark> viewMarked(py::handle self) {
         if (!c) throw py::error_already_set();
         call = *c;
     }
-    return ViewMark{call, truthy(m[py::int_(1)]), truthy(m[py::int_(2)]), truthy(m[py::int_(3)])};
+    return ViewMark{call, truthy(m[py::int_(1)]), truthy(m[py::int_(2)]), truthy(m[py::int_(3)]),
+                    truthy(m[py::int_(5)])};
+}
+
+void viewMade(py::handle self) {
+    py::object m = vx::getattr(self, kView, py::none());
+    if (m.is_none()) return;
+    self.attr(kView) = py::make_tuple(m[py::int_(0)], m[py::int_(1)], m[py::int_(2)], m[py::int_(3)], true, false);
+    if (!truthy(m[py::int_(1)])) self.attr("fig").attr("stale") = false;
 }
 
 std::optional<ViewMark> takeView(py::handle self) {

@@ -20,21 +20,27 @@ void clearAxes(py::handle ax);
 void clearAxes3D(py::handle ax);
 
 // A chart's view (scales and limits) is made in one place, from all the
-// chart holds, once before it is shown: its calls store data and pairs,
-// set the drawn artists, mark the view (markView, before they change
-// anything) and ask for the chart's showing (vx::drawOnce), which takes the
-// mark (takeView), makes the view and draws.  A batch of calls makes it once.
+// chart holds: its calls store data and pairs, set the drawn artists, mark
+// the view (markView, before they change anything) and ask for the chart's
+// showing (charts::show): the view is made at the call's end (a batch of
+// calls: once as it ends; viewMade), the pixels on the next turn of the
+// loop, which take the mark (takeView) and draw.
 struct ViewMark {
     std::optional<Call> call;  // a call that marked it, for the showing's blit (none: drawn whole)
     bool dirty;                // the figure changed before the first marking call
     bool rebuilt;              // a call made the axes anew
     bool idle;                 // every marking call only moved data: a whole drawing may wait for the idle loop
+    bool remade;               // a call since the view was last made made the axes anew (viewMade clears it)
 };
 // Marks self's view to be made again; rebuilt: the call makes the axes anew;
 // idle: it only moves data.
 void markView(const Call& c, py::handle self, bool rebuilt, bool idle = false);
 // The same for a road with no call of its own (a button): drawn whole.
 void markView(py::handle self);
+// The view of self's mark made: the figure's changes so far are the marking
+// calls' own (unless the mark is dirty), the next change found by a marking
+// call makes it dirty.
+void viewMade(py::handle self);
 // The mark of self, taken away; none when no call marked it.
 std::optional<ViewMark> takeView(py::handle self);
 // The mark of self as it stands, left in place; none when no call marked it.

@@ -124,24 +124,37 @@ void makeView(Chart k, handle self) {
     applyPairs(k, self, ax);
 }
 
-// The chart shown after its calls: the view made once, then, where the axes
-// hold only the chart's own curve, it drawn over the kept background
+// The view after the chart's calls, made once; then its pixels: where the
+// axes hold only the chart's own curve, it drawn over the kept background
 // (vx::blit; whole where anything else changed), else the figure whole.
+template <Chart K>
+void viewed(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::viewMarked(self);
+    if (!m) return;
+    makeView(K, self);
+    vx::charts::viewMade(self);
+    py::object ax = self.attr("ax");
+    py::object own = ownCurve(K, self, ax);
+    if (m->call && !own.is_none()) {  // axes made anew: their look kept; else ticks as a plain redraw's
+        if (m->remade)
+            vx::own::keep(ax, own);
+        else
+            vx::own::freshTicks(ax);
+    }
+}
+
 template <Chart K>
 void shown(handle self) {
     std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
     if (!m) return;
-    makeView(K, self);
     py::object ax = self.attr("ax");
     py::object own = ownCurve(K, self, ax);
     if (own.is_none() || !m->call) {
         vx::charts::redraw(self);
         return;
     }
-    if (!m->rebuilt) vx::own::freshTicks(ax);
     vx::blit::showAll(*m->call, self, ax, own, py::make_tuple(styleOf(K, self), self.attr("cf2")),
                       m->dirty || m->rebuilt);
-    if (m->rebuilt) vx::own::keep(ax, own);
 }
 
 // The view made where a call marked it, the mark left for the next showing:
@@ -152,10 +165,10 @@ void viewed(handle self) {
 
 void show(Chart k, handle self) {
     switch (k) {
-        case STEM: vx::drawOnce(self, shown<STEM>); break;
-        case SEMILOGX: vx::drawOnce(self, shown<SEMILOGX>); break;
-        case SEMILOGY: vx::drawOnce(self, shown<SEMILOGY>); break;
-        default: vx::drawOnce(self, shown<LOGLOG>);
+        case STEM: vx::charts::show<viewed<STEM>, shown<STEM>>(self); break;
+        case SEMILOGX: vx::charts::show<viewed<SEMILOGX>, shown<SEMILOGX>>(self); break;
+        case SEMILOGY: vx::charts::show<viewed<SEMILOGY>, shown<SEMILOGY>>(self); break;
+        default: vx::charts::show<viewed<LOGLOG>, shown<LOGLOG>>(self);
     }
 }
 

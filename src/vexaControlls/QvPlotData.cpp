@@ -168,23 +168,43 @@ void makeView(handle self) {
     }
 }
 
-// The chart shown after its calls: the view made once, then, where the axes
-// hold only the chart's own curve, that curve drawn over the kept background
-// (vx::blit; whole where anything else changed), else the figure drawn whole.
+// The chart's own curve, while the axes hold only it; else None.
+py::object ownCurve(handle self, handle ax) {
+    py::object ccc = self.attr("ccc");
+    py::list children = ax.attr("_children");
+    if (ccc.is_none() || count(children) != 1 || !py::object(children[0]).is(ccc)) return py::none();
+    return ccc;
+}
+
+// The view after the chart's calls, made once from all it holds; the look
+// of axes made anew kept for the next call's update in place.
+void viewed(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::viewMarked(self);
+    if (!m) return;
+    makeView(self);
+    vx::charts::viewMade(self);
+    py::object ax = self.attr("ax"), ccc = ownCurve(self, ax);
+    if (m->call && !ccc.is_none()) {  // axes made anew: their look kept; else ticks as a plain redraw's
+        if (m->remade)
+            vx::own::keep(ax, py::make_tuple(ccc));
+        else
+            vx::own::freshTicks(ax);
+    }
+}
+
+// The chart's pixels after its calls: where the axes hold only the chart's
+// own curve, that curve drawn over the kept background (vx::blit; whole
+// where anything else changed), else the figure drawn whole.
 void shown(handle self) {
     std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
     if (!m) return;
-    makeView(self);
-    py::object ax = self.attr("ax"), ccc = self.attr("ccc");
-    py::list children = ax.attr("_children");
-    if (!m->call || ccc.is_none() || count(children) != 1 || !py::object(children[0]).is(ccc)) {
+    py::object ax = self.attr("ax"), ccc = ownCurve(self, ax);
+    if (!m->call || ccc.is_none()) {
         vx::charts::redraw(self);
         return;
     }
-    if (!m->rebuilt) vx::own::freshTicks(ax);
     py::object look = py::make_tuple(py::getattr(ccc, "_vexa_style"), self.attr("cf2"));
-    vx::blit::show(*m->call, self, ax, ccc, look, m->dirty || m->rebuilt, m->idle);
-    if (m->rebuilt) vx::own::keep(ax, py::make_tuple(ccc));
+    vx::blit::show(*m->call, self, ax, ccc, look, m->dirty || m->rebuilt);
 }
 
 // One limit pair stored and the chart shown at it (its view made again); a
@@ -199,7 +219,7 @@ void setLimits(const vx::Call& call, handle self, const char* lo, const char* hi
     self.attr(lo) = v1;
     self.attr(hi) = v2;
     vx::plotargs::pairStored(self, x, v1, v2);
-    vx::drawOnce(self, shown);
+    vx::charts::show<viewed, shown>(self);
 }
 
 // Whether the axes show no data yet: no curve drawn, none set.  The first
@@ -274,7 +294,7 @@ void setValue2D(vx::Call& call, handle self, handle t0, handle x0, handle c, han
         ccc.attr("_vexa_style") = styleOf(colour(self, c), lw);
         self.attr("ccc") = ccc;
     }
-    vx::drawOnce(self, shown);
+    vx::charts::show<viewed, shown>(self);
 }
 
 void setValue2D_old(vx::Call& call, handle self, handle t0, handle x0) {
@@ -313,7 +333,7 @@ void addCurve(const vx::Call& call, handle self, handle t, handle x, Plot plot) 
     plot();
     self.attr("tt").attr("append")(t);
     self.attr("xx").attr("append")(x);
-    vx::drawOnce(self, shown);
+    vx::charts::show<viewed, shown>(self);
 }
 
 }  // namespace

@@ -117,16 +117,33 @@ void makeView(const Kind& kind, handle self) {
     }
 }
 
-// The chart shown after its calls: the view made once, then, where the axes
-// hold only the curve of the last full redraw, it drawn over the kept
+// The view after the chart's calls, made once; then its pixels: where the
+// axes hold only the curve of the last full redraw, it drawn over the kept
 // background (vx::blit; whole where anything else changed), else the
 // figure drawn whole.
+template <int K>
+void viewed(handle self) {
+    std::optional<vx::charts::ViewMark> m = vx::charts::viewMarked(self);
+    if (!m) return;
+    const Kind& kind = kViewKinds[K];
+    makeView(kind, self);
+    vx::charts::viewMade(self);
+    py::object ax = self.attr("ax");
+    bool stem = !lineKind(kind);
+    py::object own = stem ? ownStems(self, ax) : ownLine(ax);
+    if (m->call && !own.is_none()) {  // axes made anew: their look kept; else ticks as a plain redraw's
+        if (m->remade)
+            vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
+        else
+            vx::own::freshTicks(ax);
+    }
+}
+
 template <int K>
 void shown(handle self) {
     std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
     if (!m) return;
     const Kind& kind = kViewKinds[K];
-    makeView(kind, self);
     py::object ax = self.attr("ax");
     bool stem = !lineKind(kind);
     py::object own = stem ? ownStems(self, ax) : ownLine(ax);
@@ -134,12 +151,10 @@ void shown(handle self) {
         vx::charts::redraw(self);
         return;
     }
-    if (!m->rebuilt) vx::own::freshTicks(ax);
     if (stem)
         vx::blit::showAll(*m->call, self, ax, own, lookOf(self), m->dirty || m->rebuilt);
     else
         vx::blit::show(*m->call, self, ax, own, lookOf(self), m->dirty || m->rebuilt);
-    if (m->rebuilt) vx::own::keep(ax, stem ? own : py::object(py::make_tuple(own)));
 }
 
 }  // namespace
@@ -150,12 +165,12 @@ void show(const Kind& kind, handle self) {
         vx::charts::bars::show(self, true);
         return;
     }
-    void (*f)(handle) = draw == "plot"       ? shown<0>
-                        : draw == "semilogx" ? shown<1>
-                        : draw == "semilogy" ? shown<2>
-                        : draw == "loglog"   ? shown<3>
-                                             : shown<4>;
-    vx::drawOnce(self, f);
+    void (*f)(handle) = draw == "plot"       ? vx::charts::show<viewed<0>, shown<0>>
+                        : draw == "semilogx" ? vx::charts::show<viewed<1>, shown<1>>
+                        : draw == "semilogy" ? vx::charts::show<viewed<2>, shown<2>>
+                        : draw == "loglog"   ? vx::charts::show<viewed<3>, shown<3>>
+                                             : vx::charts::show<viewed<4>, shown<4>>;
+    f(self);
 }
 
 void setLine(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
@@ -221,11 +236,11 @@ void stemsMoved(handle np, handle artists, handle T, handle X, long n) {
 void setStems(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
     py::object ax = self.attr("ax"), np = c.g("np");
     // the data go into the stems of the last full redraw while the axes hold
-    // only them, nothing else changed (vx::own), both pairs set, the data finite
+    // only them, nothing else changed (vx::own), the data finite (the view,
+    // made from the heads and the base line, scales to them as to new stems)
     py::object artists = ownStems(self, ax), T, X;
     long n = numeric(np, x);
-    bool reuse =
-        !artists.is_none() && ne(self.attr("t1"), self.attr("t2")) && ne(self.attr("x1"), self.attr("x2")) && n >= 0;
+    bool reuse = !artists.is_none() && n >= 0;
     if (reuse) {
         T = finiteData(np, t, n);
         X = finiteData(np, x, n);

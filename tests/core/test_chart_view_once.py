@@ -1,12 +1,13 @@
-"""A line chart's view (scales, limits) is made in one place, once, when the
-chart is shown: a batch of data and limit calls (the backlog a GUI-thread
-call runs first) makes it once and shows the chart once, and the picture
-and limits are those of the same calls made one by one."""
+"""A line chart's view (scales, limits) is made in one place, from all the
+chart holds: a batch of data and limit calls (the backlog a GUI-thread call
+runs first) makes it once and shows the chart once, on the next turn of the
+loop, and the picture and limits are those of the same calls made one by
+one, each shown before the next."""
 import numpy as np
 import pytest
 
-from tests.core.test_hand_over_batch import draws, picture, queue
-from tests.helpers import qpump
+from tests.core.test_hand_over_batch import queue
+from tests.helpers import qpump, wait_until
 
 F = np.linspace(1, 2000, 400)
 
@@ -95,6 +96,49 @@ def views(chart):
     return n
 
 
+def picture(chart):
+    """The chart's pixels once the showings it asked for ran."""
+    chart.chart.flush_events()
+    return np.asarray(chart.chart.buffer_rgba()).copy()
+
+
+def draws(chart):
+    """Counts the showings of the chart's canvas: whole drawings (the blit
+    TkAgg's drawing makes inside counted with it) and blits outside one."""
+    n, depth = [0], [0]
+    canvas = chart.chart
+    draw, blit = canvas.draw, canvas.blit
+
+    def drawn(*a, **k):
+        n[0] += not depth[0]
+        depth[0] += 1
+        try:
+            return draw(*a, **k)
+        finally:
+            depth[0] -= 1
+
+    def blitted(*a, **k):
+        n[0] += not depth[0]
+        return blit(*a, **k)
+
+    canvas.draw, canvas.blit = drawn, blitted
+    return n
+
+
+def settle(pump, counts):
+    """Pumps until three pumps in a row draw none of the counted canvases
+    (the window's first configure events may ask matplotlib for drawings of
+    its own; a turn of showings whose time is up leaves the rest to the next)."""
+    quiet = 0
+    for _ in range(100):
+        before = [c[0] for c in counts]
+        pump(50)
+        quiet = quiet + 1 if [c[0] for c in counts] == before else 0
+        if quiet == 3:
+            return
+    raise AssertionError("the canvases keep drawing")
+
+
 def host(kit, request):
     """The toolkit's module, a parent shown on screen and its pump."""
     if kit == "tk":
@@ -121,20 +165,28 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
     for c in (plain, batch):
         first, args = FIRST.get(name, ("setValue2D", (F, level(0))))
         getattr(c, first)(*args)
-    pump(50)
     shown, made = [draws(c) for c in (plain, batch)], [views(c) for c in (plain, batch)]
+    settle(pump, shown)
     each = []
     for method, args in calls:
-        before = made[0][0]
+        before, was = made[0][0], shown[0][0]
         getattr(plain, method)(*args)
         each.append(made[0][0] - before)
-    assert all(each) and shown[0][0] >= 1
+        assert wait_until(lambda: shown[0][0] > was, lambda: pump(10)), method  # each call shown before the next
+    assert all(each)
+    settle(pump, shown)
+    was = shown[1][0]
     queue(batch, calls[:-1])
     getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first
-    # one view, made as the last call alone makes it, and one showing
+    # one view, made as the last call alone makes it, read right after the
+    # call; the showing waits for the loop
     assert made[1][0] == each[-1] < sum(each)
-    assert shown[1][0] == 1
-    pump(50)
+    for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
+        assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
+    assert shown[1][0] == was
+    assert wait_until(lambda: shown[1][0] > was, lambda: pump(10))
+    settle(pump, shown)
+    assert shown[1][0] == was + 1
     for a, b in zip(getattr(batch, "axes", None) or [batch.ax], getattr(plain, "axes", None) or [plain.ax]):
         assert a.get_xlim() == b.get_xlim() and a.get_ylim() == b.get_ylim()
         assert (a.get_xscale(), a.get_yscale()) == (b.get_xscale(), b.get_yscale())

@@ -90,15 +90,19 @@ def check(make, pump, case, capsys):
     plain, batch, rounds = make(geom), make(geom), make(geom)
     pump(50)
     counts = [draws(c) for c in (plain, batch, rounds)]
-    apply(plain, calls)
-    assert counts[0][0] >= len(calls) - 1  # one by one: a draw each
+    for call in calls:
+        apply(plain, [call])
+        pump(10)
+    assert counts[0][0] >= len(calls) - 1  # one by one, each shown: a draw each
     queue(batch, calls[:-1])
     getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first
-    assert core.pending(batch) == 0 and counts[1][0] == 1
+    assert core.pending(batch) == 0 and counts[1][0] == 0  # shown on the next turn of the loop
+    pump(10)
+    assert counts[1][0] == 1
     queue(rounds, calls)
     assert wait_until(lambda: core.pending(rounds) == 0, lambda: pump(10))
-    assert 1 <= counts[2][0] < len(calls)
     pump(50)
+    assert 1 <= counts[2][0] < len(calls)
     # the worker got its refusal itself: the GUI thread printed none
     assert "t and x must be of equal length" not in capsys.readouterr().err
     want = picture(plain)
@@ -131,9 +135,11 @@ def test_qt_batch_draws_once_and_shows_what_calls_one_by_one_show(qapp, case, ca
     w.deleteLater()
 
 
-def test_a_call_alone_draws_at_once_and_a_callback_in_a_round_defers_only_its_own_chart(qapp):
-    """A GUI-thread call with nothing pending draws before it returns; a
-    round's call whose callback sets another chart draws that chart at once."""
+def test_a_call_alone_draws_on_the_next_turn_and_a_callback_in_a_round_sets_its_own_chart_at_once(qapp):
+    """A GUI-thread call with nothing pending is shown on the next turn of the
+    loop; a round's call whose callback sets another chart sets that chart
+    before the callback goes on (its data and view read there), both shown
+    once after the round."""
     from PyQt5.QtWidgets import QWidget
 
     import vexa.vexaQTControlls as qv
@@ -144,6 +150,8 @@ def test_a_call_alone_draws_at_once_and_a_callback_in_a_round_defers_only_its_ow
     a, b = qv.QvPlot(w, 10, 10, 400, 300), qv.QvPlot(w, 450, 10, 400, 300)
     na, nb = draws(a), draws(b)
     a.addValue2D(T, wave(1))
+    assert na[0] == 0
+    qpump(qapp, 10)
     assert na[0] == 1
     seen = []
 
@@ -151,19 +159,21 @@ def test_a_call_alone_draws_at_once_and_a_callback_in_a_round_defers_only_its_ow
         def append(self, v):
             super().append(v)
             b.addValue2D(T, wave(len(self)))
-            seen.append(nb[0])  # b drawn before its call returned
+            seen.append(len(b.ax.lines))  # b set before its call returned
 
     a.tt = Tracks()
     queue(a, [("addValue2D", (T, wave(k))) for k in range(3)])
     assert wait_until(lambda: core.pending(a) == 0, lambda: qpump(qapp, 10))
-    assert seen == [1, 2, 3]
+    qpump(qapp, 10)
+    assert seen == [1, 2, 3] and na[0] == 2 and nb[0] == 1
     w.close()
     w.deleteLater()
 
 
-def test_tk_a_draw_that_uses_up_the_round_lets_the_gui_thread_in_before_the_next_chart(win, tkpump):
-    """Two charts' calls in one round: the first chart's draw takes the
-    round's time, so an event queued meanwhile runs before the second chart."""
+def test_tk_a_round_draws_no_chart_each_is_shown_once_on_the_next_turn(win, tkpump):
+    """Two charts' calls in one round: the round draws neither; each chart is
+    shown once on the next turn of the loop, the two one after the other
+    (an event queued during the first drawing runs after that turn)."""
     import time
 
     import vexa.vexaControlls as qv
@@ -198,4 +208,5 @@ def test_tk_a_draw_that_uses_up_the_round_lets_the_gui_thread_in_before_the_next
     f.start()
     f.join(30)
     assert wait_until(lambda: len(order) >= 3, lambda: tkpump(10))
-    assert order[:3] == ["a", "event", "b"]
+    tkpump(50)
+    assert order == ["a", "b", "event"]

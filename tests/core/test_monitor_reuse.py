@@ -4,9 +4,10 @@ changed: a reused monitor shows, pixel for pixel, what a fresh one given the
 last calls shows (traces overlapping other bands, so the drawing order shows;
 a kept line, a colour change, a line a script restyled), what it shows after
 a blit is what a whole drawing of it gives, also after a script changed the
-screen between two updates, a worker's two traces of a block cost one
-showing, and a trace's change held for the next call is shown before that
-trace changes again.  Tk and Qt."""
+screen between two updates, a worker's two traces of a block, or two calls on the GUI thread, cost
+one showing (on the next turn of the loop), and a worker's trace change
+held for the next call is shown before that trace changes again.  Tk and
+Qt."""
 import io
 import threading
 
@@ -52,7 +53,26 @@ def spy_frames(p):
     return n
 
 
-def check_reuse(make):
+def settle(p, pump, again):
+    """Pumps until a pump shows nothing more of p (its window's first
+    configure events may ask matplotlib for drawings of its own, which
+    drop the kept background), then again() shown: the background kept."""
+    n = spy_frames(p)
+    quiet = 0
+    for _ in range(100):
+        before = dict(n)
+        pump(50)
+        quiet = quiet + 1 if n == before else 0
+        if quiet == 3:
+            break
+    else:
+        raise AssertionError("the canvas keeps drawing")
+    was = n["frames"]
+    again()
+    assert wait_until(lambda: n["frames"] > was, lambda: pump(10))
+
+
+def check_reuse(make, pump):
     a, b = make(), make()
     for p in (a, b):
         p.clearFig(4)
@@ -67,10 +87,14 @@ def check_reuse(make):
     assert a.ccc[3] is kept  # the drawn line took the new points
     a.ccc[1].set_linewidth(4)  # a script restyles a trace's line
     trace(a, 7, 1)  # the next update draws it as a new line is drawn
+    settle(a, pump, lambda: trace(a, 7, 1))
     frames = spy_frames(a)
     trace(a, 8, 2)
     trace(a, 8, 0)
-    assert frames == {"frames": 2, "whole": 0}  # points only: shown over the kept background
+    assert frames == {"frames": 0, "whole": 0}  # shown on the next turn of the loop
+    assert wait_until(lambda: frames["frames"] > 0, lambda: pump(10))
+    pump(50)
+    assert frames == {"frames": 1, "whole": 0}  # once, points only: over the kept background
     blitted = shown(a)
     # the fresh monitor gets the call of each line shown, in the order the
     # lines were last drawn: the kept line, then 3, 1, 2, 0 (beside the kept one)
@@ -135,10 +159,10 @@ def feed_blocks(make, pump, tk):
     assert np.array_equal(picture(m), want)
 
 
-def test_tk_reused_monitor_shows_what_a_fresh_one_shows(win):
+def test_tk_reused_monitor_shows_what_a_fresh_one_shows(win, tkpump):
     import vexa.vexaControlls as qv
 
-    check_reuse(lambda: qv.QvMonitor(win, 0, 0, 500, 350))
+    check_reuse(lambda: qv.QvMonitor(win, 0, 0, 500, 350), tkpump)
 
 
 def test_qt_reused_monitor_shows_what_a_fresh_one_shows(qapp):
@@ -149,7 +173,7 @@ def test_qt_reused_monitor_shows_what_a_fresh_one_shows(qapp):
     w = QWidget()
     w.resize(600, 400)
     w.show()
-    check_reuse(lambda: qv.QvMonitor(w, 0, 0, 500, 350))
+    check_reuse(lambda: qv.QvMonitor(w, 0, 0, 500, 350), lambda ms: qpump(qapp, ms))
     w.close()
     w.deleteLater()
 
@@ -210,6 +234,7 @@ def test_a_change_left_to_the_next_call_is_drawn_by_a_call_that_draws_nothing(to
     th.start()
     assert wait_until(lambda: core.tally(toolkit)[0] == 2)
     assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
+    run(50)  # the round's showing, on the next turn of the loop
     assert frames["frames"] in (1, 2)  # 2: a stalled machine let the trace's wait end
     assert np.array_equal(shown(m), picture(m))  # what the screen holds is drawn
 
@@ -271,7 +296,8 @@ def test_a_screen_changed_between_updates_shows_as_a_whole_drawing(toolkit, chan
     of the monitor gives."""
     if toolkit == "tk":
         import vexa.vexaControlls as qv
-        parent = win
+        from tests.helpers import pump
+        parent, run = win, lambda ms: pump(win.winfo_toplevel(), ms)
     else:
         from PyQt5.QtWidgets import QWidget
 
@@ -279,14 +305,19 @@ def test_a_screen_changed_between_updates_shows_as_a_whole_drawing(toolkit, chan
         parent = QWidget()
         parent.resize(600, 400)
         parent.show()
+        run = lambda ms: qpump(qapp, ms)  # noqa: E731
     m = qv.QvMonitor(parent, 0, 0, 500, 350)
     for r in range(3):
         for M in (0, 1):
             trace(m, r, M)
+    settle(m, run, lambda: trace(m, 2, 1))
     frames = spy_frames(m)
     trace(m, 3, 0)
+    assert wait_until(lambda: frames["frames"] > 0, lambda: run(10))
     assert frames == {"frames": 1, "whole": 0}  # the road under test is taken
     SCREEN_CHANGES[change](m)
     for r, M in ((4, 0), (4, 1), (5, 0)):
+        was = frames["frames"]
         trace(m, r, M)
+        assert wait_until(lambda: frames["frames"] > was, lambda: run(10))
         assert np.array_equal(shown(m), picture(m)), (r, M)

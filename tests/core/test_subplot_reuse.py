@@ -15,6 +15,17 @@ def curve(k, r):
     return t, 1.5 + np.sin(t / (3 + k + r)) * (1 + r)
 
 
+def shows(chart):
+    """One turn of the chart's event loop: the showings asked for run."""
+    canvas = chart.chart
+    if hasattr(canvas, "get_tk_widget"):
+        canvas.get_tk_widget().update()
+    else:
+        from PyQt5.QtWidgets import QApplication
+
+        QApplication.processEvents()
+
+
 @pytest.fixture(params=["tk", "qt"])
 def make(request, win, qapp):
     with toolkit_parent(request.param, win) as (qv, parent):
@@ -77,5 +88,6 @@ def test_a_drawing_that_shows_nothing_then_a_script_change_leave_the_next_showin
         c.axes[1].set_title("changed by the script")
     for c in (a, b):
         c.setValue2DX(1, t, turned)
+    shows(a)  # the showing's turn of the loop
     b.chart.draw()
     assert np.array_equal(shown(a), shown(b))

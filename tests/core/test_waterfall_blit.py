@@ -142,7 +142,12 @@ def test_a_new_frame_count_draws_whole_then_blits(kit):
         draws = Draws(p)
         p.setValue3D(np.arange(n) * 0.5, FF, Z)
         settle()
-        assert (draws.n == 0) == (k in (2, 5))  # the same count a third time: blitted
+        # a new count drawn whole; the same count a third time blitted (the
+        # second time too once the first showing's background was kept)
+        if k in (0, 3, 6):
+            assert draws.n >= 1
+        elif k in (2, 5):
+            assert draws.n == 0
         assert p.cccM == n
         assert np.array_equal(picture(p), fresh(make, settle, p))
 

@@ -66,12 +66,29 @@ def drag(p, tkpump, x, y_mpl):
     tkpump(20)
 
 
+class Shown(list):
+    """A count read after the chart's showings asked for ran (one turn of its loop)."""
+
+    def __init__(self, p):
+        super().__init__([0])
+        self.p = p
+
+    def __getitem__(self, i):
+        self.p.chart.flush_events()
+        return super().__getitem__(i)
+
+    def __setitem__(self, i, v):  # counting anew: the showings asked for before are not counted
+        self.p.chart.flush_events()
+        super().__setitem__(i, v)
+
+
 def counting_draws(p):
-    n = [0]
+    p.chart.flush_events()  # counted from a chart that shows its calls so far
+    n = Shown(p)
     draw = p.chart.draw
 
     def counted():
-        n[0] += 1
+        list.__setitem__(n, 0, list.__getitem__(n, 0) + 1)
         draw()
 
     p.chart.draw = counted
@@ -222,12 +239,12 @@ def test_strip_with_automatic_pairs_and_direct_x_reset(make, tkpump):
         press(getattr(p, n), tkpump)
     assert (p.ax.get_xlim(), p.ax.get_ylim()) == before
     assert (p.t1, p.t2, p.x1, p.x2) == (0, 0, 0, 0)
-    # called directly, each handler still redraws once
+    # called directly in one go, the handlers redraw once, on the next turn of the loop
     draws = counting_draws(p)
     for h in ("upDown11", "downDown11", "downDown12", "upDown12", "resetDown1", "leftDown21", "rightDown21",
               "rightDown22", "leftDown22", "resetDown2"):
         getattr(p, h)(None)
-    assert draws[0] == 10 and (p.ax.get_xlim(), p.ax.get_ylim()) == before
+    assert draws[0] == 1 and (p.ax.get_xlim(), p.ax.get_ylim()) == before
     q = make("QvSemilogY", xlow=-5, xhigh=5)
     q.setXlim(1, 2)
     press(q.ax6, tkpump)  # the reset goes to the axes without the guard

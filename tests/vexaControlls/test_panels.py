@@ -132,6 +132,7 @@ def test_subplot_default_style_list_is_shared(win):
 
 def test_subplot_styles_dispatch_and_replace(win):
     p = qv.QvSubPlot(win, 0, 0, 400, 300, N=2, M=2, style=[0, 1, 2, 3])
+    p.chart.flush_events()  # shown as made
     draws = spy_draws(p)
     t = np.linspace(1, 10, 20)
     p.setValue2D2(t, np.sin(t))
@@ -150,11 +151,14 @@ def test_subplot_styles_dispatch_and_replace(win):
     before = list(p.curve)
     p.setValue2D3(t, t)
     assert p.curve == before
-    assert len(draws) == 7  # every feed renders, also one that draws nothing
+    p.chart.flush_events()
+    assert len(draws) == 1  # the feeds made in one go render once, on the next turn of the loop
     p.plot(2, t, t)  # drawing operations do not render
-    assert len(draws) == 7 and isinstance(p.curve[1], list)
+    p.chart.flush_events()
+    assert len(draws) == 1 and isinstance(p.curve[1], list)
     p.draw()
-    assert len(draws) == 8
+    p.chart.flush_events()
+    assert len(draws) == 2
 
 
 def test_subplot_index_errors_and_failed_drawing(win):

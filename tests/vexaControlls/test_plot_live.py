@@ -106,6 +106,7 @@ def test_many_points_are_drawn_reduced_to_the_pixel_columns_where_that_keeps_the
     for n in (10_000, 100_000):
         p = make(**FIXED)
         p.setValue2D(*make_data(n, 0), *style)
+        settled(p, tk_root)  # shown whole: the next call's line is drawn over the kept background
         p.setValue2D(*make_data(n, 1), *style)
         settled(p, tk_root)
         ref = fresh(make, tk_root, FIXED, *make_data(n, 1), *style)

@@ -13,6 +13,7 @@ from matplotlib.figure import Figure
 from PyQt5 import sip
 from PyQt5.QtCore import QCoreApplication, QEvent, QPoint, Qt
 from PyQt5.QtTest import QTest
+from PyQt5.QtWidgets import QApplication
 
 from tests import log_mesh, panel_gaps
 from tests.helpers import same_frames, stackplot_outlines
@@ -46,8 +47,22 @@ def press(canvas, double=True, button=Qt.LeftButton):
         QTest.mouseClick(canvas, button, Qt.NoModifier, at)
 
 
+class Seen(list):
+    """Drawings counted, read once the showings asked for ran (a chart shows
+    its calls on the next turn of the loop, once)."""
+
+    def __len__(self):
+        QApplication.processEvents()
+        return super().__len__()
+
+    def __eq__(self, other):
+        QApplication.processEvents()
+        return list(self) == other
+
+
 def spy_draws(p):
-    calls = []
+    QApplication.processEvents()  # counted from a chart that shows its calls so far
+    calls = Seen()
     real = p.chart.draw
     p.chart.draw = lambda: (calls.append(1), real())
     return calls
@@ -265,7 +280,7 @@ def test_subplot_styles_and_one_drawing_each(qv, qwin):
     for _ in range(3):
         for k in range(1, 7):
             p.setValue2DX(k, t, t * k)
-    assert len(draws) == 18  # every feed shows (drawn whole or blitted), also style 9
+    assert len(draws) == 1  # the feeds made in one go show once (drawn whole or blitted), also style 9
     a = p.axes
     assert [len(ax.get_lines()) for ax in (a[0], a[2], a[3], a[4])] == [1, 1, 1, 1]
     assert [(ax.get_xscale(), ax.get_yscale()) for ax in a[:5]] == [
@@ -280,9 +295,9 @@ def test_subplot_styles_and_one_drawing_each(qv, qwin):
     p.setValue2D2(t, t)
     assert a[1].containers == [] and not a[1].collections and len(a[1].get_lines()) == 1
     p.plot(1, t, 2 * t)  # a drawing operation alone does not draw
-    assert len(draws) == 19 and len(a[0].get_lines()) == 1
+    assert len(draws) == 2 and len(a[0].get_lines()) == 1
     p.draw()
-    assert len(draws) == 20
+    assert len(draws) == 3
 
 
 def test_subplot_index_errors_and_failed_drawing(qv, qwin):
@@ -315,7 +330,7 @@ def test_subplot_limits(qv, qwin):
     assert p.axes[0].get_xlim() == (0, 10) and (p.t1[0], p.t2[0]) == (5, 5)
     p.setYlim(2, 10, 0)
     assert p.axes[1].get_ylim() == (10, 0) and (p.x1[1], p.x2[1]) == (10, 0)
-    assert len(draws) == 4
+    assert len(draws) == 1
     with pytest.raises(IndexError):
         p.setXlim(3, 0, 1)
     assert (p.t1[2], p.t2[2]) == (0, 0)  # refused before anything is stored
@@ -400,9 +415,9 @@ def test_monitor_traces_fill_their_bands(qv, qwin):
     assert p.ccc[2].get_xdata()[0] == 5
     p.setValue2DXM(3, 0.5, np.arange(3.0), cl=1)
     assert list(p.ccc[3].get_xdata()) == [0, 5, 10]
-    assert len(draws) == 6
+    assert len(draws) == 1
     p.setXWidth(0.125)
-    assert (p.T, p.txt2.text()) == (0.125, "0.125") and len(draws) == 6
+    assert (p.T, p.txt2.text()) == (0.125, "0.125") and len(draws) == 1
     p.setValue2D1(t, y)
     assert p.ccc[0].get_xdata()[-1] == 80 and p.txt2.text() == "0.125"
     p.setXWidth(0)
@@ -525,7 +540,7 @@ def test_scatter_series_and_counts(qv, qwin, plt):
     p.setValue2D(t, t, c="#00ff00")
     assert (p.add, p.add1, len(p.tt), len(p.t)) == (2, 1, 2, 1)
     assert hexc(p.ax.collections[0].get_facecolor()[0]) == "#00ff00"
-    assert len(draws) == 6
+    assert len(draws) == 1
     with pytest.raises(ValueError):
         p.addValue2D(t, t[:2])
     assert p.add1 == 1
@@ -571,7 +586,7 @@ def test_colormesh_map_cmap_and_scale(qv, qwin, ylog, scale):
     p.setCmap("Greys")
     assert [m.get_cmap().name for m in p.ax.collections] == ["Greys"] and p.ax.get_yscale() == scale
     p.reDraw()
-    assert len(p.ax.collections) == 1 and p.ax.get_yscale() == scale and len(draws) == 3
+    assert len(p.ax.collections) == 1 and p.ax.get_yscale() == scale and len(draws) == 1
 
 
 def test_colormesh_log_axis_shows_a_spectrogram_from_0_hz(qv, qwin, qapp):
@@ -585,7 +600,7 @@ def test_colormesh_limits(qv, qwin):
     draws = spy_draws(p)
     p.setXlim(2, 3)
     p.setYlim(5, 50)
-    assert p.ax.get_xlim() == (2, 3) and p.ax.get_ylim() == (5, 50) and len(draws) == 2
+    assert p.ax.get_xlim() == (2, 3) and p.ax.get_ylim() == (5, 50) and len(draws) == 1
     p.setValue3D(tt, ff, np.zeros((3, 4)))
     assert p.ax.get_xlim() == (2, 3) and p.ax.get_ylim() == (5, 50)
     p.setXlim(3, 3)  # an equal pair: the map's own range at once

@@ -5,7 +5,7 @@ import matplotlib as mpl
 import numpy as np
 import pytest
 
-from tests.plotlive import (EXTRA_AXES, RC_CHANGES, SCRIPT_CHANGES, Draws, assert_same_line, background, picture,
+from tests.plotlive import (EXTRA_AXES, RC_CHANGES, SCRIPT_CHANGES, Draws, assert_same_line, background, picture, shown,
                             state)
 
 N_SIZES = (1_024, 10_000, 100_000)
@@ -134,16 +134,20 @@ def test_any_other_change_draws_the_whole_figure(make, change):
     for k in range(3):
         ch.setValue2D(*data(800, k))
     draws = Draws(ch)
+    before = draws.n  # the calls before shown
     change(ch)
-    before = draws.n
     ch.setValue2D(*data(800, 4))
-    assert draws.n == before + 1  # drawn whole
+    after = draws.n
+    assert after > before  # drawn whole (with a chart call as the change, in the same showing)
     ref = make(**kw)
     change(ref)
     ref.setValue2D(*data(800, 4))
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
     ch.setValue2D(*data(800, 5))  # the cache holds again for the new figure
-    assert draws.n == before + 1
+    kept = draws.n
+    assert kept <= after + 1  # (a limit change's background is taken by the next whole drawing)
+    ch.setValue2D(*data(800, 5))
+    assert draws.n == kept
     ref.setValue2D(*data(800, 5))
     assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
 
@@ -182,7 +186,7 @@ def stems(ch):
     return [s.tolist() for s in ch.ax.collections[0].get_segments()], ch.ax.dataLim.bounds
 
 
-def test_stems_take_new_data_in_place_while_both_limit_pairs_hold(make):
+def test_stems_take_new_data_in_place_with_fixed_or_automatic_limits(make):
     kw = {"xlow": 0, "xhigh": 1, "ylow": 0, "yhigh": 3}
     ch = make("QvStem", **kw)
     ch.setValue2D(*data(40, 0))
@@ -198,12 +202,17 @@ def test_stems_take_new_data_in_place_while_both_limit_pairs_hold(make):
     ch.upDown()
     ch.setValue2D(*data(30, 4))
     assert ch.ax.get_ylim() == (0, 3) and ch.ax.containers == [box]
-    # another title, automatic limits or data with NaN: stemmed anew
-    for change in (lambda c: setattr(c, "title", "other"), lambda c: setattr(c, "x2", c.x1)):
-        change(ch)
-        ch.setValue2D(*data(30, 5))
-        assert ch.ax.containers[0] is not box
-        box = ch.ax.containers[0]
+    # another title: stemmed anew; automatic limits: in place, as a fresh chart shows them
+    ch.title = "other"
+    ch.setValue2D(*data(30, 5))
+    assert ch.ax.containers[0] is not box
+    box = ch.ax.containers[0]
+    ch.x2 = ch.x1
+    ch.setValue2D(*data(30, 6))
+    assert ch.ax.containers == [box]
+    ref = fresh(make, "QvStem", dict(kw, title="other", yhigh=0), *data(30, 6))
+    assert state(ch) == state(ref) and stems(ch) == stems(ref)
+    assert np.array_equal(picture(ch), picture(ref))
     ch.setYlim(0, 3)
     t, x = data(30, 6)
     x[3] = np.nan
@@ -256,6 +265,7 @@ def test_many_points_are_drawn_reduced_unless_the_abscissas_decrease(make, make_
     kw = {"xlow": 0.1, "xhigh": 0.9, "ylow": 0.5, "yhigh": 2.5}
     ch = make(**kw)
     ch.setValue2D(*make_data(100_000, 0))
+    shown(ch)  # shown whole: the next call's line drawn over the kept background
     ch.setValue2D(*make_data(100_000, 1))
     ref = fresh(make, "QvPlot", kw, *make_data(100_000, 1))
     assert state(ch) == state(ref)

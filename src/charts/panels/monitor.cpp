@@ -1,6 +1,8 @@
 // Oscilloscope monitor: traces scaled into horizontal bands of one screen.
 #include "../QvPlotBlit.h"
+#include "../redraw.h"
 #include "args.h"
+#include "linelook.h"
 #include "ops.h"
 
 #include "../../core/convert.h"
@@ -207,59 +209,10 @@ void changed(handle self, handle M = handle()) {
         }
         traces.attr("add")(M);
     }
-    drawOnce(self, drawScreen);
+    charts::show<drawScreen>(self);
 }
 
 // ---------------------------------------------------------------- traces in place
-
-// The look of a line that a new line of the same colour would share, arrays
-// as their bytes, so that one comparison tells two apart.
-py::tuple lineLook(handle line, handle ndarray) {
-    static const char* const kGetters[] = {"get_color",
-                                           "get_linewidth",
-                                           "get_linestyle",
-                                           "get_drawstyle",
-                                           "get_marker",
-                                           "get_markersize",
-                                           "get_markeredgewidth",
-                                           "get_markeredgecolor",
-                                           "get_markerfacecolor",
-                                           "get_markerfacecoloralt",
-                                           "get_fillstyle",
-                                           "get_markevery",
-                                           "get_alpha",
-                                           "get_visible",
-                                           "get_zorder",
-                                           "get_antialiased",
-                                           "get_dash_capstyle",
-                                           "get_dash_joinstyle",
-                                           "get_solid_capstyle",
-                                           "get_solid_joinstyle",
-                                           "get_gapcolor",
-                                           "get_path_effects",
-                                           "get_sketch_params",
-                                           "get_snap",
-                                           "get_rasterized",
-                                           "get_agg_filter",
-                                           "get_clip_on",
-                                           "get_animated",
-                                           "get_url",
-                                           "get_gid",
-                                           "get_in_layout",
-                                           "get_mouseover",
-                                           "get_picker",
-                                           "get_pickradius"};
-    constexpr size_t n = sizeof(kGetters) / sizeof(kGetters[0]);
-    py::tuple t(n);
-    for (size_t i = 0; i < n; ++i) {
-        py::object v = vx::getattr(line, kGetters[i], none());
-        if (!v.is_none()) v = v();
-        if (py::isinstance(v, ndarray))
-            v = py::make_tuple(v.attr("shape"), v.attr("dtype").attr("str"), v.attr("tobytes")());
-        t[i] = v;
-    }
-    return t;
-}
 
 // The line last drawn for a trace takes its new points in place (set_data)
 // where the new line of the plain road would look and lie as it will: the
@@ -280,8 +233,7 @@ bool reusable(const Call& call, handle ax, handle old, handle c) {
     py::object box = old.attr("get_clip_box")();
     if (box.is_none() || !eq(box.attr("bounds"), ax.attr("bbox").attr("bounds"))) return false;
     py::object ndarray = call.g("np").attr("ndarray");
-    py::object fresh = Line2D(py::list(), py::list(), "color"_a = c);  // a colour matplotlib refuses raises here
-    return eq(lineLook(old, ndarray), lineLook(fresh, ndarray));
+    return eq(lineLook(old, ndarray), freshLook(ax, c, Line2D, ndarray));
 }
 
 // The line with its new points moved to the end of the axes' artists, as
@@ -415,7 +367,7 @@ void monitorClearCheck(handle self, handle wn) {
 }
 
 void monitorShowChanges(handle self) {
-    if (!vx::getattr(self, kUnshown, none()).is_none()) drawOnce(self, drawScreen);
+    if (!vx::getattr(self, kUnshown, none()).is_none()) charts::show<drawScreen>(self);
 }
 
 void monitorClear(handle self, handle wn) {

@@ -160,27 +160,37 @@ void makeView(handle self, handle ax) {
     }
 }
 
-// The chart shown after its calls: the view made once, then, where the axes
-// hold only the set of the last full redraw, its points drawn over the kept
-// background (vx::blit; whole where anything else changed), else the figure
-// drawn whole.
+// The view after the chart's calls, made once; a set made anew, or as the
+// chart left it, kept so under it for the next call's update in place.
+void viewed(handle self) {
+    std::optional<charts::ViewMark> m = charts::viewMarked(self);
+    if (!m) return;
+    py::object ax = self.attr("ax");
+    py::object made = ownSet(ax);
+    bool rekeep = !m->remade && !made.is_none() && turnsScaling(self, ax) && own::unchanged(ax, py::tuple()) &&
+                  eq(made[py::int_(4)], collectionLook(made[py::int_(0)]));
+    makeView(self, ax);
+    charts::viewMade(self);
+    if (made.is_none()) return;
+    if (!m->remade && m->call) own::freshTicks(ax);  // ticks as a plain redraw's
+    if (m->remade || rekeep) own::keep(ax, py::tuple());
+}
+
+// The chart's pixels after its calls: where the axes hold only the set of
+// the last full redraw, its points drawn over the kept background
+// (vx::blit; whole where anything else changed), else the figure drawn
+// whole.
 void shown(handle self) {
     std::optional<charts::ViewMark> m = charts::takeView(self);
     if (!m) return;
     py::object ax = self.attr("ax");
     py::object made = ownSet(ax);
-    // a set as the chart left it stays so under the view it makes
-    bool rekeep = !m->rebuilt && !made.is_none() && turnsScaling(self, ax) && own::unchanged(ax, py::tuple()) &&
-                  eq(made[py::int_(4)], collectionLook(made[py::int_(0)]));
-    makeView(self, ax);
     if (!m->call || made.is_none()) {
         vx::charts::redraw(self);
     } else {
-        if (!m->rebuilt) own::freshTicks(ax);
         vx::blit::showAll(*m->call, self, ax, py::make_tuple(made[py::int_(0)]), made[py::int_(1)],
                           m->dirty || m->rebuilt);
     }
-    if (!made.is_none() && (m->rebuilt || rekeep)) own::keep(ax, py::tuple());
 }
 
 // scatter of a colour-mapped set on target (the axes or pyplot)
@@ -264,7 +274,7 @@ void replaced(const Call& call, handle self, handle t, handle x, handle z, bool 
         charts::viewFromScratch(ax);  // no scaling before the view: the showing makes it
         recordSet(ax, draw(ax), mapped, mapped ? none() : py::reinterpret_borrow<py::object>(z));
     }
-    drawOnce(self, shown);
+    charts::show<viewed, shown>(self);
 }
 
 // An adding call's set drawn over what the axes hold.
@@ -275,7 +285,7 @@ void added(const Call& call, handle self, Draw draw) {
     forgetSet(ax);
     charts::viewFromScratch(ax);  // no scaling before the view: the showing makes it
     draw(ax);
-    drawOnce(self, shown);
+    charts::show<viewed, shown>(self);
 }
 
 void setValue3DC(Call& c, handle self, handle tt, handle ff, handle Z) {

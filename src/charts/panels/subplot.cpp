@@ -131,8 +131,8 @@ bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
 // the artists of its line drawing whose look is then kept (vx::own), and
 // whether they took new points in place (their ticks then made fresh).
 constexpr const char* kPanels = "_vexa_panels";
-// The panel whose line alone took new points since the last showing and
-// that line, (i, line), or None.
+// The panels whose line alone took new points since the last showing: a
+// dict {i: line}, or None.
 constexpr const char* kMoved = "_vexa_moved";
 
 // The record [pair x, pair y, drawn, kept, in place] of panel i's view, made where it has none.
@@ -199,31 +199,44 @@ void panelViews(handle self) {
 // The views made after drawing calls that show nothing themselves.
 void panelsMade(handle self) { panelViews(self); }
 
-// The grid shown after its calls: the views made once, then, where the
-// calls only put new points into one panel's line, that line drawn over the
-// kept background (vx::blit; whole where anything else changed), else the
+// The views of the panels the calls touched, made once.
+void panelsViewed(handle self) {
+    panelViews(self);
+    vx::charts::viewMade(self);
+}
+
+// The grid's pixels after its calls: where the calls only put new points
+// into the lines of panels, each such line drawn over its panel's kept
+// background (vx::blit; whole where anything else changed), else the
 // figure drawn whole.
 void panelsShown(handle self) {
     std::optional<vx::charts::ViewMark> m = vx::charts::takeView(self);
     if (!m) return;
-    panelViews(self);
     py::object moved = vx::getattr(self, kMoved, py::none());
     if (!moved.is_none()) self.attr(kMoved) = py::none();
     if (m->rebuilt || !m->call || moved.is_none()) {
         vx::charts::redraw(self);
         return;
     }
-    py::object ax = self.attr("axes")[moved[py::int_(0)]];
-    vx::blit::showAll(*m->call, self, ax, py::make_tuple(moved[py::int_(1)]), py::getattr(ax, kKept), m->dirty);
+    vx::blit::Blits blits;  // the panels' boxes blitted as one
+    for (auto [i, line] : py::reinterpret_borrow<py::dict>(moved)) {
+        py::object ax = self.attr("axes")[i];
+        vx::blit::showAll(*m->call, self, ax, py::make_tuple(line), py::getattr(ax, kKept), m->dirty);
+    }
+    blits.show(self);
 }
 
-// Panel i's line took new points: the showing may draw it alone, unless
-// another panel or line moved too.
+// Panel i's line took new points: the showing may draw it over its panel
+// alone, unless another line of the panel moved too.
 void noteMove(const Call& c, handle self, handle i, handle line) {
     py::object was = vx::getattr(self, kMoved, py::none());
-    if (!was.is_none() && !(eq(was[py::int_(0)], i) && py::object(was[py::int_(1)]).is(line)))
-        vx::charts::markView(c, self, true);
-    self.attr(kMoved) = py::make_tuple(i, line);
+    if (was.is_none()) {
+        was = py::dict();
+        self.attr(kMoved) = was;
+    }
+    py::dict moves = py::reinterpret_borrow<py::dict>(was);
+    if (moves.contains(i) && !py::object(moves[i]).is(line)) vx::charts::markView(c, self, true);
+    moves[i] = line;
 }
 
 template <int S>
@@ -285,7 +298,7 @@ void subLimit(Call& c, handle self, handle k, handle a, handle b) {
     self.attr(hi)[i] = b;
     py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
     if (ne(A, B)) viewOf(self, i)[X ? 0 : 1] = py::make_tuple(A, B);
-    drawOnce(self, panelsShown);
+    vx::charts::show<panelsViewed, panelsShown>(self);
 }
 
 void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
@@ -301,13 +314,13 @@ void subValue2DX(Call& c, handle self, handle k, handle t0, handle x0) {
             break;
         }
     }
-    drawOnce(self, panelsShown);
+    vx::charts::show<panelsViewed, panelsShown>(self);
 }
 
 // draw(): the figure drawn whole, the views of the panels drawn on made first.
 void subDraw(Call& c, handle self) {
     vx::charts::markView(c, self, true);
-    drawOnce(self, panelsShown);
+    vx::charts::show<panelsViewed, panelsShown>(self);
 }
 
 template <int K>

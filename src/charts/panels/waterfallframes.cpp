@@ -4,6 +4,8 @@
 #include "../../core/convert.h"
 #include "../../core/ndbuf.h"
 #include "../QvPlotBlit.h"
+#include "../redraw.h"
+#include "../view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,8 +55,8 @@ bool alike(handle a, handle b, handle ndarray) {
 
 // On the canvas: {"drawing": the waterfall's own drawing runs, "clean": no
 // other drawing ran since its last one, "want": the look a new frame had at
-// the last redraw, "pending": a showing is asked for, "dirty": something
-// besides the frames changed since the last showing}.  While clean, a frame
+// the last redraw, "dirty": a redraw failed part way since the last
+// showing}.  While clean, a frame
 // that is not stale kept the look the redraw before found (a drawing is what
 // makes a changed artist unstale).
 const char* const kFrames = "_vexa_frames";
@@ -67,7 +69,7 @@ void onDraw(handle event) {
 py::object framesState(const Call& c, handle canvas) {
     py::object st = vx::getattr(canvas, kFrames, none());
     if (!st.is_none()) return st;
-    st = py::dict("drawing"_a = false, "clean"_a = false, "want"_a = none(), "pending"_a = false, "dirty"_a = true);
+    st = py::dict("drawing"_a = false, "clean"_a = false, "want"_a = none(), "dirty"_a = true);
     static py::object* fn = new py::object(makeFunction("on_draw", "QvwaterFall.on_draw", body(onDraw), {"event"},
                                                         Policy(), c.globals(), c.g("__name__")));
     canvas.attr("mpl_connect")("draw_event", *fn);
@@ -79,22 +81,19 @@ py::object framesState(const Call& c, handle canvas) {
 
 namespace {
 
-// The call whose module a deferred showing names (showAll makes its draw
-// handler in that module's globals once).
-std::optional<Call> shower;
-
 // The frames shown as the waterfall's own drawing: over the cached
-// background (blit::showAll) while nothing but the frames changed since the
-// last showing, else the whole chart.
+// background (blit::showAll, with the call that marked the view) while
+// nothing but the frames changed since the last showing, else the whole
+// chart.
 void showFrames(handle self) {
+    std::optional<charts::ViewMark> m = charts::takeView(self);
     py::object canvas = self.attr("chart");
     py::object st = vx::getattr(canvas, kFrames, none());
-    if (st.is_none() || !shower) {
+    if (st.is_none() || !m || !m->call) {
         blit::drawWhole(canvas);
         return;
     }
-    bool dirty = truthy(py::object(st["dirty"]));
-    st["pending"] = false;
+    bool dirty = m->dirty || truthy(py::object(st["dirty"]));
     st["dirty"] = false;
     py::object ccc = self.attr("ccc");
     size_t n = std::min(py::len(ccc), py::cast<size_t>(self.attr("cccM")));
@@ -102,7 +101,7 @@ void showFrames(handle self) {
     for (size_t i = 0; i < n; ++i) arts[i] = ccc[py::int_(i)];
     st["drawing"] = true;
     try {
-        blit::showAll(*shower, self, self.attr("ax"), arts, none(), dirty);
+        blit::showAll(*m->call, self, self.attr("ax"), arts, none(), dirty);
     } catch (...) {
         st["drawing"] = false;
         st["clean"] = false;
@@ -112,15 +111,14 @@ void showFrames(handle self) {
     st["clean"] = true;
 }
 
+// The frames' view is made by the call itself.
+void framesViewed(handle self) { charts::viewMade(self); }
+
 }  // namespace
 
 void framesChanging(const Call& c, handle self) {
-    shower = c;
-    py::object canvas = self.attr("chart");
-    py::object st = framesState(c, canvas);
-    if (truthy(py::object(st["pending"]))) return;  // read by the batch's first call, before its changes
-    st["dirty"] = blit::changed(canvas.attr("figure"));
-    st["pending"] = true;
+    framesState(c, self.attr("chart"));
+    charts::markView(c, self, false);
 }
 
 void framesFailed(handle self) {
@@ -128,7 +126,7 @@ void framesFailed(handle self) {
     if (!st.is_none()) st["dirty"] = true;
 }
 
-void drawFrames(handle self) { drawOnce(self, showFrames); }
+void drawFrames(handle self) { charts::show<framesViewed, showFrames>(self); }
 
 // The collections of the last redraw take the new outlines in place
 // (set_verts) while they are what a plain redraw would make: as many frames,
