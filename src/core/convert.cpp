@@ -249,7 +249,11 @@ py::object objectFloats(const std::string& where, const char* arg, py::handle x,
     return ma.attr("masked_array")(out, py::arg("mask") = ma.attr("getmaskarray")(x));
 }
 
-py::object checkOne(const std::string& where, const char* arg, Kind kind, bool none, py::handle x) {
+// An array declared within(Kind::array, 1, 0) takes complex numbers too
+// (real numbers only otherwise): "complex array".
+bool takesComplex(Kind kind, const Domain* dom) { return kind == Kind::array && dom && dom->lo == 1; }
+
+py::object checkOne(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool complex) {
     PyObject* o = x.ptr();
     switch (kind) {
         case Kind::number:
@@ -311,7 +315,7 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
                 return arr;
             }
             py::object ndim = arr.attr("ndim");
-            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
+            if (dk.size() != 1 || std::string(complex ? "biufc" : "biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
             withinFloat(where, arg, x, arr);
             // a scalar (numpy.asarray's 0-d array) reaches the body as it was
@@ -339,7 +343,7 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
     if (domain)
         v = checkDomain(where, arg, kind, none, x, *dom);
     else
-        v = checkOne(where, arg, kind, none, x);
+        v = checkOne(where, arg, kind, none, x, takesComplex(kind, dom));
     if (domain && v) return v;  // the int a count or integer was checked as
     bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole || kind == Kind::step ||
                    kind == Kind::rate || kind == Kind::count || kind == Kind::integer || kind == Kind::above ||
@@ -379,7 +383,10 @@ void checkRate(const std::string& where, const char* arg, py::handle x) { checkK
 std::string kindName(Kind kind, bool none, const Domain* dom) {
     static const char* names[] = {"undeclared", "any",  "number", "real",    "whole",  "text",   "array", "callback",
                                   "step",       "rate", "count",  "integer", "number", "number", "one of"};
-    std::string n = dom && dom->index ? "index" : names[static_cast<int>(kind)];
+    std::string n = dom && dom->index         ? "index"
+                    : dom && dom->floats      ? "size"
+                    : takesComplex(kind, dom) ? "complex array"
+                                              : names[static_cast<int>(kind)];
     if (dom && (kind == Kind::count || kind == Kind::integer))
         n += " " + std::to_string(static_cast<long long>(dom->lo)) + ".." +
              (dom->hi >= double(kMaxCount) ? std::string() : std::to_string(static_cast<long long>(dom->hi)));

@@ -1,5 +1,6 @@
 // QvSpecgram: the spectrogram of a sampled signal in dB, with its axis button
 // strip in the right margin and a position marker on a track in the top margin.
+#include <cmath>
 #include <limits>
 
 #include "../charts/mapdraw.h"
@@ -200,10 +201,19 @@ py::object signalStep(const std::string& where, handle dt) {
     return vx::needNumber(where, "dt", dt, [&] { return vx::plainNumber(dt); });
 }
 
-// An int signal or a zero step is no signal at all; any other step is above 0.
+// An int signal or a zero step is no signal at all; any other step is above
+// 0, with a rate (1 / dt) and a time span (the samples, or the 512 steps the
+// time pair starts with, twice over for the cells' edges) within the floats.
 bool signalGiven(const char* where, handle dt, handle xData) {
     if (vx::isInt(xData) || vx::eq(dt, py::int_(0))) return false;
     vx::checkStep(where, "dt", dt);
+    double d = vx::toDouble(dt, vx::Text::refuse);
+    Py_ssize_t n = PyObject_Length(xData.ptr());
+    if (n < 0) PyErr_Clear();  // no length: the samples' own refusal follows
+    double span = 2.0 * d * static_cast<double>(n > 512 ? n : 512);
+    if (!std::isfinite(1.0 / d) || !std::isfinite(span))
+        vx::wrongArgument(PyExc_ValueError, where, "dt",
+                          "a sample step whose rate and time span are within the floats (about 1.8e308)", dt);
     return true;
 }
 

@@ -74,8 +74,8 @@ VX_DEFINE(vexaDSP, QvFilter) {
         .def("__init__", init,
              {"self", vx::P("mt", 0).number(), vx::P("Fs", 44100).rate(), vx::P("f1", 0).number(),
               vx::P("f2", 8000).number(), vx::P("firM", 201).count(1, kMostFIRTaps), vx::P("firWin", "hamming").any(),
-              vx::P("iirMT", 0).number(), vx::P("iirP", 8).count(1, kMostIIROrder), vx::P("iirrp", 1).number(),
-              vx::P("iirrs", 40).number()})
+              vx::P("iirMT", 0).oneOf({0, 1, 2, 3}), vx::P("iirP", 8).count(1, kMostIIROrder),
+              vx::P("iirrp", 1).above(0), vx::P("iirrs", 40).above(0)})
         .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").number()})
         .def("setBand",
              [](handle self, handle v1, handle v2) {
@@ -85,8 +85,8 @@ VX_DEFINE(vexaDSP, QvFilter) {
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").step(), vx::P("x").array()})
         .def("setFIR", setFIR, {"self", vx::P("firM").count(1, kMostFIRTaps), vx::P("firWin").any()})
         .def("setIIR", setIIR,
-             {"self", vx::P("iirMT").number(), vx::P("iirP").count(1, kMostIIROrder), vx::P("iirrp").number(),
-              vx::P("iirrs").number()})
+             {"self", vx::P("iirMT").oneOf({0, 1, 2, 3}), vx::P("iirP").count(1, kMostIIROrder),
+              vx::P("iirrp").above(0), vx::P("iirrs").above(0)})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
              [](handle self) -> py::object {
