@@ -328,6 +328,17 @@ def test_tk_spectrogram_refuses_a_step_whose_times_leave_the_floats(win):
     assert (s.axes.get_xlim(), s.axes.get_ylim()) == lims
     s.setValue2DX(1e-4, x)
     assert s.Fs == pytest.approx(1e4)
+    # a factor that leaves no room for the chart's margins moves nothing
+    from tests.value_sweep import snapshot, tk_picture
+
+    before = snapshot(s, tk_picture)
+    for rx, ry, arg in ((0, 1, "rx"), (1, 0, "ry"), (0.2, 1, "rx"), (1, 0.25, "ry")):
+        with pytest.raises(ValueError, match="^QvSpecgram.resize: %s must " % arg):
+            s.resize(rx, ry)
+        win.update()
+        assert snapshot(s, tk_picture) == before
+    s.resize(2, 2)
+    assert (s.w1, s.h1) == (600, 400)
 
 
 def test_tk_sizes_take_whole_floats(win):

@@ -302,7 +302,25 @@ void setInner(vx::Call& c, handle self, handle event) {
     plt.attr("show")();
 }
 
-void resize(handle self, handle rx, handle ry) {
+// The chart's fixed margins (60 + 35 px across, 22 + 28 px down) leave a plot
+// only in a view wider than 95 px and higher than 50 px: a factor that
+// scales the view below that is refused before anything moves.
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
+    vx::Geom want = vx::scaledGeometry(self, rx, ry);
+    struct Side {
+        const char* arg;
+        handle factor;
+        py::object size;
+        int margins;
+        const char* what;
+    };
+    for (const Side& s : {Side{"rx", rx, want.w, 95, "wide"}, Side{"ry", ry, want.h, 50, "high"}})
+        if (!vx::gt(s.size, py::int_(s.margins)))
+            vx::wrongArgument(PyExc_ValueError, c.qualname(), s.arg,
+                              ("a factor that leaves the view more than " + std::to_string(s.margins) + " pixels " +
+                               s.what + " (its margins), " + std::string(vx::pyStr(s.size)) + " here")
+                                  .c_str(),
+                              s.factor);
     vx::Geom g = vx::tkpanel::placeChart(self, rx, ry);
     placedAt(self, g);
     setBorder(self, g.w, g.h);
