@@ -249,6 +249,34 @@ py::object objectFloats(const std::string& where, const char* arg, py::handle x,
     return ma.attr("masked_array")(out, py::arg("mask") = ma.attr("getmaskarray")(x));
 }
 
+// o is a numpy.ndarray itself (no subclass: a masked array keeps its road)
+// of bools, ints or floats of at most 64 bits (complex too when taken):
+// numpy.asarray gives it back as it is, and every element is a number
+// within a float's range.
+bool plainNumbers(PyObject* o, bool complex) {
+    static PyObject* type = nullptr;  // numpy.ndarray, an extension type that lives as long as the process
+    if (!type) {
+        PyObject* np = PyImport_GetModule(py::str("numpy").ptr());
+        if (!np) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            return false;
+        }
+        type = PyObject_GetAttrString(np, "ndarray");
+        Py_DECREF(np);
+        if (!type) throw py::error_already_set();
+    }
+    if (reinterpret_cast<PyObject*>(Py_TYPE(o)) != type) return false;
+    py::object dtype = check(PyObject_GetAttrString(o, "dtype"));
+    py::object kind = dtype.attr("kind");
+    Py_ssize_t n = 0;
+    const char* k = PyUnicode_AsUTF8AndSize(kind.ptr(), &n);
+    if (!k) throw py::error_already_set();
+    if (n != 1) return false;
+    if (*k == 'f' || *k == 'c')
+        return (*k == 'f' || complex) && py::cast<long>(dtype.attr("itemsize")) <= (*k == 'f' ? 8 : 16);
+    return *k == 'b' || *k == 'i' || *k == 'u';
+}
+
 // An array declared within(Kind::array, 1, 0) takes complex numbers too
 // (real numbers only otherwise): "complex array".
 bool takesComplex(Kind kind, const Domain* dom) { return kind == Kind::array && dom && dom->lo == 1; }
@@ -301,6 +329,7 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
         case Kind::array: {
             if (PyUnicode_Check(o) || PyBytes_Check(o) || o == Py_None)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
+            if (plainNumbers(o, complex)) return py::object();  // the common case, at a call's cost
             PyObject* a = PyObject_CallOneArg(import("numpy").attr("asarray").ptr(), o);
             if (!a) {
                 if (!refusal()) throw py::error_already_set();
