@@ -22,23 +22,34 @@ double toDouble(py::handle x, Text text) {
     return d;
 }
 
-bool isNumpyBool(PyObject* o) {
-    static PyObject* type = nullptr;  // a type of an extension module: lives as long as the process
-    if (!type) {
+namespace {
+
+// o's type is numpy's type of that name, kept in cache once found (a type of
+// an extension module lives as long as the process); nothing is while numpy
+// is not imported.
+bool isNumpyType(PyObject* o, const char* name, PyObject*& cache) {
+    if (!cache) {
         PyObject* np = PyImport_GetModule(py::str("numpy").ptr());
         if (!np) {
             if (PyErr_Occurred()) throw py::error_already_set();
             return false;
         }
-        type = PyObject_GetAttrString(np, "bool_");
+        cache = PyObject_GetAttrString(np, name);
         Py_DECREF(np);
-        if (!type) throw py::error_already_set();
-        if (!PyType_Check(type)) {
-            Py_CLEAR(type);
+        if (!cache) throw py::error_already_set();
+        if (!PyType_Check(cache)) {
+            Py_CLEAR(cache);
             return false;
         }
     }
-    return Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(type);
+    return Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(cache);
+}
+
+}  // namespace
+
+bool isNumpyBool(PyObject* o) {
+    static PyObject* type = nullptr;
+    return isNumpyType(o, "bool_", type);
 }
 
 py::object plainNumber(py::handle x) {
@@ -254,18 +265,8 @@ py::object objectFloats(const std::string& where, const char* arg, py::handle x,
 // numpy.asarray gives it back as it is, and every element is a number
 // within a float's range.
 bool plainNumbers(PyObject* o, bool complex) {
-    static PyObject* type = nullptr;  // numpy.ndarray, an extension type that lives as long as the process
-    if (!type) {
-        PyObject* np = PyImport_GetModule(py::str("numpy").ptr());
-        if (!np) {
-            if (PyErr_Occurred()) throw py::error_already_set();
-            return false;
-        }
-        type = PyObject_GetAttrString(np, "ndarray");
-        Py_DECREF(np);
-        if (!type) throw py::error_already_set();
-    }
-    if (reinterpret_cast<PyObject*>(Py_TYPE(o)) != type) return false;
+    static PyObject* type = nullptr;
+    if (!isNumpyType(o, "ndarray", type)) return false;
     py::object dtype = check(PyObject_GetAttrString(o, "dtype"));
     py::object kind = dtype.attr("kind");
     Py_ssize_t n = 0;
