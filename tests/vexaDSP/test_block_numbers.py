@@ -179,3 +179,13 @@ def test_a_correlation_channel_given_alone_is_checked_when_it_comes(setter):
     b.setValue2DX_X(0.001, np.ones(4))
     b.setValue2DX_Y(0.001, np.ones(4))
     assert got == [[0.25, 0.5, 0.75, 1.0, 0.75, 0.5, 0.25]]
+
+
+@pytest.mark.parametrize("make", [lambda: dsp.VEXATimer(10), lambda: dsp.QvGenerator(T=10)], ids=["timer", "generator"])
+def test_a_period_set_since_that_no_sleep_takes_is_refused_at_the_start_and_the_block_stays_stopped(make):
+    b = make()
+    b.msec = 1e15
+    before = threading.active_count()
+    with pytest.raises(ValueError, match=r"^timeIntervalThread: msec must be a number from 0 to 1e\+12"):
+        b.setValueSingle(0)
+    assert b.st == 0 and not hasattr(b, "Rec") and threading.active_count() == before
