@@ -149,6 +149,12 @@ IIR = [
     (lambda f: f.setIIR(1, 8, 0, 40), "iirrp", ValueError),
     (lambda f: f.setIIR(3, 8, 1, -40), "iirrs", ValueError),
     (lambda f: f.setIIR(2, 8, 1, np.inf), "iirrs", ValueError),
+    # numbers of the kinds that still make no design (SciPy refuses or overflows)
+    (lambda f: f.setIIR(1, 8, 1e-300, 40), "iirrp", ValueError),
+    (lambda f: f.setIIR(1, 8, 1e300, 40), "iirrp", ValueError),
+    (lambda f: f.setIIR(2, 8, 1, 1e300), "iirrs", ValueError),
+    (lambda f: f.setIIR(3, 8, 100, 1), "iirrp and iirrs", ValueError),  # attenuation below the ripple
+    (lambda f: f.setIIR(3, 8, 1, 1e300), "iirrp and iirrs", ValueError),
 ]
 
 
