@@ -18,7 +18,7 @@ from bench.timing import best, row, stage  # noqa: E402
 
 
 def find_period_np(Fs, N, x):
-    idx = np.flatnonzero((x[: N - 2] <= 0) & (x[1 : N - 1] > 0))
+    idx = np.flatnonzero((x[: N - 1] <= 0) & (x[1:N] > 0))  # every pair of the block
     M = len(idx)
     if M < 2:
         return 0

@@ -211,3 +211,145 @@ def parameters_of(fn):
     return [(p, kinds.get(p.name, "undeclared")) for p in inspect.signature(fn).parameters.values()
             if p.kind not in (p.VAR_POSITIONAL, p.VAR_KEYWORD)]
 
+
+
+# ---------------------------------------------------------------- kinds as numpy takes them
+
+S = np.sin(np.arange(64) / 3.0)
+
+
+def same(a, b):
+    """Two results alike: arrays by value, tuples item by item."""
+    if isinstance(a, tuple):
+        return isinstance(b, tuple) and len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
+    return np.array_equal(np.asarray(a), np.asarray(b)) and type(a) is type(b)
+
+
+# (name, the call with an ordinary number of another kind, the call with the plain one): refused before
+TAKEN = [
+    ("0-d float array, a size", lambda: dsp.winFunction(3, np.array(8.0)), lambda: dsp.winFunction(3, 8)),
+    ("True, a mode holding 1", lambda: dsp.spectgram(S, 8, 16, 4, True), lambda: dsp.spectgram(S, 8, 16, 4, 1)),
+    ("whole float, a window length", lambda: dsp.winFunction(2, 9.0), lambda: dsp.winFunction(2, 9)),
+    ("whole floats, colour channels", lambda: qv.rgb(255.0, np.float32(0), np.array(16.0)), lambda: qv.rgb(255, 0, 16)),
+]
+# the same, taken before and kept by the declared kinds
+KEPT = [
+    ("0-d float array, a number", lambda: dsp.CFTPoint(8, 8, S[:8], np.array(1.0)), lambda: dsp.CFTPoint(8, 8, S[:8], 1.0)),
+    ("0-d float array, a mode", lambda: dsp.spectgram(S, 8, 16, 4, np.array(2.0)), lambda: dsp.spectgram(S, 8, 16, 4, 2)),
+    ("numpy True, a mode", lambda: dsp.winFunction(np.True_, 8), lambda: dsp.winFunction(1, 8)),
+    ("False, a mode holding 0", lambda: dsp.winFunction(False, 8), lambda: dsp.winFunction(0, 8)),
+    ("whole float, a signal length", lambda: dsp.sinGenerator(8, 8.0, 1, 1, 0), lambda: dsp.sinGenerator(8, 8, 1, 1, 0)),
+    ("numpy ints, colour channels", lambda: qv.rgb(np.uint8(255), np.int64(0), True), lambda: qv.rgb(255, 0, 1)),
+    ("an amplitude per sample", lambda: dsp.sinWave(8, 8, 1, np.arange(8), 0)[1],
+     lambda: np.arange(8) * dsp.sinWave(8, 8, 1, 1, 0)[1]),
+]
+
+
+@pytest.mark.parametrize("name, call, plain", TAKEN + KEPT, ids=[c[0] for c in TAKEN + KEPT])
+def test_ordinary_numbers_of_every_kind_are_taken(name, call, plain):
+    assert same(call(), plain())
+
+
+def test_a_count_given_a_bool_reaches_the_body_as_its_int():
+    for flag, n in ((True, 1), (np.True_, 1), (np.False_, 0)):
+        s = dsp.QvSpectrum(flag)
+        assert type(s.len) is int and s.len == n
+        w = dsp.QvWavePar(flag)
+        assert type(w.len) is int and w.len == n
+
+
+# (call, argument, exception, the call's code): refused by name, each of which
+# failed another way, or was taken, before it was declared
+SIGNAL_REFUSALS = [
+    ("DFT", "N", ValueError, lambda: dsp.DFT(-1, S)),
+    ("DFT", "x", TypeError, lambda: dsp.DFT(4, np.ones(4, dtype=complex))),
+    ("ceps", "N", TypeError, lambda: dsp.ceps("64", S)),
+    ("chirpGenerator", "N", ValueError, lambda: dsp.chirpGenerator(1000, 0, 1, 10, 100, 0)),
+    ("chirpGenerator", "k", ValueError, lambda: dsp.chirpGenerator(1000, 100, 1, 10, 100, 4)),
+    ("iirBandFilter", "mt", ValueError, lambda: dsp.iirBandFilter(1000, 10, 100, S, mt=4)),
+    ("iirBandFilter", "P", ValueError, lambda: dsp.iirBandFilter(1000, 10, 100, S, P=0)),
+    ("firBandFilter", "M", ValueError, lambda: dsp.firBandFilter(1000, 10, 100, S, M=0)),
+    ("doCorr", "N", ValueError, lambda: dsp.doCorr(1000, -1, S, S)),
+    ("doCorr", "x1", TypeError, lambda: dsp.doCorr(1000, 4, "abc", S)),
+    ("AmpSpetrum", "x", TypeError, lambda: dsp.AmpSpetrum(16, 8, S + 1j)),  # no complex form: refused
+    ("spectgram", "y", TypeError, lambda: dsp.spectgram(S + 1j, 8, 16, 4)),
+    ("decLWT", "L", TypeError, lambda: dsp.decLWT(0, S, "3")),
+    ("decLWT", "L", TypeError, lambda: dsp.decLWT(0, S, None)),
+    ("decLWT", "k", ValueError, lambda: dsp.decLWT(3, S, 2)),
+    ("LWTPacket", "k", ValueError, lambda: dsp.LWTPacket(-1, S, 2)),
+    ("LTHaar", "x", TypeError, lambda: dsp.LTHaar(S * 1j)),
+    ("winFunction", "winT", ValueError, lambda: dsp.winFunction(6, 8)),
+    ("winFunction", "N", TypeError, lambda: dsp.winFunction(2, 8.5)),
+    ("signalGenerator", "mtype", ValueError, lambda: dsp.signalGenerator(4, 1000, 100, 1, 10, 0)),
+    ("spectgram", "m", ValueError, lambda: dsp.spectgram(S, 8, 16, 4, 10 ** 400)),
+    ("CFT", "M", ValueError, lambda: dsp.CFT(8, 0, 0, 4, 8, S)),
+    ("CFT", "N", ValueError, lambda: dsp.CFT(8, 4, 0, 4, 0, S)),
+    ("AmpSpetrumX", "N", ValueError, lambda: dsp.AmpSpetrumX(1, 8, S)),
+    ("AmpSpetrum", "N", TypeError, lambda: dsp.AmpSpetrum(16.0, 8, S)),
+    ("rfftBandFilter", "f2", ValueError, lambda: dsp.rfftBandFilter(16, 1, NAN, S)),
+    ("sinWave", "A", TypeError, lambda: dsp.sinWave(8, 8, 1, "1", 0)),
+    ("tfEstimate", "nfft", ValueError, lambda: dsp.tfEstimate(8, S, S, 0)),
+    ("playSound", "x", TypeError, lambda: dsp.playSound(1, 8000, S + 1j, 0)),
+    ("rgb", "r", ValueError, lambda: qv.rgb(-1, 0, 0)),
+    ("rgb", "b", ValueError, lambda: qv.rgb(0, 0, 256)),
+    ("rgb", "g", TypeError, lambda: qv.rgb(0, 0.5, 0)),
+    ("hex2rgb", "rgb", TypeError, lambda: qv.hex2rgb(0xff0000)),
+]
+
+
+@pytest.mark.parametrize("where, arg, exc, call", SIGNAL_REFUSALS,
+                         ids=["%s-%d" % (c[0], i) for i, c in enumerate(SIGNAL_REFUSALS)])
+def test_numbers_of_the_module_functions_are_refused_by_name(where, arg, exc, call):
+    with pytest.raises(exc) as e:
+        call()
+    assert str(e.value).startswith("%s: %s must " % (where, arg)), e.value
+
+
+def test_the_selectors_keep_their_values_and_numbers_of_the_levels_keep_the_page_rule():
+    assert dsp.LWT(3, S) is None and dsp.recLWT(0, dsp.decLWT(0, S, 2), 5) is None
+    four = dsp.decLWT(0, S, 4)
+    for L in (0, 7, -1, 4.0):  # every number but 1, 2 and 3 decomposes four levels
+        assert all(same(a, b) for a, b in zip(dsp.decLWT(0, S, L), four))
+    assert all(same(a, b) for a, b in zip(dsp.decLWT(np.float64(1.0), S, 2.0), dsp.decLWT(1, S, 2)))
+
+
+# ---------------------------------------------------------------- control setters
+
+
+def test_tk_spectrogram_refuses_a_step_whose_times_leave_the_floats(win):
+    x = np.sin(np.arange(4096) / 3.0)
+    s = qv.QvSpecgram(win, 0, 0, 300, 200, "#001122", "#000000", "#ffffff", 1e-3, x, 256, 0, 80, "jet")
+    before = {k: v for k, v in vars(s).items() if isinstance(v, (int, float))}
+    lims = (s.axes.get_xlim(), s.axes.get_ylim())
+    for dt in (1e308, 1e305, 5e-324):
+        with pytest.raises(ValueError, match="^QvSpecgram.setValue2DX: dt must "):
+            s.setValue2DX(dt, x)
+    assert {k: v for k, v in vars(s).items() if isinstance(v, (int, float))} == before
+    assert (s.axes.get_xlim(), s.axes.get_ylim()) == lims
+    s.setValue2DX(1e-4, x)
+    assert s.Fs == pytest.approx(1e4)
+    # a factor that leaves no room for the chart's margins moves nothing
+    from tests.value_sweep import snapshot, tk_picture
+
+    before = snapshot(s, tk_picture)
+    for rx, ry, arg in ((0, 1, "rx"), (1, 0, "ry"), (0.2, 1, "rx"), (1, 0.25, "ry")):
+        with pytest.raises(ValueError, match="^QvSpecgram.resize: %s must " % arg):
+            s.resize(rx, ry)
+        win.update()
+        assert snapshot(s, tk_picture) == before
+    s.resize(2, 2)
+    assert (s.w1, s.h1) == (600, 400)
+
+
+def test_tk_sizes_take_whole_floats(win):
+    bar = qv.QvColorBar(win, 10, 10, 40, 200, "jet")
+    assert bar.rgb(255.0, np.float64(16), 0) == "#ff1000"
+    bar.reDraw(20, 20, 30.0, np.float64(100.0))
+    assert (bar.w, bar.h) == (30, 100) and len(bar.axx) == 100
+    for args, exc in (((256, 0, 0), ValueError), ((-1, 0, 0), ValueError), ((0.5, 0, 0), TypeError)):
+        with pytest.raises(exc, match="^QvColorBar.rgb: r must "):
+            bar.rgb(*args)
+    d = qv.QvDigital(win, 0, 0, 200, 60, fSize=20.0)
+    assert d.ax.cget("font").split()[1] == "20"
+    with pytest.raises(TypeError, match="^QvDigital: fSize must "):
+        qv.QvDigital(win, 0, 0, 200, 60, fSize=20.5)

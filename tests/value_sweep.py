@@ -21,7 +21,8 @@ WRONG = {
     "real": ["50", None, [1.0], np.array([1.0, 2.0])],
     "whole": ["5", None, 2.5, [1], float("nan")],
     "text": [42, None, 1.5, ["a"]],
-    "array": ["12", "abc", None, ["a", "b"], [[1, 2], [3]], {"a": 1}],
+    "array": ["12", "abc", None, ["a", "b"], [[1, 2], [3]], {"a": 1}, np.ones(4, dtype=complex)],
+    "complex array": ["12", "abc", None, ["a", "b"], [[1, 2], [3]], {"a": 1}],
     "callback": [1, "abc"],
     # a step or a rate of 0 (ZeroDivisionError), below 0 or beyond the floats makes no signal
     "step": ["0.01", None, float("nan"), [1.0], 0, -0.0, -0.01, float("inf"), np.float32(-1)],
@@ -29,15 +30,17 @@ WRONG = {
 }
 # A value of each kind that passes its check (the body never runs: the
 # refused argument stops the call first).
-GOOD = {"number": 1, "real": 1.0, "whole": 1, "text": "a", "array": np.ones(4), "callback": print, "any": None,
+GOOD = {"number": 1, "real": 1.0, "whole": 1, "text": "a", "array": np.ones(4), "complex array": np.ones(4),
+        "callback": print, "any": None,
         "undeclared": None, "step": 0.01, "rate": 100}
 
 # Kinds with a domain, as __vexa_kinds__ names them: "count 1..16777216"
 # (an integer from 1 to 2**24; "count 0.." has no top), "integer 1..768000",
-# "index 0.." (out of range: IndexError),
-# "number above 0", "number from 1 up", "one of 0, 1, 2".
-_COUNT = re.compile(r"(count|integer|index) (-?\d+)\.\.(\d*)")
-_LEVEL = re.compile(r"number (above|from) (\S+?)( up)?")
+# "index 0.." (out of range: IndexError), "size 0..255" (a count that takes
+# a whole float), "number above 0", "number from 1 up", "number from 0 to
+# 1e+12", "one of 0, 1, 2".
+_COUNT = re.compile(r"(count|integer|index|size) (-?\d+)\.\.(\d*)")
+_LEVEL = re.compile(r"number (above|from) (\S+?)( up| to (\S+))?")
 
 
 def domain(kind):
@@ -48,11 +51,14 @@ def domain(kind):
     m = _COUNT.fullmatch(kind)
     if m:
         lo, hi = int(m[2]), int(m[3]) if m[3] else None
-        out = ["1", None, 2.5, float(lo), nan, [lo], np.float64(lo), lo - 1, np.int64(lo - 1), -2 ** 63, 10 ** 19,
-               10 ** 400]
+        out = ["1", None, 2.5, nan, [lo], lo - 1, np.int64(lo - 1), -2 ** 63, 10 ** 19, 10 ** 400]
+        if m[1] == "size":  # a whole float is taken: one outside the domain is not
+            out += [float(lo - 1), np.float64(lo) - 1.5, np.array(float(lo) - 1)]
+        else:
+            out += [float(lo), np.float64(lo)]
         if hi is not None:
             out += [hi + 1, np.int64(hi) + 1]
-        if m[1] != "count":
+        if m[1] not in ("count", "size"):
             out += [True, np.bool_(False)] if lo <= 0 else [True, np.bool_(True)]
         return max(lo, 1) if hi is None or hi >= 1 else lo, out
     m = _LEVEL.fullmatch(kind)
@@ -61,6 +67,9 @@ def domain(kind):
         out = [str(lo + 1), None, nan, inf, -inf, [lo + 1], lo - 1, np.float32(lo - 1), -1e308, 10 ** 400]
         if m[1] == "above":
             out += [lo, np.float64(lo), int(lo)]
+        if m[4]:
+            hi = float(m[4])
+            out += [hi * 10, np.float64(hi) * 2, int(hi) + 1]
         return lo + 1, out
     if kind.startswith("one of "):
         values = ast.literal_eval("(" + kind[len("one of "):] + ",)")
@@ -68,7 +77,10 @@ def domain(kind):
         if isinstance(values[0], str):
             out += [0, values[0].upper() + "?", b"" + values[0].encode()]
         else:
-            out += [str(values[0]), nan, inf, max(values) + 1, min(values) - 1, max(values) + 0.5, True]
+            out += [str(values[0]), nan, inf, max(values) + 1, min(values) - 1, max(values) + 0.5, 10 ** 400,
+                    np.array([values[0]])]
+            if 1 not in values:  # True is 1, as == compares
+                out.append(True)
         return values[0], out
     return None
 
@@ -112,10 +124,22 @@ def listed(key):
         return {line.split()[1] for line in f if line.startswith(key + " ")}
 
 
+def module_functions(mod):
+    """(name, function) of the module's own functions (the layer's, defined in it)."""
+    for name, fn in sorted(vars(mod).items()):
+        if repr(type(fn)) == "<class 'vexa.function'>" and getattr(fn, "__module__", None) == mod.__name__:
+            yield name, fn
+
+
 def undeclared(mod):
-    """'Class.method' of every public callable with an argument of no declared kind."""
-    return {"%s.%s" % (cname, name) for cname, cls in classes(mod).items() for name, fn in public_callables(cls)
-            if any(kind == "undeclared" for _, kind in parameters(fn))}
+    """'Class.method' of every public callable and the name of every module
+    function with an argument of no declared kind."""
+    out = {"%s.%s" % (cname, name) for cname, cls in classes(mod).items() for name, fn in public_callables(cls)
+           if any(kind == "undeclared" for _, kind in parameters(fn))}
+    kinds = lambda fn: [getattr(fn, "__vexa_kinds__", {}).get(p.name, "undeclared")  # noqa: E731
+                        for p in inspect.signature(fn).parameters.values()
+                        if p.kind not in (p.VAR_POSITIONAL, p.VAR_KEYWORD)]
+    return out | {name for name, fn in module_functions(mod) if "undeclared" in kinds(fn)}
 
 
 def calls(fn, where):

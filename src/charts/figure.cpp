@@ -23,6 +23,6 @@ py::object fig2Image(Call& c, py::handle fig) {
 
 }  // namespace
 
-void defFig2Image(Module& m) { m.def("fig2Image", fig2Image, {"fig"}); }
+void defFig2Image(Module& m) { m.def("fig2Image", fig2Image, {P("fig").any()}); }
 
 }  // namespace vx

@@ -22,23 +22,34 @@ double toDouble(py::handle x, Text text) {
     return d;
 }
 
-bool isNumpyBool(PyObject* o) {
-    static PyObject* type = nullptr;  // a type of an extension module: lives as long as the process
-    if (!type) {
+namespace {
+
+// o's type is numpy's type of that name, kept in cache once found (a type of
+// an extension module lives as long as the process); nothing is while numpy
+// is not imported.
+bool isNumpyType(PyObject* o, const char* name, PyObject*& cache) {
+    if (!cache) {
         PyObject* np = PyImport_GetModule(py::str("numpy").ptr());
         if (!np) {
             if (PyErr_Occurred()) throw py::error_already_set();
             return false;
         }
-        type = PyObject_GetAttrString(np, "bool_");
+        cache = PyObject_GetAttrString(np, name);
         Py_DECREF(np);
-        if (!type) throw py::error_already_set();
-        if (!PyType_Check(type)) {
-            Py_CLEAR(type);
+        if (!cache) throw py::error_already_set();
+        if (!PyType_Check(cache)) {
+            Py_CLEAR(cache);
             return false;
         }
     }
-    return Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(type);
+    return Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(cache);
+}
+
+}  // namespace
+
+bool isNumpyBool(PyObject* o) {
+    static PyObject* type = nullptr;
+    return isNumpyType(o, "bool_", type);
 }
 
 py::object plainNumber(py::handle x) {
@@ -249,7 +260,29 @@ py::object objectFloats(const std::string& where, const char* arg, py::handle x,
     return ma.attr("masked_array")(out, py::arg("mask") = ma.attr("getmaskarray")(x));
 }
 
-py::object checkOne(const std::string& where, const char* arg, Kind kind, bool none, py::handle x) {
+// o is a numpy.ndarray itself (no subclass: a masked array keeps its road)
+// of bools, ints or floats of at most 64 bits (complex too when taken):
+// numpy.asarray gives it back as it is, and every element is a number
+// within a float's range.
+bool plainNumbers(PyObject* o, bool complex) {
+    static PyObject* type = nullptr;
+    if (!isNumpyType(o, "ndarray", type)) return false;
+    py::object dtype = check(PyObject_GetAttrString(o, "dtype"));
+    py::object kind = dtype.attr("kind");
+    Py_ssize_t n = 0;
+    const char* k = PyUnicode_AsUTF8AndSize(kind.ptr(), &n);
+    if (!k) throw py::error_already_set();
+    if (n != 1) return false;
+    if (*k == 'f' || *k == 'c')
+        return (*k == 'f' || complex) && py::cast<long>(dtype.attr("itemsize")) <= (*k == 'f' ? 8 : 16);
+    return *k == 'b' || *k == 'i' || *k == 'u';
+}
+
+// An array declared within(Kind::array, 1, 0) takes complex numbers too
+// (real numbers only otherwise): "complex array".
+bool takesComplex(Kind kind, const Domain* dom) { return kind == Kind::array && dom && dom->lo == 1; }
+
+py::object checkOne(const std::string& where, const char* arg, Kind kind, bool none, py::handle x, bool complex) {
     PyObject* o = x.ptr();
     switch (kind) {
         case Kind::number:
@@ -297,6 +330,7 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
         case Kind::array: {
             if (PyUnicode_Check(o) || PyBytes_Check(o) || o == Py_None)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
+            if (plainNumbers(o, complex)) return py::object();  // the common case, at a call's cost
             PyObject* a = PyObject_CallOneArg(import("numpy").attr("asarray").ptr(), o);
             if (!a) {
                 if (!refusal()) throw py::error_already_set();
@@ -311,7 +345,7 @@ py::object checkOne(const std::string& where, const char* arg, Kind kind, bool n
                 return arr;
             }
             py::object ndim = arr.attr("ndim");
-            if (dk.size() != 1 || std::string("biuf").find(dk[0]) == std::string::npos)
+            if (dk.size() != 1 || std::string(complex ? "biufc" : "biuf").find(dk[0]) == std::string::npos)
                 refuse(PyExc_TypeError, where, arg, kind, none, x);
             withinFloat(where, arg, x, arr);
             // a scalar (numpy.asarray's 0-d array) reaches the body as it was
@@ -339,7 +373,7 @@ py::object checkKind(const std::string& where, const char* arg, Kind kind, bool 
     if (domain)
         v = checkDomain(where, arg, kind, none, x, *dom);
     else
-        v = checkOne(where, arg, kind, none, x);
+        v = checkOne(where, arg, kind, none, x, takesComplex(kind, dom));
     if (domain && v) return v;  // the int a count or integer was checked as
     bool numeric = kind == Kind::number || kind == Kind::real || kind == Kind::whole || kind == Kind::step ||
                    kind == Kind::rate || kind == Kind::count || kind == Kind::integer || kind == Kind::above ||
@@ -379,7 +413,10 @@ void checkRate(const std::string& where, const char* arg, py::handle x) { checkK
 std::string kindName(Kind kind, bool none, const Domain* dom) {
     static const char* names[] = {"undeclared", "any",  "number", "real",    "whole",  "text",   "array", "callback",
                                   "step",       "rate", "count",  "integer", "number", "number", "one of"};
-    std::string n = dom && dom->index ? "index" : names[static_cast<int>(kind)];
+    std::string n = dom && dom->index         ? "index"
+                    : dom && dom->floats      ? "size"
+                    : takesComplex(kind, dom) ? "complex array"
+                                              : names[static_cast<int>(kind)];
     if (dom && (kind == Kind::count || kind == Kind::integer))
         n += " " + std::to_string(static_cast<long long>(dom->lo)) + ".." +
              (dom->hi >= double(kMaxCount) ? std::string() : std::to_string(static_cast<long long>(dom->hi)));

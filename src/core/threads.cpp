@@ -130,7 +130,7 @@ void defTimeIntervalThread(Module& m) {
                  self.attr("msec") = msec;
                  self.attr("fun") = fun;
              },
-             {"self", P("msec").atLeast(0), P("fun").any()})
+             {"self", P("msec").atLeast(0, kLongestPeriod), P("fun").any()})
         .def("run", timeIntervalRun, {"self"}, LOOP)
         .make();
     stopWorkersAtExit(m, "timeIntervalThread");

@@ -5,6 +5,10 @@
 
 namespace vx {
 
+// The longest period in ms a worker's sleep takes (time.sleep refuses some
+// 9.2e12 ms and more): about 31 years.
+constexpr double kLongestPeriod = 1e12;
+
 // class timeIntervalThread(threading.Thread): calls fun() every msec ms until st != 0.
 // Reads the module globals threading and time.
 void defTimeIntervalThread(Module& m);

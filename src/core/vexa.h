@@ -57,14 +57,17 @@ namespace vx {
 //   rate      a sampling rate, above 0 as a step is
 //   whole     an integer: anything with __index__ (no float)
 //   count     a count, a length or an order: an integer (__index__, bools
-//             too; no float) from lo to hi (count(lo, hi))
+//             too; no float) from lo to hi (count(lo, hi)); the body gets
+//             the int it was checked as (True as 1); size(lo, hi) takes a
+//             whole float too (8.0 as 8)
 //   integer   a channel, a rate in Hz: an integer as count is, no bool
 //             (integer(lo, hi)); index(lo, hi) the same for an index, one
 //             out of range IndexError
 //   above     a finite number above lo (a clip or range level, a width)
-//   atLeast   a finite number from lo on (a period in ms: atLeast(1))
+//   atLeast   a finite number from lo on (a period in ms: atLeast(1)), up to
+//             hi when one is given (atLeast(lo, hi))
 //   mode      one of the listed values (oneOf): a number equal to one of
-//             them (no bool), or one of the listed texts
+//             them (True as 1, as == compares), or one of the listed texts
 //   text      a str
 //   array     an array of numbers, taken as numpy.asarray takes it (lists,
 //             tuples, buffers, a number); the body gets the array
@@ -101,7 +104,8 @@ enum class Kind : unsigned char {
 struct Domain {
     double lo = 0, hi = 0;
     py::object values;
-    bool index = false;  // outside lo to hi: IndexError, as an index out of range
+    bool index = false;   // outside lo to hi: IndexError, as an index out of range
+    bool floats = false;  // a count that takes a whole float too (8.0 as 8), as numpy's sizes do
 };
 
 // The largest count a count() without a bound of its own takes.
@@ -135,8 +139,15 @@ struct P {
         p.dom.index = true;
         return p;
     }
+    // A count that takes a whole float as its int (a window length, a font
+    // size, a colour channel): __vexa_kinds__ "size lo..hi".
+    P size(long long lo = 1, long long hi = kMaxCount) const {
+        P p = count(lo, hi);
+        p.dom.floats = true;
+        return p;
+    }
     P above(double lo = 0) const { return within(Kind::above, lo, 0); }
-    P atLeast(double lo) const { return within(Kind::atLeast, lo, 0); }
+    P atLeast(double lo, double hi = __builtin_huge_val()) const { return within(Kind::atLeast, lo, hi); }
     P oneOf(std::initializer_list<int> values) const;
     P oneOf(std::initializer_list<const char*> values) const;
     P orNone() const {

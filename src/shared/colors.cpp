@@ -27,9 +27,9 @@ py::object rgb(py::handle r, py::handle g, py::handle b) {
     return py::str("#" + a + bb + c);
 }
 
-void defHex2rgb(Module& m) { m.def("hex2rgb", hex2rgb, {"rgb"}); }
+void defHex2rgb(Module& m) { m.def("hex2rgb", hex2rgb, {P("rgb").text()}); }
 
-void defRgb(Module& m) { m.def("rgb", rgb, {"r", "g", "b"}); }
+void defRgb(Module& m) { m.def("rgb", rgb, {P("r").size(0, 255), P("g").size(0, 255), P("b").size(0, 255)}); }
 
 bool isNumber(py::handle txt) {
     PyObject* r = PyObject_CallOneArg(reinterpret_cast<PyObject*>(&PyComplex_Type), txt.ptr());
@@ -45,7 +45,7 @@ bool isNumber(py::handle txt) {
 }
 
 void defIsNumber(Module& m) {
-    m.def("isNumber", [](py::handle txt) -> py::object { return py::bool_(isNumber(txt)); }, {"txt"});
+    m.def("isNumber", [](py::handle txt) -> py::object { return py::bool_(isNumber(txt)); }, {P("txt").any()});
 }
 
 }  // namespace vx

@@ -124,10 +124,10 @@ py::object checkRedraw(vx::Call& c, handle self, handle, handle, handle w, handl
 VX_DEFINE(vexaControlls, QvColorBar) {
     m.cls("QvColorBar")
         .def("__init__", init, {"self", "win", "x0", "y0", "w", "h", vx::P("cc").any(), {"rx", 1}, {"ry", 1}})
-        .def("rgb", rgb, {"self", vx::P("r").number(), vx::P("g").number(), vx::P("b").number()})
+        .def("rgb", rgb, {"self", vx::P("r").size(0, 255), vx::P("g").size(0, 255), vx::P("b").size(0, 255)})
         .def("getColorMap", getColorMap, {"self", vx::P("C").any(), vx::P("N").number()})
         .def("drawColorRect", drawColorRect, {"self", "x0", "y0", "w", "h", vx::P("cc").any()})
-        .def("reDraw", reDraw, {"self", "x0", "y0", "w", "h"}, vx::SHOW)
+        .def("reDraw", reDraw, {"self", "x0", "y0", vx::P("w").size(0), vx::P("h").size(0)}, vx::SHOW)
         .check("reDraw", checkRedraw)
         .def("changeMap", changeMap, {"self", vx::P("cc").any()}, vx::SHOW)
         .check("changeMap", checkMap)

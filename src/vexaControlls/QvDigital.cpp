@@ -86,7 +86,7 @@ VX_DEFINE(vexaControlls, QvDigital) {
               {"cf", "#00ffaa"},
               vx::P("val", 0).any(),
               vx::P("dec", 2).number(),
-              vx::P("fSize", 22).number(),
+              vx::P("fSize", 22).size(-1000, 1000),
               {"rx", 1},
               {"ry", 1}})
         .def("getStr", getStr, {"self", vx::P("v").any()})

@@ -1,5 +1,6 @@
 // QvSpecgram: the spectrogram of a sampled signal in dB, with its axis button
 // strip in the right margin and a position marker on a track in the top margin.
+#include <cmath>
 #include <limits>
 
 #include "../charts/mapdraw.h"
@@ -200,10 +201,19 @@ py::object signalStep(const std::string& where, handle dt) {
     return vx::needNumber(where, "dt", dt, [&] { return vx::plainNumber(dt); });
 }
 
-// An int signal or a zero step is no signal at all; any other step is above 0.
+// An int signal or a zero step is no signal at all; any other step is above
+// 0, with a rate (1 / dt) and a time span (the samples, or the 512 steps the
+// time pair starts with, twice over for the cells' edges) within the floats.
 bool signalGiven(const char* where, handle dt, handle xData) {
     if (vx::isInt(xData) || vx::eq(dt, py::int_(0))) return false;
     vx::checkStep(where, "dt", dt);
+    double d = vx::toDouble(dt, vx::Text::refuse);
+    Py_ssize_t n = PyObject_Length(xData.ptr());
+    if (n < 0) PyErr_Clear();  // no length: the samples' own refusal follows
+    double span = 2.0 * d * static_cast<double>(n > 512 ? n : 512);
+    if (!std::isfinite(1.0 / d) || !std::isfinite(span))
+        vx::wrongArgument(PyExc_ValueError, where, "dt",
+                          "a sample step whose rate and time span are within the floats (about 1.8e308)", dt);
     return true;
 }
 
@@ -292,7 +302,25 @@ void setInner(vx::Call& c, handle self, handle event) {
     plt.attr("show")();
 }
 
-void resize(handle self, handle rx, handle ry) {
+// The chart's fixed margins (60 + 35 px across, 22 + 28 px down) leave a plot
+// only in a view wider than 95 px and higher than 50 px: a factor that
+// scales the view below that is refused before anything moves.
+void resize(vx::Call& c, handle self, handle rx, handle ry) {
+    vx::Geom want = vx::scaledGeometry(self, rx, ry);
+    struct Side {
+        const char* arg;
+        handle factor;
+        py::object size;
+        int margins;
+        const char* what;
+    };
+    for (const Side& s : {Side{"rx", rx, want.w, 95, "wide"}, Side{"ry", ry, want.h, 50, "high"}})
+        if (!vx::gt(s.size, py::int_(s.margins)))
+            vx::wrongArgument(PyExc_ValueError, c.qualname(), s.arg,
+                              ("a factor that leaves the view more than " + std::to_string(s.margins) + " pixels " +
+                               s.what + " (its margins), " + std::string(vx::pyStr(s.size)) + " here")
+                                  .c_str(),
+                              s.factor);
     vx::Geom g = vx::tkpanel::placeChart(self, rx, ry);
     placedAt(self, g);
     setBorder(self, g.w, g.h);

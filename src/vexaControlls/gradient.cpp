@@ -111,13 +111,21 @@ py::list drawGradientoval(py::handle ax, py::handle x0, py::handle y0, py::handl
 
 }  // namespace
 
-VX_DEFINE(vexaControlls, getGradientColor) { m.def("getGradientColor", gradientColors, {"C1", "C2", "N"}); }
+VX_DEFINE(vexaControlls, getGradientColor) {
+    m.def("getGradientColor", gradientColors, {vx::P("C1").text(), vx::P("C2").text(), vx::P("N").size(1, 1 << 24)});
+}
 VX_DEFINE(vexaControlls, drawGradientRect) {
-    m.def("drawGradientRect", drawGradientRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"});
+    m.def("drawGradientRect", drawGradientRect,
+          {vx::P("ax").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("C1").text(), vx::P("C2").text(), vx::P("st").number()});
 }
 VX_DEFINE(vexaControlls, drawGradientRoundRect) {
-    m.def("drawGradientRoundRect", drawGradientRoundRect, {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"});
+    m.def("drawGradientRoundRect", drawGradientRoundRect,
+          {vx::P("ax").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("C1").text(), vx::P("C2").text(), vx::P("R").number(), vx::P("st").number()});
 }
 VX_DEFINE(vexaControlls, drawGradientoval) {
-    m.def("drawGradientoval", drawGradientoval, {"ax", "x0", "y0", "w", "h", "C1", "C2"});
+    m.def("drawGradientoval", drawGradientoval,
+          {vx::P("ax").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("C1").text(), vx::P("C2").text()});
 }

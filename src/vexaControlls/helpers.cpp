@@ -45,8 +45,12 @@ py::object insertButton(vx::Call& c, handle win, handle x0, handle y0, handle w,
 }  // namespace
 
 VX_DEFINE(vexaControlls, fig2Image) { vx::defFig2Image(m); }
-VX_DEFINE(vexaControlls, floatCut) { m.def("floatCut", floatCut, {"x", {"n", 2}}); }
-VX_DEFINE(vexaControlls, textWindow) { m.def("textWindow", textWindow, {"t", "w", "h", "d"}); }
+VX_DEFINE(vexaControlls, floatCut) { m.def("floatCut", floatCut, {vx::P("x").real(), vx::P("n", 2).size(1, 1000)}); }
+VX_DEFINE(vexaControlls, textWindow) {
+    m.def("textWindow", textWindow, {vx::P("t").any(), vx::P("w").number(), vx::P("h").number(), vx::P("d").any()});
+}
 VX_DEFINE(vexaControlls, insertButton) {
-    m.def("insertButton", insertButton, {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"});
+    m.def("insertButton", insertButton,
+          {vx::P("win").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
+           vx::P("bg1").any(), vx::P("fg1").any(), vx::P("data").any(), vx::P("fun").any()});
 }

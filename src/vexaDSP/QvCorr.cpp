@@ -88,7 +88,11 @@ void oneChannel(Call& c, handle self, handle dx, handle x) {
     Channel mine = channel(c, "x", x);
     bool ready = eq(self.attr(other), py::int_(1));
     Result r;
-    if (ready) {
+    if (!ready) {  // alone, a channel the other's input could not correlate is refused now
+        py::object N = self.attr("N");
+        if (py::len(mine.data) == 0) raise(PyExc_ValueError, c.qualname() + ": x must hold at least one sample, not 0");
+        if (!eq(N, py::int_(0))) needRecord(c, mine, N, "N");
+    } else {
         Channel theirs{self.attr(otherName), otherName};
         r = isX ? correlate(c, self.attr("N"), mine, theirs, dx) : correlate(c, self.attr("N"), theirs, mine, dx);
     }

@@ -47,15 +47,47 @@ void working(Call& c, handle self) {
 
 void setFIR(handle self, handle firM, handle firWin) { store(self, {{"firM", firM}, {"firWin", firWin}}); }
 
-void setIIR(handle self, handle iirMT, handle iirP, handle iirrp, handle iirrs) {
+// The IIR settings make a design: the design of kind iirMT is tried once, a
+// low-pass at a quarter of the rate, before anything is stored.  Ripples and
+// attenuations no design takes (an elliptic design whose attenuation is not
+// above its ripple, 1e300 dB) are refused naming the call and the arguments.
+void checkDesign(const Call& c, handle iirMT, handle iirP, handle iirrp, handle iirrs) {
+    static const char* const kinds[] = {"butter", "cheby1", "cheby2", "ellip"};
+    static const char* const args[] = {"iirP", "iirrp", "iirrs", "iirrp and iirrs"};
+    int k = 0;
+    while (k < 3 && !eq(iirMT, py::int_(k))) ++k;  // iirMT is one of 0 .. 3 (its declared kind)
+    py::object design = c.g("signal").attr(kinds[k]);
+    py::tuple a = k == 0   ? py::make_tuple(iirP, 0.25)
+                  : k == 1 ? py::make_tuple(iirP, iirrp, 0.25)
+                  : k == 2 ? py::make_tuple(iirP, iirrs, 0.25)
+                           : py::make_tuple(iirP, iirrp, iirrs, 0.25);
+    std::string why;
+    try {
+        py::dict kw;
+        kw["output"] = "sos";
+        py::object np = c.g("np");
+        py::object sos = design(*a, **kw);
+        if (truthy(np.attr("all")(np.attr("isfinite")(sos)))) return;
+        why = "the design's coefficients are not finite";
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        why = py::str(e.value());
+    }
+    raise(PyExc_ValueError, c.qualname() + ": " + args[k] + " must make a " + kinds[k] + " design of order " +
+                                std::string(pyStr(iirP)) + " (ripple " + std::string(pyStr(iirrp)) +
+                                " dB, attenuation " + std::string(pyStr(iirrs)) + " dB): " + why);
+}
+
+void setIIR(Call& c, handle self, handle iirMT, handle iirP, handle iirrp, handle iirrs) {
+    checkDesign(c, iirMT, iirP, iirrp, iirrs);
     store(self, {{"iirMT", iirMT}, {"iirP", iirP}, {"iirrp", iirrp}, {"iirrs", iirrs}});
 }
 
-void init(handle self, handle mt, handle Fs, handle f1, handle f2, handle firM, handle firWin, handle iirMT,
+void init(Call& c, handle self, handle mt, handle Fs, handle f1, handle f2, handle firM, handle firWin, handle iirMT,
           handle iirP, handle iirrp, handle iirrs) {
+    setIIR(c, self, iirMT, iirP, iirrp, iirrs);  // a design no filter makes is refused first
     store(self, {{"mt", mt}, {"Fs", Fs}, {"f1", f1}, {"f2", f2}});
     setFIR(self, firM, firWin);
-    setIIR(self, iirMT, iirP, iirrp, iirrs);
     self.attr("x") = py::int_(0);
     self.attr("x1") = py::int_(0);
     self.attr("callBack") = py::list();
@@ -74,8 +106,8 @@ VX_DEFINE(vexaDSP, QvFilter) {
         .def("__init__", init,
              {"self", vx::P("mt", 0).number(), vx::P("Fs", 44100).rate(), vx::P("f1", 0).number(),
               vx::P("f2", 8000).number(), vx::P("firM", 201).count(1, kMostFIRTaps), vx::P("firWin", "hamming").any(),
-              vx::P("iirMT", 0).number(), vx::P("iirP", 8).count(1, kMostIIROrder), vx::P("iirrp", 1).number(),
-              vx::P("iirrs", 40).number()})
+              vx::P("iirMT", 0).oneOf({0, 1, 2, 3}), vx::P("iirP", 8).count(1, kMostIIROrder),
+              vx::P("iirrp", 1).above(0), vx::P("iirrs", 40).above(0)})
         .def("setType", [](handle self, handle mt) { self.attr("mt") = mt; }, {"self", vx::P("mt").number()})
         .def("setBand",
              [](handle self, handle v1, handle v2) {
@@ -85,8 +117,8 @@ VX_DEFINE(vexaDSP, QvFilter) {
         .def("setValue2DX", setValue2DX, {"self", vx::P("dt").step(), vx::P("x").array()})
         .def("setFIR", setFIR, {"self", vx::P("firM").count(1, kMostFIRTaps), vx::P("firWin").any()})
         .def("setIIR", setIIR,
-             {"self", vx::P("iirMT").number(), vx::P("iirP").count(1, kMostIIROrder), vx::P("iirrp").number(),
-              vx::P("iirrs").number()})
+             {"self", vx::P("iirMT").oneOf({0, 1, 2, 3}), vx::P("iirP").count(1, kMostIIROrder),
+              vx::P("iirrp").above(0), vx::P("iirrs").above(0)})
         .def("addCallBack2DX", addTo<kCallBack>, {"self", "fun"})
         .def("getValue2DX",
              [](handle self) -> py::object {

@@ -4,6 +4,7 @@
 // block's turn: every push is one whole (t, data) pair, whichever thread made it.
 #include "../core/convert.h"
 #include "../core/push.h"
+#include "../core/threads.h"
 #include "blocks.h"
 #include "numbers.h"
 #include "timerstate.h"
@@ -160,7 +161,7 @@ VX_DEFINE(vexaDSP, QvGenerator) {
     m.cls("QvGenerator")
         .def("__init__", init,
              {"self", P("stype", 0).number(), P("Fs", 44100).rate(), P("N", 4096).number(), P("A", 0.6).number(),
-              P("F", 100).number(), P("P", 0).number(), P("T", 250).atLeast(1)})
+              P("F", 100).number(), P("P", 0).number(), P("T", 250).atLeast(1, kLongestPeriod)})
         .def("addCallBack2D", addTo<kCallBack>, {"self", "fun"})
         .def("addCallBack2DX", addTo<kCallBack1>, {"self", "fun"})
         .def("getValue2D", [](handle self) { return inTurnPair(self, "t"); }, {"self"})

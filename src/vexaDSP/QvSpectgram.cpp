@@ -39,8 +39,12 @@ Result spectrogram(const Call& c, handle self, handle data, handle Fs, const cha
     if (eq(mt, py::int_(1))) Sxx = np.attr("sqrt")(Sxx);
     if (eq(mt, py::int_(2))) {
         Sxx = mul(py::int_(20), np.attr("log10")(Sxx));
-        py::object top = np.attr("max")(Sxx);
-        Sxx = np.attr("clip")(Sxx, sub(top, self.attr("mclip")), top);
+        // the top of the finite cells: a NaN or infinite cell leaves the clipping on
+        py::object finite = np.attr("isfinite")(Sxx);
+        if (truthy(np.attr("any")(finite))) {
+            py::object top = np.attr("max")(Sxx[finite]);
+            Sxx = np.attr("clip")(Sxx, sub(top, self.attr("mclip")), top);
+        }
     }
     return {r[1], r[0], Sxx};
 }

@@ -1,5 +1,6 @@
 // VEXATimer: a time base that hands the elapsed time to its subscribers every msec ms.
 #include "../core/push.h"
+#include "../core/threads.h"
 #include "blocks.h"
 #include "timerstate.h"
 
@@ -47,7 +48,7 @@ void timeIntervalEvent(handle self) {
 
 VX_DEFINE(vexaDSP, VEXATimer) {
     m.cls("VEXATimer")
-        .def("__init__", init, {"self", vx::P("msec").atLeast(0)})
+        .def("__init__", init, {"self", vx::P("msec").atLeast(0, vx::kLongestPeriod)})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").any()})
         .def("timeIntervalEvent", timeIntervalEvent, {"self"})
         .def("addCallBackSingle", addTo<kCallBack>, {"self", "fun"})

@@ -96,7 +96,17 @@ py::object winFunction(Call& c, handle winT, handle N) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, doCorr) { m.def("doCorr", doCorr, {vx::P("Fs").rate(), "N", "x1", "y1", {"st", 1}}); }
-VX_DEFINE(vexaDSP, tfEstimate) { m.def("tfEstimate", tfEstimate, {vx::P("Fs").rate(), "x", "y", "nfft"}); }
-VX_DEFINE(vexaDSP, ceps) { m.def("ceps", ceps, {"N", "y"}); }
-VX_DEFINE(vexaDSP, winFunction) { m.def("winFunction", winFunction, {"winT", "N"}); }
+VX_DEFINE(vexaDSP, doCorr) {
+    m.def("doCorr", doCorr,
+          {vx::P("Fs").rate(), vx::P("N").count(1), vx::dsp::complexSamples("x1"), vx::dsp::complexSamples("y1"),
+           vx::P("st", 1).number()});
+}
+VX_DEFINE(vexaDSP, tfEstimate) {
+    m.def("tfEstimate", tfEstimate,
+          {vx::P("Fs").rate(), vx::dsp::complexSamples("x"), vx::dsp::complexSamples("y"),
+           vx::P("nfft").count(1, 1 << 24)});
+}
+VX_DEFINE(vexaDSP, ceps) { m.def("ceps", ceps, {vx::P("N").count(1, 4194304), vx::dsp::complexSamples("y")}); }
+VX_DEFINE(vexaDSP, winFunction) {
+    m.def("winFunction", winFunction, {vx::P("winT").oneOf({0, 1, 2, 3, 4, 5}), vx::P("N").size(0, 1 << 24)});
+}

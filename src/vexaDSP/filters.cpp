@@ -247,8 +247,8 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given)
     size_t N = py::len(x);
     double df = binWidth(Fs, N);
     long kl = bin(f1, df), kh = bin(f2, df);
-    if (kl >= kh) return py::reinterpret_borrow<py::object>(x);
-    if (static_cast<size_t>(kl) > N) raise(PyExc_IndexError, nptext::outOfBounds(N, 0, N));
+    // An empty band, or one beyond Fs/2 (no bin from 0 to N/2 in it), passes x itself.
+    if (kl >= kh || static_cast<size_t>(kl) > N / 2) return py::reinterpret_borrow<py::object>(x);
     // The gains are mirror-symmetric: a real 1-D input needs only its half
     // spectrum.  The rejected bins of a new spectrum are zeroed in place.
     auto reject = [&](py::object& Y) {
@@ -288,14 +288,22 @@ py::object fftBandFilter(Call& c, handle Fs, handle f1, handle f2, handle given)
 
 VX_DEFINE(vexaDSP, iirBandFilter) {
     m.def("iirBandFilter", iirBandFilter,
-          {vx::P("Fs").rate(), "f1", "f2", "x", {"mt", 0}, {"P", 8}, {"rp", 1}, {"rs", 40}});
+          {vx::P("Fs").rate(), vx::P("f1").number(), vx::P("f2").number(), vx::dsp::complexSamples("x"),
+           vx::P("mt", 0).oneOf({0, 1, 2, 3}), vx::P("P", 8).count(1, 8192), vx::P("rp", 1).above(0),
+           vx::P("rs", 40).above(0)});
 }
 VX_DEFINE(vexaDSP, firBandFilter) {
-    m.def("firBandFilter", firBandFilter, {vx::P("Fs").rate(), "f1", "f2", "x", {"M", 101}, {"win", "hamming"}});
+    m.def("firBandFilter", firBandFilter,
+          {vx::P("Fs").rate(), vx::P("f1").number(), vx::P("f2").number(), vx::dsp::complexSamples("x"),
+           vx::P("M", 101).count(1, 1048576), vx::P("win", "hamming").any()});
 }
 VX_DEFINE(vexaDSP, rfftBandFilter) {
-    m.def("rfftBandFilter", rfftBandFilter, {vx::P("Fs").rate(), "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("rfftBandFilter", rfftBandFilter,
+          {vx::P("Fs").rate(), vx::P("f1").number(), vx::P("f2").number(), vx::P("x").array()},
+          vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, fftBandFilter) {
-    m.def("fftBandFilter", fftBandFilter, {vx::P("Fs").rate(), "f1", "f2", "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("fftBandFilter", fftBandFilter,
+          {vx::P("Fs").rate(), vx::P("f1").number(), vx::P("f2").number(), vx::dsp::complexSamples("x")},
+          vx::nogil(vx::kNoGilSize));
 }

@@ -120,16 +120,22 @@ py::object DFT(Call& c, handle N, handle x) {
 }  // namespace
 
 VX_DEFINE(vexaDSP, AmplitudeSpetrum) {
-    m.def("AmplitudeSpetrum", AmplitudeSpetrum, {vx::P("N").count(1, 1 << 24), vx::P("Fs").rate(), "data"});
+    m.def("AmplitudeSpetrum", AmplitudeSpetrum,
+          {vx::P("N").count(1, 1 << 24), vx::P("Fs").rate(), vx::P("data").array()});
 }
 VX_DEFINE(vexaDSP, AmplitudePhaseSpetrum) {
-    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum, {vx::P("N").count(1, 1 << 24), "Fs", "data"});  // Fs not used
+    m.def("AmplitudePhaseSpetrum", AmplitudePhaseSpetrum,
+          {vx::P("N").count(1, 1 << 24), vx::P("Fs").any(), vx::P("data").array()});  // Fs not used
 }
 VX_DEFINE(vexaDSP, CFTPoint) {
-    m.def("CFTPoint", CFTPoint, {vx::P("Fs").rate(), "N", "x", "f"}, vx::nogil(vx::kNoGilSize));
-}
-VX_DEFINE(vexaDSP, CFT) {
-    m.def("CFT", CFT, {P("Fs").rate(), P("M").number(), P("F1").number(), P("F2").number(), "N", P("data").array()},
+    m.def("CFTPoint", CFTPoint,
+          {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), vx::P("x").array(), vx::P("f").number()},
           vx::nogil(vx::kNoGilSize));
 }
-VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {"N", "x"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, CFT) {
+    m.def("CFT", CFT,
+          {P("Fs").rate(), P("M").count(1), P("F1").number(), P("F2").number(), P("N").count(1, 1 << 24),
+           P("data").array()},
+          vx::nogil(vx::kNoGilSize));
+}
+VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {vx::P("N").count(0), vx::P("x").array()}, vx::nogil(vx::kNoGilSize)); }

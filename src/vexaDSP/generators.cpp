@@ -162,18 +162,34 @@ VX_DEFINE(vexaDSP, ADSREnvelop) {
            vx::P("R", 35).atLeast(0)});
 }
 VX_DEFINE(vexaDSP, chirpGenerator) {
-    m.def("chirpGenerator", chirpGenerator, {vx::P("Fs").rate(), "N", "A", "f1", "f2", "k"});
+    m.def("chirpGenerator", chirpGenerator,
+          {vx::P("Fs").rate(), vx::P("N").atLeast(1), vx::P("A").array(), vx::P("f1").number(), vx::P("f2").number(),
+           vx::P("k").oneOf({0, 1, 2, 3})});
 }
-VX_DEFINE(vexaDSP, noiseGenerator) { m.def("noiseGenerator", noiseGenerator, {vx::P("Fs").rate(), "N", "A"}); }
+VX_DEFINE(vexaDSP, noiseGenerator) {
+    m.def("noiseGenerator", noiseGenerator, {vx::P("Fs").rate(), vx::P("N").size(0, 1 << 24), vx::P("A").array()});
+}
 VX_DEFINE(vexaDSP, sawtoothGenerator) {
-    m.def("sawtoothGenerator", sawtoothGenerator, {vx::P("Fs").rate(), "N", "A", "F", "P", "d"});
+    m.def("sawtoothGenerator", sawtoothGenerator,
+          {vx::P("Fs").rate(), vx::P("N").atLeast(0), vx::P("A").array(), vx::P("F").number(), vx::P("P").number(),
+           vx::P("d").number()});
 }
 VX_DEFINE(vexaDSP, squareGenerator) {
-    m.def("squareGenerator", squareGenerator, {vx::P("Fs").rate(), "N", "A", "F", "P", "duty"});
+    m.def("squareGenerator", squareGenerator,
+          {vx::P("Fs").rate(), vx::P("N").atLeast(0), vx::P("A").array(), vx::P("F").number(), vx::P("P").number(),
+           vx::P("duty").number()});
 }
-VX_DEFINE(vexaDSP, sinGenerator) { m.def("sinGenerator", sinGenerator, {vx::P("Fs").rate(), "N", "A", "F", "P"}); }
+VX_DEFINE(vexaDSP, sinGenerator) {
+    m.def("sinGenerator", sinGenerator,
+          {vx::P("Fs").rate(), vx::P("N").atLeast(0), vx::P("A").array(), vx::P("F").number(), vx::P("P").number()});
+}
 VX_DEFINE(vexaDSP, lorenzAttractor) { m.def("lorenzAttractor", lorenzAttractor, {}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, sinWave) { m.def("sinWave", sinWave, {"N", vx::P("Fs").rate(), "F", "A", "P"}); }
+VX_DEFINE(vexaDSP, sinWave) {
+    m.def("sinWave", sinWave,
+          {vx::P("N").atLeast(0), vx::P("Fs").rate(), vx::P("F").number(), vx::P("A").array(), vx::P("P").number()});
+}
 VX_DEFINE(vexaDSP, signalGenerator) {
-    m.def("signalGenerator", signalGenerator, {"mtype", vx::P("Fs").rate(), "N", "mAmp", "mFre", "mPha"});
+    m.def("signalGenerator", signalGenerator,
+          {vx::P("mtype").oneOf({0, 1, 2, 3}), vx::P("Fs").rate(), vx::P("N").atLeast(0), vx::P("mAmp").array(),
+           vx::P("mFre").number(), vx::P("mPha").number()});
 }

@@ -27,4 +27,4 @@ py::object findIMF(Call& c, handle given) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, findIMF) { m.def("findIMF", findIMF, {"x"}); }
+VX_DEFINE(vexaDSP, findIMF) { m.def("findIMF", findIMF, {vx::P("x").array()}); }

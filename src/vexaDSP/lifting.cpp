@@ -70,9 +70,15 @@ py::object ILT53(Call& call, handle c, handle d) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, LTHaar) { m.def("LTHaar", LTHaar, {"x"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, ILTHaar) { m.def("ILTHaar", ILTHaar, {"d", "a"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, LT97) { m.def("LT97", LT97, {"x"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, ILT97) { m.def("ILT97", ILT97, {"d1", "s1"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, LT53) { m.def("LT53", LT53, {"x"}, vx::nogil(vx::kNoGilSize)); }
-VX_DEFINE(vexaDSP, ILT53) { m.def("ILT53", ILT53, {"c", "d"}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, LTHaar) { m.def("LTHaar", LTHaar, {vx::P("x").array()}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, ILTHaar) {
+    m.def("ILTHaar", ILTHaar, {vx::P("d").array(), vx::P("a").array()}, vx::nogil(vx::kNoGilSize));
+}
+VX_DEFINE(vexaDSP, LT97) { m.def("LT97", LT97, {vx::P("x").array()}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, ILT97) {
+    m.def("ILT97", ILT97, {vx::P("d1").array(), vx::P("s1").array()}, vx::nogil(vx::kNoGilSize));
+}
+VX_DEFINE(vexaDSP, LT53) { m.def("LT53", LT53, {vx::P("x").array()}, vx::nogil(vx::kNoGilSize)); }
+VX_DEFINE(vexaDSP, ILT53) {
+    m.def("ILT53", ILT53, {vx::P("c").array(), vx::P("d").array()}, vx::nogil(vx::kNoGilSize));
+}

@@ -104,9 +104,15 @@ py::object ILWTPacket(Call& c, handle k, handle wt, handle L) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, LWT) { m.def("LWT", LWT, {"k", "x"}); }
-VX_DEFINE(vexaDSP, ILWT) { m.def("ILWT", ILWT, {"k", "d", "a"}); }
-VX_DEFINE(vexaDSP, decLWT) { m.def("decLWT", decLWT, {"k", "x", "L"}); }
-VX_DEFINE(vexaDSP, recLWT) { m.def("recLWT", recLWT, {"k", "wt", "L"}); }
-VX_DEFINE(vexaDSP, LWTPacket) { m.def("LWTPacket", LWTPacket, {"k", "x", "L"}); }
-VX_DEFINE(vexaDSP, ILWTPacket) { m.def("ILWTPacket", ILWTPacket, {"k", "wt", "L"}); }
+VX_DEFINE(vexaDSP, LWT) { m.def("LWT", LWT, {vx::P("k").number(), vx::P("x").array()}); }
+VX_DEFINE(vexaDSP, ILWT) { m.def("ILWT", ILWT, {vx::P("k").number(), vx::P("d").array(), vx::P("a").array()}); }
+VX_DEFINE(vexaDSP, decLWT) {
+    m.def("decLWT", decLWT, {vx::P("k").oneOf({0, 1, 2}), vx::P("x").array(), vx::P("L").number()});
+}
+VX_DEFINE(vexaDSP, recLWT) { m.def("recLWT", recLWT, {vx::P("k").number(), vx::P("wt").any(), vx::P("L").number()}); }
+VX_DEFINE(vexaDSP, LWTPacket) {
+    m.def("LWTPacket", LWTPacket, {vx::P("k").oneOf({0, 1, 2}), vx::P("x").array(), vx::P("L").number()});
+}
+VX_DEFINE(vexaDSP, ILWTPacket) {
+    m.def("ILWTPacket", ILWTPacket, {vx::P("k").number(), vx::P("wt").any(), vx::P("L").number()});
+}

@@ -77,6 +77,11 @@ py::object fullCorrelation(const Call& c, py::handle x, py::handle y);
 // the first element never win, a NaN first element does.
 py::object largest(const Call& c, py::handle a);
 
+// The declared kind of samples an operation takes complex too (a correlation,
+// a filter, a running sum): an array whose domain's lo is 1 takes complex
+// numbers besides real ones (__vexa_kinds__ "complex array").
+inline P complexSamples(const char* name) { return P(name).within(Kind::array, 1, 0); }
+
 // The sizes a kernel works on go to Call::kernel; every definition that runs
 // one declares nogil(kNoGilSize).  One rule for the whole module.
 

@@ -25,4 +25,6 @@ py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs,
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, playSound) { m.def("playSound", playSound, {"ch", vx::P("fs").rate(), "x", "v"}); }
+VX_DEFINE(vexaDSP, playSound) {
+    m.def("playSound", playSound, {vx::P("ch").any(), vx::P("fs").rate(), vx::P("x").array(), vx::P("v").number()});
+}

@@ -55,21 +55,14 @@ py::object plotWaterfall(Call& c, handle f, handle t, handle Amp, handle ax, han
 
 VX_DEFINE(vexaDSP, spectgram) {
     m.def("spectgram", spectgram,
-          {"y", vx::P("Fs").rate(), vx::P("nft", 1024).count(1, 1 << 24), vx::P("ovl", 128).count(0, 1 << 24),
-           vx::P("m", 0).oneOf({0, 1, 2})});
+          {vx::P("y").array(), vx::P("Fs").rate(), vx::P("nft", 1024).count(1, 1 << 24),
+           vx::P("ovl", 128).count(0, 1 << 24), vx::P("m", 0).oneOf({0, 1, 2})});
 }
 VX_DEFINE(vexaDSP, plotWaterfall) {
     // The default drawing target is the pyplot module bound at this point.
     m.def("plotWaterfall", plotWaterfall,
-          {"f",
-           "t",
-           "Amp",
-           {"ax", py::object(m.dict["plt"])},
-           {"flow", 0},
-           {"fhigh", 0},
-           {"xDist", 0.1},
-           {"yDist", 0.2},
-           {"zDist", 0.1},
-           {"bg", "#ffffff"},
-           {"fg", "#0077dd"}});
+          {vx::P("f").array(), vx::P("t").array(), vx::P("Amp").array(), vx::P("ax", py::object(m.dict["plt"])).any(),
+           vx::P("flow", 0).number(), vx::P("fhigh", 0).number(), vx::P("xDist", 0.1).number(),
+           vx::P("yDist", 0.2).number(), vx::P("zDist", 0.1).number(), vx::P("bg", "#ffffff").any(),
+           vx::P("fg", "#0077dd").any()});
 }

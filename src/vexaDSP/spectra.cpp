@@ -12,23 +12,21 @@ using namespace vx::dsp;
 using namespace pybind11::literals;
 using py::handle;
 
-// findPeriod(Fs, N, x): mean spacing of rising zero crossings / Fs, or the int 0.
+// findPeriod(Fs, N, x): mean spacing of the rising zero crossings within the
+// first N samples (the pair of the last two included) / Fs, or the int 0.
+// A block one short of N is measured whole; a shorter one is refused.
 py::object findPeriod(Call& c, handle Fs, handle N, handle given) {
-    // range(N - 2) needs an integer; one beyond the machine's sizes is beyond the samples too
     Py_ssize_t n = PyNumber_AsSsize_t(check(PyNumber_Index(N.ptr())).ptr(), nullptr);
-    Py_ssize_t pairs = n > 2 ? n - 2 : 0;
-    if (pairs == 0) return py::int_(0);
+    if (n < 2) return py::int_(0);  // no pair of samples
     py::object x = sampleArray(c, given, "x");
     F64In v = samples(c, x);
     if (v.n != py::len(x)) raise(PyExc_ValueError, nptext::ambiguousTruth());
     const Py_ssize_t len = static_cast<Py_ssize_t>(v.n);
-    // Indexing past the end fails as it would sample by sample (x[i+1] is read only after x[i] <= 0).
-    bool beyond = pairs > len || (pairs == len && v.p[len - 1] <= 0);
-    if (beyond) {
-        if (PyList_Check(given.ptr()) || PyTuple_Check(given.ptr())) raise(PyExc_IndexError, "list index out of range");
-        raise(PyExc_IndexError, nptext::outOfBounds(len, 0, len));
-    }
-    if (pairs == len) pairs = len - 1;  // x[len - 1] > 0: the last pair cannot rise
+    if (n > 2 && len < n - 1)
+        raise(PyExc_IndexError, c.qualname() + ": x must hold at least N - 1 (" + std::to_string(n - 1) +
+                                    ") samples, not " + std::to_string(len));
+    Py_ssize_t pairs = (len < n ? len : n) - 1;
+    if (pairs < 1) return py::int_(0);
     kern::Crossings cr;
     c.kernel(static_cast<size_t>(pairs), [&] { cr = kern::risingCrossings(v.p, pairs); });
     if (cr.count < 2) return py::int_(0);
@@ -99,11 +97,14 @@ py::object AmpSpetrumX(Call& c, handle N, handle Fs, handle x) {
 }  // namespace
 
 VX_DEFINE(vexaDSP, AmpSpetrum) {
-    m.def("AmpSpetrum", AmpSpetrum, {"N", vx::P("Fs").rate(), "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("AmpSpetrum", AmpSpetrum, {vx::P("N").count(1, 1 << 24), vx::P("Fs").rate(), vx::P("x").array()},
+          vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, AmpSpetrumX) {
-    m.def("AmpSpetrumX", AmpSpetrumX, {"N", vx::P("Fs").rate(), "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("AmpSpetrumX", AmpSpetrumX, {vx::P("N").count(2, 1 << 24), vx::P("Fs").rate(), vx::P("x").array()},
+          vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, findPeriod) {
-    m.def("findPeriod", findPeriod, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), "x"}, vx::nogil(vx::kNoGilSize));
+    m.def("findPeriod", findPeriod, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), vx::P("x").array()},
+          vx::nogil(vx::kNoGilSize));
 }

@@ -4,10 +4,12 @@
 
 namespace vx::dsp {
 
-// A new worker from the block's msec and its timeIntervalEvent, stored in Rec and started.
+// A new worker from the block's msec and its timeIntervalEvent, stored in Rec
+// and started.  A period the worker refuses (an msec set since) leaves the
+// block stopped.
 inline void startWorker(const Call& c, py::handle self) {
-    self.attr("st") = 1;
     py::object rec = c.g("timeIntervalThread")(self.attr("msec"), self.attr("timeIntervalEvent"));
+    self.attr("st") = 1;
     self.attr("Rec") = rec;
     rec.attr("start")();
 }

@@ -84,20 +84,20 @@ py::object tyicalScript(handle k) {
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, getPYFileList) { m.def("getPYFileList", getPYFileList, {"path"}); }
-VX_DEFINE(vexaDSP, getPYFileListX) { m.def("getPYFileListX", getPYFileListX, {"path"}); }
+VX_DEFINE(vexaDSP, getPYFileList) { m.def("getPYFileList", getPYFileList, {vx::P("path").any()}); }
+VX_DEFINE(vexaDSP, getPYFileListX) { m.def("getPYFileListX", getPYFileListX, {vx::P("path").any()}); }
 VX_DEFINE(vexaDSP, txtTob64) {
-    m.def("txtTob64", [](Call& c, handle txt) { return encode(c, "b64encode", txt); }, {"txt"});
+    m.def("txtTob64", [](Call& c, handle txt) { return encode(c, "b64encode", txt); }, {vx::P("txt").any()});
 }
 VX_DEFINE(vexaDSP, b64Totxt) {
-    m.def("b64Totxt", [](Call& c, handle b64) { return decode(c, "b64decode", b64); }, {"b64"});
+    m.def("b64Totxt", [](Call& c, handle b64) { return decode(c, "b64decode", b64); }, {vx::P("b64").any()});
 }
 VX_DEFINE(vexaDSP, txtTob85) {
-    m.def("txtTob85", [](Call& c, handle txt) { return encode(c, "b85encode", txt); }, {"txt"});
+    m.def("txtTob85", [](Call& c, handle txt) { return encode(c, "b85encode", txt); }, {vx::P("txt").any()});
 }
 VX_DEFINE(vexaDSP, b85Totxt) {
-    m.def("b85Totxt", [](Call& c, handle b85) { return decode(c, "b85decode", b85); }, {"b85"});
+    m.def("b85Totxt", [](Call& c, handle b85) { return decode(c, "b85decode", b85); }, {vx::P("b85").any()});
 }
-VX_DEFINE(vexaDSP, readWavFile) { m.def("readWavFile", readWavFile, {"name"}); }
-VX_DEFINE(vexaDSP, setPythonPath) { m.def("setPythonPath", setPythonPath, {"winDir"}); }
-VX_DEFINE(vexaDSP, tyicalScript) { m.def("tyicalScript", tyicalScript, {"k"}); }
+VX_DEFINE(vexaDSP, readWavFile) { m.def("readWavFile", readWavFile, {vx::P("name").any()}); }
+VX_DEFINE(vexaDSP, setPythonPath) { m.def("setPythonPath", setPythonPath, {vx::P("winDir").any()}); }
+VX_DEFINE(vexaDSP, tyicalScript) { m.def("tyicalScript", tyicalScript, {vx::P("k").any()}); }

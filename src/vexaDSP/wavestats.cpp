@@ -35,8 +35,11 @@ WavePar wavePar(const Call& c, py::handle Fs, py::handle N, py::handle data, con
     if (std::isnan(kk) && !std::isnan(s.sum4) && !std::isnan(r4)) nptext::warnInvalid("scalar divide");
     w.PP = f64(s.mx - s.mn);
     w.R = f64(R);
-    w.std = f64(std::sqrt(s.m2 / static_cast<double>(n)));
-    w.M = f64(s.sum / static_cast<double>(n));
+    // Every sum over N, a block one short of N too: the mean is sum / N and
+    // the deviations are taken from it (m2 is about the block's own mean).
+    const double M = s.sum / nDiv, own = s.sum / static_cast<double>(n);
+    w.std = f64(std::sqrt((s.m2 + static_cast<double>(n) * (own - M) * (own - M)) / nDiv));
+    w.M = f64(M);
     w.kk = f64(kk);
     return w;
 }
@@ -88,10 +91,14 @@ py::object Kurtosis(Call& c, handle x) { return c.g("kurtosis")(dsp::sampleArray
 
 }  // namespace
 
-VX_DEFINE(vexaDSP, integral) { m.def("integral", integral, {"st", vx::P("Fs").rate(), "x"}); }
-VX_DEFINE(vexaDSP, differential) { m.def("differential", differential, {vx::P("Fs").rate(), "x"}); }
+VX_DEFINE(vexaDSP, integral) {
+    m.def("integral", integral, {vx::P("st").number(), vx::P("Fs").rate(), vx::dsp::complexSamples("x")});
+}
+VX_DEFINE(vexaDSP, differential) {
+    m.def("differential", differential, {vx::P("Fs").rate(), vx::dsp::complexSamples("x")});
+}
 VX_DEFINE(vexaDSP, getWavPar) {
-    m.def("getWavPar", getWavPar, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), "data"},
+    m.def("getWavPar", getWavPar, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), vx::P("data").array()},
           vx::nogil(vx::kNoGilSize));
 }
-VX_DEFINE(vexaDSP, Kurtosis) { m.def("Kurtosis", Kurtosis, {"x"}); }
+VX_DEFINE(vexaDSP, Kurtosis) { m.def("Kurtosis", Kurtosis, {vx::P("x").array()}); }

@@ -81,6 +81,8 @@ void checkRgbArray(py::handle image) {
 
 }  // namespace vx::qtcontrols
 
-VX_DEFINE(vexaQTControlls, cv2Qimage) { m.def("cv2Qimage", cv2Qimage, {"image"}); }
-VX_DEFINE(vexaQTControlls, qimage2CV) { m.def("qimage2CV", qimage2CV, {"qimage"}); }
-VX_DEFINE(vexaQTControlls, gradientColor) { m.def("gradientColor", gradientColor, {"start_color", "end_color"}); }
+VX_DEFINE(vexaQTControlls, cv2Qimage) { m.def("cv2Qimage", cv2Qimage, {vx::P("image").any()}); }
+VX_DEFINE(vexaQTControlls, qimage2CV) { m.def("qimage2CV", qimage2CV, {vx::P("qimage").any()}); }
+VX_DEFINE(vexaQTControlls, gradientColor) {
+    m.def("gradientColor", gradientColor, {vx::P("start_color").any(), vx::P("end_color").any()});
+}

@@ -24,12 +24,14 @@ def test_colour_conversions():
     assert core.hex2rgb("Xffaa00") == (255, 170, 0)
     assert core.rgb(255, 170, 0) == "#ffaa00"
     assert core.rgb(0, 5, 16) == "#000510"
-    assert core.rgb(256, 0, 0) == "#1000000"
+    assert core.rgb(1.0, 0, 255.0) == "#0100ff"  # a whole float is its channel
     for bad, exc in [("#fff", ValueError), ("#gg0000", ValueError), (5, TypeError)]:
         with pytest.raises(exc):
             core.hex2rgb(bad)
-    with pytest.raises(TypeError):
-        core.rgb(1.0, 0, 0)
+    # a channel is 0 to 255: no text that is no colour ("#1000000", "#x10000")
+    for args, exc in [((256, 0, 0), ValueError), ((-1, 0, 0), ValueError), ((0.5, 0, 0), TypeError)]:
+        with pytest.raises(exc, match="^rgb: r must "):
+            core.rgb(*args)
 
 
 class Ctl:

@@ -336,8 +336,11 @@ def test_counts_numpy_takes_as_floats_keep_their_reading():
     for N in (2**24 + 1.0, np.float32(2**25)):
         with pytest.raises(ValueError, match="of work"):
             dsp.sinGenerator(8000, N, 1, 100, 0)
-    with pytest.raises(ValueError, match="cannot compute length"):  # numpy's own error
+    with pytest.raises(ValueError, match="^sinGenerator: N must be a number from 0 up"):  # refused by name
         dsp.sinGenerator(8000, float("nan"), 1, 100, 0)
+    assert len(dsp.noiseGenerator(8000, 16.0, 1)[1]) == 16  # a whole float: randn takes no other
+    with pytest.raises(TypeError, match="^noiseGenerator: N must "):
+        dsp.noiseGenerator(8000, 16.5, 1)
 
 
 def test_a_refused_recorder_adds_nothing_to_its_parent(qapp):

@@ -84,9 +84,9 @@ def test_gradient_colours():
     assert g("#000000", "#ff0000", 3) == ["#000000", "#550000", "#aa0000"]
     assert g("#FFAA00", "#000000", 1) == ["#ffaa00"]
     assert g("#123456", "#123456", 4) == ["#123456"] * 4
-    assert g("#000000", "#ffffff", -2) == []
-    for n, exc in [(0, ZeroDivisionError), (10.0, TypeError)]:
-        with pytest.raises(exc):
+    assert g("#000000", "#ff0000", 3.0) == g("#000000", "#ff0000", 3)  # a whole float is its count
+    for n, exc in [(0, ValueError), (-2, ValueError), (10.5, TypeError), ("3", TypeError)]:
+        with pytest.raises(exc, match="^getGradientColor: N must "):
             g("#000000", "#ffffff", n)
 
 
@@ -154,10 +154,11 @@ def test_floatCut(x, n, expected):
 
 def test_floatCut_rejects():
     assert math.isnan(qv.floatCut(float("nan")))
-    for n in (0, -1, 2.5, "2"):
-        with pytest.raises(ValueError):
+    assert qv.floatCut(1.23456, 3.0) == 1.23 and qv.floatCut(1.5, True) == 2.0
+    for n, exc in ((0, ValueError), (-1, ValueError), (1001, ValueError), (2.5, TypeError), ("2", TypeError)):
+        with pytest.raises(exc, match="^floatCut: n must "):
             qv.floatCut(1.0, n)
-    with pytest.raises(ValueError):
+    with pytest.raises(TypeError, match="^floatCut: x must "):
         qv.floatCut("abc", 2)
 
 

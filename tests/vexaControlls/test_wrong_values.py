@@ -20,7 +20,7 @@ MISTAKES = [
     (lambda win: qv.QvPlot(win, 0, 0, 400, 300).setValue2DX("0.01", X), TypeError,
      "QvPlot.setValue2DX: dx must be a number"),
     (lambda win: qv.QvPlot(win, 0, 0, 400, 300).setXlim("0", 1), TypeError, "QvPlot.setXlim: tt1 must be a number"),
-    (lambda win: dsp.CFT(1000, 0, 0, 100, 64, np.ones(64)), ZeroDivisionError, "CFT: M (the number of frequencies)"),
+    (lambda win: dsp.CFT(1000, 0, 0, 100, 64, np.ones(64)), ValueError, "CFT: M must be a whole number from 1"),
 ]
 
 

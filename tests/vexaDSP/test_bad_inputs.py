@@ -12,7 +12,7 @@ PYCPLX = [1j, 2, 3, 4]  # a Python complex cannot be stored as a float
 
 CASES = [
     ("ragged", lambda: dsp.LTHaar([[1, 2], [3]]), TypeError),
-    ("DFT ragged", lambda: dsp.DFT(2, [[1, 2], [3]]), ValueError),
+    ("DFT ragged", lambda: dsp.DFT(2, [[1, 2], [3]]), TypeError),  # refused by name
     # the direct sums take N samples or one for all (frames x channels by their first column)
     ("DFT (128, 2) for 256", lambda: dsp.DFT(256, np.ones((128, 2))), ValueError),
     ("CFTPoint (128, 2) for 256", lambda: dsp.CFTPoint(256, 256, np.ones((128, 2)), 3), ValueError),
@@ -35,8 +35,8 @@ CASES = [
     ("CFTPoint f complex", lambda: dsp.CFTPoint(8, 8, np.ones(8), 1j), TypeError),
     ("CFTPoint Fs text", lambda: dsp.CFTPoint("8", 8, np.ones(8), 1), TypeError),
     ("DFT N float", lambda: dsp.DFT(4.0, np.ones(4)), TypeError),
-    ("DFT N 2**70", lambda: dsp.DFT(2**70, X), OverflowError),
-    ("CFT M 2**70", lambda: dsp.CFT(8, 2**70, 0, 4, 8, np.ones(8)), OverflowError),
+    ("DFT N 2**70", lambda: dsp.DFT(2**70, X), ValueError),
+    ("CFT M 2**70", lambda: dsp.CFT(8, 2**70, 0, 4, 8, np.ones(8)), ValueError),
     ("DFT N negative", lambda: dsp.DFT(-1, X), ValueError),
     # a block length beyond the samples fails on the samples; beyond 2**24 on its domain
     ("findPeriod N 2**70", lambda: dsp.findPeriod(1000, 2**70, X), ValueError),
@@ -64,21 +64,18 @@ def test_shapes_the_arithmetic_takes():
     ff = np.arange(256) * 2 * np.pi * 3 / 256
     am, bm = dsp.CFTPoint(256, 256, [[2.5]], 3)
     assert (am, bm) == pytest.approx((np.sum(2.5 * np.cos(ff)), np.sum(2.5 * np.sin(ff))), abs=1e-9)
-    # only the samples a step reads are taken: the odd last one is not
-    np.testing.assert_array_equal(np.concatenate(dsp.LTHaar([1, 2, None])), [-1, 1.5])
+    # samples are numbers, the odd last one a step does not read too
+    with pytest.raises(TypeError, match="^LTHaar: x must "):
+        dsp.LTHaar([1, 2, None])
     with pytest.raises(ValueError, match="^findPeriod: N must "):
         dsp.findPeriod(1000, -2**70, X)  # no period of no samples
     assert dsp.LTHaar(np.array([4, 2], dtype=object))[0].tolist() == [2.0]
-    # numpy complex samples are cast as numpy stores them: real part, with its warning
-    with pytest.warns(np.ComplexWarning):
-        np.testing.assert_array_equal(np.concatenate(dsp.LTHaar(np.array([4, 2, 5, 9]) + 1j)), [2, -4, 3, 7])
-    # a list of Python complex numbers is the complex array numpy.asarray makes of it
-    for call, x in ((lambda x: np.concatenate(dsp.LTHaar(x)), PYCPLX), (lambda x: dsp.ILT97(x, x), PYCPLX * 2)):
-        with pytest.warns(np.ComplexWarning):
-            got = call(x)
-        with pytest.warns(np.ComplexWarning):
-            want = call(np.asarray(x))
-        np.testing.assert_array_equal(got, want)
+    # complex samples, a numpy array or a list of Python complex numbers, would lose their imaginary
+    # part: refused by name (a real step has no complex form)
+    for call, x, arg in ((dsp.LTHaar, np.array([4, 2, 5, 9]) + 1j, "LTHaar: x"), (dsp.LTHaar, PYCPLX, "LTHaar: x"),
+                         (lambda x: dsp.ILT97(x, x), PYCPLX * 2, "ILT97: d1")):
+        with pytest.raises(TypeError, match="^" + arg + " must "):
+            call(x)
 
 
 def test_allocation_failure_is_memory_error(snippet):

@@ -293,10 +293,12 @@ def test_filter_unknown_kind_and_empty_band():
 
 
 def test_filter_failures():
-    b = dsp.QvFilter(mt=2, iirMT=5)
+    with pytest.raises(ValueError, match="^QvFilter: iirMT must "):  # no design: refused when set
+        dsp.QvFilter(mt=2, iirMT=5)
+    b = dsp.QvFilter(mt=1, firM=100, f1=1000, f2=30000)  # an FIR high-pass of an even order
     with pytest.raises(ZeroDivisionError):
         b.setValue2DX(0, np.ones(8))
     assert b.x == 0
-    with pytest.raises(UnboundLocalError):
+    with pytest.raises(ValueError):
         b.setValue2DX(1 / 44100, np.ones(64))
     assert b.Fs == 44100 and b.x1 == 0

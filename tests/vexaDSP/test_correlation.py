@@ -62,7 +62,7 @@ def test_winfunction_table():
     assert w[0] == pytest.approx(0.08 * 1.852) and w[-1] == pytest.approx(0.08 * 1.852)
     for code, name, k in [(1, "bartlett", 2), (4, "blackman", 2.381), (5, "flattop", 4.545)]:
         np.testing.assert_allclose(dsp.winFunction(code, 33), getattr(signal.windows, name)(33) * k)
-    with pytest.raises(UnboundLocalError, match="'w'"):
+    with pytest.raises(ValueError, match="^winFunction: winT must be one of 0, 1, 2, 3, 4, 5, not int"):
         dsp.winFunction(6, 8)
 
 

@@ -48,7 +48,7 @@ def test_whole_band_passes_a_copy():
 
 
 def test_iir_errors():
-    with pytest.raises(UnboundLocalError, match="'b'"):
+    with pytest.raises(ValueError, match="^iirBandFilter: mt must be one of 0, 1, 2, 3, not int"):
         dsp.iirBandFilter(FS, 900, 1000, tone(950, 100), 4)
     with pytest.raises(ValueError):
         dsp.iirBandFilter(FS, 0, 0, tone(950, 100))
@@ -107,8 +107,8 @@ def test_fft_mask():
     assert g[32] == 0 and g[31] == 1 and g[33] == 1
     g = fft_gains(64, 3, 40)  # 2*kh > N: a high-pass from 3 up
     assert g[3:62].min() == 1
-    with pytest.raises(IndexError):
-        dsp.fftBandFilter(64, 70, 80, np.ones(64))
+    x = np.ones(64)
+    assert dsp.fftBandFilter(64, 70, 80, x) is x  # a band beyond Fs/2: x itself
 
 
 def _signals(n):

@@ -46,7 +46,7 @@ def test_cft_frequencies_and_values():
     ref = [np.sum(x[:8] * np.exp(1j * 2 * np.pi * fk * n / 8)) * 2 / 8 for fk in f]
     np.testing.assert_allclose(c, ref, atol=1e-12)
     assert dsp.CFT(8, 8, 0, 4, 8, x)[0].tolist() == [0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5]
-    with pytest.raises(ZeroDivisionError):
+    with pytest.raises(ValueError, match="^CFT: M must "):
         dsp.CFT(8, 0, 0, 4, 8, x)
     with pytest.raises(TypeError):
         dsp.CFT(8, 4.0, 0, 4, 8, x)

@@ -43,7 +43,7 @@ def test_chirp_sweeps_from_f0_to_f1():
     assert 10 + 90 * z[-1] > 99
     _, ylog = dsp.chirpGenerator(1000, 1000, 1, 10, 100, 2.0)  # 2.0 selects like 2
     assert ylog == pytest.approx(signal.chirp(t, 10, 1.0, 100, method="logarithmic"))
-    with pytest.raises(UnboundLocalError, match=r"chirpGenerator: k must be 0 \(linear\), .* or 3 \(hyperbolic\), not 4$"):
+    with pytest.raises(ValueError, match=r"^chirpGenerator: k must be one of 0, 1, 2, 3, not int \(4\)$"):
         dsp.chirpGenerator(1000, 1000, 1, 10, 100, 4)
 
 
@@ -60,9 +60,9 @@ def test_signal_generator(mtype, expect):
 def test_signal_generator_noise_and_unknown_type():
     _, d = dsp.signalGenerator(3, 800, 20000, 3, 20, 30)
     assert np.std(d) == pytest.approx(0.3333 * 3, rel=0.03)
-    for bad in (4, 7, -1, 0.5, "0"):  # a text never equals a number
-        with pytest.raises(UnboundLocalError, match=r"signalGenerator: mtype must be 0 \(sine\), 1 \(square\), "
-                                                    r"2 \(triangle\) or 3 \(noise\), not " + re.escape(repr(bad))):
+    for bad, exc in ((4, ValueError), (7, ValueError), (-1, ValueError), (0.5, ValueError), ("0", TypeError)):
+        with pytest.raises(exc, match=r"^signalGenerator: mtype must be one of 0, 1, 2, 3, not \w+ \(" +
+                           re.escape(repr(bad))):
             dsp.signalGenerator(bad, 800, 400, 0.5, 20, 30)
     with pytest.raises(ZeroDivisionError):
         dsp.signalGenerator(0, 0, 400, 0.5, 20, 30)

@@ -81,9 +81,9 @@ def test_inverse_levels_outside_one_to_four_give_none():
     assert dsp.ILWTPacket(3, dsp.LWTPacket(0, x, 2), 2) is None
 
 
-def test_unknown_scheme_fails_to_unpack():
+def test_unknown_scheme_is_refused_by_name():
     for f in (dsp.decLWT, dsp.LWTPacket):
-        with pytest.raises(TypeError, match="NoneType"):
+        with pytest.raises(ValueError, match="^%s: k must be one of 0, 1, 2, not int" % f.__name__):
             f(3, np.arange(8.0), 1)
 
 

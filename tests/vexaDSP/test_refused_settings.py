@@ -97,7 +97,7 @@ RATED = [
 
 
 @pytest.mark.parametrize("call, exc, where", [
-    (lambda: dsp.CFT(8, 4, 0, 4, 0, np.ones(8)), ZeroDivisionError, "CFT: N"),
+    (lambda: dsp.CFT(8, 4, 0, 4, 0, np.ones(8)), ValueError, "CFT: N"),
     (lambda: dsp.CFT(8, 4.0, 0, 4, 8, np.ones(8)), TypeError, "CFT: M"),
     (lambda: dsp.CFT(8, 4, 0, 4, 8.0, np.ones(8)), TypeError, "CFT: N"),
     (lambda: dsp.DFT(8.0, np.ones(8)), TypeError, "DFT: N"),

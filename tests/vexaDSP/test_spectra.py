@@ -79,7 +79,8 @@ def test_amp_spectrum_x_errors_and_inputs_unchanged():
 
 @pytest.mark.parametrize("fs,n,x,expect", [
     (1000, 6, [-1, 0, 1, -1, 1, 1], 0.002),
-    (1000, 5, [-1, 0, 1, -1, 1, 1], 0),
+    (1000, 5, [-1, 0, 1, -1, 1, 1], 0.002),  # the last pair of the block counts
+    (1000, 4, [-1, 0, 1, -1, 1, 1], 0),
     (1000, 40, [-1, -1, 1, 1] * 10, 0.004),
     (1000, 12, [1.0] * 12, 0),
     (1000, 12, [-1, 1] + [1.0] * 10, 0),
@@ -105,7 +106,7 @@ def test_find_period_inputs():
 
 
 def find_period_reference(fs, n, x):
-    pp = [i for i in range(n - 2) if x[i] <= 0 and x[i + 1] > 0]
+    pp = [i for i in range(min(n, len(x)) - 1) if x[i] <= 0 and x[i + 1] > 0]
     return 0 if len(pp) < 2 else (pp[-1] - pp[0]) / (len(pp) - 1) / fs
 
 

@@ -10,12 +10,15 @@ SQUARE12 = np.tile([-1.0, 1, 1, -1], 3)
 
 
 def reference(fs, n, data):
-    """The seven parameters computed the long way with numpy."""
-    pp = [i for i in range(n - 2) if data[i] <= 0 and data[i + 1] > 0]
+    """The seven parameters computed the long way with numpy: the rising
+    crossings of every pair of the block, every sum divided by N."""
+    pp = [i for i in range(min(n, len(data)) - 1) if data[i] <= 0 and data[i + 1] > 0]
     T = 0 if len(pp) < 2 else (pp[-1] - pp[0]) / (len(pp) - 1) / fs
     B = data[:n]
     R = np.sqrt(np.sum(B ** 2) / n)
-    return (T, 1 / T if T > 0 else 0, np.max(B) - np.min(B), R, np.std(B), np.mean(B), np.sum(B ** 4) / n / R ** 4)
+    M = np.sum(B) / n
+    std = np.sqrt(np.sum((B - M) ** 2) / n)
+    return (T, 1 / T if T > 0 else 0, np.max(B) - np.min(B), R, std, M, np.sum(B ** 4) / n / R ** 4)
 
 
 @pytest.mark.parametrize("st,expect", [

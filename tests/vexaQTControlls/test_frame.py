@@ -68,7 +68,7 @@ def test_painted_meters_bind_their_methods_in_order(qv, name, order):
 
 
 def test_shared_helpers_are_bound(qv):
-    assert qv.hex2rgb("#0a10ff") == (10, 16, 255) and qv.rgb(1, 171, 300) == "#01ab12c"
+    assert qv.hex2rgb("#0a10ff") == (10, 16, 255) and qv.rgb(1, 171, 255) == "#01abff"
     assert qv.isNumber(" 1e3 ") and not qv.isNumber("1 2")
     r = qv.QvResize(200, 100)
     assert (r.wOld, r.hOld, r.wNew, r.hNew, r.ax) == (200, 100, 200, 100, [])
