@@ -331,6 +331,7 @@ def test_tk_spectrogram_refuses_a_step_whose_times_leave_the_floats(win):
     # a factor that leaves no room for the chart's margins moves nothing
     from tests.value_sweep import snapshot, tk_picture
 
+    win.update()  # the step's picture shown first
     before = snapshot(s, tk_picture)
     for rx, ry, arg in ((0, 1, "rx"), (1, 0, "ry"), (0.2, 1, "rx"), (1, 0.25, "ry")):
         with pytest.raises(ValueError, match="^QvSpecgram.resize: %s must " % arg):

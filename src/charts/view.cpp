@@ -78,6 +78,11 @@ std::optional<ViewMark> viewMarked(py::handle self) {
                     truthy(m[py::int_(5)])};
 }
 
+bool viewPending(py::handle self) {
+    py::object m = vx::getattr(self, kView, py::none());
+    return !m.is_none() && !truthy(m[py::int_(4)]);
+}
+
 void viewMade(py::handle self) {
     py::object m = vx::getattr(self, kView, py::none());
     if (m.is_none()) return;

@@ -45,6 +45,8 @@ void viewMade(py::handle self);
 std::optional<ViewMark> takeView(py::handle self);
 // The mark of self as it stands, left in place; none when no call marked it.
 std::optional<ViewMark> viewMarked(py::handle self);
+// Whether self is marked and its view not made since the last marking call.
+bool viewPending(py::handle self);
 
 // An equal pair a limit call sets is shown as given (matplotlib widens it
 // about that value) until the next data call, which scales that axis to the

@@ -130,7 +130,7 @@ void makeView(Chart k, handle self) {
 template <Chart K>
 void viewed(handle self) {
     std::optional<vx::charts::ViewMark> m = vx::charts::viewMarked(self);
-    if (!m) return;
+    if (!m || !vx::charts::viewPending(self)) return;  // made already for the calls since the last marking
     makeView(K, self);
     vx::charts::viewMade(self);
     py::object ax = self.attr("ax");
@@ -157,10 +157,12 @@ void shown(handle self) {
                       m->dirty || m->rebuilt);
 }
 
-// The view made where a call marked it, the mark left for the next showing:
-// QvLoglog's setValue2DFast draws nothing itself.
+// The view made where a call marked it and it was not made since, the mark
+// left for the next showing: QvLoglog's setValue2DFast draws nothing itself.
 void viewed(handle self) {
-    if (vx::charts::viewMarked(self)) makeView(LOGLOG, self);
+    if (!vx::charts::viewPending(self)) return;
+    makeView(LOGLOG, self);
+    vx::charts::viewMade(self);
 }
 
 void show(Chart k, handle self) {

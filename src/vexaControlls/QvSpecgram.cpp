@@ -209,7 +209,7 @@ bool signalGiven(const char* where, handle dt, handle xData) {
     vx::checkStep(where, "dt", dt);
     double d = vx::toDouble(dt, vx::Text::refuse);
     Py_ssize_t n = PyObject_Length(xData.ptr());
-    if (n < 0) PyErr_Clear();  // no length: the samples' own refusal follows
+    if (n < 0) vx::dropException();  // no length: the samples' own refusal follows
     double span = 2.0 * d * static_cast<double>(n > 512 ? n : 512);
     if (!std::isfinite(1.0 / d) || !std::isfinite(span))
         vx::wrongArgument(PyExc_ValueError, where, "dt",

@@ -157,6 +157,10 @@ def host(kit, request):
     return qv, parent, lambda ms=50: qpump(app, ms)
 
 
+# Calls that make the view but draw nothing themselves.
+UNSHOWN = {("QvLoglog", "setValue2DFast")}
+
+
 @pytest.mark.parametrize("case", CASES)
 def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_show(case, request):
     kit, name, kw, calls = CASES[case]
@@ -172,7 +176,8 @@ def test_a_batch_of_calls_makes_the_view_once_and_shows_what_calls_one_by_one_sh
         before, was = made[0][0], shown[0][0]
         getattr(plain, method)(*args)
         each.append(made[0][0] - before)
-        assert wait_until(lambda: shown[0][0] > was, lambda: pump(10)), method  # each call shown before the next
+        if (name, method) not in UNSHOWN:  # each call shown before the next
+            assert wait_until(lambda: shown[0][0] > was, lambda: pump(10)), method
     assert all(each)
     settle(pump, shown)
     was = shown[1][0]

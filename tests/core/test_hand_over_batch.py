@@ -85,11 +85,27 @@ def queue(ctrl, calls):
     assert core.pending(ctrl) == len([c for c in calls if not any(a is BAD for a in c[1])])
 
 
+def settle(pump, counts):
+    """Pumps until three pumps in a row draw none of the counted canvases: a
+    busy machine may serve the windows' first configure events late, and
+    each asks matplotlib for a drawing of its own."""
+    quiet = 0
+    for _ in range(200):
+        before = [c[0] for c in counts]
+        pump(50)
+        quiet = quiet + 1 if [c[0] for c in counts] == before else 0
+        if quiet == 3:
+            return
+    raise AssertionError("the canvases keep drawing")
+
+
 def check(make, pump, case, capsys):
     geom, calls = CASES[case]
     plain, batch, rounds = make(geom), make(geom), make(geom)
-    pump(50)
     counts = [draws(c) for c in (plain, batch, rounds)]
+    settle(pump, counts)
+    for c in counts:
+        c[0] = 0
     for call in calls:
         apply(plain, [call])
         pump(10)

@@ -232,7 +232,7 @@ def run_script(request):
 @pytest.mark.parametrize("call", [
     lambda r: ctl.tf("s") ** Index(),
     lambda r: dsp.QvCorr(Real()),
-    lambda r: dsp.iirBandFilter(44100, 500, 2000, np.zeros(64), 0, Real()),
+    lambda r: dsp.iirBandFilter(44100, 500, 2000, np.zeros(64), 0, Index()),
     run_script,
 ], ids=["power of a transfer function", "QvCorr's length", "order of an IIR filter", "a script's outputs"])
 def test_ctrl_c_in_a_values_own_method_leaves_the_call(call, request):
