@@ -108,7 +108,7 @@ def check(make, pump, case, capsys):
         c[0] = 0
     for call in calls:
         apply(plain, [call])
-        pump(10)
+        settle(pump, counts[:1])  # its showing on the loop's next turns, however late they come
     assert counts[0][0] >= len(calls) - 1  # one by one, each shown: a draw each
     queue(batch, calls[:-1])
     getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first

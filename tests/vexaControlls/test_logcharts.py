@@ -527,11 +527,10 @@ def test_setters_off_the_tk_thread_run_on_it(make, tkpump, name):
 
     th = threading.Thread(target=worker)
     th.start()
-    while th.is_alive():
-        tkpump(10)
-    tkpump(50)
-    assert seen and all(seen)
-    assert np.array_equal(p.x, np.arange(1.0, 11.0) * 5) and len(p.tt) == 3 and (p.x1, p.x2) == (1, 100)
+    # the worker never waits for the window: its calls run, and the chart draws, once the loop turns
+    assert wait_until(lambda: not th.is_alive() and (p.x1, p.x2) == (1, 100) and seen, lambda: tkpump(10))
+    assert all(seen)
+    assert np.array_equal(p.x, np.arange(1.0, 11.0) * 5) and len(p.tt) == 3
 
 
 @pytest.mark.parametrize("code", [59, 60, 61, 62])
