@@ -159,10 +159,11 @@ void handOver(const Record& r, PyObject* const* slots) {
     // A worker waits only while its call would pass a bound: for the GUI
     // thread to take calls, until the deadline.
     std::optional<Deadline> deadline;
+    bool ask = false;
+    std::shared_ptr<Ticket> t;
     for (;;) {
-        bool queued = false, ask = false, late = false;
+        bool late = false;
         Room room;
-        std::shared_ptr<Ticket> t;
         uint64_t seen = 0;
         {
             Section sec;
@@ -175,16 +176,12 @@ void handOver(const Record& r, PyObject* const* slots) {
                     p.ticket = t;
                 }
                 ask = sec.push(self, r.tk, std::move(p));
-                queued = true;
-            } else if (w.waits) {
+                break;  // queued
+            }
+            if (w.waits) {
                 if (!deadline) deadline.emplace(r.tk);
                 late = deadline->passed();
             }
-        }
-        if (queued) {
-            scheduleRound(r.tk, ask);
-            if (t) follow(r, self, r.tk, t);
-            return;
         }
         if (!w.waits) {  // a worker asked to stop gets the error at once
             if (w.quiet) return;
@@ -196,6 +193,8 @@ void handOver(const Record& r, PyObject* const* slots) {
         w = workerNow();
         if (w.ended) raise(PyExc_RuntimeError, ended(r));
     }
+    scheduleRound(r.tk, ask);
+    if (t) follow(r, self, r.tk, t);
 }
 
 }  // namespace vx
