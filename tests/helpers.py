@@ -89,6 +89,22 @@ def wait_until(cond, step=None, timeout=DEADLINE):
     return True
 
 
+def settle(pump, counts):
+    """Pumps until three pumps in a row draw none of the counted canvases
+    (each count a list holding its number): a busy machine may serve a
+    window's first configure events late, each asking matplotlib for a
+    drawing of its own, and a turn of showings whose time is up leaves the
+    rest to the next."""
+    quiet = 0
+    for _ in range(200):
+        before = [c[0] for c in counts]
+        pump(50)
+        quiet = quiet + 1 if [c[0] for c in counts] == before else 0
+        if quiet == 3:
+            return
+    raise AssertionError("the canvases keep drawing")
+
+
 # A shell holds the program and ends it (SIGTERM) once its pipe from the test
 # process (the shell's standard input) closes: at terminate()/kill(), or when
 # the test process ends however it ends (a Ctrl-C, a kill, a crash).  The

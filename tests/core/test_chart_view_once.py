@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 from tests.core.test_hand_over_batch import queue
-from tests.helpers import qpump, wait_until
+from tests.helpers import qpump, settle, wait_until
 
 F = np.linspace(1, 2000, 400)
 
@@ -123,20 +123,6 @@ def draws(chart):
 
     canvas.draw, canvas.blit = drawn, blitted
     return n
-
-
-def settle(pump, counts):
-    """Pumps until three pumps in a row draw none of the counted canvases
-    (the window's first configure events may ask matplotlib for drawings of
-    its own; a turn of showings whose time is up leaves the rest to the next)."""
-    quiet = 0
-    for _ in range(100):
-        before = [c[0] for c in counts]
-        pump(50)
-        quiet = quiet + 1 if [c[0] for c in counts] == before else 0
-        if quiet == 3:
-            return
-    raise AssertionError("the canvases keep drawing")
 
 
 def host(kit, request):

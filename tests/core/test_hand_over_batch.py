@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 from tests.core import _vxcoretest as core
-from tests.helpers import qpump, wait_until
+from tests.helpers import qpump, settle, wait_until
 
 T = np.linspace(0, 1, 200)
 
@@ -83,20 +83,6 @@ def queue(ctrl, calls):
     f.join(30)
     # a call its check refuses raises on the worker and is never queued
     assert core.pending(ctrl) == len([c for c in calls if not any(a is BAD for a in c[1])])
-
-
-def settle(pump, counts):
-    """Pumps until three pumps in a row draw none of the counted canvases: a
-    busy machine may serve the windows' first configure events late, and
-    each asks matplotlib for a drawing of its own."""
-    quiet = 0
-    for _ in range(200):
-        before = [c[0] for c in counts]
-        pump(50)
-        quiet = quiet + 1 if [c[0] for c in counts] == before else 0
-        if quiet == 3:
-            return
-    raise AssertionError("the canvases keep drawing")
 
 
 def check(make, pump, case, capsys):
