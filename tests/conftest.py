@@ -90,6 +90,36 @@ def pytest_runtest_makereport(item, call):
         report.longrepr = "skipped under CI, which must provide what it needs: " + reason
 
 
+_cpu_log = []  # the file of this process's lines, once opened
+
+
+def _cpu():
+    """CPU seconds of this process and of the children it has waited for."""
+    import resource
+
+    own, kids = resource.getrusage(resource.RUSAGE_SELF), resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime, kids.ru_utime + kids.ru_stime
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_protocol(item, nextitem):
+    """With VEXA_TEST_CPU set to a folder, each process that runs tests appends
+    a line per test to a file of its own there: the test, its wall seconds and
+    its CPU seconds in this process and in the children it waited for (set-up
+    and tear-down included).  .ci/run sums them by test file."""
+    folder = os.environ.get("VEXA_TEST_CPU")
+    if not folder:
+        yield
+        return
+    wall, own, kids = (time.monotonic(),) + _cpu()
+    yield
+    if not _cpu_log:
+        name = "%s-%d.tsv" % (os.environ.get("PYTEST_XDIST_WORKER", "main"), os.getpid())
+        _cpu_log.append(open(os.path.join(folder, name), "a", buffering=1))
+    own2, kids2 = _cpu()
+    _cpu_log[0].write("%s\t%.2f\t%.2f\t%.2f\n" % (item.nodeid, time.monotonic() - wall, own2 - own, kids2 - kids))
+
+
 @pytest.fixture(scope="session")
 def tk_root():
     """The application's default root window, created once per session."""
