@@ -100,11 +100,12 @@ void makeView(const Kind& kind, handle self) {
         const char *a, *b, *f, *set;
         bool x;
     };
+    bool scaled[2] = {false, false};  // x, y
     for (const Pair& p : {Pair{"t1", "t2", "fx", "set_xlim", true}, Pair{"x1", "x2", "fy", "set_ylim", false}}) {
         py::object lo = self.attr(p.a), hi = self.attr(p.b);
         bool held = vx::charts::pairHeld(self, p.x);
         if (!ne(lo, hi) && !held) {
-            vx::charts::autoscaled(ax, p.x);
+            scaled[p.x ? 0 : 1] = true;
             continue;
         }
         if (kind.zoomed || held) {
@@ -115,6 +116,17 @@ void makeView(const Kind& kind, handle self) {
         }
         vx::charts::applyPair(ax, p.set, lo, hi);
     }
+    // the axes with no pair scaled by matplotlib to the data, from a new axes'
+    // view (no turn of an earlier pair stays), in one scaling as plain
+    // relim and autoscale_view
+    if (!scaled[0] && !scaled[1]) return;
+    py::object view = ax.attr("viewLim");
+    for (bool X : {true, false}) {
+        if (!scaled[X ? 0 : 1]) continue;
+        ax.attr(X ? "set_autoscalex_on" : "set_autoscaley_on")(true);
+        view.attr(X ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);
+    }
+    ax.attr("autoscale_view")("scalex"_a = scaled[0], "scaley"_a = scaled[1]);
 }
 
 // The view after the chart's calls, made once; then its pixels: where the
