@@ -277,6 +277,9 @@ py::object drawnValues(py::handle np, py::handle t, py::handle x, bool ofT) {
 // The ticks a log axis over (lo, hi) labels are all finite (matplotlib's
 // default locators; one beyond the largest float fails to draw).
 bool labelled(py::handle np, double lo, double hi) {
+    // within 1e-100 ... 1e100 they are: their decades reach at most three
+    // strides of at most 25 decades beyond the range
+    if (lo >= 1e-100 && hi <= 1e100 && lo <= hi) return true;
     py::object ticker = import("matplotlib.ticker");
     py::object quiet = np.attr("errstate")("all"_a = "ignore");
     quiet.attr("__enter__")();

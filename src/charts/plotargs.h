@@ -116,6 +116,10 @@ void pairChecked(py::handle self, bool X, py::handle lo, py::handle hi);
 // The body of that limit call stored (lo, hi): the pair is no more pending
 // (unless a later call checked another one).
 void pairStored(py::handle self, bool X, py::handle lo, py::handle hi);
+// The same for panel i of a grid (its pairs t1[i], t2[i], x1[i], x2[i]).
+py::object panelPairsFound(py::handle self, py::handle i);
+void panelPairChecked(py::handle self, py::handle i, bool X, py::handle lo, py::handle hi);
+void panelPairStored(py::handle self, py::handle i, bool X, py::handle lo, py::handle hi);
 // logAxes() of a curve (t, x) added to those self shows (its t, x unless x
 // is an int, and each of tt, xx): the range the axes scale to holds them
 // all.  A refusal names the added curve's argument.

@@ -198,6 +198,7 @@ class Section {
     // Handed-over calls of self run now (a stack).
     void enterRunning(PyObject* self);
     void leaveRunning();
+    bool running(PyObject* self) const;
 
     // ---- rounds asked for
     // True when the GUI thread must be asked for a round (run the toolkit's

@@ -5,6 +5,7 @@
 // bounded with all the others.  A forked child starts with no hand-over
 // state: the threads that used it are not there.
 #include "handover.h"
+#include "handover_running.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -208,6 +209,11 @@ size_t pendingCalls(py::handle self) {
 size_t redefining(py::handle self) {
     Section sec;
     return sec.redefining(self.ptr());
+}
+
+bool runningHandedOver(py::handle self) {
+    Section sec;
+    return sec.running(self.ptr());
 }
 
 std::pair<size_t, size_t> pendingTally(Toolkit tk) {

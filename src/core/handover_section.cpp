@@ -355,6 +355,12 @@ void Section::enterRunning(PyObject* self) { s.running.push_back(self); }
 
 void Section::leaveRunning() { s.running.pop_back(); }
 
+bool Section::running(PyObject* self) const {
+    for (PyObject* k : s.running)
+        if (k == self) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- rounds
 
 bool Section::askRound(Toolkit tk) {

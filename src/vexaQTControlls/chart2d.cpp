@@ -63,6 +63,7 @@ void zoomOf(const Kind& kind, handle self, bool X, double m) {
     py::object nf = vx::mul(self.attr(f), py::float_(m));
     py::object lo = self.attr(a), hi = self.attr(b);
     bool differ = ne(lo, hi);
+    limitsChanged();
     if (finiteLimit(nf) && (!differ || (finiteLimit(vx::mul(nf, lo)) && finiteLimit(vx::mul(nf, hi))))) {
         self.attr(f) = nf;
         if (differ && !kind.zoomed) vx::charts::holdPair(self, X, true);
@@ -72,6 +73,7 @@ void zoomOf(const Kind& kind, handle self, bool X, double m) {
 }
 
 void reSetOf(const Kind& kind, handle self) {
+    limitsChanged();
     vx::charts::markView(self);
     self.attr("fx") = 1;
     self.attr("fy") = 1;
@@ -190,7 +192,35 @@ bool logX(const Kind& kind) {
     return draw == "semilogy" || draw == "loglog";
 }
 
+namespace {
+
+// Limit and zoom bodies run: a data check made before one of them is stale.
+unsigned long limitRuns = 0;
+
+// The data the last check on the GUI thread found good, for the body of the
+// same call: the same chart, the same argument objects, no limit or zoom
+// body run between them (the data judged against the pairs that hold then).
+struct Checked {
+    py::object self, t, x, dt, dx;
+    unsigned long runs = 0;
+};
+Checked& checked() {
+    static Checked* c = new Checked;  // never freed: used until the interpreter ends
+    return *c;
+}
+
+}  // namespace
+
+void limitsChanged() { ++limitRuns; }
+
 Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
+    Checked& k = checked();
+    if (k.self.ptr() == self.ptr() && k.t.ptr() == t.ptr() && k.x.ptr() == x.ptr() && k.runs == limitRuns) {
+        Data d{std::move(k.dt), std::move(k.dx)};
+        k = Checked();
+        return d;
+    }
+    k = Checked();
     vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, drawOf(kind));
     vx::plotargs::logAxes(c.qualname(), self, d.t, d.x, logT(kind), logX(kind));
     return {d.t, d.x};
@@ -207,7 +237,19 @@ void stepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x0, b
 }
 
 py::object checkPair(vx::Call& c, const Kind& kind, handle self, handle t, handle x) {
-    return vx::plotargs::pair(c.qualname(), self, t, x, drawOf(kind), logT(kind), logX(kind));
+    if (!vx::onMainThread() || vx::isInt(x))
+        return vx::plotargs::pair(c.qualname(), self, t, x, drawOf(kind), logT(kind), logX(kind));
+    Checked& k = checked();
+    k = Checked();
+    vx::plotargs::Data d = vx::plotargs::curve(c.qualname(), t, x, drawOf(kind));
+    vx::plotargs::logAxes(c.qualname(), vx::plotargs::pairsFound(self), d.t, d.x, logT(kind), logX(kind));
+    k.self = py::reinterpret_borrow<py::object>(self);
+    k.t = py::reinterpret_borrow<py::object>(t);
+    k.x = py::reinterpret_borrow<py::object>(x);
+    k.dt = d.t;
+    k.dx = d.x;
+    k.runs = limitRuns;
+    return py::bool_(true);
 }
 
 py::object checkStepped(vx::Call& c, const Kind& kind, handle self, handle dx, handle x) {
@@ -290,6 +332,7 @@ void checkLog(const std::string& where, const Kind& kind, handle self, const Lim
 void setLim(vx::Call& c, const Kind& kind, handle self, const Limits& l, const char* n1, handle v1, const char* n2,
             handle v2) {
     checkLog(c.qualname(), kind, self, l, n1, v1, n2, v2);
+    limitsChanged();
     vx::charts::markView(c, self, false);
     self.attr(l.a) = v1;
     self.attr(l.b) = v2;

@@ -44,6 +44,9 @@ struct Data {
     py::object t, x;
 };
 Data data(const vx::Call& c, const Kind& kind, handle self, handle t, handle x);
+// A limit or zoom body ran: the data a check found good before it is
+// checked again by its body (data() takes a check's data only while none ran).
+void limitsChanged();
 vx::plotargs::Draw drawOf(const Kind& kind);
 // The checks run on the calling thread before the hand-over (ClassDef::check):
 // setValue2D's (t, x), setValue2DX's (dx, x); False for an int x (a no-op).

@@ -8,6 +8,7 @@
 #include "../charts/ownlook.h"
 #include "../charts/view.h"
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -85,6 +86,16 @@ py::object ownLine(handle ax) {
     return line;
 }
 
+// Whether an axis's view (lo, hi) ascends and its data has a finite end:
+// matplotlib then scales it to the data as it would a new axes' view.
+bool ascendsOverData(handle view, handle data) {
+    double lo = py::float_(view[py::int_(0)]), hi = py::float_(view[py::int_(1)]);
+    if (!(lo <= hi)) return false;
+    for (int i = 0; i < 2; ++i)
+        if (std::isfinite(static_cast<double>(py::float_(data[py::int_(i)])))) return true;
+    return false;
+}
+
 // The view of a line kind, made from all the chart holds: its scales (once
 // it shows data); each axis at its stored pair, times the zoom factor for
 // QvPlot and on an axis a zoom button or an equal pair of a limit call holds
@@ -100,11 +111,12 @@ void makeView(const Kind& kind, handle self) {
         const char *a, *b, *f, *set;
         bool x;
     };
+    bool scaled[2] = {false, false};  // x, y
     for (const Pair& p : {Pair{"t1", "t2", "fx", "set_xlim", true}, Pair{"x1", "x2", "fy", "set_ylim", false}}) {
         py::object lo = self.attr(p.a), hi = self.attr(p.b);
         bool held = vx::charts::pairHeld(self, p.x);
         if (!ne(lo, hi) && !held) {
-            vx::charts::autoscaled(ax, p.x);
+            scaled[p.x ? 0 : 1] = true;
             continue;
         }
         if (kind.zoomed || held) {
@@ -115,6 +127,19 @@ void makeView(const Kind& kind, handle self) {
         }
         vx::charts::applyPair(ax, p.set, lo, hi);
     }
+    // the axes with no pair scaled by matplotlib to the data, as from a new
+    // axes' view (no turn of an earlier pair stays), in one scaling as plain
+    // relim and autoscale_view
+    if (!scaled[0] && !scaled[1]) return;
+    py::object view = ax.attr("viewLim"), data = ax.attr("dataLim");
+    for (bool X : {true, false}) {
+        if (!scaled[X ? 0 : 1]) continue;
+        ax.attr(X ? "set_autoscalex_on" : "set_autoscaley_on")(true);
+        const char* interval = X ? "intervalx" : "intervaly";
+        if (ascendsOverData(view.attr(interval), data.attr(interval))) continue;
+        view.attr(interval) = py::make_tuple(0.0, 1.0);
+    }
+    ax.attr("autoscale_view")("scalex"_a = scaled[0], "scaley"_a = scaled[1]);
 }
 
 // The view after the chart's calls, made once; then its pixels: where the

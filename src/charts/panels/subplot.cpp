@@ -70,16 +70,14 @@ int styleAt(handle self, handle i) {
 
 // Data panel i could not show on its log axes (those of drawing call S, or
 // made log before) refused as the log charts refuse it (plotargs::logAxes
-// over the panel's pairs), before anything changes.
+// over the panel's pairs, a pending limit call's pair included), before
+// anything changes.
 void logData(const Call& c, handle self, handle i, handle t, handle x, int S) {
     // a drawing call sets both scales of its panel
     bool lx = S < 0 ? logPanel(self, i, true) : S == 2 || S == 4,
          ly = S < 0 ? logPanel(self, i, false) : S == 3 || S == 4;
     if (!lx && !ly) return;
-    py::object pairs =
-        import("types").attr("SimpleNamespace")("t1"_a = self.attr("t1")[i], "t2"_a = self.attr("t2")[i],
-                                                "x1"_a = self.attr("x1")[i], "x2"_a = self.attr("x2")[i]);
-    plotargs::logAxes(c.qualname(), pairs, t, x, lx, ly);
+    plotargs::logAxes(c.qualname(), plotargs::panelPairsFound(self, i), t, x, lx, ly);
 }
 
 // logData for panel k where it exists (the body reports one that does not).
@@ -296,6 +294,7 @@ void subLimit(Call& c, handle self, handle k, handle a, handle b) {
     vx::charts::markView(c, self, true);
     self.attr(lo)[i] = a;
     self.attr(hi)[i] = b;
+    plotargs::panelPairStored(self, i, X, a, b);
     py::object A = self.attr(lo)[i], B = self.attr(hi)[i];
     if (ne(A, B)) viewOf(self, i)[X ? 0 : 1] = py::make_tuple(A, B);
     vx::charts::show<panelsViewed, panelsShown>(self);
@@ -372,6 +371,7 @@ py::object subLimitCheck(Call& c, handle self, handle k, handle a, handle b) {
         vx::charts::checkLogPair(c.qualname(), self.attr("axes")[i], X, logPanel(self, i, X), X ? "tt1" : "xx1", a,
                                  X ? "tt2" : "xx2", b);
     }
+    plotargs::panelPairChecked(self, i, X, a, b);  // the panel's data calls after it are judged by it
     return py::bool_(true);
 }
 
@@ -425,12 +425,12 @@ ClassDef& subPlot(ClassDef& k, Names names) {
     return defineAll(k, names, "sub-plot",
                      {{"setXlim",
                        [](ClassDef& c) {
-                           c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, SHOW | PER_PANEL)
+                           c.def("setXlim", subLimit<true>, {"self", "k", "tt1", "tt2"}, SHOW | PER_PANEL | REDEFINES)
                                .check("setXlim", subLimitCheck<true>);
                        }},
                       {"setYlim",
                        [](ClassDef& c) {
-                           c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, SHOW | PER_PANEL)
+                           c.def("setYlim", subLimit<false>, {"self", "k", "xx1", "xx2"}, SHOW | PER_PANEL | REDEFINES)
                                .check("setYlim", subLimitCheck<false>);
                        }},
                       {"setValue2D1",
