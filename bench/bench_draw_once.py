@@ -134,8 +134,14 @@ def subplot_rows(qv, win, turn, show):
 
 
 def auto_hand(p, cls):
-    """The chart's drawn artists given the data, the limits scaled to it, one draw."""
+    """The chart's drawn artists given the data, the limits scaled to it, one draw.
+    The twin's axes scale themselves as the chart's view does (QvPlot: to the
+    data's range, no margins; the others: matplotlib's own autoscaling);
+    same_view checks that both show the same limits."""
     ax = p.ax
+    if cls == "QvPlot":  # its view is the data's range: autoscaling with no margins
+        ax.margins(0)
+        ax.set_autoscale_on(True)
     if cls == "QvStem":
         markers, stems, base = ax.containers[0]
 
@@ -152,6 +158,7 @@ def auto_hand(p, cls):
 
         def frame(t, x):
             points.set_offsets(np.column_stack([t, x]))
+            ax.ignore_existing_data_limits = True  # the limits of these points only, as relim gives a line's
             ax.update_datalim(points.get_offsets())
             ax.autoscale_view()
             p.chart.draw()
@@ -179,7 +186,16 @@ def auto_rows(qv, win, turn, show, classes):
             hand = auto_hand(b, cls)
             compare("%s auto %d" % (cls, n), lambda i: a.setValue2D(f, xs[i % 2]), lambda i: hand(f, xs[i % 2]),
                     turn, [counted(a.chart), counted(b.chart)])
+            same_view(a.ax, b.ax)
             yield a, b
+
+
+def same_view(ax, twin):
+    """Says so where the twin's last frame shows other limits than the chart's."""
+    for get in ("get_xlim", "get_ylim"):
+        mine, its = getattr(ax, get)(), getattr(twin, get)()
+        if not np.allclose(mine, its, rtol=1e-9, atol=0):
+            print("    the twin's view differs: %s %s against %s" % (get, its, mine), flush=True)
 
 
 def child(toolkit, only):

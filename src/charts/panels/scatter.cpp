@@ -150,14 +150,16 @@ bool turnsScaling(handle self, handle ax) {
 // differs, else scaled by matplotlib to every set shown.
 void makeView(handle self, handle ax) {
     charts::viewFromScratch(ax);
+    bool scaled[2] = {false, false};  // x, y: scaled to the data, in one autoscale_view
     for (const char* a : {"x", "y"}) {
         std::string s(a);
         py::object lo = self.attr((s + "low").c_str()), hi = self.attr((s + "high").c_str());
         if (ne(lo, hi))
             ax.attr(("set_" + s + "lim").c_str())(py::make_tuple(lo, hi));
         else
-            charts::autoscaled(ax, s == "x");
+            scaled[s == "x" ? 0 : 1] = true;
     }
+    charts::autoscaled(ax, scaled[0], scaled[1]);
 }
 
 // The view after the chart's calls, made once; a set made anew, or as the
