@@ -36,7 +36,7 @@ import numpy as np
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 W, H = 600, 400
-FRAMES = 30
+FRAMES = 60
 POINTS = 1024
 AUTO = ("QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvScatter")
 SIZES = (257, 2049)
