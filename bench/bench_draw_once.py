@@ -13,7 +13,10 @@ Rows:
   QvScatter setValue2D with no limits set, against set_data (set_segments
   and the base line for a stem, set_offsets for a scatter), relim and
   autoscale_view and one draw on a second chart of the class; at 257 and
-  2049 points.
+  2049 points.  The twin's axes scale themselves as the chart's view does
+  (QvPlot: to the data's range, no margins; a scatter: to its new points
+  only), so both draw the same limits in every frame; a row says so when
+  the last frames' limits differ.
 Each frame is the calls followed by one turn of the loop (Tk update(), Qt
 processEvents()), the two sides alternating.  Printed: the medians, the
 cost ratio vexa / matplotlib of the medians and of the fastest frames
