@@ -13,7 +13,10 @@ Rows:
   QvScatter setValue2D with no limits set, against set_data (set_segments
   and the base line for a stem, set_offsets for a scatter), relim and
   autoscale_view and one draw on a second chart of the class; at 257 and
-  2049 points.
+  2049 points.  The twin's axes scale themselves as the chart's view does
+  (QvPlot: to the data's range, no margins; a scatter: to its new points
+  only), so both draw the same limits in every frame; a row says so when
+  the last frames' limits differ.
 Each frame is the calls followed by one turn of the loop (Tk update(), Qt
 processEvents()), the two sides alternating.  Printed: the medians, the
 cost ratio vexa / matplotlib of the medians and of the fastest frames
@@ -36,7 +39,7 @@ import numpy as np
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 W, H = 600, 400
-FRAMES = 30
+FRAMES = 60
 POINTS = 1024
 AUTO = ("QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvScatter")
 SIZES = (257, 2049)
@@ -134,8 +137,14 @@ def subplot_rows(qv, win, turn, show):
 
 
 def auto_hand(p, cls):
-    """The chart's drawn artists given the data, the limits scaled to it, one draw."""
+    """The chart's drawn artists given the data, the limits scaled to it, one draw.
+    The twin's axes scale themselves as the chart's view does (QvPlot: to the
+    data's range, no margins; the others: matplotlib's own autoscaling);
+    same_view checks that both show the same limits."""
     ax = p.ax
+    if cls == "QvPlot":  # its view is the data's range: autoscaling with no margins
+        ax.margins(0)
+        ax.set_autoscale_on(True)
     if cls == "QvStem":
         markers, stems, base = ax.containers[0]
 
@@ -152,6 +161,7 @@ def auto_hand(p, cls):
 
         def frame(t, x):
             points.set_offsets(np.column_stack([t, x]))
+            ax.ignore_existing_data_limits = True  # the limits of these points only, as relim gives a line's
             ax.update_datalim(points.get_offsets())
             ax.autoscale_view()
             p.chart.draw()
@@ -179,7 +189,16 @@ def auto_rows(qv, win, turn, show, classes):
             hand = auto_hand(b, cls)
             compare("%s auto %d" % (cls, n), lambda i: a.setValue2D(f, xs[i % 2]), lambda i: hand(f, xs[i % 2]),
                     turn, [counted(a.chart), counted(b.chart)])
+            same_view(a.ax, b.ax)
             yield a, b
+
+
+def same_view(ax, twin):
+    """Says so where the twin's last frame shows other limits than the chart's."""
+    for get in ("get_xlim", "get_ylim"):
+        mine, its = getattr(ax, get)(), getattr(twin, get)()
+        if not np.allclose(mine, its, rtol=1e-9, atol=0):
+            print("    the twin's view differs: %s %s against %s" % (get, its, mine), flush=True)
 
 
 def child(toolkit, only):

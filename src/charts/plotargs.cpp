@@ -277,8 +277,9 @@ py::object drawnValues(py::handle np, py::handle t, py::handle x, bool ofT) {
 // The ticks a log axis over (lo, hi) labels are all finite (matplotlib's
 // default locators; one beyond the largest float fails to draw).
 bool labelled(py::handle np, double lo, double hi) {
-    // within 1e-100 ... 1e100 they are: their decades reach at most three
-    // strides of at most 25 decades beyond the range
+    // Within 1e-100 .. 1e100 a locator steps at most ceil(200 / 8) decades
+    // and reaches two steps beyond the range: its ticks lie within
+    // 1e-126 .. 9e150, all finite.
     if (lo >= 1e-100 && hi <= 1e100 && lo <= hi) return true;
     py::object ticker = import("matplotlib.ticker");
     py::object quiet = np.attr("errstate")("all"_a = "ignore");

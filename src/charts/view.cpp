@@ -147,10 +147,17 @@ void stemLimits(py::handle ax) {
     }
 }
 
-void autoscaled(py::handle ax, bool x) {
-    ax.attr(x ? "set_autoscalex_on" : "set_autoscaley_on")(true);
-    ax.attr("viewLim").attr(x ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);
-    ax.attr("autoscale_view")("scalex"_a = x, "scaley"_a = !x);
+void autoscaled(py::handle ax, bool x) { autoscaled(ax, x, !x); }
+
+void autoscaled(py::handle ax, bool x, bool y) {
+    if (!x && !y) return;
+    py::object view = ax.attr("viewLim");
+    for (bool X : {true, false}) {
+        if (!(X ? x : y)) continue;
+        ax.attr(X ? "set_autoscalex_on" : "set_autoscaley_on")(true);
+        view.attr(X ? "intervalx" : "intervaly") = py::make_tuple(0.0, 1.0);
+    }
+    ax.attr("autoscale_view")("scalex"_a = x, "scaley"_a = y);
 }
 
 }  // namespace vx::charts

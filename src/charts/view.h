@@ -73,5 +73,8 @@ void stemLimits(py::handle ax);
 // The axis (x or y) of ax scaled by matplotlib to the data limits, from a
 // new axes' view (so that no turn of an earlier pair stays).
 void autoscaled(py::handle ax, bool x);
+// The same for the axes among x and y named, in one autoscale_view (each
+// axis is scaled on its own: the same limits as one call each).
+void autoscaled(py::handle ax, bool x, bool y);
 
 }  // namespace vx::charts

@@ -118,9 +118,11 @@ void makeView(Chart k, handle self) {
     vx::charts::viewFromScratch(ax);
     vx::plot::relimCurves(self, ax);            // the markers and the base line hold every end of the stems
     if (k == STEM) vx::charts::stemLimits(ax);  // the base 0 where a NaN time leaves the base line out
+    bool scaled[2];                             // x, y: no pair set, scaled to the data
     for (bool X : {true, false})
-        if (!vx::plot::ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) && !vx::charts::pairHeld(self, X))
-            vx::charts::autoscaled(ax, X);
+        scaled[X ? 0 : 1] =
+            !vx::plot::ne(self.attr(X ? "t1" : "x1"), self.attr(X ? "t2" : "x2")) && !vx::charts::pairHeld(self, X);
+    vx::charts::autoscaled(ax, scaled[0], scaled[1]);
     applyPairs(k, self, ax);
 }
 

@@ -62,8 +62,11 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
 
 void setValue2DM(vx::Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                  handle yhigh, handle cl) {
-    vx::panels::monitorTrace(call, self, M, t, y, c, x0, ylow, yhigh, cl,
-                             [&](py::object text) { self.attr("ax2")[py::str("text")] = text; });
+    // the width label set only when its text changes (Tk lays out and redraws a label on every set)
+    vx::panels::monitorTrace(call, self, M, t, y, c, x0, ylow, yhigh, cl, [&](py::object text) {
+        py::object label = self.attr("ax2");
+        if (!vx::eq(label.attr("cget")("text"), text)) label[py::str("text")] = text;
+    });
 }
 
 void setXWidth(handle self, handle v) {

@@ -57,6 +57,8 @@ CASES = {
     "mapped, automatic colour range": ([lambda p: mapped(p, 0)], lambda p: mapped(p, 2), True, {}),
     "mapped, fixed ranges": ([lambda p: mapped(p, 0)], lambda p: mapped(p, 1), True,
                              dict(zlow=-1, zhigh=2, xlow=0, xhigh=4, cmap="jet", dot=20)),
+    "no point above 0": ([lambda p: p.setValue2D(-np.arange(1.0, 9), -np.arange(8.0))],
+                         lambda p: p.setValue2D(-np.arange(2.0, 10), -np.arange(8.0) ** 2), True, {}),
     "count changed": ([lambda p: plain(p, 0)], lambda p: plain(p, 1, n=N // 2), False, {}),
     "gap in the new points": ([lambda p: plain(p, 0)], lambda p: with_nan(p, 1), False, {}),
     "kind changed": ([lambda p: plain(p, 0)], lambda p: mapped(p, 1), False, {}),

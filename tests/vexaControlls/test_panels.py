@@ -415,6 +415,46 @@ def test_monitor_flat_and_empty_width(win):
     assert p.ccc[1].get_xdata()[0] == 5
 
 
+def test_monitor_width_label_reads_each_traces_width(win):
+    """The label is left alone when its text would not change: it still reads
+    every new width, and a text a script put there gives way to the next one."""
+    p = qv.QvMonitor(win, 0, 0, 400, 300)
+    for width in (1, 1, 0.5, 0.5, 2.25):
+        p.setValue2D1(np.linspace(0, width, 11), np.ones(11))
+        assert p.ax2["text"] == "{:.3g}".format(width)
+    p.ax2["text"] = "a script's"
+    p.setValue2D1(np.linspace(0, 2.25, 11), np.ones(11))
+    assert p.ax2["text"] == "2.25"
+
+
+NAN, INF = np.nan, np.inf
+
+
+@pytest.mark.parametrize("t, y", [
+    (np.array([0, 0.5, NAN, 2.0, INF]), np.array([1.0, -INF, 3.0, NAN, 2.0])),
+    (np.ma.masked_array([0.0, 1.0, 50.0, 2.0], mask=[0, 0, 1, 0]), np.ma.masked_array([1.0, 9.0, 2.0, 4.0], mask=[0, 1, 0, 0])),
+    (np.arange(6), np.array([3, -2, 7, 7, 0, 1])),
+    (np.linspace(0, 1, 5), np.array([True, False, True, True, False])),
+    (np.array([-3.0, -1.0, NAN]), np.array([2.0, 2.0, 2.0])),
+], ids=["nan-inf", "masked", "ints", "bools", "flat"])
+def test_monitor_trace_range_from_finite_values(win, t, y):
+    """The automatic width and band range come from the finite, unmasked
+    values only, as numpy's masked_invalid gives them."""
+    p = qv.QvMonitor(win, 0, 0, 400, 300)
+    p.setValue2DM(1, t, y)
+    tf, yf = (np.ma.masked_invalid(np.ma.asarray(v).astype(float)) for v in (t, y))
+    width, lo, hi = tf.max(), yf.min(), yf.max()
+    span = hi - lo
+    if span == 0:
+        span, lo = 1, lo - 0.5
+    xs = 10 / width * np.ma.asarray(t).astype(float)
+    ys = 10 / span / 4 * (np.ma.asarray(y).astype(float) - lo) + (10 - 2 * 10 / 4)
+    line = p.ccc[1]
+    for got, want in ((line.get_xdata(), xs), (line.get_ydata(), ys)):
+        np.testing.assert_array_equal(np.ma.filled(np.ma.asarray(got, float), NAN), np.ma.filled(want, NAN))
+    assert p.ax2["text"] == "{:.3g}".format(width)
+
+
 def test_monitor_keep_and_clear(win):
     p = qv.QvMonitor(win, 0, 0, 400, 300)
     t, y = np.linspace(0, 1, 11), np.linspace(0, 1, 11)

@@ -6,8 +6,10 @@
 #include "ops.h"
 
 #include "../../core/convert.h"
+#include "../../core/ndbuf.h"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 using namespace pybind11::literals;
@@ -47,9 +49,39 @@ py::object traceSamples(const std::string& where, const char* arg, handle v) {
     return a.attr("astype")("float64");
 }
 
-// The finite values of a trace (masked where not), for its range.
-py::object finiteValues(handle np, handle a) { return np.attr("ma").attr("masked_invalid")(a); }
-bool noneFinite(handle a) { return eq(a.attr("count")(), py::int_(0)); }
+// The finite values of a trace (masked ones left out): whether it has one,
+// and the least and greatest of them as numpy floats (None without one).
+struct Finite {
+    bool any = false;
+    py::object lo, hi;
+};
+
+Finite finiteOf(handle np, handle a) {
+    Finite f;
+    if (py::isinstance(a, np.attr("ma").attr("MaskedArray"))) {
+        py::object v = np.attr("ma").attr("masked_invalid")(a);
+        f.any = !eq(v.attr("count")(), py::int_(0));
+        if (f.any) {
+            f.lo = v.attr("min")();
+            f.hi = v.attr("max")();
+        }
+        return f;
+    }
+    F64In b = readF64(a, np);  // a plain float64 array: one pass, read in place
+    double lo = 0, hi = 0;
+    for (size_t i = 0; i < b.n; ++i) {
+        double v = b.p[i];
+        if (!std::isfinite(v)) continue;
+        if (!f.any || v < lo) lo = v;
+        if (!f.any || v > hi) hi = v;
+        f.any = true;
+    }
+    if (f.any) {
+        f.lo = np.attr("float64")(lo);
+        f.hi = np.attr("float64")(hi);
+    }
+    return f;
+}
 
 // t and y of one trace: such arrays of equal length.
 std::pair<py::object, py::object> traceData(const std::string& where, handle t, handle y) {
@@ -301,16 +333,16 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     bool automatic = eq(T, py::int_(0));
     // An empty trace, or one of gaps only, draws an empty line (as plot does)
     // and leaves the automatic width as it was.
-    py::object tf = finiteValues(np, ta), yf = finiteValues(np, ya);
-    bool nothing = noneFinite(tf) || noneFinite(yf);
+    Finite tf = finiteOf(np, ta), yf = finiteOf(np, ya);
+    bool nothing = !tf.any || !yf.any;
     if (nothing) automatic = false;
-    py::object Tw = automatic ? py::object(tf.attr("max")()) : T;
+    py::object Tw = automatic ? tf.hi : T;
     if (nothing && eq(Tw, py::int_(0))) Tw = py::int_(1);
     if (eq(Tw, py::int_(0))) return;
     py::object lo = py::reinterpret_borrow<py::object>(ylow), hi = py::reinterpret_borrow<py::object>(yhigh);
     if (eq(lo, hi) && !nothing) {
-        lo = yf.attr("min")();
-        hi = yf.attr("max")();
+        lo = yf.lo;
+        hi = yf.hi;
     }
     py::object span = sub(hi, lo);
     if (eq(span, py::int_(0))) {

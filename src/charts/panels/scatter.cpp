@@ -9,7 +9,10 @@
 #include "ops.h"
 
 #include "../../core/convert.h"
+#include "../../core/ndbuf.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -120,18 +123,25 @@ void move(const Call& call, handle self, handle t, handle x, handle z, bool mapp
         if (ne(self.attr("zlow"), self.attr("zhigh"))) col.attr("set_clim")(self.attr("zlow"), self.attr("zhigh"));
         col.attr("autoscale_None")();
     }
-    // the points' box and smallest positive coordinates (every point finite here)
-    py::object f8 = np.attr("float64"), inf = np.attr("inf");
-    py::object T = np.attr("asarray")(t, "dtype"_a = f8), X = np.attr("asarray")(x, "dtype"_a = f8);
-    auto minpos = [&](handle v) { return np.attr("where")(np.attr("greater")(v, 0.0), v, inf).attr("min")(); };
-    py::object lim = ax.attr("dataLim");
-    py::list lo, hi;
-    lo.append(T.attr("min")());
-    lo.append(X.attr("min")());
-    hi.append(T.attr("max")());
-    hi.append(X.attr("max")());
-    lim.attr("set_points")(np.attr("array")(py::make_tuple(lo, hi), "dtype"_a = f8));
-    lim.attr("_minpos") = np.attr("array")(py::make_tuple(minpos(T), minpos(X)), "dtype"_a = f8);
+    // the points' box and smallest positive coordinates (every point finite
+    // here), in one pass over each coordinate
+    double lo[2], hi[2], minpos[2];
+    handle coords[2] = {t, x};
+    for (int k = 0; k < 2; ++k) {
+        F64In v = readF64(coords[k], np);
+        lo[k] = minpos[k] = std::numeric_limits<double>::infinity();
+        hi[k] = -lo[k];
+        for (size_t i = 0; i < v.n; ++i) {
+            double a = v.p[i];
+            lo[k] = std::min(lo[k], a);
+            hi[k] = std::max(hi[k], a);
+            if (a > 0) minpos[k] = std::min(minpos[k], a);
+        }
+    }
+    py::object f8 = np.attr("float64"), lim = ax.attr("dataLim");
+    lim.attr("set_points")(
+        np.attr("array")(py::make_tuple(py::make_tuple(lo[0], lo[1]), py::make_tuple(hi[0], hi[1])), "dtype"_a = f8));
+    lim.attr("_minpos") = np.attr("array")(py::make_tuple(minpos[0], minpos[1]), "dtype"_a = f8);
     ax.attr("ignore_existing_data_limits") = false;
 }
 
@@ -150,14 +160,16 @@ bool turnsScaling(handle self, handle ax) {
 // differs, else scaled by matplotlib to every set shown.
 void makeView(handle self, handle ax) {
     charts::viewFromScratch(ax);
+    bool scaled[2] = {false, false};  // x, y: scaled to the data, in one autoscale_view
     for (const char* a : {"x", "y"}) {
         std::string s(a);
         py::object lo = self.attr((s + "low").c_str()), hi = self.attr((s + "high").c_str());
         if (ne(lo, hi))
             ax.attr(("set_" + s + "lim").c_str())(py::make_tuple(lo, hi));
         else
-            charts::autoscaled(ax, s == "x");
+            scaled[s == "x" ? 0 : 1] = true;
     }
+    charts::autoscaled(ax, scaled[0], scaled[1]);
 }
 
 // The view after the chart's calls, made once; a set made anew, or as the
