@@ -43,6 +43,7 @@ void checkArguments(const Record& r, PyObject** slots, std::vector<py::object>& 
 // The call's checks on the calling thread (false: a no-op).  A Ctrl-C a
 // library dropped in them leaves them.
 bool checked(const Record& r, PyObject** slots, size_t nslots, std::vector<py::object>& converted) {
+    if (!r.checks && !r.before.fn && !r.check.fn) return true;
     interrupt::Conversion conversion;
     bool run = true;
     try {

@@ -6,27 +6,25 @@ namespace vx {
 
 namespace interrupt {
 
-Conversion::Conversion() : raised_(0) {
-    if (!onMainThread()) return;
-    Converting& c = converting();
-    ++c.depth;
-    raised_ = c.raised;
+Conversion::Conversion() : c_(onMainThread() ? &converting() : nullptr), raised_(0) {
+    if (!c_) return;
+    ++c_->depth;
+    raised_ = c_->raised;
 }
 
 Conversion::~Conversion() {
-    if (!onMainThread()) return;
-    Converting& c = converting();
-    if (c.depth > 0 && --c.depth == 0 && c.last) {  // (a forked child's count starts at 0)
+    if (!c_ || c_ != &converting()) return;  // (a forked child's state is new)
+    if (c_->depth > 0 && --c_->depth == 0 && c_->last) {
         PyObject *et, *ev, *etb;
         PyErr_Fetch(&et, &ev, &etb);
-        Py_CLEAR(c.last);
+        Py_CLEAR(c_->last);
         PyErr_Restore(et, ev, etb);
     }
 }
 
 void Conversion::end() {
-    if (!onMainThread()) return;
-    Converting& c = converting();
+    if (!c_ || c_ != &converting()) return;
+    Converting& c = *c_;
     if (c.raised == raised_ || !c.last) return;
     if (PyErr_Occurred() && PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) return;  // one leaves
     // dropped when no one but the rule holds it (kept by the script otherwise)
