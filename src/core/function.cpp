@@ -40,6 +40,31 @@ void checkArguments(const Record& r, PyObject** slots, std::vector<py::object>& 
     }
 }
 
+// The call's checks on the calling thread (false: a no-op).  A Ctrl-C a
+// library dropped in them leaves them.
+bool checked(const Record& r, PyObject** slots, size_t nslots, std::vector<py::object>& converted) {
+    if (!r.checks && !r.before.fn && !r.check.fn) return true;
+    interrupt::Conversion conversion;
+    bool run = true;
+    try {
+        if (r.checks) checkArguments(r, slots, converted);
+        if (r.before.fn) {
+            Call c(&r);
+            r.before.thunk(r.before.fn, c, slots, nslots);
+        }
+        if (r.check.fn) {
+            Call c(&r);
+            run = r.check.thunk(r.check.fn, c, slots, nslots).ptr() != Py_False;
+        }
+    } catch (py::error_already_set& e) {
+        e.restore();
+        conversion.end();
+        throw py::error_already_set();
+    }
+    conversion.end();
+    return run;
+}
+
 // Binds the arguments as CPython binds a def's, then runs the body under its policy.
 PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyObject* kwnames) {
     const Record* r = reinterpret_cast<FuncObject*>(callable)->rec;
@@ -139,16 +164,7 @@ PyObject* dispatch(PyObject* callable, PyObject* const* args, size_t nargsf, PyO
     std::vector<py::object> converted;                            // owns the values checkArguments put in the slots
     try {
         Batch batch;  // a backlog the call runs first, drawn once with it
-        if (r->checks) checkArguments(*r, slots, converted);
-        if (r->before.fn) {
-            Call c(r);
-            r->before.thunk(r->before.fn, c, slots, nslots);
-        }
-        if (r->check.fn) {
-            Call c(r);
-            py::object ok = r->check.thunk(r->check.fn, c, slots, nslots);
-            if (ok.ptr() == Py_False) Py_RETURN_NONE;  // a no-op: replaces nothing
-        }
+        if (!checked(*r, slots, nslots, converted)) Py_RETURN_NONE;  // a no-op: replaces nothing
         if ((r->pol.flags & (SHOW | COUNT | ADD)) && r->tk != NO_TOOLKIT && np > 0) {
             refuseForeign(*r, slots[0]);
             if (!onMainThread()) {

@@ -35,6 +35,7 @@ struct State {
     PyObject* flying = nullptr;      // raised inside Python Qt called, on its way out
     PyObject* hookBefore = nullptr;  // sys.excepthook while one flies
     PyObject* boundary = nullptr;    // vexa's hook taking it where it reaches PyQt
+    Converting converting;
     Loops loops;
 };
 
@@ -204,6 +205,17 @@ void hold() {
 
 int raiseHeld(void*);
 
+// value, a KeyboardInterrupt, is raised now on the main thread.
+void raisingValue(PyObject* value) {
+    Converting& c = state().converting;
+    if (c.depth > 0) {
+        ++c.raised;
+        Py_INCREF(value);
+        Py_XSETREF(c.last, value);
+    }
+    raising();
+}
+
 // Python code runs on this thread.  As it ends, the interpreter runs the
 // pending calls left with no Python code running, and takes an error
 // returned there for a misuse of its API (a SystemError chained to it).
@@ -284,7 +296,7 @@ int raiseHeld(void*) {
         arm();
         return -1;
     }
-    raising();
+    raisingValue(s.value);
     PyErr_Restore(s.type, s.value, s.tb);
     s.type = s.value = s.tb = nullptr;
     return -1;
@@ -305,7 +317,7 @@ py::object onInterrupt(py::handle, py::handle) {
     }
     if (s.type && !reentered() && !loopRuns()) {  // in the script's own code: the held one is this one
         endFlight();
-        raising();
+        raisingValue(s.value);
         PyErr_Restore(s.type, s.value, s.tb);
         s.type = s.value = s.tb = nullptr;
         throw py::error_already_set();
@@ -313,7 +325,7 @@ py::object onInterrupt(py::handle, py::handle) {
     py::object ki = py::reinterpret_steal<py::object>(PyObject_CallNoArgs(PyExc_KeyboardInterrupt));
     if (!ki) throw py::error_already_set();
     if (reentered()) startFlight(ki.ptr());
-    raising();
+    raisingValue(ki.ptr());
     PyErr_SetObject(PyExc_KeyboardInterrupt, ki.ptr());
     throw py::error_already_set();
 }
@@ -405,6 +417,13 @@ void installHandler() {
                                                Policy(), PyEval_GetBuiltins(), py::str("vexa")));
 }
 
+Converting& converting() { return state().converting; }
+
+Py_ssize_t heldByTheRule(PyObject* value) {
+    State& s = state();
+    return (s.flying == value ? 1 : 0) + (s.value == value ? 1 : 0);
+}
+
 PackageCode::PackageCode(bool on) : on_(on && onMainThread()) {
     if (on_) ++state().package;
 }
@@ -427,27 +446,6 @@ ScriptCode::~ScriptCode() {
 }
 
 }  // namespace interrupt
-
-void dropException() {
-    if (!PyErr_ExceptionMatches(PyExc_Exception)) throw py::error_already_set();
-    PyErr_Clear();
-}
-
-bool hasattr(py::handle o, const char* name) { return vx::hasattr(o, py::str(name)); }
-
-bool hasattr(py::handle o, py::handle name) {
-    PyObject* v = PyObject_GetAttr(o.ptr(), name.ptr());
-    if (!v) dropException();
-    Py_XDECREF(v);
-    return v != nullptr;
-}
-
-py::object getattr(py::handle o, const char* name, py::handle def) {
-    PyObject* v = PyObject_GetAttrString(o.ptr(), name);
-    if (v) return py::reinterpret_steal<py::object>(v);
-    dropException();
-    return py::reinterpret_borrow<py::object>(def);
-}
 
 bool interruptEventLoop() {
     if (!PyErr_Occurred() || PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_SystemExit))

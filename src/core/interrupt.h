@@ -64,6 +64,37 @@ void endsScript();
 // exit handler's own try) leaves the status as it was, as in plain Python.
 void raising();
 
+// Within the layer (interrupt_conversion.cpp): the main thread's checks
+// running, and the KeyboardInterrupts raised while they ran; the references
+// the rule itself holds to value (its flight, the held one).
+struct Converting {
+    int depth = 0;
+    unsigned long raised = 0;
+    PyObject* last = nullptr;  // the last of them, until the outermost ends
+};
+Converting& converting();
+Py_ssize_t heldByTheRule(PyObject* value);
+
+// A call's checks convert the script's values: a library may drop a
+// KeyboardInterrupt raised in Python they run (numpy turns a sequence whose
+// __len__ was struck into an object array) and go on.  One raised here and
+// dropped on its way, kept by no one, is raised again as they end, on this
+// thread, whatever they gave (an error they raised is its context).  Main
+// thread only (no other thread gets one); cheap.
+class Conversion {
+  public:
+    Conversion();
+    ~Conversion();
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+    // The checks ended (with an error set or not): throws the dropped one.
+    void end();
+
+  private:
+    Converting* c_;  // the main thread's (null on another)
+    unsigned long raised_;
+};
+
 // The package's own code runs, called by a toolkit (a guarded slot, the Tk
 // hand-over's poll): a Ctrl-C is held.  ScriptCode: the script's code runs
 // inside it (a callback a control fires).  Main thread only; cheap.

@@ -129,3 +129,61 @@ def test_ctrl_c_caught_by_an_exit_handler_ends_the_script_with_0(tmp_path, toolk
     assert p.stdout.split("\n")[:2] == ["last line", "caught"], p.stdout + p.stderr
     assert "KeyboardInterrupt" not in p.stderr, p.stderr
     assert p.returncode == 0, p.stderr
+
+
+# A Ctrl-C that strikes in a sequence's __len__ while a call converts it:
+# numpy drops the KeyboardInterrupt and makes an object array of the items,
+# which the call takes.  The Ctrl-C still ends the script (130), on the
+# GUI thread's call or on the worker's call it runs ahead of its own.
+DROPPED = """
+import os, signal, sys, threading, time
+import numpy as np
+%s
+
+struck = []
+
+class Rows(list):
+    def __len__(self):
+        if threading.current_thread() is threading.main_thread() and not struck:
+            struck.append(1)
+            os.kill(os.getpid(), signal.SIGINT)  # a Ctrl-C here, while the call converts
+            time.sleep(5)
+        return list.__len__(self)
+
+t = np.linspace(0, 1, 8)
+
+def call():
+%s
+    print("went on", flush=True)
+%s
+"""
+
+TK = ("import tkinter as tk\nimport vexa.vexaControlls as qv\nfrom tests.core import _vxcoretest as core\n"
+      "root = tk.Tk()\nplot = qv.QvPlot(root, 10, 10, 300, 200)\nroot.update()",
+      "call()")
+QT = ("from PyQt5.QtCore import QTimer\nfrom PyQt5.QtWidgets import QApplication, QWidget\n"
+      "import vexa.vexaQTControlls as qv\nfrom tests.core import _vxcoretest as core\n"
+      "app = QApplication(sys.argv)\nwin = QWidget()\nplot = qv.QvPlot(win, 10, 10, 300, 200)\nwin.show()",
+      "QTimer.singleShot(0, call)  # in the script's slot\nQTimer.singleShot(0, app.quit)\napp.exec_()")
+ROADS = {
+    "the GUI thread's call": "    plot.addValue2D(t, Rows(t))",
+    # the worker's call waits for the GUI thread (its argument cannot be
+    # copied); the GUI thread's next call runs it first
+    "a worker's call": "    w = threading.Thread(target=lambda: plot.addValue2D(t, Rows(t)), daemon=True)\n"
+                       "    w.start()\n"
+                       "    end = time.monotonic() + 60\n"
+                       "    while core.pending() == 0 and time.monotonic() < end:\n"
+                       "        time.sleep(0.005)\n"
+                       "    plot.addValue2D(t, t)",
+}
+
+
+@pytest.mark.parametrize("road", list(ROADS))
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_ctrl_c_numpy_drops_in_a_calls_conversion_ends_the_script(tmp_path, toolkit, road):
+    setup, run_it = TK if toolkit == "tk" else QT
+    p = run(tmp_path, DROPPED % (setup, ROADS[road], run_it))
+    assert "went on" not in p.stdout, p.stdout + p.stderr
+    assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
+    assert "Fatal Python error" not in p.stderr, p.stderr
+    assert p.returncode in (130, -2), p.stderr
