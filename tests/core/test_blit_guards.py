@@ -84,7 +84,8 @@ def test_a_line_on_axes_spanning_very_many_pixels_shows_a_fresh_charts_picture(t
 
 
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
-@pytest.mark.parametrize("radii", [(4e5, 5e5, 6e5, 2e6), (2e6, 2.5e6, 3e6, 5e5)], ids=["multiplier shown", "multiplier gone"])
+@pytest.mark.parametrize("radii", [(4e5, 5e5, 6e5, 2e6), (2e6, 2.5e6, 3e6, 5e5)],
+                         ids=["multiplier shown", "multiplier gone"])
 def test_a_titled_polar_charts_title_moves_with_the_radial_multiplier_as_on_a_fresh_chart(toolkit, win, qapp, radii):
     """The angle labels hidden by the script, a long title overlaps the
     place of the radial axis' multiplier: a whole drawing puts the title
