@@ -13,7 +13,7 @@ import vexa.qvffmpeg as qf
 import vexa.vexaControlls as qv
 import vexa.vexaDSP as dsp
 from tests.helpers import lavfi
-from tests.value_sweep import check_refused, good_of, wrong_values
+from tests.value_sweep import check_refused, good_of, numpy_twins, refused_naming, wrong_values
 
 X = np.sin(np.arange(4096) / 3.0)
 NAN = float("nan")
@@ -248,6 +248,65 @@ KEPT = [
 @pytest.mark.parametrize("name, call, plain", TAKEN + KEPT, ids=[c[0] for c in TAKEN + KEPT])
 def test_ordinary_numbers_of_every_kind_are_taken(name, call, plain):
     assert same(call(), plain())
+
+
+def declared_callables():
+    """(label, function) of every module function and every class's constructor."""
+    import importlib
+
+    for name in MODULES:
+        mod = importlib.import_module(name)
+        for fname, fn in sorted(vars(mod).items()):
+            if getattr(fn, "__module__", None) != name:
+                continue
+            if repr(type(fn)) == "<class 'vexa.function'>":
+                yield "%s.%s" % (name, fname), fn
+            elif isinstance(fn, type) and repr(type(vars(fn).get("__init__"))) == "<class 'vexa.function'>":
+                yield "%s.%s" % (name, fname), fn.__init__
+
+
+def numeric_arguments(fn):
+    """(arguments up to the next refusable one, the numeric argument's place,
+    its good number, the next one's place, a value it refuses) of each
+    declared numeric argument that a later declared argument follows: with
+    that value there the call is refused before its body runs, naming the
+    argument that stopped it."""
+    kinds = getattr(fn, "__vexa_kinds__", {})
+    params = [p for p in inspect.signature(fn).parameters.values() if p.kind not in (p.VAR_POSITIONAL, p.VAR_KEYWORD)]
+    for i, p in enumerate(params):
+        try:
+            good = good_of(kinds[p.name])
+        except KeyError:
+            continue
+        if not isinstance(good, (int, float)):
+            continue
+        later = [j for j in range(i + 1, len(params)) if wrong_values(kinds.get(params[j].name, "any"))]
+        if not later:
+            continue
+        j = later[0]
+        stop = next(iter(wrong_values(kinds[params[j].name])))
+        args = [None if q.name == "self" else good_of(kinds.get(q.name, "any")) if q.name in kinds else None
+                for q in params[:j + 1]]
+        args[j] = stop
+        yield args, i, p.name, good, params[j].name
+
+
+def test_numbers_of_numpy_kinds_are_taken_wherever_the_plain_number_is(qapp):
+    """numpy's scalars, 0-d arrays and bools stand for the plain number
+    they hold: none is refused where that number passes."""
+    reached, wrong = 0, []
+    for label, fn in declared_callables():
+        for args, i, name, good, then in numeric_arguments(fn):
+            def call(v):
+                return lambda: fn(*args[:i], v, *args[i + 1:])
+
+            if not refused_naming(call(good), then):  # the body would run, or something else stops it
+                continue
+            for kind, v, plain in numpy_twins(good):
+                if refused_naming(call(plain), then) and not refused_naming(call(v), then):
+                    wrong.append((label, name, kind))
+                reached += 1
+    assert reached and not wrong, wrong
 
 
 def test_a_count_given_a_bool_reaches_the_body_as_its_int():

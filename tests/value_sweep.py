@@ -98,6 +98,32 @@ def good_of(kind):
     return d[0] if d else GOOD[base]
 
 
+def numpy_twins(v):
+    """(name, value, the plain number it stands for) of the numpy forms of a
+    plain number v: its scalars of every width, 0-d arrays and bools, each
+    holding v exactly."""
+    out = [("float64", np.float64(v), float(v)), ("float32", np.float32(v), float(v)),
+           ("0-d float", np.array(float(v)), float(v))]
+    if float(v) == int(v):
+        out += [("int64", np.int64(int(v)), int(v)), ("0-d int", np.array(int(v)), int(v))]
+        if abs(v) < 2 ** 31:
+            out += [("int32", np.int32(int(v)), int(v))]
+        if 0 <= v < 256:
+            out += [("uint8", np.uint8(int(v)), int(v))]
+        if v in (0, 1):
+            out += [("bool_", np.bool_(v), bool(v))]  # a 0-d bool array is no index to numpy
+    return out
+
+
+def refused_naming(call, name):
+    """True where call() is refused by a message naming the argument."""
+    try:
+        call()
+    except Exception as e:  # noqa: BLE001 - any refusal: the message tells whose
+        return re.match(r"^\w+: %s must " % re.escape(name), str(e)) is not None
+    return False
+
+
 def public_callables(cls):
     """(name, function) of cls's own public methods and its constructor."""
     for name, fn in vars(cls).items():

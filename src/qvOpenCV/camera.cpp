@@ -1,5 +1,6 @@
 // cameraThread and QvCameraCV: a camera read every `rate` seconds, each
 // frame handed to the image callbacks on the capture thread.
+#include "../core/threads.h"
 #include "capture.h"
 
 using py::handle;
@@ -71,9 +72,10 @@ void eRecDataReady(handle self) { vx::capture::handOver(self, false); }
 
 VX_DEFINE(qvOpenCV, cameraThread) {
     m.cls("cameraThread", py::make_tuple(m.dict["threading"].attr("Thread")))
-        // the camera (an index, 700 ... 799, or a stream name); rate: ms between frames
+        // the camera (an index, 700 ... 799, or a stream name); rate: ms between frames, at
+        // most the longest period a worker sleeps
         .def("__init__", threadInit,
-             {"self", vx::P("mid").any(), vx::P("imgType").number(), vx::P("rate").atLeast(0),
+             {"self", vx::P("mid").any(), vx::P("imgType").number(), vx::P("rate").atLeast(0, vx::kLongestPeriod),
               vx::P("imgFun", nullptr).any()})
         .def("run", run, {"self"})
         .def("stop", vx::capture::stop, {"self"})
@@ -82,10 +84,11 @@ VX_DEFINE(qvOpenCV, cameraThread) {
 
 VX_DEFINE(qvOpenCV, QvCameraCV) {
     m.cls("QvCameraCV")
-        .def("__init__", init,
-             {"self", vx::P("win", 0).any(),  // no widget: the geometry is taken and not used
-              vx::P("x0", 0).number(), vx::P("y0", 0).number(), vx::P("w", 0).number(), vx::P("h", 0).number(),
-              vx::P("mid", 700).any(), vx::P("imgType", 0).number(), vx::P("sleep", 100).atLeast(0)})
+        .def(
+            "__init__", init,
+            {"self", vx::P("win", 0).any(),  // no widget: the geometry is taken and not used
+             vx::P("x0", 0).number(), vx::P("y0", 0).number(), vx::P("w", 0).number(), vx::P("h", 0).number(),
+             vx::P("mid", 700).any(), vx::P("imgType", 0).number(), vx::P("sleep", 100).atLeast(0, vx::kLongestPeriod)})
         .def("setValueSingle", setValueSingle, {"self", vx::P("v").number()})
         .def("eRecDataReady", eRecDataReady, {"self"})
         .def("addCallBackImage", vx::capture::addCallBackImage, {"self", vx::P("fun").any()})

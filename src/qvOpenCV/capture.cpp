@@ -1,7 +1,11 @@
 // The capture thread and frame hand-over of the camera and video classes (capture.h).
 #include "capture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "../core/threads.h"
 
 using namespace pybind11::literals;
 
@@ -31,7 +35,13 @@ bool running(handle self) { return !vx::exiting() && vx::eq(self.attr("st"), py:
 double now(vx::Call& c) { return vx::toDouble(c.g("time").attr("time")()); }
 
 void sleepLeft(double seconds) {
-    if (seconds > 0 && !vx::exiting()) vx::waitWithoutGIL(static_cast<int>(std::lround(seconds * 1000)));
+    // a period set since may be any number: at most the longest, slept in waits an int holds
+    double ms = std::min(seconds * 1000, vx::kLongestPeriod);
+    while (ms >= 0.5 && !vx::exiting()) {
+        double part = std::min(ms, static_cast<double>(std::numeric_limits<int>::max()));
+        vx::waitWithoutGIL(static_cast<int>(std::lround(part)));
+        ms -= part;
+    }
 }
 
 void runCode(handle self, handle v, long toggleAbove, const std::function<py::object()>& newThread) {
@@ -42,9 +52,10 @@ void runCode(handle self, handle v, long toggleAbove, const std::function<py::ob
     bool started = vx::hasattr(self, "Rec");
     if (vx::eq(code, zero)) {
         if (started && vx::truthy(self.attr("Rec").attr("is_alive")())) return;
+        py::object rec = newThread();  // a refused setting leaves the control as it was
         self.attr("st") = 1;
-        self.attr("Rec") = newThread();
-        self.attr("Rec").attr("start")();
+        self.attr("Rec") = rec;
+        rec.attr("start")();
     } else if (vx::eq(code, one) && started) {
         self.attr("st") = 0;
         self.attr("Rec").attr("st") = 1;

@@ -1,7 +1,9 @@
-"""A panel's line and a monitor's trace that take new points in place where
-the axes' property cycle gives a new line more than a colour: the plain
-road's new line takes the cycle's next style, so the look and the picture
-must be the plain road's."""
+"""The blit road where the plain road's picture depends on more than the
+chart's artists: a panel's line and a monitor's trace that take new points
+in place where the axes' property cycle gives a new line more than a
+colour (the plain road's new line takes the cycle's next style); a titled
+polar chart whose radial axis gains or loses its multiplier (the title is
+placed above it); axes far wider than the canvas."""
 import matplotlib
 import numpy as np
 import pytest
@@ -79,3 +81,29 @@ def test_a_line_on_axes_spanning_very_many_pixels_shows_a_fresh_charts_picture(t
         ref = chart()
         ref.setValue2D(t, np.sin(t * 5))
         assert np.array_equal(drawn_picture(p), drawn_picture(ref))
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+@pytest.mark.parametrize("radii", [(4e5, 5e5, 6e5, 2e6), (2e6, 2.5e6, 3e6, 5e5)],
+                         ids=["multiplier shown", "multiplier gone"])
+def test_a_titled_polar_charts_title_moves_with_the_radial_multiplier_as_on_a_fresh_chart(toolkit, win, qapp, radii):
+    """The angle labels hidden by the script, a long title overlaps the
+    place of the radial axis' multiplier: a whole drawing puts the title
+    above the multiplier when there is one.  Only the outer radius moves,
+    so the later calls may be shown over the radius' background."""
+    th = np.linspace(0, 2 * np.pi, 200)
+    with toolkit_parent(toolkit, win) as (qv, parent):
+        def settle():
+            win.update() if toolkit == "tk" else qapp.processEvents()
+
+        def chart(rs):
+            p = qv.QvPlotPolar(parent, 0, 0, 420, 300, title="A title as wide as the whole chart, over the radial axis")
+            p.ax.tick_params(axis="x", labelbottom=False, labeltop=False)
+            for r in rs:
+                p.setValue2D(th, r * (0.5 + 0.5 * np.cos(th) ** 2))
+                settle()
+            return p
+
+        p, ref = chart(radii), chart(radii[-1:])
+        assert p.ax.get_ylim() == ref.ax.get_ylim()
+        assert np.array_equal(picture(p), drawn_picture(ref))

@@ -1,5 +1,6 @@
 """QvCameraCV and cameraThread with a fake VideoCapture bound into the module."""
 import itertools
+import math
 import threading
 import time
 import types
@@ -200,3 +201,37 @@ def test_stop_at_exit(snippet):
     """
     rc, out, err = snippet(code)
     assert rc == 0 and out.split() == ["exit", "released"], err
+
+
+@pytest.mark.parametrize("make, name", [(lambda v: qcv.cameraThread(700, 2, v), "cameraThread: rate"),
+                                        (lambda v: qcv.QvCameraCV(sleep=v), "QvCameraCV: sleep")],
+                         ids=["thread", "control"])
+@pytest.mark.parametrize("ms", [1e15, 10 ** 20, np.float64(1e300), math.inf, math.nan])
+def test_a_period_no_sleep_takes_is_refused_by_name(make, name, ms):
+    before = threading.active_count()
+    with pytest.raises(ValueError, match=r"^%s must be a number from 0 to 1e\+12, not " % name):
+        make(ms)
+    assert threading.active_count() == before
+    assert qcv.cameraThread(700, 2, 1e12).rate == 1e9  # the longest, in seconds
+
+
+def test_a_period_set_since_that_no_sleep_takes_is_refused_at_the_start_and_the_control_stays_stopped(camera):
+    ctl = qcv.QvCameraCV(imgType=2, sleep=10)
+    ctl.sleep = 1e15
+    with pytest.raises(ValueError, match=r"^cameraThread: rate must be a number from 0 to 1e\+12"):
+        ctl.setValueSingle(0)
+    assert ctl.st == 0 and not hasattr(ctl, "Rec") and not camera.opened
+
+
+def test_a_period_of_weeks_is_slept_whole(camera):
+    """Beyond 2**31 ms a period is still one wait of its length: the camera is
+    read once while one with a 50 ms period is read three times."""
+    weeks = qcv.QvCameraCV(imgType=2, sleep=2 ** 32 + 20)
+    weeks.setValueSingle(0)
+    wait_for(lambda: camera.opened and camera.opened[0].reads)
+    ref = qcv.QvCameraCV(imgType=2, sleep=50)
+    ref.setValueSingle(0)
+    wait_for(lambda: len(camera.opened) == 2 and len(camera.opened[1].reads) >= 3)
+    assert len(camera.opened[0].reads) == 1
+    stop_and_join(ref)
+    weeks.Rec.st = 1  # its sleep goes on: a daemon thread the run leaves

@@ -3,6 +3,7 @@ in: a poll period set to no number a timer can keep, a stop from the poll's
 own callback, a help reply that comes in parts, a slow line, a port emptied
 while a cut frame's rest is awaited."""
 import math
+import time
 import threading
 
 import pytest
@@ -100,3 +101,116 @@ def test_an_emptied_input_forgets_the_rest_of_a_cut_frame(ser, board, open_drive
     assert wait_for(lambda: d.mCH1[-1] != 1)
     assert wait_for(lambda: d.mCH1[-1] == 6)
     assert d.mCH1[-3:].tolist() == [1, 5, 6] and d.mCH2[-3:].tolist() == [5001, 5005, 5006]
+
+
+class WatchedPort:
+    """The driver's real port, its `inWaiting` watched per thread: the poll's
+    call can be held (the poll stops before its next pass), and the stopping
+    thread's calls counted, or held at a gate with the answer it came for."""
+
+    def __init__(self, real, stopper):
+        self._real, self._stopper = real, stopper
+        self.hold_poll = threading.Event()
+        self.poll_held, self.poll_go = threading.Event(), threading.Event()
+        self.gate, self.at_gate, self.gate_open = threading.Event(), threading.Event(), threading.Event()
+        self.stop_calls = []  # monotonic times of the stopping thread's calls
+
+    def __getattr__(self, name):
+        return getattr(self._real, name)
+
+    def inWaiting(self):
+        me = threading.current_thread()
+        if me is self._stopper:
+            n = self._real.in_waiting
+            self.stop_calls.append(time.monotonic())
+            if self.gate.is_set():
+                self.gate.clear()
+                self.at_gate.set()
+                self.gate_open.wait(30)
+                return n  # what there was when it asked
+            return self._real.in_waiting
+        if self.hold_poll.is_set():
+            self.poll_go.clear()
+            self.poll_held.set()
+            self.poll_go.wait(30)
+        return self._real.in_waiting
+
+
+class HeldCount:
+    """A channel count whose reading the poll can be held at once: between
+    reading a line and storing it."""
+
+    def __init__(self, n):
+        self.n, self.hold, self.held, self.go = n, threading.Event(), threading.Event(), threading.Event()
+
+    def __index__(self):
+        if self.hold.is_set():
+            self.hold.clear()
+            self.held.set()
+            self.go.wait(30)
+        return self.n
+
+
+def stopping(d):
+    """ADStop on a thread of its own; what the first channel's last sample
+    was when it returned."""
+    out = {}
+
+    def run():
+        d.ADStop("stop\n")
+        out["last"] = int(d.mCH1[-1])
+
+    t = threading.Thread(target=run, daemon=True)
+    return t, out
+
+
+def test_a_stop_waits_for_the_poll_that_read_the_last_line_to_store_it(ser, board, open_driver):
+    d = open_driver(msec=300, mLen=8)  # the stop's bound: 1 s and two polls
+    d.openCOM(board.path, 115200)
+    ch = HeldCount(2)
+    d.CH = ch
+    board.send_raw(b"1 2\r\n")
+    assert wait_for(lambda: d.mCH1[-1] == 1)
+    t, out = stopping(d)
+    d.mDevice = port = WatchedPort(d.mDevice, t)
+    ch.hold.set()
+    board.send_raw(b"3 4\r\n")
+    assert ch.held.wait(30)  # the poll read the line and has not stored it yet
+    t.start()
+    # the board silent past the quiet time, and the stop looking again after it
+    quiet = time.monotonic() + 0.1
+    assert wait_for(lambda: not t.is_alive() or sum(c > quiet for c in port.stop_calls) >= 3)
+    ch.go.set()
+    t.join(30)
+    assert out["last"] == 3  # the stop returned with every line the board sent stored
+    assert d.mCH1[-3:].tolist() == [0, 1, 3] and d.mDropped == 0
+
+
+def test_a_line_whose_rest_comes_as_the_stop_ends_is_read_not_dropped(ser, board, open_driver):
+    d = open_driver(msec=300, mLen=8)
+    d.openCOM(board.path, 115200)
+    d.CH = 2
+    board.send_raw(b"1 2\r\n3 ")
+    assert wait_for(lambda: d.mCH1[-1] == 1 and d.mDevice.in_waiting == 0)
+    t, out = stopping(d)
+    real = d.mDevice
+    d.mDevice = port = WatchedPort(real, t)
+    port.hold_poll.set()
+    assert port.poll_held.wait(30)  # the poll kept "3 " and waits before its next pass
+    t.start()
+    # the board silent past the quiet time; no poll since the last read, so the stop goes on waiting
+    assert wait_for(lambda: port.stop_calls and time.monotonic() > port.stop_calls[0] + 0.15)
+    port.gate.set()
+    # the stop asks the port in its next look, and is held there
+    assert wait_for(lambda: port.at_gate.is_set() or not t.is_alive()) and port.at_gate.is_set()
+    port.poll_held.clear()
+    port.poll_go.set()  # one empty pass: a poll after the last read
+    assert port.poll_held.wait(30)
+    board.send_raw(b"4\r\n")  # the rest arrives after the stop's look found the port empty
+    assert wait_for(lambda: real.in_waiting == 3)
+    port.hold_poll.clear()
+    port.gate_open.set()
+    port.poll_go.set()
+    t.join(30)
+    assert out["last"] == 3
+    assert d.mCH1[-3:].tolist() == [0, 1, 3] and d.mCH2[-3:].tolist() == [0, 2, 4] and d.mDropped == 0
