@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "../core/handover_show.h"
 #include "QvPlotBlit.h"
 
 namespace vx::charts {
@@ -24,9 +23,6 @@ struct Pending {
     std::vector<Waiting> list;
     bool scheduled[3] = {false, false, false};
     PyObject* running = nullptr;  // the chart whose showing runs now
-    // While the showing of `running` first runs its handed-over calls: the
-    // pixels they ask for, drawn once after them.
-    void (**catching)(py::handle) = nullptr;
 };
 
 Pending& pending() {
@@ -55,25 +51,18 @@ bool alive(py::handle self, Loop loop) {
     }
 }
 
-// Runs w's pixels, self marked as running: first the calls workers queued
-// for self meanwhile (the rest of a block a round took in part), their
-// showings folded into this one.
-void runOne(Waiting w) {
+// Runs w's pixels, self marked as running.
+void runOne(const Waiting& w) {
     Pending& p = pending();
     PyObject* was = p.running;
-    void (**caught)(py::handle) = p.catching;
     p.running = w.self.ptr();
-    struct Restore {
-        Pending& p;
-        PyObject* was;
-        void (**caught)(py::handle);
-        ~Restore() { p.running = was, p.catching = caught; }
-    } restore{p, was, caught};
-    if (!alive(w.self, w.loop)) return;
-    p.catching = &w.pixels;
-    runHandedOverOf(w.self);
-    p.catching = nullptr;
-    w.pixels(w.self);
+    try {
+        if (alive(w.self, w.loop)) w.pixels(w.self);
+    } catch (...) {
+        p.running = was;
+        throw;
+    }
+    p.running = was;
 }
 
 void schedule(py::handle canvas, Loop loop);
@@ -130,10 +119,6 @@ void drawCanvas(py::handle self) { blit::drawWhole(self.attr("chart")); }
 void showSoon(py::handle self, void (*pixels)(py::handle self)) {
     Pending& p = pending();
     py::object canvas = vx::getattr(self, "chart", py::none());
-    if (p.catching && p.running == self.ptr()) {
-        *p.catching = pixels;
-        return;
-    }
     Loop loop = p.running == self.ptr() || canvas.is_none() ? NONE : loopOf(canvas);
     if (loop == NONE) {
         pixels(self);

@@ -9,9 +9,7 @@ namespace vx::charts {
 // (self.chart: Tk an after_idle on its root, Qt a zero timer), once for
 // self however many calls asked before (the last pixels asked run); at once
 // on a canvas with no loop, or when asked by self's own showing as it runs.
-// The showing first runs the calls workers handed over to self by then, so
-// its picture holds them all (a worker's block a round took in part shows
-// whole).  A canvas destroyed meanwhile is left alone.  Errors are printed as
+// A canvas destroyed meanwhile is left alone.  Errors are printed as
 // sys.excepthook would.
 void showSoon(py::handle self, void (*pixels)(py::handle self));
 // The pixels self was still to show, shown now (nothing when none).

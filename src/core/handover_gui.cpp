@@ -4,7 +4,6 @@
 // not yet run.  Calls run on what was moved out of the shared queues (see
 // handover.h).
 #include "handover.h"
-#include "handover_show.h"
 #include "process.h"
 
 namespace vx {
@@ -197,12 +196,6 @@ void runPendingCalls(PyObject* self, Batch& batch) {
         for (Pending& p : q.calls) done(p, q.tk);
         throw;
     }
-}
-
-void runHandedOverOf(py::handle self) {
-    Batch batch;
-    runPendingCalls(self.ptr(), batch);
-    batch.finish();
 }
 
 namespace {
