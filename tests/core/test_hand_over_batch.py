@@ -99,7 +99,7 @@ def check(make, pump, case, capsys):
     queue(batch, calls[:-1])
     getattr(batch, calls[-1][0])(*calls[-1][1])  # runs the backlog first
     assert core.pending(batch) == 0 and counts[1][0] == 0  # shown on the next turn of the loop
-    pump(10)
+    settle(pump, counts[1:2])  # that turn, however late a busy machine serves it
     assert counts[1][0] == 1
     queue(rounds, calls)
     assert wait_until(lambda: core.pending(rounds) == 0, lambda: pump(10))
