@@ -248,7 +248,8 @@ def test_a_held_trace_change_is_shown_before_the_same_trace_changes_again(toolki
     ends as a whole drawing of it."""
     m, run = monitor_on(toolkit, win, qapp)
     seen = []
-    watch(m.chart, lambda whole: seen.append(shown_block(m.ccc[0].get_ydata(), 0)))
+    # a drawing before the trace's first line exists shows no block
+    watch(m.chart, lambda whole: m.ccc[0] is not None and seen.append(shown_block(m.ccc[0].get_ydata(), 0)))
     pairs = 3
     inside, second, done = threading.Event(), threading.Event(), threading.Event()
     real = type(m).setValue2DX1
@@ -274,6 +275,8 @@ def test_a_held_trace_change_is_shown_before_the_same_trace_changes_again(toolki
 
     threading.Thread(target=worker, daemon=True).start()
     assert wait_until(lambda: done.is_set() and core.tally(toolkit)[0] == 0, lambda: run(10))
+    # the last call's showing comes on a later turn of the loop
+    wait_until(lambda: seen and seen[-1] == 2 * pairs - 1, lambda: run(10))
     assert [k for i, k in enumerate(seen) if i == 0 or seen[i - 1] != k] == list(range(2 * pairs)), seen
     assert np.array_equal(shown(m), picture(m))
 
