@@ -45,6 +45,7 @@ constexpr size_t MAX_BYTES = size_t(512) << 20;             // held by a toolkit
 constexpr auto MAX_WAIT = std::chrono::seconds(1);          // for a GUI thread that takes no call
 constexpr auto RECHECK = std::chrono::milliseconds(50);     // a waiting worker looks at its stop flag
 constexpr auto ROUND_TIME = std::chrono::milliseconds(50);  // a round starts no call after it
+constexpr auto MAX_STALL = std::chrono::seconds(10);        // a wait the machine keeps from the GUI thread
 
 // done: the call ran or was dropped; its worker waits no more.
 enum class Stage { queued, taken, done };
@@ -111,6 +112,20 @@ struct Pending {
     Counted counted = {};  // set by push
 };
 using Calls = std::deque<Pending>;
+
+// The replacing setters (and panels) a batch of a control's calls ran: a
+// worker's block sets each once, so a call of one of them again begins its
+// next block.
+class Block {
+  public:
+    // p belongs to the block begun: a replacing call of a setter (and panel)
+    // the batch has not run.
+    bool continues(const Pending& p) const;
+    void note(const Pending& p);
+
+  private:
+    std::vector<std::pair<std::string, Panel>> ran_;
+};
 
 // A draw a control asked for while a batch of its calls runs (drawOnce).
 struct Deferred {
@@ -183,6 +198,9 @@ class Section {
     RoundStart beginRound(Toolkit tk);
     // The round's i-th queue, moved out (no self: none left).
     Queue roundQueue(Toolkit tk, size_t i);
+    // The calls of self queued while a round ran its calls that continue
+    // `block`, from the front of its queue, moved out (taken).
+    Queue restOfBlock(PyObject* self, const Block& block);
     // A queue moved out by roundQueue, with the calls it did not run.
     void restoreRoundQueue(Toolkit tk, size_t i, Queue&& q);
     // Ends tk's round: the calls not run go back in front of their queues
@@ -258,9 +276,16 @@ void waitForChange(uint64_t seen, Clock::time_point until);
 // threads that are no daemons): no loop will take a call again.
 bool mainEnded();
 
-// The end of one wait of a worker: MAX_WAIT after it began, renewed only
-// when some call of its toolkit was taken or run since the last renewal.  A
-// round or a call that stays running renews nothing.
+// The GUI thread of tk runs a round now (its thread is the one whose time
+// deadlines count).
+void noteGuiThread(Toolkit tk);
+
+// The end of one wait of a worker: once its toolkit's GUI thread had
+// MAX_WAIT of its own time (the wall clock less the time it waited for a
+// processor: a busy machine does not count against it) since the wait began,
+// and at MAX_STALL of the wall clock at the latest; renewed only when some
+// call of its toolkit was taken or run since the last renewal.  A round or a
+// call that stays running renews nothing.
 class Deadline {
   public:
     explicit Deadline(Toolkit tk);
@@ -269,8 +294,11 @@ class Deadline {
     Clock::time_point at() const { return at_; }
 
   private:
+    void renew(Clock::time_point now);
     Toolkit tk_;
-    uint64_t mark_;  // tk's calls taken or run at the last renewal
+    uint64_t mark_;            // tk's calls taken or run at the last renewal
+    Clock::time_point since_;  // the last renewal
+    int64_t delayed_ = 0;      // the GUI thread's wait for a processor then (ns)
     Clock::time_point at_;
 };
 

@@ -1,8 +1,8 @@
 // The GUI side of the hand-over: a round runs the calls its toolkit's
 // controls had pending when it began, for at most ROUND_TIME (at least one
-// call; a control's draw counts); a setter called on the GUI thread first runs its control's calls
-// not yet run.  Calls run on what was moved out of the shared queues (see
-// handover.h).
+// call; a control's draw counts; a worker's block begun is finished within
+// ROUND_TIME more, its rest queued meanwhile included); a setter called on the GUI thread first runs its control's
+// calls not yet run.  Calls run on what was moved out of the shared queues (see handover.h).
 #include "handover.h"
 #include "process.h"
 
@@ -53,9 +53,10 @@ void done(Pending& p, Toolkit tk) {
 // Runs q's calls from the front, each one taken off before it runs, so a
 // call made on the GUI thread meanwhile finds only the calls after it.  A
 // KeyboardInterrupt stops and leaves the rest in q; so does the time
-// `until`, checked after each call (false: it has passed).  q was moved out
-// of the shared state: Python runs here.
-bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
+// `until`, checked after each call (false: it has passed), except that a
+// round's block begun (noted in *block) is finished until ROUND_TIME later.
+// q was moved out of the shared state: Python runs here.
+bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max(), Block* block = nullptr) {
     int (*alive)(py::handle) = nullptr;
     {
         Section sec;
@@ -76,6 +77,7 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
     while (!q.calls.empty()) {
         Pending p = std::move(q.calls.front());
         q.calls.pop_front();
+        if (block) block->note(p);
         PyObject* m = PyObject_GetAttrString(q.self.ptr(), p.method.c_str());
         PyObject* r = m ? PyObject_Call(m, p.args.ptr(), p.kw.is_none() ? nullptr : p.kw.ptr()) : nullptr;
         Py_XDECREF(m);
@@ -87,7 +89,10 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max()) {
         } else {
             printException();
         }
-        if (Clock::now() >= until) return false;
+        auto now = Clock::now();
+        if (now < until) continue;
+        bool rest = block && !q.calls.empty() && block->continues(q.calls.front());
+        if (!rest || now >= until + ROUND_TIME) return false;
     }
     return true;
 }
@@ -139,6 +144,7 @@ void drainHandedOver(Toolkit tk) {
         begun = sec.beginRound(tk);
     }
     if (!begun.begun) return;
+    noteGuiThread(tk);
     EndOfRound end{tk};
     changed(tk, true, begun.calls);  // the calls are taken: their workers go on while the round runs them
     // However many calls workers queued while no round ran, the GUI
@@ -155,8 +161,23 @@ void drainHandedOver(Toolkit tk) {
         bool inTime = false;
         Batch batch;
         batch.open(q.self.ptr());
+        // a worker's block the round took in part (it queued the rest while
+        // the round ran the first calls) is run whole, so its one picture
+        // shows no two blocks
+        Block block;
         try {
-            inTime = runCalls(q, until);
+            inTime = runCalls(q, until, &block);
+            while (inTime) {
+                Queue rest;
+                {
+                    Section sec;
+                    rest = sec.restOfBlock(q.self.ptr(), block);
+                }
+                if (rest.calls.empty()) break;
+                changed(tk, false, rest.calls.size());
+                q.calls.swap(rest.calls);
+                inTime = runCalls(q, until, &block);
+            }
         } catch (...) {
             Section sec;
             sec.restoreRoundQueue(tk, i, std::move(q));

@@ -7,8 +7,13 @@
 #include "handover.h"
 #include "handover_running.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 #include "process.h"
@@ -26,6 +31,7 @@ struct Wake {
     uint64_t changes = 0;            // anything a waiting worker looks at
     bool exit = false;
     std::atomic<bool> mainEnded{false};
+    std::atomic<long> gui[3] = {0, 0, 0};  // each toolkit's GUI thread (0: the process's first)
 };
 
 // The process's hand-over (a part of process.h); never destroyed: it
@@ -108,20 +114,62 @@ void changed(Toolkit tk, bool round, size_t calls) {
 
 bool mainEnded() { return wake().mainEnded.load(); }
 
-Deadline::Deadline(Toolkit tk) : tk_(tk), at_(Clock::now() + MAX_WAIT) {
-    Wake& w = wake();
-    std::lock_guard<std::mutex> lk(w.mu);
-    mark_ = w.calls[tk];
+void noteGuiThread(Toolkit tk) { wake().gui[tk].store(long(syscall(SYS_gettid)), std::memory_order_relaxed); }
+
+namespace {
+
+// The time thread `tid` of this process has waited for a processor, in ns
+// (its scheduler statistics; 0 where the kernel gives none).
+int64_t delayOf(long tid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid ? tid : long(getpid()));
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[128];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    unsigned long long ran = 0, waited = 0;
+    if (std::sscanf(buf, "%llu %llu", &ran, &waited) != 2) return 0;
+    return int64_t(waited);
+}
+
+}  // namespace
+
+Deadline::Deadline(Toolkit tk) : tk_(tk) {
+    {
+        Wake& w = wake();
+        std::lock_guard<std::mutex> lk(w.mu);
+        mark_ = w.calls[tk];
+    }
+    renew(Clock::now());
+}
+
+void Deadline::renew(Clock::time_point now) {
+    since_ = now;
+    delayed_ = delayOf(wake().gui[tk_].load(std::memory_order_relaxed));
+    at_ = now + MAX_WAIT;
 }
 
 bool Deadline::passed() {
     auto now = Clock::now();
     if (now < at_) return false;
     Wake& w = wake();
-    std::lock_guard<std::mutex> lk(w.mu);
-    if (w.calls[tk_] == mark_) return true;
-    mark_ = w.calls[tk_];
-    at_ = now + MAX_WAIT;
+    {
+        std::lock_guard<std::mutex> lk(w.mu);
+        if (w.calls[tk_] != mark_) {
+            mark_ = w.calls[tk_];
+            renew(now);
+            return false;
+        }
+    }
+    if (now >= since_ + MAX_STALL) return true;
+    // the time the GUI thread had: the wall clock less its wait for a processor
+    auto delayed = std::chrono::nanoseconds(delayOf(w.gui[tk_].load(std::memory_order_relaxed)) - delayed_);
+    auto had = std::chrono::duration_cast<Clock::duration>(now - since_ - delayed);
+    if (had >= MAX_WAIT) return true;
+    at_ = std::min(now + (MAX_WAIT - had), since_ + MAX_STALL);
     return false;
 }
 

@@ -280,6 +280,35 @@ Queue Section::roundQueue(Toolkit tk, size_t i) {
     return q;
 }
 
+bool Block::continues(const Pending& p) const {
+    if (p.kind != SHOW || (p.panel.named && !p.panel.whole)) return false;
+    for (const auto& k : ran_)
+        if (k.first == p.method && k.second.same(p.panel)) return false;
+    return true;
+}
+
+void Block::note(const Pending& p) {
+    if (p.kind == SHOW) ran_.emplace_back(p.method, p.panel);
+}
+
+Queue Section::restOfBlock(PyObject* self, const Block& block) {
+    Queue q;
+    Queue* mine = queue(self);
+    if (!mine) return q;
+    q.self = mine->self;
+    q.tk = mine->tk;
+    Block seen = block;
+    while (!mine->calls.empty() && seen.continues(mine->calls.front())) {
+        Pending& p = mine->calls.front();
+        seen.note(p);
+        if (p.ticket) p.ticket->stage = Stage::taken;
+        q.calls.push_back(std::move(p));
+        mine->calls.pop_front();
+    }
+    if (mine->calls.empty()) dropQueue(self);
+    return q;
+}
+
 void Section::restoreRoundQueue(Toolkit tk, size_t i, Queue&& q) {
     if (i < s.round[tk].size())
         s.round[tk][i] = std::move(q);

@@ -90,11 +90,8 @@ CHARTS = {
 }
 
 
-@pytest.mark.parametrize("toolkit", ["tk", "qt"])
-@pytest.mark.parametrize("chart", sorted(CHARTS))
-def test_a_worker_block_of_panel_or_trace_calls_returns_without_waiting(snippet, toolkit, chart):
-    make, setter, args, shown = CHARTS[chart]
-    out = run(snippet, toolkit, """
+# Blocks k of the four panel or trace calls, into c and into a twin.
+BLOCKS = """
     T = np.linspace(0, 1, 256)
     def data(k, j):
         return np.sin(T * 7 * (j + 1) + k) + k
@@ -102,6 +99,14 @@ def test_a_worker_block_of_panel_or_trace_calls_returns_without_waiting(snippet,
         for j in range(4):
             getattr(c, %(setter)r %% (j + 1))%(args)s
     c, twin = qv.%(make)s, qv.%(make)s
+"""
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+@pytest.mark.parametrize("chart", sorted(CHARTS))
+def test_a_worker_block_of_panel_or_trace_calls_returns_without_waiting(snippet, toolkit, chart):
+    make, setter, args, shown = CHARTS[chart]
+    out = run(snippet, toolkit, (BLOCKS + """
     loop_until(lambda: False, 0.3)
     on_gui(c, %(setter)r %% 1, hold)
     feed(lambda: block(c, 0), lambda: [block(c, k) for k in range(1, 6)])
@@ -109,7 +114,7 @@ def test_a_worker_block_of_panel_or_trace_calls_returns_without_waiting(snippet,
     mine = (lambda c: %(shown)s)(c)
     theirs = (lambda c: %(shown)s)(twin)
     print("held", held, "same", [np.array_equal(a, b) for a, b in zip(mine, theirs)])
-    """ % {"make": make, "setter": setter, "args": args, "shown": shown})
+    """) % {"make": make, "setter": setter, "args": args, "shown": shown})
     assert "held [True] same [True, True, True, True]" in out, out
 
 
