@@ -53,8 +53,9 @@ void done(Pending& p, Toolkit tk) {
 // Runs q's calls from the front, each one taken off before it runs, so a
 // call made on the GUI thread meanwhile finds only the calls after it.  A
 // KeyboardInterrupt stops and leaves the rest in q; so does the time
-// `until`, checked after each call (false: it has passed), except that a
-// round's block begun (noted in *block) is finished until ROUND_TIME later.
+// `until`, checked after each call (false: it has passed with calls left),
+// except that a round's block begun (noted in *block) is finished until
+// ROUND_TIME later.
 // q was moved out of the shared state: Python runs here.
 bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max(), Block* block = nullptr) {
     int (*alive)(py::handle) = nullptr;
@@ -90,7 +91,7 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max(), Bloc
             printException();
         }
         auto now = Clock::now();
-        if (now < until) continue;
+        if (now < until || q.calls.empty()) continue;
         bool rest = block && !q.calls.empty() && block->continues(q.calls.front());
         if (!rest || now >= until + ROUND_TIME) return false;
     }
@@ -167,7 +168,7 @@ void drainHandedOver(Toolkit tk) {
         Block block;
         try {
             inTime = runCalls(q, until, &block);
-            while (inTime) {
+            while (inTime && Clock::now() < until + ROUND_TIME) {
                 Queue rest;
                 {
                     Section sec;
