@@ -298,7 +298,8 @@ class Deadline {
     Toolkit tk_;
     uint64_t mark_;            // tk's calls taken or run at the last renewal
     Clock::time_point since_;  // the last renewal
-    int64_t delayed_ = 0;      // the GUI thread's wait for a processor then (ns)
+    int64_t ran_ = 0;          // the GUI thread's time on a processor then (ns)
+    int64_t delayed_ = 0;      // and its wait for one
     Clock::time_point at_;
 };
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "process.h"
@@ -118,21 +119,38 @@ void noteGuiThread(Toolkit tk) { wake().gui[tk].store(long(syscall(SYS_gettid)),
 
 namespace {
 
-// The time thread `tid` of this process has waited for a processor, in ns
-// (its scheduler statistics; 0 where the kernel gives none).
-int64_t delayOf(long tid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid ? tid : long(getpid()));
+// What the scheduler says of thread `tid` of this process (0: the first).
+struct Sched {
+    int64_t ran = 0, waited = 0;  // ns on a processor, and waiting for one
+    bool runnable = false;        // running or waiting for a processor now
+};
+
+// Reads /proc's file of the thread into buf; false where there is none.
+bool readTask(long tid, const char* what, char* buf, size_t size) {
+    char path[80];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/%s", tid ? tid : long(getpid()), what);
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char buf[128];
-    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    if (fd < 0) return false;
+    ssize_t n = ::read(fd, buf, size - 1);
     ::close(fd);
-    if (n <= 0) return 0;
+    if (n <= 0) return false;
     buf[n] = 0;
+    return true;
+}
+
+Sched schedOf(long tid) {
+    Sched out;
+    char buf[512];
     unsigned long long ran = 0, waited = 0;
-    if (std::sscanf(buf, "%llu %llu", &ran, &waited) != 2) return 0;
-    return int64_t(waited);
+    if (readTask(tid, "schedstat", buf, sizeof buf) && std::sscanf(buf, "%llu %llu", &ran, &waited) == 2) {
+        out.ran = int64_t(ran);
+        out.waited = int64_t(waited);
+    }
+    if (readTask(tid, "stat", buf, sizeof buf)) {
+        const char* state = std::strrchr(buf, ')');  // after the thread's name
+        out.runnable = state && state[1] == ' ' && state[2] == 'R';
+    }
+    return out;
 }
 
 }  // namespace
@@ -148,7 +166,9 @@ Deadline::Deadline(Toolkit tk) : tk_(tk) {
 
 void Deadline::renew(Clock::time_point now) {
     since_ = now;
-    delayed_ = delayOf(wake().gui[tk_].load(std::memory_order_relaxed));
+    Sched gui = schedOf(wake().gui[tk_].load(std::memory_order_relaxed));
+    ran_ = gui.ran;
+    delayed_ = gui.waited;
     at_ = now + MAX_WAIT;
 }
 
@@ -165,9 +185,14 @@ bool Deadline::passed() {
         }
     }
     if (now >= since_ + MAX_STALL) return true;
-    // the time the GUI thread had: the wall clock less its wait for a processor
-    auto delayed = std::chrono::nanoseconds(delayOf(w.gui[tk_].load(std::memory_order_relaxed)) - delayed_);
-    auto had = std::chrono::duration_cast<Clock::duration>(now - since_ - delayed);
+    // The time the GUI thread had: the wall clock less its waits for a
+    // processor.  Those are counted as each ends, so while it is runnable
+    // (computing, or waiting for a processor still), or waited for one more
+    // than it ran (a starved thread that now waits for the interpreter's
+    // lock), only its processor time counts.
+    Sched gui = schedOf(w.gui[tk_].load(std::memory_order_relaxed));
+    auto ran = std::chrono::nanoseconds(gui.ran - ran_), waited = std::chrono::nanoseconds(gui.waited - delayed_);
+    auto had = std::chrono::duration_cast<Clock::duration>(gui.runnable || waited > ran ? ran : now - since_ - waited);
     if (had >= MAX_WAIT) return true;
     at_ = std::min(now + (MAX_WAIT - had), since_ + MAX_STALL);
     return false;
