@@ -1,6 +1,7 @@
 // Whose Python runs (frames.h).
 #include "frames.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,26 +53,56 @@ bool underLibrary(PyObject* path) {
     return false;
 }
 
-// The frame runs a QWidget's paintEvent: by name, or as what its class
-// has as paintEvent (a function put there by the script).
-bool paints(PyFrameObject* f, PyCodeObject* code) {
-    if (named(code, "paintEvent")) return true;
-    if (code->co_argcount < 1) return false;
+// The frame's first argument (a method's self), or nullptr; the error set is kept.
+PyObject* selfOf(PyFrameObject* f, PyCodeObject* code) {
+    if (code->co_argcount < 1) return nullptr;
     PyObject *et, *ev, *etb;
     PyErr_Fetch(&et, &ev, &etb);
-    bool same = false;
     PyObject* names = PyCode_GetVarnames(code);
     PyObject* first = names && PyTuple_Size(names) > 0 ? PyTuple_GET_ITEM(names, 0) : nullptr;
     PyObject* locals = first ? PyFrame_GetLocals(f) : nullptr;
     PyObject* self = locals && PyDict_Check(locals) ? PyDict_GetItemWithError(locals, first) : nullptr;
-    PyObject* m = self ? PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(self)), "paintEvent") : nullptr;
-    same = m && PyFunction_Check(m) && PyFunction_GET_CODE(m) == reinterpret_cast<PyObject*>(code);
-    Py_XDECREF(m);
+    Py_XINCREF(self);
     Py_XDECREF(locals);
     Py_XDECREF(names);
     PyErr_Clear();
     PyErr_Restore(et, ev, etb);
+    return self;
+}
+
+// The frame runs a QWidget's paintEvent: by name, or as what its class
+// has as paintEvent (a function put there by the script).
+bool paints(PyFrameObject* f, PyCodeObject* code) {
+    if (named(code, "paintEvent")) return true;
+    PyObject* self = selfOf(f, code);
+    if (!self) return false;
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* m = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(self)), "paintEvent");
+    bool same = m && PyFunction_Check(m) && PyFunction_GET_CODE(m) == reinterpret_cast<PyObject*>(code);
+    Py_XDECREF(m);
+    Py_DECREF(self);
+    PyErr_Clear();
+    PyErr_Restore(et, ev, etb);
     return same;
+}
+
+// The frame runs a method of a Qt object (a slot or virtual Qt calls, as
+// matplotlib's idle draw of its canvas): self's class derives from sip's
+// wrapper.  No Python runs.
+bool qtMethod(PyFrameObject* f) {
+    PyCodeObject* code = PyFrame_GetCode(f);
+    PyObject* self = selfOf(f, code);
+    Py_DECREF(code);
+    if (!self) return false;
+    PyObject* mro = Py_TYPE(self)->tp_mro;
+    bool qt = false;
+    for (Py_ssize_t i = 0; mro && PyTuple_Check(mro) && i < PyTuple_GET_SIZE(mro) && !qt; ++i) {
+        const char* name = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(mro, i))->tp_name;
+        qt = std::strcmp(name, "sip.simplewrapper") == 0 || std::strcmp(name, "PyQt5.sip.simplewrapper") == 0;
+    }
+    Py_DECREF(self);
+    return qt;
 }
 
 }  // namespace
@@ -124,24 +155,33 @@ bool underMainloop(PyFrameObject* f) {
     return yes;
 }
 
-bool inDrawing() {
+bool inDrawing(bool qtCalled) {
     PyFrameObject* f = PyEval_GetFrame();
     Py_XINCREF(f);
     int found = 0;  // 1: a drawing, -1: not
     bool libraryOnly = true;
+    PyFrameObject* outer = nullptr;  // the outermost frame of the library's run on top (borrowed from the walk)
     for (int i = 0; f && i < 256 && !found; ++i) {
         PyCodeObject* code = PyFrame_GetCode(f);
-        if (paints(f, code))
+        if (paints(f, code)) {
             found = 1;
-        else if (callbackEntry(f))
+        } else if (callbackEntry(f)) {
             found = libraryOnly ? 1 : -1;
-        libraryOnly = libraryOnly && library(f);
+        } else if (libraryOnly && !library(f)) {
+            libraryOnly = false;  // the script's frame under the library's run: did Qt call that run?
+            if (qtCalled && outer && qtMethod(outer)) found = 1;
+        }
+        if (libraryOnly) {
+            Py_INCREF(f);
+            Py_XSETREF(outer, f);
+        }
         Py_DECREF(code);
         PyFrameObject* back = PyFrame_GetBack(f);
         Py_DECREF(f);
         f = back;
     }
     Py_XDECREF(f);
+    Py_XDECREF(outer);
     return found == 1;
 }
 

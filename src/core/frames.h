@@ -27,8 +27,11 @@ bool callbackEntry(PyFrameObject* f);
 bool underMainloop(PyFrameObject* f);
 
 // Python runs inside a drawing: a paintEvent (the script's, matplotlib's),
-// or a Tk callback whose Python is all the library's (tkinter's wrapper
-// around the package's poll, matplotlib's idle draw of a package's chart).
-bool inDrawing();
+// a Tk callback whose Python is all the library's (tkinter's wrapper around
+// the package's poll, matplotlib's idle draw of a package's chart), or,
+// qtCalled (Python runs inside a call Qt made), a method of a Qt object
+// under which all Python is the library's (matplotlib's idle draw of a
+// chart's canvas, its canvas's events).
+bool inDrawing(bool qtCalled);
 
 }  // namespace vx::interrupt

@@ -86,7 +86,7 @@ bool loopRuns() {
 }
 
 // The script's own code runs here (not the package's, not a paint).
-bool scriptCode() { return state().package == 0 && !inDrawing(); }
+bool scriptCode() { return state().package == 0 && !inDrawing(reentered()); }
 
 // ---------------------------------------------------------------- the resend
 

@@ -10,7 +10,8 @@
 //   (its finally blocks run) and is taken where it reaches PyQt (which would
 //   abort on it): from there on it is held.
 // - In the package's own code a toolkit calls (its slots, virtuals, timers
-//   and the hand-over's rounds) and in any paintEvent it is held.
+//   and the hand-over's rounds), in any paintEvent and in a library's drawing
+//   a toolkit calls (matplotlib's idle draw of a chart) it is held.
 // - Held under Qt: every event loop of the main thread quits (one entered
 //   while it is held quits at once), and it is raised once Python is back in
 //   the script's code outside every loop and every call Qt made into Python

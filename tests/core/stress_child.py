@@ -355,6 +355,7 @@ def run_child(case):
     end = "quit"
     try:
         run()
+        done["loopend"] = time.monotonic()  # the parent's clock too: a later Ctrl-C came after the loop
         if done.get("backstop"):
             end = "backstop: the loop ran %d s" % HANG_LOOP
     except KeyboardInterrupt:
@@ -397,5 +398,5 @@ def report(case, s, end, core, start, done):
                 shown.append(("zoom", repr(v), repr(readback(case["toolkit"], "zoom", c))))
     rep = {"end": end, "workers": workers, "pending": core.pending() if end == "quit" else None, "shown": shown,
            "checked": checked + len(start),
-           "fork": s["fork"], "caught": done.get("caught", 0)}
+           "fork": s["fork"], "caught": done.get("caught", 0), "loopend": done.get("loopend")}
     print("REPORT " + json.dumps(rep), flush=True)

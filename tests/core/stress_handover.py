@@ -159,13 +159,14 @@ def run_case(seed, timeout=HANG):
                PYTHONFAULTHANDLER="1")
     proc = subprocess.Popen(child_command(seed), cwd=ROOT, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True)
-    out, problems = [], []
+    out, problems, sent = [], [], None
     try:
         if case["sigint"] is not None:
             line = proc.stdout.readline()
             out.append(line)
             if line.strip() == "running":
                 time.sleep(case["sigint"])
+                sent = time.monotonic()
                 proc.send_signal(signal.SIGINT)
         try:
             rest, err = proc.communicate(timeout=timeout)
@@ -179,7 +180,7 @@ def run_case(seed, timeout=HANG):
             proc.kill()
             proc.wait()
     out = "".join(out)
-    problems += check(case, proc.returncode, out, err)
+    problems += check(case, proc.returncode, out, err, sent)
     return seed, case["family"], problems, out, err
 
 
@@ -217,8 +218,10 @@ def check_own(case, rc, out, err):
     return problems
 
 
-def check(case, rc, out, err):
-    """What is wrong with a child's end: its exit status, its report and its stderr."""
+def check(case, rc, out, err, sent=None):
+    """What is wrong with a child's end: its exit status, its report and its
+    stderr.  sent: when the parent sent the SIGINT (time.monotonic(), the
+    child's clock too)."""
     if case["family"] in OWN_CASES:
         return check_own(case, rc, out, err)
     if case["family"] in stress_ctrl_c.FAMILIES:
@@ -231,7 +234,14 @@ def check(case, rc, out, err):
         if bad in err:
             problems.append("stderr has %r" % bad)
     interrupted = rc in (-signal.SIGINT, 130)
-    if interrupted:
+    # A SIGINT the parent sent late (a busy machine), after the child's loop had
+    # ended: it strikes the script's last lines or its shutdown (Ctrl-C back at
+    # its default there), or the script had ended already.
+    late = sent is not None and rep is not None and rep.get("loopend") is not None and sent >= rep["loopend"]
+    if late:
+        if rc not in (0, -signal.SIGINT, 130):
+            problems.append("exit status %s" % rc)
+    elif interrupted:
         if case["family"] not in INTERRUPTED + ("raising",):
             problems.append("ended by Ctrl-C without one")
         if "KeyboardInterrupt" not in err or not ("app.exec_()" in err or "win.mainloop()" in err):
@@ -243,7 +253,7 @@ def check(case, rc, out, err):
     if rep is None:
         problems.append("no report")
         return problems
-    if interrupted != (rep["end"] == "interrupted"):
+    if not late and interrupted != (rep["end"] == "interrupted"):
         problems.append("the loop's end (%s) and the exit status (%s) differ" % (rep["end"], rc))
     for w in rep["workers"]:
         if w["alive"]:

@@ -10,7 +10,10 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-from tests.core.stress_handover import FAMILIES, rerun, run_case
+import json
+import signal
+
+from tests.core.stress_handover import FAMILIES, check, make_case, rerun, run_case
 
 CASES = 5  # seeds of each family
 
@@ -31,7 +34,8 @@ def test_generated_workloads_end_cleanly(family):
 
 
 # Cases whose Ctrl-C strikes while workers feed and the GUI thread calls
-# (171: a list subclass the chart refuses), run beside three busy loops: a
+# (171: a list subclass the chart refuses; 88: a script's own processEvents
+# loop, the Ctrl-C in matplotlib's idle draw), run beside three busy loops: a
 # machine whose other cores are busy changes where the Ctrl-C lands.
 BUSY = "import time\nend = time.monotonic() + 900\nwhile time.monotonic() < end: pass"
 
@@ -50,7 +54,7 @@ def busy_loops(n):
 
 
 def test_interrupted_workloads_end_cleanly_beside_busy_loops():
-    seeds = [171] + [s for s in range(1, 200) if FAMILIES[s % len(FAMILIES)] in ("interrupt", "nested")][:5]
+    seeds = [171, 88] + [s for s in range(1, 200) if FAMILIES[s % len(FAMILIES)] in ("interrupt", "nested")][:5]
     busy = busy_loops(3)
     try:
         with ThreadPoolExecutor(2) as pool:
@@ -62,3 +66,21 @@ def test_interrupted_workloads_end_cleanly_beside_busy_loops():
     failed = ["seed %d: %s\n  rerun: %s\n%s" % (seed, "; ".join(problems), rerun(seed), tail(err))
               for seed, _, problems, _, err in results if problems]
     assert not failed, "\n".join(failed)
+
+
+# A SIGINT sent after the child's loop ended (54: a Tk case, a late parent on
+# a busy machine) strikes its last lines or its shutdown: no fault of the
+# child.  Sent before the loop ended, a silent end by SIGINT is one.
+@pytest.mark.parametrize("sent, rc, err, faults", [
+    (100.5, -signal.SIGINT, "", []),
+    (100.5, 0, "", []),
+    (100.5, 1, "", ["exit status 1"]),
+    (100.5, -signal.SIGINT, "Fatal Python error: Aborted", ["stderr has 'Fatal Python error'", "stderr has 'Aborted'"]),
+    (99.5, -signal.SIGINT, "", ["Ctrl-C end without the KeyboardInterrupt traceback at the loop",
+                                "the loop's end (quit) and the exit status (-2) differ"]),
+])
+def test_a_sigint_after_the_childs_loop_is_judged_by_when_it_came(sent, rc, err, faults):
+    case = make_case(54)
+    rep = {"end": "quit", "workers": [], "pending": 0, "shown": [], "checked": 0, "fork": None, "caught": 0,
+           "loopend": 100.0}
+    assert check(case, rc, "running\nREPORT " + json.dumps(rep) + "\n", err, sent) == faults

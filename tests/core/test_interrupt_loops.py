@@ -2,9 +2,9 @@
 window, a modal dialog, the example instrument once its switch stopped the
 generator (nothing runs Python there until the signal wakes the loop), and a
 script driving its own processEvents loop, where the SIGINT may come while Qt
-runs a paintEvent (held until it returned) or a slot of the script (raised
-there, without PyQt's abort).  A SIGINT handler and
-a wake-up descriptor the script set are kept."""
+runs a paintEvent or matplotlib's idle draw of a chart (held until it
+returned) or a slot of the script (raised there, without PyQt's abort).  A
+SIGINT handler and a wake-up descriptor the script set are kept."""
 import contextlib
 import os
 import signal
@@ -170,8 +170,30 @@ mark = Mark(win); mark.setGeometry(0, 0, 10, 10); mark.show()
 timer = QTimer(); timer.timeout.connect(mark.update); timer.start(0)
 """,
     "a timer's slot": "timer = QTimer(); timer.timeout.connect(lambda: kill(20)); timer.start(0)",
+    # a library's code in the chart's drawing that matplotlib's idle draw runs
+    # (its module's file is matplotlib's): the signal is sent from there
+    "matplotlib's idle draw": """
+import matplotlib
+drawhook = {"__name__": "drawhook", "__file__": matplotlib.__file__}
+exec('''
+import os, signal, sys
+def strike(event):
+    f = sys._getframe()
+    while f is not None and f.f_code.co_name != "_draw_idle":
+        f = f.f_back
+    main = sys.modules["__main__"]
+    if f is None or main.k < 20 or main.sent:
+        return
+    main.sent.append(1)
+    os.kill(os.getpid(), signal.SIGINT)
+    sum(range(10000))
+    print("left", flush=True)
+''', drawhook)
+chart.chart.mpl_connect("draw_event", drawhook["strike"])
+timer = QTimer(); timer.timeout.connect(chart.chart.draw_idle); timer.start(0)
+""",
 }
-
+HELD = ("matplotlib's paintEvent", "the script's paintEvent", "matplotlib's idle draw")
 
 LOOP = ("while True:", "chart.setValue2D(t, np.sin(2*np.pi*3*t + 0.1*k))", "app.processEvents()", "time.sleep(0.01)")
 
@@ -181,11 +203,12 @@ def test_ctrl_c_inside_qt_in_a_bare_processevents_loop_comes_out_in_the_script(t
     rc, out, err = interrupted(tmp_path, PUMPED % SELF[case], after=None)
     frames = ended_by_ctrl_c(rc, err)
     assert frames[0][1] in LOOP, err  # raised out of the loop's own line
-    if "paintEvent" in case:
+    if case in HELD:
         assert "left" in out, err  # what Qt called ran to its end
         # raised once Python is back in the script's code: at a line of the
-        # loop or in a call the loop makes (the chart's setter), never in a paint
-        assert not any(where.endswith(("in painted", "in paintEvent", "in kill")) for where, _ in frames), err
+        # loop or in a call the loop makes (the chart's setter), never in a drawing
+        inside = ("in painted", "in paintEvent", "in kill", "in strike", "in _draw_idle", "in draw")
+        assert not any(where.endswith(inside) for where, _ in frames), err
     else:  # the script's own slot: struck there, as in plain Python
         assert "left" not in out and frames[-1][0].endswith("in kill"), err
 
