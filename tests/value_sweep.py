@@ -518,7 +518,10 @@ def qt_look(o):
         from PyQt5.QtChart import QXYSeries
 
         if isinstance(o, QXYSeries):
-            out.append(tuple((p.x(), p.y()) for p in o.pointsVector()))
+            from PyQt5.QtCore import QPointF
+
+            points = o.pointsVector()  # a waterfall's series hold thousands of points
+            out.append(tuple(zip(map(QPointF.x, points), map(QPointF.y, points))))
             out.append(o.pen().color().name())
     except ImportError:
         pass
