@@ -414,6 +414,39 @@ def _tk_value(w, key, value):
     return s
 
 
+# Each item of a canvas: its type, its coordinates and the options whose value is not the default, all
+# in one Tcl call (a colour bar holds thousands of items, looked at after every call).  Two items differ
+# in an option exactly when they differ here: no default is a name _tk_value rewrites.
+_ITEMS = """proc ::vexa_canvas_items {w} {
+    set r {}
+    foreach i [$w find all] {
+        set o {}
+        foreach c [$w itemconfigure $i] {
+            if {[lindex $c 3] ne [lindex $c 4]} {lappend o [string range [lindex $c 0] 1 end] [lindex $c 4]}
+        }
+        lappend r [list [$w type $i] [$w coords $i] $o]
+    }
+    return $r
+}"""
+
+
+def _canvas_items(w):
+    """A canvas's items: type, coordinates and options set, the values by _tk_value."""
+    if not w.tk.call("info", "procs", "::vexa_canvas_items"):
+        w.tk.eval(_ITEMS)
+    split, seen, items = w.tk.splitlist, {}, []
+    for item in split(w.tk.call("::vexa_canvas_items", w._w)):
+        kind, coords, config = split(item)
+        config = [str(v) for v in split(config)]
+        opts = []
+        for key in zip(config[0::2], config[1::2]):
+            if key not in seen:  # the same option value looks the same throughout one look
+                seen[key] = _tk_value(w, *key)
+            opts.append((key[0], seen[key]))
+        items.append((str(kind), tuple(round(w.tk.getdouble(c), 3) for c in split(coords)), tuple(sorted(opts))))
+    return tuple(items)
+
+
 def tk_look(w):
     if not w.winfo_exists():
         return ("tk", "destroyed")
@@ -423,11 +456,7 @@ def tk_look(w):
     except Exception:
         pass
     if w.winfo_class() == "Canvas":
-        items = []
-        for i in w.find_all():
-            opts = tuple(sorted((k, _tk_value(w, k, v[-1])) for k, v in w.itemconfigure(i).items()))
-            items.append((w.type(i), tuple(round(c, 3) for c in w.coords(i)), opts))
-        out.append(tuple(items))
+        out.append(_canvas_items(w))
     if w.winfo_class() in ("Text",):
         out.append(w.get("1.0", "end"))
     if w.winfo_class() in ("Entry", "TEntry", "Spinbox", "TCombobox", "TSpinbox"):
@@ -489,7 +518,10 @@ def qt_look(o):
         from PyQt5.QtChart import QXYSeries
 
         if isinstance(o, QXYSeries):
-            out.append(tuple((p.x(), p.y()) for p in o.pointsVector()))
+            from PyQt5.QtCore import QPointF
+
+            points = o.pointsVector()  # a waterfall's series hold thousands of points
+            out.append(tuple(zip(map(QPointF.x, points), map(QPointF.y, points))))
             out.append(o.pen().color().name())
     except ImportError:
         pass

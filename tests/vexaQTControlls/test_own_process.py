@@ -15,10 +15,12 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 def test_qt_controls_in_their_own_process():
     env = dict(os.environ, VEXA_QT_OWN_PROCESS="1", QT_QPA_PLATFORM="offscreen")
     env["PYTHONPATH"] = ROOT + os.pathsep + env.get("PYTHONPATH", "")
-    # In a parallel run these tests are spread over as many workers of their own.
-    workers = env.pop("PYTEST_XDIST_WORKER_COUNT", None)
+    # In a parallel run of n workers these tests are spread over n - 1 workers of their own: the worker
+    # running this test only waits, so the cores stay taken once each (the other folders hold more work
+    # than this one, so the other workers never idle while it runs).
+    workers = int(env.pop("PYTEST_XDIST_WORKER_COUNT", "1")) - 1
     env.pop("PYTEST_XDIST_WORKER", None)
-    parallel = ["-n", workers, "--dist", "loadgroup"] if workers else []
+    parallel = ["-n", str(workers), "--dist", "loadgroup"] if workers > 0 else []
     p = subprocess.Popen([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", *parallel, HERE],
                          cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          start_new_session=True)
