@@ -42,6 +42,11 @@ machine may be shared).  Measured in each run of SECONDS:
   and blits it), a Qt Charts or pyqtgraph view's paint events.  A block
   tells itself by its largest value (the filter lab and the analyser: noise
   of its own; the others: a mark sample).
+- from the first showing on: current counted from the moment every chart
+  first showed a block (a chart's first data may make its axes and ticks
+  anew: a whole draw of several times the later ones), and the time from
+  the first block made to that moment; the click p95 of the clicks posted
+  from then on.  The verdict is on the whole run's currency.
 - on time: the same check against the block the source's schedule had due
   0.5 s before (a source the charts hold back falls behind it).
 - blocks/s the worker made (its own rate: below it, the charts held it
@@ -117,6 +122,7 @@ class Clicks:
     def __init__(self, click, turn):
         self.click, self.turn = click, turn
         self.lat = []
+        self.at = []  # when each click was posted (perf_counter)
         self.t0 = None
         self.answered = threading.Event()
         self.st = 0
@@ -136,6 +142,7 @@ class Clicks:
             n += 1
             self.answered.clear()
             self.t0 = time.perf_counter()
+            self.at.append(self.t0)
             (self.turn if n % 2 == 0 else self.click)(n)
             if not self.answered.wait(CLICK_WAIT) and self.t0 is not None:
                 self.t0 = None
@@ -298,7 +305,7 @@ def child(toolkit, instrument, side):
         prof = cProfile.Profile()
         prof.enable()
     t0 = time.monotonic()
-    checks = [0, 0, 0]
+    checks = [0, 0, 0, 0, 0, None, None]
     checker = threading.Thread(target=check_current, args=(feed, readers, checks), daemon=True)
     feed.thread.start()
     checker.start()
@@ -316,12 +323,17 @@ def child(toolkit, instrument, side):
         sys.stderr.write(out.getvalue())
     checker.join(5)
     lat = sorted(clicks.lat) or [float("nan")]
+    shown = checks[6]
+    steady = sorted(x for x, at in zip(clicks.lat, clicks.at) if shown is not None and at >= shown) or [float("nan")]
     blocks = max(1, feed.made + 1)
     print(json.dumps({
         "draws": sum(d[0] for d in drawn) / blocks, "pictures": sum(d[1] for d in drawn) / blocks,
         "held": feed.longest, "rate": feed.rate, "errors": len(feed.errors), "offgui": len(OFF_GUI),
         "error": feed.errors[:1], "torn": sum(d[2] for d in drawn) / max(1, sum(d[1] for d in drawn)),
         "current": checks[1] / max(1, checks[0]), "ontime": checks[2] / max(1, checks[0]),
+        "steady": checks[4] / max(1, checks[3]),
+        "first": float("nan") if checks[5] is None or shown is None else checks[6] - checks[5],
+        "sp95": steady[min(len(steady) - 1, int(0.95 * len(steady)))],
         "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span, len(r.whole) / span,
                             statistics.median(r.whole) if r.whole else 0.0] for r in readers},
         "blocks": (feed.made + 1) / span,
@@ -433,16 +445,24 @@ class BigTwin:
 
 
 def check_current(feed, readers, checks, every=0.1, within=0.5):
-    """checks = [checks, current, on time]: every `every` s, does every chart
-    show the block that was newest `within` s before, or a later one
-    (current), and the block the source's schedule had due `within` s
-    before, or a later one (on time: a source held back is late)?"""
+    """checks = [checks, current, on time, steady checks, steady current,
+    first block made, first shown]: every `every` s, does every chart show
+    the block that was newest `within` s before, or a later one (current),
+    and the block the source's schedule had due `within` s before, or a
+    later one (on time: a source held back is late)?  Steady: the same
+    current, counted from the moment every chart first showed a block (a
+    chart's first showing with data, its axes and ticks made, is timed
+    apart: first made ... first shown, perf_counter times)."""
     made = collections.deque()  # (time, newest block made then) of the last `within` s
     due = -1
     t0 = time.monotonic()
     while not feed.st:
         time.sleep(every)
         now = time.monotonic()
+        if checks[5] is None and feed.made >= 0:
+            checks[5] = time.perf_counter()
+        if checks[6] is None and all(r.last >= 0 for r in readers):
+            checks[6] = time.perf_counter()
         made.append((now, feed.made))
         while made[0][0] <= now - within:
             due = made.popleft()[1]
@@ -453,6 +473,9 @@ def check_current(feed, readers, checks, every=0.1, within=0.5):
         for r, f in zip(readers, fresh):
             r.current += f
         checks[1] += all(fresh)
+        if checks[6] is not None:
+            checks[3] += 1
+            checks[4] += all(fresh)
         checks[2] += all(r.last >= int((now - within - t0) * feed.rate) for r in readers)
 
 
@@ -523,13 +546,18 @@ def main():
                         (name,) + tuple(statistics.median(r["charts"][name][i] for r in rs) * f
                                         for i, f in ((0, 100), (1, 1), (2, 1), (3, 1e3))))
                         for name in rs[0]["charts"]))
+                    print("   from the first showing on: current %3.0f %% (runs: %s)  click p95 %5.0f ms;"
+                          "  first block shown after %4.0f ms (runs: %s)"
+                          % (100 * m("steady"), " ".join("%.0f" % (100 * r["steady"]) for r in rs), 1e3 * m("sp95"),
+                             1e3 * m("first"), " ".join("%.0f" % (1e3 * r["first"]) for r in rs)))
                 cur, twin = med["vexa"]("current"), med["plain"]("current")
                 share = med["vexa"]("blocks") / got["vexa"][0]["rate"]
                 ok = cur >= twin and share >= 0.95
                 verdicts.append("%-2s %-5s %-9s current %3.0f %% (twin %3.0f %%), on time %3.0f %% (twin %3.0f %%),"
-                                " source %3.0f %% of its rate: %s"
+                                " source %3.0f %% of its rate: %s;  from the first showing on %3.0f %% (twin %3.0f %%)"
                                 % (toolkit, load, instrument, 100 * cur, 100 * twin, 100 * med["vexa"]("ontime"),
-                                   100 * med["plain"]("ontime"), 100 * share, "met" if ok else "NOT met"))
+                                   100 * med["plain"]("ontime"), 100 * share, "met" if ok else "NOT met",
+                                   100 * med["vexa"]("steady"), 100 * med["plain"]("steady")))
                 sys.stdout.flush()
     print("target: the instrument at least as current as its twin, its source >= 95 % of its rate")
     for v in verdicts:
