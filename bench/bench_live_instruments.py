@@ -75,7 +75,8 @@ stembar, polar, panels, subplots, bigdata; all by default), --toolkit=tk|qt,
 instrument's own), --auto-y (the filter lab's and analyser's spectra follow
 each spectrum, where they are fixed at 0 ... 1.2 by default), --profile
 (the GUI thread of each vexa run under cProfile; its top functions
-printed), --zoom (the logger's worker also fixes the time pair to the
+printed), --slow (for each click answered later than 80 ms, where the
+GUI thread was meanwhile: its stacks sampled every 5 ms), --zoom (the logger's worker also fixes the time pair to the
 newest 2 s and zooms it in with the strip's button, each block: what the
 worker's calls raise and the figure draws off the GUI thread are counted).
 VEXA_BENCH_ROOT=DIR runs the vexa of another checkout or a copy of an
@@ -147,6 +148,29 @@ class Clicks:
             if not self.answered.wait(CLICK_WAIT) and self.t0 is not None:
                 self.t0 = None
                 self.lat.append(CLICK_WAIT)
+            if SAMPLES is not None and self.lat and self.lat[-1] > SLOW:
+                seen = collections.Counter(k for t, k in list(SAMPLES) if t >= self.at[-1])
+                sys.stderr.write("slow %s: %.0f ms, the GUI thread seen in (samples every 5 ms):\n"
+                                 % ("turn" if n % 2 == 0 else "click", 1e3 * self.lat[-1]))
+                for k, v in seen.most_common(3):
+                    sys.stderr.write("  %3d  %s\n" % (v, k[:1500]))
+
+
+SLOW = 0.08  # a click answered later than this is reported with --slow
+SAMPLES = collections.deque(maxlen=1000) if "--slow" in sys.argv else None  # (time, GUI thread's stack)
+
+
+def sample_gui_thread(every=0.005, depth=16):
+    """With --slow: the main thread's innermost frames every `every` s."""
+    import traceback
+    main = threading.main_thread().ident
+    while True:
+        time.sleep(every)
+        f = sys._current_frames().get(main)
+        if f is not None:
+            st = traceback.extract_stack(f)[-depth:]
+            SAMPLES.append((time.perf_counter(), " < ".join("%s:%s" % (os.path.basename(x.filename), x.name)
+                                                         for x in reversed(st))))
 
 
 def child(toolkit, instrument, side):
@@ -310,6 +334,8 @@ def child(toolkit, instrument, side):
     feed.thread.start()
     checker.start()
     clicks.thread.start()
+    if SAMPLES is not None:
+        threading.Thread(target=sample_gui_thread, daemon=True).start()
     run_for(option("seconds", SECONDS))
     feed.st = clicks.st = 1
     span = time.monotonic() - t0
@@ -487,7 +513,7 @@ def run(toolkit, instrument, side, busy):
     try:
         p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, instrument, side]
                            + [a for a in sys.argv[1:]
-                              if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate=", "--zoom"))],
+                              if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate=", "--zoom", "--slow"))],
                            capture_output=True, text=True, timeout=300)
     finally:
         for b in loops:
@@ -495,6 +521,9 @@ def run(toolkit, instrument, side, busy):
             b.wait()
     if p.returncode:
         raise SystemExit("%s %s %s failed:\n%s" % (toolkit, instrument, side, p.stderr[-3000:]))
+    if "--slow" in sys.argv:
+        print("---- clicks slower than %.0f ms: %s %s %s\n%s" % (1e3 * SLOW, toolkit, instrument, side,
+                                                                p.stderr[-20000:]))
     if "--profile" in sys.argv and side == "vexa":
         print("---- GUI thread profile: %s %s %s\n%s" % (toolkit, instrument, side, p.stderr[-12000:]))
     return json.loads(p.stdout.strip().splitlines()[-1])
