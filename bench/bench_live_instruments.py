@@ -42,6 +42,11 @@ machine may be shared).  Measured in each run of SECONDS:
   and blits it), a Qt Charts or pyqtgraph view's paint events.  A block
   tells itself by its largest value (the filter lab and the analyser: noise
   of its own; the others: a mark sample).
+- from the first showing on: current counted from the moment every chart
+  first showed a block (a chart's first data may make its axes and ticks
+  anew: a whole draw of several times the later ones), and the time from
+  the first block made to that moment; the click p95 of the clicks posted
+  from then on.  The verdict is on the whole run's currency.
 - on time: the same check against the block the source's schedule had due
   0.5 s before (a source the charts hold back falls behind it).
 - blocks/s the worker made (its own rate: below it, the charts held it
@@ -70,7 +75,8 @@ stembar, polar, panels, subplots, bigdata; all by default), --toolkit=tk|qt,
 instrument's own), --auto-y (the filter lab's and analyser's spectra follow
 each spectrum, where they are fixed at 0 ... 1.2 by default), --profile
 (the GUI thread of each vexa run under cProfile; its top functions
-printed), --zoom (the logger's worker also fixes the time pair to the
+printed), --slow (for each click answered later than 80 ms, where the
+GUI thread was meanwhile: its stacks sampled every 5 ms), --zoom (the logger's worker also fixes the time pair to the
 newest 2 s and zooms it in with the strip's button, each block: what the
 worker's calls raise and the figure draws off the GUI thread are counted).
 VEXA_BENCH_ROOT=DIR runs the vexa of another checkout or a copy of an
@@ -117,6 +123,7 @@ class Clicks:
     def __init__(self, click, turn):
         self.click, self.turn = click, turn
         self.lat = []
+        self.at = []  # when each click was posted (perf_counter)
         self.t0 = None
         self.answered = threading.Event()
         self.st = 0
@@ -136,10 +143,34 @@ class Clicks:
             n += 1
             self.answered.clear()
             self.t0 = time.perf_counter()
+            self.at.append(self.t0)
             (self.turn if n % 2 == 0 else self.click)(n)
             if not self.answered.wait(CLICK_WAIT) and self.t0 is not None:
                 self.t0 = None
                 self.lat.append(CLICK_WAIT)
+            if SAMPLES is not None and self.lat and self.lat[-1] > SLOW:
+                seen = collections.Counter(k for t, k in list(SAMPLES) if t >= self.at[-1])
+                sys.stderr.write("slow %s: %.0f ms, the GUI thread seen in (samples every 5 ms):\n"
+                                 % ("turn" if n % 2 == 0 else "click", 1e3 * self.lat[-1]))
+                for k, v in seen.most_common(3):
+                    sys.stderr.write("  %3d  %s\n" % (v, k[:1500]))
+
+
+SLOW = 0.08  # a click answered later than this is reported with --slow
+SAMPLES = collections.deque(maxlen=1000) if "--slow" in sys.argv else None  # (time, GUI thread's stack)
+
+
+def sample_gui_thread(every=0.005, depth=16):
+    """With --slow: the main thread's innermost frames every `every` s."""
+    import traceback
+    main = threading.main_thread().ident
+    while True:
+        time.sleep(every)
+        f = sys._current_frames().get(main)
+        if f is not None:
+            st = traceback.extract_stack(f)[-depth:]
+            SAMPLES.append((time.perf_counter(), " < ".join("%s:%s" % (os.path.basename(x.filename), x.name)
+                                                         for x in reversed(st))))
 
 
 def child(toolkit, instrument, side):
@@ -298,11 +329,13 @@ def child(toolkit, instrument, side):
         prof = cProfile.Profile()
         prof.enable()
     t0 = time.monotonic()
-    checks = [0, 0, 0]
+    checks = [0, 0, 0, 0, 0, None, None]
     checker = threading.Thread(target=check_current, args=(feed, readers, checks), daemon=True)
     feed.thread.start()
     checker.start()
     clicks.thread.start()
+    if SAMPLES is not None:
+        threading.Thread(target=sample_gui_thread, daemon=True).start()
     run_for(option("seconds", SECONDS))
     feed.st = clicks.st = 1
     span = time.monotonic() - t0
@@ -316,12 +349,17 @@ def child(toolkit, instrument, side):
         sys.stderr.write(out.getvalue())
     checker.join(5)
     lat = sorted(clicks.lat) or [float("nan")]
+    shown = checks[6]
+    steady = sorted(x for x, at in zip(clicks.lat, clicks.at) if shown is not None and at >= shown) or [float("nan")]
     blocks = max(1, feed.made + 1)
     print(json.dumps({
         "draws": sum(d[0] for d in drawn) / blocks, "pictures": sum(d[1] for d in drawn) / blocks,
         "held": feed.longest, "rate": feed.rate, "errors": len(feed.errors), "offgui": len(OFF_GUI),
         "error": feed.errors[:1], "torn": sum(d[2] for d in drawn) / max(1, sum(d[1] for d in drawn)),
         "current": checks[1] / max(1, checks[0]), "ontime": checks[2] / max(1, checks[0]),
+        "steady": checks[4] / max(1, checks[3]),
+        "first": float("nan") if checks[5] is None or shown is None else checks[6] - checks[5],
+        "sp95": steady[min(len(steady) - 1, int(0.95 * len(steady)))],
         "charts": {r.name: [r.current / max(1, checks[0]), r.frames / span, len(r.whole) / span,
                             statistics.median(r.whole) if r.whole else 0.0] for r in readers},
         "blocks": (feed.made + 1) / span,
@@ -433,16 +471,24 @@ class BigTwin:
 
 
 def check_current(feed, readers, checks, every=0.1, within=0.5):
-    """checks = [checks, current, on time]: every `every` s, does every chart
-    show the block that was newest `within` s before, or a later one
-    (current), and the block the source's schedule had due `within` s
-    before, or a later one (on time: a source held back is late)?"""
+    """checks = [checks, current, on time, steady checks, steady current,
+    first block made, first shown]: every `every` s, does every chart show
+    the block that was newest `within` s before, or a later one (current),
+    and the block the source's schedule had due `within` s before, or a
+    later one (on time: a source held back is late)?  Steady: the same
+    current, counted from the moment every chart first showed a block (a
+    chart's first showing with data, its axes and ticks made, is timed
+    apart: first made ... first shown, perf_counter times)."""
     made = collections.deque()  # (time, newest block made then) of the last `within` s
     due = -1
     t0 = time.monotonic()
     while not feed.st:
         time.sleep(every)
         now = time.monotonic()
+        if checks[5] is None and feed.made >= 0:
+            checks[5] = time.perf_counter()
+        if checks[6] is None and all(r.last >= 0 for r in readers):
+            checks[6] = time.perf_counter()
         made.append((now, feed.made))
         while made[0][0] <= now - within:
             due = made.popleft()[1]
@@ -453,6 +499,9 @@ def check_current(feed, readers, checks, every=0.1, within=0.5):
         for r, f in zip(readers, fresh):
             r.current += f
         checks[1] += all(fresh)
+        if checks[6] is not None:
+            checks[3] += 1
+            checks[4] += all(fresh)
         checks[2] += all(r.last >= int((now - within - t0) * feed.rate) for r in readers)
 
 
@@ -464,7 +513,7 @@ def run(toolkit, instrument, side, busy):
     try:
         p = subprocess.run([sys.executable, os.path.abspath(__file__), toolkit, instrument, side]
                            + [a for a in sys.argv[1:]
-                              if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate=", "--zoom"))],
+                              if a.startswith(("--seconds=", "--profile", "--auto-y", "--rate=", "--zoom", "--slow"))],
                            capture_output=True, text=True, timeout=300)
     finally:
         for b in loops:
@@ -472,6 +521,9 @@ def run(toolkit, instrument, side, busy):
             b.wait()
     if p.returncode:
         raise SystemExit("%s %s %s failed:\n%s" % (toolkit, instrument, side, p.stderr[-3000:]))
+    if "--slow" in sys.argv:
+        print("---- clicks slower than %.0f ms: %s %s %s\n%s" % (1e3 * SLOW, toolkit, instrument, side,
+                                                                p.stderr[-20000:]))
     if "--profile" in sys.argv and side == "vexa":
         print("---- GUI thread profile: %s %s %s\n%s" % (toolkit, instrument, side, p.stderr[-12000:]))
     return json.loads(p.stdout.strip().splitlines()[-1])
@@ -523,13 +575,18 @@ def main():
                         (name,) + tuple(statistics.median(r["charts"][name][i] for r in rs) * f
                                         for i, f in ((0, 100), (1, 1), (2, 1), (3, 1e3))))
                         for name in rs[0]["charts"]))
+                    print("   from the first showing on: current %3.0f %% (runs: %s)  click p95 %5.0f ms;"
+                          "  first block shown after %4.0f ms (runs: %s)"
+                          % (100 * m("steady"), " ".join("%.0f" % (100 * r["steady"]) for r in rs), 1e3 * m("sp95"),
+                             1e3 * m("first"), " ".join("%.0f" % (1e3 * r["first"]) for r in rs)))
                 cur, twin = med["vexa"]("current"), med["plain"]("current")
                 share = med["vexa"]("blocks") / got["vexa"][0]["rate"]
                 ok = cur >= twin and share >= 0.95
                 verdicts.append("%-2s %-5s %-9s current %3.0f %% (twin %3.0f %%), on time %3.0f %% (twin %3.0f %%),"
-                                " source %3.0f %% of its rate: %s"
+                                " source %3.0f %% of its rate: %s;  from the first showing on %3.0f %% (twin %3.0f %%)"
                                 % (toolkit, load, instrument, 100 * cur, 100 * twin, 100 * med["vexa"]("ontime"),
-                                   100 * med["plain"]("ontime"), 100 * share, "met" if ok else "NOT met"))
+                                   100 * med["plain"]("ontime"), 100 * share, "met" if ok else "NOT met",
+                                   100 * med["vexa"]("steady"), 100 * med["plain"]("steady")))
                 sys.stdout.flush()
     print("target: the instrument at least as current as its twin, its source >= 95 % of its rate")
     for v in verdicts:
