@@ -174,6 +174,44 @@ def test_panels_of_a_grid_updated_in_turn_are_blitted_and_show_a_fresh_grids_pic
         del CHARTS["grid of two"]
 
 
+def test_a_limit_call_on_one_panel_is_followed_by_one_whole_drawing_then_blits(kit):
+    """The whole drawing after one panel's new pair takes every panel's
+    background back at once: the grid blits again from the next frame on."""
+    make, settle = kit
+
+    def four(qv, w):
+        p = qv.QvSubPlot(w, 0, 0, W, H, N=2, M=2, style=[0] * 4)
+        for k in range(1, 5):
+            p.setXlim(k, LIM["xlow"], LIM["xhigh"])
+            p.setYlim(k, LIM["ylow"], LIM["yhigh"])
+        return p
+
+    def frame(p, k):
+        for j in range(4):
+            getattr(p, "setValue2D%d" % (j + 1))(*wave(k + j))
+        settle()
+
+    CHARTS["grid of four"] = (four, None)
+    try:
+        p = make("grid of four")
+        for k in range(3):
+            frame(p, k)
+        p.setYlim(2, -2, 2)
+        settle()
+        whole = []
+        for k in range(3, 7):
+            draws = Draws(p)
+            frame(p, k)
+            whole.append(draws.n)
+        assert whole == [1, 0, 0, 0]
+        ref = make("grid of four")
+        ref.setYlim(2, -2, 2)
+        frame(ref, 6)
+        assert np.array_equal(picture(p), drawn_picture(ref))
+    finally:
+        del CHARTS["grid of four"]
+
+
 def swell(k, n=200):
     """A polar curve whose largest radius moves with k (the radial axis relabelled)."""
     th = np.linspace(0, 2 * np.pi, n)
