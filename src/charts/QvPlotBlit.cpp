@@ -314,7 +314,7 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
         fresh(fig, ax);
         return true;
     }
-    bool held = view::held(ax, e);  // limits held again: the whole background pays
+    bool held = view::held(ax, e, still(e));  // limits held again: the whole background pays
     if (!dirty && !held && view::shown(canvas, ax, e, arts, look)) return true;
     e["bg"] = py::none();
     view::forget(e);

@@ -250,6 +250,31 @@ RADII = {
 }
 
 
+def updates_as_fresh(make, settle, name, args, change, whole):
+    """setValue2D(*a) for each a of args on a chart `name`, change(chart)
+    before the fourth: the whole drawings from the fourth on are `whole`
+    (where not None); the last picture and y limits are a fresh chart's
+    given the change and the last call."""
+    p = make(name)
+    draws = []
+    for i, a in enumerate(args):
+        if i == 3 and change:
+            change(p)
+        seen = Draws(p)
+        p.setValue2D(*a)
+        settle()
+        draws.append(seen.n)
+    if whole is not None:
+        assert draws[3:] == whole
+    ref = make(name)
+    if change:
+        change(ref)
+    ref.setValue2D(*args[-1])
+    settle()
+    assert axes(p).get_ylim() == axes(ref).get_ylim()
+    assert np.array_equal(picture(p), drawn_picture(ref))
+
+
 @pytest.mark.parametrize("case", RADII)
 def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
     """A moving radius leaves the angle axis as it was: from the fourth update
@@ -259,23 +284,46 @@ def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
     ks, change, title, whole = RADII[case]
     CHARTS["titled"] = (lambda qv, w: qv.QvPlotPolar(w, 0, 0, W, H, title=title), None)
     try:
-        p = make("titled")
-        draws = []
-        for i, k in enumerate(ks):
-            if i == 3 and change:
-                change(p)
-            seen = Draws(p)
-            p.setValue2D(*swell(k))
-            settle()
-            draws.append(seen.n)
-        if whole is not None:
-            assert draws[3:] == whole
-        ref = make("titled")
-        if change:
-            change(ref)
-        ref.setValue2D(*swell(ks[-1]))
-        settle()
-        assert axes(p).get_ylim() == axes(ref).get_ylim()
-        assert np.array_equal(picture(p), drawn_picture(ref))
+        updates_as_fresh(make, settle, "titled", [swell(k) for k in ks], change, whole)
     finally:
         del CHARTS["titled"]
+
+
+def level(k, n=60):
+    """Positive data whose range (and so the automatic y limits) moves with k."""
+    t = np.linspace(1, 10, n)
+    return t, (1.2 + 0.4 * (k % 3)) * (1.1 + np.sin(t)) + 0.01
+
+
+def wider(k):
+    """level's data, the times spread wider with k (x limits moving too)."""
+    t, x = level(k)
+    return t * (1 + 0.25 * (k % 3)), x
+
+
+# case: (chart, data, change after the third update, whole drawings from
+# the fourth update on where known)
+Y_MOVES = {
+    "line": ("QvPlot", level, None, [0, 0, 0]),
+    "stem": ("QvStem", level, None, [0, 0, 0]),
+    "log y": ("QvSemilogY", level, None, [0, 0, 0]),
+    "log both": ("QvLoglog", level, None, [0, 0, 0]),
+    "x moving too": ("QvPlot", wider, None, [1, 1, 1]),
+    "equal aspect": ("QvPlot", level, lambda p: axes(p).set_aspect("equal"), None),
+    "ticks restyled": ("QvStem", level, tick_colour, None),
+    "titled": ("QvPlot", level, lambda p: axes(p).set_title("Level"), None),
+}
+
+
+@pytest.mark.parametrize("case", Y_MOVES)
+def test_chart_whose_y_limits_move_shows_a_fresh_charts_picture(kit, case):
+    """Automatic limits moving on y alone leave the x axis as it was: from the
+    third update on only the y axis and what follows it is drawn over the
+    kept background; the picture is a fresh chart's in every case."""
+    make, settle = kit
+    cls, data, change, whole = Y_MOVES[case]
+    CHARTS[cls] = (lambda qv, w: getattr(qv, cls)(w, 0, 0, W, H), None)
+    try:
+        updates_as_fresh(make, settle, cls, [data(k) for k in range(6)], change, whole)
+    finally:
+        del CHARTS[cls]
