@@ -10,7 +10,9 @@
 // y axis): the x axis places its ticks, grid lines and labels by the x
 // limits and the axes' box alone (the y of each is in axes coordinates while
 // the bottom and top spines are not placed by data), so a background without
-// the y axis and what follows it holds while only the y limits move.  The
+// the y axis and what follows it holds while only the y limits move (where
+// the chart's artists lie below the axes, as points do, it holds the patch
+// alone).  The
 // title stays where the whole drawing put it, which holds unless the y
 // (radial) axis shows an offset (then drawn whole).
 #include "QvPlotBlitView.h"
@@ -63,12 +65,18 @@ bool cartesian(py::handle ax) {
 }
 
 // [y (radial) axis] + order where ax draws nothing else but the x (angle)
-// axis and its patch before them, and the x axis first; None otherwise.
+// axis and its patch before them, and the x axis first; order where ax is
+// cartesian and draws only its patch before it; None otherwise.
 py::object partsOf(py::handle fig, py::handle ax, py::handle order) {
     if (order.is_none() || !moves(fig, ax)) return py::none();
+    py::list rest = ax.attr("get_children")();
+    // cartesian axes drawing the chart's artists below both axes (points):
+    // the background holds the patch alone, all the rest drawn over it
+    py::list own = py::reinterpret_borrow<py::object>(order);
+    if (!isPolar(ax) && count(rest) == count(own) + 1 && !box::contains(py::set(own), ax.attr("patch")))
+        return own.attr("copy")();
     py::object theta = ax.attr("xaxis"), radial = ax.attr("yaxis");
     if (py::cast<double>(theta.attr("zorder")) > py::cast<double>(radial.attr("zorder"))) return py::none();
-    py::list rest = ax.attr("get_children")();
     if (count(rest) != count(order) + 3) return py::none();  // order, the patch and both axes
     for (py::handle a : order)
         if (a.is(theta) || a.is(radial) || a.is(ax.attr("patch"))) return py::none();

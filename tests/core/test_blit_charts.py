@@ -308,6 +308,8 @@ Y_MOVES = {
     "stem": ("QvStem", level, None, [0, 0, 0]),
     "log y": ("QvSemilogY", level, None, [0, 0, 0]),
     "log both": ("QvLoglog", level, None, [0, 0, 0]),
+    "points": ("QvScatter", level, None, [0, 0, 0]),  # below the axes: all but the patch drawn over it
+    "points restyled": ("QvScatter", level, tick_colour, None),
     "x moving too": ("QvPlot", wider, None, [1, 1, 1]),
     "equal aspect": ("QvPlot", level, lambda p: axes(p).set_aspect("equal"), None),
     "ticks restyled": ("QvStem", level, tick_colour, None),
@@ -318,7 +320,8 @@ Y_MOVES = {
 @pytest.mark.parametrize("case", Y_MOVES)
 def test_chart_whose_y_limits_move_shows_a_fresh_charts_picture(kit, case):
     """Automatic limits moving on y alone leave the x axis as it was: from the
-    third update on only the y axis and what follows it is drawn over the
+    third update on only the y axis and what follows it (all but the axes'
+    patch where the chart's artists lie below the axes) is drawn over the
     kept background; the picture is a fresh chart's in every case."""
     make, settle = kit
     cls, data, change, whole = Y_MOVES[case]
