@@ -14,7 +14,7 @@ Rows:
   and the base line for a stem, set_offsets for a scatter), relim and
   autoscale_view and one draw on a second chart of the class; at 257 and
   2049 points.  The twin's axes scale themselves as the chart's view does
-  (QvPlot: to the data's range, no margins; a scatter: to its new points
+  (Tk's QvPlot: to the data's range, no margins; a scatter: to its new points
   only), so both draw the same limits in every frame; a row says so when
   the last frames' limits differ.
 Each frame is the calls followed by one turn of the loop (Tk update(), Qt
@@ -138,11 +138,13 @@ def subplot_rows(qv, win, turn, show):
 
 def auto_hand(p, cls):
     """The chart's drawn artists given the data, the limits scaled to it, one draw.
-    The twin's axes scale themselves as the chart's view does (QvPlot: to the
-    data's range, no margins; the others: matplotlib's own autoscaling);
+    The twin's axes scale themselves as the chart's view does (Tk's QvPlot: to
+    the data's range, no margins; the others: matplotlib's own autoscaling);
     same_view checks that both show the same limits."""
     ax = p.ax
-    if cls == "QvPlot":  # its view is the data's range: autoscaling with no margins
+    # Tk's QvPlot makes its view the data's range (autoscaling off): the twin
+    # autoscales with no margins; Qt's autoscales with matplotlib's margins
+    if cls == "QvPlot" and not ax.get_autoscaley_on():
         ax.margins(0)
         ax.set_autoscale_on(True)
     if cls == "QvStem":

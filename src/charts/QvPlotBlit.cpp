@@ -314,20 +314,22 @@ bool blitted(const Call* c, py::handle st, py::handle canvas, py::handle ax, py:
         fresh(fig, ax);
         return true;
     }
-    bool held = view::held(ax, e);  // limits held again: the whole background pays
+    bool held = view::held(ax, e, still(e));  // limits held again: the whole background pays
     if (!dirty && !held && view::shown(canvas, ax, e, arts, look)) return true;
     e["bg"] = py::none();
     view::forget(e);
+    // asked for by another's drawing, with what it held then: its parts are
+    // not animated while what it draws now is found
+    if (truthy(py::object(e["capture"]))) {
+        e["capture"] = false;
+        setAnimated(e["order"], false);
+    }
     py::set own(arts);
     bool whole = still(e) || held;
     py::object all =
         whole || view::moves(fig, ax) ? suffix(fig, ax, own, truthy(py::object(e["others"]))) : py::object(py::none());
     py::object ov = whole ? all : py::object(py::none());
     if (!ov.is_none() && covered(fig, ax, canvas.attr("get_renderer")())) ov = py::none();
-    if (truthy(py::object(e["capture"]))) {  // asked for by another's drawing, with what it held then
-        e["capture"] = false;
-        setAnimated(e["order"], false);
-    }
     if (!ov.is_none()) {
         py::set lines;
         py::object line = mpl("matplotlib.lines", "Line2D");

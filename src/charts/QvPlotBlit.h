@@ -15,8 +15,8 @@ bool changed(py::handle fig);
 // own order, is drawn over the cached background and blitted: the artists,
 // and above them the axes' grid lines and tick marks, spines and the like
 // (never a text: where one would reach the cached box there is no cache).
-// Else, where only the outer radius of polar axes moved, the radial axis
-// and what follows it are drawn over a background without them
+// Else, where only the y limits (of polar axes the outer radius) moved, the
+// y axis and what follows it are drawn over a background without them
 // (QvPlotBlitView.h).  Else the whole figure is drawn (charts::redraw) and
 // its background cached.  Any other drawing of the figure drops the cache.
 // Run by the chart's showing (charts::show), on the turn of the loop that

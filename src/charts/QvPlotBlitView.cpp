@@ -1,4 +1,4 @@
-// The blit road of polar axes whose outer radius moved (QvPlotBlitView.h).
+// The blit road of axes whose limits moved on one side only (QvPlotBlitView.h).
 //
 // PolarAxes.draw draws, in order: the patch, the angle axis, the radial
 // axis, the chart's artists, the spines and the titles.  With the origin at
@@ -6,8 +6,15 @@
 // (r - rmin) / (rmax - rmin): the patch and the angle axis (grid lines at the
 // axes' edge, labels padded outside it) come out the same whatever rmax, so a
 // background taken without the radial axis and what follows it holds while
-// only rmax moves.  The title stays where the whole drawing put it, which
-// holds unless the radial axis shows an offset (then drawn whole).
+// only rmax moves.  Cartesian axes draw the same way (the x axis before the
+// y axis): the x axis places its ticks, grid lines and labels by the x
+// limits and the axes' box alone (the y of each is in axes coordinates while
+// the bottom and top spines are not placed by data), so a background without
+// the y axis and what follows it holds while only the y limits move (where
+// the chart's artists lie below the axes, as points do, it holds the patch
+// alone).  The
+// title stays where the whole drawing put it, which holds unless the y
+// (radial) axis shows an offset (then drawn whole).
 #include "QvPlotBlitView.h"
 
 #include <cmath>
@@ -23,23 +30,53 @@ namespace {
 
 py::object limit(py::handle ax, const char* which, int i) { return py::tuple(ax.attr(which)())[size_t(i)]; }
 
+bool isPolar(py::handle ax) { return py::isinstance(ax, mpl("matplotlib.projections.polar", "PolarAxes")); }
+
 // What the background depends on: the chart's look, the canvas, the axes'
-// box, the angle limits, the inner radius and the axes' own turns.
+// box, the x limits and scale; of polar axes also the inner radius and the
+// axes' own turns.
 py::object key(py::handle ax, py::handle look) {
     py::object canvas = ax.attr("figure").attr("canvas");
-    return py::make_tuple(look, canvas.attr("get_width_height")(), ax.attr("figure").attr("dpi"),
-                          ax.attr("bbox").attr("bounds"), ax.attr("get_xlim")(), limit(ax, "get_ylim", 0),
-                          ax.attr("get_theta_offset")(), ax.attr("get_theta_direction")(),
-                          ax.attr("get_rlabel_position")());
+    py::object common = py::make_tuple(look, canvas.attr("get_width_height")(), ax.attr("figure").attr("dpi"),
+                                       ax.attr("bbox").attr("bounds"), ax.attr("get_xlim")(), ax.attr("get_xscale")());
+    if (!isPolar(ax)) return common;
+    return py::make_tuple(common, limit(ax, "get_ylim", 0), ax.attr("get_theta_offset")(),
+                          ax.attr("get_theta_direction")(), ax.attr("get_rlabel_position")());
 }
 
-// [radial axis] + order where ax draws nothing else but the angle axis and
-// its patch before them, and the angle axis first; None otherwise.
+// Cartesian axes drawn as matplotlib draws them whose x axis does not
+// follow the y limits: no aspect ties the box to the limits, the bottom and
+// top spines (where the x axis puts its ticks) are not placed by data.
+bool cartesian(py::handle ax) {
+    py::object base = mpl("matplotlib.axes", "Axes");
+    if (!py::isinstance(ax, base) || !py::object(py::type::handle_of(ax).attr("draw")).is(base.attr("draw")))
+        return false;
+    if (!eq(ax.attr("get_aspect")(), py::str("auto"))) return false;
+    py::object xaxis = mpl("matplotlib.axis", "XAxis");
+    if (!py::type::handle_of(ax.attr("xaxis")).is(xaxis)) return false;
+    for (const char* side : {"bottom", "top"}) {
+        py::object at = ax.attr("spines")[side].attr("get_position")();
+        if (py::isinstance<py::str>(at)
+                ? !eq(at, py::str("center"))
+                : !(eq(at[py::int_(0)], py::str("outward")) || eq(at[py::int_(0)], py::str("axes"))))
+            return false;
+    }
+    return true;
+}
+
+// [y (radial) axis] + order where ax draws nothing else but the x (angle)
+// axis and its patch before them, and the x axis first; order where ax is
+// cartesian and draws only its patch before it; None otherwise.
 py::object partsOf(py::handle fig, py::handle ax, py::handle order) {
     if (order.is_none() || !moves(fig, ax)) return py::none();
+    py::list rest = ax.attr("get_children")();
+    // cartesian axes drawing the chart's artists below both axes (points):
+    // the background holds the patch alone, all the rest drawn over it
+    py::list own = py::reinterpret_borrow<py::object>(order);
+    if (!isPolar(ax) && count(rest) == count(own) + 1 && !box::contains(py::set(own), ax.attr("patch")))
+        return own.attr("copy")();
     py::object theta = ax.attr("xaxis"), radial = ax.attr("yaxis");
     if (py::cast<double>(theta.attr("zorder")) > py::cast<double>(radial.attr("zorder"))) return py::none();
-    py::list rest = ax.attr("get_children")();
     if (count(rest) != count(order) + 3) return py::none();  // order, the patch and both axes
     for (py::handle a : order)
         if (a.is(theta) || a.is(radial) || a.is(ax.attr("patch"))) return py::none();
@@ -66,12 +103,13 @@ bool titlesHold(py::handle ax) {
 bool moves(py::handle fig, py::handle ax) {
     // a layout engine places the axes at each drawing by the labels it finds
     if (count(fig.attr("axes")) != 1 || !fig.attr("get_layout_engine")().is_none()) return false;
+    if (!truthy(ax.attr("axison")) || !truthy(ax.attr("get_frame_on")())) return false;
+    if (!isPolar(ax)) return cartesian(ax);
     py::object polar = mpl("matplotlib.projections.polar", "PolarAxes");
     if (!py::isinstance(ax, polar) || !py::object(py::type::handle_of(ax).attr("draw")).is(polar.attr("draw")))
         return false;
     if (!eq(ax.attr("get_xscale")(), py::str("linear")) || !eq(ax.attr("get_yscale")(), py::str("linear")))
         return false;
-    if (!truthy(ax.attr("axison")) || !truthy(ax.attr("get_frame_on")())) return false;
     double r0 = py::cast<double>(limit(ax, "get_ylim", 0)), r1 = py::cast<double>(limit(ax, "get_ylim", 1));
     double origin = py::cast<double>(ax.attr("get_rorigin")());
     return std::isfinite(r0) && std::isfinite(r1) && r0 < r1 && origin == r0;
@@ -115,13 +153,13 @@ bool taken(py::handle canvas, py::handle renderer, py::handle ax, py::handle e, 
     return true;
 }
 
-bool held(py::handle ax, py::handle e) {
+bool held(py::handle ax, py::handle e, bool drawn) {
     py::dict d = py::reinterpret_borrow<py::dict>(e);
     py::object now = py::make_tuple(ax.attr("get_xlim")(), ax.attr("get_ylim")());
     long n = d.contains("vprev") && eq(d["vprev"], now) ? py::cast<long>(d["vheld"]) + 1 : 0;
     d["vprev"] = now;
     d["vheld"] = n;
-    return n == 2;
+    return n == 2 || (n == 1 && drawn);
 }
 
 bool shown(py::handle canvas, py::handle ax, py::handle e, py::handle arts, py::handle look) {

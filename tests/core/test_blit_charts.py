@@ -174,6 +174,44 @@ def test_panels_of_a_grid_updated_in_turn_are_blitted_and_show_a_fresh_grids_pic
         del CHARTS["grid of two"]
 
 
+def test_a_limit_call_on_one_panel_is_followed_by_one_whole_drawing_then_blits(kit):
+    """The whole drawing after one panel's new pair takes every panel's
+    background back at once: the grid blits again from the next frame on."""
+    make, settle = kit
+
+    def four(qv, w):
+        p = qv.QvSubPlot(w, 0, 0, W, H, N=2, M=2, style=[0] * 4)
+        for k in range(1, 5):
+            p.setXlim(k, LIM["xlow"], LIM["xhigh"])
+            p.setYlim(k, LIM["ylow"], LIM["yhigh"])
+        return p
+
+    def frame(p, k):
+        for j in range(4):
+            getattr(p, "setValue2D%d" % (j + 1))(*wave(k + j))
+        settle()
+
+    CHARTS["grid of four"] = (four, None)
+    try:
+        p = make("grid of four")
+        for k in range(3):
+            frame(p, k)
+        p.setYlim(2, -2, 2)
+        settle()
+        whole = []
+        for k in range(3, 7):
+            draws = Draws(p)
+            frame(p, k)
+            whole.append(draws.n)
+        assert whole == [1, 0, 0, 0]
+        ref = make("grid of four")
+        ref.setYlim(2, -2, 2)
+        frame(ref, 6)
+        assert np.array_equal(picture(p), drawn_picture(ref))
+    finally:
+        del CHARTS["grid of four"]
+
+
 def swell(k, n=200):
     """A polar curve whose largest radius moves with k (the radial axis relabelled)."""
     th = np.linspace(0, 2 * np.pi, n)
@@ -212,6 +250,31 @@ RADII = {
 }
 
 
+def updates_as_fresh(make, settle, name, args, change, whole):
+    """setValue2D(*a) for each a of args on a chart `name`, change(chart)
+    before the fourth: the whole drawings from the fourth on are `whole`
+    (where not None); the last picture and y limits are a fresh chart's
+    given the change and the last call."""
+    p = make(name)
+    draws = []
+    for i, a in enumerate(args):
+        if i == 3 and change:
+            change(p)
+        seen = Draws(p)
+        p.setValue2D(*a)
+        settle()
+        draws.append(seen.n)
+    if whole is not None:
+        assert draws[3:] == whole
+    ref = make(name)
+    if change:
+        change(ref)
+    ref.setValue2D(*args[-1])
+    settle()
+    assert axes(p).get_ylim() == axes(ref).get_ylim()
+    assert np.array_equal(picture(p), drawn_picture(ref))
+
+
 @pytest.mark.parametrize("case", RADII)
 def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
     """A moving radius leaves the angle axis as it was: from the fourth update
@@ -221,23 +284,49 @@ def test_polar_chart_whose_radius_moves_shows_a_fresh_charts_picture(kit, case):
     ks, change, title, whole = RADII[case]
     CHARTS["titled"] = (lambda qv, w: qv.QvPlotPolar(w, 0, 0, W, H, title=title), None)
     try:
-        p = make("titled")
-        draws = []
-        for i, k in enumerate(ks):
-            if i == 3 and change:
-                change(p)
-            seen = Draws(p)
-            p.setValue2D(*swell(k))
-            settle()
-            draws.append(seen.n)
-        if whole is not None:
-            assert draws[3:] == whole
-        ref = make("titled")
-        if change:
-            change(ref)
-        ref.setValue2D(*swell(ks[-1]))
-        settle()
-        assert axes(p).get_ylim() == axes(ref).get_ylim()
-        assert np.array_equal(picture(p), drawn_picture(ref))
+        updates_as_fresh(make, settle, "titled", [swell(k) for k in ks], change, whole)
     finally:
         del CHARTS["titled"]
+
+
+def level(k, n=60):
+    """Positive data whose range (and so the automatic y limits) moves with k."""
+    t = np.linspace(1, 10, n)
+    return t, (1.2 + 0.4 * (k % 3)) * (1.1 + np.sin(t)) + 0.01
+
+
+def wider(k):
+    """level's data, the times spread wider with k (x limits moving too)."""
+    t, x = level(k)
+    return t * (1 + 0.25 * (k % 3)), x
+
+
+# case: (chart, data, change after the third update, whole drawings from
+# the fourth update on where known)
+Y_MOVES = {
+    "line": ("QvPlot", level, None, [0, 0, 0]),
+    "stem": ("QvStem", level, None, [0, 0, 0]),
+    "log y": ("QvSemilogY", level, None, [0, 0, 0]),
+    "log both": ("QvLoglog", level, None, [0, 0, 0]),
+    "points": ("QvScatter", level, None, [0, 0, 0]),  # below the axes: all but the patch drawn over it
+    "points restyled": ("QvScatter", level, tick_colour, None),
+    "x moving too": ("QvPlot", wider, None, [1, 1, 1]),
+    "equal aspect": ("QvPlot", level, lambda p: axes(p).set_aspect("equal"), None),
+    "ticks restyled": ("QvStem", level, tick_colour, None),
+    "titled": ("QvPlot", level, lambda p: axes(p).set_title("Level"), None),
+}
+
+
+@pytest.mark.parametrize("case", Y_MOVES)
+def test_chart_whose_y_limits_move_shows_a_fresh_charts_picture(kit, case):
+    """Automatic limits moving on y alone leave the x axis as it was: from the
+    third update on only the y axis and what follows it (all but the axes'
+    patch where the chart's artists lie below the axes) is drawn over the
+    kept background; the picture is a fresh chart's in every case."""
+    make, settle = kit
+    cls, data, change, whole = Y_MOVES[case]
+    CHARTS[cls] = (lambda qv, w: getattr(qv, cls)(w, 0, 0, W, H), None)
+    try:
+        updates_as_fresh(make, settle, cls, [data(k) for k in range(6)], change, whole)
+    finally:
+        del CHARTS[cls]

@@ -165,14 +165,14 @@ def test_any_other_change_draws_the_whole_figure(make, tk_root, change):
     assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
 
 
-def test_automatic_limits_draw_whole_and_match_a_fresh_chart(make, tk_root):
+def test_automatic_limits_moving_on_y_match_a_fresh_chart(make, tk_root):
     p = make()
     draws = Draws(p)
     for k in range(3):
         t, x = data(600, k)
         p.setValue2D(t, x * (k + 1))
         settled(p, tk_root)
-    assert draws.n == 3
+    assert draws.n == 2  # the third over the background the second kept without the y axis
     ref = fresh(make, tk_root, {}, t, x * 3)
     assert state(p) == state(ref) and np.array_equal(picture(p), picture(ref))
 

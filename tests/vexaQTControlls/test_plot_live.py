@@ -62,7 +62,8 @@ def test_only_the_line_is_drawn_and_the_picture_is_a_full_draws(make, kind, n, k
 
 
 def test_automatic_and_zoomed_limits_follow_the_data_as_a_fresh_chart(make, qapp):
-    # automatic x and y: limits change with the data, every figure drawn whole
+    # automatic x and y: limits change with the data (y alone: the third drawn
+    # over the background the second kept without the y axis)
     ch = make()
     draws = Draws(ch)
     for k in range(3):
@@ -70,7 +71,7 @@ def test_automatic_and_zoomed_limits_follow_the_data_as_a_fresh_chart(make, qapp
         ch.setValue2D(t, x * (k + 1))
         ref = fresh(make, "QvPlot", {}, t, x * (k + 1))
         assert state(ch) == state(ref) and np.array_equal(picture(ch), picture(ref))
-    assert draws.n == 3
+    assert draws.n == 2
     # a zoomed x pair: (fx t1, fx t2) as the full redraw sets it
     ch = make(xlow=0, xhigh=1, ylow=0, yhigh=3)
     ch.setValue2D(*data(500, 0))
