@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_backend {
+
 namespace {
 
 std::atomic<bool> switchPending{false};
@@ -65,3 +68,5 @@ void selectQtBackend(vx::Module& m) {
         addPreRoutine();
     }
 }
+
+}  // namespace unit_backend
