@@ -59,14 +59,14 @@ bool noDisplay() {
 
 }  // namespace
 
+}  // namespace unit_backend
+
 void selectQtBackend(vx::Module& m) {
     try {
         m.dict["matplotlib"].attr("use")("Qt5Agg");
     } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ImportError) || !noDisplay()) throw;
-        switchPending = true;
-        addPreRoutine();
+        if (!e.matches(PyExc_ImportError) || !unit_backend::noDisplay()) throw;
+        unit_backend::switchPending = true;
+        unit_backend::addPreRoutine();
     }
 }
-
-}  // namespace unit_backend
