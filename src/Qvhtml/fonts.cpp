@@ -1,6 +1,9 @@
 // get_existing_font: the first candidate family that Tk has installed.
 #include "qvhtml.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_fonts {
+
 namespace {
 
 py::object getExistingFont(vx::Call& c, py::handle font_families) {
@@ -26,3 +29,5 @@ py::object getExistingFont(vx::Call& c, py::handle font_families) {
 }  // namespace
 
 VX_DEFINE(Qvhtml, get_existing_font) { m.def("get_existing_font", getExistingFont, {"font_families"}); }
+
+}  // namespace unit_fonts

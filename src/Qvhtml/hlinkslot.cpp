@@ -8,6 +8,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_hlinkslot {
+
 namespace {
 
 py::object importModule(const char* name) {
@@ -111,3 +114,5 @@ VX_DEFINE(Qvhtml, HLinkSlot) {
              {"self", "event"})
         .make();
 }
+
+}  // namespace unit_hlinkslot

@@ -1,6 +1,9 @@
 // ListTag: the numbering state of one open ol or ul list.
 #include "qvhtml.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_listtag {
+
 namespace {
 
 py::object lettersOf(long n) {
@@ -49,3 +52,5 @@ VX_DEFINE(Qvhtml, ListTag) {
              {"self", "index"})
         .make();
 }
+
+}  // namespace unit_listtag

@@ -2,6 +2,9 @@
 // order, then every constant class, function and class at its position.
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -48,3 +51,5 @@ extern "C" PYBIND11_EXPORT PyObject* PyInit_Qvhtml() { return vx::initModule(&de
 // Positions: 1-7 constants and DEFAULT_STACK, 8 get_existing_font, 9 HLinkSlot,
 // 10 ListTag, 11 HTMLTextParser, 12-15 the text widgets, 16-18 the windows.
 VX_DEFINE(Qvhtml, __test__) { m.bind("__test__", py::dict()); }
+
+}  // namespace unit_module

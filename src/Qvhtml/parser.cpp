@@ -2,6 +2,9 @@
 // other method bodies are in attrs.cpp, starttag.cpp, runs.cpp and render.cpp.
 #include "qvhtml.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_parser {
+
 namespace {
 
 py::object mainKey(const vx::Call& c, py::handle key) {
@@ -80,3 +83,5 @@ VX_DEFINE(Qvhtml, HTMLTextParser) {
         .def("w_set_html", wSetHtml, {"self", "w", "html", "strip"})
         .make();
 }
+
+}  // namespace unit_parser

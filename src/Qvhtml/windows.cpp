@@ -5,6 +5,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_windows {
+
 namespace {
 
 py::object geometryText(py::handle w, py::handle h) {
@@ -91,3 +94,5 @@ py::object htmlBrowser(vx::Call& c, py::handle w, py::handle h, py::handle path,
 VX_DEFINE(Qvhtml, htmlTopWindow) { m.def("htmlTopWindow", htmlTopWindow, {"title", "w", "h", "txt"}); }
 VX_DEFINE(Qvhtml, htmlFrame) { m.def("htmlFrame", htmlFrame, {"win", "txt"}); }
 VX_DEFINE(Qvhtml, htmlBrowser) { m.def("htmlBrowser", htmlBrowser, {"w", "h", "path", "name"}); }
+
+}  // namespace unit_windows

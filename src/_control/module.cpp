@@ -7,6 +7,9 @@
 using py::handle;
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 using vx::Call;
@@ -64,3 +67,5 @@ VX_DEFINE(_control, forced_response) { m.def("forced_response", forcedResponse, 
 extern "C" PYBIND11_EXPORT PyObject* PyInit__control() {
     return vx::initModule(&def, "Stand-in for python-control: transfer functions in s and their responses.", body);
 }
+
+}  // namespace unit_module

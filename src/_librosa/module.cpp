@@ -19,6 +19,9 @@
 using py::handle;
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 using vx::Call;
@@ -176,3 +179,5 @@ VX_DEFINE(_librosa, load) { m.def("load", load, {"path", vx::P("sr", nullptr).in
 extern "C" PYBIND11_EXPORT PyObject* PyInit__librosa() {
     return vx::initModule(&def, "Stand-in for librosa: load(path, sr=None, mono=True) decodes a sound file.", body);
 }
+
+}  // namespace unit_module

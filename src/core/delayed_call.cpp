@@ -28,14 +28,14 @@ namespace vx {
 
 namespace {
 
-using Call = int (*)(void*);
+using PendingCall = int (*)(void*);
 
 constexpr auto PAUSE = std::chrono::milliseconds(2);
 
 struct Delayed {
     std::mutex mu;
     std::condition_variable cv;
-    Call wanted = nullptr;  // queued after the pause
+    PendingCall wanted = nullptr;  // queued after the pause
     bool stopped = false;
     PyInterpreterState* interp = nullptr;
     PyThreadState* ts = nullptr;  // the thread's own, made at its first queuing
@@ -60,7 +60,7 @@ void run(Delayed* r) {
         lk.unlock();
         if (!takeGIL(r)) return;
         lk.lock();
-        Call fn = std::exchange(r->wanted, nullptr);
+        PendingCall fn = std::exchange(r->wanted, nullptr);
         // the interpreter's queue full: asked again after a pause
         if (!r->stopped && fn && Py_AddPendingCall(fn, nullptr) != 0) r->wanted = fn;
         lk.unlock();

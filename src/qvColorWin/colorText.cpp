@@ -12,6 +12,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_colorText {
+
 namespace {
 
 struct Tag {
@@ -179,3 +182,5 @@ void recolor(vx::Call& c, handle event) {
 
 VX_DEFINE(qvColorWin, colorText) { m.def("colorText", colorText, {"widget"}); }
 VX_DEFINE(qvColorWin, recolor) { m.def("recolor", recolor, {"event"}); }
+
+}  // namespace unit_colorText

@@ -1,6 +1,9 @@
 // qvColorWin: colours Python keywords, strings and comments in a Tk Text.
 #include "../core/vexa.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -15,3 +18,5 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "qvColorWin", nullptr, -1, nullptr, nu
 extern "C" PYBIND11_EXPORT PyObject* PyInit_qvColorWin() {
     return vx::initModule(&def, "Colours Python keywords, strings and comments in a Tk Text as it changes.", body);
 }
+
+}  // namespace unit_module

@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_camera {
+
 namespace {
 
 // Identifiers 700 to 799 name DirectShow cameras by index: here the index,
@@ -95,3 +98,5 @@ VX_DEFINE(qvOpenCV, QvCameraCV) {
         .def("resize", vx::capture::resize, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }
+
+}  // namespace unit_camera

@@ -2,6 +2,9 @@
 #include "../shared/shared.h"
 #include "capture.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -23,3 +26,5 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "qvOpenCV", nullptr, -1, nullptr, null
 }  // namespace
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit_qvOpenCV() { return vx::initModule(&def, vx::banner(), body); }
+
+}  // namespace unit_module

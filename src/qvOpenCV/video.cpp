@@ -4,6 +4,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_video {
+
 namespace {
 
 void threadInit(vx::Call& c, handle self, handle mfile, handle imgType, handle rate, handle imgFun) {
@@ -103,3 +106,5 @@ VX_DEFINE(qvOpenCV, QvVideoCV) {
         .def("resize", vx::capture::resize, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }
+
+}  // namespace unit_video

@@ -4,6 +4,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_Qvffmpeg {
+
 namespace {
 
 void init(handle self, handle fpath) { self.attr("fpath") = fpath; }
@@ -46,3 +49,5 @@ VX_DEFINE(qvffmpeg, Qvffmpeg) {
         .def("getWavData", getWavData, {"self", vx::P("inFile").any()})
         .make();
 }
+
+}  // namespace unit_Qvffmpeg

@@ -21,6 +21,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_load_audio {
+
 namespace {
 
 // The highest rate asked of ffmpeg: the top rate of audio interfaces and
@@ -270,3 +273,5 @@ VX_DEFINE(qvffmpeg, load_audio) {
            vx::P("out_type", np.attr("float32")).any()},
           vx::nogil(0));
 }
+
+}  // namespace unit_load_audio

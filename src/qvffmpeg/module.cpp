@@ -3,6 +3,9 @@
 #include "../core/threads.h"
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -28,3 +31,5 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "qvffmpeg", nullptr, -1, nullptr, null
 extern "C" PYBIND11_EXPORT PyObject* PyInit_qvffmpeg() { return vx::initModule(&def, vx::banner(), body); }
 
 VX_DEFINE(qvffmpeg, runCMD) { vx::defRunCMD(m); }
+
+}  // namespace unit_module

@@ -3,6 +3,9 @@
 #include "../shared/pypath.h"
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -31,3 +34,5 @@ extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaAppendPath() { return vx::initMo
 
 VX_DEFINE(vexaAppendPath, getPythonPath) { vx::defGetPythonPath(m); }
 VX_DEFINE(vexaAppendPath, getIDLEPath) { vx::defGetIDLEPath(m); }
+
+}  // namespace unit_module

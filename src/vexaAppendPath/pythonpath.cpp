@@ -17,6 +17,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_pythonpath {
+
 namespace {
 
 const char* const kLogo[] = {
@@ -271,3 +274,5 @@ VX_DEFINE(vexaAppendPath, Logo) { m.def("Logo", logo, {}); }
 VX_DEFINE(vexaAppendPath, addPath) { m.def("addPath", addPath, {"pPython"}); }
 VX_DEFINE(vexaAppendPath, getPython) { m.def("getPython", getPython, {"path"}); }
 VX_DEFINE(vexaAppendPath, appendPythonPath) { m.def("appendPythonPath", appendPythonPath, {}); }
+
+}  // namespace unit_pythonpath

@@ -1,6 +1,9 @@
 // getVEXAPath and VEXAHelp: the package folder and its help page.
 #include "../core/vexa.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_vexapath {
+
 namespace {
 
 // The folder of the Tk control module's file, without a trailing separator.
@@ -60,3 +63,5 @@ void VEXAHelp(vx::Call& c) {
 
 VX_DEFINE(vexaAppendPath, getVEXAPath) { m.def("getVEXAPath", getVEXAPath, {}); }
 VX_DEFINE(vexaAppendPath, VEXAHelp) { m.def("VEXAHelp", VEXAHelp, {}); }
+
+}  // namespace unit_vexapath

@@ -20,6 +20,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvRecorder {
+
 namespace {
 
 bool is(handle a, long v) { return vx::eq(a, py::int_(v)); }
@@ -170,3 +173,5 @@ VX_DEFINE(vexaAudio, QvRecorder) {
         .def("resize", vx::tk::resize, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }
+
+}  // namespace unit_QvRecorder

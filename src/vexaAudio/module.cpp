@@ -5,6 +5,9 @@
 #include "../shared/shared.h"
 #include "../toolkit/tk/control.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -30,3 +33,5 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaAudio", nullptr, -1, nullptr, nul
 }  // namespace
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaAudio() { return vx::initModule(&def, vx::banner(), body); }
+
+}  // namespace unit_module

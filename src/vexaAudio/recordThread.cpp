@@ -24,6 +24,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_recordThread {
+
 namespace {
 
 // Where start keeps the stream it opened until run takes it.
@@ -168,3 +171,5 @@ VX_DEFINE(vexaAudio, recordThread) {
         .def("run", run, {"self"})
         .make();
 }
+
+}  // namespace unit_recordThread

@@ -21,6 +21,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_VEXAParser {
+
 namespace {
 
 // The deepest nesting of elements a design may have: the writer takes one
@@ -309,3 +312,5 @@ VX_DEFINE(vexaCodeGenerator, VEXAParser) {
         .def("readBlock", readBlock, {"self", {"k", nullptr}})
         .make();
 }
+
+}  // namespace unit_VEXAParser

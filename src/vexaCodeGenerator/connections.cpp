@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_connections {
+
 namespace {
 
 using vx::gen::Kind;
@@ -91,3 +94,5 @@ py::object setMenu1(py::handle s1) {
 
 VX_DEFINE(vexaCodeGenerator, setMenu0) { m.def("setMenu0", setMenu0, {"s1"}); }
 VX_DEFINE(vexaCodeGenerator, setMenu1) { m.def("setMenu1", setMenu1, {"s1"}); }
+
+}  // namespace unit_connections

@@ -1,6 +1,9 @@
 // The matplotlib example scripts: the import block and fifteen examples.
 #include "../core/vexa.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_examples {
+
 namespace {
 
 #define SIGNAL_HEAD "Fs=44100;\nN=2000;\ndt=1.0/Fs\nt=np.arange(N)*dt\n"
@@ -94,3 +97,5 @@ VX_DEFINE(vexaCodeGenerator, mSubPlotlotCode) { m.def("mSubPlotlotCode", example
 VX_DEFINE(vexaCodeGenerator, mSignalCode) { m.def("mSignalCode", example<12>, {}); }
 VX_DEFINE(vexaCodeGenerator, mSpectrumCode) { m.def("mSpectrumCode", example<13>, {}); }
 VX_DEFINE(vexaCodeGenerator, mWaveAddCode) { m.def("mWaveAddCode", example<14>, {}); }
+
+}  // namespace unit_examples

@@ -2,6 +2,9 @@
 // user-function body and default size on the design form, by type code.
 #include "catalogue.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_initControlPar {
+
 namespace {
 
 py::object getInitControlPar(py::handle controlType, py::handle controlN) {
@@ -18,3 +21,5 @@ py::object getInitControlPar(py::handle controlType, py::handle controlN) {
 VX_DEFINE(vexaCodeGenerator, getInitControlPar) {
     m.def("getInitControlPar", getInitControlPar, {"controlType", "controlN"});
 }
+
+}  // namespace unit_initControlPar

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_lineTypes {
+
 namespace {
 
 struct LineRow {
@@ -114,3 +117,5 @@ py::object lineType1(py::handle s) {
 
 VX_DEFINE(vexaCodeGenerator, setLineType) { m.def("setLineType", setLineType, {"s"}); }
 VX_DEFINE(vexaCodeGenerator, lineType1) { m.def("lineType1", lineType1, {"s"}); }
+
+}  // namespace unit_lineTypes

@@ -3,6 +3,9 @@
 // Aliases first, in order, then every function and class in the table's order.
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -88,3 +91,5 @@ PyModuleDef def = {
 }  // namespace
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaCodeGenerator() { return vx::initModule(&def, vx::banner(), body); }
+
+}  // namespace unit_module

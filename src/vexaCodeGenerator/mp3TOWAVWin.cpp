@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_mp3TOWAVWin {
+
 namespace {
 
 void show(handle entry, handle text) {
@@ -81,3 +84,5 @@ VX_DEFINE(vexaCodeGenerator, mp3TOWAVWin) {
         .def("on_Trans", on_Trans, {"self", "event"})
         .make();
 }
+
+}  // namespace unit_mp3TOWAVWin

@@ -7,6 +7,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_probes {
+
 namespace {
 
 py::object at(handle list, Py_ssize_t i) { return list[py::int_(i)]; }
@@ -96,3 +99,5 @@ VX_DEFINE(vexaCodeGenerator, redrawAllProbeX) {
           {"win", "probeLineN", "probLine1", "probLineS1", "probLineS2", "probLineType", "controlNameGroup",
            "controlX0Group", "controlY0Group", "controlWGroup", "controlHGroup"});
 }
+
+}  // namespace unit_probes

@@ -1,6 +1,9 @@
 // The Qt form of the application script and its fixed pieces.
 #include "script.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_qtScript {
+
 namespace {
 
 const char* const kImportQt =
@@ -116,3 +119,5 @@ VX_DEFINE(vexaCodeGenerator, toPyqt) {
           {"currentN", "controlTypeGroup", "controlGroup", "controlNameGroup", "controlX0Group", "controlY0Group",
            "controlWGroup", "controlHGroup", "controlbgGroup", "controlfgGroup", "controlParGroup"});
 }
+
+}  // namespace unit_qtScript

@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_setStringWinX {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle tit, handle w, handle h, handle mStr) {
@@ -63,3 +66,5 @@ VX_DEFINE(vexaCodeGenerator, setStringWinX) {
         .def("getInput", getInput, {"self"})
         .make();
 }
+
+}  // namespace unit_setStringWinX

@@ -9,6 +9,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_setVEXA {
+
 namespace {
 
 // (source in <package>/main, destination in the working folder), in copy order.
@@ -66,3 +69,5 @@ void setMoltara(vx::Call& c) { c.g("setVEXA")(); }
 
 VX_DEFINE(vexaCodeGenerator, setMoltara) { m.def("setMoltara", setMoltara, {}); }
 VX_DEFINE(vexaCodeGenerator, setVEXA) { m.def("setVEXA", setVEXA, {}); }
+
+}  // namespace unit_setVEXA

@@ -1,6 +1,9 @@
 // typeToName and nameToType: control type code <-> class name, kind key <-> code.
 #include "catalogue.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_typeCodes {
+
 namespace {
 
 // Each row is compared with Python's == in code order; the first equal wins.
@@ -19,3 +22,5 @@ py::object nameToType(py::handle ss) {
 
 VX_DEFINE(vexaCodeGenerator, typeToName) { m.def("typeToName", typeToName, {"controlType"}); }
 VX_DEFINE(vexaCodeGenerator, nameToType) { m.def("nameToType", nameToType, {"ss"}); }
+
+}  // namespace unit_typeCodes

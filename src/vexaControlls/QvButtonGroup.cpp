@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvButtonGroup {
+
 namespace {
 
 // Places the buttons over (X, Y, W, H), split along x (row) or y (column).
@@ -90,3 +93,5 @@ void defGroup(vx::Module& m, const char* name) {
 
 VX_DEFINE(vexaControlls, QvHButtonGroup) { defGroup<true>(m, "QvHButtonGroup"); }
 VX_DEFINE(vexaControlls, QvVButtonGroup) { defGroup<false>(m, "QvVButtonGroup"); }
+
+}  // namespace unit_QvButtonGroup

@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvChoiceGroup {
+
 namespace {
 
 // Column (d 0) or row (d 1) of M cells; each button reaches one pixel into the
@@ -117,3 +120,5 @@ void define(vx::Module& m, const char* name) {
 
 VX_DEFINE(vexaControlls, QvRadioBut) { define<false>(m, "QvRadioBut"); }
 VX_DEFINE(vexaControlls, QvCheckButton) { define<true>(m, "QvCheckButton"); }
+
+}  // namespace unit_QvChoiceGroup

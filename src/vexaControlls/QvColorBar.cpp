@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvColorBar {
+
 namespace {
 
 // The map at i/N for i < N, channels truncated to 0..255.
@@ -133,3 +136,5 @@ VX_DEFINE(vexaControlls, QvColorBar) {
         .check("changeMap", checkMap)
         .make();
 }
+
+}  // namespace unit_QvColorBar

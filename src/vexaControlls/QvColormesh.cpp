@@ -7,6 +7,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvColormesh {
+
 namespace {
 
 struct Spot {
@@ -112,3 +115,5 @@ VX_DEFINE(vexaControlls, QvColormesh) {
     vx::panels::colormesh(k, {"setXlim", "setYlim", "setCmap", "setInner", "setValue3D", "reDraw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }
+
+}  // namespace unit_QvColormesh

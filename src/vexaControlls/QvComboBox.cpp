@@ -4,6 +4,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvComboBox {
+
 namespace {
 
 // Measured under Xvfb: a million items are set and shown in about a second.
@@ -83,3 +86,5 @@ VX_DEFINE(vexaControlls, QvComboBox) {
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvComboBox

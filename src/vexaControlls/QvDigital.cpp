@@ -7,6 +7,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvDigital {
+
 namespace {
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
@@ -96,3 +99,5 @@ VX_DEFINE(vexaControlls, QvDigital) {
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvDigital

@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvEntry {
+
 namespace {
 
 // A number to the entry: isNumber accepts it and float() converts it.
@@ -95,3 +98,5 @@ VX_DEFINE(vexaControlls, QvEntry) {
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvEntry

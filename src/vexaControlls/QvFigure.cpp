@@ -8,6 +8,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvFigure {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
@@ -87,3 +90,5 @@ VX_DEFINE(vexaControlls, QvFigure) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvFigure

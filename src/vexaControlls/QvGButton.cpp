@@ -6,6 +6,9 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::sub;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvGButton {
+
 namespace {
 
 // Gradient into the box (1, 1, w - 2, h - 2), then the caption on top.  The
@@ -83,3 +86,5 @@ VX_DEFINE(vexaControlls, QvGButton) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvGButton

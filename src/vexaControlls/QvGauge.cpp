@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvGauge {
+
 namespace {
 
 // Needle direction for v: 150 - 300 * (v - vmin) / (vmax - vmin) degrees.
@@ -202,3 +205,5 @@ VX_DEFINE(vexaControlls, QvGauge) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvGauge

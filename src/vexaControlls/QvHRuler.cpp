@@ -4,6 +4,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvHRuler {
+
 namespace {
 
 void drawFace(handle self, handle ax) {
@@ -80,3 +83,5 @@ VX_DEFINE(vexaControlls, QvHRuler) {
     vx::instrument::defineRuler(m, "QvHRuler", "#eeeeee", init, drawBar, setValueSingle,
                                 vx::instrument::checkDrawable<tipX>, resize);
 }
+
+}  // namespace unit_QvHRuler

@@ -7,6 +7,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvImage {
+
 namespace {
 
 const char* kTag = "picture";
@@ -101,3 +104,5 @@ VX_DEFINE(vexaControlls, QvImage) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvImage

@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvInfo {
+
 namespace {
 
 py::object init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf,
@@ -41,3 +44,5 @@ VX_DEFINE(vexaControlls, QvInfo) {
         .def("setValueString", setValueString, {"self", vx::P("t").any()})
         .make();
 }
+
+}  // namespace unit_QvInfo

@@ -9,6 +9,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvKnob {
+
 namespace {
 
 struct Kind {
@@ -288,3 +291,5 @@ VX_DEFINE(vexaControlls, QvGKnob) {
            {"ry", 1}});
     operations(d).def("resize", gknobResize, {"self", "rx", "ry"}).make();
 }
+
+}  // namespace unit_QvKnob

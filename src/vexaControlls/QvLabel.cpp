@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvLabel {
+
 namespace {
 
 const char* kFamily = "微软雅黑";
@@ -108,3 +111,5 @@ VX_DEFINE(vexaControlls, QvLabel) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvLabel

@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvLamp {
+
 namespace {
 
 // The one oval of the lamp, 3 px in from the top left and 6 px short of the size.
@@ -119,3 +122,5 @@ VX_DEFINE(vexaControlls, QvLamp) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvLamp

@@ -8,6 +8,9 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::mul;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvList {
+
 namespace {
 
 // Cells of int(w/M) x int(h/N) from the frame's top left.
@@ -90,3 +93,5 @@ VX_DEFINE(vexaControlls, QvList) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvList

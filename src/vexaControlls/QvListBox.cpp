@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvListBox {
+
 namespace {
 
 // Measured under Xvfb: a list of 2 000 000 rows is made and shown in about a
@@ -103,3 +106,5 @@ VX_DEFINE(vexaControlls, QvListBox) {
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvListBox

@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvMenuBut {
+
 namespace {
 
 constexpr size_t kMaxEntries = 15;
@@ -52,3 +55,5 @@ VX_DEFINE(vexaControlls, QvMenuBut) {
         .def("addCallBackSingle", vx::tk::addCallBackSingle, {"self", "fun"})
         .make();
 }
+
+}  // namespace unit_QvMenuBut

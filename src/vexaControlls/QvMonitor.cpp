@@ -7,6 +7,9 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::add, vx::div, vx::mul, vx::sub;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvMonitor {
+
 namespace {
 
 const char* const kFont = "\u5fae\u8f6f\u96c5\u9ed1";  // 微软雅黑
@@ -126,3 +129,5 @@ VX_DEFINE(vexaControlls, QvMonitor) {
                             "setValue2DX2", "setValue2DX3", "setValue2DX4"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }
+
+}  // namespace unit_QvMonitor

@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvNoteBook {
+
 namespace {
 
 // The theme and the two notebook styles are application-wide: the notebook
@@ -88,3 +91,5 @@ VX_DEFINE(vexaControlls, QvNoteBook) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvNoteBook

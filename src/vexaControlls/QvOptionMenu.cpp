@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvOptionMenu {
+
 namespace {
 
 py::object font(handle fsize) { return vx::tk::fontSpec(fsize, "times new roman"); }
@@ -110,3 +113,5 @@ VX_DEFINE(vexaControlls, QvOptionMenu) {
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvOptionMenu

@@ -6,6 +6,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlot3D {
+
 namespace {
 
 using py::handle;
@@ -75,3 +78,5 @@ VX_DEFINE(vexaControlls, QvPlot3D) {
         .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvPlot3D

@@ -14,6 +14,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotBar {
+
 namespace {
 
 using py::handle;
@@ -151,3 +154,5 @@ VX_DEFINE(vexaControlls, QvPlotBar) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvPlotBar

@@ -6,6 +6,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotPie {
+
 namespace {
 
 using py::handle;
@@ -57,3 +60,5 @@ VX_DEFINE(vexaControlls, QvPlotPie) {
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvPlotPie

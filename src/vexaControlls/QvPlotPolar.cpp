@@ -5,6 +5,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotPolar {
+
 namespace {
 
 using py::handle;
@@ -84,3 +87,5 @@ VX_DEFINE(vexaControlls, QvPlotPolar) {
         .def("resize", vx::chartframe::resizeCanvas, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvPlotPolar

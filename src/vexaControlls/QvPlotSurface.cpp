@@ -6,6 +6,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotSurface {
+
 namespace {
 
 using py::handle;
@@ -87,3 +90,5 @@ VX_DEFINE(vexaControlls, QvPlotContour) {
         .def("resize", vx::chartframe::resizeFrame, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvPlotSurface

@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvRuler {
+
 namespace {
 
 // Frame, track, tick columns, baselines and labels for the current w and h.
@@ -101,3 +104,5 @@ VX_DEFINE(vexaControlls, QvRuler) {
     vx::instrument::defineRuler(m, "QvRuler", "#ffffff", init, drawBar, setValueSingle,
                                 vx::instrument::checkDrawable<barHeight>, resize);
 }
+
+}  // namespace unit_QvRuler

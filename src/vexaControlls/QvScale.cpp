@@ -4,6 +4,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvScale {
+
 namespace {
 
 template <bool Horizontal>
@@ -68,3 +71,5 @@ void defScale(vx::Module& m, const char* name) {
 
 VX_DEFINE(vexaControlls, QvHScale) { defScale<true>(m, "QvHScale"); }
 VX_DEFINE(vexaControlls, QvVScale) { defScale<false>(m, "QvVScale"); }
+
+}  // namespace unit_QvScale

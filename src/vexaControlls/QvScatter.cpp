@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvScatter {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cf1,
@@ -61,3 +64,5 @@ VX_DEFINE(vexaControlls, QvScatter) {
     vx::panels::scatter(k, {"setInner", "setValue3DC", "addValue3DC", "setValue2D", "addValue2D", "reDraw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }
+
+}  // namespace unit_QvScatter

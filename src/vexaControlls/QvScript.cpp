@@ -10,6 +10,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvScript {
+
 namespace {
 
 void compileData(handle self) { self.attr("code") = vx::builtin("compile")(self.attr("data"), "", "exec"); }
@@ -92,3 +95,5 @@ VX_DEFINE(vexaControlls, QvScript) {
         .def("resize", vx::tk::resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvScript

@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSize {
+
 namespace {
 
 long L(handle o) { return py::cast<long>(vx::pyInt(o)); }
@@ -187,3 +190,5 @@ VX_DEFINE(vexaControlls, QvSize) {
         .def("middlebottomUp", release<middleBottom>, ev)
         .make();
 }
+
+}  // namespace unit_QvSize

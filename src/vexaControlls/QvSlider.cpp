@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSlider {
+
 namespace {
 
 // Placeholder ids of the thumb and the filled part: 0 is never a canvas id.
@@ -181,3 +184,5 @@ struct Slider {
 
 VX_DEFINE(vexaControlls, QvHSlider) { Slider<kH>::define(m, "QvHSlider"); }
 VX_DEFINE(vexaControlls, QvVSlider) { Slider<kV>::define(m, "QvVSlider"); }
+
+}  // namespace unit_QvSlider

@@ -13,6 +13,9 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::add, vx::div, vx::mul, vx::sub;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSpecgram {
+
 namespace {
 
 // The colour maps setMap cycles through, index 0 first.
@@ -373,3 +376,5 @@ VX_DEFINE(vexaControlls, QvSpecgram) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvSpecgram

@@ -8,6 +8,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSubImages {
+
 namespace {
 
 struct Tiles {
@@ -147,3 +150,5 @@ VX_DEFINE(vexaControlls, QvSubImages) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvSubImages

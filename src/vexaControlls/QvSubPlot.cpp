@@ -8,6 +8,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSubPlot {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
@@ -84,3 +87,5 @@ VX_DEFINE(vexaControlls, QvSubPlots) {
     vx::panels::subPlot(k, {"setXlim", "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }
+
+}  // namespace unit_QvSubPlot

@@ -7,6 +7,9 @@ using py::handle;
 using vx::add;
 using vx::sub;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSwitch {
+
 namespace {
 
 // The pill-shaped track for the size w x h, in the stored track colour.
@@ -87,3 +90,5 @@ VX_DEFINE(vexaControlls, QvSwitch) {
         .def("resize", resize, {"self", "rx", "ry"})
         .make();
 }
+
+}  // namespace unit_QvSwitch

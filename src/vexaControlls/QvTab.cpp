@@ -9,6 +9,9 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::eq;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvTab {
+
 namespace {
 
 // Every page holds a button for every page: N x N buttons.  Measured under
@@ -97,3 +100,5 @@ VX_DEFINE(vexaControlls, QvTab) {
         .def("setPage", setPage, {"self", vx::P("v").any()})
         .make();
 }
+
+}  // namespace unit_QvTab

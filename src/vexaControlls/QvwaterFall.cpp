@@ -10,6 +10,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvwaterFall {
+
 namespace {
 
 // The six widgets over the chart's top-left corner: offsets and sizes.
@@ -183,3 +186,5 @@ VX_DEFINE(vexaControlls, QvwaterFall) {
     vx::panels::waterfall(k, {"setValue3D", "reDraw"});
     k.def("resize", resize, {"self", "rx", "ry"}).make();
 }
+
+}  // namespace unit_QvwaterFall

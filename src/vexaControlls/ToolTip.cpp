@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_ToolTip {
+
 namespace {
 
 void init(handle self, handle widget, handle text) {
@@ -62,3 +65,5 @@ VX_DEFINE(vexaControlls, ToolTip) {
         .def("eTimer", closeTip, {"self"})
         .make();
 }
+
+}  // namespace unit_ToolTip

@@ -6,6 +6,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_gradient {
+
 namespace {
 
 using vx::add;
@@ -129,3 +132,5 @@ VX_DEFINE(vexaControlls, drawGradientoval) {
           {vx::P("ax").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
            vx::P("C1").text(), vx::P("C2").text()});
 }
+
+}  // namespace unit_gradient

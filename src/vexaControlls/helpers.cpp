@@ -5,6 +5,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_helpers {
+
 namespace {
 
 // x rounded to n significant digits ("{:.ng}"), always a float.  n must equal
@@ -54,3 +57,5 @@ VX_DEFINE(vexaControlls, insertButton) {
           {vx::P("win").any(), vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
            vx::P("bg1").any(), vx::P("fg1").any(), vx::P("data").any(), vx::P("fun").any()});
 }
+
+}  // namespace unit_helpers

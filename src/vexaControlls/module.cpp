@@ -3,6 +3,9 @@
 #include "../shared/shared.h"
 #include "../toolkit/tk/control.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -115,3 +118,5 @@ VX_DEFINE(vexaControlls, hex2rgb) { vx::defHex2rgb(m); }
 VX_DEFINE(vexaControlls, rgb) { vx::defRgb(m); }
 VX_DEFINE(vexaControlls, isNumber) { vx::defIsNumber(m); }
 VX_DEFINE(vexaControlls, QvResize) { vx::defQvResize(m); }
+
+}  // namespace unit_module

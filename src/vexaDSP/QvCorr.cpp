@@ -6,6 +6,9 @@
 #include "blocks.h"
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvCorr {
+
 namespace {
 
 using namespace vx;
@@ -139,3 +142,5 @@ VX_DEFINE(vexaDSP, QvCorr) {
         .def("working", working, {"self"})
         .make();
 }
+
+}  // namespace unit_QvCorr

@@ -3,6 +3,9 @@
 #include "blocks.h"
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvFilter {
+
 namespace {
 
 using namespace vx;
@@ -128,3 +131,5 @@ VX_DEFINE(vexaDSP, QvFilter) {
         .def("working", working, {"self"})
         .make();
 }
+
+}  // namespace unit_QvFilter

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvGenerator {
+
 namespace {
 
 using namespace vx;
@@ -178,3 +181,5 @@ VX_DEFINE(vexaDSP, QvGenerator) {
         .def("timeIntervalEvent", timeIntervalEvent, {"self"})
         .make();
 }
+
+}  // namespace unit_QvGenerator

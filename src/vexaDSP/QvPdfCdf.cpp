@@ -10,6 +10,9 @@
 #include <cmath>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPdfCdf {
+
 namespace {
 
 using namespace vx;
@@ -118,3 +121,5 @@ VX_DEFINE(vexaDSP, QvPdfCdf) {
         .def("working", working, {"self"})
         .make();
 }
+
+}  // namespace unit_QvPdfCdf

@@ -6,6 +6,9 @@
 #include "blocks.h"
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSpectgram {
+
 namespace {
 
 using namespace vx;
@@ -121,3 +124,5 @@ VX_DEFINE(vexaDSP, QvSpectgram) {
         .def("working", working, {"self"})
         .make();
 }
+
+}  // namespace unit_QvSpectgram

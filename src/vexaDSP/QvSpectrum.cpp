@@ -1,6 +1,9 @@
 // QvSpectrum: amplitude, peak-corrected amplitude and power spectra of each input block.
 #include "analysisinput.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSpectrum {
+
 namespace {
 
 using namespace vx;
@@ -72,3 +75,5 @@ VX_DEFINE(vexaDSP, QvSpectrum) {
         .def("working", working, {"self"})
         .make();
 }
+
+}  // namespace unit_QvSpectrum

@@ -19,6 +19,9 @@ using py::handle;
 using vx::Call;
 using vx::dsp::store;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvTester {
+
 namespace {
 
 py::object neg(handle x) { return vx::check(PyNumber_Negative(x.ptr())); }
@@ -489,3 +492,5 @@ VX_DEFINE(vexaDSP, QvTester) {
         .def("sendData", sendData, {"self"})
         .make();
 }
+
+}  // namespace unit_QvTester

@@ -3,6 +3,9 @@
 #include "analysisinput.h"
 #include "wavestats.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvWavePar {
+
 namespace {
 
 using namespace vx;
@@ -62,3 +65,5 @@ VX_DEFINE(vexaDSP, QvWavePar) {
         .def("addCallBackVSKurtosis", addTo<kKurtosis>, {"self", "fun"})
         .make();
 }
+
+}  // namespace unit_QvWavePar

@@ -4,6 +4,9 @@
 #include "blocks.h"
 #include "timerstate.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_VEXATimer {
+
 namespace {
 
 using namespace vx;
@@ -54,3 +57,5 @@ VX_DEFINE(vexaDSP, VEXATimer) {
         .def("addCallBackSingle", addTo<kCallBack>, {"self", "fun"})
         .make();
 }
+
+}  // namespace unit_VEXATimer

@@ -34,7 +34,7 @@ using namespace vx;
 using namespace pybind11::literals;
 using py::handle;
 
-py::object head(handle seq, handle N) { return seq[py::slice(py::none(), N, py::none())]; }
+py::object firstN(handle seq, handle N) { return seq[py::slice(py::none(), N, py::none())]; }
 
 // The lag axis and the overlap count of a full correlation with zero lag at
 // index N-1: t[k] = (k-(N-1))*dt and n[k] = N-|k-(N-1)|.
@@ -48,7 +48,7 @@ py::object overlapCount(const py::object& np, size_t N) {
 
 py::object doCorr(Call& c, handle Fs, handle N, handle x1, handle y1, handle st) {
     py::object np = c.g("np");
-    py::object x = head(dsp::sampleArray(c, x1, "x1"), N), y = head(dsp::sampleArray(c, y1, "y1"), N);
+    py::object x = firstN(dsp::sampleArray(c, x1, "x1"), N), y = firstN(dsp::sampleArray(c, y1, "y1"), N);
     py::object dt = div(py::float_(1.0), Fs);
     size_t Nx = py::len(x), Ny = py::len(y);
     py::object cc = dsp::fullCorrelation(c, x, y);

@@ -12,6 +12,9 @@
 #include "../shared/membudget.h"
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_filters {
+
 namespace {
 
 using namespace vx;
@@ -307,3 +310,5 @@ VX_DEFINE(vexaDSP, fftBandFilter) {
           {vx::P("Fs").rate(), vx::P("f1").number(), vx::P("f2").number(), vx::dsp::complexSamples("x")},
           vx::nogil(vx::kNoGilSize));
 }
+
+}  // namespace unit_filters

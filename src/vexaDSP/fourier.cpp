@@ -8,6 +8,9 @@
 #include "../shared/membudget.h"
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_fourier {
+
 namespace {
 
 using namespace vx;
@@ -139,3 +142,5 @@ VX_DEFINE(vexaDSP, CFT) {
           vx::nogil(vx::kNoGilSize));
 }
 VX_DEFINE(vexaDSP, DFT) { m.def("DFT", DFT, {vx::P("N").count(0), vx::P("x").array()}, vx::nogil(vx::kNoGilSize)); }
+
+}  // namespace unit_fourier

@@ -1,6 +1,9 @@
 // One sifting step of empirical mode decomposition: findIMF.
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_imf {
+
 namespace {
 
 using namespace vx;
@@ -28,3 +31,5 @@ py::object findIMF(Call& c, handle given) {
 }  // namespace
 
 VX_DEFINE(vexaDSP, findIMF) { m.def("findIMF", findIMF, {vx::P("x").array()}); }
+
+}  // namespace unit_imf

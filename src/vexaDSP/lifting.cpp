@@ -5,6 +5,9 @@
 
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_lifting {
+
 namespace {
 
 using namespace vx;
@@ -82,3 +85,5 @@ VX_DEFINE(vexaDSP, LT53) { m.def("LT53", LT53, {vx::P("x").array()}, vx::nogil(v
 VX_DEFINE(vexaDSP, ILT53) {
     m.def("ILT53", ILT53, {vx::P("c").array(), vx::P("d").array()}, vx::nogil(vx::kNoGilSize));
 }
+
+}  // namespace unit_lifting

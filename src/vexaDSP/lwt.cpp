@@ -5,6 +5,9 @@
 #include "numbers.h"
 #include "vibration.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_lwt {
+
 namespace {
 
 using namespace vx;
@@ -116,3 +119,5 @@ VX_DEFINE(vexaDSP, LWTPacket) {
 VX_DEFINE(vexaDSP, ILWTPacket) {
     m.def("ILWTPacket", ILWTPacket, {vx::P("k").number(), vx::P("wt").any(), vx::P("L").number()});
 }
+
+}  // namespace unit_lwt

@@ -3,6 +3,9 @@
 #include "../audio/soundout.h"
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -119,3 +122,5 @@ extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaDSP() { return vx::initModule(&d
 
 // Positions are step * 100 + place within the step's row.
 VX_DEFINE(vexaDSP, isNumber) { vx::defIsNumber(m); }
+
+}  // namespace unit_module

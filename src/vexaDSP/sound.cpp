@@ -3,6 +3,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_sound {
+
 namespace {
 
 py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs, py::handle given, py::handle v) {
@@ -28,3 +31,5 @@ py::object playSound(vx::Call& c, [[maybe_unused]] py::handle ch, py::handle fs,
 VX_DEFINE(vexaDSP, playSound) {
     m.def("playSound", playSound, {vx::P("ch").any(), vx::P("fs").rate(), vx::P("x").array(), vx::P("v").number()});
 }
+
+}  // namespace unit_sound

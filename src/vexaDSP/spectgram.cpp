@@ -1,6 +1,9 @@
 // Spectrogram and waterfall plot: spectgram, plotWaterfall.
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_spectgram {
+
 namespace {
 
 using namespace vx;
@@ -66,3 +69,5 @@ VX_DEFINE(vexaDSP, plotWaterfall) {
            vx::P("yDist", 0.2).number(), vx::P("zDist", 0.1).number(), vx::P("bg", "#ffffff").any(),
            vx::P("fg", "#0077dd").any()});
 }
+
+}  // namespace unit_spectgram

@@ -5,6 +5,9 @@
 
 #include "numbers.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_spectra {
+
 namespace {
 
 using namespace vx;
@@ -108,3 +111,5 @@ VX_DEFINE(vexaDSP, findPeriod) {
     m.def("findPeriod", findPeriod, {vx::P("Fs").rate(), vx::P("N").count(0, 1 << 24), vx::P("x").array()},
           vx::nogil(vx::kNoGilSize));
 }
+
+}  // namespace unit_spectra

@@ -5,6 +5,9 @@
 #include "../core/vexa.h"
 #include "../shared/wavfile.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_utilities {
+
 namespace {
 
 using namespace vx;
@@ -101,3 +104,5 @@ VX_DEFINE(vexaDSP, b85Totxt) {
 VX_DEFINE(vexaDSP, readWavFile) { m.def("readWavFile", readWavFile, {vx::P("name").any()}); }
 VX_DEFINE(vexaDSP, setPythonPath) { m.def("setPythonPath", setPythonPath, {vx::P("winDir").any()}); }
 VX_DEFINE(vexaDSP, tyicalScript) { m.def("tyicalScript", tyicalScript, {vx::P("k").any()}); }
+
+}  // namespace unit_utilities

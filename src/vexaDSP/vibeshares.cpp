@@ -18,7 +18,7 @@ namespace vx::dsp {
 
 namespace {
 
-constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kShareEps = std::numeric_limits<double>::epsilon();
 // Roots this close (a share of their size, or zero within the eigen-solver's
 // rounding of |A|) are one root to the eigen-solver: their left vectors are
 // taken as a set and made dual to md's right ones.
@@ -36,7 +36,7 @@ constexpr double kTrusted = 1e-12;
 // share of its size (a step of inverse iteration parts them).
 constexpr double kApart = 1e-9;
 // Two state vectors this parallel are one eigenvector.
-constexpr double kParallel = 1 - 1e-6;
+constexpr double kShareParallel = 1 - 1e-6;
 
 std::string rootText(cplx z) { return std::string(py::repr(builtin("complex")(z.real(), z.imag()))); }
 
@@ -65,7 +65,7 @@ cplx ownRoot(const std::vector<cplx>* X[3], size_t n, const std::vector<cplx>& p
     cplx r1 = h / f[0], r2 = std::abs(h) > 0 ? f[2] / h : r1;
     cplx r = std::abs(r1 - l) < std::abs(r2 - l) ? r1 : r2;
     double a = std::abs(r);
-    err = 4 * double(n) * kEps * (g[0] * a * a + g[1] * a + g[2]) / std::abs(2.0 * r * f[0] + f[1]);
+    err = 4 * double(n) * kShareEps * (g[0] * a * a + g[1] * a + g[2]) / std::abs(2.0 * r * f[0] + f[1]);
     return r;
 }
 
@@ -147,7 +147,7 @@ Residues modalResidues(const py::object& np, const py::object& la, const std::st
     const size_t ni = py::cast<size_t>(Bc.attr("shape")[py::int_(1)]);
     const size_t no = py::cast<size_t>(Cc.attr("shape")[py::int_(0)]);
     const std::vector<cplx> B = complexValues(np, Bc, m * ni), C = complexValues(np, Cc, no * m);
-    const double zero = 64 * kEps * md.normA;
+    const double zero = 64 * kShareEps * md.normA;
     auto same = [&](cplx a, cplx b) {
         double gap = std::abs(a - b);
         return gap <= zero || gap <= kSameRoot * std::max(std::abs(a), std::abs(b));
@@ -162,7 +162,7 @@ Residues modalResidues(const py::object& np, const py::object& la, const std::st
                 bool mate =
                     same(lam[S[k]], lam[i]) || (md.cluster[S[k]] >= 0 && md.cluster[S[k]] == md.cluster[i]) ||
                     (std::abs(lam[S[k]] - lam[i]) <= kMatched * std::max(std::abs(lam[S[k]]), std::abs(lam[i])) &&
-                     md.cosine(S[k], i) >= kParallel);
+                     md.cosine(S[k], i) >= kShareParallel);
                 if (mate && std::find(S.begin(), S.end(), i) == S.end()) S.push_back(i);
             }
         return S;

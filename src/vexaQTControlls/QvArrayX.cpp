@@ -19,6 +19,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvArrayX {
+
 namespace {
 
 struct Edit {
@@ -253,3 +256,5 @@ VX_DEFINE(vexaQTControlls, QvArrayX) {
         .check("setValue2D", vx::qtcontrols::checkGapSeries)
         .make();
 }
+
+}  // namespace unit_QvArrayX

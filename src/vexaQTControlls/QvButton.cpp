@@ -4,6 +4,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvButton {
+
 namespace {
 
 void initButton(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
@@ -82,3 +85,5 @@ VX_DEFINE(vexaQTControlls, QvIcon) {
         {"self", "win", vx::P("x0").number(), vx::P("y0").number(), vx::P("w").number(), vx::P("h").number(),
          vx::P("filename", "").text(), vx::P("val", 101).any(), vx::P("rx", 1).number(), vx::P("ry", 1).number()});
 }
+
+}  // namespace unit_QvButton

@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvButtonGroup {
+
 namespace {
 
 enum Arrange { COLUMN, ROW };
@@ -94,3 +97,5 @@ void define(vx::Module& m, const char* name) {
 
 VX_DEFINE(vexaQTControlls, QvVButtonGroup) { define<COLUMN>(m, "QvVButtonGroup"); }
 VX_DEFINE(vexaQTControlls, QvHButtonGroup) { define<ROW>(m, "QvHButtonGroup"); }
+
+}  // namespace unit_QvButtonGroup

@@ -7,6 +7,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvChoiceGroup {
+
 namespace {
 
 struct Kind {
@@ -135,3 +138,5 @@ void define(vx::Module& m) {
 
 VX_DEFINE(vexaQTControlls, QvCheckButton) { define<kCheck>(m); }
 VX_DEFINE(vexaQTControlls, QvRadioBut) { define<kRadio>(m); }
+
+}  // namespace unit_QvChoiceGroup

@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvComboBox {
+
 namespace {
 
 // Measured offscreen: 500 000 items are added and shown in about a second.
@@ -71,3 +74,5 @@ VX_DEFINE(vexaQTControlls, QvComboBox) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvComboBox

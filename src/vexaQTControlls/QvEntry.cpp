@@ -8,6 +8,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvEntry {
+
 namespace {
 
 // float(t) when t is a number, else a null object.
@@ -82,3 +85,5 @@ VX_DEFINE(vexaQTControlls, QvEntry) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvEntry

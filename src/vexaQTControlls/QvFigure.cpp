@@ -9,6 +9,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvFigure {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cb1,
@@ -74,3 +77,5 @@ VX_DEFINE(vexaQTControlls, QvFigure) {
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvFigure

@@ -8,6 +8,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvGKnob {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle, handle cb, handle cb1,
@@ -118,3 +121,5 @@ VX_DEFINE(vexaQTControlls, QvGKnob) {
         .def("mouseReleaseEvent", mouseReleaseEvent, {"self", vx::P("e").any()}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_QvGKnob

@@ -9,6 +9,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvGauge {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
@@ -112,3 +115,5 @@ VX_DEFINE(vexaQTControlls, QvGauge) {
         .def("paintEvent", paintEvent, {"self", "event"}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_QvGauge

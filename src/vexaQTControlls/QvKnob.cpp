@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvKnob {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle, handle,
@@ -37,3 +40,5 @@ VX_DEFINE(vexaQTControlls, QvKnob) {
         .def("onChanged", vx::qtcontrols::onChanged, {"self"}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_QvKnob

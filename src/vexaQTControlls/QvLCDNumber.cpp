@@ -7,6 +7,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvLCDNumber {
+
 namespace {
 
 // What display() shows: a text as it is, a number of any kind as the plain
@@ -75,3 +78,5 @@ VX_DEFINE(vexaQTControlls, QvLCDNumber) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvLCDNumber

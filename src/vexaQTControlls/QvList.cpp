@@ -9,6 +9,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvList {
+
 namespace {
 
 // Rows of size pixels: Qt keeps rows at least as high as the header's
@@ -113,3 +116,5 @@ VX_DEFINE(vexaQTControlls, QvList) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvList

@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvListBox {
+
 namespace {
 
 // Measured offscreen: a list of 300000 rows is made and shown in about a
@@ -82,3 +85,5 @@ VX_DEFINE(vexaQTControlls, QvListBox) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvListBox

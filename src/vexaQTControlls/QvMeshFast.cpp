@@ -16,6 +16,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvMeshFast {
+
 namespace {
 
 constexpr int kStrip = 4;  // three lines of width 2 cover four pixel columns
@@ -173,3 +176,5 @@ VX_DEFINE(vexaQTControlls, QvMeshFast) {
         .def("t4Press", t4Press, {"self"}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_QvMeshFast

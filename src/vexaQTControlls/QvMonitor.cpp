@@ -10,6 +10,9 @@ using namespace pybind11::literals;
 using py::handle;
 using vx::add, vx::div, vx::mul, vx::sub;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvMonitor {
+
 namespace {
 
 // The rotated amplitude caption left of the screen, from the stored size.
@@ -127,3 +130,5 @@ VX_DEFINE(vexaQTControlls, QvMonitor) {
                             "setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"});
     k.make();
 }
+
+}  // namespace unit_QvMonitor

@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvNoteBook {
+
 namespace {
 
 // Measured offscreen: 12000 pages are made and shown in about a second, and
@@ -96,3 +99,5 @@ VX_DEFINE(vexaQTControlls, QvNoteBook) {
             {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvNoteBook

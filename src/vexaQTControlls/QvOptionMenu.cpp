@@ -8,6 +8,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvOptionMenu {
+
 namespace {
 
 constexpr int kEntries = 10;
@@ -80,3 +83,5 @@ VX_DEFINE(vexaQTControlls, QvOptionMenu) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvOptionMenu

@@ -15,6 +15,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlay {
+
 namespace {
 
 const long kOne = 1;
@@ -216,3 +219,5 @@ VX_DEFINE(vexaQTControlls, QvPlay) {
         .def("processVideo", processVideo, {"self", vx::P("frame").any()}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_QvPlay

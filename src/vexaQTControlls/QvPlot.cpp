@@ -2,6 +2,9 @@
 #include "../charts/plotargs.h"
 #include "chart2d.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlot {
+
 namespace {
 
 using py::handle;
@@ -31,3 +34,5 @@ VX_DEFINE(vexaQTControlls, QvPlot) {
     vx::chart2d::finish<kPlot>(cls, true, vx::body(vx::chart2d::setValue2DFastAs<kPlot>),
                                vx::body(vx::chart2d::setValue2DXFastAs<kPlot>));
 }
+
+}  // namespace unit_QvPlot

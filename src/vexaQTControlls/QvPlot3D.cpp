@@ -8,6 +8,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlot3D {
+
 namespace {
 
 using py::handle;
@@ -134,3 +137,5 @@ VX_DEFINE(vexaQTControlls, QvPlotContour) {
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvPlot3D

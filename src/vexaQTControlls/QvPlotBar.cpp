@@ -3,6 +3,9 @@
 #include "../charts/charts3.h"
 #include "chart2d.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotBar {
+
 namespace {
 
 const vx::chart2d::Kind kBar{"bar", false, false};
@@ -15,3 +18,5 @@ VX_DEFINE(vexaQTControlls, QvPlotBar) {
         .def("setValue2D", vx::chart2d::setValue2DAs<kBar>, {"self", vx::P("t").any(), vx::P("x").any()}, vx::SHOW);
     vx::chart2d::finish<kBar>(cls, false);
 }
+
+}  // namespace unit_QvPlotBar

@@ -7,6 +7,9 @@
 using py::handle;
 using vx::P;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotFast {
+
 namespace {
 
 // A button and its place: x is x0 + w - 36 in the column (x0 + 12 for "#"),
@@ -266,3 +269,5 @@ VX_DEFINE(vexaQTControlls, QvPlotFast) {
         .def("resize", resize, {"self", P("rx").number(), P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvPlotFast

@@ -62,7 +62,7 @@ class Quiet {
     py::object was_;
 };
 
-double num(handle o) {
+double seriesNum(handle o) {
     double v = PyFloat_AsDouble(o.ptr());
     if (v == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     return v;
@@ -106,7 +106,7 @@ py::object lineItem(handle self) {
     py::object line;
     py::list found, marked;
     for (handle child : py::list(ct.attr("childItems")())) {
-        if (child.is(mine) || num(child.attr("zValue")()) != kSeriesZ) continue;
+        if (child.is(mine) || seriesNum(child.attr("zValue")()) != kSeriesZ) continue;
         py::object o = child.attr("toGraphicsObject")();
         if (o.is_none() ||
             py::str(o.attr("metaObject")().attr("className")()).cast<std::string>() != "QtCharts::LineChartItem")
@@ -151,7 +151,7 @@ bool plainChart(handle self) {
 bool standable(handle self) {
     py::object dl = self.attr("dataLine"), X = self.attr("X"), Y = self.attr("Y"), ct = self.attr("ct");
     if (!py::object(dl.attr("chart")()).is(ct) || !vx::truthy(dl.attr("isVisible")())) return false;
-    if (num(dl.attr("opacity")()) != 1.0 || vx::truthy(dl.attr("pointsVisible")()) ||
+    if (seriesNum(dl.attr("opacity")()) != 1.0 || vx::truthy(dl.attr("pointsVisible")()) ||
         vx::truthy(dl.attr("pointLabelsVisible")()) || vx::truthy(dl.attr("useOpenGL")()))
         return false;
     py::object Qt = vx::import("PyQt5.QtCore").attr("Qt");

@@ -7,6 +7,9 @@
 
 using namespace pybind11::literals;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlotPie {
+
 namespace {
 
 using py::handle;
@@ -107,3 +110,5 @@ VX_DEFINE(vexaQTControlls, QvPlotPolar) {
         .def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvPlotPie

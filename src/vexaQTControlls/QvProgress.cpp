@@ -6,6 +6,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvProgress {
+
 namespace {
 
 const char* kCss =
@@ -69,3 +72,5 @@ VX_DEFINE(vexaQTControlls, QvProgress) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvProgress

@@ -6,6 +6,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvQProcess {
+
 namespace {
 
 // Qt frees the process once its signal delivery has returned.
@@ -92,3 +95,5 @@ VX_DEFINE(vexaQTControlls, QvQProcess) {
         .def("process_finished", processFinished, {"self"}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_QvQProcess

@@ -9,6 +9,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvRuler {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
@@ -129,3 +132,5 @@ void define(vx::Module& m, const char* name, PaintFn paint) {
 VX_DEFINE(vexaQTControlls, QvRuler) { define(m, "QvRuler", paintV); }
 
 VX_DEFINE(vexaQTControlls, QvHRuler) { define(m, "QvHRuler", paintH); }
+
+}  // namespace unit_QvRuler

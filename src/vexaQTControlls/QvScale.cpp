@@ -6,6 +6,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvScale {
+
 namespace {
 
 #define SP16 "                "
@@ -89,3 +92,5 @@ VX_DEFINE(vexaQTControlls, QvHScale) {
 VX_DEFINE(vexaQTControlls, QvVScale) {
     define(m, "QvVScale", init<kV>, onChangedV, setValueV, checkV, shown, "vsliderCss", vCss);
 }
+
+}  // namespace unit_QvScale

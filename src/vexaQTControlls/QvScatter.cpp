@@ -8,6 +8,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvScatter {
+
 namespace {
 
 // One axes in cb1 with tick labels in cf1 on a figure in cb1, laid out, the
@@ -77,3 +80,5 @@ VX_DEFINE(vexaQTControlls, QvColormesh) {
     vx::panels::colormesh(k, {"setValue3D", "reDraw", "setCmap", "setXlim", "setYlim", "setInner"});
     k.def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }
+
+}  // namespace unit_QvScatter

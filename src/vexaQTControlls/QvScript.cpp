@@ -7,6 +7,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvScript {
+
 namespace {
 
 // The syntax error of a text that does not compile; the result is not kept.
@@ -59,3 +62,5 @@ VX_DEFINE(vexaQTControlls, QvScript) {
         .def("resize", vx::qtcontrols::resizeAx, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvScript

@@ -5,6 +5,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSlider {
+
 namespace {
 
 #define SP10 "          "
@@ -74,3 +77,5 @@ void define(vx::Module& m, const char* name, Init ctor, const char* cssName, py:
 VX_DEFINE(vexaQTControlls, QvHSlider) { define(m, "QvHSlider", init<kH>, "hsliderCss", hCss); }
 
 VX_DEFINE(vexaQTControlls, QvVSlider) { define(m, "QvVSlider", init<kV>, "vsliderCss", vCss); }
+
+}  // namespace unit_QvSlider

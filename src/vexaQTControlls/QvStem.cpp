@@ -3,6 +3,9 @@
 // stored limit pairs.
 #include "chart2d.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvStem {
+
 namespace {
 
 using py::handle;
@@ -28,3 +31,5 @@ VX_DEFINE(vexaQTControlls, QvStem) { define<kStem>(m, "QvStem"); }
 VX_DEFINE(vexaQTControlls, QvSemilogX) { define<kSemilogX>(m, "QvSemilogX"); }
 VX_DEFINE(vexaQTControlls, QvSemilogY) { define<kSemilogY>(m, "QvSemilogY"); }
 VX_DEFINE(vexaQTControlls, QvLoglog) { define<kLoglog>(m, "QvLoglog"); }
+
+}  // namespace unit_QvStem

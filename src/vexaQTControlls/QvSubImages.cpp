@@ -7,6 +7,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSubImages {
+
 namespace {
 
 // Every tile placed in the grid rectangle g, then ww and hh stored.
@@ -123,3 +126,5 @@ VX_DEFINE(vexaQTControlls, QvSubImages) {
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvSubImages

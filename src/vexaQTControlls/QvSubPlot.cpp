@@ -7,6 +7,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSubPlot {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
@@ -50,3 +53,5 @@ VX_DEFINE(vexaQTControlls, QvSubPlot) {
                             "setYlim", "plot", "stem", "semilogx", "semilogy", "loglog", "draw"});
     k.make();
 }
+
+}  // namespace unit_QvSubPlot

@@ -4,6 +4,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvSwitch {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle parent, handle x0, handle y0, handle w, handle h, handle cb1, handle cb,
@@ -66,3 +69,5 @@ VX_DEFINE(vexaQTControlls, QvSwitch) {
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvSwitch

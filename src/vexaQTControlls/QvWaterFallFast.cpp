@@ -10,6 +10,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvWaterFallFast {
+
 namespace {
 
 constexpr int kSeries = 100;
@@ -274,3 +277,5 @@ VX_DEFINE(vexaQTControlls, QvWaterFallFast) {
         .def("resize", resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW)
         .make();
 }
+
+}  // namespace unit_QvWaterFallFast

@@ -8,6 +8,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvwaterFall {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb1, handle cb2,
@@ -73,3 +76,5 @@ VX_DEFINE(vexaQTControlls, QvwaterFall) {
     k.def("setInner", setInner, {"self", "event"}, vx::GUARD);
     k.def("resize", vx::qt::chart::resize, {"self", vx::P("rx").number(), vx::P("ry").number()}, vx::SHOW).make();
 }
+
+}  // namespace unit_QvwaterFall

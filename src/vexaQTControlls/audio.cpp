@@ -11,6 +11,9 @@
 
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_audio {
+
 namespace {
 
 const long kOne = 1;
@@ -189,3 +192,5 @@ VX_DEFINE(vexaQTControlls, QvRecorder) {
         .def("processVideo", processVideo, {"self", vx::P("frame").any()}, vx::GUARD)
         .make();
 }
+
+}  // namespace unit_audio

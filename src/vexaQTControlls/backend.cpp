@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_backend {
+
 namespace {
 
 std::atomic<bool> switchPending{false};
@@ -56,12 +59,14 @@ bool noDisplay() {
 
 }  // namespace
 
+}  // namespace unit_backend
+
 void selectQtBackend(vx::Module& m) {
     try {
         m.dict["matplotlib"].attr("use")("Qt5Agg");
     } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ImportError) || !noDisplay()) throw;
-        switchPending = true;
-        addPreRoutine();
+        if (!e.matches(PyExc_ImportError) || !unit_backend::noDisplay()) throw;
+        unit_backend::switchPending = true;
+        unit_backend::addPreRoutine();
     }
 }

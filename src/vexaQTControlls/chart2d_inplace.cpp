@@ -18,7 +18,7 @@ namespace vx::chart2d {
 
 namespace {
 
-bool ne(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
+bool differs(handle a, handle b) { return vx::cmp(a, b, Py_NE); }
 
 // A 1-D numeric sequence with only finite items, as plot() keeps it; None otherwise.
 py::object finiteData(handle np, handle v, long n) {
@@ -48,7 +48,7 @@ bool reusable(vx::Call& c, handle self, handle t, handle x) {
     py::list lines = ax.attr("lines");
     if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !bare(ax, {"lines"})) return false;
     py::object made = vx::getattr(line, "_vexa_made", py::none());
-    if (made.is_none() || ne(made, madeLook(self, ax))) return false;
+    if (made.is_none() || differs(made, madeLook(self, ax))) return false;
     py::object np = c.g("np");
     long n = numeric(np, x);
     if (n < 0 || numeric(np, t) != n) return false;
@@ -72,7 +72,7 @@ py::object ownStems(handle self, handle ax) {
     if (py::len(lines) != 2 || !py::object(lines[0]).is(head) || !py::object(lines[1]).is(base)) return py::none();
     if (py::len(colls) != 1 || !py::object(colls[0]).is(stems)) return py::none();
     if (py::len(boxes) != 1 || !py::object(boxes[0]).is(box)) return py::none();
-    if (!bare(ax, {"lines", "collections"}) || ne(made[py::int_(1)], madeLook(self, ax))) return py::none();
+    if (!bare(ax, {"lines", "collections"}) || differs(made[py::int_(1)], madeLook(self, ax))) return py::none();
     return py::make_tuple(head, stems, base);
 }
 
@@ -115,7 +115,7 @@ void makeView(const Kind& kind, handle self) {
     for (const Pair& p : {Pair{"t1", "t2", "fx", "set_xlim", true}, Pair{"x1", "x2", "fy", "set_ylim", false}}) {
         py::object lo = self.attr(p.a), hi = self.attr(p.b);
         bool held = vx::charts::pairHeld(self, p.x);
-        if (!ne(lo, hi) && !held) {
+        if (!differs(lo, hi) && !held) {
             scaled[p.x ? 0 : 1] = true;
             continue;
         }

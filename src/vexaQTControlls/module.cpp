@@ -9,6 +9,9 @@
 #include "backend.h"
 #include "fastDisplay.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -64,3 +67,5 @@ VX_DEFINE(vexaQTControlls, rgb) { vx::defRgb(m); }
 VX_DEFINE(vexaQTControlls, isNumber) { vx::defIsNumber(m); }
 VX_DEFINE(vexaQTControlls, fig2Image) { vx::defFig2Image(m); }
 VX_DEFINE(vexaQTControlls, QvResize) { vx::defQvResize(m); }
+
+}  // namespace unit_module

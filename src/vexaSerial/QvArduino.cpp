@@ -10,6 +10,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvArduino {
+
 namespace {
 
 bool connected(handle self) { return !vx::eq(self.attr("mST"), py::int_(0)); }
@@ -262,3 +265,5 @@ VX_DEFINE(vexaSerial, QvArduino) {
         .def("resize", [](handle, handle, handle) {}, {"self", vx::P("rx").number(), vx::P("ry").number()})
         .make();
 }
+
+}  // namespace unit_QvArduino

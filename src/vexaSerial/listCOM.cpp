@@ -1,6 +1,9 @@
 // listCOM: the serial ports as "dev-text,dev-text" and the same one per line.
 #include "../core/vexa.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_listCOM {
+
 namespace {
 
 py::object listCOM(vx::Call& c) {
@@ -23,3 +26,5 @@ py::object listCOM(vx::Call& c) {
 }  // namespace
 
 VX_DEFINE(vexaSerial, listCOM) { m.def("listCOM", listCOM, {}); }
+
+}  // namespace unit_listCOM

@@ -3,6 +3,9 @@
 #include "../core/threads.h"
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 void body(vx::Module& m) {
@@ -26,3 +29,5 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaSerial", nullptr, -1, nullptr, nu
 extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaSerial() { return vx::initModule(&def, vx::banner(), body); }
 
 VX_DEFINE(vexaSerial, timeIntervalThread) { vx::defTimeIntervalThread(m); }
+
+}  // namespace unit_module

@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlay {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
@@ -54,3 +57,5 @@ VX_DEFINE(vexaSimpleAudio, QvPlay) {
     vx::player::shared(cls, false);
     cls.make();
 }
+
+}  // namespace unit_QvPlay

@@ -6,6 +6,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_QvPlayX {
+
 namespace {
 
 void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, handle h, handle cb, handle cf,
@@ -57,3 +60,5 @@ VX_DEFINE(vexaSimpleAudio, QvPlayX) {
     vx::player::shared(cls, true);
     cls.make();
 }
+
+}  // namespace unit_QvPlayX

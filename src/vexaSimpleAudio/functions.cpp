@@ -7,6 +7,9 @@
 using namespace pybind11::literals;
 using py::handle;
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_functions {
+
 namespace {
 
 py::object readWavFile(vx::Call& c, handle name) {
@@ -39,3 +42,5 @@ VX_DEFINE(vexaSimpleAudio, play) {
     m.def("play", play, {vx::P("ch").number(), vx::P("fs").rate(), vx::P("x").any(), vx::P("v").number()},
           vx::nogil(vx::kNoGilSize));
 }
+
+}  // namespace unit_functions

@@ -3,6 +3,9 @@
 #include "../audio/soundout.h"
 #include "../shared/shared.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace unit_module {
+
 namespace {
 
 // from .<module> import a, b: a package-relative import, as the interpreter
@@ -49,3 +52,5 @@ PyModuleDef def = {PyModuleDef_HEAD_INIT, "vexaSimpleAudio", nullptr, -1, nullpt
 }  // namespace
 
 extern "C" PYBIND11_EXPORT PyObject* PyInit_vexaSimpleAudio() { return vx::initModule(&def, vx::banner(), body); }
+
+}  // namespace unit_module

@@ -94,7 +94,7 @@ void logDataAt(const Call& c, handle self, handle k, handle t, handle x, int S) 
 
 // What a panel's line drawing keeps on its axes for the next one: (drawing
 // call, format, line); the look of axes and line kept beside it (vx::own).
-constexpr const char* kKept = "_vexa_drawn";
+constexpr const char* kDrawn = "_vexa_drawn";
 
 // A drawing call S of format cf3 replacing the panel's line drawn by the
 // same call and format: the line takes the new points and is put back on
@@ -103,7 +103,7 @@ constexpr const char* kKept = "_vexa_drawn";
 // them and the property cycle gives a new line nothing but a colour.  False
 // (nothing touched) otherwise.
 bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
-    py::object made = vx::getattr(ax, kKept, py::none());
+    py::object made = vx::getattr(ax, kDrawn, py::none());
     if (made.is_none() || !PyList_Check(old.ptr()) || py::len(old) != 1) return false;
     py::object line = py::reinterpret_borrow<py::list>(old)[0];
     if (!eq(made, py::make_tuple(S, cf3, line)) || !plotargs::plainFinite(t, x)) return false;
@@ -219,7 +219,7 @@ void panelsShown(handle self) {
     vx::blit::Blits blits;  // the panels' boxes blitted as one
     for (auto [i, line] : py::reinterpret_borrow<py::dict>(moved)) {
         py::object ax = self.attr("axes")[i];
-        vx::blit::showAll(*m->call, self, ax, py::make_tuple(line), py::getattr(ax, kKept), m->dirty);
+        vx::blit::showAll(*m->call, self, ax, py::make_tuple(line), py::getattr(ax, kDrawn), m->dirty);
     }
     blits.show(self);
 }
@@ -260,7 +260,7 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         return;
     }
     vx::charts::markView(c, self, true);
-    ax.attr(kKept) = py::none();
+    ax.attr(kDrawn) = py::none();
     if (!isInt(old)) {
         removeDrawing(old);
         curve[i] = py::int_(0);
@@ -276,7 +276,7 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
     if (S != 1 && PyList_Check(drawn.ptr()) && py::len(drawn) == 1) {
         rec[3] = py::tuple(drawn);
         rec[4] = py::bool_(false);
-        ax.attr(kKept) = py::make_tuple(S, cf3, py::reinterpret_borrow<py::list>(drawn)[0]);
+        ax.attr(kDrawn) = py::make_tuple(S, cf3, py::reinterpret_borrow<py::list>(drawn)[0]);
     }
     drawOnce(self, panelsMade);
 }
