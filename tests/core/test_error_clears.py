@@ -17,8 +17,8 @@ UNCHECKED_CLEARS = {
     "Qvhtml/constants.cpp": (2, "the UTF-8 of a str runs no Python"),
     "vexaSerial/poll.cpp": (2, "the value of an exact int runs no Python"),
     "audio/soundout.cpp": (1, "releasing the module's own RLock runs no Python"),
-    "core/frames.cpp": (2, "the Ctrl-C rule's look at a frame, inside the SIGINT handler: the UTF-8 of a str, and "
-                           "a paint check that restores the error pending before it"),
+    "core/frames.cpp": (3, "the Ctrl-C rule's look at a frame, inside the SIGINT handler: the UTF-8 of a str, and "
+                           "a paint check and a method's self, each restoring the error pending before it"),
     "toolkit/qt/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
     "toolkit/tk/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
     "core/exit_status.cpp": (1, "an audit hook's read of a report's exc_type (a struct field), the error "
