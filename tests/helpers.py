@@ -6,6 +6,7 @@ import contextlib
 import glob
 import json
 import os
+import re
 import subprocess
 import textwrap
 import threading
@@ -203,6 +204,16 @@ def _flags(tree, target):
     return "".join(lines).replace(home[0], "<src>") if home else "".join(lines)
 
 
+def _sources_of(target_dir, home, rel):
+    """The sources an object was compiled from: its own, or a unity batch's
+    generated file and every source that file includes."""
+    if not rel.startswith("Unity" + os.sep):
+        return [os.path.join(home, rel)]
+    batch = os.path.join(target_dir, rel)
+    with open(batch) as f:
+        return [batch] + re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+
+
 def reuse_objects(tree, skip=()):
     """Copies the objects scripts/build compiled into tree, a tree freshly
     configured (Unix Makefiles) from these sources or a copy of them, so that
@@ -236,7 +247,7 @@ def reuse_objects(tree, skip=()):
                 obj = os.path.join(dirpath, name)
                 rel = os.path.relpath(obj, d)[:-2]
                 try:
-                    if os.path.getmtime(obj) >= os.path.getmtime(os.path.join(home, rel)):
+                    if all(os.path.getmtime(obj) >= os.path.getmtime(s) for s in _sources_of(d, home, rel)):
                         objects.append(obj)
                 except OSError:
                     pass
