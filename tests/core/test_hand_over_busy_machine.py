@@ -40,8 +40,9 @@ def test_a_worker_waiting_behind_a_starved_gui_thread_gets_its_call_run(snippet,
     workers = [threading.Thread(target=f, daemon=True) for f in (feeder, waiter)]
     # the GUI thread alone on one core, beside a busy process of higher priority
     core_id = sorted(os.sched_getaffinity(0))[0]
-    hog = subprocess.Popen([sys.executable, "-c", "import os\\nos.sched_setaffinity(0, {%d})\\nwhile True: pass"
-                            % core_id])
+    hog = subprocess.Popen([sys.executable, "-c", "import os\\nos.sched_setaffinity(0, {%d})\\nprint(flush=True)\\n"
+                            "while True: pass" % core_id], stdout=subprocess.PIPE)
+    hog.stdout.readline()  # it spins on the core (a slow interpreter's start included) before the round begins
     os.sched_setaffinity(0, {core_id})
     os.setpriority(os.PRIO_PROCESS, threading.get_native_id(), 19)
     for w in workers:
