@@ -176,13 +176,15 @@ bool Deadline::passed() {
     auto now = Clock::now();
     if (now < at_) return false;
     Wake& w = wake();
+    bool progressed;
     {
         std::lock_guard<std::mutex> lk(w.mu);
-        if (w.calls[tk_] != mark_) {
-            mark_ = w.calls[tk_];
-            renew(now);
-            return false;
-        }
+        progressed = w.calls[tk_] != mark_;
+        mark_ = w.calls[tk_];
+    }
+    if (progressed) {  // the scheduler's files are read outside the lock
+        renew(now);
+        return false;
     }
     if (now >= since_ + MAX_STALL) return true;
     // The time the GUI thread had: the wall clock less its waits for a
