@@ -189,3 +189,56 @@ def test_a_failed_redraw_leaves_the_next_showing_whole(kit):
     p.addFrame(M, FF, spectrum(9), 0)
     settle()
     assert np.array_equal(picture(p), fresh(make, settle, p, lambda q: q.ax.set_facecolor("#203040")))
+
+
+def matplotlibs_own(p, draw):
+    """draw() run with every frame drawn by its class's own draw (the
+    frames' drawing of their own set aside meanwhile)."""
+    own = [vars(c).pop("draw") for c in p.ccc[:p.cccM]]
+    assert all(callable(d) for d in own)
+    try:
+        return draw()
+    finally:
+        for c, d in zip(p.ccc[:p.cccM], own):
+            c.draw = d
+
+
+def svg(p):
+    import io
+
+    import matplotlib
+
+    out = io.BytesIO()
+    with matplotlib.rc_context({"svg.hashsalt": "frames"}):  # ids alike from run to run
+        p.fig.savefig(out, format="svg", metadata={"Date": None})
+    return out.getvalue()
+
+
+# Frames as matplotlib draws them: one outline that fits the figure as a
+# marker, two outlines (a gap) or one wider than the figure as a path
+# collection; restyled or colour-mapped frames by matplotlib's own draw.
+FRAME_KINDS = [
+    ("outlines", lambda p: None),
+    ("wider than the figure", lambda p: setattr(p, "fscale", 0.3)),
+    ("hatched", lambda p: p.ccc[1].set_hatch("/")),
+    ("joins and dashes", lambda p: (p.ccc[2].set_joinstyle("miter"), p.ccc[3].set_linestyle("--"))),
+    ("mapped colours", lambda p: (p.ccc[0].set_array(np.array([2.0])), p.ccc[0].set_clim(0, 4))),
+    ("rasterized", lambda p: p.ccc[4].set_rasterized(True)),
+]
+
+
+@pytest.mark.filterwarnings("error::UserWarning")  # rasterising a frame is no news to matplotlib
+@pytest.mark.parametrize("what, change", FRAME_KINDS, ids=[c[0] for c in FRAME_KINDS])
+def test_frames_show_the_picture_matplotlibs_own_drawing_gives(kit, what, change):
+    make, settle = kit
+    p = fed(make, settle, M)
+    change(p)
+    for k in range(M, M + 3):  # drawn whole after the change, then blitted
+        p.addFrame(M, FF, spectrum(k), 0)
+        settle()
+        shown = picture(p)
+        assert np.array_equal(shown, matplotlibs_own(p, lambda: drawn_picture(p)))
+    assert np.array_equal(drawn_picture(p), shown)
+    assert all(not c.stale for c in p.ccc[:p.cccM])
+    if what == "outlines":  # another renderer: matplotlib's own drawing
+        assert svg(p) == matplotlibs_own(p, lambda: svg(p))

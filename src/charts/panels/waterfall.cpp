@@ -306,6 +306,7 @@ void redrawFrames(Call& c, handle self) {
         for (; made < frames; ++made) {
             py::object coll = Poly(outlinesOf(made), "facecolor"_a = face, "edgecolor"_a = edge);
             coll.attr("sticky_edges").attr("y")[all] = zero;
+            frameDrawing(c, coll);
             ax.attr("add_collection")(coll, "autolim"_a = false);
             ccc[py::int_(made)] = coll;
         }

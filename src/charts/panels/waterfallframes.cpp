@@ -8,10 +8,12 @@
 #include "../view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pybind11::literals;
@@ -198,6 +200,122 @@ bool intoPaths(handle coll, const double* xy, const kern::WaterfallPolygons& out
     }
     coll.attr("stale") = true;
     return true;
+}
+
+namespace {
+
+// coll drawn by its class's own draw, inside the rasterising wrapper the
+// frame's drawing has as the class's has.
+void classDraw(handle coll, handle renderer) {
+    py::object d = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(coll.ptr()))).attr("draw");
+    vx::getattr(d, "__wrapped__", d)(coll, renderer);
+}
+
+// One entry of each per-outline list a collection draws with.
+bool single(handle list) { return PyObject_Length(list.ptr()) == 1; }
+
+// Whether path, through the affine transform trans, lies narrower and lower
+// than the figure fig as matplotlib's Path.get_extents measures it (its
+// MOVETO and LINETO vertices): then a collection of it is drawn as a
+// marker.  False where curves, no vertex or a NaN leave it to matplotlib.
+bool fitsAsMarker(handle path, handle trans, handle fig) {
+    py::object v = trans.attr("transform_affine")(path.attr("vertices")), codes = path.attr("codes");
+    F64In xy;
+    Buf<const uint8_t> k;
+    if (!xy.tryGetQuiet(v, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) || !xy.elementsAre() || xy.n % 2) return false;
+    size_t n = xy.n / 2;
+    bool coded = !codes.is_none();
+    if (coded && (!k.tryGetQuiet(codes, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) || !k.elementsAre() || k.n != n))
+        return false;
+    constexpr uint8_t kMove = 1, kLine = 2, kCurve3 = 3, kCurve4 = 4;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (coded && (k.p[i] == kCurve3 || k.p[i] == kCurve4)) return false;
+        if (coded && k.p[i] != kMove && k.p[i] != kLine) continue;
+        double x = xy.p[2 * i], y = xy.p[2 * i + 1];
+        if (std::isnan(x) || std::isnan(y)) return false;
+        x0 = any ? std::min(x0, x) : x;
+        x1 = any ? std::max(x1, x) : x;
+        y0 = any ? std::min(y0, y) : y;
+        y1 = any ? std::max(y1, y) : y;
+        any = true;
+    }
+    py::object box = fig.attr("bbox");
+    return any && x1 - x0 < toDouble(box.attr("width")) && y1 - y0 < toDouble(box.attr("height"));
+}
+
+// Collection.draw of matplotlib for a collection of one outline drawn as a
+// marker on an Agg renderer outside rasterising: the same calls into the
+// renderer and its graphics context, in the same order.  False, nothing
+// done, in every other case.
+bool drawnAsMarker(handle coll, handle renderer) {
+    py::object agg = import("matplotlib.backends.backend_agg").attr("RendererAgg");
+    if (Py_TYPE(renderer.ptr()) != reinterpret_cast<PyTypeObject*>(agg.ptr()) ||
+        truthy(vx::getattr(renderer, "_rasterizing", py::bool_(true))))
+        return false;
+    if (!truthy(coll.attr("get_visible")()) || truthy(coll.attr("get_rasterized")()) ||
+        !coll.attr("get_agg_filter")().is_none() || !vx::getattr(coll, "_A", py::bool_(true)).is_none() ||
+        !eq(vx::getattr(coll, "_face_is_mapped", none()), py::bool_(false)) ||
+        !eq(vx::getattr(coll, "_edge_is_mapped", none()), py::bool_(false)) || truthy(coll.attr("have_units")()) ||
+        !coll.attr("get_hatch")().is_none() || !coll.attr("get_sketch_params")().is_none() ||
+        truthy(coll.attr("get_path_effects")()))
+        return false;
+    py::object trans = coll.attr("get_transform")(), otrans = coll.attr("get_offset_transform")();
+    py::object offsets = coll.attr("get_offsets")(), paths = coll.attr("get_paths")();
+    py::object ndarray = import("numpy").attr("ndarray");
+    if (!truthy(trans.attr("is_affine")) || !truthy(otrans.attr("is_affine")) ||
+        Py_TYPE(offsets.ptr()) != reinterpret_cast<PyTypeObject*>(ndarray.ptr()) || !single(paths) ||
+        PyObject_Length(coll.attr("get_transforms")().ptr()) != 0)
+        return false;
+    // the sizes the class's draw sets first: none
+    py::object sizes = vx::getattr(coll, "_sizes", py::bool_(true));
+    if (!sizes.is_none() && PyObject_Length(sizes.ptr()) != 0) {
+        dropException();
+        return false;
+    }
+    py::object face = coll.attr("get_facecolor")(), edge = coll.attr("get_edgecolor")();
+    py::object widths = coll.attr("_linewidths"), styles = coll.attr("_linestyles");
+    py::object aa = coll.attr("_antialiaseds"), urls = coll.attr("_urls");
+    if (!single(face) || !single(edge) || !single(widths) || !single(styles) || !single(aa) || !single(urls) ||
+        !py::object(py::object(styles[py::int_(0)])[py::int_(1)]).is_none())
+        return false;
+    py::object path = paths[py::int_(0)];
+    if (!fitsAsMarker(path, trans, coll.attr("figure"))) return false;
+    py::object gc = renderer.attr("new_gc")();
+    coll.attr("_set_gc_clip")(gc);
+    gc.attr("set_snap")(coll.attr("get_snap")());
+    for (auto [attr, setter] : {std::pair{"_joinstyle", "set_joinstyle"}, {"_capstyle", "set_capstyle"}}) {
+        py::object style = coll.attr(attr);
+        if (truthy(style)) gc.attr(setter)(style);
+    }
+    py::object tuple = builtin("tuple");
+    gc.attr("set_foreground")(tuple(edge[py::int_(0)]));
+    gc.attr("set_linewidth")(widths[py::int_(0)]);
+    py::tuple dash(py::object(styles[py::int_(0)]));
+    gc.attr("set_dashes")(dash[0], dash[1]);
+    gc.attr("set_antialiased")(aa[py::int_(0)]);
+    gc.attr("set_url")(urls[py::int_(0)]);
+    renderer.attr("draw_markers")(gc, path, trans.attr("frozen")(), import("matplotlib.path").attr("Path")(offsets),
+                                  otrans, tuple(face[py::int_(0)]));
+    gc.attr("restore")();
+    coll.attr("stale") = false;
+    return true;
+}
+
+void drawFrame(handle coll, handle renderer) {
+    if (!drawnAsMarker(coll, renderer)) classDraw(coll, renderer);
+}
+
+}  // namespace
+
+void frameDrawing(const Call& c, handle coll) {
+    // in matplotlib's rasterising wrapper, as the class's draw
+    static py::object* fn = new py::object(
+        import("matplotlib.artist")
+            .attr("allow_rasterization")(makeFunction("draw", "QvwaterFall.frame_draw", body(drawFrame),
+                                                      {"self", "renderer"}, Policy(), c.globals(), c.g("__name__"))));
+    coll.attr("draw") = fn->attr("__get__")(coll);
 }
 
 // ax.set_xlim(lo, hi) (axis 'x') or set_ylim, left out where it would

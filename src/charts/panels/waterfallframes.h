@@ -33,6 +33,11 @@ void framesFailed(handle self);
 // nothing else changed (blit::showAll), else drawn whole.
 void drawFrames(handle self);
 
+// The drawing a new frame's collection coll takes (its own `draw`): what
+// matplotlib's draw of a collection of one outline does on an Agg renderer,
+// without its Python steps; in any other case that draw itself.
+void frameDrawing(const Call& c, handle coll);
+
 // ax.set_xlim(lo, hi) (axis 'x') or set_ylim, left out where it would
 // change nothing a script sees or the picture shows.
 void setLimits(handle ax, char axis, py::object lo, py::object hi);
