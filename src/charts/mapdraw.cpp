@@ -6,9 +6,12 @@
 #include "../kernels/mappeak.h"
 #include "plotargs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace pybind11::literals;
 using py::handle;
@@ -101,6 +104,72 @@ bool peakReadable(handle mesh, handle ax) {
     return !mesh.attr("get_array")().is_none();
 }
 
+// The pixels [from, to) of one axis a clip rectangle's ends a, b leave to
+// Agg's rasterizer (its set_clipbox: rounded, cut to the canvas at one end
+// only), cut to the canvas [0, size).
+std::pair<long, long> clipRun(double a, double b, long size) {
+    long u = std::max(long(std::floor(a + 0.5)), 0L), v = std::min(long(std::floor(b + 0.5)), size);
+    return {std::max(std::min(u, v), 0L), std::min(std::max(u, v), size)};
+}
+
+// The segments (colours fc, a row of four floats per segment, rows of by
+// outermost) as one image of the canvas's pixels, where draw_quad_mesh
+// would fill those very pixels with those very colours: an Agg renderer,
+// quads without antialiasing on whole pixels, no clip path, the graphics
+// context's alpha 1.  The clip rectangle cuts as the rasterizer cuts; a
+// colour is the 8-bit one Agg makes of it (rounded), set or blended by the
+// same pixel blender.  False, nothing drawn, otherwise.
+bool drawnAsImage(handle renderer, handle gc, handle mesh, const kern::PixelBins& bx, const kern::PixelBins& by,
+                  handle fc) {
+    py::object agg = import("matplotlib.backends.backend_agg").attr("RendererAgg");
+    if (Py_TYPE(renderer.ptr()) != reinterpret_cast<PyTypeObject*>(agg.ptr()) || truthy(mesh.attr("_antialiased")) ||
+        !vx::getattr(gc, "_clippath", py::bool_(true)).is_none() || truthy(gc.attr("get_forced_alpha")()) ||
+        !eq(gc.attr("get_alpha")(), py::float_(1.0)))
+        return false;
+    const long W = long(num(renderer.attr("width"))), H = long(num(renderer.attr("height")));
+    std::pair<long, long> xs{0, W}, ys{0, H};  // columns, and rows from the top
+    py::object clip = gc.attr("get_clip_rectangle")();
+    if (!clip.is_none()) {
+        py::tuple e = clip.attr("extents");
+        double x0 = num(e[0]), y0 = num(e[1]), x1 = num(e[2]), y1 = num(e[3]);
+        if (x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0) return false;
+        xs = clipRun(x0, x1, W);
+        ys = clipRun(double(H) - y0, double(H) - y1, H);
+    }
+    const std::size_t R = by.from.size(), C = bx.from.size();
+    auto whole = [](const std::vector<double>& e) {
+        return std::all_of(e.begin(), e.end(), [](double v) { return std::floor(v) == v && std::abs(v) < 1e9; });
+    };
+    if (!whole(bx.edges) || !whole(by.edges)) return false;
+    // the image: the segments' box within the clip
+    const long c0 = std::max(xs.first, long(bx.edges[0])), c1 = std::min(xs.second, long(bx.edges[C]));
+    const long r0 = std::max(ys.first, H - long(by.edges[R])), r1 = std::min(ys.second, H - long(by.edges[0]));
+    if (c1 <= c0 || r1 <= r0) return true;
+    py::object np = import("numpy");
+    F64In col = readF64(fc, np);
+    if (col.n != 4 * R * C) return false;
+    // rows from the bottom up, as draw_image places them
+    Buf<uint8_t> im(np.attr("zeros")(py::make_tuple(r1 - r0, c1 - c0, 4), "dtype"_a = "uint8"), PyBUF_C_CONTIGUOUS);
+    const std::size_t w = std::size_t(c1 - c0);
+    for (std::size_t i = 0; i < R; ++i) {
+        const long top = std::max(r0, H - long(by.edges[i + 1])), bottom = std::min(r1, H - long(by.edges[i]));
+        for (std::size_t j = 0; j < C && top < bottom; ++j) {
+            const long left = std::max(c0, long(bx.edges[j])), right = std::min(c1, long(bx.edges[j + 1]));
+            if (left >= right) continue;
+            uint8_t px[4];
+            for (int k = 0; k < 4; ++k) px[k] = uint8_t(unsigned(col.p[4 * (i * C + j) + k] * 255.0 + 0.5));
+            for (long r = top; r < bottom; ++r) {
+                uint8_t* row = im.p + 4 * (std::size_t(r1 - 1 - r) * w + std::size_t(left - c0));
+                for (long x = left; x < right; ++x, row += 4) std::copy(px, px + 4, row);
+            }
+        }
+    }
+    py::object plain = renderer.attr("new_gc")();
+    renderer.attr("draw_image")(plain, c0, H - r1, im.array());
+    plain.attr("restore")();
+    return true;
+}
+
 py::object plainDraw(handle mesh, handle renderer) {
     return import("matplotlib.collections").attr("QuadMesh").attr("draw")(mesh, renderer);
 }
@@ -141,20 +210,22 @@ py::object peakDraw(handle mesh, handle renderer) {
         kern::peakMap(z.p, gap.p, cols, by, bx, peak.p);
         py::object shown = np.attr("ma").attr("array")(peak.array(), "mask"_a = np.attr("isnan")(peak.array()));
         py::object fc = mesh.attr("to_rgba")(shown, mesh.attr("get_alpha")()).attr("reshape")(py::make_tuple(-1, 4));
-        F64Out xy = newF64(np, py::make_tuple(R + 1, C + 1, 2));
-        for (std::size_t i = 0; i <= R; ++i)
-            for (std::size_t j = 0; j <= C; ++j) {
-                xy.p[2 * (i * (C + 1) + j)] = bx.edges[j];
-                xy.p[2 * (i * (C + 1) + j) + 1] = by.edges[i];
-            }
         py::object gc = renderer.attr("new_gc")();
         gc.attr("set_snap")(mesh.attr("get_snap")());
         mesh.attr("_set_gc_clip")(gc);
         gc.attr("set_linewidth")(mesh.attr("get_linewidth")()[py::int_(0)]);
-        py::object Identity = import("matplotlib.transforms").attr("IdentityTransform");
-        renderer.attr("draw_quad_mesh")(gc, Identity(), C, R, xy.array(), mesh.attr("get_offsets")(),
-                                        mesh.attr("get_offset_transform")(), fc, mesh.attr("_antialiased"),
-                                        np.attr("zeros")(py::make_tuple(0, 4)));
+        if (!drawnAsImage(renderer, gc, mesh, bx, by, fc)) {
+            F64Out xy = newF64(np, py::make_tuple(R + 1, C + 1, 2));
+            for (std::size_t i = 0; i <= R; ++i)
+                for (std::size_t j = 0; j <= C; ++j) {
+                    xy.p[2 * (i * (C + 1) + j)] = bx.edges[j];
+                    xy.p[2 * (i * (C + 1) + j) + 1] = by.edges[i];
+                }
+            py::object Identity = import("matplotlib.transforms").attr("IdentityTransform");
+            renderer.attr("draw_quad_mesh")(gc, Identity(), C, R, xy.array(), mesh.attr("get_offsets")(),
+                                            mesh.attr("get_offset_transform")(), fc, mesh.attr("_antialiased"),
+                                            np.attr("zeros")(py::make_tuple(0, 4)));
+        }
         gc.attr("restore")();
     }
     renderer.attr("close_group")("QuadMesh");

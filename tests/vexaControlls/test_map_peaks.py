@@ -6,6 +6,7 @@ import warnings
 
 import numpy as np
 import pytest
+from matplotlib.backends.backend_agg import RendererAgg
 
 import vexa.vexaControlls as qv
 from tests import map_peaks as mp
@@ -194,3 +195,51 @@ def test_a_reused_specgram_mesh_draws_the_plain_picture(win):
     fresh.chart.draw()
     live.chart.draw()
     assert np.array_equal(mp.picture(fresh.fig), mp.picture(live.fig))
+
+
+class QuadRenderer(RendererAgg):
+    """Agg as the canvas has it, under a type of its own: the peak map is
+    drawn as its quads (draw_quad_mesh), the road every other renderer takes."""
+
+
+def by_quads(fig):
+    r = QuadRenderer(int(fig.bbox.width), int(fig.bbox.height), fig.dpi)
+    fig.draw(r)
+    return np.asarray(r.buffer_rgba())[:, :, :3].astype(int)
+
+
+RNG = np.random.default_rng(7)
+TT, FF, Z = np.arange(31) * 0.016 + 0.016, np.arange(129) * 31.25, RNG.standard_normal((129, 31))
+GAPS = Z.copy()
+GAPS[5:9, 3:6] = np.nan
+# Maps finer and coarser than the screen, clipped, reversed, on a log axis,
+# with gaps and see-through colours: the quads' pixels, whichever road.
+PEAK_CASES = [
+    ("spectrogram", (400, 300), (TT, FF, Z), None),
+    ("gaps", (400, 300), (TT, FF, GAPS), None),
+    ("odd size", (563, 257), (TT, FF, Z), None),
+    ("see-through", (400, 300), (TT, FF, Z), lambda m: m.ax.collections[0].set_alpha(0.45)),
+    ("coarse", (400, 300), (np.arange(3.0), np.arange(4.0), RNG.standard_normal((4, 3))), None),
+    ("fine", (400, 300), (np.arange(900.0), np.arange(700.0), RNG.standard_normal((700, 900))), None),
+    ("zoomed", (400, 300), (TT, FF, Z), lambda m: (m.setXlim(0.1, 0.3), m.setYlim(500, 2500))),
+    ("reversed", (400, 300), (TT, FF, Z), lambda m: m.setYlim(4000, 100)),
+    ("log", (400, 300), (TT, FF, Z), lambda m: (setattr(m, "ylog", 1), m.reDraw())),
+    ("bad colour", (400, 300), (TT, FF, np.ma.masked_greater(Z, 1.5)),
+     lambda m: m.ax.collections[0].cmap.set_bad("r", 0.3)),
+]
+
+
+@pytest.mark.parametrize("what, size, data, change", PEAK_CASES, ids=[c[0] for c in PEAK_CASES])
+def test_a_peak_map_shows_its_quads_pixels(win, what, size, data, change):
+    m = qv.QvColormesh(win, 0, 0, *size)
+    m.setValue3D(*data)
+    if change:
+        change(m)
+    m.chart.draw()
+    assert np.array_equal(mp.picture(m.fig), by_quads(m.fig))
+
+
+def test_a_specgram_shows_its_quads_pixels(win):
+    p = specgram(win, mp.four_tones(), 4096, 420, 310)
+    p.chart.draw()
+    assert np.array_equal(mp.picture(p.fig), by_quads(p.fig))
