@@ -6,9 +6,10 @@ Then the live update: QvwaterFall.addFrame on a map of 30 frames of 1025
 points (a spectrum in, the whole waterfall drawn again) beside matplotlib's
 best paths for the same update on charts of the same size in the same run:
 the frames' outlines computed with numpy and set into existing collections
-(set_verts), one collection per frame (the same picture) and one collection
-for all frames (a picture drawn half a pixel apart: matplotlib draws a
-collection of one outline that fits the figure as a marker).  The three paths
+(set_verts), one collection per frame (the same picture; each frame drawn
+by matplotlib's own draw, where the chart's frames draw themselves) and one
+collection for all frames (a picture drawn half a pixel apart: matplotlib
+draws a collection of one outline that fits the figure as a marker).  The three paths
 are called in turns (one update of each a turn) so that a shared machine's
 load falls on all alike; fastest and median printed.  Target: at most 1.0x
 the best path for the same picture (one collection per frame, fastest of
@@ -17,7 +18,9 @@ the frames (and what the axes draw above them) over the background its
 chart cached while nothing else changed: the limits hold from frame to frame
 (the times are the map's frame numbers, the frequencies the spectra's), so
 only the first update draws the whole figure; the matplotlib paths draw it
-whole every time.  The run prints how many whole drawings the update made.
+whole every time.  The run prints how many whole drawings the update made,
+and whether its picture is that of the same map drawn whole by matplotlib's
+own drawing of each frame.
 
 Run under a display (xvfb-run -a /usr/bin/python3 bench/bench_waterfall.py).
 Rows: the redraw without its final canvas draw (the chart's draw call skipped
@@ -127,6 +130,9 @@ def live_update(make, settle=lambda: None, reps=25, label=""):
     S = p.Sxx.copy()
     many.setValue3D(tt, ff, S.copy())
     one.setValue3D(tt, ff, S.copy())
+    settle()
+    for c in many.ccc[:many.cccM]:  # the reference: matplotlib's own drawing of each frame
+        vars(c).pop("draw", None)
     for c in one.ccc[:one.cccM]:
         c.remove()
     single = PolyCollection(list(outlines(ff, tt, S, one)), facecolor=one.cb2, edgecolor=one.cf2)
@@ -162,9 +168,14 @@ def live_update(make, settle=lambda: None, reps=25, label=""):
         native(), ref_many(), ref_one()
     # the pictures: the update against a plain redraw of the same map on a fresh chart
     p.addFrame(LIVE_FRAMES, ff, spectra[0], 0)
+    settle()  # shown on the loop's turn
     shown = np.asarray(p.chart.buffer_rgba()).copy()
     plain = make(10)
     plain.setValue3D(p.tt, p.ff, p.Sxx.copy())
+    settle()
+    for c in plain.ccc[:plain.cccM]:
+        vars(c).pop("draw", None)
+    plain.chart.draw()  # drawn whole, each frame by matplotlib's own drawing
     same = np.array_equal(shown, np.asarray(plain.chart.buffer_rgba()))
 
     print("%sQvwaterFall.addFrame, %d frames x %d points, 600 x 400 chart, render included; the three paths called"
