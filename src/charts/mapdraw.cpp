@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -329,6 +330,41 @@ void peakMesh(handle mesh) {
     mesh.attr("__class__") = *cls;
 }
 
+namespace {
+
+// a and b the same float64 values in the same shape, bit for bit.
+bool sameFloats(handle a, handle b) {
+    F64In x, y;
+    constexpr int flags = PyBUF_C_CONTIGUOUS | PyBUF_FORMAT;
+    if (!x.tryGetQuiet(a, flags) || !y.tryGetQuiet(b, flags) || !x.elementsAre() || !y.elementsAre()) return false;
+    const Py_buffer &u = x.view(), &w = y.view();
+    if (u.ndim != w.ndim) return false;
+    for (int d = 0; d < u.ndim; ++d)
+        if (u.shape[d] != w.shape[d]) return false;
+    return x.n == y.n &&
+           std::equal(x.p, x.p + x.n, y.p, [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; });
+}
+
+// The grid kept by the last renewal (times, frequencies, the map's shape,
+// corners' lowest and highest, the corners) is the one T, F and a map of
+// `shape` make: the same values, and the mesh still holds those corners.
+bool sameGrid(handle kept, handle mesh, handle T, handle F, handle shape) {
+    py::tuple k(py::reinterpret_borrow<py::object>(kept));
+    return py::object(mesh.attr("_coordinates")).is(py::object(k[5])) && eq(k[2], shape) && sameFloats(k[0], T) &&
+           sameFloats(k[1], F) && !truthy(mesh.attr("have_units")());
+}
+
+// The mesh's values C, and its colour limits: clim, or fitted to C (None).
+void valuesOf(handle mesh, handle C, handle clim) {
+    mesh.attr("set_array")(C);
+    if (clim.is_none())
+        mesh.attr("norm").attr("autoscale")(C);
+    else
+        mesh.attr("set_clim")(clim[py::int_(0)], clim[py::int_(1)]);
+}
+
+}  // namespace
+
 py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, handle clim) {
     py::object cs = ax.attr("collections");
     if (py::len(cs) != 1) return none();
@@ -341,9 +377,20 @@ py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, hand
     for (const char* kind : {"lines", "patches", "texts", "images", "artists", "tables"})
         if (py::len(ax.attr(kind)) != 0) return none();
     if (!ax.attr("get_legend")().is_none()) return none();
+    py::object np = import("numpy");
+    // the grid of the last renewal, where the map stands on the same times
+    // and frequencies: only the values change
+    py::object kept = vx::getattr(mesh, "_vxGrid", none());
+    if (!kept.is_none() && sameGrid(kept, mesh, T, F, np.attr("shape")(Z))) {
+        py::object C = import("matplotlib.cbook").attr("safe_masked_invalid")(np.attr("asanyarray")(Z)).attr("ravel")();
+        valuesOf(mesh, C, clim);
+        py::tuple k(kept);
+        py::object now = ax.attr("dataLim").attr("get_points")();
+        if (eq(np.attr("array_equal")(now, np.attr("stack")(py::make_tuple(k[3], k[4]))), py::bool_(true))) return mesh;
+        py::delattr(mesh, "_vxGrid");  // data limits of someone else's: the whole renewal
+    }
     // the grid and the values as pcolormesh makes them
     py::tuple made = ax.attr("_pcolorargs")("pcolormesh", T, F, Z, "shading"_a = "auto", "kwargs"_a = py::dict());
-    py::object np = import("numpy");
     py::object coords = np.attr("stack")(py::make_tuple(made[0], made[1]), "axis"_a = -1);
     if (!eq(coords.attr("shape"), mesh.attr("_coordinates").attr("shape")) || !eq(made[3], mesh.attr("_shading")))
         return none();
@@ -355,12 +402,12 @@ py::object renewMesh(handle ax, handle T, handle F, handle Z, handle state, hand
     py::object box = Bbox.attr("unit")();
     box.attr("update_from_data_xy")(flat);
     mesh.attr("_bbox") = box;
-    mesh.attr("set_array")(C);
-    if (clim.is_none())
-        mesh.attr("norm").attr("autoscale")(C);
-    else
-        mesh.attr("set_clim")(clim[py::int_(0)], clim[py::int_(1)]);
+    valuesOf(mesh, C, clim);
     py::object lo = np.attr("min")(flat, "axis"_a = 0), hi = np.attr("max")(flat, "axis"_a = 0);
+    py::object copy = np.attr("array");
+    mesh.attr("_vxGrid") = truthy(mesh.attr("have_units")())
+                               ? none()
+                               : py::object(py::make_tuple(copy(T), copy(F), np.attr("shape")(Z), lo, hi, coords));
     py::slice all(none(), none(), none());
     py::object edges = mesh.attr("sticky_edges");
     edges.attr("x").attr("__setitem__")(all, py::make_tuple(lo[py::int_(0)], hi[py::int_(0)]));

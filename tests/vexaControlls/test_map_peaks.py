@@ -148,6 +148,17 @@ def test_log_mesh_ignores_a_limit_at_or_below_0(win):
     assert (p.x1, p.x2) == (0, 4000)
 
 
+def same_map(fresh, live):
+    """live's limits, colour scale, data limits and picture are fresh's."""
+    a, b = fresh.ax, live.ax
+    assert (a.get_xlim(), a.get_ylim()) == (b.get_xlim(), b.get_ylim())
+    assert a.collections[0].get_clim() == b.collections[0].get_clim()
+    assert np.array_equal(a.dataLim.get_points(), b.dataLim.get_points())
+    fresh.chart.draw()
+    live.chart.draw()
+    assert np.array_equal(mp.picture(fresh.fig), mp.picture(live.fig))
+
+
 @pytest.mark.parametrize("ylog", [0, 1])
 def test_a_reused_mesh_draws_the_plain_picture(win, ylog):
     """Maps of one shape one after another reuse the drawn mesh; the picture,
@@ -164,21 +175,12 @@ def test_a_reused_mesh_draws_the_plain_picture(win, ylog):
     fresh = qv.QvColormesh(win, 0, 0, 400, 300, ylog=ylog)
     fresh.setValue3D(tt + 2, ff, S * 3)
 
-    def same():
-        a, b = fresh.ax, live.ax
-        assert (a.get_xlim(), a.get_ylim()) == (b.get_xlim(), b.get_ylim())
-        assert a.collections[0].get_clim() == b.collections[0].get_clim()
-        assert np.array_equal(a.dataLim.get_points(), b.dataLim.get_points())
-        fresh.chart.draw()
-        live.chart.draw()
-        assert np.array_equal(mp.picture(fresh.fig), mp.picture(live.fig))
-
-    same()
+    same_map(fresh, live)
     for p in (live, fresh):  # a limit of the script's own: drawn anew once, then reused
         p.setYlim(100, 9000)
         p.setValue3D(tt + 2, ff, S * 3)
     live.setValue3D(tt + 2, ff, S * 3)
-    same()
+    same_map(fresh, live)
 
 
 def test_a_reused_specgram_mesh_draws_the_plain_picture(win):
@@ -243,3 +245,33 @@ def test_a_specgram_shows_its_quads_pixels(win):
     p = specgram(win, mp.four_tones(), 4096, 420, 310)
     p.chart.draw()
     assert np.array_equal(mp.picture(p.fig), by_quads(p.fig))
+
+
+def grid_moved_in_place(m, tt, ff):
+    tt *= 2  # the times the chart holds, changed in the array it was given
+
+
+def data_limits_of_the_script(m, tt, ff):
+    m.ax.dataLim.set_points(np.array([[0.0, 0.0], [5.0, 9000.0]]))
+
+
+# Maps on one grid one after another (the values only change), and what may
+# change the grid meanwhile without a new shape.
+SAME_GRID = [("values only", None), ("grid moved in place", grid_moved_in_place),
+             ("data limits of the script's", data_limits_of_the_script)]
+
+
+@pytest.mark.parametrize("what, between", SAME_GRID, ids=[c[0] for c in SAME_GRID])
+def test_maps_on_one_grid_show_a_fresh_charts_picture(win, what, between):
+    tt, ff = TT.copy(), FF.copy()
+    live = qv.QvColormesh(win, 0, 0, 400, 300)
+    for k in range(4):
+        Zk = Z * (k + 1) + k
+        Zk[k, :5] = np.nan  # gaps move
+        if k == 2 and between:
+            between(live, tt, ff)
+        live.setValue3D(tt, ff, Zk)
+        fresh = qv.QvColormesh(win, 0, 0, 400, 300)
+        fresh.setValue3D(tt.copy(), ff.copy(), Zk.copy())
+        same_map(fresh, live)
+        fresh.chart.get_tk_widget().destroy()
