@@ -77,6 +77,31 @@ FEEDS = {
             getattr(c, %(setter)r %% (j + 1))%(args_2)s
     feed(lambda: None, rest)
     """),
+    # block 1 shown; the first call of block 2 comes while a round runs
+    # another control's call, the rest only once the next round, running
+    # that control's next call, has begun: that round leaves the block's
+    # first call waiting for its rest
+    "newer block's rest after a round": (True, """
+    th = threading.Thread(target=lambda: block(c, 1), daemon=True)
+    th.start()
+    th.join(60)
+    loop_until(lambda: core.pending() == 0 and pictures and pictures[-1] == (1, 1, 1, 1), 30)
+    s, go, queued = Sink(), threading.Event(), threading.Event()
+    def release():
+        go.set()
+        queued.wait(HOLD)
+    on_gui(s, "show", lambda: release() if s.got else hold())
+    def later_rest():
+        go.wait(60)
+        for j in range(1, 4):
+            getattr(c, %(setter)r %% (j + 1))%(args_2)s
+        queued.set()
+    threading.Thread(target=later_rest, daemon=True).start()
+    def rest():
+        getattr(c, %(setter)r %% 1)%(args_2_first)s
+        s.show(1)
+    feed(lambda: s.show(0), rest)
+    """),
     # the round takes the whole block; the first two calls take 60 ms each,
     # so the round's 100 ms hard end comes after the second (after the first
     # on a machine slow enough): the rest runs in a later round, after an
@@ -116,7 +141,7 @@ def test_a_block_a_round_took_in_part_is_shown_whole(snippet, toolkit, chart, fe
     print("held", held)
     print("pictures", pictures)
     """) % {"make": make, "setter": setter, "args": args, "shown": shown, "args_1": args.replace("k, j", "1, j"),
-           "args_2": args.replace("k, j", "2, j"), "args_first": args.replace("k, j", "1, 0"), "feed": feed})
+           "args_2": args.replace("k, j", "2, j"), "args_2_first": args.replace("k, j", "2, 0"), "args_first": args.replace("k, j", "1, 0"), "feed": feed})
     assert ("held [True]" in out) == holds, out  # the round was held there
     if feed == "round cut at its hard end":
         log = eval(next(s for s in out.splitlines() if s.startswith("log ")).split(" ", 1)[1])
