@@ -3,10 +3,12 @@
 // GUI setters called off the GUI thread are run on the GUI thread instead
 // (the rules: SHOW, COUNT and ADD in vexa.h).  Each control has one queue of
 // calls not yet taken, in the order they were made.  A worker takes its
-// arguments (snapshot.cpp) and queues its call at once: a SHOW call takes
-// the place of its method's (and panel's) pending call, wherever that call
-// waits (in the queue, or taken by a round and not yet begun), and goes to
-// the end of its queue.  A worker waits only for room under the bounds
+// arguments (snapshot.cpp) and queues its call at once, at the end of its
+// queue: once the worker's block the call belongs to is finished (Shaping),
+// its SHOW calls take the place of their methods' (and panels') older
+// pending calls, wherever those wait (in the queue, or taken by a round and
+// not yet begun); a round leaves an unfinished block queued, MAX_HELD at
+// most.  A worker waits only for room under the bounds
 // before its call is queued, or, for arguments that could not be copied,
 // until its call ran.  A round takes the calls of its toolkit's controls; a
 // round that ends before it ran a control's calls leaves them to the next,
@@ -31,6 +33,7 @@
 #include "record.h"
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +49,8 @@ constexpr auto MAX_WAIT = std::chrono::seconds(1);          // for a GUI thread 
 constexpr auto RECHECK = std::chrono::milliseconds(50);     // a waiting worker looks at its stop flag
 constexpr auto ROUND_TIME = std::chrono::milliseconds(50);  // a round starts no call after it
 constexpr auto MAX_STALL = std::chrono::seconds(10);        // a wait the machine keeps from the GUI thread
+constexpr auto MAX_HELD = std::chrono::milliseconds(100);   // a worker's unfinished block waits for its rest
+constexpr size_t MAX_SHAPES = 4096;                         // controls whose blocks are followed
 
 // done: the call ran or was dropped; its worker waits no more.
 enum class Stage { queued, taken, done };
@@ -109,22 +114,43 @@ struct Pending {
     std::shared_ptr<Ticket> ticket;  // null: no worker waits for it
     bool redefines = false;          // a REDEFINES setter's call
     Panel panel = {};
-    Counted counted = {};  // set by push
+    uint64_t block = 0;      // its control's block it belongs to (set by push)
+    bool restOfCut = false;  // the first call left of a block a round's hard end cut
+    Counted counted = {};    // set by push
 };
 using Calls = std::deque<Pending>;
 
-// The replacing setters (and panels) a batch of a control's calls ran: a
-// worker's block sets each once, so a call of one of them again begins its
-// next block.
+// The replacing setters (and panels) of one of a worker's blocks: a block
+// sets each once, so a call of one of them again begins the next block.
 class Block {
   public:
-    // p belongs to the block begun: a replacing call of a setter (and panel)
-    // the batch has not run.
+    // p is a replacing call that can belong to a block.
+    static bool member(const Pending& p) { return p.kind == SHOW && !(p.panel.named && !p.panel.whole); }
+    // p sets a setter (and panel) the block has.
+    bool has(const Pending& p) const;
+    // p belongs to the block begun: a member of its block whose setter (and
+    // panel) the block has not run.
     bool continues(const Pending& p) const;
+    // Every setter (and panel) of `shape` is in the block.
+    bool covers(const Block& shape) const;
+    bool empty() const { return ran_.empty(); }
     void note(const Pending& p);
 
   private:
     std::vector<std::pair<std::string, Panel>> ran_;
+    uint64_t number_ = 0;  // its calls' block
+};
+
+// The blocks a control's worker makes, as its calls are queued: the one
+// begun (open) is finished once it has every setter (and panel) of the one
+// before it (shape) or when a call repeats one of its own.  A finished
+// block takes the place of the older calls of its setters; an unfinished one
+// waits for its rest, MAX_HELD at most, so no picture shows two blocks.
+struct Shaping {
+    Block open, shape;
+    uint64_t number = 1;      // the open block's
+    Clock::time_point since;  // its first call
+    bool finished() const { return open.covers(shape); }
 };
 
 // A draw a control asked for while a batch of its calls runs (drawOnce).
@@ -252,9 +278,11 @@ class Section {
     void drop(Calls& from, const Calls::iterator& p);
     void dropQueue(PyObject* self);
     const Pending* replaced(PyObject* self, Toolkit tk, const Pending& p);
-    void dropReplaced(PyObject* self, Toolkit tk, const Pending& p);
-    void collapse(Calls& calls);
-    Queue takeCalls(Queue& from);
+    void dropOlder(PyObject* self, Toolkit tk, const Block& b, uint64_t number);
+    Shaping& shaping(PyObject* self);
+    void collapse(PyObject* self, Calls& calls);
+    Queue takeCalls(Queue& from, size_t n = SIZE_MAX);
+    size_t heldFrom(PyObject* self, const Queue& q) const;
     bool anyQueued(Toolkit tk) const;
 };
 

@@ -1,8 +1,10 @@
 // The GUI side of the hand-over: a round runs the calls its toolkit's
 // controls had pending when it began, for at most ROUND_TIME (at least one
 // call; a control's draw counts; a worker's block begun is finished within
-// ROUND_TIME more, its rest queued meanwhile included); a setter called on the GUI thread first runs its control's
-// calls not yet run.  Calls run on what was moved out of the shared queues (see handover.h).
+// ROUND_TIME more, its rest queued meanwhile included; one cut there is not
+// drawn until its rest ran); a setter called on the GUI thread first runs
+// its control's calls not yet run.  Calls run on what was moved out of the
+// shared queues (see handover.h).
 #include "handover.h"
 #include "process.h"
 
@@ -55,9 +57,10 @@ void done(Pending& p, Toolkit tk) {
 // KeyboardInterrupt stops and leaves the rest in q; so does the time
 // `until`, checked after each call (false: it has passed with calls left),
 // except that a round's block begun (noted in *block) is finished until
-// ROUND_TIME later.
+// ROUND_TIME later; with `blockOnly`, it stops (true) where that block ends.
 // q was moved out of the shared state: Python runs here.
-bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max(), Block* block = nullptr) {
+bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max(), Block* block = nullptr,
+              bool blockOnly = false) {
     int (*alive)(py::handle) = nullptr;
     {
         Section sec;
@@ -90,9 +93,11 @@ bool runCalls(Queue& q, Clock::time_point until = Clock::time_point::max(), Bloc
         } else {
             printException();
         }
+        if (q.calls.empty()) break;
+        bool rest = block && block->continues(q.calls.front());
+        if (blockOnly && !rest) return true;
         auto now = Clock::now();
-        if (now < until || q.calls.empty()) continue;
-        bool rest = block && !q.calls.empty() && block->continues(q.calls.front());
+        if (now < until) continue;
         if (!rest || now >= until + ROUND_TIME) return false;
     }
     return true;
@@ -166,9 +171,11 @@ void drainHandedOver(Toolkit tk) {
         // the round ran the first calls) is run whole, so its one picture
         // shows no two blocks
         Block block;
+        // the rest of a block the last round cut is shown before a new one begins
+        bool restOfCut = !q.calls.empty() && q.calls.front().restOfCut;
         try {
-            inTime = runCalls(q, until, &block);
-            while (inTime && Clock::now() < until + ROUND_TIME) {
+            inTime = runCalls(q, until, &block, restOfCut);
+            while (inTime && q.calls.empty() && Clock::now() < until + ROUND_TIME) {
                 Queue rest;
                 {
                     Section sec;
@@ -185,16 +192,19 @@ void drainHandedOver(Toolkit tk) {
             throw;
         }
         // the calls left go back before the batch draws: a setter called
-        // meanwhile runs them first
-        if (!inTime) {
-            {
-                Section sec;
-                sec.restoreRoundQueue(tk, i, std::move(q));
-            }
-            finishReported(batch);
-            return;
+        // meanwhile runs them first; a block cut at the round's hard end is
+        // not drawn in part, its rest runs first in the next round
+        bool cut = !inTime && !q.calls.empty() && block.continues(q.calls.front());
+        if (cut) q.calls.front().restOfCut = true;
+        if (!q.calls.empty()) {
+            Section sec;
+            sec.restoreRoundQueue(tk, i, std::move(q));
         }
-        finishReported(batch);
+        if (cut)
+            batch.drop();
+        else
+            finishReported(batch);
+        if (!inTime) return;
         // a control's draw may use up the round's time: the controls after
         // it come first in the next round, after the GUI thread's events
         if (Clock::now() >= until) return;
@@ -272,6 +282,13 @@ void Batch::open(PyObject* self) {
     Section sec;
     depth_ = sec.openBatch(self);
     open_ = true;
+}
+
+void Batch::drop() {
+    if (!open_) return;
+    open_ = false;
+    Section sec;
+    sec.closeBatch(depth_);  // the section's holder releases the draws
 }
 
 void Batch::finish() {

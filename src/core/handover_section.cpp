@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace vx::handover {
 
@@ -20,8 +21,9 @@ struct State {
     std::vector<Queue> round[3];     // calls a running round took and has not run yet
     std::vector<PyObject*> running;  // controls whose handed-over calls run now
     ToolkitHooks hooks[3];
-    Tally tally[3];                  // changed by Counted alone
-    Marks marks;                     // changed by Counted alone
+    Tally tally[3];  // changed by Counted alone
+    Marks marks;     // changed by Counted alone
+    std::unordered_map<PyObject*, Shaping> shapes;
     std::vector<OpenBatch> batches;  // innermost last
     bool scheduled[3] = {false, false, false};
     bool inRound[3] = {false, false, false};
@@ -142,12 +144,25 @@ const Pending* Section::replaced(PyObject* self, Toolkit tk, const Pending& p) {
     return nullptr;
 }
 
-// Drops the calls p takes the place of, wherever they wait.
-void Section::dropReplaced(PyObject* self, Toolkit tk, const Pending& p) {
-    if (p.kind != SHOW) return;
+Shaping& Section::shaping(PyObject* self) {
+    if (s.shapes.size() >= MAX_SHAPES && !s.shapes.count(self))
+        for (auto it = s.shapes.begin(); it != s.shapes.end();)  // controls with nothing queued start anew
+            it = s.queues.count(it->first) ? std::next(it) : s.shapes.erase(it);
+    return s.shapes[self];
+}
+
+// Whether block n of self is finished: its calls take the place of older ones.
+static bool finishedBlock(const std::unordered_map<PyObject*, Shaping>& shapes, PyObject* self, uint64_t n) {
+    auto it = shapes.find(self);
+    return it == shapes.end() || n < it->second.number || it->second.finished();
+}
+
+// Drops the calls of blocks before `number` that calls of b take the place
+// of, wherever they wait.
+void Section::dropOlder(PyObject* self, Toolkit tk, const Block& b, uint64_t number) {
     auto dropIn = [&](Calls& calls) {
         for (auto c = calls.begin(); c != calls.end();) {
-            if (takesPlaceOf(p, *c)) {
+            if (c->block < number && Block::member(*c) && !c->waitsRun && b.has(*c)) {
                 calls_.push_back(std::move(*c));
                 c = calls.erase(c);
             } else {
@@ -160,12 +175,13 @@ void Section::dropReplaced(PyObject* self, Toolkit tk, const Pending& p) {
         if (r.self.ptr() == self) dropIn(r.calls);
 }
 
-// Each SHOW call takes the place of the calls before it in calls it may
-// replace.
-void Section::collapse(Calls& calls) {
+// Each SHOW call of a finished block takes the place of the calls before it
+// in calls it may replace.
+void Section::collapse(PyObject* self, Calls& calls) {
     for (auto p = calls.begin(); p != calls.end();) {
         bool older = false;
-        for (auto q = std::next(p); q != calls.end() && !older; ++q) older = takesPlaceOf(*q, *p);
+        for (auto q = std::next(p); q != calls.end() && !older; ++q)
+            older = takesPlaceOf(*q, *p) && finishedBlock(s.shapes, self, q->block);
         if (older) {
             calls_.push_back(std::move(*p));
             p = calls.erase(p);
@@ -176,16 +192,29 @@ void Section::collapse(Calls& calls) {
 }
 
 // Moves the calls of `from` into a queue of their own.
-Queue Section::takeCalls(Queue& from) {
+// Moves the first n calls of `from` into a queue of their own.
+Queue Section::takeCalls(Queue& from, size_t n) {
     Queue q;
     q.self = from.self;
     q.tk = from.tk;
-    for (Pending& p : from.calls) {
+    for (; n > 0 && !from.calls.empty(); --n) {
+        Pending& p = from.calls.front();
         if (p.ticket) p.ticket->stage = Stage::taken;
         q.calls.push_back(std::move(p));
+        from.calls.pop_front();
     }
-    from.calls.clear();
     return q;
+}
+
+// Where the calls of self's unfinished block begin in q (its size: none
+// held): the block waits for its rest while it is younger than MAX_HELD.
+size_t Section::heldFrom(PyObject* self, const Queue& q) const {
+    auto it = s.shapes.find(self);
+    if (it == s.shapes.end() || it->second.finished() || Clock::now() - it->second.since >= MAX_HELD)
+        return q.calls.size();
+    size_t i = 0;
+    while (i < q.calls.size() && q.calls[i].block < it->second.number) ++i;
+    return i;
 }
 
 bool Section::anyQueued(Toolkit tk) const {
@@ -201,7 +230,17 @@ Room Section::room(PyObject* self, Toolkit tk, const Pending& p) {
     Queue* q = queue(self);
     r.queued = q ? q->calls.size() : 0;
     size_t calls = r.queued, bytes = s.tally[tk].bytes;
-    if (const Pending* old = replaced(self, tk, p)) {
+    // the call it takes the place of: once its block is finished
+    bool finished = true;
+    auto sh = s.shapes.find(self);
+    if (sh != s.shapes.end() && Block::member(p)) {
+        Block open = sh->second.open, shape = sh->second.shape;
+        if (open.has(p)) shape = std::exchange(open, Block());
+        open.note(p);
+        finished = open.covers(shape);
+    }
+    const Pending* old = finished ? replaced(self, tk, p) : nullptr;
+    if (old) {
         bool inQueue = false;
         if (q)
             for (const Pending& c : q->calls) inQueue = inQueue || &c == old;
@@ -213,7 +252,20 @@ Room Section::room(PyObject* self, Toolkit tk, const Pending& p) {
 }
 
 bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
-    dropReplaced(self, tk, p);
+    Shaping& sh = shaping(self);
+    if (Block::member(p)) {
+        if (sh.open.has(p)) {  // the open block is finished: p begins the next
+            dropOlder(self, tk, sh.open, sh.number);
+            sh.shape = std::exchange(sh.open, Block());
+            sh.number += 1;
+        }
+        if (sh.open.empty()) sh.since = Clock::now();
+        p.block = sh.number;
+        sh.open.note(p);
+    } else {
+        p.block = sh.number;
+    }
+    if (Block::member(p) && sh.finished()) dropOlder(self, tk, sh.open, sh.number);
     p.counted = Counted(s.tally[tk], p.bytes, p.redefines ? &s.marks : nullptr, self);
     Queue& q = queueFor(self, tk);
     q.calls.push_back(std::move(p));
@@ -257,8 +309,15 @@ RoundStart Section::beginRound(Toolkit tk) {
         if (it == s.queues.end()) continue;
         Queue& q = it->second;
         if (q.tk == tk) {
-            s.round[tk].push_back(takeCalls(q));
-            r.calls += s.round[tk].back().calls.size();
+            size_t held = heldFrom(k, q);
+            if (held > 0) {
+                s.round[tk].push_back(takeCalls(q, held));
+                r.calls += held;
+            }
+            if (!q.calls.empty()) {  // an unfinished block waits for its rest
+                kept.push_back(k);
+                continue;
+            }
             queues_.push_back(std::move(q));
             s.queues.erase(it);
             continue;
@@ -278,17 +337,6 @@ Queue Section::roundQueue(Toolkit tk, size_t i) {
     q.tk = r.tk;
     q.calls.swap(r.calls);
     return q;
-}
-
-bool Block::continues(const Pending& p) const {
-    if (p.kind != SHOW || (p.panel.named && !p.panel.whole)) return false;
-    for (const auto& k : ran_)
-        if (k.first == p.method && k.second.same(p.panel)) return false;
-    return true;
-}
-
-void Block::note(const Pending& p) {
-    if (p.kind == SHOW) ran_.emplace_back(p.method, p.panel);
 }
 
 Queue Section::restOfBlock(PyObject* self, const Block& block) {
@@ -334,7 +382,7 @@ void (*Section::endRound(Toolkit tk, size_t next))() {
                 if (p->ticket) p->ticket->stage = Stage::queued;
                 it->second.calls.push_front(std::move(*p));
             }
-            collapse(it->second.calls);
+            collapse(k, it->second.calls);
         }
         queues_.push_back(std::move(q));
     }

@@ -64,6 +64,8 @@ class Batch {
     void open(PyObject* self);
     // Runs the draws asked for; the first error is raised after all ran.
     void finish();
+    // Closes it without its draws: what they would show is left to the next.
+    void drop();
 
   private:
     bool open_ = false;

@@ -146,9 +146,11 @@ def test_a_panel_call_replaces_only_its_own_setter_and_panel(snippet, toolkit):
                 for i in range(4)]
     print("pending", pending, "same", state(c) == state(twin))
     """)
-    # setXlim 1, setValue2D1 and plot 3 (given as 3, then as a numpy 3) each
-    # replaced their own earlier call; the other limits set other panels
-    assert "pending [7] same True" in out, out
+    # setXlim 1 and setValue2D1 replaced their own earlier call once the
+    # block of their newer call was finished (plot 3 repeated); the last
+    # plot 3 (a numpy 3) begins a block not finished, so the one it replaces
+    # waits beside it; the other limits set other panels
+    assert "pending [8] same True" in out, out
 
 
 # Adding calls (and replacing calls with a panel number they cannot be told
