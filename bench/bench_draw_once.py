@@ -9,6 +9,8 @@ Rows:
 - QvSubPlot: setValue2D1 .. setValue2D4 on a 2 x 2 grid with both pairs of
   every panel set, against set_data on the panels of a second grid and one
   draw;
+- QvSubPlots (Tk): plot, stem, semilogx, semilogy and draw() with automatic
+  limits, against the artists of a second grid given the data and one draw;
 - automatic limits: QvPlot, QvStem, QvSemilogX, QvSemilogY, QvLoglog,
   QvScatter setValue2D with no limits set, against set_data (set_segments
   and the base line for a stem, set_offsets for a scatter), relim and
@@ -136,6 +138,44 @@ def subplot_rows(qv, win, turn, show):
     return a, b
 
 
+def subplots_rows(qv, win, turn, show):
+    """Tk's QvSubPlots: plot, stem, semilogx and semilogy into the four axes
+    (automatic limits), then draw(), against the drawn artists of a second
+    grid given the data (the stems: heads, segments and base line, their
+    corners added to the data limits as vlines adds them), scaled, one draw."""
+    x = np.linspace(1e-3, 1, POINTS)
+    ys = [[np.abs(np.sin(2 * np.pi * (j + 1) * x + k)) * (1 + k) + 0.01 for j in range(4)] for k in range(2)]
+    names = ("plot", "stem", "semilogx", "semilogy")
+    a, b = (qv.QvSubPlots(win, x0, 0, W, H, "#003355", "#000000", "#ffffff", "#00eeff", "#ffff00", 2, 2)
+            for x0 in (0, W + 10))
+
+    def calls(i, p=a):
+        for j, n in enumerate(names):
+            getattr(p, n)(j + 1, x, ys[i % 2][j])
+        p.draw()
+    calls(0, b)
+    show(a, b)
+
+    def hand(i):
+        for j, ax in enumerate(b.axes):
+            y = ys[i % 2][j]
+            if j == 1:
+                s = b.curve[1]
+                s.markerline.set_data(x, y)
+                s.stemlines.set_segments(np.stack([np.column_stack([x, 0 * y]), np.column_stack([x, y])], axis=1))
+                s.baseline.set_data([x.min(), x.max()], [0, 0])
+                ax.relim()
+                ax.update_datalim([(x.min(), min(0, y.min())), (x.max(), max(0, y.max()))])
+            else:
+                ax.lines[0].set_data(x, y)
+                ax.relim()
+            ax.autoscale_view()
+        b.chart.draw()
+
+    compare("QvSubPlots 4 drawings + draw", calls, hand, turn, [counted(a.chart), counted(b.chart)])
+    return a, b
+
+
 def auto_hand(p, cls):
     """The chart's drawn artists given the data, the limits scaled to it, one draw.
     The twin's axes scale themselves as the chart's view does (Tk's QvPlot: to
@@ -246,6 +286,8 @@ def child(toolkit, only):
         gone(*monitor_rows(qv, win, turn, show))
     if not only or "QvSubPlot" in only:
         gone(*subplot_rows(qv, win, turn, show))
+    if toolkit == "tk" and (not only or "QvSubPlots" in only):
+        gone(*subplots_rows(qv, win, turn, show))
     for pair in auto_rows(qv, win, turn, show, [c for c in AUTO if not only or c in only]):
         gone(*pair)
 

@@ -553,6 +553,8 @@ class WorkerTwin(Twin):
             made = []
             for a, (lx, ly) in zip(axes, logs):
                 a.set_facecolor("#000000")
+                a.tick_params(labelcolor="#ffffff")  # the panels' own look: white labels, a dash-dot grid
+                a.grid(color="#00eeff", linestyle="-.", linewidth=0.5)
                 if lx:
                     a.set_xscale("log")
                 if ly:
@@ -564,6 +566,8 @@ class WorkerTwin(Twin):
                     made.append(a.stem(d0[0], d0[1][j]))
                 else:
                     made.append(a.plot(d0[0] + (1e-3 if stemmed and j == 2 else 0), d0[1][j], color="#ffff00")[0])
+
+            fig.tight_layout()
 
             def update(d):
                 for j, (a, m) in enumerate(zip(axes, made)):

@@ -91,3 +91,58 @@ def test_a_drawing_that_shows_nothing_then_a_script_change_leave_the_next_showin
     shows(a)  # the showing's turn of the loop
     b.chart.draw()
     assert np.array_equal(shown(a), shown(b))
+
+
+STEMS = [1, 1, 0, 1]  # stems on panels 1, 2 and 4
+
+
+def heights(k, r):
+    t = np.linspace(0, 20 + 10 * r, 60)
+    return t, np.sin(t / (2 + k)) * (1 + r) - 0.3 * r
+
+
+@pytest.fixture(params=["tk", "qt"])
+def make_stems(request, win, qapp):
+    with toolkit_parent(request.param, win) as (qv, parent):
+        yield lambda cf3="#ffff00": qv.QvSubPlot(parent, 0, 0, 500, 400, N=2, M=2, style=list(STEMS), cf3=cf3)
+
+
+def test_reused_stem_panels_show_what_fresh_ones_show(make_stems):
+    """Stems replaced by stems take the new points in place; stems the script
+    restyled and heights with a gap are drawn anew, as a fresh grid draws them."""
+    a, b = make_stems(), make_stems()
+    for r in (0, 3, 1, 2):  # ranges that grow and shrink, heights of both signs
+        for k in (1, 2, 4):
+            a.setValue2DX(k, *heights(k, r))
+        picture(a)
+    kept = [a.curve[i] for i in (0, 1, 3)]
+    a.curve[1].markerline.set_markersize(9)  # restyled by the script
+    t, gap = heights(4, 1)
+    gap = gap.copy()
+    gap[5] = np.nan
+    for c in (a, b):
+        for k in (1, 2):
+            c.setValue2DX(k, *heights(k, 1))
+        c.setValue2DX(4, t, gap)
+    assert a.curve[0] is kept[0]  # the same stems took the points
+    assert a.curve[1] is not kept[1] and a.curve[3] is not kept[2]
+    assert np.array_equal(picture(a), picture(b))
+    for i in range(4):
+        assert a.axes[i].get_xlim() == b.axes[i].get_xlim() and a.axes[i].get_ylim() == b.axes[i].get_ylim()
+        assert np.array_equal(a.axes[i].dataLim.get_points(), b.axes[i].dataLim.get_points())
+
+
+def test_stems_of_a_format_without_a_colour_take_the_cycles_next_colour(make_stems):
+    """Such stems are drawn anew each time, their heads in the property
+    cycle's next colour, as plain matplotlib's removal and new stems give."""
+    from matplotlib.figure import Figure
+
+    a = make_stems(cf3="-")
+    ax = Figure().add_subplot()
+    for r in range(3):
+        a.setValue2DX(1, *heights(1, r))
+        s = ax.stem(*heights(1, r), "-", markerfmt=" ", basefmt=None)
+        if r < 2:
+            s.remove()
+    picture(a)
+    assert a.curve[0].markerline.get_color() == s.markerline.get_color()

@@ -8,6 +8,7 @@
 #include "../redraw.h"
 #include "../view.h"
 #include "args.h"
+#include "inplace.h"
 #include "ops.h"
 
 using namespace pybind11::literals;
@@ -90,37 +91,6 @@ void logDataAt(const Call& c, handle self, handle k, handle t, handle x, int S) 
     }
     Py_DECREF(ax);
     logData(c, self, i, t, x, S < 0 ? styleAt(self, i) : S);
-}
-
-// What a panel's line drawing keeps on its axes for the next one: (drawing
-// call, format, line); the look of axes and line kept beside it (vx::own).
-constexpr const char* kDrawn = "_vexa_drawn";
-
-// A drawing call S of format cf3 replacing the panel's line drawn by the
-// same call and format: the line takes the new points and is put back on
-// top, the axes to scale as after the plain road's removal and new line, while
-// the axes hold only that line, its look and theirs as the plain road left
-// them and the property cycle gives a new line nothing but a colour.  False
-// (nothing touched) otherwise.
-bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
-    py::object made = vx::getattr(ax, kDrawn, py::none());
-    if (made.is_none() || !PyList_Check(old.ptr()) || py::len(old) != 1) return false;
-    py::object line = py::reinterpret_borrow<py::list>(old)[0];
-    if (!eq(made, py::make_tuple(S, cf3, line)) || !plotargs::plainFinite(t, x)) return false;
-    py::list lines = ax.attr("lines");
-    if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !vx::charts::bareAxes(ax, {"lines"})) return false;
-    py::object keys = vx::getattr(vx::getattr(ax, "_get_lines", py::none()), "_prop_keys", py::none());
-    py::set colourOnly;
-    colourOnly.add(py::str("color"));
-    if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
-    if (!own::unchanged(ax, py::make_tuple(line))) return false;
-    line.attr("set_data")(t, x);
-    line.attr("remove")();
-    ax.attr("relim")();
-    vx::charts::freshView(ax);
-    line.attr("set_label")(py::str("_child{}").attr("format")(py::len(ax.attr("_children"))));
-    ax.attr("add_line")(line);
-    return true;  // scaled, its ticks made fresh and its look kept at the showing (panelViews)
 }
 
 // What a panel's view is made from at the showing: its limit pairs set
@@ -260,6 +230,12 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         return;
     }
     vx::charts::markView(c, self, true);
+    if (S == 1 && !isInt(old) && stemInPlace(ax, old, cf3, t, x)) {
+        rec[3] = py::tuple(old);
+        rec[4] = py::bool_(true);
+        drawOnce(self, panelsMade);
+        return;
+    }
     ax.attr(kDrawn) = py::none();
     if (!isInt(old)) {
         removeDrawing(old);
@@ -277,6 +253,10 @@ void drawing(Call& c, handle self, handle k, handle t0, handle x0) {
         rec[3] = py::tuple(drawn);
         rec[4] = py::bool_(false);
         ax.attr(kDrawn) = py::make_tuple(S, cf3, py::reinterpret_borrow<py::list>(drawn)[0]);
+    } else if (S == 1) {
+        rec[3] = py::tuple(drawn);
+        rec[4] = py::bool_(false);
+        ax.attr(kDrawn) = py::make_tuple(S, cf3, drawn);
     }
     drawOnce(self, panelsMade);
 }

@@ -1,0 +1,94 @@
+// Drawings of a sub-plot panel replaced in place (inplace.h).
+#include "inplace.h"
+
+#include "../../core/convert.h"
+#include "../bars.h"
+#include "../ownlook.h"
+#include "../plotargs.h"
+#include "../view.h"
+
+namespace vx::panels {
+
+namespace {
+
+// Whether a stem drawing with format cf3 takes its stems' colour from cf3
+// (else each new drawing takes the property cycle's next colour).
+bool coloured(handle cf3) {
+    py::object fmt = import("matplotlib.axes._base").attr("_process_plot_format");
+    PyObject* got = PyObject_CallOneArg(fmt.ptr(), cf3.ptr());
+    if (!got) {  // a format the stem call refuses: the plain road reports it
+        dropException();
+        return false;
+    }
+    py::object parts = py::reinterpret_steal<py::object>(got);
+    return !py::object(parts[py::int_(2)]).is_none();
+}
+
+}  // namespace
+
+// A drawing call S of format cf3 replacing the panel's line drawn by the
+// same call and format: the line takes the new points and is put back on
+// top, the axes to scale as after the plain road's removal and new line, while
+// the axes hold only that line, its look and theirs as the plain road left
+// them and the property cycle gives a new line nothing but a colour.  False
+// (nothing touched) otherwise.
+bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
+    py::object made = vx::getattr(ax, kDrawn, py::none());
+    if (made.is_none() || !PyList_Check(old.ptr()) || py::len(old) != 1) return false;
+    py::object line = py::reinterpret_borrow<py::list>(old)[0];
+    if (!eq(made, py::make_tuple(S, cf3, line)) || !plotargs::plainFinite(t, x)) return false;
+    py::list lines = ax.attr("lines");
+    if (py::len(lines) != 1 || !py::object(lines[0]).is(line) || !vx::charts::bareAxes(ax, {"lines"})) return false;
+    py::object keys = vx::getattr(vx::getattr(ax, "_get_lines", py::none()), "_prop_keys", py::none());
+    py::set colourOnly;
+    colourOnly.add(py::str("color"));
+    if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
+    if (!own::unchanged(ax, py::make_tuple(line))) return false;
+    line.attr("set_data")(t, x);
+    line.attr("remove")();
+    ax.attr("relim")();
+    vx::charts::freshView(ax);
+    line.attr("set_label")(py::str("_child{}").attr("format")(py::len(ax.attr("_children"))));
+    ax.attr("add_line")(line);
+    return true;  // scaled, its ticks made fresh and its look kept at the showing (panelViews)
+}
+
+// A stem drawing of format cf3 replacing the panel's stems drawn by the same
+// call and format: the heads, stems and base line take the new points and
+// the data limits are those the plain road's removal and new stems leave,
+// while the axes hold only those stems, their look and the axes' as the plain
+// road left them.  False (nothing touched) otherwise.
+bool stemInPlace(handle ax, handle old, handle cf3, handle t, handle x) {
+    py::object made = vx::getattr(ax, kDrawn, py::none());
+    if (made.is_none() || !eq(made, py::make_tuple(1, cf3, old)) || !plotargs::plainFinite(t, x)) return false;
+    py::object heads = vx::getattr(old, "markerline", py::none()), stems = vx::getattr(old, "stemlines", py::none()),
+               base = vx::getattr(old, "baseline", py::none());
+    if (heads.is_none() || stems.is_none() || base.is_none()) return false;
+    py::list lines = ax.attr("lines"), boxes = ax.attr("collections"), held = ax.attr("containers");
+    if (py::len(lines) != 2 || !py::object(lines[0]).is(heads) || !py::object(lines[1]).is(base)) return false;
+    if (py::len(boxes) != 1 || !py::object(boxes[0]).is(stems)) return false;
+    if (py::len(held) != 1 || !py::object(held[0]).is(old)) return false;
+    if (!vx::charts::bareAxes(ax, {"lines", "collections"}) || !coloured(cf3)) return false;
+    if (!own::unchanged(ax, py::tuple(py::reinterpret_borrow<py::object>(old)))) return false;
+    py::object np = import("numpy");
+    py::object T = np.attr("ravel")(t), X = np.attr("ravel")(x);
+    py::object segs = np.attr("empty")(py::make_tuple(py::len(T), 2, 2));  // as vlines makes them, bottom 0
+    py::object xs = segs[py::make_tuple(py::ellipsis(), 0)], ys = segs[py::make_tuple(py::ellipsis(), 1)];
+    xs[py::make_tuple(py::slice(0, py::len(T), 1), 0)] = T;
+    xs[py::make_tuple(py::slice(0, py::len(T), 1), 1)] = T;
+    ys[py::make_tuple(py::slice(0, py::len(T), 1), 0)] = 0;
+    ys[py::make_tuple(py::slice(0, py::len(T), 1), 1)] = X;
+    stems.attr("set_segments")(segs);
+    heads.attr("set_data")(t, x);
+    base.attr("set_data")(np.attr("array")(py::make_tuple(np.attr("min")(T), np.attr("max")(T))),
+                          np.attr("array")(py::make_tuple(0, 0)));
+    ax.attr("relim")();  // the lines' limits; the stems' corners added as vlines adds them
+    py::object corners = py::make_tuple(py::make_tuple(np.attr("nanmin")(xs), np.attr("nanmin")(ys)),
+                                        py::make_tuple(np.attr("nanmax")(xs), np.attr("nanmax")(ys)));
+    ax.attr("update_datalim")(corners);
+    vx::charts::freshView(ax);
+    old.attr("set_label")("_container0");  // as the plain road's new container, the axes' only one
+    return true;
+}
+
+}  // namespace vx::panels
