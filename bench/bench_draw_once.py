@@ -11,6 +11,10 @@ Rows:
   draw;
 - QvSubPlots (Tk): plot, stem, semilogx, semilogy and draw() with automatic
   limits, against the artists of a second grid given the data and one draw;
+- the growing logger (argument: logger): QvPlot.addValue2D of a 100-sample
+  segment a frame with automatic limits, against plot of the segment,
+  relim, autoscale_view and one draw on a second QvPlot, both a curve more
+  each frame;
 - automatic limits: QvPlot, QvStem, QvSemilogX, QvSemilogY, QvLoglog,
   QvScatter setValue2D with no limits set, against set_data (set_segments
   and the base line for a stem, set_offsets for a scatter), relim and
@@ -45,6 +49,7 @@ FRAMES = 60
 POINTS = 1024
 AUTO = ("QvPlot", "QvStem", "QvSemilogX", "QvSemilogY", "QvLoglog", "QvScatter")
 SIZES = (257, 2049)
+SEGMENT = 100  # the logger's samples a frame
 
 
 def counted(canvas):
@@ -235,6 +240,36 @@ def auto_rows(qv, win, turn, show, classes):
             yield a, b
 
 
+def logger_rows(qv, win, turn, show):
+    """The growing logger: QvPlot.addValue2D of a 100-sample segment a frame
+    (automatic limits) against plot of the segment, relim, autoscale_view and
+    one draw on a second chart, both growing by a curve each frame."""
+    rng = np.random.default_rng(7)
+    segs = [((k * SEGMENT + np.arange(SEGMENT)) / 1000.0, rng.uniform(-1, 1, SEGMENT)) for k in range(FRAMES + 1)]
+    a, b = (qv.QvPlot(win, x0, 0, W, H) for x0 in (0, W + 10))
+    for c in (a, b):
+        c.setValue2D(*segs[0])
+    a.addValue2D(*segs[0])
+    look = dict(color=a.ax.lines[-1].get_color(), linewidth=a.ax.lines[-1].get_linewidth())
+    b.ax.plot(*segs[0], **look)
+    show(a, b)
+    ax = b.ax
+    if not ax.get_autoscaley_on():  # Tk's QvPlot: the data's range, no margins
+        ax.margins(0)
+        ax.set_autoscale_on(True)
+
+    def hand(i):
+        ax.plot(*segs[i + 1], **look)
+        ax.relim()
+        ax.autoscale_view()
+        b.chart.draw()
+
+    compare("QvPlot addValue2D growing", lambda i: a.addValue2D(*segs[i + 1]), hand, turn,
+            [counted(a.chart), counted(b.chart)])
+    same_view(a.ax, b.ax)
+    return a, b
+
+
 def same_view(ax, twin):
     """Says so where the twin's last frame shows other limits than the chart's."""
     for get in ("get_xlim", "get_ylim"):
@@ -288,6 +323,8 @@ def child(toolkit, only):
         gone(*subplot_rows(qv, win, turn, show))
     if toolkit == "tk" and (not only or "QvSubPlots" in only):
         gone(*subplots_rows(qv, win, turn, show))
+    if not only or "logger" in only:
+        gone(*logger_rows(qv, win, turn, show))
     for pair in auto_rows(qv, win, turn, show, [c for c in AUTO if not only or c in only]):
         gone(*pair)
 

@@ -108,8 +108,8 @@ def check_interrupts(make):
             (lambda mo: interrupt(mo.ccc[0], "remove", after=True), new),  # old line taken, call cut
             (lambda mo: interrupt(mo.ccc[0], "remove"), new),
             (lambda mo: interrupt(mo.ccc[0], "set_data"), "#ffff00"),  # before the new points
-            (lambda mo: interrupt(mo.ccc[0], "remove", after=True), "#ffff00"),  # taken off to go on top ...
-            (lambda mo: interrupt(mo.ax, "add_line"), "#ffff00"),  # ... and not put back yet
+            (lambda mo: interrupt(mo.ax.dataLim, "update_from_data_xy"), "#ffff00"),  # moved on top, limits not taken
+            (lambda mo: interrupt(mo.ax.dataLim, "update_from_data_xy", after=True), "#ffff00"),
             (lambda mo: interrupt(mo.chart, "draw"), "#ffff00")]
     for k, (cut, colour) in enumerate(cuts):
         mo = make()

@@ -239,6 +239,27 @@ def test_a_point_not_drawn_does_not_count_and_a_flat_axis_widens_by_a_tenth(kit)
     assert np.allclose(chart.ax.get_xlim(), plain("plot", [-3.0], [np.nan]).get_xlim())
 
 
+def test_the_range_of_several_curves_is_that_of_the_points_they_draw(kit):
+    """Curves of every kind added (gaps at their ends, a masked one, one with
+    no point drawn): each axis spans the points plot draws of them all."""
+    if toolkit(kit) != "tk":
+        not_here("the Qt QvPlot leaves its range to matplotlib")
+    t = np.linspace(0.0, 9.0, 10)
+    gaps = np.sin(t) * 4
+    gaps[[0, -1]] = np.nan, np.inf  # the first and last times are not drawn
+    masked = np.ma.masked_array(t - 20, mask=t > 6)  # the times past 6 are not drawn
+    curves = [(t, gaps), (t + 30, masked), (t - 50, np.full(10, np.nan)), (np.arange(3.0) + 2, np.arange(3.0))]
+    chart = build(kit, "QvPlot")
+    chart.setValue2D(*curves[0])
+    for c in curves[1:]:
+        chart.addValue2D(*c)
+    ref = Figure().add_subplot(111)
+    for c in curves:
+        ref.plot(*c)
+    assert list(chart.ax.get_xlim()) == ref.dataLim.intervalx.tolist()
+    assert list(chart.ax.get_ylim()) == ref.dataLim.intervaly.tolist()
+
+
 def test_times_that_do_not_ascend_span_their_minimum_to_maximum(kit):
     if toolkit(kit) != "qt":
         not_here("the Tk QvPlotFast scales its canvas itself")

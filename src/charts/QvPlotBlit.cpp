@@ -88,10 +88,8 @@ py::object suffix(py::handle fig, py::handle ax, py::handle own, bool others) {
     return out;
 }
 
-// The parts of `order` (a suffix) a blit draws, in order, into `draw`: the
-// chart's artists and spines, and of a visible axis the grid line and tick
-// marks of each tick it draws, as Axis.draw draws them; the texts it leaves
-// out into `texts`.  False where a tick draws in its own way.
+}  // namespace
+
 bool parts(py::handle order, py::list& draw, py::list& texts) {
     py::object axis = mpl("matplotlib.axis", "Axis"), tick = mpl("matplotlib.axis", "Tick"),
                text = mpl("matplotlib.text", "Text");
@@ -114,6 +112,8 @@ bool parts(py::handle order, py::list& draw, py::list& texts) {
     }
     return true;
 }
+
+namespace {
 
 py::object limits(py::handle ax) { return py::make_tuple(ax.attr("get_xlim")(), ax.attr("get_ylim")()); }
 

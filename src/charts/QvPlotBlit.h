@@ -65,6 +65,12 @@ void setAnimated(py::handle artists, bool v);
 // The figure's drawing counts as current again (showing an artist marks it stale).
 void fresh(py::handle fig, py::handle ax);
 
+// The parts of `order` (a suffix) a blit draws, in order, into `draw`: the
+// chart's artists and spines, and of a visible axis the grid line and tick
+// marks of each tick it draws, as Axis.draw draws them; the texts it leaves
+// out into `texts`.  False where a tick draws in its own way.
+bool parts(py::handle order, py::list& draw, py::list& texts);
+
 // The grid of QvPlot (colour, "-.", 0.5) on both axes of `ax`, set only when
 // it is not already so (setting it restyles every tick); true when it was set.
 bool grid(py::handle ax, py::handle colour);

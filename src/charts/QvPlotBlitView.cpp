@@ -12,7 +12,7 @@
 // the bottom and top spines are not placed by data), so a background without
 // the y axis and what follows it holds while only the y limits move (where
 // the chart's artists lie below the axes, as points do, it holds the patch
-// alone).  The
+// and, where no point reaches them, the x axis' texts).  The
 // title stays where the whole drawing put it, which holds unless the y
 // (radial) axis shows an offset (then drawn whole).
 #include "QvPlotBlitView.h"
@@ -98,6 +98,35 @@ bool titlesHold(py::handle ax) {
     return true;
 }
 
+// Where the chart's artists lie below the x axis (the background holds the
+// patch alone): the x axis' texts join the background, drawn over the patch
+// before the chart's artists, where none of them reaches what is drawn
+// before them in the axes' order (the artists' clip box, the axis' grid
+// lines and tick marks): the picture is the same.  The plan then draws the
+// artists, those lines and what follows the x axis.  Run just after the
+// parts were drawn in order (the x axis laid out by its own drawing).
+void textsBelow(py::handle canvas, py::handle renderer, py::handle ax, py::handle e) {
+    py::list order = e["vorder"];
+    py::object xaxis = ax.attr("xaxis");
+    py::set own = py::set(py::object(e["varts"]));
+    py::list plan, texts;  // the chart's artists and the x axis' lines, then the rest
+    long at = 0, n = count(order);
+    while (at < n && box::contains(own, order[size_t(at)])) plan.append(order[size_t(at++)]);
+    if (at == n || !py::object(order[size_t(at)]).is(xaxis) || !truthy(xaxis.attr("get_visible")())) return;
+    py::list x;
+    x.append(xaxis);
+    if (!parts(x, plan, texts)) return;
+    py::object fig = canvas.attr("figure");
+    py::object box = box::region(fig, plan, own, renderer);
+    if (box.is_none() || box::reached(texts, box, renderer)) return;
+    canvas.attr("restore_region")(py::object(e["vbg"]));
+    for (py::handle t : texts) t.attr("draw")(renderer);
+    e["vbg"] = canvas.attr("copy_from_bbox")(fig.attr("bbox"));
+    for (long i = at + 1; i < n; ++i) plan.append(order[size_t(i)]);
+    for (py::handle a : plan) a.attr("draw")(renderer);
+    e["vplan"] = plan;
+}
+
 }  // namespace
 
 bool moves(py::handle fig, py::handle ax) {
@@ -146,8 +175,11 @@ bool taken(py::handle canvas, py::handle renderer, py::handle ax, py::handle e, 
     py::object fig = canvas.attr("figure");
     py::object now = partsOf(fig, ax, order);
     if (now.is_none() || !eq(now, e["vorder"])) return false;
-    e["vbg"] = canvas.attr("copy_from_bbox")(fig.attr("bbox"));
+    py::object bg = canvas.attr("copy_from_bbox")(fig.attr("bbox"));
     for (py::handle a : py::object(e["vorder"])) a.attr("draw")(renderer);
+    e["vbg"] = bg;
+    e["vplan"] = e["vorder"];
+    textsBelow(canvas, renderer, ax, e);
     fresh(fig, ax);
     e["vkey"] = key(ax, e["vlook"]);
     return true;
@@ -171,7 +203,7 @@ bool shown(py::handle canvas, py::handle ax, py::handle e, py::handle arts, py::
         return false;
     canvas.attr("restore_region")(py::object(d["vbg"]));
     py::object renderer = canvas.attr("get_renderer")();
-    for (py::handle a : py::object(d["vorder"])) a.attr("draw")(renderer);
+    for (py::handle a : py::object(d["vplan"])) a.attr("draw")(renderer);
     if (!titlesHold(ax)) return false;  // an offset shown now
     canvas.attr("blit")(fig.attr("bbox"));
     fresh(fig, ax);

@@ -7,9 +7,11 @@
 #include "../charts/redraw.h"
 #include "../charts/view.h"
 #include "../core/convert.h"
+#include "../core/ndbuf.h"
 #include "QvPlot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -62,13 +64,37 @@ void drawnAlone(handle self) {
     self.attr("xx") = py::list();
 }
 
+// A curve of plain float64 vectors (t, x) of one length: lo and hi take in
+// the least and greatest value of its axis (t: ofT, else x) at the points
+// plot() draws (both coordinates finite), in one pass.  False, nothing
+// taken, for any other curve.
+bool plainRange(handle np, handle t, handle x, bool ofT, double& lo, double& hi) {
+    auto plain = [&](handle a) {
+        return Py_TYPE(a.ptr()) == reinterpret_cast<PyTypeObject*>(np.attr("ndarray").ptr()) &&
+               py::len(a.attr("shape")) == 1 && eq(a.attr("dtype"), np.attr("dtype")("float64"));
+    };
+    if (!plain(t) || !plain(x) || py::len(t) != py::len(x)) return false;
+    vx::F64In T = vx::readF64(t, np), X = vx::readF64(x, np);
+    const double* v = ofT ? T.p : X.p;
+    for (size_t i = 0; i < T.n; ++i) {
+        if (!std::isfinite(T.p[i]) || !std::isfinite(X.p[i])) continue;
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
+    }
+    return true;
+}
+
 // The automatic limits of an axis (t: ofT, else x) over the points plot()
 // draws of the curves (t, x) in ts, xs (both coordinates finite, none
 // masked): their range, widened by a tenth of the magnitude on each side
 // when flat so it never turns over; None without such points.
 py::object autoRangeOf(handle np, const std::vector<py::object>& ts, const std::vector<py::object>& xs, bool ofT) {
     py::list parts;
-    for (size_t i = 0; i < ts.size(); ++i) parts.append(vx::plotargs::drawn(ts[i], xs[i], ofT));
+    double lo = INFINITY, hi = -INFINITY;  // of the plain curves, read in place
+    for (size_t i = 0; i < ts.size(); ++i)
+        if (!plainRange(np, ts[i], xs[i], ofT, lo, hi)) parts.append(vx::plotargs::drawn(ts[i], xs[i], ofT));
+    if (lo <= hi) parts.append(np.attr("array")(py::make_tuple(lo, hi)));
+    if (py::len(parts) == 0) return py::none();  // no point drawn
     py::object r = rangeOf(np, np.attr("concatenate")(parts));
     if (r.is_none()) return r;
     py::object m = r[py::int_(0)], M = r[py::int_(1)];

@@ -301,6 +301,12 @@ def wider(k):
     return t * (1 + 0.25 * (k % 3)), x
 
 
+def labels_under_points(p):
+    """Big points, the x tick labels moved up into the axes where they cross them."""
+    p.dot = 3000
+    axes(p).tick_params(axis="x", pad=-110)
+
+
 # case: (chart, data, change after the third update, whole drawings from
 # the fourth update on where known)
 Y_MOVES = {
@@ -308,8 +314,10 @@ Y_MOVES = {
     "stem": ("QvStem", level, None, [0, 0, 0]),
     "log y": ("QvSemilogY", level, None, [0, 0, 0]),
     "log both": ("QvLoglog", level, None, [0, 0, 0]),
-    "points": ("QvScatter", level, None, [0, 0, 0]),  # below the axes: all but the patch drawn over it
+    "points": ("QvScatter", level, None, [0, 0, 0]),  # below the axes: over the patch and the x labels
     "points restyled": ("QvScatter", level, tick_colour, None),
+    # the x axis' texts kept below the points only where no point reaches them
+    "points over x labels": ("QvScatter", level, labels_under_points, [1, 0, 0]),
     "x moving too": ("QvPlot", wider, None, [1, 1, 1]),
     "equal aspect": ("QvPlot", level, lambda p: axes(p).set_aspect("equal"), None),
     "ticks restyled": ("QvStem", level, tick_colour, None),

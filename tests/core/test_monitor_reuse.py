@@ -324,3 +324,55 @@ def test_a_screen_changed_between_updates_shows_as_a_whole_drawing(toolkit, chan
         trace(m, r, M)
         assert wait_until(lambda: frames["frames"] > was, lambda: run(10))
         assert np.array_equal(shown(m), picture(m)), (r, M)
+
+
+def gapped(r, M):
+    y = wave(r, M)
+    y[-10:] = np.nan  # the latest times with them
+    return y
+
+
+def infinite(r, M):
+    y = wave(r, M)
+    y[[0, -1]] = np.inf, -np.inf  # the first and last times with them
+    return y
+
+
+# step: (trace, its times, its samples(r, M)); each made for rounds 0 .. 2
+LIMIT_STEPS = {
+    "finite": (3, T, wave),
+    "with gaps": (3, T, gapped),  # the pairs with a NaN passed over
+    "with infinities": (2, T, infinite),
+    "times around 0": (3, T - 0.01, wave),  # x below, at and above 0: the least positive
+    "none": (1, T[:0], lambda r, M: wave(r, M)[:0]),  # an empty line leaves the limits
+}
+
+
+@pytest.mark.parametrize("step", list(LIMIT_STEPS))
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_reused_line_leaves_the_data_limits_a_new_line_leaves(toolkit, step, win, qapp):
+    """A trace's line taking new points leaves the axes' data limits (bounds,
+    least positive values, the ignore flag) as matplotlib's own adding of a
+    line with those points does, also after the limits were set to be
+    ignored (as a relim leaves them)."""
+    from matplotlib.figure import Figure
+
+    m, run = monitor_on(toolkit, win, qapp)
+    ref = Figure().add_subplot()
+    for line in m.ax.lines:  # the screen's grid
+        ref.plot(*line.get_data())
+    M, t, samples = LIMIT_STEPS[step]
+    lines = []
+    for r in range(3):
+        if r == 2:
+            for ax in (m.ax, ref):
+                ax.ignore_existing_data_limits = True
+        m.setValue2DM(M, t, samples(r, M), COLOURS[M], ylow=-2, yhigh=2)
+        lines.append(m.ccc[M])
+        ref.plot(*m.ccc[M].get_data())
+        got, want = m.ax.dataLim, ref.dataLim
+        assert np.array_equal(got.get_points(), want.get_points()), (r, got, want)
+        assert np.array_equal(got.minpos, want.minpos), (r, got.minpos, want.minpos)
+        assert m.ax.ignore_existing_data_limits == ref.ignore_existing_data_limits
+    assert lines[1] is lines[0] and lines[2] is lines[0]  # the road under test is taken
+    run(50)

@@ -4,6 +4,7 @@
 #include "args.h"
 #include "linelook.h"
 #include "ops.h"
+#include "screen.h"
 
 #include "../../core/convert.h"
 #include "../../core/ndbuf.h"
@@ -16,6 +17,8 @@ using namespace pybind11::literals;
 using py::handle;
 
 namespace vx::panels {
+
+using screen::drawn, screen::Finite, screen::finiteOf, screen::redrawLine, screen::reusable;
 
 namespace {
 
@@ -46,41 +49,7 @@ py::object traceSamples(const std::string& where, const char* arg, handle v) {
     if (dims == 0) needArray(where, arg, v);  // a number: the road's refusal
     if (dims > 2 || (dims == 2 && !eq(shape[py::int_(1)], py::int_(1))))
         wrongArgument(PyExc_TypeError, where, arg, "a one-dimensional array of numbers (or one column)", v);
-    return a.attr("astype")("float64");
-}
-
-// The finite values of a trace (masked ones left out): whether it has one,
-// and the least and greatest of them as numpy floats (None without one).
-struct Finite {
-    bool any = false;
-    py::object lo, hi;
-};
-
-Finite finiteOf(handle np, handle a) {
-    Finite f;
-    if (py::isinstance(a, np.attr("ma").attr("MaskedArray"))) {
-        py::object v = np.attr("ma").attr("masked_invalid")(a);
-        f.any = !eq(v.attr("count")(), py::int_(0));
-        if (f.any) {
-            f.lo = v.attr("min")();
-            f.hi = v.attr("max")();
-        }
-        return f;
-    }
-    F64In b = readF64(a, np);  // a plain float64 array: one pass, read in place
-    double lo = 0, hi = 0;
-    for (size_t i = 0; i < b.n; ++i) {
-        double v = b.p[i];
-        if (!std::isfinite(v)) continue;
-        if (!f.any || v < lo) lo = v;
-        if (!f.any || v > hi) hi = v;
-        f.any = true;
-    }
-    if (f.any) {
-        f.lo = np.attr("float64")(lo);
-        f.hi = np.attr("float64")(hi);
-    }
-    return f;
+    return a.attr("astype")("float64", "copy"_a = false);  // only read: float64 samples as given
 }
 
 // t and y of one trace: such arrays of equal length.
@@ -167,14 +136,6 @@ void trace2DX(Call& call, handle self, handle dt, handle y, handle c, handle x0,
     self.attr("setValue2DXM")(M, dt, traceSamples(call.qualname(), "y", y), c, x0, ylow, yhigh);
 }
 
-// The line is still on the axes: a clear, or a call cut short, may have
-// taken it already.
-bool drawn(handle ax, handle line) {
-    int in = PySequence_Contains(py::object(ax.attr("lines")).ptr(), line.ptr());
-    if (in < 0) throw py::error_already_set();
-    return in == 1;
-}
-
 // ---------------------------------------------------------------- drawing
 
 // When the oldest change of the screen not drawn yet was made (seconds on
@@ -242,52 +203,6 @@ void changed(handle self, handle M = handle()) {
         traces.attr("add")(M);
     }
     charts::show<drawScreen>(self);
-}
-
-// ---------------------------------------------------------------- traces in place
-
-// The line last drawn for a trace takes its new points in place (set_data)
-// where the new line of the plain road would look and lie as it will: the
-// slot holds a Line2D the monitor drew, still on the axes, on the data
-// coordinates and clipped to the axes box as a new line is, looking as a new
-// line of colour c looks (a line a script restyled, or another colour, gets a
-// new line), on axes that scale no view and cycle no property but colour.
-bool reusable(const Call& call, handle ax, handle old, handle c) {
-    py::object Line2D = import("matplotlib.lines").attr("Line2D");
-    if (Py_TYPE(old.ptr()) != reinterpret_cast<PyTypeObject*>(Line2D.ptr())) return false;
-    if (!PyList_Check(vx::getattr(ax, "_children", none()).ptr()) || !drawn(ax, old)) return false;
-    if (truthy(ax.attr("get_autoscalex_on")()) || truthy(ax.attr("get_autoscaley_on")())) return false;
-    py::object keys = vx::getattr(vx::getattr(ax, "_get_lines", none()), "_prop_keys", none());
-    py::set colourOnly;
-    colourOnly.add(py::str("color"));
-    if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
-    if (!old.attr("get_transform")().is(ax.attr("transData")) || !old.attr("get_clip_path")().is_none()) return false;
-    py::object box = old.attr("get_clip_box")();
-    if (box.is_none() || !eq(box.attr("bounds"), ax.attr("bbox").attr("bounds"))) return false;
-    py::object ndarray = call.g("np").attr("ndarray");
-    return eq(lineLook(old, ndarray), freshLook(ax, c, Line2D, ndarray));
-}
-
-// The line with its new points moved to the end of the axes' artists, as
-// the plain road's new line is added there (its label, the data limits and
-// the view's request as plot gives them).  Whatever stops the move, the line
-// stays on the axes.
-void redrawLine(handle ax, handle line, handle xs, handle ys) {
-    py::object label = py::str("_child{}").attr("format")(builtin("len")(ax.attr("_children")));
-    line.attr("set_data")(xs, ys);
-    line.attr("set_label")(label);
-    try {
-        line.attr("remove")();
-        ax.attr("add_line")(line);
-    } catch (py::error_already_set&) {
-        if (!drawn(ax, line)) ax.attr("add_line")(line);
-        throw;
-    }
-    py::object request = vx::getattr(ax, "_request_autoscale_view", none());
-    if (!request.is_none()) {
-        request("x");
-        request("y");
-    }
 }
 
 }  // namespace
@@ -366,7 +281,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
         // only the points changed: the figure holds no other change unless
         // it held one before; the first such change readies the canvas
         bool wasChanged = blit::changed(self.attr("fig"));
-        redrawLine(ax, old, xs, ys);
+        redrawLine(np, ax, old, xs, ys);
         blit::ready(call, self.attr("chart"));
         if (!wasChanged) blit::fresh(self.attr("fig"), ax);
     } else {
