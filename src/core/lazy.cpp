@@ -4,6 +4,8 @@
 // stored in the module's globals, where a script may rebind it as before.
 #include <opcode.h>
 
+#include <vector>
+
 #include "lazy.h"
 
 #include "record.h"
@@ -15,11 +17,20 @@ namespace lazy_imports {
 // {alias: (module, name or None)}, kept in the module's own globals.
 constexpr const char* kTable = "__vexa_lazy__";
 
-PyObject* tableOf(PyObject* globals) { return PyDict_GetItemString(globals, kTable); }  // borrowed or null
+// A str key's value in a dict, borrowed; null when absent (an error thrown on).
+PyObject* item(PyObject* dict, const char* key) {
+    py::str k(key);
+    PyObject* v = PyDict_GetItemWithError(dict, k.ptr());
+    if (!v && PyErr_Occurred()) throw py::error_already_set();
+    return v;
+}
+
+PyObject* tableOf(PyObject* globals) { return item(globals, kTable); }
 
 // The import an entry stands for, bound under its alias (a value bound in the
 // meantime wins, as a later assignment would).
 py::object load(PyObject* globals, PyObject* alias, PyObject* entry) {
+    py::object held = py::reinterpret_borrow<py::object>(entry);  // the import may change the table
     PyObject* module = PyTuple_GET_ITEM(entry, 0);
     PyObject* name = PyTuple_GET_ITEM(entry, 1);
     PyObject* value = nullptr;
@@ -39,27 +50,38 @@ py::object load(PyObject* globals, PyObject* alias, PyObject* entry) {
     }
     if (!value) {
         // The import's own error, with a note saying which global needed it.
-        PyObject *type, *exc, *tb;
-        PyErr_Fetch(&type, &exc, &tb);
-        PyErr_NormalizeException(&type, &exc, &tb);
-        PyObject* who = PyDict_GetItemString(globals, "__name__");
-        py::str note = name == Py_None
-                           ? py::str(PyUnicode_FromFormat("while %S bound %U on its first use (import %U as %U)", who,
-                                                          alias, module, alias))
-                           : py::str(PyUnicode_FromFormat("while %S bound %U on its first use (from %U import %U)", who,
-                                                          alias, module, name));
-        PyObject* r = PyObject_CallMethod(exc, "add_note", "O", note.ptr());
-        if (r)
-            Py_DECREF(r);
-        else
-            PyErr_Clear();
-        PyErr_Restore(type, exc, tb);
-        throw py::error_already_set();
+        py::error_already_set failed;
+        PyObject* who = item(globals, "__name__");
+        if (!who) who = Py_None;
+        PyObject* note = name == Py_None
+                             ? PyUnicode_FromFormat("while %S bound %U on its first use (import %U as %U)", who, alias,
+                                                    module, alias)
+                             : PyUnicode_FromFormat("while %S bound %U on its first use (from %U import %U)", who,
+                                                    alias, module, name);
+        PyObject* r = note ? PyObject_CallMethod(failed.value().ptr(), "add_note", "O", note) : nullptr;
+        if (!r) dropException();  // a note that cannot be added is left out
+        Py_XDECREF(r);
+        Py_XDECREF(note);
+        throw failed;
     }
     PyObject* kept = PyDict_SetDefault(globals, alias, value);  // borrowed
     Py_DECREF(value);
     if (!kept) throw py::error_already_set();
     return py::reinterpret_borrow<py::object>(kept);
+}
+
+// The names of the table not bound yet (borrowed from the table).
+std::vector<PyObject*> unbound(PyObject* globals) {
+    std::vector<PyObject*> out;
+    PyObject* table = tableOf(globals);
+    PyObject *k, *v;
+    Py_ssize_t pos = 0;
+    while (table && PyDict_Next(table, &pos, &k, &v)) {
+        int bound = PyDict_Contains(globals, k);
+        if (bound < 0) throw py::error_already_set();
+        if (!bound) out.push_back(k);
+    }
+    return out;
 }
 
 // Whether the running Python instruction is `from <module> import *`.
@@ -69,10 +91,7 @@ bool inStarImport() {
     PyCodeObject* code = PyFrame_GetCode(f);
     PyObject* bytes = PyCode_GetCode(code);
     Py_DECREF(code);
-    if (!bytes) {
-        PyErr_Clear();
-        return false;
-    }
+    if (!bytes) throw py::error_already_set();
     int at = PyFrame_GetLasti(f);
     bool star = at >= 0 && at < PyBytes_GET_SIZE(bytes) &&
                 static_cast<unsigned char>(PyBytes_AS_STRING(bytes)[at]) == IMPORT_STAR;
@@ -87,11 +106,8 @@ PyObject* publicNames(PyObject* globals) {
     PyObject *k, *v;
     Py_ssize_t pos = 0;
     while (PyDict_Next(globals, &pos, &k, &v))
-        if (PyUnicode_Check(k) && PyUnicode_READ_CHAR(k, 0) != '_') names.append(k);
-    pos = 0;
-    PyObject* table = tableOf(globals);
-    while (table && PyDict_Next(table, &pos, &k, &v))
-        if (!PyDict_Contains(globals, k)) names.append(k);
+        if (PyUnicode_Check(k) && PyUnicode_GET_LENGTH(k) > 0 && PyUnicode_READ_CHAR(k, 0) != '_') names.append(k);
+    for (PyObject* k : unbound(globals)) names.append(k);
     return names.release().ptr();
 }
 
@@ -105,8 +121,7 @@ PyObject* getattr(PyObject* globals, PyObject* name) {
         if (PyErr_Occurred()) return nullptr;
         if (PyUnicode_Check(name) && PyUnicode_CompareWithASCIIString(name, "__all__") == 0 && inStarImport())
             return publicNames(globals);
-        PyErr_Format(PyExc_AttributeError, "module '%S' has no attribute '%U'",
-                     PyDict_GetItemString(globals, "__name__"), name);
+        PyErr_Format(PyExc_AttributeError, "module '%S' has no attribute '%U'", item(globals, "__name__"), name);
     } catch (py::error_already_set& e) {
         e.restore();
     }
@@ -115,13 +130,15 @@ PyObject* getattr(PyObject* globals, PyObject* name) {
 
 // The module's __dir__: its globals and those it binds on first use.
 PyObject* dir(PyObject* globals, PyObject*) {
-    PyObject* names = PyDict_Keys(globals);
-    PyObject* table = tableOf(globals);
-    PyObject *k, *v;
-    Py_ssize_t pos = 0;
-    while (names && table && PyDict_Next(table, &pos, &k, &v))
-        if (!PyDict_Contains(globals, k) && PyList_Append(names, k) < 0) Py_CLEAR(names);
-    return names;
+    try {
+        py::object names = check(PyDict_Keys(globals));
+        for (PyObject* k : unbound(globals))
+            if (PyList_Append(names.ptr(), k) < 0) throw py::error_already_set();
+        return names.release().ptr();
+    } catch (py::error_already_set& e) {
+        e.restore();
+    }
+    return nullptr;
 }
 
 PyMethodDef getattrDef = {"__getattr__", getattr, METH_O, nullptr};
@@ -146,7 +163,7 @@ py::object lazyGlobal(PyObject* globals, const char* name) {
     PyObject* table = lazy_imports::tableOf(globals);
     if (!table) return py::object();
     py::str key(name);
-    PyObject* entry = PyDict_GetItem(table, key.ptr());
+    PyObject* entry = lazy_imports::item(table, name);
     if (!entry) return py::object();
     return lazy_imports::load(globals, key.ptr(), entry);
 }
