@@ -3,8 +3,8 @@ import os
 import math
 import subprocess
 import numpy as np
-import scipy.signal as signal
 import soundfile as sf
 from vexa.qvffmpeg import load_audio as load_audio
+import scipy.signal as signal
 
 def load(path, sr=None, mono=True): ...

@@ -134,7 +134,6 @@ from tkinter import LabelFrame as LabelFrame
 from tkinter import PanedWindow as PanedWindow
 import tkinter.filedialog as filedialog
 import tkinter.simpledialog as simpledialog
-import scipy.signal as signal
 import re
 import matplotlib.pyplot as plt
 import matplotlib as mpl
@@ -148,6 +147,7 @@ import numpy as np
 import math
 import PIL.ImageTk as ImageTk
 import io
+import scipy.signal as signal
 
 def fig2Image(fig): ...
 

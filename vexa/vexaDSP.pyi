@@ -20,6 +20,11 @@ import threading
 import math
 import base64
 import numpy as np
+import time
+import vexa._sounddevice as sd
+import matplotlib.pyplot as plt
+import matplotlib.cm as cm
+import vexa._control as ct
 from scipy.fftpack._basic import fft as fft
 from scipy.fftpack._basic import ifft as ifft
 from scipy.fft._basic import rfft as rfft
@@ -31,11 +36,6 @@ from scipy.signal._peak_finding import argrelextrema as argrelextrema
 from scipy.interpolate._fitpack_py import splev as splev
 from scipy.interpolate._fitpack_py import splrep as splrep
 import scipy.linalg as la
-import time
-import vexa._sounddevice as sd
-import matplotlib.pyplot as plt
-import matplotlib.cm as cm
-import vexa._control as ct
 
 class runCMD(threading.Thread):
     def __init__(self, cmd): ...

@@ -137,12 +137,12 @@ from tkinter import PanedWindow as PanedWindow
 import tkinter.messagebox as msgbox
 import tkinter.filedialog as filedialog
 import numpy as np
-import scipy.io.wavfile as wavfile
 import vexa._sounddevice as sd
 import threading
 import vexa._librosa as librosa
 from vexa.qvffmpeg import runCMD as runCMD
 from vexa.qvffmpeg import Qvffmpeg as Qvffmpeg
+import scipy.io.wavfile as wavfile
 
 def readWavFile(name): ...
 

@@ -2,6 +2,7 @@
 // tf("s") and arithmetic on transfer functions, frequency_response unpacked as
 // (mag, phase, omega) and forced_response unpacked as (T, yout), from rest
 // with the input linear between samples (scipy.signal.lsim).
+#include "../core/lazy.h"
 #include "tf.h"
 
 using py::handle;
@@ -52,7 +53,7 @@ py::object forcedResponse(Call& c, handle sys, handle T, handle U) {
 void body(vx::Module& m) {
     m.importAs("numbers", "numbers");
     m.importAs("numpy", "np");
-    m.from("scipy", "signal");
+    vx::lazyFrom(m, "scipy", "signal");
     m.defineTable({"TransferFunction", "tf", "frequency_response", "forced_response"});
 }
 

@@ -7,6 +7,7 @@
 // resampling are bounded: both rates at most 768 kHz, and the decoded samples,
 // the result, the filter and the float64 work arrays within the process's
 // memory budget (else MemoryError before anything is allocated).
+#include "../core/lazy.h"
 #include "../core/vexa.h"
 #include "../shared/membudget.h"
 #include "../shared/program.h"
@@ -164,7 +165,7 @@ void body(vx::Module& m) {
     m.importAs("math", "math");
     m.importAs("subprocess", "subprocess");
     m.importAs("numpy", "np");
-    m.from("scipy", "signal");
+    vx::lazyFrom(m, "scipy", "signal");
     m.importAs("soundfile", "sf");
     m.from((m.name.substr(0, m.name.rfind('.') + 1) + "qvffmpeg").c_str(), "load_audio");
     m.defineTable({"load"});

@@ -1,4 +1,5 @@
 // The declared parameters and the call a body is given; C++ exceptions turned into Python ones.
+#include "lazy.h"
 #include "record.h"
 
 // The one translation unit with pybind11's full runtime (vtables of its exception types).
@@ -46,6 +47,7 @@ P::P(const char* n, py::object v) : name(n), def(std::move(v)), hasDef(true) {}
 py::object Call::g(const char* name) const {
     PyObject* o = PyDict_GetItemString(r_->globals.ptr(), name);  // borrowed
     if (!o) {
+        if (py::object lazy = lazyGlobal(r_->globals.ptr(), name)) return lazy;
         o = PyDict_GetItemString(PyEval_GetBuiltins(), name);
         if (!o) raise(PyExc_NameError, std::string("name '") + name + "' is not defined");
     }

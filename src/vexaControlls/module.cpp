@@ -1,5 +1,6 @@
 // vexaControlls: the Tk control module.  Imports first, in order, then every
 // function and class at its registered position.
+#include "../core/lazy.h"
 #include "../shared/shared.h"
 #include "../toolkit/tk/control.h"
 
@@ -15,7 +16,7 @@ void body(vx::Module& m) {
     m.star("tkinter");
     m.from("tkinter", "filedialog");
     m.from("tkinter", "simpledialog");
-    m.from("scipy", "signal");
+    vx::lazyFrom(m, "scipy", "signal");
     m.importAs("re", "re");
     m.importAs("matplotlib.pyplot", "plt");
     m.from("pylab", "mpl");

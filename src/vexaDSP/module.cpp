@@ -1,6 +1,7 @@
 // vexaDSP: the signal module.  Aliases first, in order, then every function and
 // class at its registered position.
 #include "../audio/soundout.h"
+#include "../core/lazy.h"
 #include "../shared/shared.h"
 
 // This file's own names, apart from those of the files built with it.
@@ -18,17 +19,17 @@ void body(vx::Module& m) {
     m.importAs("math", "math");
     m.importAs("base64", "base64");
     m.importAs("numpy", "np");
-    m.from("scipy.fftpack", "fft");
-    m.from("scipy.fftpack", "ifft");
-    m.from("scipy.fft", "rfft");
-    m.from("scipy.fft", "irfft");
-    m.from("scipy.io", "wavfile");
-    m.from("scipy", "signal");
-    m.from("scipy.stats", "kurtosis");
-    m.from("scipy.signal", "argrelextrema");
-    m.from("scipy.interpolate", "splev");
-    m.from("scipy.interpolate", "splrep");
-    m.importAs("scipy.linalg", "la");
+    vx::lazyFrom(m, "scipy.fftpack", "fft");
+    vx::lazyFrom(m, "scipy.fftpack", "ifft");
+    vx::lazyFrom(m, "scipy.fft", "rfft");
+    vx::lazyFrom(m, "scipy.fft", "irfft");
+    vx::lazyFrom(m, "scipy.io", "wavfile");
+    vx::lazyFrom(m, "scipy", "signal");
+    vx::lazyFrom(m, "scipy.stats", "kurtosis");
+    vx::lazyFrom(m, "scipy.signal", "argrelextrema");
+    vx::lazyFrom(m, "scipy.interpolate", "splev");
+    vx::lazyFrom(m, "scipy.interpolate", "splrep");
+    vx::lazyImportAs(m, "scipy.linalg", "la");
     m.importAs("time", "time");
     vx::bindSoundDevice(m, "sd");  // sounddevice where installed, else the package's own stand-in
     m.importAs("matplotlib.pyplot", "plt");

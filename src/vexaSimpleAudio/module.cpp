@@ -1,6 +1,7 @@
 // vexaSimpleAudio: WAV reading, playback of sample arrays and the Tk audio and
 // video file players.  Imports first, in order, then every definition.
 #include "../audio/soundout.h"
+#include "../core/lazy.h"
 #include "../shared/shared.h"
 
 // This file's own names, apart from those of the files built with it.
@@ -33,7 +34,7 @@ void body(vx::Module& m) {
     m.importAs("tkinter.messagebox", "msgbox");
     m.from("tkinter", "filedialog");
     m.importAs("numpy", "np");
-    m.from("scipy.io", "wavfile");
+    vx::lazyFrom(m, "scipy.io", "wavfile");
     vx::bindSoundDevice(m, "sd");  // sounddevice where installed, else the package's own stand-in
     m.importAs("threading", "threading");
     try {

@@ -72,7 +72,9 @@ def test_module_bindings():
 def test_functions_and_classes_whole_in_order_with_their_method_counts():
     own = [n for n, v in vars(qv).items() if getattr(v, "__module__", None) == qv.__name__]
     assert own == FUNCTIONS + [n for n, _ in TABLE]
-    assert [k for k in vars(qv) if not k.startswith("__")][-len(own):] == own  # nothing is bound after them
+    # nothing is bound after them, but for the globals bound on first use
+    lazy = vars(qv)["__vexa_lazy__"]
+    assert [k for k in vars(qv) if not k.startswith("__") and k not in lazy][-len(own):] == own
     for name, count in TABLE:
         cls = getattr(qv, name)
         assert len([v for v in vars(cls).values() if type(v).__name__ == "function"]) == count, name

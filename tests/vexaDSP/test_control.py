@@ -87,7 +87,7 @@ def test_ct_is_python_control_when_importable_else_stand_in(snippet):
         import sys
         sys.modules["control"] = None      # not importable
         import vexa.vexaDSP as dsp
-        print(dsp.ct.__name__, sorted(n for n in vars(dsp.ct) if not n.startswith("_")))
+        print(dsp.ct.__name__, sorted(n for n in dir(dsp.ct) if not n.startswith("_")))
     """)
     assert rc == 0, err
     assert out.split("\n")[0] == ("vexa._control ['TransferFunction', 'forced_response', 'frequency_response', "

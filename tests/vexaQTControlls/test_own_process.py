@@ -17,10 +17,11 @@ def test_qt_controls_in_their_own_process():
     env["PYTHONPATH"] = ROOT + os.pathsep + env.get("PYTHONPATH", "")
     # In a parallel run of n workers these tests are spread over n - 1 workers of their own: the worker
     # running this test only waits, so the cores stay taken once each (the other folders hold more work
-    # than this one, so the other workers never idle while it runs).
+    # than this one, so the other workers never idle while it runs).  One worker is a plain session:
+    # no controller and worker of its own to start and to pass every result through.
     workers = int(env.pop("PYTEST_XDIST_WORKER_COUNT", "1")) - 1
     env.pop("PYTEST_XDIST_WORKER", None)
-    parallel = ["-n", str(workers), "--dist", "loadgroup"] if workers > 0 else []
+    parallel = ["-n", str(workers), "--dist", "loadgroup"] if workers > 1 else []
     p = subprocess.Popen([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", *parallel, HERE],
                          cwd=ROOT, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          start_new_session=True)

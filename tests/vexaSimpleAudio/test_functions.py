@@ -25,8 +25,10 @@ def test_imports_bound_in_order_then_the_definitions():
                 ("np", np), ("wavfile", wavfile), ("sd", None), ("threading", threading), ("librosa", None),
                 ("runCMD", qf.runCMD), ("Qvffmpeg", qf.Qvffmpeg),
                 ("readWavFile", None), ("play", None), ("QvPlay", None), ("QvPlayX", None)]
-    names = list(vars(ply))
-    assert [names.index(n) for n, _ in expected] == sorted(names.index(n) for n, _ in expected)
+    # (a global bound on first use joins the module's globals then: its value is checked below)
+    names, lazy = list(vars(ply)), vars(ply).get("__vexa_lazy__", {})
+    at = [names.index(n) for n, _ in expected if n not in lazy]
+    assert at == sorted(at) and "wavfile" in lazy
     for n, obj in expected:
         if obj is not None:
             assert getattr(ply, n) is obj, n
