@@ -49,6 +49,7 @@ constexpr auto MAX_WAIT = std::chrono::seconds(1);          // for a GUI thread 
 constexpr auto RECHECK = std::chrono::milliseconds(50);     // a waiting worker looks at its stop flag
 constexpr auto ROUND_TIME = std::chrono::milliseconds(50);  // a round starts no call after it
 constexpr auto MAX_STALL = std::chrono::seconds(10);        // a wait the machine keeps from the GUI thread
+constexpr auto LOOK = std::chrono::milliseconds(100);       // a waiting worker reads the GUI thread's times
 constexpr auto MAX_HELD = std::chrono::milliseconds(100);   // a worker's unfinished block waits for its rest
 constexpr size_t MAX_SHAPES = 4096;                         // controls whose blocks are followed
 
@@ -326,7 +327,9 @@ class Deadline {
     Toolkit tk_;
     uint64_t mark_;            // tk's calls taken or run at the last renewal
     Clock::time_point since_;  // the last renewal
-    int64_t ran_ = 0;          // the GUI thread's time on a processor then (ns)
+    Clock::time_point last_;   // the last look at the GUI thread's times
+    Clock::duration had_{};    // the GUI thread's own time since the renewal
+    int64_t ran_ = 0;          // its time on a processor at the last look (ns)
     int64_t delayed_ = 0;      // and its wait for one
     Clock::time_point at_;
 };

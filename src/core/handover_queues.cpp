@@ -165,7 +165,8 @@ Deadline::Deadline(Toolkit tk) : tk_(tk) {
 }
 
 void Deadline::renew(Clock::time_point now) {
-    since_ = now;
+    since_ = last_ = now;
+    had_ = Clock::duration::zero();
     Sched gui = schedOf(wake().gui[tk_].load(std::memory_order_relaxed));
     ran_ = gui.ran;
     delayed_ = gui.waited;
@@ -174,7 +175,7 @@ void Deadline::renew(Clock::time_point now) {
 
 bool Deadline::passed() {
     auto now = Clock::now();
-    if (now < at_) return false;
+    if (now < at_ && now < last_ + LOOK) return false;
     Wake& w = wake();
     bool progressed;
     {
@@ -187,16 +188,23 @@ bool Deadline::passed() {
         return false;
     }
     if (now >= since_ + MAX_STALL) return true;
-    // The time the GUI thread had: the wall clock less its waits for a
-    // processor.  Those are counted as each ends, so while it is runnable
-    // (computing, or waiting for a processor still), or waited for one more
-    // than it ran (a starved thread that now waits for the interpreter's
-    // lock), only its processor time counts.
+    // The time the GUI thread had since the last look: the wall clock less
+    // its waits for a processor.  Those are counted as each ends, so while it
+    // is runnable (computing, or waiting for a processor still), or waited for
+    // one more than it ran (a starved thread that now waits for the
+    // interpreter's lock), only its processor time counts.  Each stretch is
+    // judged on its own: a thread starved once and asleep since (no loop runs)
+    // has the wall clock again.
     Sched gui = schedOf(w.gui[tk_].load(std::memory_order_relaxed));
     auto ran = std::chrono::nanoseconds(gui.ran - ran_), waited = std::chrono::nanoseconds(gui.waited - delayed_);
-    auto had = std::chrono::duration_cast<Clock::duration>(gui.runnable || waited > ran ? ran : now - since_ - waited);
-    if (had >= MAX_WAIT) return true;
-    at_ = std::min(now + (MAX_WAIT - had), since_ + MAX_STALL);
+    auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_);
+    auto stretch = gui.runnable || waited > ran ? ran : std::max(wall - waited, std::chrono::nanoseconds::zero());
+    had_ += std::chrono::duration_cast<Clock::duration>(stretch);
+    ran_ = gui.ran;
+    delayed_ = gui.waited;
+    last_ = now;
+    if (had_ >= MAX_WAIT) return true;
+    at_ = std::min(now + (MAX_WAIT - had_), since_ + MAX_STALL);
     return false;
 }
 

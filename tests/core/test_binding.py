@@ -188,7 +188,9 @@ def test_tk_last_replacing_call_made_is_the_last_run(tk_root, tkpump):
     th.start()
     th.join(DEADLINE)
     assert drained(tkpump, s)
-    assert [v for v, _ in s.got] == ["x", "B", "C"]
+    # A and B are the worker's first block, C begins a second one that never
+    # gets B's setter: an unfinished block replaces nothing, so A still runs.
+    assert [v for v, _ in s.got] == ["A", "x", "B", "C"]
     lab.destroy()
 
 
