@@ -158,7 +158,8 @@ bool drawnAsImage(handle renderer, handle gc, handle mesh, const kern::PixelBins
             const long left = std::max(c0, long(bx.edges[j])), right = std::min(c1, long(bx.edges[j + 1]));
             if (left >= right) continue;
             uint8_t px[4];
-            for (int k = 0; k < 4; ++k) px[k] = uint8_t(unsigned(col.p[4 * (i * C + j) + k] * 255.0 + 0.5));
+            for (int k = 0; k < 4; ++k)  // as Agg rounds a colour (colours are 0 ... 1)
+                px[k] = uint8_t(std::floor(col.p[4 * (i * C + j) + k] * 255.0 + 0.5));
             for (long r = top; r < bottom; ++r) {
                 uint8_t* row = im.p + 4 * (std::size_t(r1 - 1 - r) * w + std::size_t(left - c0));
                 for (long x = left; x < right; ++x, row += 4) std::copy(px, px + 4, row);
@@ -341,8 +342,12 @@ bool sameFloats(handle a, handle b) {
     if (u.ndim != w.ndim) return false;
     for (int d = 0; d < u.ndim; ++d)
         if (u.shape[d] != w.shape[d]) return false;
-    return x.n == y.n &&
-           std::equal(x.p, x.p + x.n, y.p, [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; });
+    return x.n == y.n && std::equal(x.p, x.p + x.n, y.p, [](double p, double q) {
+               uint64_t u = 0, v = 0;
+               std::memcpy(&u, &p, sizeof p);
+               std::memcpy(&v, &q, sizeof q);
+               return u == v;
+           });
 }
 
 // The grid kept by the last renewal (times, frequencies, the map's shape,

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -90,7 +91,7 @@ bool plainRange(handle np, handle t, handle x, bool ofT, double& lo, double& hi)
 // when flat so it never turns over; None without such points.
 py::object autoRangeOf(handle np, const std::vector<py::object>& ts, const std::vector<py::object>& xs, bool ofT) {
     py::list parts;
-    double lo = INFINITY, hi = -INFINITY;  // of the plain curves, read in place
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;  // of the plain curves, read in place
     for (size_t i = 0; i < ts.size(); ++i)
         if (!plainRange(np, ts[i], xs[i], ofT, lo, hi)) parts.append(vx::plotargs::drawn(ts[i], xs[i], ofT));
     if (lo <= hi) parts.append(np.attr("array")(py::make_tuple(lo, hi)));

@@ -292,7 +292,7 @@ bool drawnAsMarker(handle coll, handle renderer) {
     py::object tuple = builtin("tuple");
     gc.attr("set_foreground")(tuple(edge[py::int_(0)]));
     gc.attr("set_linewidth")(widths[py::int_(0)]);
-    py::tuple dash(py::object(styles[py::int_(0)]));
+    py::tuple dash{py::object(styles[py::int_(0)])};
     gc.attr("set_dashes")(dash[0], dash[1]);
     gc.attr("set_antialiased")(aa[py::int_(0)]);
     gc.attr("set_url")(urls[py::int_(0)]);
