@@ -112,8 +112,9 @@ except OSError as e:
 """
 
 
-def child(writer, folder, how="", uid=None, wait=True):
-    env = dict(os.environ, PYTHONPATH=ROOT, HOME=str(folder), MPLCONFIGDIR=tempfile.gettempdir())
+def child(writer, folder, how="", uid=None, wait=True, tmp=None):
+    tmp = tmp or tempfile.gettempdir()
+    env = dict(os.environ, PYTHONPATH=ROOT, HOME=str(folder), MPLCONFIGDIR=tmp, TMPDIR=tmp)
 
     def drop():
         os.setgroups([])
@@ -277,8 +278,7 @@ def place(tmp_path):
     shutil.rmtree(folder, ignore_errors=True)
 
 
-def nobody_leftovers():
-    tmp = tempfile.gettempdir()
+def nobody_leftovers(tmp):
     return [n for n in hidden(tmp) if os.lstat(os.path.join(tmp, n)).st_uid == NOBODY]
 
 
@@ -322,15 +322,21 @@ def test_replacing_road(inputs, place, monkeypatch, writer, case):
             lacks("no unprivileged user to run as")
         if os.getuid() != 0:
             lacks("running as another user needs root")
-        before = set(nobody_leftovers())
-        rc, out, err = child(writer, folder, uid=NOBODY)
+        # a temporary folder of the child's own: other runs' children leave
+        # theirs in the machine's meanwhile
+        tmp = folder.parent / (folder.name + "-tmp")
+        tmp.mkdir(mode=0o700)
+        os.chown(tmp, NOBODY, -1)
+        before = set(nobody_leftovers(tmp))
+        rc, out, err = child(writer, folder, uid=NOBODY, tmp=str(tmp))
         assert rc == 0, err
         if case is locked_folder_new_file:
             check(ok, out)
         else:
             assert "refused" not in out, out
             check(ok)
-        assert set(nobody_leftovers()) <= before
+        assert set(nobody_leftovers(tmp)) <= before
+        shutil.rmtree(tmp, ignore_errors=True)
         return
     if how == "ended":
         end_mid_run(writer, folder, side)
