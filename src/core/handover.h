@@ -149,8 +149,8 @@ class Block {
 // waits for its rest, MAX_HELD at most, so no picture shows two blocks.
 struct Shaping {
     Block open, shape;
-    uint64_t number = 1;      // the open block's
-    Clock::time_point since;  // its first call
+    uint64_t number = 1;     // the open block's
+    Clock::time_point left;  // the first round that left it unfinished (none yet: zero)
     bool finished() const { return open.covers(shape); }
 };
 
@@ -283,7 +283,7 @@ class Section {
     Shaping& shaping(PyObject* self);
     void collapse(PyObject* self, Calls& calls);
     Queue takeCalls(Queue& from, size_t n = SIZE_MAX);
-    size_t heldFrom(PyObject* self, const Queue& q) const;
+    size_t heldFrom(PyObject* self, const Queue& q);
     bool anyQueued(Toolkit tk) const;
 };
 

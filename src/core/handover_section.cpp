@@ -207,11 +207,14 @@ Queue Section::takeCalls(Queue& from, size_t n) {
 }
 
 // Where the calls of self's unfinished block begin in q (its size: none
-// held): the block waits for its rest while it is younger than MAX_HELD.
-size_t Section::heldFrom(PyObject* self, const Queue& q) const {
+// held): the block waits for its rest MAX_HELD from the first round that
+// leaves it (a slow GUI thread does not spend the wait before it looks).
+size_t Section::heldFrom(PyObject* self, const Queue& q) {
     auto it = s.shapes.find(self);
-    if (it == s.shapes.end() || it->second.finished() || Clock::now() - it->second.since >= MAX_HELD)
-        return q.calls.size();
+    if (it == s.shapes.end() || it->second.finished()) return q.calls.size();
+    auto now = Clock::now();
+    if (it->second.left == Clock::time_point{}) it->second.left = now;
+    if (now - it->second.left >= MAX_HELD) return q.calls.size();
     size_t i = 0;
     while (i < q.calls.size() && q.calls[i].block < it->second.number) ++i;
     return i;
@@ -259,7 +262,7 @@ bool Section::push(PyObject* self, Toolkit tk, Pending&& p) {
             sh.shape = std::exchange(sh.open, Block());
             sh.number += 1;
         }
-        if (sh.open.empty()) sh.since = Clock::now();
+        if (sh.open.empty()) sh.left = {};
         p.block = sh.number;
         sh.open.note(p);
     } else {
