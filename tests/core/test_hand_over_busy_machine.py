@@ -10,14 +10,38 @@ import pytest
 
 from tests.core.test_hand_over_never_waits import run
 
+# Two sinks, and an argument no copy can be made of: its worker waits until
+# its call ran.
+BOX = """
+    import os, subprocess, sys
+    class Box:
+        pass
+    slow, other = Sink(), Sink()
+"""
+
+# The workers feeder and waiter started with the GUI thread alone on one core,
+# beside a busy process of higher priority (it gets a few percent of the
+# core); the GUI loop runs until the waiter has ended, then the busy process
+# ends (if the test has not ended it before).
+STARVED = """
+    workers = [threading.Thread(target=f, daemon=True) for f in (feeder, waiter)]
+    core_id = sorted(os.sched_getaffinity(0))[0]
+    hog = subprocess.Popen([sys.executable, "-c", "import os\\nos.sched_setaffinity(0, {%d})\\nprint(flush=True)\\n"
+                            "while True: pass" % core_id], stdout=subprocess.PIPE)
+    hog.stdout.readline()  # it spins on the core (a slow interpreter's start included) before the round begins
+    os.sched_setaffinity(0, {core_id})
+    os.setpriority(os.PRIO_PROCESS, threading.get_native_id(), 19)
+    for w in workers:
+        w.start()
+    loop_until(lambda: not workers[1].is_alive(), 60)
+    hog.kill()
+    hog.wait()
+"""
+
 
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_a_worker_waiting_behind_a_starved_gui_thread_gets_its_call_run(snippet, toolkit):
-    out = run(snippet, toolkit, """
-    import os, subprocess, sys
-    class Box:  # no copy can be made of it: its worker waits until its call ran
-        pass
-    slow, other = Sink(), Sink()
+    out = run(snippet, toolkit, BOX + """
     inside = threading.Event()
     def costly(v):  # 20 ms of the GUI thread's own CPU time
         inside.set()
@@ -37,19 +61,7 @@ def test_a_worker_waiting_behind_a_starved_gui_thread_gets_its_call_run(snippet,
         except RuntimeError as e:
             errors.append(str(e))
         took.append(time.monotonic() - t)
-    workers = [threading.Thread(target=f, daemon=True) for f in (feeder, waiter)]
-    # the GUI thread alone on one core, beside a busy process of higher priority
-    core_id = sorted(os.sched_getaffinity(0))[0]
-    hog = subprocess.Popen([sys.executable, "-c", "import os\\nos.sched_setaffinity(0, {%d})\\nprint(flush=True)\\n"
-                            "while True: pass" % core_id], stdout=subprocess.PIPE)
-    hog.stdout.readline()  # it spins on the core (a slow interpreter's start included) before the round begins
-    os.sched_setaffinity(0, {core_id})
-    os.setpriority(os.PRIO_PROCESS, threading.get_native_id(), 19)
-    for w in workers:
-        w.start()
-    loop_until(lambda: not workers[1].is_alive(), 60)
-    hog.kill()
-    hog.wait()
+""" + STARVED + """
     print("errors", errors, "ran", ran, "held over 1 s", took[0] > 1.0)
     """)
     # the wait outlasted a second of the wall clock, yet the call ran
@@ -62,11 +74,7 @@ def test_a_worker_waiting_behind_a_starved_gui_thread_gets_its_call_run(snippet,
 # thread sleeps, not at the 10-s stall bound.
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_a_worker_behind_a_gui_thread_starved_then_asleep_gets_the_error_in_time(snippet, toolkit):
-    out = run(snippet, toolkit, """
-    import os, subprocess, sys
-    class Box:  # no copy can be made of it: its worker waits until its call ran
-        pass
-    slow, other = Sink(), Sink()
+    out = run(snippet, toolkit, BOX + """
     inside, queued = threading.Event(), threading.Event()
     def costly(v):  # starved while the worker's wait begins, then asleep for 6 s
         inside.set()
@@ -90,16 +98,7 @@ def test_a_worker_behind_a_gui_thread_starved_then_asleep_gets_the_error_in_time
         except RuntimeError as e:
             errors.append(str(e))
         failed.append(time.monotonic())
-    workers = [threading.Thread(target=f, daemon=True) for f in (feeder, waiter)]
-    core_id = sorted(os.sched_getaffinity(0))[0]
-    hog = subprocess.Popen([sys.executable, "-c", "import os\\nos.sched_setaffinity(0, {%d})\\nprint(flush=True)\\n"
-                            "while True: pass" % core_id], stdout=subprocess.PIPE)
-    hog.stdout.readline()
-    os.sched_setaffinity(0, {core_id})
-    os.setpriority(os.PRIO_PROCESS, threading.get_native_id(), 19)
-    for w in workers:
-        w.start()
-    loop_until(lambda: not workers[1].is_alive(), 60)
+""" + STARVED + """
     after = failed[0] - asleep[0] if asleep else None
     print("errors", len(errors), "early in the sleep", after is not None and 0 < after < 3, after)
     """)
