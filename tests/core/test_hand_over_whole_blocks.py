@@ -39,6 +39,25 @@ WATCH = BLOCKS + """
         canvas.mpl_connect("draw_event", lambda _e: pictures.append(blocks()))
 """
 
+# block 1 is queued whole, then the first two calls of block 2 come
+# before a round runs; the round that runs block 1 holds the GUI thread
+# until the worker has queued the rest of block 2
+NEWER_PENDING = """
+    def first():
+        block(c, 1)
+        for j in range(2):
+            getattr(c, %%(setter)r %%%% (j + 1))%%(args_2)s
+    th = threading.Thread(target=first, daemon=True)
+    th.start()
+    th.join(60)
+    %s
+    on_gui(c, %%(setter)r %%%% 4, hold)
+    def rest():
+        for j in range(2, 4):
+            getattr(c, %%(setter)r %%%% (j + 1))%%(args_2)s
+    feed(lambda: None, rest)
+    """
+
 FEEDS = {
     # the round takes the block's first call alone; the worker queues the
     # other three while the round runs it
@@ -60,23 +79,11 @@ FEEDS = {
     th.start()
     th.join(60)  # queued whole before a round runs
     """),
-    # block 1 is queued whole, then the first two calls of block 2 come
-    # before a round runs; the round that runs block 1 holds the GUI thread
-    # until the worker has queued the rest of block 2
-    "newer block's first calls while one is pending": (True, """
-    def first():
-        block(c, 1)
-        for j in range(2):
-            getattr(c, %(setter)r %% (j + 1))%(args_2)s
-    th = threading.Thread(target=first, daemon=True)
-    th.start()
-    th.join(60)
-    on_gui(c, %(setter)r %% 4, hold)
-    def rest():
-        for j in range(2, 4):
-            getattr(c, %(setter)r %% (j + 1))%(args_2)s
-    feed(lambda: None, rest)
-    """),
+    "newer block's first calls while one is pending": (True, NEWER_PENDING % ""),
+    # the same, the GUI thread looking only 0.15 s after the newer block's
+    # first calls (a slow machine): the block's wait begins when a round
+    # first leaves it
+    "newer block's first calls while one is pending, looked at late": (True, NEWER_PENDING % "time.sleep(0.15)"),
     # block 1 shown; the first call of block 2 comes while a round runs
     # another control's call, the rest only once the next round, running
     # that control's next call, has begun: that round leaves the block's
