@@ -14,6 +14,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "../core/ndbuf.h"
 #include "../kernels/pcm16.h"
@@ -27,14 +31,56 @@ namespace {
 
 const char* kName = "vexa._sounddevice";
 
+// PyAudio's callback takes the GIL state anew at each call, so its thread gets a new thread
+// state each time, made under the interpreter's head lock without the GIL; a fork at that
+// moment leaves the child waiting on that lock for good (Python re-creates it in the child
+// only after using it).  The callback thread keeps the thread state of its first call
+// instead (feed holds one more GIL state), until its stream is closed and the thread has
+// ended.  Touched only with the GIL.
+struct KeptState {
+    PyThreadState* ts;
+    pid_t tid;
+};
+std::vector<KeptState>& keptStates() {
+    static auto* kept = new std::vector<KeptState>();  // never destroyed: used until the process ends
+    return *kept;
+}
+
+void keepThisThreadState() {
+    PyThreadState* ts = PyThreadState_Get();
+    auto& kept = keptStates();
+    for (const KeptState& k : kept)
+        if (k.ts == ts) return;
+    PyGILState_Ensure();  // never released here: the thread state outlives the callback's own release
+    kept.push_back({ts, gettid()});
+}
+
+// The kept states of callback threads that have ended are let go.
+void dropEndedThreadStates() {
+    auto& kept = keptStates();
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (access(("/proc/self/task/" + std::to_string(it->tid)).c_str(), F_OK) == 0) {
+            ++it;  // still running (a back end that keeps its thread): kept for a later close
+            continue;
+        }
+        PyObject *t, *v, *tb;
+        PyErr_Fetch(&t, &v, &tb);
+        PyThreadState_Clear(it->ts);
+        PyThreadState_Delete(it->ts);
+        PyErr_Restore(t, v, tb);
+        it = kept.erase(it);
+    }
+}
+
 // Closes the stream of the current playback, if any; the caller holds the lock.
 void closeStream(py::dict g, bool abort) {
     py::object stream = g.contains("_stream") ? py::object(g["_stream"]) : py::object(py::none());
     g["_stream"] = py::none();
     if (!stream.is_none()) {
         if (abort) stream.attr("stop_stream")();
-        stream.attr("close")();
+        stream.attr("close")();  // joins the callback thread
     }
+    dropEndedThreadStates();
 }
 
 void closePlayback(const Call& c, bool abort) {
@@ -67,6 +113,7 @@ double clockNow() {
 // PortAudio's difference of its output and current times, or the stream's
 // output latency where the back end reports none (0).
 py::object feed(Call& c, py::handle, py::handle frame_count, py::handle time_info, py::handle) {
+    keepThisThreadState();
     py::dict g = py::reinterpret_borrow<py::dict>(c.globals());
     py::object pyaudio = c.g("pyaudio");
     Py_ssize_t frame = py::cast<Py_ssize_t>(g["_frame"]);
@@ -219,6 +266,7 @@ py::object shutdown(Call& c) {
 // any moment of the child) would close the parent's stream, waiting on locks
 // the parent's threads held at the fork and writing to the parent's server.
 void forked() {
+    keptStates().clear();  // the parent's threads' states: freed by the fork's own clean-up
     py::object modules = import("sys").attr("modules");
     if (!modules.contains(kName)) return;
     py::object g = modules[kName].attr("__dict__");

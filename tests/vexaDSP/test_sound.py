@@ -95,6 +95,37 @@ def test_plays_on_a_real_output(null_sink, snippet):
     assert lines["silence"] == "0"
 
 
+def test_the_callback_thread_keeps_one_thread_state_while_its_stream_plays(null_sink, snippet):
+    # A thread state made anew for each callback is made under the interpreter's head lock without
+    # the GIL: a fork at that moment hangs the child.  A thread-local value set in the first callback
+    # is still there in the later ones; closing the stream lets the state (and the value) go.
+    rc, out, err = snippet("""
+        import threading, time, weakref
+        import numpy as np, vexa.vexaDSP as dsp
+        from tests.helpers import DEADLINE
+        sd, local, seen, freed = dsp.sd, threading.local(), [], threading.Event()
+        class Mark: pass
+        feed = sd._feed
+        def counting(*a):
+            if hasattr(local, "mark"):
+                seen.append("kept")
+            else:
+                local.mark = Mark()
+                weakref.finalize(local.mark, freed.set)
+                seen.append("new")
+            return feed(*a)
+        sd._feed = counting  # looked up when the stream is opened
+        dsp.playSound(1, 8000, np.sin(np.arange(8000 * 5)), 0)
+        end = time.monotonic() + DEADLINE
+        while len(seen) < 6 and time.monotonic() < end:
+            time.sleep(0.01)
+        sd.stop()
+        print(seen[:6], freed.is_set())
+    """, env=null_sink)
+    assert rc == 0, err
+    assert out.split() == ["['new',", "'kept',", "'kept',", "'kept',", "'kept',", "'kept']", "True"], out
+
+
 # A child forked at a bad moment plays (or raises) at once instead of hanging;
 # the parent's sound goes on.  The parent waits DEADLINE seconds for the child.
 FORKED = """
