@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ const char* kName = "vexa._sounddevice";
 // ended.  Touched only with the GIL.
 struct KeptState {
     PyThreadState* ts;
+    uint64_t id;  // the state's own number: an address may be used again
     pid_t tid;
 };
 std::vector<KeptState>& keptStates() {
@@ -52,13 +54,26 @@ void keepThisThreadState() {
     for (const KeptState& k : kept)
         if (k.ts == ts) return;
     PyGILState_Ensure();  // never released here: the thread state outlives the callback's own release
-    kept.push_back({ts, gettid()});
+    kept.push_back({ts, ts->id, gettid()});
+}
+
+// Whether the interpreter still has the state: a Python thread (a stand-in back end's)
+// deletes its own when it ends.  Only a state made meanwhile without the GIL can be
+// missed here, which leaves the kept one alone.
+bool interpreterHas(const KeptState& k) {
+    for (PyThreadState* t = PyInterpreterState_ThreadHead(PyInterpreterState_Get()); t; t = PyThreadState_Next(t))
+        if (t == k.ts && t->id == k.id) return true;
+    return false;
 }
 
 // The kept states of callback threads that have ended are let go.
 void dropEndedThreadStates() {
     auto& kept = keptStates();
     for (auto it = kept.begin(); it != kept.end();) {
+        if (!interpreterHas(*it)) {
+            it = kept.erase(it);  // deleted by its own thread
+            continue;
+        }
         if (access(("/proc/self/task/" + std::to_string(it->tid)).c_str(), F_OK) == 0) {
             ++it;  // still running (a back end that keeps its thread): kept for a later close
             continue;
