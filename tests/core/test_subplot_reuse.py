@@ -69,6 +69,11 @@ def test_many_drawings_keep_the_picture(make):
         b.setValue2DX(k, *curve(k, 1))
     assert [a.curve[i][0] for i in range(4)] == first
     assert np.array_equal(picture(a), picture(b))
+    for i in range(4):  # the state a new line leaves: data limits, the ignore flag, the label
+        assert np.array_equal(a.axes[i].dataLim.get_points(), b.axes[i].dataLim.get_points()), i
+        assert np.array_equal(a.axes[i].dataLim.minpos, b.axes[i].dataLim.minpos), i
+        assert a.axes[i].ignore_existing_data_limits == b.axes[i].ignore_existing_data_limits, i
+        assert [x.get_label() for x in a.axes[i].lines] == [x.get_label() for x in b.axes[i].lines], i
 
 
 def test_a_drawing_that_shows_nothing_then_a_script_change_leave_the_next_showing_whole(make):

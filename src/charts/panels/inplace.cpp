@@ -44,12 +44,18 @@ bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
     colourOnly.add(py::str("color"));
     if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
     if (!own::unchanged(ax, py::make_tuple(line))) return false;
+    // the line stays the axes' only child: relim over it leaves the data
+    // limits that its removal, relim and add_line leave, at a third of the cost
     line.attr("set_data")(t, x);
-    line.attr("remove")();
     ax.attr("relim")();
     vx::charts::freshView(ax);
-    line.attr("set_label")(py::str("_child{}").attr("format")(py::len(ax.attr("_children"))));
-    ax.attr("add_line")(line);
+    line.attr("set_label")("_child0");
+    ax.attr("stale") = true;
+    py::object request = vx::getattr(ax, "_request_autoscale_view", py::none());
+    if (!request.is_none()) {
+        request("x");
+        request("y");
+    }
     return true;  // scaled, its ticks made fresh and its look kept at the showing (panelViews)
 }
 
