@@ -55,11 +55,6 @@ bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
     vx::charts::freshView(ax);
     line.attr("set_label")("_child0");
     ax.attr("stale") = true;
-    py::object request = vx::getattr(ax, "_request_autoscale_view", py::none());
-    if (!request.is_none()) {
-        request("x");
-        request("y");
-    }
     return true;  // scaled, its ticks made fresh and its look kept at the showing (panelViews)
 }
 
