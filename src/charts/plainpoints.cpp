@@ -8,13 +8,31 @@
 
 namespace vx::plotargs {
 
+namespace {
+
+bool plainVector(py::handle np, py::handle a) {
+    return Py_TYPE(a.ptr()) == reinterpret_cast<PyTypeObject*>(np.attr("ndarray").ptr()) &&
+           py::len(a.attr("shape")) == 1 && eq(a.attr("dtype"), np.attr("dtype")("float64"));
+}
+
+}  // namespace
+
+int plainExtent(py::handle np, py::handle a, double& lo, double& hi) {
+    if (!plainVector(np, a) || py::len(a) == 0) return -1;
+    F64In v = readF64(a, np);
+    double m = v.p[0], M = v.p[0], bad = 0;
+    for (size_t i = 0; i < v.n; ++i) {
+        m = std::min(m, v.p[i]);
+        M = std::max(M, v.p[i]);
+        bad += v.p[i] * 0.0;  // NaN for a value that is not finite
+    }
+    if (bad != 0 || std::isnan(bad)) return 0;
+    lo = m, hi = M;
+    return 1;
+}
+
 bool plainPositive(py::handle np, py::handle t, py::handle x, bool ofT, bool& any, double& lo, double& hi) {
-    py::object ndarray = np.attr("ndarray"), f64 = np.attr("dtype")("float64");
-    for (py::handle a : {t, x})
-        if (Py_TYPE(a.ptr()) != reinterpret_cast<PyTypeObject*>(ndarray.ptr()) || py::len(a.attr("shape")) != 1 ||
-            !eq(a.attr("dtype"), f64))
-            return false;
-    if (py::len(t) != py::len(x)) return false;
+    if (!plainVector(np, t) || !plainVector(np, x) || py::len(t) != py::len(x)) return false;
     F64In T = readF64(t, np), X = readF64(x, np);
     const double* v = ofT ? T.p : X.p;
     any = false;

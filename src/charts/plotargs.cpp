@@ -109,11 +109,12 @@ py::object fits(const std::string& where, const char* arg, py::handle v, py::han
     std::string kind = py::str(arr.attr("dtype").attr("kind"));
     if (kind != "f" || eq(arr.attr("size"), py::int_(0))) return py::reinterpret_borrow<py::object>(a);
     double lo = 0, hi = 0;
-    if (!isMasked) {
+    int plain = isMasked ? -1 : plainExtent(np, arr, lo, hi);  // a plain vector: one pass in place
+    if (!isMasked && plain < 0) {
         lo = np.attr("min")(arr).cast<double>();
         hi = np.attr("max")(arr).cast<double>();
     }
-    if (isMasked || !std::isfinite(lo) || !std::isfinite(hi)) {  // NaN, inf or a mask: the finite shown values
+    if (isMasked || plain == 0 || !std::isfinite(lo) || !std::isfinite(hi)) {  // NaN, inf or a mask: the finite ones
         py::object f = shown(arr);
         if (eq(f.attr("size"), py::int_(0))) return py::reinterpret_borrow<py::object>(a);
         lo = f.attr("min")().cast<double>();
