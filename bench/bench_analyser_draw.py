@@ -5,17 +5,21 @@ The charts of bench_live_instruments.py's analyser (live_instruments.py): a
 QvSemilogX spectrum with fixed limits, a QvwaterFall of the last FRAMES
 spectra (addFrame) and a QvColormesh of the spectrogram (setValue3D), and
 their twin, plain matplotlib figures of the same size on the same toolkit
-(set_data; one PolyCollection of all frames; set_array and the colour limits
-on one pcolormesh) drawn whole with canvas.draw().  Each block's results are
+(set_data; set_array and the colour limits on one pcolormesh) drawn whole
+with canvas.draw().  The waterfall's twin draws the waterfall's own picture:
+a second QvwaterFall of the same map serves as the figure, its frames drawn
+by matplotlib's own collection drawing, each block the map rolled by numpy,
+every frame's outline set into its collection (set_verts) and the figure
+drawn whole; both waterfalls show a full map of FRAMES spectra from the
+start (the steady state), and the run prints how many pixels the two
+pictures differ in after the last block.  Each block's results are
 given to both sides chart by chart on the GUI thread, in turns (the side
 that goes first alternates), and a chart's cost is its call and the turn of
 the event loop that shows it (vexa shows a chart when the loop next runs;
 the twin's draw runs at once, the loop then paints it).  The first WARM
 blocks are left out (a log axis is made with the first data).  Median and
 fastest per chart, and the whole block; ratio vexa / twin (target: at most
-1.0 for the spectrogram, the waterfall and the block).  The twin's
-waterfall is one collection, a picture drawn half a pixel apart from
-vexa's frames (bench_waterfall.py compares the same picture).
+1.0 for the spectrogram, the waterfall and the block).
 
 Options: --toolkit=tk|qt (both by default, each in a process of its own),
 --blocks=N (60).
@@ -37,6 +41,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, ROOT)
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from live_instruments import CH, CW, FRAMES, FS, YPAIR, Feed, Twin, block  # noqa: E402
+from waterfall_outlines import outlines  # noqa: E402
 
 WARM = 10
 CHARTS = ("spectrum", "spectrogram", "waterfall")
@@ -90,9 +95,17 @@ def run(toolkit, blocks):
         win.show()
     twin = Twin(Figure, make_canvas, "analyser", Feed(), dsp)
     data = []
-    for k in range(blocks):
+    for k in range(blocks + FRAMES):
         twin.feed.entry(block(k))
         data.append({name: twin.latest[name][1] for name in CHARTS})
+    for d in data[:FRAMES]:  # both waterfalls start full
+        fall.addFrame(FRAMES, d["waterfall"][0], d["waterfall"][1], 0)
+    data = data[FRAMES:]
+    host = qv.QvwaterFall(win, CW + 20, 2 * CH + 50, CW, CH)
+    if toolkit == "qt":
+        host.wdi.show()
+    same_waterfall(host, fall, settle)
+    twin.charts["waterfall"] = (host.chart, waterfall_update(host), None)
     settle()
     vexa = {"spectrum": lambda d: spec.setValue2D(*d),
             "spectrogram": lambda d: mesh.setValue3D(*d),
@@ -111,6 +124,7 @@ def run(toolkit, blocks):
                 sides[side][name](d[name])
                 settle()
                 cost[side, name].append(time.perf_counter() - t0)
+    settle()
     print("%s: the analyser's GUI-thread cost per block, %d blocks after %d (%d x %d charts; ms, median / fastest)"
           % (toolkit.upper(), blocks - WARM, WARM, CW, CH))
     whole = {s: [sum(cost[s, n][i] for n in CHARTS) for i in range(WARM, blocks)] for s in sides}
@@ -121,6 +135,33 @@ def run(toolkit, blocks):
         print("  %-12s vexa %7.2f / %7.2f   plain %7.2f / %7.2f   ratio %.2f (fastest %.2f)%s" % (
             name, mv * 1e3, min(v) * 1e3, mp * 1e3, min(p) * 1e3, mv / mp, min(v) / min(p),
             "" if name == "spectrum" else "  target <= 1.0: %s" % ("met" if mv / mp <= 1.0 else "NOT met")))
+    host.chart.draw()
+    settle()
+    differ = np.any(np.asarray(fall.chart.buffer_rgba()) != np.asarray(host.chart.buffer_rgba()), axis=2).sum()
+    print("  the waterfall and its twin show the same map; their pictures differ in %d pixels" % differ)
+
+
+def same_waterfall(host, fall, settle):
+    """host shows fall's map, each frame drawn by matplotlib's own drawing of
+    its collection."""
+    host.setValue3D(fall.tt.copy(), fall.ff.copy(), fall.Sxx.copy())
+    settle()
+    for c in host.ccc[:host.cccM]:
+        vars(c).pop("draw", None)
+    host.state = {"S": fall.Sxx.copy()}
+
+
+def waterfall_update(host):
+    """The twin's update: the newest spectrum put last in the map, every
+    frame's outline set into its collection."""
+    def update(d):
+        f, A = d
+        S = np.roll(host.state["S"], -1, axis=1)
+        S[:, -1] = A
+        host.state["S"] = S
+        for c, v in zip(host.ccc[:host.cccM], outlines(f, host.tt, S, host)):
+            c.set_verts([v])
+    return update
 
 
 def main():

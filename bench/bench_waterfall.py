@@ -43,6 +43,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import vexa.vexaControlls as qv  # noqa: E402
 from bench.timing import best, row  # noqa: E402
+from bench.waterfall_outlines import outlines  # noqa: E402
 from matplotlib.collections import PolyCollection  # noqa: E402
 
 FRAMES, BINS = 200, 513
@@ -81,23 +82,6 @@ def same_picture(p):
 
 LIVE_FRAMES, LIVE_BINS = 30, 1025
 LIVE_TARGET = 1.0
-
-
-def outlines(ff, tt, Z, p):
-    """Every frame's filled outline, in drawing order (last frame first), as
-    the redraw makes them: numpy on the whole map at once."""
-    N = len(tt)
-    fmax, tmax, zmin, zmax = np.max(ff), np.max(tt), np.min(Z), np.max(Z)
-    k = np.arange(N - 1, -1, -1)
-    x = ff[None, :] + (k * (p.fscale * p.xDist * fmax / N))[:, None]
-    y = p.zDist * tmax / (zmax - zmin) * (Z[:, k].T - zmin) + (k * (tmax * (1 - p.yDist) / N))[:, None]
-    v = np.empty((N, 2 * len(ff) + 2, 2))
-    F = len(ff)
-    v[:, 0, 0], v[:, 0, 1] = x[:, 0], y[:, 0]
-    v[:, 1:F + 1, 0], v[:, 1:F + 1, 1] = x, 0.0
-    v[:, F + 1, 0], v[:, F + 1, 1] = x[:, -1], y[:, -1]
-    v[:, F + 2:, 0], v[:, F + 2:, 1] = x[:, ::-1], y[:, ::-1]
-    return v
 
 
 def interleaved(fns, reps):

@@ -109,11 +109,12 @@ py::object fits(const std::string& where, const char* arg, py::handle v, py::han
     std::string kind = py::str(arr.attr("dtype").attr("kind"));
     if (kind != "f" || eq(arr.attr("size"), py::int_(0))) return py::reinterpret_borrow<py::object>(a);
     double lo = 0, hi = 0;
-    if (!isMasked) {
+    int plain = isMasked ? -1 : plainExtent(np, arr, lo, hi);  // a plain vector: one pass in place
+    if (!isMasked && plain < 0) {
         lo = np.attr("min")(arr).cast<double>();
         hi = np.attr("max")(arr).cast<double>();
     }
-    if (isMasked || !std::isfinite(lo) || !std::isfinite(hi)) {  // NaN, inf or a mask: the finite shown values
+    if (isMasked || plain == 0 || !std::isfinite(lo) || !std::isfinite(hi)) {  // NaN, inf or a mask: the finite ones
         py::object f = shown(arr);
         if (eq(f.attr("size"), py::int_(0))) return py::reinterpret_borrow<py::object>(a);
         lo = f.attr("min")().cast<double>();
@@ -356,9 +357,18 @@ void checkLogAxes(const std::string& where, py::handle self, py::handle t, py::h
                       std::max(lo.cast<double>(), hi.cast<double>())))
             raise(PyExc_ValueError, where + ": the limits " + a.lo + " and " + a.hi + " (" + std::string(py::repr(lo)) +
                                         ", " + std::string(py::repr(hi)) + ") must span a range a log axis can label");
-        py::object drawn = drawnValues(np, t, x, a.arg[0] == 't');
-        py::object pos = drawn[np.attr("greater")(drawn, 0.0)];
-        bool none = py::cast<long>(pos.attr("size")) == 0;
+        bool any = false;
+        double least = 0, most = 0;  // of the values above 0 drawn
+        if (!plainPositive(np, t, x, a.arg[0] == 't', any, least, most)) {
+            py::object drawn = drawnValues(np, t, x, a.arg[0] == 't');
+            py::object pos = drawn[np.attr("greater")(drawn, 0.0)];
+            any = py::cast<long>(pos.attr("size")) != 0;
+            if (any) {
+                least = pos.attr("min")().cast<double>();
+                most = pos.attr("max")().cast<double>();
+            }
+        }
+        bool none = !any;
         if (fixed && (autoLo || autoHi) && none)
             wrongArgument(PyExc_ValueError, where, a.arg,
                           a.arg[0] == 't' ? "an array with a value above 0 for its log axis at a point drawn (where x "
@@ -369,7 +379,7 @@ void checkLogAxes(const std::string& where, py::handle self, py::handle t, py::h
         if (none || !(autoLo || autoHi)) continue;
         // the range matplotlib scales a log axis to: 5 % of the decades
         // spanned beyond each end; one value: its decade
-        double m = std::log10(pos.attr("min")().cast<double>()), M = std::log10(pos.attr("max")().cast<double>());
+        double m = std::log10(least), M = std::log10(most);
         if (m == M) {
             m = std::floor(m) - (std::floor(m) == m);
             M = std::ceil(M) + (std::ceil(M) == M);

@@ -153,5 +153,14 @@ py::object abscissa(const std::string& where, py::handle dx, py::handle x);
 // else ValueError); t None or as many labels as x has values (a t without a
 // length: TypeError).
 void pie(const std::string& where, py::handle t, py::handle x);
+// Of one axis's values (t: ofT, else x) at the points plot(t, x) draws (both
+// coordinates finite): whether one is above 0, and the least and greatest
+// such, in one pass read in place.  False, nothing read, for other than plain
+// float64 vectors of one length.
+bool plainPositive(py::handle np, py::handle t, py::handle x, bool ofT, bool& any, double& lo, double& hi);
+// The least and greatest value of a, read in place: 1 when every value is
+// finite (lo and hi set), 0 when one is not, -1 (nothing read) for other than a
+// plain float64 vector of at least one value.
+int plainExtent(py::handle np, py::handle a, double& lo, double& hi);
 
 }  // namespace vx::plotargs

@@ -376,3 +376,33 @@ def test_a_reused_line_leaves_the_data_limits_a_new_line_leaves(toolkit, step, w
         assert m.ax.ignore_existing_data_limits == ref.ignore_existing_data_limits
     assert lines[1] is lines[0] and lines[2] is lines[0]  # the road under test is taken
     run(50)
+
+
+# setValue2DXM's calls in a row, (dt, samples, x0, width T; 0: automatic):
+# the times and screen x a call finds kept from the one before serve only
+# where they are those it would make
+X_CALLS = [(5e-5, 400, 0, 0), (5e-5, 400, 0, 0), (5e-5, 400, 0.002, 0), (1e-4, 400, 0.002, 0),
+           (1e-4, 300, 0.002, 0), (1e-4, 300, 0.002, 0.01), (1e-4, 300, 0, 0.01), (np.float64(1e-4), 300, 0, 0.01),
+           (1, 300, 0, 0.01), (1.0, 300, 0, 0.01), (1.0, 300, 0, 400)]
+
+
+def width_text(m):
+    return m.ax2.cget("text") if hasattr(m, "ax2") else m.txt2.text()
+
+
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_traces_of_a_step_draw_what_a_fresh_monitor_draws(toolkit, win, qapp):
+    m, run = monitor_on(toolkit, win, qapp)
+    for k, (dt, n, x0, width) in enumerate(X_CALLS):
+        fresh, _ = monitor_on(toolkit, win, qapp)
+        for p in (m, fresh):
+            p.setXWidth(width)
+            p.setValue2DXM(1, dt, wave(k, 1)[:n], COLOURS[1], x0, -2, 2)
+            p.setValue2DX3(dt, wave(k, 2)[:n], COLOURS[2], x0, -2, 2)  # trace 2
+        for M in (1, 2):
+            got, want = m.ccc[M], fresh.ccc[M]
+            assert np.array_equal(got.get_xdata(), want.get_xdata()), (k, M)
+            assert np.array_equal(got.get_ydata(), want.get_ydata()), (k, M)
+        assert width_text(m) == width_text(fresh), k
+        run(20)
+        assert np.array_equal(picture(m), picture(fresh)), k

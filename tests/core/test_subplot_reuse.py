@@ -69,6 +69,11 @@ def test_many_drawings_keep_the_picture(make):
         b.setValue2DX(k, *curve(k, 1))
     assert [a.curve[i][0] for i in range(4)] == first
     assert np.array_equal(picture(a), picture(b))
+    for i in range(4):  # the state a new line leaves: data limits, the ignore flag, the label
+        assert np.array_equal(a.axes[i].dataLim.get_points(), b.axes[i].dataLim.get_points()), i
+        assert np.array_equal(a.axes[i].dataLim.minpos, b.axes[i].dataLim.minpos), i
+        assert a.axes[i].ignore_existing_data_limits == b.axes[i].ignore_existing_data_limits, i
+        assert [x.get_label() for x in a.axes[i].lines] == [x.get_label() for x in b.axes[i].lines], i
 
 
 def test_a_drawing_that_shows_nothing_then_a_script_change_leave_the_next_showing_whole(make):
@@ -146,3 +151,40 @@ def test_stems_of_a_format_without_a_colour_take_the_cycles_next_colour(make_ste
             s.remove()
     picture(a)
     assert a.curve[0].markerline.get_color() == s.markerline.get_color()
+
+
+# Plain float64 vectors are read in one native pass by the data and log-axis
+# checks; the same values as a masked array (no value masked) take numpy's
+# road: refusals and views must agree.
+POS = np.linspace(1, 50, 60)
+CHECKED = {
+    "positive": (POS, 1.5 + np.sin(POS)),
+    "nan in x": (POS, np.where(POS > 20, np.nan, POS)),
+    "inf in t": (np.where(POS > 40, np.inf, POS), POS),
+    "t not above 0": (-POS, POS),
+    "x not above 0": (POS, -POS),
+    "zeros signed": (np.r_[-0.0, 0.0, POS[2:]], np.r_[0.0, -0.0, POS[2:]]),
+    "span beyond float64": (POS, np.r_[-1e308, 1e308, POS[2:]]),
+    "one value": (np.full(60, 7.0), np.full(60, 3.0)),
+}
+
+
+def outcome(make, t, x):
+    p = make()
+    p.setXlim(2, 0, 0), p.setYlim(3, 0, 0)  # automatic pairs on both log panels
+    got = []
+    for k in (2, 3):  # log t, then log x
+        try:
+            p.setValue2DX(k, t, x)
+            picture(p)
+            got.append((p.axes[k - 1].get_xlim(), p.axes[k - 1].get_ylim()))
+        except (ValueError, TypeError) as e:
+            got.append((type(e), str(e).split(", not ")[0]))  # the refusal, less the value's repr
+    return got
+
+
+@pytest.mark.parametrize("case", CHECKED)
+def test_plain_vectors_are_checked_as_numpy_checks_them(make, case):
+    t, x = CHECKED[case]
+    masked = [np.ma.masked_array(v, mask=np.zeros(v.shape, bool)) for v in (t, x)]
+    assert outcome(make, t, x) == outcome(make, *masked)

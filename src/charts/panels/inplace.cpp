@@ -2,10 +2,14 @@
 #include "inplace.h"
 
 #include "../../core/convert.h"
+#include "../../core/ndbuf.h"
 #include "../bars.h"
 #include "../ownlook.h"
 #include "../plotargs.h"
 #include "../view.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace vx::panels {
 
@@ -44,12 +48,13 @@ bool lineInPlace(handle ax, handle old, int S, handle cf3, handle t, handle x) {
     colourOnly.add(py::str("color"));
     if (keys.is_none() || !truthy(keys.attr("issubset")(colourOnly))) return false;
     if (!own::unchanged(ax, py::make_tuple(line))) return false;
+    // the line stays the axes' only child: relim over it leaves the data
+    // limits that its removal, relim and add_line leave, at a third of the cost
     line.attr("set_data")(t, x);
-    line.attr("remove")();
     ax.attr("relim")();
     vx::charts::freshView(ax);
-    line.attr("set_label")(py::str("_child{}").attr("format")(py::len(ax.attr("_children"))));
-    ax.attr("add_line")(line);
+    line.attr("set_label")("_child0");
+    ax.attr("stale") = true;
     return true;  // scaled, its ticks made fresh and its look kept at the showing (panelViews)
 }
 
@@ -72,19 +77,27 @@ bool stemInPlace(handle ax, handle old, handle cf3, handle t, handle x) {
     if (!own::unchanged(ax, py::tuple(py::reinterpret_borrow<py::object>(old)))) return false;
     py::object np = import("numpy");
     py::object T = np.attr("ravel")(t), X = np.attr("ravel")(x);
-    py::object segs = np.attr("empty")(py::make_tuple(py::len(T), 2, 2));  // as vlines makes them, bottom 0
-    py::object xs = segs[py::make_tuple(py::ellipsis(), 0)], ys = segs[py::make_tuple(py::ellipsis(), 1)];
-    xs[py::make_tuple(py::slice(0, py::len(T), 1), 0)] = T;
-    xs[py::make_tuple(py::slice(0, py::len(T), 1), 1)] = T;
-    ys[py::make_tuple(py::slice(0, py::len(T), 1), 0)] = 0;
-    ys[py::make_tuple(py::slice(0, py::len(T), 1), 1)] = X;
+    size_t n = py::len(T);
+    py::object segs = np.attr("empty")(py::make_tuple(n, 2, 2));  // as vlines makes them, bottom 0
+    // the stems' corners as vlines adds them: every point is finite
+    double inf = std::numeric_limits<double>::infinity(), x0 = inf, x1 = -inf, y0 = 0, y1 = 0;
+    {
+        F64In tv = readF64(T, np), xv = readF64(X, np);
+        Buf<double> sv(segs, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE);
+        for (size_t i = 0; i < n; ++i) {
+            double u = tv.p[i], v = xv.p[i];
+            sv.p[4 * i] = sv.p[4 * i + 2] = u;
+            sv.p[4 * i + 1] = 0;
+            sv.p[4 * i + 3] = v;
+            x0 = std::min(x0, u), x1 = std::max(x1, u), y0 = std::min(y0, v), y1 = std::max(y1, v);
+        }
+    }
     stems.attr("set_segments")(segs);
     heads.attr("set_data")(t, x);
     base.attr("set_data")(np.attr("array")(py::make_tuple(np.attr("min")(T), np.attr("max")(T))),
                           np.attr("array")(py::make_tuple(0, 0)));
     ax.attr("relim")();  // the lines' limits; the stems' corners added as vlines adds them
-    py::object corners = py::make_tuple(py::make_tuple(np.attr("nanmin")(xs), np.attr("nanmin")(ys)),
-                                        py::make_tuple(np.attr("nanmax")(xs), np.attr("nanmax")(ys)));
+    py::object corners = py::make_tuple(py::make_tuple(x0, y0), py::make_tuple(x1, y1));
     ax.attr("update_datalim")(corners);
     vx::charts::freshView(ax);
     old.attr("set_label")("_container0");  // as the plain road's new container, the axes' only one

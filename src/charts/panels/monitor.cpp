@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 using namespace pybind11::literals;
@@ -115,11 +116,53 @@ void value2DXMCheck(Call& call, handle self, handle M, handle, handle y, handle 
     args::colour(call.qualname(), "c", c);
 }
 
+// The times arange(n) * dt of setValue2DXM's last samples, with their
+// finite range and, per trace, the screen's x of them: (n, dt, t, range,
+// {M: (x0, width, x)}).  Kept read-only for the next call of the same n and
+// dt: a trace's times are the same block after block.
+constexpr const char* kTimes = "_traceTimes";
+
+// A number that reads the same wherever it is used: a Python int or float.
+bool plainNumber(handle v) { return PyFloat_CheckExact(v.ptr()) || PyLong_CheckExact(v.ptr()); }
+
+bool sameNumber(handle a, handle b) { return Py_TYPE(a.ptr()) == Py_TYPE(b.ptr()) && eq(a, b); }
+
+py::object sampleTimes(handle np, handle self, handle n, handle dt) {
+    py::object kept = vx::getattr(self, kTimes, none());
+    if (!kept.is_none() && eq(kept[py::int_(0)], n) && sameNumber(kept[py::int_(1)], dt)) return kept[py::int_(2)];
+    py::object t = mul(np.attr("arange")(n), dt);
+    if (plainNumber(dt) && Py_TYPE(t.ptr()) == reinterpret_cast<PyTypeObject*>(np.attr("ndarray").ptr())) {
+        t.attr("flags").attr("writeable") = false;
+        Finite f = finiteOf(np, t);
+        py::object range =  // as Python floats: an automatic width read from them is kept with the x
+            f.any ? py::object(py::make_tuple(py::float_(f.lo.cast<double>()), py::float_(f.hi.cast<double>())))
+                  : py::object(none());
+        self.attr(kTimes) = py::make_tuple(n, dt, t, range, py::dict());
+    }
+    return t;
+}
+
+// The kept times entry when ta holds its times bit for bit (a call's
+// arrays reach the trace as copies), else None.
+py::object keptTimes(handle np, handle self, handle ta) {
+    py::object kept = vx::getattr(self, kTimes, none());
+    if (kept.is_none()) return none();
+    py::object t = kept[py::int_(2)];
+    if (!t.is(ta)) {
+        if (Py_TYPE(ta.ptr()) != Py_TYPE(t.ptr()) || !eq(ta.attr("shape"), t.attr("shape")) ||
+            !eq(ta.attr("dtype"), t.attr("dtype")))
+            return none();
+        F64In a = readF64(ta, np), b = readF64(t, np);
+        if (a.n != b.n || std::memcmp(a.p, b.p, a.n * sizeof(double)) != 0) return none();
+    }
+    return kept;
+}
+
 void value2DXM(Call& call, handle self, handle M, handle dt, handle y, handle c, handle x0, handle ylow, handle yhigh,
                handle cl) {
     py::object ya = traceSamples(call.qualname(), "y", y);
     needBand(call.qualname(), self.attr("wn"), M);
-    py::object t = mul(call.g("np").attr("arange")(builtin("len")(ya)), dt);
+    py::object t = sampleTimes(call.g("np"), self, builtin("len")(ya), dt);
     self.attr("setValue2DM")(M, t, ya, c, x0, ylow, yhigh, cl);
 }
 
@@ -235,6 +278,25 @@ void monitorGrid(handle self) {
 
 py::object monitorWidth(handle v) { return pyFormat("{:.3g}", v); }
 
+namespace {
+
+// The screen's x of trace M's times ta, kx * (ta + x0): that of the last such
+// call of the trace kept with setValue2DXM's times (read-only, as they are).
+py::object screenX(handle times, handle M, handle ta, handle x0, handle Tw, handle kx) {
+    if (times.is_none() || !plainNumber(x0) || !plainNumber(Tw)) return mul(kx, add(ta, x0));
+    py::dict xs = times[py::int_(4)];
+    if (xs.contains(M)) {
+        py::tuple k = xs[M];
+        if (sameNumber(k[0], x0) && sameNumber(k[1], Tw)) return k[2];
+    }
+    py::object x = mul(kx, add(ta, x0));
+    x.attr("flags").attr("writeable") = false;
+    xs[M] = py::make_tuple(x0, Tw, x);
+    return x;
+}
+
+}  // namespace
+
 void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, handle c, handle x0, handle ylow,
                   handle yhigh, handle cl, const std::function<void(py::object)>& showWidth) {
     monitorShowChanges(self);  // a change left to this call is drawn, whatever stops it
@@ -248,7 +310,15 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     bool automatic = eq(T, py::int_(0));
     // An empty trace, or one of gaps only, draws an empty line (as plot does)
     // and leaves the automatic width as it was.
-    Finite tf = finiteOf(np, ta), yf = finiteOf(np, ya);
+    py::object times = keptTimes(np, self, ta);  // setValue2DXM's times: their range known
+    Finite tf, yf = finiteOf(np, ya);
+    if (times.is_none()) {
+        tf = finiteOf(np, ta);
+    } else if (py::object range = times[py::int_(3)]; !range.is_none()) {
+        tf.any = true;
+        tf.lo = range[py::int_(0)];
+        tf.hi = range[py::int_(1)];
+    }
     bool nothing = !tf.any || !yf.any;
     if (nothing) automatic = false;
     py::object Tw = automatic ? tf.hi : T;
@@ -269,7 +339,7 @@ void monitorTrace(const Call& call, handle self, handle M, handle t, handle y, h
     py::object kx = div(ten, Tw);
     py::object ky = div(div(ten, span), wn);
     py::object yb = sub(ten, mul(add(M, one()), div(ten, wn)));
-    py::object xs = mul(kx, add(ta, x0));
+    py::object xs = screenX(times, M, ta, x0, Tw, kx);
     py::object ys = add(mul(ky, sub(ya, lo)), yb);
     // The line drawn last for the trace takes the new points where it can;
     // otherwise the new line first: a plot that fails (a colour matplotlib

@@ -154,9 +154,11 @@ void panelViews(handle self) {
             ax.attr("autoscale_view")();
         }
         py::object kept = rec[py::int_(3)];
-        if (!kept.is_none()) {  // the look of its line drawing kept (an update in place: its ticks made fresh)
-            if (truthy(rec[py::int_(4)])) own::freshTicks(ax);
-            own::keep(ax, kept);  // a line in place: its clip box made anew, as the plain road's new line's
+        if (!kept.is_none()) {  // the look of its new drawing kept; an update in place found it as kept
+            if (truthy(rec[py::int_(4)]))
+                own::freshTicks(ax);  // (a look changed since is found by the next update: drawn anew)
+            else
+                own::keep(ax, kept);
         }
         for (bool X : {true, false})
             if (const py::object& p = pairs[X ? 0 : 1]; !p.is_none())
