@@ -115,6 +115,7 @@ print(json.dumps(out))
 """
 
 CHARTS = [("tk", "QvSemilogX", {"xlow": 0, "xhigh": 4000}), ("tk", "QvLoglog", {}), ("tk", "QvStem", {"yscale": 1}),
+          ("tk", "QvPlot", {"xtype": 1}),
           ("qt", "QvSemilogX", {"xlow": 0, "xhigh": 4000}), ("qt", "QvLoglog", {})]
 
 
