@@ -38,7 +38,7 @@ def option(name, default):
 
 def data(chart, k):
     import numpy as np
-    rng = np.random.default_rng(k)
+    rng = np.random.default_rng(k + 1)
     if chart == "semilogx":
         f = np.fft.rfftfreq(4096, 1 / 8000)
         return f, 0.3 * np.abs(rng.standard_normal(f.size))
@@ -105,6 +105,7 @@ def child(toolkit, chart, side):
             canvas = FigureCanvasQTAgg(fig)
             canvas.setParent(win)
             canvas.setGeometry(10, 10, W, H)
+            canvas.show()  # made after its parent was shown
         else:
             from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
             canvas = FigureCanvasTkAgg(fig, master=win)
