@@ -78,4 +78,19 @@ void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xl
     if (logY && !eq(ylow, yhigh)) checkLogPair(where, py::none(), false, true, "ylow", ylow, "yhigh", yhigh);
 }
 
+void warmLogLabels(py::handle fig) {
+    static bool warmed = false;
+    if (warmed) return;
+    warmed = true;
+    try {
+        py::object size = import("matplotlib").attr("rcParams")["xtick.labelsize"];
+        py::object prop = import("matplotlib.font_manager").attr("FontProperties")("size"_a = size);
+        import("matplotlib.mathtext")
+            .attr("MathTextParser")("agg")
+            .attr("parse")("$\\mathdefault{10^{0}}$", fig.attr("dpi"), prop);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;  // the labels' own drawing reports what failed
+    }
+}
+
 }  // namespace vx::charts

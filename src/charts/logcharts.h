@@ -46,4 +46,10 @@ void checkLogPair(const std::string& where, py::handle ax, bool x, bool log, con
 void checkLogPairs(const std::string& where, bool logX, bool logY, py::handle xlow, py::handle xhigh, py::handle ylow,
                    py::handle yhigh);
 
+// matplotlib builds its math text parser and loads the math fonts the first
+// time it measures a text such as a log axis's labels ("$\\mathdefault{10^{3}}$"):
+// a log chart has that done as it is made (once a process, on no figure), so
+// that its first data pays only its own drawing.
+void warmLogLabels(py::handle fig);
+
 }  // namespace vx::charts

@@ -59,6 +59,7 @@ void construct(vx::Call& c, Chart k, handle self, const Args& a, handle xscale, 
         self.attr("text3") = 0;
     }
     vx::plot::embedFigure(c, self, a.win, g, a.cb1, a.cb2, a.cf1, a.cf2);
+    if (logX || logY) vx::charts::warmLogLabels(self.attr("fig"));
     if (stemLike) self.attr("plt") = c.g("plt");
     self.attr("fig").attr("tight_layout")();
     self.attr("setValue2D")(a.xarray, a.yarray);

@@ -39,6 +39,7 @@ void init(vx::Call& c, handle self, handle win, handle x0, handle y0, handle w, 
     self.attr("add") = 0;
 
     embedFigure(c, self, win, g, cb1, cb2, cf1, cf2);
+    if (vx::eq(xtype, one) || vx::eq(ytype, one)) vx::charts::warmLogLabels(self.attr("fig"));
     py::object plt = c.g("plt");
     self.attr("plt") = plt;
     self.attr("fig").attr("tight_layout")();

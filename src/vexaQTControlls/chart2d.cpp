@@ -152,6 +152,7 @@ void init(vx::Call& c, const Kind& kind, handle self, handle win, handle x0, han
         self.attr("setValue2D")(xarray, yarray);
     };
     vx::qt::chart::build(c, self, win, k.g, host);
+    if (logT(kind) || logX(kind)) vx::charts::warmLogLabels(self.attr("fig"));
 
     for (const Button& b : kButtons) {
         py::object but = k.make("QPushButton");
