@@ -145,3 +145,33 @@ def test_a_ctrl_c_in_threadings_shutdown_ends_the_script_with_130(tmp_path, tool
     assert "ended" in p.stdout and "joined" not in p.stdout, p.stderr
     assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
     assert p.returncode in (130, -2), p.stderr
+
+
+# A Ctrl-C striking in code the interpreter runs on its own (a weak
+# reference's callback as an object goes): there it is only reported
+# ("Exception ignored in") and dropped; it is sent again and ends the script.
+IN_A_FINALISER = """
+import os, signal, weakref
+%s
+class Node: pass
+node = Node()
+def gone(_):
+    os.kill(os.getpid(), signal.SIGINT)
+    for _ in range(100000): pass  # its handler runs here
+keep = weakref.ref(node, gone)
+del node
+for _ in range(10 ** 7): pass
+print("not interrupted", flush=True)
+"""
+
+
+@pytest.mark.parametrize("toolkit", list(SCRIPTS))
+def test_a_ctrl_c_dropped_in_a_finaliser_still_ends_the_script(tmp_path, toolkit):
+    script = tmp_path / "script.py"
+    script.write_text(IN_A_FINALISER % SCRIPTS[toolkit])
+    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
+    p = subprocess.run(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)], cwd=ROOT,
+                       env=env, capture_output=True, text=True, timeout=120)
+    assert "not interrupted" not in p.stdout, p.stderr
+    assert "Exception ignored in" in p.stderr, p.stderr  # it did strike in the callback
+    assert p.returncode in (130, -2), p.stderr
