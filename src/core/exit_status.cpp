@@ -1,6 +1,7 @@
 // The exit status a Ctrl-C leaves (interrupt.h): 130 for a KeyboardInterrupt
 // that ended the script, whenever it came; the status the script ended with
-// for one the script caught.
+// for one the script caught.  And one the interpreter dropped in a report,
+// sent again.
 #include <dlfcn.h>
 
 #include <csignal>
@@ -42,7 +43,48 @@ int shownUncaught(const char* event, PyObject* args, void*) {
     return 0;
 }
 
+// The report of a dropped one, held until the report lets it go.
+PyObject* dropped = nullptr;
+
+// Sends the dropped one again once its report is done: the report's own
+// printing runs Python and looks for signals, where it would be dropped again.
+int resendAfterReport(void*) {
+    if (!dropped) return 0;
+    if (Py_REFCNT(dropped) > 1) {  // the report still holds its arguments
+        Py_AddPendingCall(resendAfterReport, nullptr);
+        return 0;
+    }
+    Py_CLEAR(dropped);
+    PyErr_SetInterrupt();
+    return 0;
+}
+
+// An audit hook: it only reads and asks for a pending call; what it asks may
+// fail quietly.
+int droppedInReport(const char* event, PyObject* args, void*) {
+    if (std::strcmp(event, "sys.unraisablehook") != 0 || !onMainThread() || dropped || handover::mainEnded() ||
+        !PyTuple_Check(args) || PyTuple_GET_SIZE(args) < 2)
+        return 0;
+    PyObject *et, *ev, *etb;
+    PyErr_Fetch(&et, &ev, &etb);
+    PyObject* report = PyTuple_GET_ITEM(args, 1);
+    PyObject* value = PyObject_GetAttrString(report, "exc_value");
+    if (takeDropped(value)) {
+        Py_INCREF(report);
+        dropped = report;
+        if (Py_AddPendingCall(resendAfterReport, nullptr) != 0) Py_CLEAR(dropped);
+    }
+    Py_XDECREF(value);
+    PyErr_Clear();
+    PyErr_Restore(et, ev, etb);
+    return 0;
+}
+
 }  // namespace
+
+void watchDropped() {
+    if (PySys_AddAuditHook(droppedInReport, nullptr) < 0) PyErr_Clear();
+}
 
 void endsScript() {
     static int* flag = static_cast<int*>(dlsym(RTLD_DEFAULT, "_Py_UnhandledKeyboardInterrupt"));

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include "frames.h"
 #include "handover.h"
 #include "process.h"
@@ -37,7 +36,6 @@ struct State {
     PyObject* hookBefore = nullptr;  // sys.excepthook while one flies
     PyObject* boundary = nullptr;    // vexa's hook taking it where it reaches PyQt
     PyObject* lastRaised = nullptr;  // the last one raised (its identity only: no reference)
-    PyObject* lostReport = nullptr;  // the report of one dropped there, until it is done
     Converting converting;
     Loops loops;
 };
@@ -402,43 +400,11 @@ int loopLeft() {
     return s.depth;
 }
 
-// A Ctrl-C raised in code the interpreter runs on its own (a finaliser, a
-// weak reference's callback) is reported there and dropped: it is sent
-// again once the report is done (its printing may run Python, where a Ctrl-C
-// would be dropped again), to strike where Python runs next.
-static int resendAfterReport(void*) {
+bool takeDropped(PyObject* value) {
     State& s = state();
-    if (!s.lostReport) return 0;
-    if (Py_REFCNT(s.lostReport) > 1) {  // the report still holds its arguments
-        Py_AddPendingCall(resendAfterReport, nullptr);
-        return 0;
-    }
-    Py_CLEAR(s.lostReport);
-    PyErr_SetInterrupt();
-    return 0;
-}
-
-// An audit hook: it only reads and asks for a pending call; what it asks may
-// fail quietly.
-static int lostInFinaliser(const char* event, PyObject* args, void*) {
-    if (std::strcmp(event, "sys.unraisablehook") != 0 || !onMainThread()) return 0;
-    State& s = state();
-    if (!s.lastRaised || s.lostReport || handover::mainEnded() || !PyTuple_Check(args) || PyTuple_GET_SIZE(args) < 2)
-        return 0;
-    PyObject *et, *ev, *etb;
-    PyErr_Fetch(&et, &ev, &etb);
-    PyObject* report = PyTuple_GET_ITEM(args, 1);
-    PyObject* value = PyObject_GetAttrString(report, "exc_value");
-    if (value && value == s.lastRaised) {
-        s.lastRaised = nullptr;
-        Py_INCREF(report);
-        s.lostReport = report;
-        if (Py_AddPendingCall(resendAfterReport, nullptr) != 0) Py_CLEAR(s.lostReport);
-    }
-    Py_XDECREF(value);
-    PyErr_Clear();
-    PyErr_Restore(et, ev, etb);
-    return 0;
+    if (!value || value != s.lastRaised) return false;
+    s.lastRaised = nullptr;
+    return true;
 }
 
 void installHandler() {
@@ -448,7 +414,7 @@ void installHandler() {
     State& s = state();
     noteLevel();
     noteLibraries();
-    if (PySys_AddAuditHook(lostInFinaliser, nullptr) < 0) PyErr_Clear();
+    watchDropped();
     if (!s.boundary)
         s.boundary = makeFunction("excepthook", "excepthook", body(boundaryHook), {"type", "value", "tb"}, Policy(),
                                   PyEval_GetBuiltins(), py::str("vexa"))

@@ -59,6 +59,12 @@ void showHeldAtExit();
 // status 0.  The interpreter's main does so when its flag is set (3.11
 // exports it); otherwise the same end runs last among the exit functions.
 void endsScript();
+
+// A KeyboardInterrupt the interpreter dropped where it only reports errors (a
+// finaliser, a weak reference's callback) is sent again once the report is
+// done: takeDropped is true once for the one the handler raised last.
+bool takeDropped(PyObject* value);
+void watchDropped();
 // A KeyboardInterrupt is raised now.  Once the main thread's code has ended
 // (an exit handler, threading's shutdown) the interpreter only reports it,
 // and then it ends the script (endsScript); one the script catches there (an

@@ -832,12 +832,15 @@ def canvases(win):
 
 
 def test_figure_placeholder_and_replacing(win, tkpump):
+    # a busy X server shows a widget's place some rounds later: waited for
+    def placed(w, box):
+        return wait_until(lambda: widget_box(w) == box, lambda: tkpump(5)) or widget_box(w)
+
     p = qv.QvFigure(win, 10, 20, 300, 200)
-    tkpump(20)
-    assert p.ax["bg"] == "#eeeeff" and widget_box(p.ax) == (10, 20, 300, 200) and p.chart is None
+    assert placed(p.ax, (10, 20, 300, 200)) is True
+    assert p.ax["bg"] == "#eeeeff" and p.chart is None
     p.resize(2, 1)
-    tkpump(20)
-    assert widget_box(p.ax) == (20, 20, 600, 200) and (p.x00, p.x0) == (20, 10)
+    assert placed(p.ax, (20, 20, 600, 200)) is True and (p.x00, p.x0) == (20, 10)
     f1, f2 = Figure(), Figure()
     f1.add_subplot(111).plot([1, 2])
     f2.add_subplot(111).plot([2, 1])
@@ -845,7 +848,7 @@ def test_figure_placeholder_and_replacing(win, tkpump):
     p.setValueFig(f2)
     tkpump(20)
     assert p.ax is None and canvases(win) == [p.chart.get_tk_widget()] and p.chart.figure is f2
-    assert widget_box(p.chart.get_tk_widget()) == (20, 20, 600, 200)
+    assert placed(p.chart.get_tk_widget(), (20, 20, 600, 200)) is True
     p.setValueFig(f2)
     tkpump(20)
     assert len(canvases(win)) == 1
