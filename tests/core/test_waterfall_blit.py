@@ -168,9 +168,13 @@ def test_a_workers_frames_run_in_one_round_show_once(kit):
     f.start()
     f.join(30)
     assert core.pending(p) == 4
+    tk = "qt" if hasattr(p, "wdi") else "tk"
+    begun = core.rounds(tk)
     assert wait_until(lambda: core.pending(p) == 0, settle)
     settle()
-    assert counted[0] == 1
+    # once a round; a slow machine (a sanitizer's) may end the round at its
+    # time bound and run the rest in the next
+    assert 1 <= counted[0] <= core.rounds(tk) - begun, (counted[0], core.rounds(tk) - begun)
     assert np.array_equal(p.Sxx[:, -1], spectrum(6))
     assert np.array_equal(picture(p), fresh(make, settle, p))
 

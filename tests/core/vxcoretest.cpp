@@ -1,4 +1,5 @@
 // Test module: exposes the binding layer's pieces so they can be tested alone.
+#include "core/handover.h"
 #include "core/ndbuf.h"
 #include "shared/shared.h"
 #include "toolkit/qt/control.h"
@@ -272,6 +273,12 @@ void body(vx::Module& m) {
           [](handle tk) -> py::object {
               auto t = vx::pendingTally(py::str(tk).cast<std::string>() == "tk" ? vx::TK : vx::QT);
               return py::make_tuple(t.first, t.second);
+          },
+          {"tk"});
+    // Rounds the toolkit's GUI thread has begun with calls to run.
+    m.def("rounds",
+          [](handle tk) -> py::object {
+              return py::int_(vx::handover::roundsOf(py::str(tk).cast<std::string>() == "tk" ? vx::TK : vx::QT));
           },
           {"tk"});
     m.def("tableCheck", tableCheck, {"name", "names"});
