@@ -83,7 +83,7 @@ int droppedInReport(const char* event, PyObject* args, void*) {
 }  // namespace
 
 void watchDropped() {
-    if (PySys_AddAuditHook(droppedInReport, nullptr) < 0) PyErr_Clear();
+    if (PySys_AddAuditHook(droppedInReport, nullptr) < 0) dropException();  // (other hooks may refuse it)
 }
 
 void endsScript() {

@@ -21,8 +21,8 @@ UNCHECKED_CLEARS = {
                            "a paint check and a method's self, each restoring the error pending before it"),
     "toolkit/qt/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
     "toolkit/tk/control.cpp": (1, "a failed constructor's clean-up: the constructor's own error goes on"),
-    "core/exit_status.cpp": (1, "an audit hook's read of a report's exc_type (a struct field), the error "
-                                "pending before it restored"),
+    "core/exit_status.cpp": (2, "two audit hooks' reads of a report's exc_type or exc_value (struct fields), "
+                                "the error pending before each restored"),
 }
 
 # file -> (number of lookups that swallow errors, why no key compare runs Python)
