@@ -4,6 +4,7 @@
 // sent again.
 #include <dlfcn.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -43,14 +44,21 @@ int shownUncaught(const char* event, PyObject* args, void*) {
     return 0;
 }
 
-// The report of a dropped one, held until the report lets it go.
+// The report of a dropped one, held until the report lets it go, and when
+// it came.
 PyObject* dropped = nullptr;
+std::chrono::steady_clock::time_point droppedAt;
+
+// A hook of the script's that keeps the report's arguments: sent again
+// after this all the same.
+constexpr auto kReportTime = std::chrono::milliseconds(100);
 
 // Sends the dropped one again once its report is done: the report's own
 // printing runs Python and looks for signals, where it would be dropped again.
 int resendAfterReport(void*) {
     if (!dropped) return 0;
-    if (Py_REFCNT(dropped) > 1) {  // the report still holds its arguments
+    // the report still holds its arguments
+    if (Py_REFCNT(dropped) > 1 && std::chrono::steady_clock::now() < droppedAt + kReportTime) {
         Py_AddPendingCall(resendAfterReport, nullptr);
         return 0;
     }
@@ -72,6 +80,7 @@ int droppedInReport(const char* event, PyObject* args, void*) {
     if (takeDropped(value)) {
         Py_INCREF(report);
         dropped = report;
+        droppedAt = std::chrono::steady_clock::now();
         if (Py_AddPendingCall(resendAfterReport, nullptr) != 0) Py_CLEAR(dropped);
     }
     Py_XDECREF(value);

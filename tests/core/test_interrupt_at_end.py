@@ -134,14 +134,19 @@ SCRIPTS = {
 }
 
 
+def foreground(tmp_path, text):
+    """Runs the script text as a shell's foreground job starts it: Ctrl-C at
+    its default, whatever the runner ignores."""
+    script = tmp_path / "script.py"
+    script.write_text(text)
+    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
+    return subprocess.run(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)], cwd=ROOT,
+                          env=env, capture_output=True, text=True, timeout=120)
+
+
 @pytest.mark.parametrize("toolkit", list(SCRIPTS))
 def test_a_ctrl_c_in_threadings_shutdown_ends_the_script_with_130(tmp_path, toolkit):
-    script = tmp_path / "script.py"
-    script.write_text(JOINED % SCRIPTS[toolkit])
-    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
-    # started as a shell's foreground job starts it: Ctrl-C at its default, whatever the runner ignores
-    p = subprocess.run(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)], cwd=ROOT,
-                       env=env, capture_output=True, text=True, timeout=120)
+    p = foreground(tmp_path, JOINED % SCRIPTS[toolkit])
     assert "ended" in p.stdout and "joined" not in p.stdout, p.stderr
     assert p.stderr.count("KeyboardInterrupt") == 1, p.stderr
     assert p.returncode in (130, -2), p.stderr
@@ -151,7 +156,8 @@ def test_a_ctrl_c_in_threadings_shutdown_ends_the_script_with_130(tmp_path, tool
 # reference's callback as an object goes): there it is only reported
 # ("Exception ignored in") and dropped; it is sent again and ends the script.
 IN_A_FINALISER = """
-import os, signal, weakref
+import os, signal, sys, time, weakref
+%s
 %s
 class Node: pass
 node = Node()
@@ -160,18 +166,20 @@ def gone(_):
     for _ in range(100000): pass  # its handler runs here
 keep = weakref.ref(node, gone)
 del node
-for _ in range(10 ** 7): pass
+end = time.monotonic() + 5
+while time.monotonic() < end: pass
 print("not interrupted", flush=True)
 """
 
+# The script's own report hook, keeping what it is given (as a log may)
+HOOKS = {"default hook": "", "hook keeping the reports": (
+    "kept = []\nsys.unraisablehook = lambda a: (kept.append(a), sys.__unraisablehook__(a))")}
 
+
+@pytest.mark.parametrize("hook", list(HOOKS))
 @pytest.mark.parametrize("toolkit", list(SCRIPTS))
-def test_a_ctrl_c_dropped_in_a_finaliser_still_ends_the_script(tmp_path, toolkit):
-    script = tmp_path / "script.py"
-    script.write_text(IN_A_FINALISER % SCRIPTS[toolkit])
-    env = dict(os.environ, PYTHONPATH=ROOT, QT_QPA_PLATFORM="offscreen")
-    p = subprocess.run(["/usr/bin/python3", "-c", SIGINT_AT_DEFAULT, "/usr/bin/python3", str(script)], cwd=ROOT,
-                       env=env, capture_output=True, text=True, timeout=120)
+def test_a_ctrl_c_dropped_in_a_finaliser_still_ends_the_script(tmp_path, toolkit, hook):
+    p = foreground(tmp_path, IN_A_FINALISER % (SCRIPTS[toolkit], HOOKS[hook]))
     assert "not interrupted" not in p.stdout, p.stderr
     assert "Exception ignored in" in p.stderr, p.stderr  # it did strike in the callback
     assert p.returncode in (130, -2), p.stderr
